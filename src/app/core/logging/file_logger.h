@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/logging/log_level.h"
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+namespace velto {
+
+// The daily log file "debug-logs-YYYY-MM-DD.log" under
+// HOME/Library/Logs/Velto. Process-wide state only; no call ever throws.
+class FileLogger {
+public:
+    FileLogger() = delete;
+
+    static inline const QString kBanner =
+        QStringLiteral("════════ Velto! session started ════════");
+
+    // Opens today's file, starts the pruning of old files (not awaited) and
+    // writes the banner. Without HOME, or when the folder cannot be made, the
+    // file log stays off.
+    static void init();
+
+    // Appends one line to today's file. A line without a stamp gets one with
+    // the level text PRINT.
+    static void write(const QString &line);
+    // The same with the time of the write given (the print route reads the
+    // clock once per line).
+    static void writeAt(const QString &line, const QDateTime &localTime);
+
+    // The stamped line "YYYY-MM-DD HH:MM:SS.mmm [LEVEL  ] [App] message" at
+    // the current local time.
+    static QString format(const QString &message, LogLevel level);
+
+    // The line without a leading stamp; unchanged when it has none.
+    static QString stripFormat(const QString &line);
+
+    // True when the line begins with a stamp and the level's opening bracket.
+    static bool isStamped(const QString &line);
+
+    // Deletes log files of the pattern modified more than 30 days ago.
+    static void pruneOldFiles();
+
+    // The log folder, empty while the file log is off.
+    static QString folder();
+    static QString fileNameFor(const QDate &date);
+    static QString dateText(const QDate &date);
+    static QString timestamp(const QDateTime &time);
+    // "HH:MM:SS.mmm"
+    static QString clockText(const QTime &time);
+
+    // Seams: the clock the logger reads (local wall-clock time: only its
+    // date() and time() are meaningful), and a full reset that
+    // closes the file and switches the file log off.
+    static void setClock(std::function<QDateTime()> clock);
+    static QDateTime now();
+    static void reset();
+};
+
+} // namespace velto

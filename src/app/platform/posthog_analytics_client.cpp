@@ -1,0 +1,144 @@
+#include "platform/posthog_analytics_client.h"
+
+#include "platform/network.h"
+
+#include <QDateTime>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+#include <QUuid>
+#include <cstdio>
+
+namespace velto {
+
+namespace {
+
+class DroppingAnalyticsClient : public AnalyticsClient {
+public:
+    void setup(const AnalyticsSettings &) override {}
+    void capture(const QString &, const Json &) override {}
+    void identify(const QString &, const Json &) override {}
+    void screen(const QString &, const Json &) override {}
+    void reset() override {}
+};
+
+std::shared_ptr<AnalyticsClient> &current()
+{
+    static std::shared_ptr<AnalyticsClient> client = std::make_shared<DroppingAnalyticsClient>();
+    return client;
+}
+
+QString newAnonymousId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+} // namespace
+
+AnalyticsClient &analyticsClient() { return *current(); }
+
+void setAnalyticsClient(std::shared_ptr<AnalyticsClient> client)
+{
+    current() = client ? std::move(client) : std::make_shared<DroppingAnalyticsClient>();
+}
+
+PostHogAnalyticsClient::PostHogAnalyticsClient()
+    : m_distinctId(newAnonymousId()), m_anonymousId(m_distinctId)
+{
+}
+
+void PostHogAnalyticsClient::setup(const AnalyticsSettings &settings)
+{
+    m_settings = settings;
+    if (m_settings.flushAt < 1)
+        m_settings.flushAt = 1;
+    m_setUp = true;
+    if (m_pending.size() >= m_settings.flushAt)
+        flush();
+}
+
+Json PostHogAnalyticsClient::buildEvent(const QString &event, const Json &properties) const
+{
+    Json props = properties.is_object() ? properties : Json::object();
+    props["$lib"] = "velto";
+    props["$lib_version"] = VELTO_VERSION;
+    Json body = Json::object();
+    body["event"] = event.toStdString();
+    body["distinct_id"] = m_distinctId.toStdString();
+    body["properties"] = std::move(props);
+    body["timestamp"] =
+        QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString();
+    return body;
+}
+
+void PostHogAnalyticsClient::capture(const QString &event, const Json &properties)
+{
+    enqueue(buildEvent(event, properties));
+}
+
+void PostHogAnalyticsClient::identify(const QString &userId, const Json &userProperties)
+{
+    if (userId.isEmpty())
+        return;
+    Json props = Json::object();
+    props["$anon_distinct_id"] = m_anonymousId.toStdString();
+    props["$set"] = userProperties.is_object() ? userProperties : Json::object();
+    m_distinctId = userId;
+    enqueue(buildEvent(QStringLiteral("$identify"), props));
+}
+
+void PostHogAnalyticsClient::screen(const QString &screenName, const Json &properties)
+{
+    Json props = properties.is_object() ? properties : Json::object();
+    props["$screen_name"] = screenName.toStdString();
+    enqueue(buildEvent(QStringLiteral("$screen"), props));
+}
+
+void PostHogAnalyticsClient::reset()
+{
+    m_anonymousId = newAnonymousId();
+    m_distinctId = m_anonymousId;
+}
+
+void PostHogAnalyticsClient::enqueue(Json event)
+{
+    if (m_pending.size() >= kMaxPending)
+        m_pending.removeFirst();
+    m_pending.append(std::move(event));
+    if (m_setUp && m_pending.size() >= m_settings.flushAt)
+        flush();
+}
+
+void PostHogAnalyticsClient::flush()
+{
+    if (m_settings.host.isEmpty() || m_settings.apiKey.isEmpty()) {
+        m_pending.clear();
+        return;
+    }
+    QString host = m_settings.host;
+    while (host.endsWith(u'/'))
+        host.chop(1);
+    const QUrl url(host + QStringLiteral("/capture/"));
+    const QList<Json> events = std::exchange(m_pending, {});
+    for (const Json &e : events) {
+        Json body = Json::object();
+        body["api_key"] = m_settings.apiKey.toStdString();
+        for (auto it = e.begin(); it != e.end(); ++it)
+            body[it.key()] = it.value();
+        QNetworkRequest request(url);
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        request.setTransferTimeout(30000);
+        QNetworkReply *reply =
+            networkManager().post(request, QByteArray::fromStdString(body.dump()));
+        const bool debug = m_settings.debug;
+        const std::string eventName = e.value("event", "");
+        QObject::connect(reply, &QNetworkReply::finished, reply, [reply, debug, eventName] {
+            // Debug output goes to the console only: sending it through the
+            // log would feed the remote log with its own deliveries.
+            if (debug && reply->error() != QNetworkReply::NoError)
+                std::fprintf(stderr, "[analytics] %s not delivered: %s\n", eventName.c_str(),
+                             reply->errorString().toUtf8().constData());
+            reply->deleteLater();
+        });
+    }
+}
+
+} // namespace velto

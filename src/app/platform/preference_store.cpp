@@ -1,0 +1,168 @@
+#include "platform/preference_store.h"
+
+#include "core/logging/log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace velto {
+
+std::optional<bool> PreferenceStore::getBool(const QString &key) const
+{
+    auto v = value(key);
+    if (!v || !v->is_boolean())
+        return std::nullopt;
+    return v->get<bool>();
+}
+
+std::optional<qint64> PreferenceStore::getInt(const QString &key) const
+{
+    auto v = value(key);
+    if (!v || !v->is_number_integer())
+        return std::nullopt;
+    return v->get<qint64>();
+}
+
+std::optional<double> PreferenceStore::getDouble(const QString &key) const
+{
+    auto v = value(key);
+    if (!v || !v->is_number())
+        return std::nullopt;
+    return v->get<double>();
+}
+
+std::optional<QString> PreferenceStore::getString(const QString &key) const
+{
+    auto v = value(key);
+    if (!v || !v->is_string())
+        return std::nullopt;
+    return QString::fromStdString(v->get<std::string>());
+}
+
+std::optional<QStringList> PreferenceStore::getStringList(const QString &key) const
+{
+    auto v = value(key);
+    if (!v || !v->is_array())
+        return std::nullopt;
+    QStringList out;
+    for (const auto &e : *v) {
+        if (!e.is_string())
+            return std::nullopt;
+        out.append(QString::fromStdString(e.get<std::string>()));
+    }
+    return out;
+}
+
+void PreferenceStore::setStringList(const QString &key, const QStringList &v)
+{
+    Json arr = Json::array();
+    for (const auto &s : v)
+        arr.push_back(s.toStdString());
+    setValue(key, arr);
+}
+
+JsonFilePreferenceStore::JsonFilePreferenceStore(QString path) : m_path(std::move(path)) { load(); }
+
+QString JsonFilePreferenceStore::defaultPath()
+{
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty())
+        base = qEnvironmentVariable("HOME") + QStringLiteral("/.config");
+    return base + QStringLiteral("/Velto/preferences.json");
+}
+
+void JsonFilePreferenceStore::load()
+{
+    QFile file(m_path);
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        logDebug(QStringLiteral("Preferences could not be read from %1: %2")
+                     .arg(m_path, file.errorString()));
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    auto parsed = json::tryParse(bytes);
+    if (parsed && parsed->is_object()) {
+        m_values = std::move(*parsed);
+        return;
+    }
+    // Keep the unreadable file for inspection instead of overwriting it.
+    const QString aside = m_path + QStringLiteral(".corrupt");
+    QFile::remove(aside);
+    QFile::rename(m_path, aside);
+    logDebug(QStringLiteral("Preferences file %1 was not a JSON object; set aside as %2")
+                 .arg(m_path, aside));
+}
+
+void JsonFilePreferenceStore::save()
+{
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        logDebug(QStringLiteral("Preferences could not be written to %1: %2")
+                     .arg(m_path, file.errorString()));
+        return;
+    }
+    file.write(QByteArray::fromStdString(m_values.dump(2)));
+    if (!file.commit())
+        logDebug(QStringLiteral("Preferences could not be saved to %1: %2")
+                     .arg(m_path, file.errorString()));
+}
+
+std::optional<Json> JsonFilePreferenceStore::value(const QString &key) const
+{
+    auto it = m_values.find(key.toStdString());
+    if (it == m_values.end())
+        return std::nullopt;
+    return *it;
+}
+
+void JsonFilePreferenceStore::setValue(const QString &key, const Json &value)
+{
+    m_values[key.toStdString()] = value;
+    save();
+}
+
+void JsonFilePreferenceStore::remove(const QString &key)
+{
+    if (m_values.erase(key.toStdString()) > 0)
+        save();
+}
+
+void JsonFilePreferenceStore::clear()
+{
+    m_values = Json::object();
+    save();
+}
+
+QStringList JsonFilePreferenceStore::keys() const
+{
+    QStringList out;
+    for (auto it = m_values.begin(); it != m_values.end(); ++it)
+        out.append(QString::fromStdString(it.key()));
+    return out;
+}
+
+namespace {
+std::shared_ptr<PreferenceStore> &currentStore()
+{
+    static std::shared_ptr<PreferenceStore> store;
+    return store;
+}
+} // namespace
+
+PreferenceStore &preferenceStore()
+{
+    auto &s = currentStore();
+    if (!s)
+        s = std::make_shared<JsonFilePreferenceStore>(JsonFilePreferenceStore::defaultPath());
+    return *s;
+}
+
+void setPreferenceStore(std::shared_ptr<PreferenceStore> store) { currentStore() = std::move(store); }
+
+} // namespace velto

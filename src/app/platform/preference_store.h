@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/utils/json.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+namespace velto {
+
+// The persistent key-value store of every setting. Values are JSON values;
+// the typed getters give nullopt for a missing key and for a stored value of
+// another type (the caller then uses its default).
+class PreferenceStore {
+public:
+    virtual ~PreferenceStore() = default;
+
+    virtual std::optional<Json> value(const QString &key) const = 0;
+    virtual void setValue(const QString &key, const Json &value) = 0;
+    virtual void remove(const QString &key) = 0;
+    virtual void clear() = 0;
+    virtual QStringList keys() const = 0;
+
+    bool contains(const QString &key) const { return value(key).has_value(); }
+
+    std::optional<bool> getBool(const QString &key) const;
+    std::optional<qint64> getInt(const QString &key) const;
+    std::optional<double> getDouble(const QString &key) const;
+    std::optional<QString> getString(const QString &key) const;
+    std::optional<QStringList> getStringList(const QString &key) const;
+
+    void setBool(const QString &key, bool v) { setValue(key, Json(v)); }
+    void setInt(const QString &key, qint64 v) { setValue(key, Json(v)); }
+    void setDouble(const QString &key, double v) { setValue(key, Json(v)); }
+    void setString(const QString &key, const QString &v) { setValue(key, Json(v.toStdString())); }
+    void setStringList(const QString &key, const QStringList &v);
+};
+
+// Keeps every value in one JSON file, written through atomically on every
+// change so that a quit right after a change loses nothing. A file that
+// cannot be read as a JSON object is set aside (renamed with ".corrupt") and
+// the store starts empty.
+class JsonFilePreferenceStore : public PreferenceStore {
+public:
+    explicit JsonFilePreferenceStore(QString path);
+
+    // HOME/.config/Velto/preferences.json (XDG_CONFIG_HOME when set).
+    static QString defaultPath();
+
+    std::optional<Json> value(const QString &key) const override;
+    void setValue(const QString &key, const Json &value) override;
+    void remove(const QString &key) override;
+    void clear() override;
+    QStringList keys() const override;
+
+    const QString &path() const { return m_path; }
+
+private:
+    void load();
+    void save();
+
+    QString m_path;
+    Json m_values = Json::object();
+};
+
+// The process-wide store, opened on first use at the default path unless one
+// was set.
+PreferenceStore &preferenceStore();
+void setPreferenceStore(std::shared_ptr<PreferenceStore> store);
+
+} // namespace velto

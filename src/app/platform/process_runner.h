@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace velto {
+
+struct ProcessResult {
+    int exitCode = -1;
+    QByteArray stdoutData;
+    QByteArray stderrData;
+    bool timedOut = false;      // killed (SIGKILL) at the limit
+    bool failedToStart = false; // the program could not be run at all
+    QString errorString;
+
+    bool ok() const { return !timedOut && !failedToStart && exitCode == 0; }
+    QString stdoutText() const { return QString::fromUtf8(stdoutData); }
+    QString stderrText() const { return QString::fromUtf8(stderrData); }
+};
+
+struct ProcessOptions {
+    // Limit of the run in milliseconds (scaled by the delay pace); none waits
+    // as long as the child runs. At the limit the child is killed with SIGKILL.
+    std::optional<int> timeoutMs;
+    // Written to the child's standard input, which is then closed.
+    QByteArray stdinData;
+    std::optional<QString> workingDirectory;
+    std::optional<QProcessEnvironment> environment;
+};
+
+// Runs child processes with a fixed argument list; never through a shell.
+class ProcessRunner {
+public:
+    virtual ~ProcessRunner() = default;
+    virtual QCoro::Task<ProcessResult> run(QString program, QStringList arguments,
+                                           ProcessOptions options = {}) = 0;
+};
+
+class QtProcessRunner : public ProcessRunner {
+public:
+    QCoro::Task<ProcessResult> run(QString program, QStringList arguments,
+                                   ProcessOptions options = {}) override;
+};
+
+// The process-wide runner (a QtProcessRunner unless replaced).
+ProcessRunner &processRunner();
+void setProcessRunner(std::shared_ptr<ProcessRunner> runner);
+
+} // namespace velto

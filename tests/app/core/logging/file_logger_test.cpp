@@ -1,0 +1,178 @@
+#include "core/logging/file_logger.h"
+#include "core/logging/log.h"
+
+#include "support/temp_home.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace velto;
+
+namespace {
+
+class FileLoggerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FileLogger::reset();
+        now = QDateTime(QDate(2026, 3, 7), QTime(9, 5, 3, 42));
+        FileLogger::setClock([this] { return now; });
+    }
+    void TearDown() override
+    {
+        FileLogger::reset();
+        FileLogger::setClock(nullptr);
+    }
+    QString logFolder() const { return home.path() + QStringLiteral("/Library/Logs/Velto"); }
+    QStringList fileLines(const QDate &date) const
+    {
+        QFile f(logFolder() + u'/' + FileLogger::fileNameFor(date));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
+    }
+
+    test::TempHome home;
+    QDateTime now;
+};
+
+TEST_F(FileLoggerTest, FormatsTheLineWithStampLevelAndTag)
+{
+    EXPECT_EQ(FileLogger::format(QStringLiteral("text"), LogLevel::info),
+              QStringLiteral("2026-03-07 09:05:03.042 [INFO   ] [App] text"));
+    EXPECT_EQ(FileLogger::format(QStringLiteral("x"), LogLevel::debug),
+              QStringLiteral("2026-03-07 09:05:03.042 [DEBUG  ] [App] x"));
+    EXPECT_EQ(FileLogger::format(QStringLiteral("x"), LogLevel::error),
+              QStringLiteral("2026-03-07 09:05:03.042 [ERROR  ] [App] x"));
+    EXPECT_EQ(logLevelText(LogLevel::info), QStringLiteral("LogLevel.info"));
+}
+
+TEST_F(FileLoggerTest, InitCreatesTodaysFileWithTheBanner)
+{
+    FileLogger::init();
+    EXPECT_EQ(FileLogger::folder(), logFolder());
+    const QStringList lines = fileLines(now.date());
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0], QStringLiteral("2026-03-07 09:05:03.042 [INFO   ] [App] "
+                                       "════════ Velto! session started ════════"));
+    EXPECT_TRUE(QFile::exists(logFolder() + QStringLiteral("/debug-logs-2026-03-07.log")));
+}
+
+TEST_F(FileLoggerTest, WithoutHomeTheFileLogStaysOff)
+{
+    qunsetenv("HOME");
+    FileLogger::init();
+    EXPECT_TRUE(FileLogger::folder().isEmpty());
+    FileLogger::write(QStringLiteral("nothing happens")); // must not throw
+}
+
+TEST_F(FileLoggerTest, StampedLinesAreWrittenUnchangedOthersGetAPrintStamp)
+{
+    FileLogger::init();
+    const QString stamped = QStringLiteral("2025-01-01 00:00:00.000 [DEBUG  ] [App] old stamp");
+    FileLogger::write(stamped);
+    now = now.addMSecs(500); // the PRINT stamp carries the time of the write
+    FileLogger::write(QStringLiteral("plain print"));
+    FileLogger::write(QStringLiteral("12026-01-01 00:00:00.000 [INFO   ] [App] five-digit year"));
+    FileLogger::write(QStringLiteral("2026-01-01 00:00:00.000 no bracket"));
+    const QStringList lines = fileLines(now.date());
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(lines[1], stamped);
+    EXPECT_EQ(lines[2], QStringLiteral("2026-03-07 09:05:03.542 [PRINT  ] [App] plain print"));
+    EXPECT_EQ(lines[3], QStringLiteral("2026-03-07 09:05:03.542 [PRINT  ] [App] 12026-01-01 "
+                                       "00:00:00.000 [INFO   ] [App] five-digit year"));
+    EXPECT_TRUE(lines[4].endsWith(QStringLiteral("[PRINT  ] [App] 2026-01-01 00:00:00.000 no bracket")));
+}
+
+TEST_F(FileLoggerTest, StripFormatRemovesOnlyAWholeStamp)
+{
+    struct Case {
+        QString line;
+        QString expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("2026-03-07 09:05:03.042 [INFO   ] [App] hello"), QStringLiteral("hello")},
+        {QStringLiteral("2026-03-07 09:05:03.042 [PRINT  ] [App] a [b] c"), QStringLiteral("a [b] c")},
+        {QStringLiteral("2026-03-07 09:05:03.042 [X] [Other tag] x"), QStringLiteral("x")},
+        {QStringLiteral("[INFO   ] [App] no date"), QStringLiteral("[INFO   ] [App] no date")},
+        {QStringLiteral("2026-03-07 09:05:03.042 [info] [App] lower"),
+         QStringLiteral("2026-03-07 09:05:03.042 [info] [App] lower")},
+        {QStringLiteral("plain"), QStringLiteral("plain")},
+        {QString(), QString()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FileLogger::stripFormat(c.line), c.expected) << c.line.toStdString();
+}
+
+TEST_F(FileLoggerTest, SwitchesFileWhenTheDateChanges)
+{
+    FileLogger::init();
+    const QDate first = now.date();
+    now = QDateTime(first.addDays(1), QTime(0, 0, 1));
+    logDebug(QStringLiteral("after midnight"));
+    EXPECT_EQ(fileLines(first).size(), 1); // banner only, not repeated
+    const QStringList next = fileLines(first.addDays(1));
+    ASSERT_EQ(next.size(), 1);
+    EXPECT_TRUE(next[0].endsWith(QStringLiteral("[DEBUG  ] [App] after midnight")));
+}
+
+TEST_F(FileLoggerTest, AFailedOpenIsRetriedOnALaterWriteAtMostOnceASecond)
+{
+    QDir().mkpath(logFolder());
+    // A folder in place of today's file makes the open fail.
+    const QString blocker = logFolder() + u'/' + FileLogger::fileNameFor(now.date());
+    ASSERT_TRUE(QDir().mkpath(blocker));
+    FileLogger::init();
+    FileLogger::write(QStringLiteral("lost"));
+    ASSERT_TRUE(QDir(blocker).removeRecursively());
+
+    now = now.addMSecs(400);
+    FileLogger::write(QStringLiteral("too soon, still lost"));
+    EXPECT_FALSE(QFile::exists(blocker));
+
+    now = now.addMSecs(700);
+    FileLogger::write(QStringLiteral("kept"));
+    const QStringList lines = fileLines(now.date());
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("kept")));
+}
+
+TEST_F(FileLoggerTest, PruningDeletesOnlyOldLogFilesOfThePattern)
+{
+    const QString folder = logFolder();
+    QDir().mkpath(folder + QStringLiteral("/sub"));
+    auto make = [&](const QString &name, int ageDays) {
+        QFile f(folder + u'/' + name);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        f.close();
+        EXPECT_TRUE(f.open(QIODevice::ReadWrite));
+        EXPECT_TRUE(f.setFileTime(QDateTime::currentDateTime().addDays(-ageDays),
+                                  QFileDevice::FileModificationTime));
+    };
+    FileLogger::setClock(nullptr); // modification times are real ones
+    // The name's date does not count, only the modification time.
+    make(QStringLiteral("debug-logs-2099-01-01.log"), 31);
+    make(QStringLiteral("debug-logs-1999-01-01.log"), 29);
+    make(QStringLiteral("other-2000-01-01.log"), 400);
+    make(QStringLiteral("debug-logs-2000-01-01.txt"), 400);
+    make(QStringLiteral("sub/debug-logs-2000-01-01.log"), 400);
+
+    FileLogger::init();
+    QCoreApplication::processEvents(); // the pruning runs after init returns
+
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/debug-logs-2099-01-01.log")));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/debug-logs-1999-01-01.log")));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/other-2000-01-01.log")));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/debug-logs-2000-01-01.txt")));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/sub/debug-logs-2000-01-01.log")));
+    EXPECT_TRUE(QFile::exists(folder + u'/' + FileLogger::fileNameFor(QDate::currentDate())));
+}
+
+} // namespace

@@ -1,0 +1,72 @@
+#include "platform/preference_store.h"
+
+#include "support/temp_preference_store.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace velto;
+
+namespace {
+
+TEST(PreferenceStoreTest, TypedValuesSurviveAReopen)
+{
+    test::TempPreferenceStore temp;
+    auto &store = temp.store();
+    store.setBool(QStringLiteral("accessibility"), true);
+    store.setInt(QStringLiteral("naming"), 2);
+    store.setDouble(QStringLiteral("gain"), -90.0);
+    store.setString(QStringLiteral("email"), QStringLiteral("a@b.c"));
+    store.setStringList(QStringLiteral("list"), {QStringLiteral("x"), QStringLiteral("y")});
+
+    auto reopened = temp.reopen();
+    EXPECT_EQ(reopened->getBool(QStringLiteral("accessibility")), true);
+    EXPECT_EQ(reopened->getInt(QStringLiteral("naming")), 2);
+    EXPECT_EQ(reopened->getDouble(QStringLiteral("gain")), -90.0);
+    EXPECT_EQ(reopened->getString(QStringLiteral("email")), QStringLiteral("a@b.c"));
+    EXPECT_EQ(reopened->getStringList(QStringLiteral("list")), (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
+    // -90.0 stays a floating value in the file.
+    EXPECT_TRUE(reopened->value(QStringLiteral("gain"))->is_number_float());
+    EXPECT_EQ(reopened->keys(),
+              (QStringList{QStringLiteral("accessibility"), QStringLiteral("naming"), QStringLiteral("gain"),
+                           QStringLiteral("email"), QStringLiteral("list")}));
+}
+
+TEST(PreferenceStoreTest, WrongTypeAndMissingKeyGiveNothing)
+{
+    test::TempPreferenceStore temp;
+    auto &store = temp.store();
+    store.setString(QStringLiteral("flag"), QStringLiteral("true"));
+    store.setValue(QStringLiteral("mixed"), Json::array({"a", 1}));
+    EXPECT_FALSE(store.getBool(QStringLiteral("flag")));
+    EXPECT_FALSE(store.getInt(QStringLiteral("flag")));
+    EXPECT_FALSE(store.getStringList(QStringLiteral("mixed")));
+    EXPECT_FALSE(store.getString(QStringLiteral("absent")));
+    store.remove(QStringLiteral("flag"));
+    EXPECT_FALSE(temp.reopen()->contains(QStringLiteral("flag")));
+}
+
+TEST(PreferenceStoreTest, AnUnreadableFileIsSetAsideAndTheStoreStartsEmpty)
+{
+    test::TempPreferenceStore temp;
+    temp.store().setBool(QStringLiteral("a"), true);
+    {
+        QFile f(temp.path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("{not json");
+    }
+    auto reopened = temp.reopen();
+    EXPECT_TRUE(reopened->keys().isEmpty());
+    EXPECT_TRUE(QFile::exists(temp.path() + QStringLiteral(".corrupt")));
+    reopened->setBool(QStringLiteral("b"), true);
+    EXPECT_EQ(temp.reopen()->getBool(QStringLiteral("b")), true);
+}
+
+TEST(PreferenceStoreTest, TheTemporaryStoreIsTheProcessWideOne)
+{
+    test::TempPreferenceStore temp;
+    preferenceStore().setBool(QStringLiteral("x"), true);
+    EXPECT_EQ(temp.store().getBool(QStringLiteral("x")), true);
+}
+
+} // namespace

@@ -1,0 +1,98 @@
+#include "core/utils/delay.h"
+#include "platform/process_runner.h"
+
+#include "fakes/fake_tools.h"
+#include "support/run_task.h"
+
+#include <QFileInfo>
+#include <csignal>
+#include <gtest/gtest.h>
+
+using namespace velto;
+
+namespace {
+
+bool processAlive(qint64 pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == 0; }
+
+class ProcessRunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override { setDelayPace(1.0); }
+    test::FakeTools tools{{QStringLiteral("osascript"), QStringLiteral("pgrep")}};
+    QtProcessRunner runner;
+};
+
+TEST_F(ProcessRunnerTest, PassesTheArgumentsAsTheyAreAndReturnsBothStreams)
+{
+    tools.answer(QStringLiteral("osascript"), {QStringLiteral("tell application")},
+                 QStringLiteral("out text"), QStringLiteral("@@@Velto@@@ result\n"), 3);
+    const QString script = QStringLiteral("tell application \"System Events\" to log \"a b\" ; $(touch x)");
+    const ProcessResult r = test::runTask(runner.run(QStringLiteral("osascript"), {QStringLiteral("-e"), script}));
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.stdoutText(), QStringLiteral("out text"));
+    EXPECT_EQ(r.stderrText(), QStringLiteral("@@@Velto@@@ result\n"));
+    const auto calls = tools.callsOf(QStringLiteral("osascript"));
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0].argv, (QStringList{QStringLiteral("-e"), script}));
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("x")));
+}
+
+TEST_F(ProcessRunnerTest, WritesStandardInputAndClosesIt)
+{
+    const ProcessResult r = test::runTask(runner.run(QStringLiteral("pgrep"), {QStringLiteral("-x")},
+                                                     ProcessOptions{std::nullopt, "hello stdin", {}, {}}));
+    EXPECT_TRUE(r.ok());
+    ASSERT_EQ(tools.calls().size(), 1);
+    EXPECT_EQ(tools.calls()[0].stdinText, QStringLiteral("hello stdin"));
+}
+
+TEST_F(ProcessRunnerTest, WithoutALimitItWaitsForTheChild)
+{
+    tools.answer(QStringLiteral("pgrep"), {}, QStringLiteral("123\n"), {}, 0, 300);
+    const ProcessResult r = test::runTask(runner.run(QStringLiteral("pgrep"), {QStringLiteral("Logic")}));
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(r.stdoutText(), QStringLiteral("123\n"));
+}
+
+TEST_F(ProcessRunnerTest, AtTheLimitTheChildIsKilledAndGone)
+{
+    tools.answer(QStringLiteral("osascript"), {}, QStringLiteral("never"), {}, 0, 30000);
+    QElapsedTimer t;
+    t.start();
+    ProcessOptions options;
+    options.timeoutMs = 200;
+    const ProcessResult r =
+        test::runTask(runner.run(QStringLiteral("osascript"), {QStringLiteral("-e"), QStringLiteral("delay 30")}, options));
+    EXPECT_TRUE(r.timedOut);
+    EXPECT_FALSE(r.ok());
+    EXPECT_LT(t.elapsed(), 5000);
+    const auto calls = tools.calls();
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_FALSE(processAlive(calls[0].pid));
+}
+
+TEST_F(ProcessRunnerTest, AMissingProgramFailsToStart)
+{
+    const ProcessResult r = test::runTask(runner.run(QStringLiteral("no-such-tool-velto"), {}));
+    EXPECT_TRUE(r.failedToStart);
+    EXPECT_FALSE(r.ok());
+}
+
+TEST_F(ProcessRunnerTest, SequencesAnswerInTurnAndRepeatTheLast)
+{
+    Json rule = Json::object();
+    rule["tool"] = "pgrep";
+    rule["responses"] = Json::array({Json{{"stdout", "first"}}, Json{{"stdout", "second"}, {"exitCode", 1}}});
+    tools.addRule(rule);
+    QStringList outs;
+    QList<int> codes;
+    for (int i = 0; i < 3; ++i) {
+        const ProcessResult r = test::runTask(runner.run(QStringLiteral("pgrep"), {}));
+        outs << r.stdoutText();
+        codes << r.exitCode;
+    }
+    EXPECT_EQ(outs, (QStringList{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("second")}));
+    EXPECT_EQ(codes, (QList<int>{0, 1, 1}));
+}
+
+} // namespace

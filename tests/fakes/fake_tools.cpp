@@ -1,0 +1,100 @@
+#include "fakes/fake_tools.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace velto::test {
+
+FakeTools::FakeTools(const QStringList &names)
+    : m_oldPath(qgetenv("PATH")), m_oldRules(qgetenv("FAKE_TOOL_RULES")),
+      m_oldLog(qgetenv("FAKE_TOOL_LOG"))
+{
+    QDir().mkpath(binDir());
+    for (const QString &name : names)
+        QFile::link(QStringLiteral(FAKE_TOOL_PATH), binDir() + u'/' + name);
+    writeRules();
+    qputenv("PATH", binDir().toLocal8Bit() + ':' + m_oldPath);
+    qputenv("FAKE_TOOL_RULES", m_dir.filePath(QStringLiteral("rules.json")).toLocal8Bit());
+    qputenv("FAKE_TOOL_LOG", logPath().toLocal8Bit());
+}
+
+FakeTools::~FakeTools()
+{
+    qputenv("PATH", m_oldPath);
+    qputenv("FAKE_TOOL_RULES", m_oldRules);
+    qputenv("FAKE_TOOL_LOG", m_oldLog);
+}
+
+void FakeTools::writeRules()
+{
+    QSaveFile file(m_dir.filePath(QStringLiteral("rules.json")));
+    if (file.open(QIODevice::WriteOnly)) {
+        Json doc = Json::object();
+        doc["rules"] = m_rules;
+        file.write(QByteArray::fromStdString(doc.dump()));
+        file.commit();
+    }
+}
+
+void FakeTools::addRule(const Json &rule)
+{
+    m_rules.push_back(rule);
+    writeRules();
+}
+
+void FakeTools::answer(const QString &tool, const QStringList &contains, const QString &stdoutText,
+                       const QString &stderrText, int exitCode, int sleepMs)
+{
+    Json rule = Json::object();
+    rule["tool"] = tool.toStdString();
+    Json parts = Json::array();
+    for (const auto &c : contains)
+        parts.push_back(c.toStdString());
+    rule["contains"] = parts;
+    rule["stdout"] = stdoutText.toStdString();
+    rule["stderr"] = stderrText.toStdString();
+    rule["exitCode"] = exitCode;
+    rule["sleepMs"] = sleepMs;
+    addRule(rule);
+}
+
+void FakeTools::clearRules()
+{
+    m_rules = Json::array();
+    writeRules();
+}
+
+QList<FakeTools::Call> FakeTools::calls() const
+{
+    QList<Call> out;
+    QFile file(logPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return out;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine();
+        auto j = json::tryParse(line);
+        if (!j || !j->is_object())
+            continue;
+        Call c;
+        c.tool = json::stringOr(*j, "tool");
+        for (const auto &a : (*j)["argv"])
+            c.argv.append(QString::fromStdString(a.get<std::string>()));
+        c.stdinText = json::stringOr(*j, "stdin");
+        c.pid = json::intOr(*j, "pid", 0);
+        c.rule = static_cast<int>(json::intOr(*j, "rule", -1));
+        out.append(c);
+    }
+    return out;
+}
+
+QList<FakeTools::Call> FakeTools::callsOf(const QString &tool) const
+{
+    QList<Call> out;
+    for (const auto &c : calls())
+        if (c.tool == tool)
+            out.append(c);
+    return out;
+}
+
+} // namespace velto::test

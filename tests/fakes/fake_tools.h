@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/utils/json.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace velto::test {
+
+// A temporary PATH folder whose tools are all the fake tool (see
+// fakes/tool/fake_tool_main.cpp). While the object lives, PATH starts with
+// that folder and the tools answer from the rules given here.
+class FakeTools {
+public:
+    // Installs the fake under each name (e.g. "osascript", "pgrep").
+    explicit FakeTools(const QStringList &names);
+    ~FakeTools();
+    FakeTools(const FakeTools &) = delete;
+    FakeTools &operator=(const FakeTools &) = delete;
+
+    struct Call {
+        QString tool;
+        QStringList argv;
+        QString stdinText;
+        qint64 pid = 0;
+        int rule = -1;
+    };
+
+    // Adds a rule (the JSON form the fake tool reads); earlier rules win.
+    void addRule(const Json &rule);
+    // Shorthand: answer calls of `tool` whose arguments contain all of
+    // `contains` with the given output.
+    void answer(const QString &tool, const QStringList &contains, const QString &stdoutText,
+                const QString &stderrText = {}, int exitCode = 0, int sleepMs = 0);
+    void clearRules();
+
+    QList<Call> calls() const;
+    QList<Call> callsOf(const QString &tool) const;
+
+    QString binDir() const { return m_dir.filePath(QStringLiteral("bin")); }
+    QString logPath() const { return m_dir.filePath(QStringLiteral("calls.jsonl")); }
+
+private:
+    void writeRules();
+
+    QTemporaryDir m_dir;
+    Json m_rules = Json::array();
+    QByteArray m_oldPath;
+    QByteArray m_oldRules;
+    QByteArray m_oldLog;
+};
+
+} // namespace velto::test

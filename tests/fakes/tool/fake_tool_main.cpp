@@ -1,0 +1,168 @@
+// A stand-in for the command-line tools the program runs (osascript, pgrep,
+// open, curl, defaults, lsof, ...). Installed under many names on a test
+// PATH, it appends each call as a JSON line to $FAKE_TOOL_LOG and answers
+// from the rules in $FAKE_TOOL_RULES:
+//
+// {"rules": [{"tool": "osascript",          // name the binary was called by
+//             "contains": ["System Events"], // substrings of the joined arguments
+//             "regex": "...",                // ECMAScript regex searched in them
+//             "stdinContains": "...",
+//             "responses": [                 // used in turn; the last one repeats
+//               {"stdout": "...", "stderr": "...", "exitCode": 0, "sleepMs": 0}]}]}
+//
+// A rule may also give stdout/stderr/exitCode/sleepMs directly. The first
+// rule that matches answers; without one the tool exits 0 silently.
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <iostream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using json = nlohmann::json;
+
+namespace {
+
+std::string baseName(const std::string &path)
+{
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string readStdin()
+{
+    if (isatty(STDIN_FILENO))
+        return {};
+    std::ostringstream ss;
+    ss << std::cin.rdbuf();
+    return ss.str();
+}
+
+json readJsonFile(const char *path)
+{
+    if (!path || !*path)
+        return json::object();
+    std::ifstream in(path);
+    if (!in)
+        return json::object();
+    json j = json::parse(in, nullptr, false);
+    return j.is_discarded() ? json::object() : j;
+}
+
+// Lines of the call log, read under the same lock as the append.
+std::vector<json> readLog(int fd)
+{
+    std::vector<json> out;
+    lseek(fd, 0, SEEK_SET);
+    std::string data;
+    char buf[65536];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0)
+        data.append(buf, static_cast<size_t>(n));
+    std::istringstream lines(data);
+    std::string line;
+    while (std::getline(lines, line)) {
+        json j = json::parse(line, nullptr, false);
+        if (!j.is_discarded())
+            out.push_back(std::move(j));
+    }
+    return out;
+}
+
+bool matches(const json &rule, const std::string &tool, const std::string &joined,
+             const std::string &input)
+{
+    if (rule.contains("tool") && rule["tool"].get<std::string>() != tool)
+        return false;
+    if (rule.contains("contains")) {
+        for (const auto &s : rule["contains"])
+            if (joined.find(s.get<std::string>()) == std::string::npos)
+                return false;
+    }
+    if (rule.contains("regex")) {
+        try {
+            if (!std::regex_search(joined, std::regex(rule["regex"].get<std::string>())))
+                return false;
+        } catch (...) {
+            return false;
+        }
+    }
+    if (rule.contains("stdinContains") &&
+        input.find(rule["stdinContains"].get<std::string>()) == std::string::npos)
+        return false;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const std::string tool = baseName(argv[0]);
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
+    std::string joined;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (i)
+            joined += '\n';
+        joined += args[i];
+    }
+    const std::string input = readStdin();
+
+    const json rules = readJsonFile(std::getenv("FAKE_TOOL_RULES")).value("rules", json::array());
+    int ruleIndex = -1;
+    for (size_t i = 0; i < rules.size(); ++i) {
+        if (matches(rules[i], tool, joined, input)) {
+            ruleIndex = static_cast<int>(i);
+            break;
+        }
+    }
+
+    // Log the call and count earlier uses of the rule, under one lock.
+    int previousUses = 0;
+    if (const char *logPath = std::getenv("FAKE_TOOL_LOG"); logPath && *logPath) {
+        const int fd = open(logPath, O_RDWR | O_CREAT | O_APPEND, 0644);
+        if (fd >= 0) {
+            flock(fd, LOCK_EX);
+            if (ruleIndex >= 0)
+                for (const auto &entry : readLog(fd))
+                    if (entry.value("rule", -1) == ruleIndex)
+                        ++previousUses;
+            json entry = {{"tool", tool}, {"argv", args}, {"stdin", input},
+                          {"pid", static_cast<int>(getpid())}, {"rule", ruleIndex}};
+            const std::string line = entry.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+            (void)!write(fd, line.data(), line.size());
+            flock(fd, LOCK_UN);
+            close(fd);
+        }
+    }
+
+    if (ruleIndex < 0)
+        return 0;
+    const json &rule = rules[static_cast<size_t>(ruleIndex)];
+    json response = rule;
+    if (rule.contains("responses") && rule["responses"].is_array() && !rule["responses"].empty()) {
+        const auto &list = rule["responses"];
+        response = list[std::min<size_t>(static_cast<size_t>(previousUses), list.size() - 1)];
+    }
+    const int sleepMs = response.value("sleepMs", 0);
+    if (sleepMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
+    const std::string out = response.value("stdout", "");
+    const std::string err = response.value("stderr", "");
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fwrite(err.data(), 1, err.size(), stderr);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    return response.value("exitCode", 0);
+}
