@@ -47,6 +47,7 @@ QCoro::Task<ProcessResult> QtProcessRunner::run(QString program, QStringList arg
         result.errorString = process->errorString();
         co_return result;
     }
+    result.pid = process->processId();
     if (!options.stdinData.isEmpty())
         process->write(options.stdinData);
     process->closeWriteChannel();

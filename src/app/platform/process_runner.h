@@ -12,6 +12,7 @@ namespace velto {
 
 struct ProcessResult {
     int exitCode = -1;
+    qint64 pid = 0;
     QByteArray stdoutData;
     QByteArray stderrData;
     bool timedOut = false;      // killed (SIGKILL) at the limit

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <chrono>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace velto {
+
+// The answer of one `osascript -e SCRIPT` run. Scripts report with `log`,
+// which osascript writes to the error stream; a logged list arrives as its
+// items separated by ", " on one line.
+struct ScriptResult {
+    int exitCode = 0;
+    QString stdoutText;
+    QString stderrText;
+    qint64 pid = 0;
+
+    // The script failed inside AppleScript (a missing element, a refused
+    // Apple event).
+    bool hasExecutionError() const { return stderrText.contains(QStringLiteral("execution error")); }
+};
+
+// Runs the script and waits for it without a limit. A non-zero exit code is
+// returned like any other; only a failure to start osascript is raised.
+QCoro::Task<ScriptResult> runScript(QString script);
+
+// The same with a hard limit: at the limit the child is killed (SIGKILL),
+// "osascript timed out after Ns — killed" is logged and nothing is returned.
+QCoro::Task<std::optional<ScriptResult>> runScriptBounded(QString script,
+                                                          std::chrono::milliseconds timeout);
+
+// Text placed inside an AppleScript string literal: backslash first, then
+// double quote. Every name (track, file, session, window, process) that goes
+// into script source passes through here.
+QString escapeAppleScript(const QString &text);
+// The escaped text between double quotes, ready to stand in script source.
+QString appleScriptString(const QString &text);
+
+} // namespace velto
