@@ -59,6 +59,19 @@ void FakeTools::answer(const QString &tool, const QStringList &contains, const Q
     addRule(rule);
 }
 
+void FakeTools::answerExact(const QString &tool, const QStringList &args, const QString &stdoutText,
+                            const QString &stderrText, int exitCode, int sleepMs)
+{
+    Json rule = Json::object();
+    rule["tool"] = tool.toStdString();
+    rule["args"] = args;
+    rule["stdout"] = stdoutText.toStdString();
+    rule["stderr"] = stderrText.toStdString();
+    rule["exitCode"] = exitCode;
+    rule["sleepMs"] = sleepMs;
+    addRule(rule);
+}
+
 void FakeTools::clearRules()
 {
     m_rules = Json::array();
