@@ -20,20 +20,11 @@ QString windowMenuItem(const QString &item)
            QStringLiteral(" of menu 1 of menu bar item \"Window\" of menu bar 1");
 }
 
-QString proToolsScript(const QString &body)
-{
-    return QStringLiteral("tell application \"System Events\"\n"
-                          "\ttell process \"Pro Tools\"\n") +
-           body +
-           QStringLiteral("\tend tell\n"
-                          "end tell");
-}
-
 // Reads the Edit item's check mark (unused, it wakes the menu) and clicks
 // `item`.
 QString switchViewScript(const QString &item)
 {
-    return proToolsScript(QStringLiteral("\t\tset editMark to value of attribute \"AXMenuItemMarkChar\" of ") +
+    return scripts::inProToolsProcess(QStringLiteral("\t\tset editMark to value of attribute \"AXMenuItemMarkChar\" of ") +
                           windowMenuItem(QStringLiteral("Edit")) + QStringLiteral("\n\t\tclick ") +
                           windowMenuItem(item) + u'\n');
 }
@@ -42,7 +33,7 @@ QString switchViewScript(const QString &item)
 // `exists` (the item toggles the window).
 QString colorPaletteScript(bool exists)
 {
-    return proToolsScript(QStringLiteral("\t\tif ") +
+    return scripts::inProToolsProcess(QStringLiteral("\t\tif ") +
                           (exists ? QStringLiteral("(exists window \"Color Palette\")")
                                   : QStringLiteral("not (exists window \"Color Palette\")")) +
                           QStringLiteral(" then\n\t\t\tclick ") + windowMenuItem(QStringLiteral("Color Palette")) +

@@ -1,11 +1,11 @@
 #include "core/daw/daw_window_operations.h"
 #include "core/daw/logic/logic_process.h"
 #include "core/daw/scripts/pro_tools_window_scripts.h"
-#include "core/logging/print_route.h"
 #include "core/utils/delay.h"
 
 #include "fakes/fake_tools.h"
 #include "support/applescript_source.h"
+#include "support/console_capture.h"
 #include "support/run_task.h"
 
 #include <csignal>
@@ -22,15 +22,9 @@ const QString kFailed = QStringLiteral("0:42: execution error: System Events got
 
 class DawWindowOperationsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        forgetLogicProcessName();
-        setDelayPace(1.0);
-        setConsoleSink([this](const QString &l) { console.append(l); });
-    }
+    void SetUp() override { forgetLogicProcessName(); }
     void TearDown() override
     {
-        resetConsoleSink();
         setDelayPace(1.0);
         forgetLogicProcessName();
     }
@@ -44,7 +38,7 @@ protected:
     QString lastScript() const { return tools.callsOf(kOsascript).last().argv.value(1); }
 
     test::FakeTools tools{{kOsascript, kPgrep}};
-    QStringList console;
+    test::ConsoleCapture console;
 };
 
 TEST_F(DawWindowOperationsTest, FailedScriptsLogTheirLineAndGoOn)
@@ -96,7 +90,7 @@ TEST_F(DawWindowOperationsTest, FailedScriptsLogTheirLineAndGoOn)
         answers(kFailed, 1);
         console.clear();
         test::runTask(c.run());
-        EXPECT_EQ(console, QStringList{c.errorLine}) << c.name;
+        EXPECT_EQ(console.lines(), QStringList{c.errorLine}) << c.name;
         for (const auto &part : c.scriptParts)
             EXPECT_TRUE(lastScript().contains(part)) << c.name << ": " << part.toStdString();
 
@@ -115,7 +109,7 @@ TEST_F(DawWindowOperationsTest, EditViewGivesUpAfterThirtySecondsAndKillsTheScri
     const auto runs = tools.callsOf(kOsascript);
     ASSERT_EQ(runs.size(), 1);
     EXPECT_NE(::kill(static_cast<pid_t>(runs[0].pid), 0), 0) << "osascript still running";
-    EXPECT_EQ(console, (QStringList{QStringLiteral("osascript timed out after 30s — killed"),
+    EXPECT_EQ(console.lines(), (QStringList{QStringLiteral("osascript timed out after 30s — killed"),
                                     QStringLiteral("Timed out on set edit view")}));
 }
 

@@ -16,56 +16,54 @@ QString arrowPresses(int keyCode)
         .arg(keyCode);
 }
 
+// Goes through Pro Tools' windows in order and runs `onMatch` for a window
+// whose title contains `title`, `otherwise` for the others.
+QString windowLoop(const QString &title, const QString &onMatch, const QString &otherwise)
+{
+    return inProToolsProcess(QStringLiteral("\t\trepeat with w in windows\n"
+                                            "\t\t\tif title of w contains ") +
+                             appleScriptString(title) + QStringLiteral(" then\n") + onMatch +
+                             (otherwise.isEmpty() ? QString() : QStringLiteral("\t\t\telse\n") + otherwise) +
+                             QStringLiteral("\t\t\tend if\n"
+                                            "\t\tend repeat\n"));
+}
+
 } // namespace
+
+QString inProToolsProcess(const QString &body)
+{
+    return QStringLiteral("tell application \"System Events\"\n"
+                          "\ttell process \"Pro Tools\"\n") +
+           body +
+           QStringLiteral("\tend tell\n"
+                          "end tell");
+}
 
 QString trackHeightScript(int steps)
 {
-    return QStringLiteral("tell application \"Pro Tools\" to activate\n"
-                          "tell application \"System Events\"\n"
-                          "\ttell process \"Pro Tools\"\n"
-                          "\t\trepeat 8 times\n") +
-           arrowPresses(125) +
-           QStringLiteral("\t\tend repeat\n"
-                          "\t\tdelay 0.1\n"
-                          "\t\trepeat ") +
-           QString::number(steps) + QStringLiteral(" times\n") + arrowPresses(126) +
-           QStringLiteral("\t\tend repeat\n"
-                          "\tend tell\n"
-                          "end tell");
+    return QStringLiteral("tell application \"Pro Tools\" to activate\n") +
+           inProToolsProcess(QStringLiteral("\t\trepeat 8 times\n") + arrowPresses(125) +
+                             QStringLiteral("\t\tend repeat\n"
+                                            "\t\tdelay 0.1\n"
+                                            "\t\trepeat ") +
+                             QString::number(steps) + QStringLiteral(" times\n") + arrowPresses(126) +
+                             QStringLiteral("\t\tend repeat\n"));
 }
 
 QString closeProToolsWindowsScript(const QString &title)
 {
-    return QStringLiteral("tell application \"System Events\"\n"
-                          "\ttell process \"Pro Tools\"\n"
-                          "\t\trepeat with w in windows\n"
-                          "\t\t\tif title of w contains ") +
-           appleScriptString(title) +
-           QStringLiteral(" then\n"
-                          "\t\t\t\tclick (first button of w whose role description is \"close button\")\n"
-                          "\t\t\t\texit repeat\n"
-                          "\t\t\tend if\n"
-                          "\t\tend repeat\n"
-                          "\tend tell\n"
-                          "end tell");
+    return windowLoop(title,
+                      QStringLiteral("\t\t\t\tclick (first button of w whose role description is \"close button\")\n"
+                                     "\t\t\t\texit repeat\n"),
+                      {});
 }
 
 QString hasProToolsWindowOpenScript(const QString &title)
 {
-    return QStringLiteral("tell application \"System Events\"\n"
-                          "\ttell process \"Pro Tools\"\n"
-                          "\t\trepeat with w in windows\n"
-                          "\t\t\tif title of w contains ") +
-           appleScriptString(title) +
-           QStringLiteral(" then\n"
-                          "\t\t\t\tlog \"True\"\n"
-                          "\t\t\t\texit repeat\n"
-                          "\t\t\telse\n"
-                          "\t\t\t\tlog \"False\"\n"
-                          "\t\t\tend if\n"
-                          "\t\tend repeat\n"
-                          "\tend tell\n"
-                          "end tell");
+    return windowLoop(title,
+                      QStringLiteral("\t\t\t\tlog \"True\"\n"
+                                     "\t\t\t\texit repeat\n"),
+                      QStringLiteral("\t\t\t\tlog \"False\"\n"));
 }
 
 } // namespace velto::scripts

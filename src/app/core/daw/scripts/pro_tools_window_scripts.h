@@ -6,6 +6,10 @@
 // Events. They only build text; callers run it with `osascript -e`.
 namespace velto::scripts {
 
+// `body` (lines indented by two tabs) inside tell application "System
+// Events" / tell process "Pro Tools".
+QString inProToolsProcess(const QString &body);
+
 // Brings the Edit window's track height to the bottom of its range (8 ×
 // Control+Option+Down), then `steps` × Control+Option+Up.
 QString trackHeightScript(int steps);

@@ -1,9 +1,9 @@
 #include "core/daw/logic/logic_automation_dialog.h"
 #include "core/daw/logic/logic_automation_readiness.h"
-#include "core/logging/print_route.h"
 #include "core/utils/delay.h"
 
 #include "fakes/fake_tools.h"
+#include "support/console_capture.h"
 #include "support/run_task.h"
 
 #include <QApplication>
@@ -31,18 +31,9 @@ const QString kAccessibilityText = QStringLiteral(
 
 class LogicReadinessTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        setDelayPace(1.0);
-        setConsoleSink([this](const QString &l) { console.append(l); });
-    }
-    void TearDown() override
-    {
-        resetConsoleSink();
-        setDelayPace(1.0);
-    }
+    void TearDown() override { setDelayPace(1.0); }
     test::FakeTools tools{{kOsascript, QStringLiteral("open")}};
-    QStringList console;
+    test::ConsoleCapture console;
 };
 
 TEST_F(LogicReadinessTest, ProbeAnswersAsMacOsReplies)

@@ -1,10 +1,10 @@
 #include "core/daw/logic/logic_export_errors.h"
 #include "core/daw/logic/logic_local_server.h"
-#include "core/logging/print_route.h"
 #include "core/repositories/local_server_address.h"
 
 #include "fakes/fake_local_server.h"
 #include "fakes/fake_tools.h"
+#include "support/console_capture.h"
 #include "support/run_task.h"
 
 #include <QFileInfo>
@@ -20,14 +20,9 @@ const QString kCurl = QStringLiteral("curl");
 
 class LogicCurlTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        resetLocalServerBaseUrl();
-        setConsoleSink([this](const QString &l) { console.append(l); });
-    }
-    void TearDown() override { resetConsoleSink(); }
+    void SetUp() override { resetLocalServerBaseUrl(); }
     test::FakeTools tools{{kCurl}};
-    QStringList console;
+    test::ConsoleCapture console;
 };
 
 TEST_F(LogicCurlTest, PostWithJsonBodyRunsCurlWithTheFixedArgumentList)
@@ -156,8 +151,9 @@ TEST_F(LogicCurlTest, TimeSelectionReadsOnlyObjectsAndLogsFailures)
         const auto selection = test::runTask(readLogicTimeSelection());
         EXPECT_EQ(selection, c.expected) << c.output;
         if (c.log) {
-            ASSERT_EQ(console.size(), 1) << c.output;
-            EXPECT_TRUE(console.first().startsWith(QString::fromUtf8(c.log))) << console.first().toStdString();
+            ASSERT_EQ(console.lines().size(), 1) << c.output;
+            EXPECT_TRUE(console.lines().first().startsWith(QString::fromUtf8(c.log)))
+                << console.lines().first().toStdString();
         } else {
             EXPECT_TRUE(console.isEmpty()) << c.output;
         }

@@ -1,10 +1,10 @@
 #include "core/daw/logic/logic_process.h"
-#include "core/logging/print_route.h"
 #include "core/utils/delay.h"
 #include "core/utils/errors.h"
 
 #include "fakes/fake_tools.h"
 #include "support/applescript_source.h"
+#include "support/console_capture.h"
 #include "support/run_task.h"
 
 #include <csignal>
@@ -20,15 +20,9 @@ const QString kOsascript = QStringLiteral("osascript");
 
 class LogicProcessTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        forgetLogicProcessName();
-        setDelayPace(1.0);
-        setConsoleSink([this](const QString &l) { console.append(l); });
-    }
+    void SetUp() override { forgetLogicProcessName(); }
     void TearDown() override
     {
-        resetConsoleSink();
         setDelayPace(1.0);
         forgetLogicProcessName();
     }
@@ -49,7 +43,7 @@ protected:
     }
 
     test::FakeTools tools{{kPgrep, kOsascript, QStringLiteral("open")}};
-    QStringList console;
+    test::ConsoleCapture console;
 };
 
 TEST_F(LogicProcessTest, ScriptsRunUnderTheRunningNameWhichIsRemembered)
