@@ -174,8 +174,17 @@ protected:
             GTEST_SKIP() << "curl is not installed";
         ASSERT_NE(server.start(), 0);
         setLocalServerBaseUrl(server.baseUrl());
+        // A proxy set in the environment must not stand between curl and
+        // the loopback server.
+        m_noProxy = qgetenv("NO_PROXY");
+        qputenv("NO_PROXY", "127.0.0.1,localhost");
     }
-    void TearDown() override { resetLocalServerBaseUrl(); }
+    void TearDown() override
+    {
+        resetLocalServerBaseUrl();
+        qputenv("NO_PROXY", m_noProxy);
+    }
+    QByteArray m_noProxy;
     test::FakeLocalServer server;
 };
 
