@@ -104,7 +104,7 @@ TEST_F(DawWindowOperationsTest, FailedScriptsLogTheirLineAndGoOn)
 TEST_F(DawWindowOperationsTest, EditViewGivesUpAfterThirtySecondsAndKillsTheScript)
 {
     tools.answer(kOsascript, {}, {}, {}, 0, 60000);
-    setDelayPace(0.01);
+    setDelayPace(0.02); // 30 s become 600 ms: time enough for the fake to record its call
     test::runTask(setEditView());
     const auto runs = tools.callsOf(kOsascript);
     ASSERT_EQ(runs.size(), 1);

@@ -74,7 +74,7 @@ TEST_F(LogicReadinessTest, ProbeAnswersAsMacOsReplies)
 TEST_F(LogicReadinessTest, ProbeThatHangsIsKilledAtTwelveSeconds)
 {
     tools.answer(kOsascript, {}, QStringLiteral("Logic Pro"), {}, 0, 60000);
-    setDelayPace(0.01);
+    setDelayPace(0.05); // 12 s become 600 ms
     const auto answer = test::runTask(probeLogicAutomation());
     EXPECT_EQ(answer, QStringLiteral("Logic Pro didn't respond in time.\n\nMake sure it's open and not waiting "
                                      "on a dialog (and that you allowed the macOS automation prompt), then "

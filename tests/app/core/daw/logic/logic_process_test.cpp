@@ -92,7 +92,7 @@ TEST_F(LogicProcessTest, TimedOutScriptIsKilledAndReportedAsATimeOut)
 {
     running(QStringLiteral("Logic Pro"));
     tools.answer(kOsascript, {}, QStringLiteral("late"), {}, 0, 60000);
-    setDelayPace(0.01); // 20 s become 200 ms
+    setDelayPace(0.03); // 20 s become 600 ms
     EXPECT_THROW(test::runTask(runLogicScript(QStringLiteral("tell application \"Logic Pro\" to activate"), 20s)),
                  TimeoutError);
     const auto runs = tools.callsOf(kOsascript);
