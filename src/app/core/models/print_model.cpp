@@ -40,8 +40,7 @@ void PrintModel::removeCategoryAt(qsizetype index)
 
 void PrintModel::setFavorites()
 {
-    favorite = !favorite;
-    notifyListeners();
+    assignAndNotify(favorite, !favorite, changes());
 }
 
 void PrintModel::addPaths(const QStringList &newPaths)
