@@ -51,6 +51,21 @@ void MultipleAudioFormatModel::setBitDepth(int bits)
     assignAndNotify(bitDepth, bits, m_changes);
 }
 
+void MultipleAudioFormatModel::setAudioFormat(AudioFormat value)
+{
+    assignAndNotify(audioFormat, value, m_changes);
+}
+
+void MultipleAudioFormatModel::setMp3Quality(MP3Quality value)
+{
+    assignAndNotify(mp3Quality, value, m_changes);
+}
+
+void MultipleAudioFormatModel::setNormalize(Normalize value)
+{
+    assignAndNotify(normalize, value, m_changes);
+}
+
 Json MultipleAudioFormatModel::toJson() const
 {
     Json j = Json::object();

@@ -43,6 +43,16 @@ void PrintModel::setFavorites()
     assignAndNotify(favorite, !favorite, changes());
 }
 
+void PrintModel::toggleSelected()
+{
+    assignAndNotify(selected, !selected, changes());
+}
+
+void PrintModel::setFormat(FormatModel value)
+{
+    assignAndNotify(format, value, changes());
+}
+
 void PrintModel::addPaths(const QStringList &newPaths)
 {
     paths += newPaths;
