@@ -2,6 +2,7 @@
 
 #include "state/app_module_controller.h"
 #include "state/import_state_flow_notifier.h"
+#include "state/route_output_notifier.h"
 #include "state/session_info_notifier.h"
 #include "state/utility_states.h"
 
@@ -34,6 +35,11 @@ UtilityStates &StateContainer::utilityStatesProvider()
 SessionInfoNotifier &StateContainer::sessionInfoProvider()
 {
     return holder(m_sessionInfo);
+}
+
+RouteOutputNotifier &StateContainer::routeOutputProvider()
+{
+    return holder(m_routeOutput);
 }
 
 ImportStateFlowNotifier &StateContainer::importStateFlowProvider()

@@ -10,6 +10,7 @@ class AppModuleController;
 class UtilityStates;
 class SessionInfoNotifier;
 class ImportStateFlowNotifier;
+class RouteOutputNotifier;
 
 // The one state container of the process: created by the start-up code,
 // alive until the process ends. Every holder is reached through its named
@@ -24,6 +25,7 @@ public:
     AppModuleController &appModuleProvider();
     UtilityStates &utilityStatesProvider();
     SessionInfoNotifier &sessionInfoProvider();
+    RouteOutputNotifier &routeOutputProvider();
     ImportStateFlowNotifier &importStateFlowProvider();
 
     // The cancellation flag of the running print queue.
@@ -40,6 +42,7 @@ private:
     AppModuleController *m_appModule = nullptr;
     UtilityStates *m_utilityStates = nullptr;
     SessionInfoNotifier *m_sessionInfo = nullptr;
+    RouteOutputNotifier *m_routeOutput = nullptr;
     ImportStateFlowNotifier *m_importStateFlow = nullptr;
     StateValue<bool> *m_printCancelled = nullptr;
     StateValue<bool> *m_logicTracksView = nullptr;
