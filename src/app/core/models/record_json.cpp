@@ -99,6 +99,16 @@ qint64 requiredInteger(const Json &obj, const char *key)
     return *v;
 }
 
+int int32(const Json &obj, const char *key, int fallback)
+{
+    auto v = optionalInteger(obj, key);
+    if (!v)
+        return fallback;
+    if (*v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max())
+        typeError(key, "a 32-bit integer");
+    return int(*v);
+}
+
 quint32 argb(const Json &obj, const char *key, quint32 fallback)
 {
     auto v = optionalInteger(obj, key);
@@ -146,15 +156,31 @@ Json map(const Json &obj, const char *key)
     return *v;
 }
 
-const Json &list(const Json &obj, const char *key)
+namespace {
+const Json &emptyList()
 {
     static const Json empty = Json::array();
+    return empty;
+}
+} // namespace
+
+const Json &list(const Json &obj, const char *key)
+{
     const Json *v = find(obj, key);
     if (!v)
-        return empty;
+        return emptyList();
     if (!v->is_array())
         typeError(key, "a list");
     return *v;
+}
+
+const Json &listValue(const Json &v, const char *what)
+{
+    if (v.is_null())
+        return emptyList();
+    if (!v.is_array())
+        typeError(what, "a list");
+    return v;
 }
 
 } // namespace velto::field

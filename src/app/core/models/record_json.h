@@ -41,6 +41,9 @@ qint64 integer(const Json &obj, const char *key, qint64 fallback);
 qint64 requiredInteger(const Json &obj, const char *key);
 std::optional<qint64> optionalInteger(const Json &obj, const char *key);
 
+// An integer field that must fit in 32 bits (a count, a rate, a depth).
+int int32(const Json &obj, const char *key, int fallback);
+
 // A 32-bit ARGB colour written as an integer.
 quint32 argb(const Json &obj, const char *key, quint32 fallback);
 quint32 requiredArgb(const Json &obj, const char *key);
@@ -55,6 +58,10 @@ Json map(const Json &obj, const char *key);
 
 // A list value as it stands; missing gives an empty list.
 const Json &list(const Json &obj, const char *key);
+
+// A list value itself (for example the element of another list): null
+// gives an empty list, any other non-list fails. `what` names it.
+const Json &listValue(const Json &v, const char *what);
 
 // Throws the type error for `key`.
 [[noreturn]] void typeError(const char *key, const char *expected);

@@ -61,11 +61,7 @@ Json routeOutputsToJson(const RouteOutputList &routes)
 RouteOutputList routeOutputsFromJson(const Json &list)
 {
     RouteOutputList out;
-    if (list.is_null())
-        return out;
-    if (!list.is_array())
-        throw RecordFormatError(QStringLiteral("the destination list is not a list"));
-    for (const auto &e : list)
+    for (const auto &e : field::listValue(list, "routeOutputs"))
         out.push_back(RouteOutput::fromJson(e));
     return out;
 }

@@ -166,12 +166,9 @@ TrackList sessionTracksMissingFromPrint(const TrackList &printTracks,
 TrackList tracksFromJson(const Json &list)
 {
     TrackList out;
-    if (list.is_null())
-        return out;
-    if (!list.is_array())
-        throw RecordFormatError(QStringLiteral("the track list is not a list"));
-    out.reserve(qsizetype(list.size()));
-    for (const auto &e : list)
+    const Json &items = field::listValue(list, "tracks");
+    out.reserve(qsizetype(items.size()));
+    for (const auto &e : items)
         out.push_back(TrackModel::fromJson(e));
     return out;
 }
