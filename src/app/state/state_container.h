@@ -9,8 +9,19 @@ namespace velto {
 class AppModuleController;
 class UtilityStates;
 class SessionInfoNotifier;
-class ImportStateFlowNotifier;
 class RouteOutputNotifier;
+class FileNotifier;
+class InstrumentClassNotifier;
+class InstrumentNotifier;
+class InstrumentTypeNotifier;
+class ImportStateFlowNotifier;
+class ImportSessionStateNotifier;
+class ExportSessionStateNotifier;
+class ExportDataModel;
+class ExportLocalData;
+class AudioFormatList;
+template <typename Record>
+class RecordHolder;
 
 // The one state container of the process: created by the start-up code,
 // alive until the process ends. Every holder is reached through its named
@@ -26,7 +37,19 @@ public:
     UtilityStates &utilityStatesProvider();
     SessionInfoNotifier &sessionInfoProvider();
     RouteOutputNotifier &routeOutputProvider();
+    FileNotifier &fileProvider();
+    // The instrument categories; built after the instrument types.
+    InstrumentClassNotifier &instrumentProvider();
+    // The import track list and the import settings.
+    InstrumentNotifier &instrumentNotifierProvider();
+    InstrumentTypeNotifier &instrumentTypeProvider();
     ImportStateFlowNotifier &importStateFlowProvider();
+    ImportSessionStateNotifier &importSessionStateProvider();
+    ExportSessionStateNotifier &exportSessionStateProvider();
+    // The export settings and prints of the open session.
+    RecordHolder<ExportDataModel> &exportProvider();
+    RecordHolder<ExportLocalData> &exportCategoriesProvider();
+    RecordHolder<AudioFormatList> &exportAudioFormatsProvider();
 
     // The cancellation flag of the running print queue.
     StateValue<bool> &printCancelledProvider();
@@ -43,7 +66,16 @@ private:
     UtilityStates *m_utilityStates = nullptr;
     SessionInfoNotifier *m_sessionInfo = nullptr;
     RouteOutputNotifier *m_routeOutput = nullptr;
+    FileNotifier *m_files = nullptr;
+    InstrumentClassNotifier *m_instrumentClasses = nullptr;
+    InstrumentNotifier *m_instruments = nullptr;
+    InstrumentTypeNotifier *m_instrumentTypes = nullptr;
     ImportStateFlowNotifier *m_importStateFlow = nullptr;
+    ImportSessionStateNotifier *m_importSessions = nullptr;
+    ExportSessionStateNotifier *m_exportSessions = nullptr;
+    RecordHolder<ExportDataModel> *m_export = nullptr;
+    RecordHolder<ExportLocalData> *m_exportCategories = nullptr;
+    RecordHolder<AudioFormatList> *m_exportAudioFormats = nullptr;
     StateValue<bool> *m_printCancelled = nullptr;
     StateValue<bool> *m_logicTracksView = nullptr;
     StateValue<int> *m_selectedAudioFormatIndex = nullptr;
