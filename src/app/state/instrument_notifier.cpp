@@ -14,12 +14,40 @@ namespace velto {
 
 namespace {
 
-// Sorts positions of the list by the natural order of the tracks' names.
-void sortByName(std::vector<qsizetype> &group, const InstrumentList &tracks)
-{
-    std::stable_sort(group.begin(), group.end(),
-                     [&](qsizetype a, qsizetype b) { return naturalLess(tracks[a].name, tracks[b].name); });
-}
+// The tracks' names in one contiguous buffer, so that sorting a large list
+// reads little memory.
+class NameTable {
+public:
+    explicit NameTable(const InstrumentList &tracks)
+    {
+        qsizetype total = 0;
+        for (const auto &t : tracks)
+            total += t.name.size();
+        m_text.reserve(total);
+        m_offsets.reserve(size_t(tracks.size()) + 1);
+        for (const auto &t : tracks) {
+            m_offsets.push_back(m_text.size());
+            m_text.append(t.name);
+        }
+        m_offsets.push_back(m_text.size());
+    }
+
+    QStringView name(qsizetype i) const
+    {
+        return QStringView(m_text).mid(m_offsets[size_t(i)], m_offsets[size_t(i) + 1] - m_offsets[size_t(i)]);
+    }
+
+    // Sorts positions of the list by the natural order of their names.
+    void sort(std::vector<qsizetype> &positions) const
+    {
+        std::stable_sort(positions.begin(), positions.end(),
+                         [this](qsizetype a, qsizetype b) { return naturalLess(name(a), name(b)); });
+    }
+
+private:
+    QString m_text;
+    std::vector<qsizetype> m_offsets;
+};
 
 QString capitalised(const QString &text)
 {
@@ -198,8 +226,9 @@ void InstrumentNotifier::sortInstrumentByInstrumentTypes(const InstrumentTypeLis
         auto it = type ? groupOf.constFind(type->toLower()) : groupOf.constEnd();
         (it != groupOf.constEnd() ? groups[size_t(*it)] : untyped).push_back(i);
     }
+    const NameTable names(tracks);
     for (auto &group : groups)
-        sortByName(group, tracks);
+        names.sort(group);
     reorder(groups);
 
     // Number repeated names by the names as they were before numbering.
@@ -233,7 +262,7 @@ void InstrumentNotifier::sortInstrumentsByListOfStrings(const QStringList &categ
     const InstrumentList &tracks = m_tracks;
     std::vector<qsizetype> sorted(size_t(tracks.size()));
     std::iota(sorted.begin(), sorted.end(), qsizetype(0));
-    sortByName(sorted, tracks);
+    NameTable(tracks).sort(sorted);
 
     std::vector<std::vector<qsizetype>> groups(size_t(groupOf.size()));
     std::vector<qsizetype> unlisted;

@@ -53,8 +53,22 @@ int compareTexts(QStringView a, QStringView b)
 
 int naturalCompare(QStringView a, QStringView b)
 {
-    qsizetype i = 0;
-    qsizetype j = 0;
+    // Runs that end before the first differing character are the same in
+    // both names; start at the run that holds the character before it.
+    const qsizetype n = std::min(a.size(), b.size());
+    qsizetype p = 0;
+    while (p < n && a[p] == b[p])
+        ++p;
+    if (p == a.size() && p == b.size())
+        return 0;
+    qsizetype start = p;
+    if (p > 0) {
+        const bool digits = isDigit(a[p - 1]);
+        while (start > 0 && isDigit(a[start - 1]) == digits)
+            --start;
+    }
+    qsizetype i = start;
+    qsizetype j = start;
     while (i < a.size() && j < b.size()) {
         const QStringView ra = runAt(a, i);
         const QStringView rb = runAt(b, j);
