@@ -351,38 +351,120 @@ QString InstrumentNotifier::getStereoMonoSettings() const
 
 // --- settings --------------------------------------------------------------
 
-#define VELTO_SETTER(Setter, Type, member)                                                                           \
-    void InstrumentNotifier::Setter(Type value)                                                                      \
-    {                                                                                                                \
-        member = value;                                                                                              \
-        notify();                                                                                                    \
-    }
+void InstrumentNotifier::setPresetName(const std::optional<QString> &value)
+{
+    store(m_presetName, value);
+}
 
-VELTO_SETTER(setPresetName, const std::optional<QString> &, m_presetName)
-VELTO_SETTER(setExportPresetName, const std::optional<QString> &, m_exportPresetName)
-VELTO_SETTER(setRenamingStyle, const QString &, m_renamingStyle)
-VELTO_SETTER(setImportSettings, const QString &, m_importSettings)
-VELTO_SETTER(setImportSettingsLogic, const QString &, m_importSettingsLogic)
-VELTO_SETTER(setClipRenameSettings, const QString &, m_clipRenameSettings)
-VELTO_SETTER(setClipRenameSettingsLogic, const QString &, m_clipRenameSettingsLogic)
-VELTO_SETTER(setTrackHeight, int, m_trackHeight)
-VELTO_SETTER(setTrackRenameSettings, const QString &, m_trackRenameSettings)
-VELTO_SETTER(setColorCodeSetting, const QString &, m_colorCodeSettings)
-VELTO_SETTER(setColorCodeSettingLogic, const QString &, m_colorCodeSettingsLogic)
-VELTO_SETTER(setStripSilenceActive, bool, m_isStripSilenceActive)
-VELTO_SETTER(setStereoMonoActive, bool, m_isStereoMonoActive)
-VELTO_SETTER(setStripTreshold, double, m_stripTreshold)
-VELTO_SETTER(setStripDuration, double, m_stripDuration)
-VELTO_SETTER(setClipStart, double, m_clipStart)
-VELTO_SETTER(setClipEnd, double, m_clipEnd)
-VELTO_SETTER(setStripTresholdLogic, double, m_stripTresholdLogic)
-VELTO_SETTER(setMinimunTime, double, m_minimunTime)
-VELTO_SETTER(setPreAttack, double, m_preAttack)
-VELTO_SETTER(setPostRelease, double, m_postRelease)
-VELTO_SETTER(setStereoMono, const Json &, m_stereoMono)
-VELTO_SETTER(setChanges, const Json &, m_changes)
+void InstrumentNotifier::setExportPresetName(const std::optional<QString> &value)
+{
+    store(m_exportPresetName, value);
+}
 
-#undef VELTO_SETTER
+void InstrumentNotifier::setRenamingStyle(const QString &value)
+{
+    store(m_renamingStyle, value);
+}
+
+void InstrumentNotifier::setImportSettings(const QString &value)
+{
+    store(m_importSettings, value);
+}
+
+void InstrumentNotifier::setImportSettingsLogic(const QString &value)
+{
+    store(m_importSettingsLogic, value);
+}
+
+void InstrumentNotifier::setClipRenameSettings(const QString &value)
+{
+    store(m_clipRenameSettings, value);
+}
+
+void InstrumentNotifier::setClipRenameSettingsLogic(const QString &value)
+{
+    store(m_clipRenameSettingsLogic, value);
+}
+
+void InstrumentNotifier::setTrackHeight(int value)
+{
+    store(m_trackHeight, value);
+}
+
+void InstrumentNotifier::setTrackRenameSettings(const QString &value)
+{
+    store(m_trackRenameSettings, value);
+}
+
+void InstrumentNotifier::setColorCodeSetting(const QString &value)
+{
+    store(m_colorCodeSettings, value);
+}
+
+void InstrumentNotifier::setColorCodeSettingLogic(const QString &value)
+{
+    store(m_colorCodeSettingsLogic, value);
+}
+
+void InstrumentNotifier::setStripSilenceActive(bool value)
+{
+    store(m_isStripSilenceActive, value);
+}
+
+void InstrumentNotifier::setStereoMonoActive(bool value)
+{
+    store(m_isStereoMonoActive, value);
+}
+
+void InstrumentNotifier::setStripTreshold(double value)
+{
+    store(m_stripTreshold, value);
+}
+
+void InstrumentNotifier::setStripDuration(double value)
+{
+    store(m_stripDuration, value);
+}
+
+void InstrumentNotifier::setClipStart(double value)
+{
+    store(m_clipStart, value);
+}
+
+void InstrumentNotifier::setClipEnd(double value)
+{
+    store(m_clipEnd, value);
+}
+
+void InstrumentNotifier::setStripTresholdLogic(double value)
+{
+    store(m_stripTresholdLogic, value);
+}
+
+void InstrumentNotifier::setMinimunTime(double value)
+{
+    store(m_minimunTime, value);
+}
+
+void InstrumentNotifier::setPreAttack(double value)
+{
+    store(m_preAttack, value);
+}
+
+void InstrumentNotifier::setPostRelease(double value)
+{
+    store(m_postRelease, value);
+}
+
+void InstrumentNotifier::setStereoMono(const Json &value)
+{
+    store(m_stereoMono, value);
+}
+
+void InstrumentNotifier::setChanges(const Json &value)
+{
+    store(m_changes, value);
+}
 
 void InstrumentNotifier::setCrossFade(bool)
 {
