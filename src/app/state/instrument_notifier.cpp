@@ -466,6 +466,29 @@ void InstrumentNotifier::setChanges(const Json &value)
     store(m_changes, value);
 }
 
+void InstrumentNotifier::restoreSettings()
+{
+    m_renamingStyle = QStringLiteral("3");
+    m_importSettings = QStringLiteral("1");
+    m_clipRenameSettings = QStringLiteral("1");
+    m_trackRenameSettings = QStringLiteral("1");
+    m_isStripSilenceActive = true;
+    m_stripTreshold = -96;
+    m_stripDuration = 4000;
+    m_clipStart = 336;
+    m_clipEnd = 336;
+    m_stripTresholdLogic = -80;
+    m_minimunTime = 1.5;
+    m_preAttack = 0.25;
+    m_postRelease = 0.5;
+    m_trackHeight = 3;
+    m_isStereoMonoActive = true;
+    m_presetName = QStringLiteral("Default");
+    m_colorCodeSettings = QStringLiteral("Color palette");
+    m_colorCodeSettingsLogic = QStringLiteral("Color palette");
+    notify();
+}
+
 void InstrumentNotifier::setCrossFade(bool)
 {
     notify();

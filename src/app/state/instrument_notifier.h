@@ -136,6 +136,12 @@ public:
     // Only notifies: the cross-fade setting is not kept.
     void setCrossFade(bool value);
 
+    // "Restore" of the settings page: the restored settings (Pro Tools strip
+    // threshold -96 dB, track height 3, preset "Default", the others as
+    // initially); the Logic Pro import and clip options and the conversion
+    // rows stay. Notifies once. Nothing is stored.
+    void restoreSettings();
+
 private:
     // Names the track and sets its name field to the new name.
     void rename(Instrument &track, const QString &name);
