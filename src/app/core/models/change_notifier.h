@@ -26,6 +26,7 @@
 #include <QtGlobal>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace velto {
 
@@ -64,5 +65,13 @@ private:
     Hub &hub() const;
     mutable std::shared_ptr<Hub> m_hub; // made on first use
 };
+
+// The body of a record's notifying setter: store, then notify.
+template <typename Field, typename Value>
+void assignAndNotify(Field &field, Value &&value, const ChangeNotifier &notifier)
+{
+    field = std::forward<Value>(value);
+    notifier.notifyListeners();
+}
 
 } // namespace velto

@@ -40,8 +40,17 @@ void PrintModel::removeCategoryAt(qsizetype index)
 
 void PrintModel::setFavorites()
 {
-    favorite = !favorite;
-    notifyListeners();
+    assignAndNotify(favorite, !favorite, changes());
+}
+
+void PrintModel::toggleSelected()
+{
+    assignAndNotify(selected, !selected, changes());
+}
+
+void PrintModel::setFormat(FormatModel value)
+{
+    assignAndNotify(format, value, changes());
 }
 
 void PrintModel::addPaths(const QStringList &newPaths)
