@@ -60,13 +60,16 @@ QString capitalised(const QString &text)
 
 void InstrumentNotifier::reorder(const std::vector<std::vector<qsizetype>> &groups)
 {
-    // Moving keeps each track's own selection listeners.
-    InstrumentList ordered;
-    ordered.reserve(m_tracks.size());
+    // Moving keeps each track's own selection listeners. The buffer keeps
+    // its memory between calls: fresh memory for a large list costs more
+    // than the sort itself.
+    m_reorderBuffer.clear();
+    m_reorderBuffer.reserve(m_tracks.size());
     for (const auto &group : groups)
         for (qsizetype i : group)
-            ordered.append(std::move(m_tracks[i]));
-    m_tracks = std::move(ordered);
+            m_reorderBuffer.append(std::move(m_tracks[i]));
+    m_tracks.swap(m_reorderBuffer);
+    m_reorderBuffer.clear();
 }
 
 InstrumentNotifier::InstrumentNotifier(QObject *parent)

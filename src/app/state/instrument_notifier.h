@@ -152,6 +152,7 @@ private:
     void pruneNameTexts();
 
     InstrumentList m_tracks;
+    InstrumentList m_reorderBuffer;
     QHash<quint64, QString> m_nameTexts;
     std::optional<QString> m_presetName;
     std::optional<QString> m_exportPresetName;
