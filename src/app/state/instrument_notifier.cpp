@@ -89,15 +89,10 @@ void InstrumentNotifier::setNameText(const Instrument &track, const QString &tex
     m_nameTexts.insert(track.key(), text);
 }
 
-void InstrumentNotifier::setField(const Instrument &track, const QString &text)
-{
-    m_nameTexts.insert(track.key(), text);
-}
-
 void InstrumentNotifier::rename(Instrument &track, const QString &name)
 {
     track.name = name;
-    setField(track, name);
+    setNameText(track, name);
 }
 
 void InstrumentNotifier::adopt(const Instrument &track)
@@ -317,7 +312,7 @@ void InstrumentNotifier::checkDuplicates(bool isRenaming)
         if (n > 1)
             renameCounted(t, t.name + QLatin1Char(' ') + QString::number(n));
         else
-            setField(t, t.name);
+            setNameText(t, t.name);
         if (t.type.isEmpty() || (!isRenaming && t.type == QStringLiteral("others"))) {
             QString fileName = t.file ? fileDisplayName(*t.file) : QString();
             fileName.remove(QStringLiteral(".wav"));

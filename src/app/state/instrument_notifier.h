@@ -145,7 +145,6 @@ public:
 private:
     // Names the track and sets its name field to the new name.
     void rename(Instrument &track, const QString &name);
-    void setField(const Instrument &track, const QString &text);
     void adopt(const Instrument &track);
     // The tracks in the order of the groups of positions.
     void reorder(const std::vector<std::vector<qsizetype>> &groups);
