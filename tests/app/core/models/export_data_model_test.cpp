@@ -272,9 +272,9 @@ TEST(ExportDataModelTest, TextFormForLogs)
     EXPECT_EQ(lines[19], QStringLiteral("      Route Output: Not set"));
     EXPECT_EQ(lines[20], QStringLiteral("      Completed Prints: 0"));
     EXPECT_EQ(lines[21], QStringLiteral("    "));
-    m.addPrint(print("A", false, false));
+    m.addPrint(print("A %3", false, false));
     m.addPrint(print("B", false, false));
-    EXPECT_TRUE(m.toString().split(QLatin1Char('\n'))[17].contains(QStringLiteral("name: A")));
+    EXPECT_TRUE(m.toString().split(QLatin1Char('\n'))[17].contains(QStringLiteral("name: A %3, channel: Channel.stereo")));
     EXPECT_TRUE(m.toString().split(QLatin1Char('\n'))[17].contains(QStringLiteral("), PrintModel(")));
 }
 
