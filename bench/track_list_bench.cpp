@@ -91,9 +91,15 @@ void BM_SortCaseAndDeduplicate(benchmark::State &state)
     });
 }
 
-BENCHMARK(BM_SortByInstrumentTypes)->RangeMultiplier(4)->Range(625, 40000)->Complexity(benchmark::oNLogN)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SortByCategoriesWithCasing)->RangeMultiplier(4)->Range(625, 40000)->Complexity(benchmark::oNLogN)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CheckDuplicates)->RangeMultiplier(4)->Range(625, 40000)->Complexity(benchmark::oNLogN)->UseManualTime()->Unit(benchmark::kMillisecond);
+void sizes(benchmark::internal::Benchmark *b)
+{
+    b->RangeMultiplier(4)->Range(625, 40000)->Complexity(benchmark::oNLogN)->UseManualTime();
+    b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_SortByInstrumentTypes)->Apply(sizes);
+BENCHMARK(BM_SortByCategoriesWithCasing)->Apply(sizes);
+BENCHMARK(BM_CheckDuplicates)->Apply(sizes);
 BENCHMARK(BM_SortByInstrumentTypes)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortCaseAndDeduplicate)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
