@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QWidget>
+
+namespace velto {
+
+// The first-run tour page.
+class Onboarding : public QWidget {
+    Q_OBJECT
+public:
+    explicit Onboarding(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+} // namespace velto
