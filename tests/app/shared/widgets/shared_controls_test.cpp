@@ -93,7 +93,9 @@ TEST(CircularButtonTest, CloseMarkOnlyForRemovableButtonsUnderTheMouse)
     QTest::mouseClick(&fixed, Qt::LeftButton, {}, fixed.closeRect().center());
     EXPECT_EQ(removes, 0);
 
-    EXPECT_FALSE(removable.isCloseMarkVisible());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&removable, &leave);
+    EXPECT_FALSE(removable.isCloseMarkVisible()) << "not under the mouse";
     hover(&removable, removable.circleRect().center());
     EXPECT_TRUE(removable.isCloseMarkVisible());
     QTest::mouseClick(&removable, Qt::LeftButton, {}, removable.closeRect().center());
