@@ -146,29 +146,22 @@ void MyApp::build()
     m_navigator->push(new Login(), QStringLiteral("Login"));
 }
 
-void MyApp::onWindowClose()
+void MyApp::windowAction(QCoro::Task<void> (WindowControl::*action)(), const QString &where)
 {
     QPointer<MyApp> self(this);
-    spawnGuarded([](QPointer<MyApp> app) -> QCoro::Task<void> {
+    spawnGuarded([](QPointer<MyApp> app, QCoro::Task<void> (WindowControl::*act)()) -> QCoro::Task<void> {
         if (app && app->m_window)
-            co_await app->m_window->hide();
+            co_await (app->m_window->*act)();
         if (app)
             app->update();
-    }(self), QStringLiteral("onWindowClose"));
+    }(self, action), where);
 }
+
+void MyApp::onWindowClose() { windowAction(&WindowControl::hide, QStringLiteral("onWindowClose")); }
 
 void MyApp::onWindowFocus() { update(); }
 
-void MyApp::onWindowRestore()
-{
-    QPointer<MyApp> self(this);
-    spawnGuarded([](QPointer<MyApp> app) -> QCoro::Task<void> {
-        if (app && app->m_window)
-            co_await app->m_window->show();
-        if (app)
-            app->update();
-    }(self), QStringLiteral("onWindowRestore"));
-}
+void MyApp::onWindowRestore() { windowAction(&WindowControl::show, QStringLiteral("onWindowRestore")); }
 
 QCoro::Task<void> MyApp::quit()
 {

@@ -62,6 +62,8 @@ private:
     void initDeepLinks();
     void build();
 
+    // Runs a window operation, then rebuilds.
+    void windowAction(QCoro::Task<void> (WindowControl::*action)(), const QString &where);
     void onWindowClose();
     void onWindowFocus();
     void onWindowRestore();

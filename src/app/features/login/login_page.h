@@ -15,9 +15,6 @@ public:
 
     const QString &token() const { return m_token; }
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
 private:
     QString m_token;
 };

@@ -3,7 +3,6 @@
 #include "shared/theme/velto_theme.h"
 
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace velto {
@@ -11,23 +10,10 @@ namespace velto {
 Onboarding::Onboarding(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Onboarding"));
+    setAutoFillBackground(true);
     auto *layout = new QVBoxLayout(this);
     layout->setAlignment(Qt::AlignCenter);
-    auto *title = new QLabel(QStringLiteral("Welcome to Velto!"), this);
-    QFont f = title->font();
-    f.setPointSize(18);
-    f.setBold(true);
-    title->setFont(f);
-    QPalette p = title->palette();
-    p.setColor(QPalette::WindowText, appTheme().label);
-    title->setPalette(p);
-    layout->addWidget(title);
-}
-
-void Onboarding::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), appTheme().background);
+    layout->addWidget(themedLabel(QStringLiteral("Welcome to Velto!"), 24, QFont::Bold, appTheme().label, this));
 }
 
 } // namespace velto

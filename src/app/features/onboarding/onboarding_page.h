@@ -9,9 +9,6 @@ class Onboarding : public QWidget {
     Q_OBJECT
 public:
     explicit Onboarding(QWidget *parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 };
 
 } // namespace velto

@@ -1,6 +1,7 @@
 #include "shared/theme/velto_theme.h"
 
 #include <QApplication>
+#include <QLabel>
 
 namespace velto {
 
@@ -85,6 +86,20 @@ void installTheme(const VeltoTheme &theme)
 }
 
 const VeltoTheme &currentTheme() { return installed(); }
+
+QLabel *themedLabel(const QString &text, int pixelSize, QFont::Weight weight, const QColor &color, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    QFont f = label->font();
+    f.setPixelSize(pixelSize);
+    f.setWeight(weight);
+    label->setFont(f);
+    label->setAlignment(Qt::AlignCenter);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, color);
+    label->setPalette(p);
+    return label;
+}
 
 AppleHigTheme appTheme() { return appTheme(installed()); }
 

@@ -7,6 +7,9 @@
 #include <QPalette>
 #include <optional>
 
+class QLabel;
+class QWidget;
+
 namespace velto {
 
 struct VeltoColorScheme {
@@ -51,6 +54,10 @@ VeltoTheme buildVeltoTheme();
 // the one appTheme() reads.
 void installTheme(const VeltoTheme &theme);
 const VeltoTheme &currentTheme();
+
+// A label in the theme's font at a pixel size, weight and colour.
+QLabel *themedLabel(const QString &text, int pixelSize, QFont::Weight weight, const QColor &color,
+                    QWidget *parent = nullptr);
 
 // The colour set of the installed theme, or of the given one; the
 // application's values when the theme carries none.

@@ -18,9 +18,8 @@ constexpr int kBottom = 9;
 } // namespace
 
 CustomCircularButton::CustomCircularButton(Options options, QWidget *parent)
-    : QWidget(parent), m_options(std::move(options))
+    : HoverWidget(parent), m_options(std::move(options))
 {
-    setAttribute(Qt::WA_Hover, true);
     setCursor(Qt::PointingHandCursor);
     setFixedSize(sizeHint());
 }
@@ -48,20 +47,6 @@ void CustomCircularButton::setActive(bool active)
 void CustomCircularButton::setNumber(int number)
 {
     m_options.number = number;
-    update();
-}
-
-void CustomCircularButton::enterEvent(QEnterEvent *event)
-{
-    QWidget::enterEvent(event);
-    m_hovered = true;
-    update();
-}
-
-void CustomCircularButton::leaveEvent(QEvent *event)
-{
-    QWidget::leaveEvent(event);
-    m_hovered = false;
     update();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "shared/widgets/hover_widget.h"
+
 #include <QRect>
-#include <QWidget>
 #include <functional>
 
 namespace velto {
@@ -9,7 +10,7 @@ namespace velto {
 // A round numbered button (25 × 25) with a shadow. While the mouse is over
 // a removable one, a close mark in a 10 × 10 box sits at its top right
 // corner, 2 points outside the circle.
-class CustomCircularButton : public QWidget {
+class CustomCircularButton : public HoverWidget {
     Q_OBJECT
 public:
     static constexpr int kDiameter = 25;
@@ -31,20 +32,16 @@ public:
 
     QRect circleRect() const;
     QRect closeRect() const;
-    bool isHovered() const { return m_hovered; }
-    bool isCloseMarkVisible() const { return m_options.removable && m_hovered; }
+    bool isCloseMarkVisible() const { return m_options.removable && isHovered(); }
 
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     Options m_options;
-    bool m_hovered = false;
 };
 
 } // namespace velto

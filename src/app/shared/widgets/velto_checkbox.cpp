@@ -9,11 +9,10 @@
 namespace velto {
 
 VeltoCheckbox::VeltoCheckbox(bool value, std::function<void(bool)> onChanged, QWidget *parent)
-    : QWidget(parent), m_value(value), m_onChanged(std::move(onChanged))
+    : HoverWidget(parent), m_value(value), m_onChanged(std::move(onChanged))
 {
     setFixedSize(sizeHint());
     setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover, true);
 }
 
 void VeltoCheckbox::setValue(bool value)
@@ -29,19 +28,10 @@ QRect VeltoCheckbox::boxRect() const
     return r;
 }
 
-void VeltoCheckbox::enterEvent(QEnterEvent *event)
+void VeltoCheckbox::hoverChanged(bool hovered)
 {
-    QWidget::enterEvent(event);
-    m_hovered = true;
-    update();
-}
-
-void VeltoCheckbox::leaveEvent(QEvent *event)
-{
-    QWidget::leaveEvent(event);
-    m_hovered = false;
-    m_pressed = false;
-    update();
+    if (!hovered)
+        m_pressed = false;
 }
 
 void VeltoCheckbox::mousePressEvent(QMouseEvent *event)
@@ -67,7 +57,7 @@ void VeltoCheckbox::paintEvent(QPaintEvent *)
     const AppleHigTheme hig = appTheme();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (m_hovered || m_pressed) {
+    if (isHovered() || m_pressed) {
         p.setPen(Qt::NoPen);
         p.setBrush(hig.hairline);
         p.drawEllipse(QRectF(rect()));

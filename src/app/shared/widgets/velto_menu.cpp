@@ -25,9 +25,8 @@ void applyVeltoMenuStyle(QMenu *menu)
 }
 
 VeltoTile::VeltoTile(QString text, QIcon icon, std::function<void()> onTap, QWidget *parent)
-    : QWidget(parent), m_text(std::move(text)), m_icon(std::move(icon)), m_onTap(std::move(onTap))
+    : HoverWidget(parent), m_text(std::move(text)), m_icon(std::move(icon)), m_onTap(std::move(onTap))
 {
-    setAttribute(Qt::WA_Hover, true);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
 }
@@ -43,23 +42,9 @@ QRect VeltoTile::tileRect() const { return {0, 0, width(), height() - kSpaceBelo
 
 QColor VeltoTile::currentFill() const
 {
-    if (m_hovered || hasFocus())
+    if (isHovered() || hasFocus())
         return appTheme().elevatedBackground;
     return QColor(255, 255, 255, qRound(255 * 0.04));
-}
-
-void VeltoTile::enterEvent(QEnterEvent *event)
-{
-    QWidget::enterEvent(event);
-    m_hovered = true;
-    update();
-}
-
-void VeltoTile::leaveEvent(QEvent *event)
-{
-    QWidget::leaveEvent(event);
-    m_hovered = false;
-    update();
 }
 
 void VeltoTile::focusInEvent(QFocusEvent *event)
@@ -100,12 +85,7 @@ void VeltoTile::paintEvent(QPaintEvent *)
     int x = 16;
     if (!m_icon.isNull()) {
         constexpr int kIcon = 18;
-        QPixmap pm = m_icon.pixmap(kIcon, kIcon);
-        QPainter tint(&pm);
-        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(pm.rect(), hig.secondaryLabel);
-        tint.end();
-        p.drawPixmap(x, int(tile.center().y()) - kIcon / 2, pm);
+        p.drawPixmap(x, int(tile.center().y()) - kIcon / 2, tintedPixmap(m_icon, kIcon, hig.secondaryLabel));
         x += kIcon + 16;
     }
     QFont f = font();

@@ -2,8 +2,9 @@
 
 #include <QColor>
 #include <QIcon>
+#include "shared/widgets/hover_widget.h"
+
 #include <QString>
-#include <QWidget>
 #include <functional>
 
 class QMenu;
@@ -23,7 +24,7 @@ void applyVeltoMenuStyle(QMenu *menu);
 
 // A list tile of a menu: icon and text in the secondary label colour on a
 // faint fill; the elevated background while hovered or focused.
-class VeltoTile : public QWidget {
+class VeltoTile : public HoverWidget {
     Q_OBJECT
 public:
     static constexpr int kSpaceBelow = 8;
@@ -33,15 +34,12 @@ public:
 
     QRect tileRect() const;
     QColor currentFill() const;
-    bool isHovered() const { return m_hovered; }
     const QString &text() const { return m_text; }
 
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
@@ -51,7 +49,6 @@ private:
     QString m_text;
     QIcon m_icon;
     std::function<void()> m_onTap;
-    bool m_hovered = false;
 };
 
 VeltoTile *veltoTile(const QString &text, const QIcon &icon, std::function<void()> onTap);

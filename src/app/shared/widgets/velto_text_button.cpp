@@ -1,6 +1,7 @@
 #include "shared/widgets/velto_text_button.h"
 
 #include "shared/theme/velto_theme.h"
+#include "shared/widgets/hover_widget.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -127,12 +128,7 @@ void VeltoTextButton::paintEvent(QPaintEvent *)
     const int iconTop = (height() - kIconSize) / 2;
     const QColor iconColor = appTheme().secondaryLabel;
     const auto drawIcon = [&](const QIcon &icon) {
-        QPixmap pm = icon.pixmap(kIconSize, kIconSize);
-        QPainter tint(&pm);
-        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(pm.rect(), iconColor);
-        tint.end();
-        p.drawPixmap(x, iconTop, pm);
+        p.drawPixmap(x, iconTop, tintedPixmap(icon, kIconSize, iconColor));
     };
     if (!m_options.leadingIcon.isNull()) {
         drawIcon(m_options.leadingIcon);
