@@ -89,6 +89,13 @@ TEST_F(MyAppTest, ClosingTheWindowHidesItAndTheBackgroundWorkGoesOn)
     deepLinkStream().deliver(QStringLiteral("velto://route?module=export"));
     EXPECT_TRUE(test::waitUntil([&] { return links.size() == 1; }));
     EXPECT_EQ(links.value(0), QStringLiteral("velto://route?module=export"));
+
+    // Restoring the window shows it again; closing still only hides it.
+    emit env.control->windowRestore();
+    EXPECT_TRUE(test::waitUntil([&] { return env.window->isVisible(); }));
+    env.window->close();
+    EXPECT_TRUE(test::waitUntil([&] { return !env.window->isVisible(); }));
+    EXPECT_TRUE(env.window);
 }
 
 TEST_F(MyAppTest, CmdQEndsTheApplicationEvenWithADialogOpen)
