@@ -24,9 +24,22 @@ namespace velto {
 namespace {
 constexpr int kImageCacheBytes = 41943040;
 
+// Calls the failure handler unless start-up got to its end.
+struct FailureGuard {
+    std::function<void()> onFailed;
+    bool done = false;
+    ~FailureGuard()
+    {
+        if (!done && onFailed)
+            onFailed();
+    }
+};
+
 QCoro::Task<void> runStartup(MainWindow *window, StartupOptions options)
 {
+    FailureGuard guard{options.onStartupFailed};
     co_await startApp(window, std::move(options));
+    guard.done = true;
 }
 } // namespace
 

@@ -16,6 +16,10 @@ struct StartupOptions {
     // The identifier under which desktop notifications are set up.
     QString applicationId = QStringLiteral("com.velto.Velto");
     RootServices rootServices = defaultRootServices();
+    // Called once when start-up ends with an error (after the error hook
+    // has logged it). The program has no window then; the host ends it, so
+    // that a later launch can start afresh.
+    std::function<void()> onStartupFailed;
 };
 
 // What start-up made; the root view exists once start-up has finished.

@@ -67,6 +67,12 @@ int main(int argc, char *argv[])
         });
     }
 
-    velto::appMain(window);
+    velto::StartupOptions options;
+    options.onStartupFailed = [] {
+        std::fputs("Velto could not start; the reason is in the log under ~/Library/Logs/Velto.\n", stderr);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(1); },
+                                  Qt::QueuedConnection);
+    };
+    velto::appMain(window, options);
     return app.exec();
 }

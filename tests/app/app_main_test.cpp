@@ -97,7 +97,12 @@ TEST_F(StartupTest, FirstStartRunsTheStepsInOrderAndShowsLogin)
 TEST_F(StartupTest, AccessibilityIsCheckedOnlyUntilItWasStored)
 {
     env.prefs.store().setBool(QStringLiteral("accessibility"), true);
-    test::runTask(startApp(env.window, options(test::AppEnvironment::validEnv())));
+    StartupOptions o = options(test::AppEnvironment::validEnv());
+    int failures = 0;
+    o.onStartupFailed = [&] { ++failures; };
+    appMain(env.window, o);
+    ASSERT_TRUE(test::waitUntil([&] { return env.window->content() != nullptr; }));
+    EXPECT_EQ(failures, 0);
     EXPECT_EQ(osascriptScripts(),
               (QStringList{permission_scripts::kRequestAutomation, permission_scripts::kAssistiveAccess}));
     EXPECT_TRUE(tools.callsOf(QStringLiteral("open")).isEmpty());
@@ -133,6 +138,8 @@ TEST_F(StartupTest, ABadConfigurationStopsStartUpBeforeTheWindow)
         SCOPED_TRACE(c.what);
         test::AppEnvironment local;
         StartupOptions o = options(QString());
+        int failures = 0;
+        o.onStartupFailed = [&] { ++failures; };
         o.envPath = c.envText.isEmpty() ? local.home.filePath(QStringLiteral("absent.env")) : local.writeEnv(c.envText);
         appMain(local.window, o);
         ASSERT_TRUE(test::waitUntil([&] {
@@ -146,6 +153,10 @@ TEST_F(StartupTest, ABadConfigurationStopsStartUpBeforeTheWindow)
         EXPECT_FALSE(local.window->isVisible());
         EXPECT_EQ(local.window->content(), nullptr);
         EXPECT_TRUE(tools.callsOf(QStringLiteral("osascript")).isEmpty());
+        EXPECT_EQ(failures, 1);
+        // A later launch does not bring up the empty window.
+        local.control->reopen();
+        EXPECT_FALSE(local.window->isVisible());
     }
     EXPECT_TRUE(started.isEmpty());
 }

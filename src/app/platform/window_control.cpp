@@ -58,6 +58,7 @@ QCoro::Task<void> WindowControl::waitUntilReadyToShow(WindowOptions options)
 QCoro::Task<void> WindowControl::show()
 {
     if (m_window) {
+        m_shownOnce = true;
         if (m_window->isMinimized())
             m_window->showNormal();
         else
@@ -122,7 +123,7 @@ QCoro::Task<void> WindowControl::destroy()
 
 void WindowControl::reopen()
 {
-    if (!m_window)
+    if (!m_window || !m_shownOnce)
         return;
     if (!m_window->isVisible() || m_window->isMinimized())
         m_window->showNormal();

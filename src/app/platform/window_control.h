@@ -51,7 +51,8 @@ public:
     bool isVisible() const;
 
     // Brings the window back for a relaunch of the program or a click on its
-    // task-bar entry: shows it when hidden, raises and activates it.
+    // task-bar entry: shows it when hidden, raises and activates it. Before
+    // start-up has shown the window once, there is nothing to bring back.
     void reopen();
 
     // What destroy() does once the window is gone (quits the application by
@@ -70,6 +71,7 @@ private:
     QPointer<QWidget> m_window;
     bool m_initialized = false;
     bool m_preventClose = false;
+    bool m_shownOnce = false;
     std::function<void()> m_quit;
 };
 

@@ -23,6 +23,8 @@ TEST(SingleInstanceTest, ALaterLaunchHandsItsLinkOverAndTheWindowComesBack)
 
     QWidget window;
     WindowControl control(&window);
+    test::runTask(control.show()); // start-up showed it once
+    window.hide();
     DeepLinkStream stream;
     QStringList received;
     stream.listen(&window, [&](const QString &link) { received.append(link); });
