@@ -32,11 +32,15 @@ void setNotifications(std::shared_ptr<Notifications> n)
     current() = n ? std::move(n) : std::make_shared<FreedesktopNotifications>();
 }
 
+FreedesktopNotifications::FreedesktopNotifications(std::optional<QDBusConnection> bus) : m_bus(std::move(bus)) {}
+
+QDBusConnection FreedesktopNotifications::bus() const { return m_bus ? *m_bus : QDBusConnection::sessionBus(); }
+
 void FreedesktopNotifications::initialize(const QString &applicationId) { m_appId = applicationId; }
 
 bool FreedesktopNotifications::available()
 {
-    if (QDBusConnection::sessionBus().isConnected())
+    if (bus().isConnected())
         return true;
     if (!m_warned) {
         m_warned = true;
@@ -55,7 +59,7 @@ void FreedesktopNotifications::show(int id, const QString &title, const QString 
         hints.insert(QStringLiteral("desktop-entry"), m_appId);
     call << QStringLiteral("Velto") << m_serverIds->value(id, 0u) << QString() << title << body
          << QStringList() << hints << int(-1);
-    auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call));
+    auto *watcher = new QDBusPendingCallWatcher(bus().asyncCall(call));
     auto ids = m_serverIds;
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [ids, id](QDBusPendingCallWatcher *w) {
         QDBusPendingReply<uint> reply = *w;
@@ -75,7 +79,7 @@ void FreedesktopNotifications::close(int id)
     QDBusMessage call =
         QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("CloseNotification"));
     call << serverId;
-    QDBusConnection::sessionBus().asyncCall(call);
+    bus().asyncCall(call);
 }
 
 } // namespace velto

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QHash>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace velto {
 
@@ -22,6 +24,9 @@ public:
 // session bus notifications are dropped (said once in the log).
 class FreedesktopNotifications : public Notifications {
 public:
+    // On the given bus; the session bus by default.
+    explicit FreedesktopNotifications(std::optional<QDBusConnection> bus = std::nullopt);
+
     void initialize(const QString &applicationId) override;
     void show(int id, const QString &title, const QString &body) override;
     void close(int id) override;
@@ -31,6 +36,9 @@ public:
 private:
     bool available();
 
+    QDBusConnection bus() const;
+
+    std::optional<QDBusConnection> m_bus;
     QString m_appId;
     bool m_warned = false;
     // Our id -> the id the notification server gave.
