@@ -103,6 +103,7 @@ QCoro::Task<void> MyApp::initAll()
 
 QCoro::Task<void> MyApp::initWindow()
 {
+    QPointer<MyApp> self(this);
     QPointer<WindowControl> window = m_window;
     if (!window)
         co_return;
@@ -113,7 +114,8 @@ QCoro::Task<void> MyApp::initWindow()
         co_await window->center();
     if (window)
         co_await window->show();
-    update();
+    if (self)
+        update();
 }
 
 void MyApp::initDeepLinks()
