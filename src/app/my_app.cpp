@@ -14,6 +14,7 @@
 #include "shared/theme/velto_theme.h"
 #include "state/state_container.h"
 
+#include <QGuiApplication>
 #include <QLocale>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -130,6 +131,7 @@ void MyApp::initDeepLinks()
 void MyApp::build()
 {
     installTheme(buildVeltoTheme());
+    QGuiApplication::setWindowIcon(applicationIcon());
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     setAutoFillBackground(true);
 

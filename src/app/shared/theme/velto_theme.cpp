@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPainter>
 
 namespace velto {
 
@@ -99,6 +100,29 @@ QLabel *themedLabel(const QString &text, int pixelSize, QFont::Weight weight, co
     p.setColor(QPalette::WindowText, color);
     label->setPalette(p);
     return label;
+}
+
+QIcon applicationIcon()
+{
+    QIcon icon;
+    for (int size : {16, 32, 64, 128}) {
+        QPixmap pm(size, size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(AppleHigTheme::defaults().brand);
+        p.drawRoundedRect(QRectF(0, 0, size, size), size * 0.22, size * 0.22);
+        QFont f = p.font();
+        f.setPixelSize(int(size * 0.62));
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, QStringLiteral("V"));
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
 }
 
 AppleHigTheme appTheme() { return appTheme(installed()); }

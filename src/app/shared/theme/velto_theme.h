@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QPalette>
 #include <optional>
 
@@ -58,6 +59,10 @@ const VeltoTheme &currentTheme();
 // A label in the theme's font at a pixel size, weight and colour.
 QLabel *themedLabel(const QString &text, int pixelSize, QFont::Weight weight, const QColor &color,
                     QWidget *parent = nullptr);
+
+// The application's icon in its colour (brand), which the desktop shows for
+// the program.
+QIcon applicationIcon();
 
 // The colour set of the installed theme, or of the given one; the
 // application's values when the theme carries none.
