@@ -54,7 +54,7 @@ TEST_F(StartupTest, FirstStartRunsTheStepsInOrderAndShowsLogin)
     const StartupResult result = test::runTask(startApp(env.window, options(test::AppEnvironment::validEnv())));
 
     ASSERT_FALSE(env.console.isEmpty());
-    EXPECT_EQ(env.console.first(), QStringLiteral("Velto! 0.1.0 starting"));
+    EXPECT_EQ(env.console.lines().first(), QStringLiteral("Velto! 0.1.0 starting"));
     EXPECT_TRUE(env.logFileLines().first().endsWith(QStringLiteral("[INFO   ] [App] Velto! 0.1.0 starting")));
 
     // The clients are set up from the configuration.
@@ -149,7 +149,7 @@ TEST_F(StartupTest, ABadConfigurationStopsStartUpBeforeTheWindow)
         const auto errors = lines.filter(QStringLiteral("Uncaught error: "));
         ASSERT_EQ(errors.size(), 1);
         EXPECT_TRUE(errors[0].contains(QStringLiteral("[ERROR  ] [App] ") + c.expected)) << errors[0].toStdString();
-        EXPECT_FALSE(local.console.join(u'\n').contains(QStringLiteral("Uncaught error"))) << "never on the console";
+        EXPECT_FALSE(local.console.lines().join(u'\n').contains(QStringLiteral("Uncaught error"))) << "never on the console";
         EXPECT_FALSE(local.window->isVisible());
         EXPECT_EQ(local.window->content(), nullptr);
         EXPECT_TRUE(tools.callsOf(QStringLiteral("osascript")).isEmpty());

@@ -175,7 +175,7 @@ TEST_F(MyAppTest, AFailingServiceIsLoggedOnceAndTheOthersRun)
     const QStringList errors = env.logFileLines().filter(QStringLiteral("Uncaught error: "));
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].endsWith(QStringLiteral("[ERROR  ] [App] Uncaught error: update server unreachable")));
-    EXPECT_FALSE(env.console.join(u'\n').contains(QStringLiteral("update server unreachable")));
+    EXPECT_FALSE(env.console.lines().join(u'\n').contains(QStringLiteral("update server unreachable")));
     EXPECT_EQ(localServerStarts, 1);
     EXPECT_TRUE(test::waitUntil([&] { return watchdogCycles >= 2; }));
     EXPECT_TRUE(root);

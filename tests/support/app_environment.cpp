@@ -3,7 +3,6 @@
 #include "core/config/velto_config.h"
 #include "core/logging/file_logger.h"
 #include "core/logging/log_interceptor.h"
-#include "core/logging/print_route.h"
 #include "platform/backend_client.h"
 #include "platform/hot_keys.h"
 
@@ -24,7 +23,6 @@ AppEnvironment::AppEnvironment()
     setNotifications(notifications);
     setAnalyticsClient(analytics);
     setSecretStore(secrets);
-    setConsoleSink([this](const QString &line) { console.append(line); });
     window = new MainWindow;
     control = new WindowControl(window);
     control->setQuitHandler([this] { ++quitCalls; });
@@ -39,7 +37,6 @@ AppEnvironment::~AppEnvironment()
     // Deferred deletions of this test's widgets happen now, not in the next test.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     hotKeyManager().unregisterAll();
-    resetConsoleSink();
     setNotifications(nullptr);
     setAnalyticsClient(nullptr);
     setSecretStore(nullptr);

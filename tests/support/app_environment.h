@@ -5,6 +5,7 @@
 #include "platform/main_window.h"
 #include "platform/secret_store.h"
 #include "platform/window_control.h"
+#include "support/console_capture.h"
 #include "support/temp_home.h"
 #include "support/temp_preference_store.h"
 
@@ -41,7 +42,7 @@ public:
     QPointer<MainWindow> window;
     QPointer<WindowControl> control;
     int quitCalls = 0;
-    QStringList console;
+    ConsoleCapture console;
 };
 
 } // namespace velto::test

@@ -1,9 +1,9 @@
 #include "core/logging/file_logger.h"
 #include "core/logging/log_interceptor.h"
-#include "core/logging/print_route.h"
 #include "core/utils/errors.h"
 #include "platform/guarded_application.h"
 
+#include "support/console_capture.h"
 #include "support/run_task.h"
 #include "support/temp_home.h"
 
@@ -22,8 +22,7 @@ TEST(GuardedApplicationTest, AnErrorThrownInAnEventHandlerIsLoggedAndTheLoopGoes
     test::TempHome home;
     FileLogger::reset();
     FileLogger::init();
-    QStringList console;
-    setConsoleSink([&](const QString &l) { console.append(l); });
+    test::ConsoleCapture console;
 
     bool later = false;
     QTimer::singleShot(0, [] { throw VeltoError(QStringLiteral("timer handler failed")); });
@@ -35,7 +34,6 @@ TEST(GuardedApplicationTest, AnErrorThrownInAnEventHandlerIsLoggedAndTheLoopGoes
     const QString text = QString::fromUtf8(f.readAll());
     EXPECT_EQ(text.count(QStringLiteral("[ERROR  ] [App] Uncaught error: timer handler failed")), 1);
     EXPECT_TRUE(console.isEmpty());
-    resetConsoleSink();
     FileLogger::reset();
     LogInterceptor::reset();
 }

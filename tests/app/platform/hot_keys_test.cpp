@@ -1,7 +1,7 @@
 #include "platform/guarded_application.h"
 #include "platform/hot_keys.h"
 
-#include "core/logging/print_route.h"
+#include "support/console_capture.h"
 
 #include <QTest>
 #include <QWidget>
@@ -42,14 +42,12 @@ TEST(HotKeysTest, KeysActOnTheirExactModifiersUntilUnregistered)
 
 TEST(QtMessageRouteTest, QtMessagesGoThroughThePrintRoute)
 {
-    QStringList console;
-    setConsoleSink([&](const QString &l) { console.append(l); });
+    test::ConsoleCapture console;
     routeQtMessages();
     qWarning("a widget complained");
     qDebug("plain note");
     qInstallMessageHandler(nullptr);
-    resetConsoleSink();
-    EXPECT_EQ(console, (QStringList{QStringLiteral("Qt warning: a widget complained"), QStringLiteral("plain note")}));
+    EXPECT_EQ(console.lines(), (QStringList{QStringLiteral("Qt warning: a widget complained"), QStringLiteral("plain note")}));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
-#include "core/logging/print_route.h"
 #include "platform/notifications.h"
 
 #include "fakes/fake_notification_server.h"
+#include "support/console_capture.h"
 #include "support/run_task.h"
 
 #include <QDBusConnection>
@@ -42,14 +42,12 @@ TEST(NotificationsTest, ShowReplaceAndCloseThroughTheNotificationService)
 
 TEST(NotificationsTest, WithoutABusNotificationsAreDroppedAndSaidOnce)
 {
-    QStringList console;
-    setConsoleSink([&](const QString &l) { console.append(l); });
+    test::ConsoleCapture console;
     FreedesktopNotifications notes(QDBusConnection(QStringLiteral("no-such-connection")));
     notes.show(1, QStringLiteral("a"), QStringLiteral("b"));
     notes.show(2, QStringLiteral("c"), QStringLiteral("d"));
     notes.close(1);
-    resetConsoleSink();
-    EXPECT_EQ(console, QStringList{QStringLiteral("Desktop notifications are off: no D-Bus session bus")});
+    EXPECT_EQ(console.lines(), QStringList{QStringLiteral("Desktop notifications are off: no D-Bus session bus")});
 }
 
 } // namespace

@@ -1,7 +1,7 @@
-#include "core/logging/print_route.h"
 #include "platform/backend_client.h"
 #include "platform/secret_store.h"
 
+#include "support/console_capture.h"
 #include "support/run_task.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +12,7 @@ namespace {
 
 TEST(SecretStoreTest, KeyringSecretsSurviveTheRunAndNeverReachTheLog)
 {
-    QStringList console;
-    setConsoleSink([&](const QString &l) { console.append(l); });
+    test::ConsoleCapture console;
     KeychainSecretStore store(QStringLiteral("Velto tests"));
     const QString secret = QStringLiteral("refresh-token-7f3a9c");
     test::runTask(store.write(QStringLiteral("test.session"), secret), 30000);
@@ -21,8 +20,7 @@ TEST(SecretStoreTest, KeyringSecretsSurviveTheRunAndNeverReachTheLog)
     EXPECT_EQ(test::runTask(store.read(QStringLiteral("test.session")), 30000), std::optional<QString>(secret));
     test::runTask(store.remove(QStringLiteral("test.session")), 30000);
     EXPECT_EQ(test::runTask(store.read(QStringLiteral("test.session")), 30000), std::nullopt);
-    resetConsoleSink();
-    EXPECT_FALSE(console.join(u'\n').contains(secret));
+    EXPECT_FALSE(console.lines().join(u'\n').contains(secret));
 }
 
 TEST(BackendClientTest, InitialisationTakesTheAddressAndRestoresTheStoredSession)

@@ -1,9 +1,9 @@
-#include "core/logging/print_route.h"
 #include "core/services/permissions.h"
 #include "core/utils/errors.h"
 #include "platform/process_runner.h"
 
 #include "fakes/fake_tools.h"
+#include "support/console_capture.h"
 #include "support/run_task.h"
 
 #include <gtest/gtest.h>
@@ -14,14 +14,9 @@ namespace {
 
 class PermissionsTest : public ::testing::Test {
 protected:
-    void SetUp() override { setConsoleSink([this](const QString &l) { console.append(l); }); }
-    void TearDown() override
-    {
-        resetConsoleSink();
-        setProcessRunner(nullptr);
-    }
+    void TearDown() override { setProcessRunner(nullptr); }
     test::FakeTools tools{{QStringLiteral("osascript"), QStringLiteral("open")}};
-    QStringList console;
+    test::ConsoleCapture console;
 };
 
 // A runner for a machine without osascript.
@@ -94,7 +89,7 @@ TEST_F(PermissionsTest, RequestsLogTheirFailuresAndNeverRaise)
     tools.answer(QStringLiteral("osascript"), {}, QStringLiteral("Finder\n"));
     test::runTask(requestAutomationPermissions());
     test::runTask(requestAssistiveAccess());
-    EXPECT_EQ(console, QStringList{QStringLiteral("Error when requesting assistive access: execution error: denied")});
+    EXPECT_EQ(console.lines(), QStringList{QStringLiteral("Error when requesting assistive access: execution error: denied")});
 
     console.clear();
     tools.clearRules();
@@ -104,9 +99,9 @@ TEST_F(PermissionsTest, RequestsLogTheirFailuresAndNeverRaise)
     setProcessRunner(std::make_shared<MissingToolRunner>());
     test::runTask(requestAutomationPermissions());
     test::runTask(requestAssistiveAccess());
-    ASSERT_EQ(console.size(), 2);
-    EXPECT_TRUE(console[0].startsWith(QStringLiteral("Failed to request automation permissions: Could not run osascript")));
-    EXPECT_TRUE(console[1].startsWith(QStringLiteral("Exception when requesting assistive access: Could not run osascript")));
+    ASSERT_EQ(console.lines().size(), 2);
+    EXPECT_TRUE(console.lines()[0].startsWith(QStringLiteral("Failed to request automation permissions: Could not run osascript")));
+    EXPECT_TRUE(console.lines()[1].startsWith(QStringLiteral("Exception when requesting assistive access: Could not run osascript")));
     // The probes raise it.
     EXPECT_THROW(test::runTask(hasAccessabilityPermission()), VeltoError);
     EXPECT_THROW(test::runTask(checkAccessibilityPermissions()), VeltoError);
