@@ -1,29 +1,78 @@
-// The Velto program: creates the application and its main window and hands
-// over to the App library.
+// The Velto program: creates the application and its main window, registers
+// the platform services that the App library uses and hands over to the
+// application's entry. A second launch hands its link to the running
+// program, asks it to show its window and ends.
 
-#include "core/config/app_version.h"
-#include "core/logging/file_logger.h"
-#include "core/logging/log.h"
+#include "app_main.h"
+#include "platform/analytics_client.h"
+#include "platform/deep_link_stream.h"
+#include "platform/guarded_application.h"
+#include "platform/main_window.h"
+#include "platform/notifications.h"
+#include "platform/posthog_analytics_client.h"
+#include "platform/secret_store.h"
+#include "platform/single_instance.h"
+#include "platform/window_control.h"
 
-#include <QApplication>
-#include <QMainWindow>
+#include <QTimer>
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    velto::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velto"));
     QApplication::setOrganizationName(QStringLiteral("Velto"));
     QApplication::setApplicationVersion(QStringLiteral(VELTO_VERSION));
+    // Closing the window only hides it; the program runs until it quits.
     QApplication::setQuitOnLastWindowClosed(false);
+    velto::routeQtMessages();
 
-    velto::FileLogger::init();
-    velto::initAppVersion();
-    velto::logInfo(QStringLiteral("Velto! ") + velto::appVersion() + QStringLiteral(" starting"));
+    const QString link = velto::linkArgument(QApplication::arguments().mid(1));
+    velto::SingleInstance instance;
+    if (!instance.listen()) {
+        if (QCoro::waitFor(instance.sendToRunning(link)))
+            return 0;
+        std::fputs("Velto is already running but did not answer.\n", stderr);
+        return 1;
+    }
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Velto"));
-    window.resize(771, 823);
-    window.show();
-    QApplication::setQuitOnLastWindowClosed(true);
+    // The platform services.
+    auto *window = new velto::MainWindow;
+    auto *control = new velto::WindowControl(window, &app);
+    velto::setWindowControl(control);
+    velto::setAnalyticsClient(std::make_shared<velto::PostHogAnalyticsClient>());
+    velto::setNotifications(std::make_shared<velto::FreedesktopNotifications>());
+    velto::setSecretStore(std::make_shared<velto::KeychainSecretStore>());
+
+    // A later launch: its link goes to the deep-link stream, the window comes
+    // back.
+    velto::forwardLaterLaunches(instance, control, velto::deepLinkStream());
+    velto::deepLinkStream().deliver(link);
+
+    // Measuring and documentation aids: report the first shown window on the
+    // error stream, or save a picture of the window and quit.
+    if (qEnvironmentVariableIsSet("VELTO_REPORT_FIRST_SHOWN")) {
+        QObject::connect(window, &velto::MainWindow::firstShown, [] {
+            std::fputs("velto: first window shown\n", stderr);
+            std::fflush(stderr);
+        });
+    }
+    const QString screenshot = qEnvironmentVariable("VELTO_SCREENSHOT");
+    if (!screenshot.isEmpty()) {
+        QObject::connect(window, &velto::MainWindow::firstShown, window, [window, screenshot] {
+            QTimer::singleShot(1500, window, [window, screenshot] {
+                window->grab().save(screenshot);
+                QCoreApplication::quit();
+            });
+        });
+    }
+
+    velto::StartupOptions options;
+    options.onStartupFailed = [] {
+        std::fputs("Velto could not start; the reason is in the log under ~/Library/Logs/Velto.\n", stderr);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(1); },
+                                  Qt::QueuedConnection);
+    };
+    velto::appMain(window, options);
     return app.exec();
 }

@@ -1,4 +1,7 @@
-// One main for every test: a QApplication under the offscreen platform.
+// One main for every test: the program's application object under the
+// offscreen platform.
+
+#include "platform/guarded_application.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -8,7 +11,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
+    // The program's application object, with its guard around every event.
+    velto::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velto"));
     QApplication::setApplicationVersion(QStringLiteral(VELTO_VERSION));
     return RUN_ALL_TESTS();

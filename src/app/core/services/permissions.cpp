@@ -1,0 +1,63 @@
+#include "core/services/permissions.h"
+
+#include "core/logging/log.h"
+#include "core/services/applescript_runner.h"
+#include "core/utils/errors.h"
+#include "platform/process_runner.h"
+
+namespace velto {
+
+QCoro::Task<bool> hasAccessabilityPermission()
+{
+    const ScriptResult r = co_await runScript(permission_scripts::kAccessibility);
+    co_return !(r.stderrText.contains(QStringLiteral("not authorized")) ||
+                r.stdoutText.contains(QStringLiteral("false")));
+}
+
+QCoro::Task<bool> hasAutomationPermission()
+{
+    const ScriptResult r = co_await runScript(permission_scripts::kAutomation);
+    co_return !r.hasExecutionError();
+}
+
+QCoro::Task<void> checkAccessibilityPermissions()
+{
+    const bool granted = co_await hasAccessabilityPermission();
+    if (!granted)
+        co_await openAccessibilityPreferences();
+}
+
+QCoro::Task<void> requestAssistiveAccess()
+{
+    try {
+        const ScriptResult r = co_await runScript(permission_scripts::kAssistiveAccess);
+        // The error stream ends with a line break; the log line does not.
+        QString error = r.stderrText;
+        while (error.endsWith(u'\n') || error.endsWith(u'\r'))
+            error.chop(1);
+        if (!error.isEmpty())
+            logDebug(QStringLiteral("Error when requesting assistive access: ") + error);
+    } catch (const std::exception &e) {
+        logDebug(QStringLiteral("Exception when requesting assistive access: ") + errorText(e));
+    }
+}
+
+QCoro::Task<void> requestAutomationPermissions()
+{
+    try {
+        co_await runScript(permission_scripts::kRequestAutomation);
+    } catch (const std::exception &e) {
+        logDebug(QStringLiteral("Failed to request automation permissions: ") + errorText(e));
+    }
+}
+
+QCoro::Task<void> openAccessibilityPreferences()
+{
+    QStringList args;
+    args << kAccessibilityPaneUrl;
+    const ProcessResult r = co_await processRunner().run(QStringLiteral("open"), args);
+    if (r.failedToStart)
+        logDebug(QStringLiteral("Could not open the Accessibility settings: ") + r.errorString);
+}
+
+} // namespace velto

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+namespace velto {
+
+// The macOS privacy permissions that DAW automation needs: Automation
+// (Apple events to System Events) and Accessibility (UI scripting).
+
+inline const QString kAccessibilityPaneUrl =
+    QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility");
+inline const QString kAutomationPaneUrl =
+    QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Automation");
+
+// False when System Events answers "not authorized" or "false". A failure to
+// run osascript is raised.
+QCoro::Task<bool> hasAccessabilityPermission();
+// False when the probe's error stream holds "execution error". A failure to
+// run osascript is raised.
+QCoro::Task<bool> hasAutomationPermission();
+// Opens the Accessibility pane when the permission is missing.
+QCoro::Task<void> checkAccessibilityPermissions();
+// Harmless System Events queries that make macOS ask for the permissions;
+// they only log their failures.
+QCoro::Task<void> requestAssistiveAccess();
+QCoro::Task<void> requestAutomationPermissions();
+QCoro::Task<void> openAccessibilityPreferences();
+
+// The probe and request scripts.
+namespace permission_scripts {
+inline const QString kAccessibility =
+    QStringLiteral("tell application \"System Events\" to get UI elements enabled");
+inline const QString kAutomation = QStringLiteral(
+    "set granted to false\n"
+    "tell application \"System Events\"\n"
+    "set frontApp to name of first application process whose frontmost is true\n"
+    "end tell\n"
+    "try\n"
+    "tell application frontApp to get name\n"
+    "set granted to true\n"
+    "end try\n"
+    "return granted");
+inline const QString kAssistiveAccess =
+    QStringLiteral("tell application \"System Events\"\nget version\nend tell");
+inline const QString kRequestAutomation = QStringLiteral(
+    "tell application \"System Events\"\n"
+    "return name of first application process whose frontmost is true\n"
+    "end tell");
+} // namespace permission_scripts
+
+} // namespace velto

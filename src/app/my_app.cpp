@@ -1,0 +1,206 @@
+#include "my_app.h"
+
+#include "core/logging/log.h"
+#include "core/utils/delay.h"
+#include "core/utils/task_spawner.h"
+#include "features/login/login_page.h"
+#include "platform/analytics_client.h"
+#include "platform/deep_link_stream.h"
+#include "platform/hot_keys.h"
+#include "platform/preference_store.h"
+#include "platform/process_runner.h"
+#include "platform/window_control.h"
+#include "shared/navigation/navigator.h"
+#include "shared/theme/velto_theme.h"
+#include "state/state_container.h"
+
+#include <QGuiApplication>
+#include <QLocale>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace velto {
+
+namespace {
+QCoro::Task<void> nothing() { co_return; }
+
+// Runs the service with its function kept in this frame: a coroutine
+// lambda's captures live in the lambda object, which must outlive the task.
+QCoro::Task<void> runKept(std::function<QCoro::Task<void>()> make) { co_await make(); }
+
+// Starts a task without waiting; it fails alone.
+void start(const std::function<QCoro::Task<void>()> &make, const QString &where)
+{
+    if (make)
+        spawnGuarded(runKept(make), where);
+}
+} // namespace
+
+RootServices defaultRootServices()
+{
+    RootServices s;
+    s.updateCheck = nothing;
+    s.initLocalServer = nothing;
+    s.watchCompanion = nothing;
+    s.dispatchDeepLink = [](const QString &) {};
+    return s;
+}
+
+MyApp::MyApp(StateContainer *state, WindowControl *window, RootServices services, QWidget *parent)
+    : QWidget(parent), m_state(state), m_window(window), m_services(std::move(services))
+{
+    setObjectName(QStringLiteral("MyApp"));
+    build();
+    initState();
+}
+
+MyApp::~MyApp()
+{
+    if (m_window)
+        disconnect(m_window, nullptr, this, nullptr);
+    if (m_deepLinks)
+        disconnect(m_deepLinks);
+    if (rootNavigator() == m_navigator)
+        setRootNavigator(nullptr);
+}
+
+void MyApp::initState()
+{
+    start(m_services.updateCheck, QStringLiteral("AppUpdater.init"));
+    start(m_services.initLocalServer, QStringLiteral("localserverComponents"));
+    start(m_services.watchCompanion, QStringLiteral("managerVeltoManager"));
+    if (m_window) {
+        connect(m_window, &WindowControl::windowClose, this, &MyApp::onWindowClose);
+        connect(m_window, &WindowControl::windowFocus, this, &MyApp::onWindowFocus);
+        connect(m_window, &WindowControl::windowRestore, this, &MyApp::onWindowRestore);
+    }
+    spawnGuarded(initAll(), QStringLiteral("_initAll"));
+    spawnGuarded(initWindow(), QStringLiteral("_initWindow"));
+    initDeepLinks();
+}
+
+QCoro::Task<void> MyApp::initAll()
+{
+    QPointer<MyApp> self(this);
+    HotKey quitKey{Qt::Key_Q, Qt::ControlModifier, HotKeyScope::inApp};
+    m_hotKeyIds << hotKeyManager().registerHotKey(quitKey, [self] {
+        if (self)
+            spawnGuarded(self->quit(), QStringLiteral("_quit"));
+    });
+    co_await delay(0);
+    if (!self)
+        co_return;
+    HotKey killKey{Qt::Key_F, Qt::ControlModifier | Qt::MetaModifier, HotKeyScope::inApp};
+    m_hotKeyIds << hotKeyManager().registerHotKey(killKey, [self] {
+        if (self)
+            spawnGuarded(self->killSwitch(), QStringLiteral("_killSwith"));
+    });
+    co_await delay(0);
+    if (!self)
+        co_return;
+    preferenceStore();
+    update();
+}
+
+QCoro::Task<void> MyApp::initWindow()
+{
+    QPointer<MyApp> self(this);
+    QPointer<WindowControl> window = m_window;
+    if (!window)
+        co_return;
+    co_await window->setPreventClose(true);
+    if (window)
+        co_await window->focus();
+    if (window)
+        co_await window->center();
+    if (window)
+        co_await window->show();
+    if (self)
+        update();
+}
+
+void MyApp::initDeepLinks()
+{
+    auto dispatch = m_services.dispatchDeepLink;
+    m_deepLinks = deepLinkStream().listen(this, [dispatch](const QString &link) {
+        if (dispatch)
+            dispatch(link);
+    });
+}
+
+void MyApp::build()
+{
+    installTheme(buildVeltoTheme());
+    QGuiApplication::setWindowIcon(applicationIcon());
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    setAutoFillBackground(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_navigator = new Navigator(this);
+    m_navigator->setObjectName(QStringLiteral("rootNavigator"));
+    layout->addWidget(m_navigator);
+    setRootNavigator(m_navigator);
+
+    // The analytics route observer: every page shown is a screen view.
+    connect(m_navigator, &Navigator::routePushed, this, [](const QString &name, bool popup) {
+        if (!popup)
+            analyticsClient().screen(name);
+    });
+    m_navigator->push(new Login(), QStringLiteral("Login"));
+}
+
+void MyApp::windowAction(QCoro::Task<void> (WindowControl::*action)(), const QString &where)
+{
+    QPointer<MyApp> self(this);
+    spawnGuarded([](QPointer<MyApp> app, QCoro::Task<void> (WindowControl::*act)()) -> QCoro::Task<void> {
+        if (app && app->m_window)
+            co_await (app->m_window->*act)();
+        if (app)
+            app->update();
+    }(self, action), where);
+}
+
+void MyApp::onWindowClose() { windowAction(&WindowControl::hide, QStringLiteral("onWindowClose")); }
+
+void MyApp::onWindowFocus() { update(); }
+
+void MyApp::onWindowRestore() { windowAction(&WindowControl::show, QStringLiteral("onWindowRestore")); }
+
+QCoro::Task<void> MyApp::quit()
+{
+    QPointer<WindowControl> window = m_window;
+    if (!window)
+        co_return;
+    co_await window->setPreventClose(false);
+    if (window)
+        co_await window->close();
+    if (window)
+        co_await window->destroy();
+}
+
+QString MyApp::killSwitchScript()
+{
+    return QStringLiteral(
+        "port=\"$1\"\n"
+        "pids=$(lsof -nP -t -iTCP:\"$port\" -sTCP:LISTEN 2>/dev/null)\n"
+        "if [ -n \"$pids\" ]; then\n"
+        "  for pid in $pids; do kill -9 \"$pid\"; done\n"
+        "  echo \"Server shut down successfully\"\n"
+        "else\n"
+        "  echo \"No processes found listening on port $port\"\n"
+        "fi\n");
+}
+
+QCoro::Task<void> MyApp::killSwitch()
+{
+    QStringList args;
+    args << QStringLiteral("-c") << killSwitchScript() << QStringLiteral("velto-kill-switch")
+         << QString::number(m_services.localServerPort);
+    auto relaunch = m_services.initLocalServer;
+    co_await processRunner().run(QStringLiteral("bash"), args);
+    if (relaunch)
+        co_await relaunch();
+}
+
+} // namespace velto

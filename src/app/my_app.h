@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <qcoro/qcorotask.h>
+
+namespace velto {
+
+class Navigator;
+class StateContainer;
+class WindowControl;
+
+// The background services that the root view starts, each without waiting,
+// in this order.
+struct RootServices {
+    // The update check (AppUpdater.init).
+    std::function<QCoro::Task<void>()> updateCheck;
+    // Opens the companion application and starts the local server.
+    std::function<QCoro::Task<void>()> initLocalServer;
+    // The endless watchdog of the companion application.
+    std::function<QCoro::Task<void>()> watchCompanion;
+    // The deep-link dispatcher: handles one incoming link.
+    std::function<void(const QString &)> dispatchDeepLink;
+    // The local server's port, whose listeners the kill switch ends.
+    int localServerPort = 64183;
+};
+
+// What the root view starts until the services themselves take their place:
+// each completes at once and the dispatcher drops the link.
+RootServices defaultRootServices();
+
+// The root view: starts the background services, takes over the main
+// window (closing hides it), registers the in-application hot keys Cmd+Q
+// and Cmd+Ctrl+F, and shows the root navigator with Login as first page.
+class MyApp : public QWidget {
+    Q_OBJECT
+public:
+    MyApp(StateContainer *state, WindowControl *window, RootServices services,
+          QWidget *parent = nullptr);
+    ~MyApp() override;
+
+    Navigator *navigator() const { return m_navigator; }
+    StateContainer *state() const { return m_state; }
+    // The hot keys' identifiers, once registered.
+    QStringList hotKeyIds() const { return m_hotKeyIds; }
+
+    // Cmd+Q: allow closing again, close the window, destroy it.
+    QCoro::Task<void> quit();
+    // Cmd+Ctrl+F: kill every process that listens on the local server's port
+    // with signal 9, then start the local server again.
+    QCoro::Task<void> killSwitch();
+
+    // The shell script of the kill switch; it takes the port as its first
+    // argument.
+    static QString killSwitchScript();
+
+private:
+    void initState();
+    QCoro::Task<void> initAll();
+    QCoro::Task<void> initWindow();
+    void initDeepLinks();
+    void build();
+
+    // Runs a window operation, then rebuilds.
+    void windowAction(QCoro::Task<void> (WindowControl::*action)(), const QString &where);
+    void onWindowClose();
+    void onWindowFocus();
+    void onWindowRestore();
+
+    StateContainer *m_state;
+    QPointer<WindowControl> m_window;
+    RootServices m_services;
+    Navigator *m_navigator = nullptr;
+    QStringList m_hotKeyIds;
+    QMetaObject::Connection m_deepLinks;
+};
+
+} // namespace velto

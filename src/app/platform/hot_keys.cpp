@@ -1,0 +1,98 @@
+#include "platform/hot_keys.h"
+
+#include "core/logging/log.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QUuid>
+
+namespace velto {
+
+namespace {
+constexpr Qt::KeyboardModifiers kRelevantModifiers =
+    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+} // namespace
+
+HotKeyManager &hotKeyManager()
+{
+    static HotKeyManager *manager = new HotKeyManager(QCoreApplication::instance());
+    return *manager;
+}
+
+HotKeyManager::HotKeyManager(QObject *parent) : QObject(parent)
+{
+    if (auto *app = QCoreApplication::instance())
+        app->installEventFilter(this);
+}
+
+HotKeyManager::~HotKeyManager()
+{
+    if (auto *app = QCoreApplication::instance())
+        app->removeEventFilter(this);
+}
+
+QString HotKeyManager::registerHotKey(const HotKey &hotKey, std::function<void()> action)
+{
+    if (hotKey.scope == HotKeyScope::system && !m_warnedSystemScope) {
+        // Without a desktop-wide key grab the key acts while a window of the
+        // program has the keyboard.
+        m_warnedSystemScope = true;
+        logDebug(QStringLiteral("System-wide hot keys act only while Velto is active on this system"));
+    }
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_entries.insert(id, Entry{hotKey, std::move(action)});
+    m_order.append(id);
+    return id;
+}
+
+void HotKeyManager::unregister(const QString &identifier)
+{
+    m_entries.remove(identifier);
+    m_order.removeAll(identifier);
+}
+
+void HotKeyManager::unregisterAll()
+{
+    m_entries.clear();
+    m_order.clear();
+}
+
+const HotKeyManager::Entry *HotKeyManager::match(int key, Qt::KeyboardModifiers modifiers) const
+{
+    const Qt::KeyboardModifiers wanted = modifiers & kRelevantModifiers;
+    for (const QString &id : m_order) {
+        const auto it = m_entries.constFind(id);
+        if (it != m_entries.constEnd() && it->hotKey.key == key &&
+            (it->hotKey.modifiers & kRelevantModifiers) == wanted)
+            return &*it;
+    }
+    return nullptr;
+}
+
+bool HotKeyManager::eventFilter(QObject *watched, QEvent *event)
+{
+    // Key events reach the application object once per widget on their way
+    // up; take them only where they are first delivered (the focus widget or
+    // a window).
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+        return QObject::eventFilter(watched, event);
+    if (!watched->isWidgetType() && !watched->isWindowType())
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    const Entry *entry = match(key->key(), key->modifiers());
+    if (!entry)
+        return false;
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Claim the key so that no widget shortcut takes it first.
+        event->accept();
+        return true;
+    }
+    if (key->isAutoRepeat())
+        return true;
+    // Copy: the action may unregister keys.
+    const std::function<void()> action = entry->action;
+    action();
+    return true;
+}
+
+} // namespace velto

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+namespace velto {
+
+// The program's one top-level window. The root view becomes its content once
+// start-up mounts it.
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 771;
+    static constexpr int kHeight = 823;
+
+    explicit MainWindow(QWidget *parent = nullptr);
+
+    // Replaces the content (the previous content is deleted).
+    void setContent(QWidget *content);
+    QWidget *content() const { return m_content; }
+
+signals:
+    // Emitted the first time the window is shown on screen.
+    void firstShown();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QPointer<QWidget> m_content;
+    bool m_shownOnce = false;
+};
+
+} // namespace velto

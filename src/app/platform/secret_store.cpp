@@ -1,0 +1,97 @@
+#include "platform/secret_store.h"
+
+#include "core/logging/log.h"
+
+#include <qcoro/qcorosignal.h>
+#include <qt6keychain/keychain.h>
+
+namespace velto {
+
+namespace {
+std::shared_ptr<SecretStore> &current()
+{
+    static std::shared_ptr<SecretStore> store = std::make_shared<KeychainSecretStore>();
+    return store;
+}
+
+template <typename JobT>
+QCoro::Task<void> finish(JobT &job)
+{
+    job.setAutoDelete(false);
+    job.start();
+    co_await qCoro(&job, &QKeychain::Job::finished);
+}
+} // namespace
+
+SecretStore &secretStore() { return *current(); }
+
+void setSecretStore(std::shared_ptr<SecretStore> store)
+{
+    current() = store ? std::move(store) : std::make_shared<KeychainSecretStore>();
+}
+
+QCoro::Task<std::optional<QString>> MemorySecretStore::read(QString key) { co_return value(key); }
+
+QCoro::Task<void> MemorySecretStore::write(QString key, QString secret)
+{
+    set(key, secret);
+    co_return;
+}
+
+QCoro::Task<void> MemorySecretStore::remove(QString key)
+{
+    erase(key);
+    co_return;
+}
+
+std::optional<QString> MemorySecretStore::value(const QString &key) const
+{
+    const auto it = m_values.constFind(key);
+    if (it == m_values.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+KeychainSecretStore::KeychainSecretStore(QString service) : m_service(std::move(service)) {}
+
+QCoro::Task<std::optional<QString>> KeychainSecretStore::read(QString key)
+{
+    // A secret that the keyring refused in this run is the current one.
+    if (auto kept = m_processOnly.value(key))
+        co_return kept;
+    QKeychain::ReadPasswordJob job(m_service);
+    job.setKey(key);
+    co_await finish(job);
+    if (job.error() == QKeychain::NoError)
+        co_return job.textData();
+    if (job.error() != QKeychain::EntryNotFound)
+        logDebug(QStringLiteral("Could not read \"%1\" from the keyring: %2").arg(key, job.errorString()));
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> KeychainSecretStore::write(QString key, QString secret)
+{
+    QKeychain::WritePasswordJob job(m_service);
+    job.setKey(key);
+    job.setTextData(secret);
+    co_await finish(job);
+    if (job.error() == QKeychain::NoError) {
+        m_processOnly.erase(key);
+        co_return;
+    }
+    m_processOnly.set(key, secret);
+    logDebug(QStringLiteral("Could not store \"%1\" in the keyring (%2); it is kept for this run only")
+                 .arg(key, job.errorString()));
+}
+
+QCoro::Task<void> KeychainSecretStore::remove(QString key)
+{
+    m_processOnly.erase(key);
+    QKeychain::DeletePasswordJob job(m_service);
+    job.setKey(key);
+    co_await finish(job);
+    if (job.error() != QKeychain::NoError && job.error() != QKeychain::EntryNotFound)
+        logDebug(QStringLiteral("Could not remove \"%1\" from the keyring: %2").arg(key, job.errorString()));
+}
+
+} // namespace velto

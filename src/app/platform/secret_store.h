@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace velto {
+
+// Secrets (the backend session, service tokens). Never kept in the
+// preference file and never written to the log.
+class SecretStore {
+public:
+    virtual ~SecretStore() = default;
+    virtual QCoro::Task<std::optional<QString>> read(QString key) = 0;
+    virtual QCoro::Task<void> write(QString key, QString secret) = 0;
+    virtual QCoro::Task<void> remove(QString key) = 0;
+};
+
+// Keeps secrets in memory for the life of the process.
+class MemorySecretStore : public SecretStore {
+public:
+    QCoro::Task<std::optional<QString>> read(QString key) override;
+    QCoro::Task<void> write(QString key, QString secret) override;
+    QCoro::Task<void> remove(QString key) override;
+
+    std::optional<QString> value(const QString &key) const;
+    void set(const QString &key, const QString &secret) { m_values.insert(key, secret); }
+    void erase(const QString &key) { m_values.remove(key); }
+
+private:
+    QHash<QString, QString> m_values;
+};
+
+// The system keyring (through QtKeychain) under the service name. Where no
+// keyring answers, a secret is kept for the running process only, and the log
+// says that it could not be stored (naming the key, never the secret).
+class KeychainSecretStore : public SecretStore {
+public:
+    explicit KeychainSecretStore(QString service = QStringLiteral("Velto"));
+
+    QCoro::Task<std::optional<QString>> read(QString key) override;
+    QCoro::Task<void> write(QString key, QString secret) override;
+    QCoro::Task<void> remove(QString key) override;
+
+private:
+    QString m_service;
+    MemorySecretStore m_processOnly;
+};
+
+SecretStore &secretStore();
+void setSecretStore(std::shared_ptr<SecretStore> store);
+
+} // namespace velto

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <qcoro/qcorotask.h>
+
+class QStackedLayout;
+
+namespace velto {
+
+// Completes a pushed route once; lives as long as the route or its awaiter.
+class RouteCompletion : public QObject {
+    Q_OBJECT
+public:
+    void complete(const QVariant &result)
+    {
+        if (m_done)
+            return;
+        m_done = true;
+        m_result = result;
+        emit completed(result);
+    }
+    bool done() const { return m_done; }
+    QVariant result() const { return m_result; }
+
+signals:
+    void completed(const QVariant &result);
+
+private:
+    bool m_done = false;
+    QVariant m_result;
+};
+
+// One entry of a navigator: a page, or a pop-up (dialog) shown over the
+// pages.
+struct RouteInfo {
+    QString name;
+    QWidget *widget = nullptr;
+    bool popup = false;
+    bool first = false; // the bottom page
+};
+
+// A stack of pages with dialogs as pop-up routes on top. The top route is
+// the one shown; a pushed route's completion carries the value it was popped
+// with (an empty QVariant when it was removed otherwise).
+class Navigator : public QWidget {
+    Q_OBJECT
+public:
+    explicit Navigator(QWidget *parent = nullptr);
+    ~Navigator() override;
+
+    void push(QWidget *page, const QString &name = {});
+    // Pushes and completes when the page is popped.
+    QCoro::Task<QVariant> pushAndWait(QWidget *page, const QString &name = {});
+    // Shows a dialog as a pop-up route over the current page and completes
+    // when it is popped.
+    QCoro::Task<QVariant> showDialog(QWidget *dialog, const QString &name = {});
+    void showDialogNoWait(QWidget *dialog, const QString &name = {});
+
+    // Pops the top route with a result; false when only the first page is
+    // left.
+    bool pop(const QVariant &result = {});
+    bool canPop() const { return m_routes.size() > 1; }
+    // Pops until the predicate holds for the top route (never the first one).
+    void popUntil(const std::function<bool(const RouteInfo &)> &predicate);
+    // Removes every route and shows the page as the only one.
+    void replaceAll(QWidget *page, const QString &name = {});
+
+    int depth() const { return m_routes.size(); }
+    RouteInfo top() const;
+    QList<RouteInfo> routes() const;
+    QWidget *currentPage() const;
+
+    static bool isFirst(const RouteInfo &route) { return route.first; }
+    static bool isFirstOrPopup(const RouteInfo &route) { return route.first || route.popup; }
+
+signals:
+    // Route observers: a route became the top one by a push or replace, or was
+    // removed.
+    void routePushed(const QString &name, bool popup);
+    void routePopped(const QString &name, bool popup);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    struct Route {
+        QString name;
+        QPointer<QWidget> widget;
+        QPointer<QWidget> scrim; // the pop-up's backdrop
+        bool popup = false;
+        std::shared_ptr<RouteCompletion> completion;
+    };
+    Route &add(QWidget *widget, const QString &name, bool popup);
+    void removeTop(const QVariant &result);
+    void layoutPopups();
+    RouteInfo info(int index) const;
+
+    QStackedLayout *m_pages = nullptr;
+    QList<Route> m_routes;
+};
+
+// The root navigator (the application's navigator key): for code without a
+// widget of its own (deep links, background notices). Null before the root
+// view exists.
+Navigator *rootNavigator();
+void setRootNavigator(Navigator *navigator);
+
+} // namespace velto

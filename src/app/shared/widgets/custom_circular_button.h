@@ -1,0 +1,47 @@
+#pragma once
+
+#include "shared/widgets/hover_widget.h"
+
+#include <QRect>
+#include <functional>
+
+namespace velto {
+
+// A round numbered button (25 × 25) with a shadow. While the mouse is over
+// a removable one, a close mark in a 10 × 10 box sits at its top right
+// corner, 2 points outside the circle.
+class CustomCircularButton : public HoverWidget {
+    Q_OBJECT
+public:
+    static constexpr int kDiameter = 25;
+    static constexpr int kCloseBox = 10;
+
+    struct Options {
+        int number = 0;
+        bool active = false;
+        std::function<void()> onTap;
+        std::function<void()> onRemove;
+        bool removable = false;
+    };
+
+    explicit CustomCircularButton(Options options, QWidget *parent = nullptr);
+
+    const Options &options() const { return m_options; }
+    void setActive(bool active);
+    void setNumber(int number);
+
+    QRect circleRect() const;
+    QRect closeRect() const;
+    bool isCloseMarkVisible() const { return m_options.removable && isHovered(); }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    Options m_options;
+};
+
+} // namespace velto

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "shared/widgets/hover_widget.h"
+#include <functional>
+
+namespace velto {
+
+// A checkbox: 18 × 18, corner radius 4, a 1.5-point border; filled with the
+// tint and a check mark when set; a hairline halo on hover and press. It
+// shows the value the caller gives; a tap reports the opposite value.
+class VeltoCheckbox : public HoverWidget {
+    Q_OBJECT
+public:
+    static constexpr int kBox = 18;
+    static constexpr int kHitArea = 32;
+
+    VeltoCheckbox(bool value, std::function<void(bool)> onChanged, QWidget *parent = nullptr);
+
+    bool value() const { return m_value; }
+    void setValue(bool value);
+    QRect boxRect() const;
+
+    QSize sizeHint() const override { return {kHitArea, kHitArea}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void hoverChanged(bool hovered) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    bool m_value;
+    std::function<void(bool)> m_onChanged;
+    bool m_pressed = false;
+};
+
+} // namespace velto

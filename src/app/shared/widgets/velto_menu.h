@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include "shared/widgets/hover_widget.h"
+
+#include <QString>
+#include <functional>
+
+class QMenu;
+
+namespace velto {
+
+// The shape of picker menus: a rounded rectangle with a hairline border.
+struct VeltoMenuShape {
+    int radius = 10;
+    QColor border;
+};
+VeltoMenuShape veltoMenuShape();
+// The menus' background.
+QColor veltoMenuColor();
+// Gives a menu the shape and colour above.
+void applyVeltoMenuStyle(QMenu *menu);
+
+// A list tile of a menu: icon and text in the secondary label colour on a
+// faint fill; the elevated background while hovered or focused.
+class VeltoTile : public HoverWidget {
+    Q_OBJECT
+public:
+    static constexpr int kSpaceBelow = 8;
+    static constexpr int kTileHeight = 36;
+
+    VeltoTile(QString text, QIcon icon, std::function<void()> onTap, QWidget *parent = nullptr);
+
+    QRect tileRect() const;
+    QColor currentFill() const;
+    const QString &text() const { return m_text; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    QString m_text;
+    QIcon m_icon;
+    std::function<void()> m_onTap;
+};
+
+VeltoTile *veltoTile(const QString &text, const QIcon &icon, std::function<void()> onTap);
+
+} // namespace velto

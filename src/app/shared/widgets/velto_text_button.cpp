@@ -1,0 +1,147 @@
+#include "shared/widgets/velto_text_button.h"
+
+#include "shared/theme/velto_theme.h"
+#include "shared/widgets/hover_widget.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace velto {
+
+namespace {
+constexpr int kIconSize = 12;
+constexpr int kTrailingGap = 5;
+constexpr int kLeadingGap = 6;
+} // namespace
+
+ButtonSize buttonSize(Sizes size)
+{
+    switch (size) {
+    case Sizes::sm:
+        return {25, 0, 12};
+    case Sizes::md:
+        return {35, 0, 13};
+    case Sizes::md2lg:
+        return {35, 150, 13};
+    case Sizes::lg:
+        return {40, 200, 16};
+    case Sizes::adaptableLg:
+        return {40, 0, 13};
+    }
+    return {35, 0, 13};
+}
+
+ButtonLook buttonLook(int position)
+{
+    const AppleHigTheme hig = appTheme();
+    const VeltoTheme &theme = currentTheme();
+    switch (position) {
+    case 0:
+        return {theme.scheme.primary, std::nullopt, 0, hig.label};
+    case 1:
+        return {hig.brand, std::nullopt, 0, hig.label};
+    case 2:
+        return {argb(0x99252528), hig.hairline, 0.5, hig.secondaryLabel};
+    case 3:
+        return {hig.fill, hig.hairline, 1, hig.secondaryLabel};
+    case 4:
+        return {hig.failure, std::nullopt, 0, hig.secondaryLabel};
+    default:
+        return {theme.scheme.surface, hig.hairline, 1, hig.secondaryLabel};
+    }
+}
+
+ButtonLook buttonLook(VeltoTextButtonVariant variant) { return buttonLook(static_cast<int>(variant)); }
+
+VeltoTextButton::VeltoTextButton(Options options, QWidget *parent)
+    : QAbstractButton(parent), m_options(std::move(options))
+{
+    setText(m_options.label);
+    setEnabled(reacts());
+    setCursor(reacts() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setFont(labelFont());
+    if (reacts()) {
+        connect(this, &QAbstractButton::clicked, this, [this] {
+            if (m_options.onPressed)
+                m_options.onPressed();
+        });
+    }
+    const ButtonSize s = buttonSize(m_options.size);
+    setFixedHeight(s.height);
+    if (s.width > 0)
+        setFixedWidth(s.width);
+}
+
+QFont VeltoTextButton::labelFont() const
+{
+    QFont f = font();
+    f.setPixelSize(buttonSize(m_options.size).fontSize);
+    f.setWeight(m_options.fontWeight);
+    return f;
+}
+
+QSize VeltoTextButton::sizeHint() const
+{
+    const ButtonSize s = buttonSize(m_options.size);
+    if (s.width > 0)
+        return {s.width, s.height};
+    int w = m_options.padding.left() + m_options.padding.right();
+    w += QFontMetrics(labelFont()).horizontalAdvance(m_options.label);
+    if (!m_options.leadingIcon.isNull())
+        w += kIconSize + kLeadingGap;
+    if (!m_options.trailingIcon.isNull())
+        w += kTrailingGap + kIconSize;
+    return {w, s.height};
+}
+
+void VeltoTextButton::paintEvent(QPaintEvent *)
+{
+    const ButtonLook look = buttonLook(m_options.variant);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double inset = look.border ? look.borderWidth / 2 : 0;
+    const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+    const double radius = std::min<double>(look.radius, box.height() / 2);
+    QColor fill = look.fill;
+    if (reacts() && isDown())
+        fill = fill.darker(115);
+    else if (reacts() && underMouse())
+        fill = fill.lighter(110);
+    p.setBrush(fill);
+    if (look.border)
+        p.setPen(QPen(*look.border, look.borderWidth));
+    else
+        p.setPen(Qt::NoPen);
+    p.drawRoundedRect(box, radius, radius);
+
+    // The content: leading icon, label, trailing icon, centred as one row.
+    const QFont f = labelFont();
+    const int textWidth = QFontMetrics(f).horizontalAdvance(m_options.label);
+    int contentWidth = textWidth;
+    if (!m_options.leadingIcon.isNull())
+        contentWidth += kIconSize + kLeadingGap;
+    if (!m_options.trailingIcon.isNull())
+        contentWidth += kTrailingGap + kIconSize;
+    const QRect inner = rect().marginsRemoved(m_options.padding);
+    int x = inner.left() + std::max(0, (inner.width() - contentWidth) / 2);
+    const int iconTop = (height() - kIconSize) / 2;
+    const QColor iconColor = appTheme().secondaryLabel;
+    const auto drawIcon = [&](const QIcon &icon) {
+        p.drawPixmap(x, iconTop, tintedPixmap(icon, kIconSize, iconColor));
+    };
+    if (!m_options.leadingIcon.isNull()) {
+        drawIcon(m_options.leadingIcon);
+        x += kIconSize + kLeadingGap;
+    }
+    p.setFont(f);
+    p.setPen(look.foreground);
+    p.drawText(QRect(x, 0, textWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, m_options.label);
+    x += textWidth;
+    if (!m_options.trailingIcon.isNull()) {
+        x += kTrailingGap;
+        drawIcon(m_options.trailingIcon);
+    }
+}
+
+} // namespace velto

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QFont>
+#include <QIcon>
+#include <QMargins>
+#include <functional>
+#include <optional>
+
+namespace velto {
+
+// The sizes of VeltoTextButton. Widths of 0 follow the content.
+enum class Sizes { sm, md, md2lg, lg, adaptableLg };
+
+struct ButtonSize {
+    int height = 0;
+    int width = 0; // 0: from the content
+    int fontSize = 0;
+};
+ButtonSize buttonSize(Sizes size);
+
+// The variants of VeltoTextButton. Each takes the look of its position:
+// primary the theme's primary fill (the main action of a place), hero the
+// brand fill, ghost a translucent fill with a hairline (adding entries),
+// secondary a neutral fill with a hairline (cancelling, dismissing),
+// disabled the failure fill (a main action not available yet; it does not
+// react).
+enum class VeltoTextButtonVariant { primary, hero, ghost, secondary, disabled };
+
+struct ButtonLook {
+    QColor fill;
+    std::optional<QColor> border;
+    double borderWidth = 0;
+    QColor foreground;
+    int radius = 22;
+};
+// The look at a position (0-based) of the variant enumeration; positions
+// past the last variant take the sixth look (the surface with a hairline).
+ButtonLook buttonLook(int position);
+ButtonLook buttonLook(VeltoTextButtonVariant variant);
+
+class VeltoTextButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    struct Options {
+        std::function<void()> onPressed;
+        VeltoTextButtonVariant variant = VeltoTextButtonVariant::primary;
+        Sizes size = Sizes::md;
+        QString label;
+        QIcon leadingIcon;
+        QIcon trailingIcon;
+        QMargins padding{16, 0, 16, 0};
+        QFont::Weight fontWeight = QFont::Medium;
+    };
+
+    explicit VeltoTextButton(Options options, QWidget *parent = nullptr);
+
+    const Options &options() const { return m_options; }
+    bool reacts() const { return m_options.variant != VeltoTextButtonVariant::disabled; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QFont labelFont() const;
+
+    Options m_options;
+};
+
+} // namespace velto

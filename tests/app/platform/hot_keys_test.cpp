@@ -1,0 +1,53 @@
+#include "platform/guarded_application.h"
+#include "platform/hot_keys.h"
+
+#include "support/console_capture.h"
+
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+using namespace velto;
+
+namespace {
+
+TEST(HotKeysTest, KeysActOnTheirExactModifiersUntilUnregistered)
+{
+    HotKeyManager keys;
+    QWidget window;
+    window.show();
+    int quit = 0;
+    int kill = 0;
+    const QString quitId = keys.registerHotKey({Qt::Key_Q, Qt::ControlModifier}, [&] { ++quit; });
+    const QString killId =
+        keys.registerHotKey({Qt::Key_F, Qt::ControlModifier | Qt::MetaModifier}, [&] { ++kill; });
+    EXPECT_NE(quitId, killId);
+
+    QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+    QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(&window, Qt::Key_Q);
+    QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier | Qt::MetaModifier);
+    EXPECT_EQ(quit, 1);
+    EXPECT_EQ(kill, 1);
+
+    keys.unregister(quitId);
+    QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quit, 1);
+    keys.unregisterAll();
+    QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier | Qt::MetaModifier);
+    EXPECT_EQ(kill, 1);
+    EXPECT_EQ(keys.count(), 0);
+}
+
+TEST(QtMessageRouteTest, QtMessagesGoThroughThePrintRoute)
+{
+    test::ConsoleCapture console;
+    routeQtMessages();
+    qWarning("a widget complained");
+    qDebug("plain note");
+    qInstallMessageHandler(nullptr);
+    EXPECT_EQ(console.lines(), (QStringList{QStringLiteral("Qt warning: a widget complained"), QStringLiteral("plain note")}));
+}
+
+} // namespace

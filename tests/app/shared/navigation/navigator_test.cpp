@@ -1,0 +1,115 @@
+#include "features/shell/module_navigation.h"
+#include "shared/navigation/navigator.h"
+
+#include "support/run_task.h"
+
+#include <QLabel>
+#include <gtest/gtest.h>
+
+using namespace velto;
+
+namespace {
+
+QCoro::Task<void> keep(QCoro::Task<QVariant> task, QVariant *out, bool *done)
+{
+    *out = co_await std::move(task);
+    *done = true;
+}
+
+QStringList names(const Navigator &nav)
+{
+    QStringList out;
+    for (const RouteInfo &r : nav.routes())
+        out.append(r.name);
+    return out;
+}
+
+TEST(NavigatorTest, PushedPageCompletesWithThePopResult)
+{
+    Navigator nav;
+    QStringList pushed;
+    QObject::connect(&nav, &Navigator::routePushed, [&](const QString &n, bool) { pushed.append(n); });
+    nav.push(new QLabel(QStringLiteral("first")), QStringLiteral("Login"));
+    EXPECT_FALSE(nav.pop()) << "the first page stays";
+
+    QVariant result;
+    bool done = false;
+    auto *page = new QLabel(QStringLiteral("second"));
+    keep(nav.pushAndWait(page, QStringLiteral("Settings")), &result, &done);
+    EXPECT_EQ(nav.currentPage(), page);
+    EXPECT_FALSE(done);
+    EXPECT_TRUE(nav.pop(42));
+    EXPECT_TRUE(test::waitUntil([&] { return done; }));
+    EXPECT_EQ(result.toInt(), 42);
+    EXPECT_EQ(names(nav), QStringList{QStringLiteral("Login")});
+    EXPECT_EQ(pushed, (QStringList{QStringLiteral("Login"), QStringLiteral("Settings")}));
+}
+
+TEST(NavigatorTest, DialogsAreOverThePageAndPopFirst)
+{
+    Navigator nav;
+    nav.resize(400, 300);
+    auto *first = new QLabel(QStringLiteral("first"));
+    nav.push(first, QStringLiteral("Login"));
+    QVariant answer;
+    bool done = false;
+    auto *dialog = new QLabel(QStringLiteral("Are you sure?"));
+    keep(nav.showDialog(dialog, QStringLiteral("confirm")), &answer, &done);
+    EXPECT_TRUE(nav.top().popup);
+    EXPECT_EQ(nav.currentPage(), first) << "the page stays visible under the dialog";
+    EXPECT_TRUE(nav.rect().contains(dialog->geometry().center() + dialog->parentWidget()->pos()));
+    nav.pop(true);
+    EXPECT_TRUE(test::waitUntil([&] { return done; }));
+    EXPECT_TRUE(answer.toBool());
+}
+
+TEST(NavigatorTest, PopUntilStopsAtAPopupOrTheFirstPage)
+{
+    Navigator nav;
+    nav.push(new QLabel, QStringLiteral("Login"));
+    nav.push(new QLabel, QStringLiteral("AppShell"));
+    nav.showDialogNoWait(new QLabel, QStringLiteral("dialog"));
+    nav.push(new QLabel, QStringLiteral("Settings"));
+    nav.push(new QLabel, QStringLiteral("Export categories"));
+
+    nav.popUntil(&Navigator::isFirstOrPopup);
+    EXPECT_EQ(names(nav), (QStringList{QStringLiteral("Login"), QStringLiteral("AppShell"), QStringLiteral("dialog")}));
+    nav.popUntil(&Navigator::isFirst);
+    EXPECT_EQ(names(nav), QStringList{QStringLiteral("Login")});
+}
+
+TEST(NavigatorTest, ReplaceAllEndsEveryWaitingRoute)
+{
+    Navigator nav;
+    nav.push(new QLabel, QStringLiteral("Login"));
+    QVariant result = 7;
+    bool done = false;
+    keep(nav.pushAndWait(new QLabel, QStringLiteral("Onboarding")), &result, &done);
+    auto *shell = new QLabel;
+    nav.replaceAll(shell, QStringLiteral("AppShell"));
+    EXPECT_TRUE(test::waitUntil([&] { return done; }));
+    EXPECT_FALSE(result.isValid());
+    EXPECT_EQ(names(nav), QStringList{QStringLiteral("AppShell")});
+    EXPECT_TRUE(nav.top().first);
+    EXPECT_EQ(nav.currentPage(), shell);
+}
+
+TEST(NavigatorTest, ShowModuleSwitchesAndReturnsToTheFirstPage)
+{
+    Navigator nav;
+    nav.push(new QLabel, QStringLiteral("AppShell"));
+    nav.push(new QLabel, QStringLiteral("Onboarding"));
+    QList<ShellModule> switched;
+    setModuleSwitch([&](ShellModule m) { switched.append(m); });
+    setRootNavigator(&nav);
+    showExportModule();
+    EXPECT_EQ(switched, QList<ShellModule>{ShellModule::exportModule});
+    EXPECT_EQ(nav.depth(), 1);
+    showImportModule();
+    EXPECT_EQ(switched.last(), ShellModule::import);
+    setModuleSwitch(nullptr);
+    setRootNavigator(nullptr);
+    showImportModule(); // without a shell or navigator: nothing happens
+}
+
+} // namespace

@@ -1,0 +1,90 @@
+// Starts the program itself under the offscreen platform with a temporary
+// home, as a user would from the README command.
+
+#include "core/logging/file_logger.h"
+
+#include "fakes/fake_tools.h"
+#include "support/run_task.h"
+
+#include <QDate>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace velto;
+
+namespace {
+
+class HostTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        tools.answer(QStringLiteral("osascript"), {}, QStringLiteral("true\n"));
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("VELTO_REPORT_FIRST_SHOWN"), QStringLiteral("1"));
+    }
+    void TearDown() override
+    {
+        for (QProcess *p : {&first, &second}) {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+        }
+    }
+    void start(QProcess &p, const QStringList &args = {})
+    {
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(VELTO_HOST_PATH), args);
+        ASSERT_TRUE(p.waitForStarted(5000));
+    }
+    QStringList logLines() const
+    {
+        QFile f(home.path() + QStringLiteral("/Library/Logs/Velto/") + FileLogger::fileNameFor(QDate::currentDate()));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+        lines.removeAll(QString());
+        return lines;
+    }
+    QString preferences() const
+    {
+        QFile f(home.path() + QStringLiteral("/.config/Velto/preferences.json"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    test::FakeTools tools{{QStringLiteral("osascript"), QStringLiteral("open")}};
+    QTemporaryDir home;
+    QProcessEnvironment env;
+    QProcess first;
+    QProcess second;
+};
+
+TEST_F(HostTest, StartsShowsItsWindowAndHandsALaterLaunchOver)
+{
+    start(first);
+    ASSERT_TRUE(test::waitUntil([&] { return first.readAllStandardError().contains("first window shown"); }, 20000));
+    // The start-up ran to its end: the one Accessibility check stored its flag.
+    ASSERT_TRUE(test::waitUntil([&] { return preferences().contains("\"accessibility\""); }, 20000));
+
+    const QStringList lines = logLines();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[0].endsWith(FileLogger::kBanner));
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("[INFO   ] [App] Velto! 0.1.0 starting")));
+    EXPECT_TRUE(lines.filter(QStringLiteral("Uncaught error")).isEmpty()) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(tools.callsOf(QStringLiteral("osascript")).size(), 3);
+
+    // A second launch with a link hands it over and ends; the first runs on.
+    start(second, {QStringLiteral("velto://route?module=export")});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_EQ(logLines().filter(FileLogger::kBanner).size(), 1) << "the second launch never started up";
+}
+
+} // namespace

@@ -1,0 +1,78 @@
+#include "support/app_environment.h"
+
+#include "core/config/velto_config.h"
+#include "core/logging/file_logger.h"
+#include "core/logging/log_interceptor.h"
+#include "platform/backend_client.h"
+#include "platform/hot_keys.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QFile>
+
+namespace velto::test {
+
+AppEnvironment::AppEnvironment()
+{
+    FileLogger::reset();
+    FileLogger::init();
+    LogInterceptor::reset();
+    VeltoConfig::reset();
+    backendClient().reset();
+    hotKeyManager().unregisterAll();
+    setNotifications(notifications);
+    setAnalyticsClient(analytics);
+    setSecretStore(secrets);
+    window = new MainWindow;
+    control = new WindowControl(window);
+    control->setQuitHandler([this] { ++quitCalls; });
+    setWindowControl(control);
+}
+
+AppEnvironment::~AppEnvironment()
+{
+    delete window.data();
+    delete control.data();
+    setWindowControl(nullptr);
+    // Deferred deletions of this test's widgets happen now, not in the next test.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    hotKeyManager().unregisterAll();
+    setNotifications(nullptr);
+    setAnalyticsClient(nullptr);
+    setSecretStore(nullptr);
+    backendClient().reset();
+    VeltoConfig::reset();
+    FileLogger::reset();
+    LogInterceptor::reset();
+}
+
+QString AppEnvironment::writeEnv(const QString &text) const
+{
+    const QString path = home.filePath(QStringLiteral("test.env"));
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(text.toUtf8());
+    return path;
+}
+
+QString AppEnvironment::validEnv()
+{
+    return QStringLiteral("SUPABASE_URL=http://127.0.0.1:9/\n"
+                          "SUPABASE_ANON_KEY=test-anon-key\n"
+                          "POSTHOG_HOST=http://127.0.0.1:9\n"
+                          "POSTHOG_API_KEY=test-analytics-key\n");
+}
+
+QStringList AppEnvironment::logFileLines() const
+{
+    QFile f(FileLogger::folder() + u'/' + FileLogger::fileNameFor(QDate::currentDate()));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList out;
+    for (const QString &line : QString::fromUtf8(f.readAll()).split(u'\n'))
+        if (!line.isEmpty() && !line.contains(FileLogger::kBanner))
+            out.append(line);
+    return out;
+}
+
+} // namespace velto::test

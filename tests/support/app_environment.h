@@ -1,0 +1,48 @@
+#pragma once
+
+#include "fakes/recording_analytics_client.h"
+#include "fakes/recording_notifications.h"
+#include "platform/main_window.h"
+#include "platform/secret_store.h"
+#include "platform/window_control.h"
+#include "support/console_capture.h"
+#include "support/temp_home.h"
+#include "support/temp_preference_store.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <memory>
+
+namespace velto::test {
+
+// What the host gives the application, for one test: a temporary home and
+// preference store, the main window with its window control (quitting is
+// only counted), recording notifications and analytics, an in-memory secret
+// store, and the console captured.
+class AppEnvironment {
+public:
+    AppEnvironment();
+    ~AppEnvironment();
+    AppEnvironment(const AppEnvironment &) = delete;
+    AppEnvironment &operator=(const AppEnvironment &) = delete;
+
+    // Writes a configuration asset into the temporary home; returns its path.
+    QString writeEnv(const QString &text) const;
+    // A complete configuration with loopback addresses.
+    static QString validEnv();
+
+    // Today's log file, without the banner lines.
+    QStringList logFileLines() const;
+
+    TempHome home;
+    TempPreferenceStore prefs;
+    std::shared_ptr<RecordingNotifications> notifications = std::make_shared<RecordingNotifications>();
+    std::shared_ptr<RecordingAnalyticsClient> analytics = std::make_shared<RecordingAnalyticsClient>();
+    std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
+    QPointer<MainWindow> window;
+    QPointer<WindowControl> control;
+    int quitCalls = 0;
+    ConsoleCapture console;
+};
+
+} // namespace velto::test
