@@ -1,10 +1,8 @@
 #include "fakes/fake_pro_tools_session.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 namespace velto::test {
@@ -124,7 +122,7 @@ std::vector<std::string> FakeSessionState::selectedNames() const
 std::string FakeSessionState::bounceFolder(const Json &locationInfo) const
 {
     if (locationInfo.value("file_destination", Json()) == "EM_FD_SessionFolder")
-        return QFileInfo(QString::fromStdString(path)).absolutePath().toStdString() + "/Bounced Files/";
+        return std::filesystem::path(path).parent_path().string() + "/Bounced Files/";
     const Json dir = locationInfo.value("directory", Json());
     if (!dir.is_string() || dir.get<std::string>().empty())
         refuse("no directory for the bounce");
@@ -497,12 +495,13 @@ Json FakeProToolsSession::exportMix(const Json &body)
 
     const std::string folder = state.bounceFolder(require(body, "location_info"));
     const std::string path = folder + fileName + ext->second;
-    QDir().mkpath(QString::fromStdString(folder));
-    QFile out(QString::fromStdString(path));
-    if (!out.open(QIODevice::WriteOnly))
+    // Served on a gRPC thread: plain standard-library file access, no Qt object.
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out)
         refuse("cannot write " + path, "PT_FileError");
-    out.write(QByteArray(4096, '\x01'));
-    out.close();
+    out << std::string(4096, '\x01');
     state.bounces.push_back(FakeBounce{path, sourceType, offline ? "TB_True" : "TB_False", body});
     return nullptr;
 }
