@@ -160,7 +160,8 @@ FakeSessionState FakeSessionState::fromJson(const Json &j)
     s.bitDepth = j.value("bit_depth", s.bitDepth);
     for (const auto &t : j.value("tracks", Json::array()))
         s.tracks.push_back(FakeTrack::fromJson(t));
-    for (const auto &[number, body] : j.value("memory_locations", Json::object()).items())
+    const Json locations = j.value("memory_locations", Json::object());
+    for (const auto &[number, body] : locations.items())
         s.memoryLocations[std::stoi(number)] = body;
     s.timelineSelection = j.value("timeline_selection", s.timelineSelection);
     return s;
