@@ -43,19 +43,33 @@ void FakeTools::addRule(const Json &rule)
     writeRules();
 }
 
-void FakeTools::answer(const QString &tool, const QStringList &contains, const QString &stdoutText,
-                       const QString &stderrText, int exitCode, int sleepMs)
+namespace {
+Json answerRule(const QString &tool, const QString &stdoutText, const QString &stderrText, int exitCode,
+                int sleepMs)
 {
     Json rule = Json::object();
     rule["tool"] = tool.toStdString();
-    Json parts = Json::array();
-    for (const auto &c : contains)
-        parts.push_back(c.toStdString());
-    rule["contains"] = parts;
     rule["stdout"] = stdoutText.toStdString();
     rule["stderr"] = stderrText.toStdString();
     rule["exitCode"] = exitCode;
     rule["sleepMs"] = sleepMs;
+    return rule;
+}
+} // namespace
+
+void FakeTools::answer(const QString &tool, const QStringList &contains, const QString &stdoutText,
+                       const QString &stderrText, int exitCode, int sleepMs)
+{
+    Json rule = answerRule(tool, stdoutText, stderrText, exitCode, sleepMs);
+    rule["contains"] = contains;
+    addRule(rule);
+}
+
+void FakeTools::answerExact(const QString &tool, const QStringList &args, const QString &stdoutText,
+                            const QString &stderrText, int exitCode, int sleepMs)
+{
+    Json rule = answerRule(tool, stdoutText, stderrText, exitCode, sleepMs);
+    rule["args"] = args;
     addRule(rule);
 }
 

@@ -35,6 +35,9 @@ public:
     // `contains` with the given output.
     void answer(const QString &tool, const QStringList &contains, const QString &stdoutText,
                 const QString &stderrText = {}, int exitCode = 0, int sleepMs = 0);
+    // Shorthand: answer calls of `tool` with exactly these arguments.
+    void answerExact(const QString &tool, const QStringList &args, const QString &stdoutText,
+                     const QString &stderrText = {}, int exitCode = 0, int sleepMs = 0);
     void clearRules();
 
     QList<Call> calls() const;

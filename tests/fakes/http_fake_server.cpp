@@ -102,6 +102,8 @@ bool HttpFakeServer::handleRequest(const QHttpServerRequest &request, QTcpSocket
         rec.headers.insert(QString::fromLatin1(h.first).toLower(), h.second);
     rec.body = request.body();
     m_requests.append(rec);
+    if (m_observer)
+        m_observer(rec);
 
     Handler handler = m_handlers.value(key(rec.method, rec.path));
     if (!handler)

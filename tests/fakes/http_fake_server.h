@@ -62,6 +62,12 @@ public:
     // Answers in turn; the last one repeats.
     void respondSequence(const QString &method, const QString &path, QList<FakeResponse> responses);
 
+    // Called with each request as it arrives, before it is answered.
+    void setRequestObserver(std::function<void(const RecordedRequest &)> observer)
+    {
+        m_observer = std::move(observer);
+    }
+
     const QList<RecordedRequest> &requests() const { return m_requests; }
     QList<RecordedRequest> requestsTo(const QString &path) const;
     void clearRequests() { m_requests.clear(); }
@@ -78,6 +84,7 @@ private:
     quint16 m_port = 0;
     QHash<QString, Handler> m_handlers;
     QList<RecordedRequest> m_requests;
+    std::function<void(const RecordedRequest &)> m_observer;
 };
 
 } // namespace velto::test

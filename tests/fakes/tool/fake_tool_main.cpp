@@ -6,6 +6,7 @@
 // {"rules": [{"tool": "osascript",          // name the binary was called by
 //             "contains": ["System Events"], // substrings of the joined arguments
 //             "regex": "...",                // ECMAScript regex searched in them
+//             "args": ["-x", "Logic Pro"],   // the exact argument list
 //             "stdinContains": "...",
 //             "responses": [                 // used in turn; the last one repeats
 //               {"stdout": "...", "stderr": "...", "exitCode": 0, "sleepMs": 0}]}]}
@@ -79,10 +80,12 @@ std::vector<json> readLog(int fd)
     return out;
 }
 
-bool matches(const json &rule, const std::string &tool, const std::string &joined,
-             const std::string &input)
+bool matches(const json &rule, const std::string &tool, const std::vector<std::string> &args,
+             const std::string &joined, const std::string &input)
 {
     if (rule.contains("tool") && rule["tool"].get<std::string>() != tool)
+        return false;
+    if (rule.contains("args") && rule["args"] != json(args))
         return false;
     if (rule.contains("contains")) {
         for (const auto &s : rule["contains"])
@@ -122,7 +125,7 @@ int main(int argc, char **argv)
     const json rules = readJsonFile(std::getenv("FAKE_TOOL_RULES")).value("rules", json::array());
     int ruleIndex = -1;
     for (size_t i = 0; i < rules.size(); ++i) {
-        if (matches(rules[i], tool, joined, input)) {
+        if (matches(rules[i], tool, args, joined, input)) {
             ruleIndex = static_cast<int>(i);
             break;
         }

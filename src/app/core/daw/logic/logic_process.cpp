@@ -1,0 +1,137 @@
+#include "core/daw/logic/logic_process.h"
+
+#include "core/logging/log.h"
+#include "core/utils/errors.h"
+#include "platform/process_runner.h"
+
+namespace velto {
+
+namespace {
+
+const QString kDefaultName = QStringLiteral("Logic Pro");
+
+QString &cachedName()
+{
+    static QString name;
+    return name;
+}
+
+QCoro::Task<bool> isRunning(QString name)
+{
+    QStringList args;
+    args << QStringLiteral("-x") << name;
+    const ProcessResult r = co_await processRunner().run(QStringLiteral("pgrep"), args);
+    if (r.failedToStart)
+        throw VeltoError(QStringLiteral("Could not run pgrep: ") + r.errorString);
+    co_return r.exitCode == 0;
+}
+
+QString keystrokeScript(const QString &key)
+{
+    return QStringLiteral("tell application \"Logic Pro\" to activate\n"
+                          "tell application \"System Events\"\n"
+                          "\ttell process \"Logic Pro\"\n"
+                          "\t\tkeystroke %1 using command down\n"
+                          "\tend tell\n"
+                          "end tell")
+        .arg(appleScriptString(key));
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QString>> runningLogicProcessName()
+{
+    const QString cached = cachedName();
+    if (!cached.isEmpty()) {
+        if (co_await isRunning(cached))
+            co_return cached;
+        // Only forget what this call looked at; an overlapping call may
+        // already have stored a newer name.
+        if (cachedName() == cached)
+            cachedName().clear();
+    }
+    for (const QString &name : logicProcessCandidates()) {
+        if (co_await isRunning(name)) {
+            cachedName() = name;
+            co_return name;
+        }
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<QString> logicProcessName()
+{
+    const auto running = co_await runningLogicProcessName();
+    co_return running.value_or(kDefaultName);
+}
+
+void forgetLogicProcessName() { cachedName().clear(); }
+
+QString scriptForLogicProcess(const QString &script, const QString &processName)
+{
+    if (processName == kDefaultName)
+        return script;
+    const QString quotedDefault = appleScriptString(kDefaultName);
+    const QString quotedName = appleScriptString(processName);
+    QString out = script;
+    out.replace(QStringLiteral("process ") + quotedDefault, QStringLiteral("process ") + quotedName);
+    out.replace(QStringLiteral("application ") + quotedDefault,
+                QStringLiteral("application ") + quotedName);
+    return out;
+}
+
+QCoro::Task<ScriptResult> runLogicScript(QString script, std::optional<std::chrono::milliseconds> timeout)
+{
+    const QString name = co_await logicProcessName();
+    const QString adapted = scriptForLogicProcess(script, name);
+    if (!timeout)
+        co_return co_await runScript(adapted);
+    auto result = co_await runScriptBounded(adapted, *timeout);
+    if (!result) {
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(*timeout).count();
+        throw TimeoutError(QStringLiteral("Logic Pro script timed out after %1s").arg(seconds));
+    }
+    co_return *result;
+}
+
+QCoro::Task<bool> checkLogicRunning()
+{
+    const QString script = QStringLiteral("tell application \"System Events\"\n"
+                                          "\ttell process \"Logic Pro\"\n"
+                                          "\t\ttry\n"
+                                          "\t\t\tset projectWindow to first window whose name contains \"- Tracks\"\n"
+                                          "\t\t\tlog \"true\"\n"
+                                          "\t\ton error\n"
+                                          "\t\t\tlog \"false\"\n"
+                                          "\t\tend try\n"
+                                          "\tend tell\n"
+                                          "end tell");
+    const ScriptResult r = co_await runScript(script);
+    if (r.exitCode != 0)
+        co_return false;
+    co_return r.stderrText.trimmed().toLower().contains(QStringLiteral("true"));
+}
+
+QCoro::Task<void> openProjectLogic(QString path)
+{
+    QStringList args;
+    args << path;
+    const ProcessResult r = co_await processRunner().run(QStringLiteral("open"), args);
+    if (r.failedToStart)
+        throw VeltoError(QStringLiteral("Could not run open: ") + r.errorString);
+    if (r.exitCode != 0)
+        logDebug(QStringLiteral("Opening logic pro failed"));
+}
+
+QCoro::Task<bool> closeLogic()
+{
+    const ScriptResult saved = co_await runScript(keystrokeScript(QStringLiteral("s")));
+    if (saved.exitCode != 0) {
+        logDebug(QStringLiteral("Save logic pro failed"));
+        co_return false;
+    }
+    const ScriptResult closed = co_await runScript(keystrokeScript(QStringLiteral("w")));
+    co_return closed.exitCode == 0;
+}
+
+} // namespace velto

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/services/applescript_runner.h"
+
+#include <QString>
+#include <chrono>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace velto {
+
+// Logic Pro runs under one of these names, tried in this order. Every Logic
+// script of the program is written against the first one.
+inline const QStringList &logicProcessCandidates()
+{
+    static const QStringList names{QStringLiteral("Logic Pro"), QStringLiteral("Logic Pro Creator Studio"),
+                                   QStringLiteral("Logic Pro X")};
+    return names;
+}
+
+// The name of the running Logic process (`pgrep -x NAME`), or nothing. The
+// last name found is remembered and checked again first on the next call.
+QCoro::Task<std::optional<QString>> runningLogicProcessName();
+// The running name, or "Logic Pro" when none runs.
+QCoro::Task<QString> logicProcessName();
+// Drops the remembered name; the next lookup tries every candidate.
+void forgetLogicProcessName();
+
+// The script with every `process "Logic Pro"` and `application "Logic Pro"`
+// addressing `processName` instead; window titles stay as written.
+QString scriptForLogicProcess(const QString &script, const QString &processName);
+
+// Runs a Logic script under the running process name. With a timeout, a
+// script still running at the limit is killed and the call fails with a
+// TimeoutError; without one it waits as long as the script runs.
+QCoro::Task<ScriptResult> runLogicScript(QString script,
+                                         std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+
+// The text as an AppleScript string literal (quotes included).
+inline QString quotedAppleScript(const QString &text) { return appleScriptString(text); }
+
+// True when a Logic project window ("- Tracks") is open.
+QCoro::Task<bool> checkLogicRunning();
+// Opens a project file with `open PATH`; does not wait for Logic.
+QCoro::Task<void> openProjectLogic(QString path);
+// Saves (Command-S) and closes (Command-W) the front Logic project; true
+// when both keystroke scripts ended with exit code 0.
+QCoro::Task<bool> closeLogic();
+
+} // namespace velto

@@ -1,0 +1,132 @@
+#include "core/repositories/local_server_repository.h"
+
+#include "core/repositories/local_server_address.h"
+#include "platform/network.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+#include <memory>
+#include <qcoro/qcoronetworkreply.h>
+
+namespace velto {
+
+namespace {
+
+const QString kConnectionTimeout = QStringLiteral("Connection timeout");
+const QString kNetworkError = QStringLiteral("Network error occurred");
+const QString kUnexpectedError = QStringLiteral("Unexpected error occurred");
+
+struct ReplyDeleter {
+    void operator()(QNetworkReply *reply) const
+    {
+        if (reply)
+            reply->deleteLater();
+    }
+};
+
+bool isJsonContentType(const QByteArray &contentType)
+{
+    const QByteArray type = contentType.toLower();
+    return type.startsWith("application/json") || type.contains("+json");
+}
+
+// The failure of a finished reply, or nullopt when it succeeded.
+std::optional<QString> failureOf(QNetworkReply &reply)
+{
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid()) {
+        const int code = status.toInt();
+        if (code < 200 || code > 299)
+            return QStringLiteral("Bad response: %1").arg(code);
+    }
+    switch (reply.error()) {
+    case QNetworkReply::NoError:
+        return status.isValid() ? std::nullopt : std::optional<QString>(kNetworkError);
+    case QNetworkReply::TimeoutError:
+        return kConnectionTimeout;
+    default:
+        // Refused or closed connections, unknown hosts, cancellation, TLS
+        // failures and anything else the transport reports.
+        return kNetworkError;
+    }
+}
+
+} // namespace
+
+QString pathWithQuery(const QString &path, const QueryParameters &parameters)
+{
+    if (parameters.isEmpty())
+        return path;
+    QString query;
+    for (const auto &[key, value] : parameters) {
+        if (!query.isEmpty())
+            query += u'&';
+        query += QString::fromLatin1(QUrl::toPercentEncoding(key)) + u'=' +
+                 QString::fromLatin1(QUrl::toPercentEncoding(value));
+    }
+    return path + (path.contains(u'?') ? u'&' : u'?') + query;
+}
+
+LocalServerRepository::LocalServerRepository(QString baseUrl)
+    : m_baseUrl(baseUrl.isEmpty() ? localServerBaseUrl() : std::move(baseUrl))
+{
+}
+
+QCoro::Task<LocalServerResponse> LocalServerRepository::post(QString path, std::optional<Json> data,
+                                                             QueryParameters queryParameters)
+{
+    co_return co_await send("POST", pathWithQuery(path, queryParameters), std::move(data));
+}
+
+QCoro::Task<LocalServerResponse> LocalServerRepository::get(QString path)
+{
+    co_return co_await send("GET", std::move(path), std::nullopt);
+}
+
+QCoro::Task<LocalServerResponse> LocalServerRepository::getSelectedTracks()
+{
+    co_return co_await get(QStringLiteral("/get_selected_tracks"));
+}
+
+QCoro::Task<LocalServerResponse> LocalServerRepository::send(QByteArray method, QString path,
+                                                             std::optional<Json> data)
+{
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply;
+    try {
+        const QUrl url(m_baseUrl + path);
+        if (!url.isValid())
+            throw LocalServerError(kUnexpectedError);
+        QNetworkRequest request(url);
+        QByteArray body;
+        if (data) {
+            request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+            body = QByteArray::fromStdString(data->dump());
+        }
+        reply.reset(data || method != "GET"
+                        ? networkManager().sendCustomRequest(request, method, body)
+                        : networkManager().get(request));
+    } catch (const LocalServerError &) {
+        throw;
+    } catch (const std::exception &) {
+        // Not a failure of the HTTP exchange (e.g. a body that cannot be
+        // encoded as JSON).
+        throw LocalServerError(kUnexpectedError);
+    }
+
+    co_await reply.get();
+
+    if (const auto failure = failureOf(*reply))
+        throw LocalServerError(*failure);
+    LocalServerResponse response;
+    response.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    response.body = reply->readAll();
+    std::optional<Json> decoded;
+    if (isJsonContentType(reply->header(QNetworkRequest::ContentTypeHeader).toByteArray()))
+        decoded = json::tryParse(response.body);
+    response.data = decoded ? std::move(*decoded) : Json(response.body.toStdString());
+    co_return response;
+}
+
+} // namespace velto

@@ -1,0 +1,167 @@
+#include "core/daw/logic/logic_automation_dialog.h"
+#include "core/daw/logic/logic_automation_readiness.h"
+#include "core/utils/delay.h"
+
+#include "fakes/fake_tools.h"
+#include "support/console_capture.h"
+#include "support/run_task.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QWidget>
+#include <csignal>
+#include <gtest/gtest.h>
+
+using namespace velto;
+
+namespace {
+
+const QString kOsascript = QStringLiteral("osascript");
+const QString kAutomationPane =
+    QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Automation");
+
+const QString kAutomationText = QStringLiteral(
+    "macOS is blocking Velto from controlling Logic Pro.\n\nOpen System Settings → Privacy & Security → "
+    "Automation → Velto and turn ON \"Logic Pro\" and \"System Events\". Then quit and reopen Velto.");
+const QString kAccessibilityText = QStringLiteral(
+    "Velto needs Accessibility permission.\n\nOpen System Settings → Privacy & Security → Accessibility, "
+    "turn ON Velto, then reopen it.");
+
+class LogicReadinessTest : public ::testing::Test {
+protected:
+    void TearDown() override { setDelayPace(1.0); }
+    test::FakeTools tools{{kOsascript, QStringLiteral("open")}};
+    test::ConsoleCapture console;
+};
+
+TEST_F(LogicReadinessTest, ProbeAnswersAsMacOsReplies)
+{
+    struct Case {
+        const char *stdoutText;
+        const char *stderrText;
+        int exitCode;
+        std::optional<QString> answer;
+    };
+    const Case cases[] = {
+        {"Logic Pro\n", "", 0, std::nullopt},
+        {"NO_LOGIC\n", "", 0,
+         QStringLiteral("Logic Pro isn't running.\n\nOpen Logic Pro with a project, then try the import again.")},
+        {"", "execution error: Not authorized to send Apple events to Logic Pro, assistive access. (-1743)", 1,
+         kAutomationText},
+        {"", "execution error: Logic Pro is not allowed to do that", 1, kAutomationText},
+        {"", "execution error: System Events got an error: osascript is not allowed assistive access. (-25211)",
+         1, kAutomationText}, // "not allowed" comes first
+        {"", "execution error: error (-25211)", 1, kAccessibilityText},
+        {"", "Accessibility is off", 1, kAccessibilityText},
+        {"Logic Pro", "  0:10: execution error: Can't get process. (-1728)\n", 0,
+         QStringLiteral("Velto couldn't control Logic Pro.\n\nCheck Accessibility and Automation permissions for "
+                        "Velto in System Settings, make sure Logic Pro is set to English, then try again.\n\n"
+                        "Details: 0:10: execution error: Can't get process. (-1728)")},
+    };
+    for (const auto &c : cases) {
+        tools.clearRules();
+        tools.answer(kOsascript, {}, QString::fromUtf8(c.stdoutText), QString::fromUtf8(c.stderrText), c.exitCode);
+        EXPECT_EQ(test::runTask(probeLogicAutomation()), c.answer) << c.stderrText;
+    }
+    const auto runs = tools.callsOf(kOsascript);
+    ASSERT_FALSE(runs.isEmpty());
+    EXPECT_EQ(runs[0].argv.value(0), QStringLiteral("-e"));
+    EXPECT_TRUE(runs[0].argv.value(1).contains(QStringLiteral("exists process \"Logic Pro\"")));
+}
+
+TEST_F(LogicReadinessTest, ProbeThatHangsIsKilledAtTwelveSeconds)
+{
+    tools.answer(kOsascript, {}, QStringLiteral("Logic Pro"), {}, 0, 60000);
+    setDelayPace(0.05); // 12 s become 600 ms
+    const auto answer = test::runTask(probeLogicAutomation());
+    EXPECT_EQ(answer, QStringLiteral("Logic Pro didn't respond in time.\n\nMake sure it's open and not waiting "
+                                     "on a dialog (and that you allowed the macOS automation prompt), then "
+                                     "try again."));
+    const auto runs = tools.callsOf(kOsascript);
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_NE(::kill(static_cast<pid_t>(runs[0].pid), 0), 0) << "probe still running";
+    EXPECT_TRUE(console.contains(QStringLiteral("osascript timed out after 12s — killed")));
+}
+
+TEST(LogicReadinessNoToolTest, ProbeThatCannotStartExplainsWhy)
+{
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", "/nonexistent");
+    const auto answer = test::runTask(probeLogicAutomation());
+    qputenv("PATH", path);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_TRUE(answer->startsWith(QStringLiteral("Velto couldn't reach Logic Pro: "))) << answer->toStdString();
+}
+
+TEST_F(LogicReadinessTest, ReadyWithoutDialog)
+{
+    tools.answer(kOsascript, {}, QStringLiteral("Logic Pro"));
+    QWidget window;
+    window.show();
+    EXPECT_TRUE(test::runTask(ensureLogicAutomationReady()));
+    EXPECT_EQ(window.findChild<LogicAutomationDialog *>(), nullptr);
+}
+
+TEST_F(LogicReadinessTest, RefusalWithoutAWindowAnswersFalseAtOnce)
+{
+    tools.answer(kOsascript, {}, QStringLiteral("NO_LOGIC"));
+    EXPECT_FALSE(test::runTask(ensureLogicAutomationReady()));
+}
+
+TEST_F(LogicReadinessTest, RefusalIsExplainedInADialogThatSettingsDoNotClose)
+{
+    tools.answer(kOsascript, {}, {}, QStringLiteral("execution error: Not authorized (-1743)"), 1);
+    QWidget window;
+    window.show();
+
+    std::optional<bool> ready;
+    auto run = [&]() -> QCoro::Task<void> { ready = co_await ensureLogicAutomationReady(); };
+    auto task = run();
+
+    LogicAutomationDialog *dialog = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        dialog = window.findChild<LogicAutomationDialog *>();
+        return dialog && dialog->isVisible();
+    }));
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Can't control Logic Pro"));
+    EXPECT_EQ(dialog->explanation(), kAutomationText);
+    bool bodyFound = false;
+    for (auto *label : dialog->findChildren<QLabel *>())
+        if (label->text() == kAutomationText) {
+            bodyFound = true;
+            EXPECT_LE(label->maximumWidth(), 460);
+        }
+    EXPECT_TRUE(bodyFound);
+
+    dialog->openSettingsButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return tools.callsOf(QStringLiteral("open")).size() == 1; }));
+    EXPECT_EQ(tools.callsOf(QStringLiteral("open"))[0].argv, QStringList{kAutomationPane});
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ready.has_value());
+    EXPECT_TRUE(dialog->isVisible());
+
+    QPointer<LogicAutomationDialog> guard(dialog);
+    dialog->okButton()->click();
+    ASSERT_TRUE(test::waitUntil([&] { return ready.has_value(); }));
+    EXPECT_FALSE(*ready);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+}
+
+TEST_F(LogicReadinessTest, DialogGoingAwayWithItsWindowEndsTheWait)
+{
+    tools.answer(kOsascript, {}, QStringLiteral("NO_LOGIC"));
+    auto window = std::make_unique<QWidget>();
+    window->show();
+    std::optional<bool> ready;
+    auto run = [&]() -> QCoro::Task<void> { ready = co_await ensureLogicAutomationReady(); };
+    auto task = run();
+    ASSERT_TRUE(test::waitUntil([&] { return window->findChild<LogicAutomationDialog *>() != nullptr; }));
+    window.reset();
+    ASSERT_TRUE(test::waitUntil([&] { return ready.has_value(); }));
+    EXPECT_FALSE(*ready);
+}
+
+} // namespace

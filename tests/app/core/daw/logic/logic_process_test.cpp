@@ -1,0 +1,162 @@
+#include "core/daw/logic/logic_process.h"
+#include "core/utils/delay.h"
+#include "core/utils/errors.h"
+
+#include "fakes/fake_tools.h"
+#include "support/applescript_source.h"
+#include "support/console_capture.h"
+#include "support/run_task.h"
+
+#include <csignal>
+#include <gtest/gtest.h>
+
+using namespace velto;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kPgrep = QStringLiteral("pgrep");
+const QString kOsascript = QStringLiteral("osascript");
+
+class LogicProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override { forgetLogicProcessName(); }
+    void TearDown() override
+    {
+        setDelayPace(1.0);
+        forgetLogicProcessName();
+    }
+    // Only `name` runs (none when empty).
+    void running(const QString &name)
+    {
+        tools.clearRules();
+        if (!name.isEmpty())
+            tools.answerExact(kPgrep, {QStringLiteral("-x"), name}, {});
+        tools.answer(kPgrep, {}, {}, {}, 1);
+    }
+    QStringList pgrepNames() const
+    {
+        QStringList names;
+        for (const auto &c : tools.callsOf(kPgrep))
+            names << c.argv.join(u' ');
+        return names;
+    }
+
+    test::FakeTools tools{{kPgrep, kOsascript, QStringLiteral("open")}};
+    test::ConsoleCapture console;
+};
+
+TEST_F(LogicProcessTest, ScriptsRunUnderTheRunningNameWhichIsRemembered)
+{
+    running(QStringLiteral("Logic Pro X"));
+    const QString script = QStringLiteral(
+        "tell application \"Logic Pro\" to activate\n"
+        "tell application \"System Events\" to tell process \"Logic Pro\"\n"
+        "\tclick button 1 of (first window whose name contains \"Logic Pro - Tracks\")\n"
+        "end tell");
+    test::runTask(runLogicScript(script));
+    test::runTask(runLogicScript(script));
+
+    // Three candidates on the first call, one check of the remembered name
+    // on the second.
+    EXPECT_EQ(pgrepNames(), (QStringList{QStringLiteral("-x Logic Pro"), QStringLiteral("-x Logic Pro Creator Studio"),
+                                         QStringLiteral("-x Logic Pro X"), QStringLiteral("-x Logic Pro X")}));
+    const auto runs = tools.callsOf(kOsascript);
+    ASSERT_EQ(runs.size(), 2);
+    const QString ran = runs[0].argv.value(1);
+    EXPECT_EQ(runs[0].argv.value(0), QStringLiteral("-e"));
+    EXPECT_TRUE(ran.contains(QStringLiteral("tell application \"Logic Pro X\" to activate")));
+    EXPECT_TRUE(ran.contains(QStringLiteral("tell process \"Logic Pro X\"")));
+    EXPECT_TRUE(ran.contains(QStringLiteral("name contains \"Logic Pro - Tracks\"")));
+    EXPECT_TRUE(ran.contains(QStringLiteral("application \"System Events\"")));
+    EXPECT_EQ(runs[1].argv, runs[0].argv);
+}
+
+TEST_F(LogicProcessTest, QuittingLogicClearsTheRememberedName)
+{
+    running(QStringLiteral("Logic Pro Creator Studio"));
+    EXPECT_EQ(test::runTask(runningLogicProcessName()), QStringLiteral("Logic Pro Creator Studio"));
+    running({});
+    const int before = static_cast<int>(tools.callsOf(kPgrep).size());
+    EXPECT_EQ(test::runTask(runningLogicProcessName()), std::nullopt);
+    EXPECT_EQ(tools.callsOf(kPgrep).size(), before + 4); // the remembered name, then all three
+    EXPECT_EQ(test::runTask(logicProcessName()), QStringLiteral("Logic Pro"));
+
+    // With the default name the script is run as written.
+    const QString script = QStringLiteral("tell application \"Logic Pro\" to activate");
+    test::runTask(runLogicScript(script));
+    EXPECT_EQ(tools.callsOf(kOsascript).last().argv.value(1), script);
+}
+
+TEST_F(LogicProcessTest, TimedOutScriptIsKilledAndReportedAsATimeOut)
+{
+    running(QStringLiteral("Logic Pro"));
+    tools.answer(kOsascript, {}, QStringLiteral("late"), {}, 0, 60000);
+    setDelayPace(0.03); // 20 s become 600 ms
+    EXPECT_THROW(test::runTask(runLogicScript(QStringLiteral("tell application \"Logic Pro\" to activate"), 20s)),
+                 TimeoutError);
+    const auto runs = tools.callsOf(kOsascript);
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_NE(::kill(static_cast<pid_t>(runs[0].pid), 0), 0) << "osascript still running";
+    EXPECT_TRUE(console.contains(QStringLiteral("osascript timed out after 20s — killed")));
+}
+
+TEST_F(LogicProcessTest, ProcessNamesAreQuotedWhenPutIntoScripts)
+{
+    const auto source = test::splitAppleScript(scriptForLogicProcess(
+        QStringLiteral("tell application \"Logic Pro\" to tell process \"Logic Pro\" to activate"),
+        test::injectionName()));
+    EXPECT_EQ(source.literals, (QStringList{test::injectionName(), test::injectionName()}));
+    EXPECT_EQ(source.code, QStringLiteral("tell application <str> to tell process <str> to activate"));
+
+    // A backslash and a quote: two backslashes, then an escaped quote.
+    EXPECT_EQ(quotedAppleScript(QStringLiteral("\\\"")), QStringLiteral("\"\\\\\\\"\""));
+}
+
+TEST_F(LogicProcessTest, ProjectWindowCheckReadsTheErrorStream)
+{
+    struct Case {
+        const char *stderrText;
+        int exitCode;
+        bool open;
+    };
+    const Case cases[] = {{" TRUE\n", 0, true}, {"false\n", 0, false}, {"true\n", 1, false}, {"", 0, false}};
+    for (const auto &c : cases) {
+        tools.clearRules();
+        tools.answer(kOsascript, {QStringLiteral("- Tracks")}, {}, QString::fromUtf8(c.stderrText), c.exitCode);
+        EXPECT_EQ(test::runTask(checkLogicRunning()), c.open) << c.stderrText;
+    }
+    EXPECT_TRUE(tools.callsOf(kPgrep).isEmpty()) << "the check addresses \"Logic Pro\" as written";
+}
+
+TEST_F(LogicProcessTest, CloseSavesFirstAndStopsWhenSavingFails)
+{
+    tools.answer(kOsascript, {QStringLiteral("keystroke \"s\"")}, {}, {}, 0);
+    tools.answer(kOsascript, {QStringLiteral("keystroke \"w\"")}, {}, {}, 0);
+    EXPECT_TRUE(test::runTask(closeLogic()));
+    auto runs = tools.callsOf(kOsascript);
+    ASSERT_EQ(runs.size(), 2);
+    EXPECT_TRUE(runs[0].argv.value(1).contains(QStringLiteral("keystroke \"s\" using command down")));
+    EXPECT_TRUE(runs[1].argv.value(1).contains(QStringLiteral("keystroke \"w\" using command down")));
+
+    tools.clearRules();
+    tools.answer(kOsascript, {QStringLiteral("keystroke \"s\"")}, {}, QStringLiteral("execution error"), 1);
+    EXPECT_FALSE(test::runTask(closeLogic()));
+    EXPECT_EQ(tools.callsOf(kOsascript).size(), 3) << "nothing closed after a failed save";
+    EXPECT_TRUE(console.contains(QStringLiteral("Save logic pro failed")));
+}
+
+TEST_F(LogicProcessTest, OpeningAProjectPassesThePathAsOneArgument)
+{
+    const QString path = QStringLiteral("/Users/me/Song \"final\"; rm -rf ~.logicx");
+    test::runTask(openProjectLogic(path));
+    ASSERT_EQ(tools.callsOf(QStringLiteral("open")).size(), 1);
+    EXPECT_EQ(tools.callsOf(QStringLiteral("open"))[0].argv, QStringList{path});
+    EXPECT_TRUE(console.isEmpty());
+
+    tools.answer(QStringLiteral("open"), {}, {}, QStringLiteral("no such file"), 1);
+    test::runTask(openProjectLogic(path));
+    EXPECT_TRUE(console.contains(QStringLiteral("Opening logic pro failed")));
+}
+
+} // namespace

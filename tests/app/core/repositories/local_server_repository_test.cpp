@@ -1,0 +1,137 @@
+#include "core/repositories/local_server_address.h"
+#include "core/repositories/local_server_repository.h"
+#include "state/local_server_api_provider.h"
+#include "state/state_container.h"
+
+#include "fakes/fake_local_server.h"
+#include "support/run_task.h"
+
+#include <QTcpServer>
+#include <gtest/gtest.h>
+
+using namespace velto;
+
+namespace {
+
+// A loopback port that nothing listens on.
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+template <typename T>
+QString failureText(QCoro::Task<T> task)
+{
+    try {
+        test::runTask(std::move(task));
+    } catch (const LocalServerError &e) {
+        return e.message();
+    }
+    return QStringLiteral("<no failure>");
+}
+
+class LocalServerRepositoryTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NE(server.port(), 0); }
+    test::FakeLocalServer server;
+    // Built after the server listens: the address carries its port.
+    LocalServerRepository repo{QStringLiteral("http://127.0.0.1:%1").arg(server.start())};
+};
+
+TEST_F(LocalServerRepositoryTest, PostSendsJsonBodyAndEncodedQueryAndAcceptsAny2xx)
+{
+    server.respond(QStringLiteral("POST"), QStringLiteral("/import_audio_logic"),
+                   test::FakeResponse::json({{"created", 2}}, 201));
+    const Json body = {{"track_paths", Json::array({{{"path", "/a/Kick.wav"}, {"name", "Kick"}}})},
+                       {"color", "12"}};
+    const QueryParameters query{{QStringLiteral("file name"), QStringLiteral("a&b=c+d é")}};
+    const auto r = test::runTask(repo.post(QStringLiteral("/import_audio_logic"), body, query));
+    EXPECT_EQ(r.statusCode, 201);
+    EXPECT_EQ(r.data, Json({{"created", 2}}));
+
+    ASSERT_EQ(server.requests().size(), 1);
+    const auto &req = server.requests().first();
+    EXPECT_EQ(req.method, QStringLiteral("POST"));
+    EXPECT_EQ(req.path, QStringLiteral("/import_audio_logic"));
+    EXPECT_EQ(req.query.queryItemValue(QStringLiteral("file name"), QUrl::FullyDecoded),
+              QStringLiteral("a&b=c+d é"));
+    EXPECT_EQ(req.headers.value(QStringLiteral("content-type")), QByteArray("application/json"));
+    EXPECT_EQ(req.jsonBody(), std::optional<Json>(body));
+}
+
+TEST_F(LocalServerRepositoryTest, GetKeepsTheCallersQueryAndReadsTextReplies)
+{
+    server.respond(QStringLiteral("GET"), QStringLiteral("/set_strip"), test::FakeResponse::text("typed"));
+    const auto r = test::runTask(repo.get(QStringLiteral("/set_strip?x1=-48&x2=100&x3=5&x4=20")));
+    EXPECT_EQ(r.statusCode, 200);
+    EXPECT_EQ(r.body, QByteArray("typed"));
+    EXPECT_EQ(r.data, Json("typed"));
+    const auto &req = server.requests().first();
+    EXPECT_EQ(req.method, QStringLiteral("GET"));
+    EXPECT_EQ(req.query.toString(), QStringLiteral("x1=-48&x2=100&x3=5&x4=20"));
+    EXPECT_TRUE(req.body.isEmpty());
+}
+
+TEST_F(LocalServerRepositoryTest, StatusOutsideTwoHundredsFailsWithBadResponse)
+{
+    for (const int status : {404, 409, 500, 503}) {
+        server.respond(QStringLiteral("POST"), QStringLiteral("/rename_clips_logic"),
+                       test::FakeResponse::json({{"detail", "nope"}}, status));
+        EXPECT_EQ(failureText(repo.post(QStringLiteral("/rename_clips_logic"))),
+                  QStringLiteral("Exception: Bad response: %1").arg(status));
+    }
+    // A path the server does not know.
+    EXPECT_EQ(failureText(repo.get(QStringLiteral("/no_such_endpoint"))),
+              QStringLiteral("Exception: Bad response: 404"));
+}
+
+TEST_F(LocalServerRepositoryTest, GetSelectedTracksIsOneGetReturningTheRawReply)
+{
+    const Json tracks = Json::array({{{"id", "t1"}, {"name", "Kick"}, {"type", "audio"}, {"color", "ff0000"}}});
+    server.setSelectedTracks(tracks);
+    const auto r = test::runTask(repo.getSelectedTracks());
+    EXPECT_EQ(r.data, Json({{"tracks", tracks}}));
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests().first().method, QStringLiteral("GET"));
+    EXPECT_EQ(server.requests().first().path, QStringLiteral("/get_selected_tracks"));
+    EXPECT_TRUE(server.requests().first().query.isEmpty());
+}
+
+TEST(LocalServerRepositoryNoServerTest, ServerNotListeningIsANetworkError)
+{
+    LocalServerRepository repo(QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
+    EXPECT_EQ(failureText(repo.get(QStringLiteral("/get_selected_tracks"))),
+              QStringLiteral("Exception: Network error occurred"));
+    EXPECT_EQ(failureText(repo.post(QStringLiteral("/key_press"), Json{{"key", "return"}})),
+              QStringLiteral("Exception: Network error occurred"));
+}
+
+TEST(LocalServerRepositoryNoServerTest, FailureOutsideTheExchangeIsUnexpected)
+{
+    LocalServerRepository repo(QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
+    // Text that is not UTF-8 cannot be written as JSON.
+    const Json bad = {{"text", std::string("\xff\xfe")}};
+    EXPECT_EQ(failureText(repo.post(QStringLiteral("/type_text"), bad)),
+              QStringLiteral("Exception: Unexpected error occurred"));
+}
+
+TEST(LocalServerApiProviderTest, OneRepositoryPerContainerAtTheConfiguredAddress)
+{
+    setLocalServerBaseUrl(QStringLiteral("http://127.0.0.1:9/"));
+    StateContainer a;
+    StateContainer b;
+    LocalServerApi &first = localServerApiProvider(a);
+    EXPECT_EQ(&first, &localServerApiProvider(a));
+    EXPECT_NE(&first, &localServerApiProvider(b));
+    auto *repo = dynamic_cast<LocalServerRepository *>(&first);
+    ASSERT_NE(repo, nullptr);
+    EXPECT_EQ(repo->baseUrl(), QStringLiteral("http://127.0.0.1:9"));
+    resetLocalServerBaseUrl();
+    EXPECT_EQ(localServerBaseUrl(), QStringLiteral("http://localhost:64183"));
+}
+
+} // namespace

@@ -1,0 +1,61 @@
+#include "fakes/fake_local_server.h"
+
+namespace velto::test {
+
+namespace {
+FakeResponse ok(const Json &body = Json::object()) { return FakeResponse::json(body); }
+} // namespace
+
+const QList<QPair<QString, QString>> &FakeLocalServer::endpoints()
+{
+    static const QList<QPair<QString, QString>> list = [] {
+        QList<QPair<QString, QString>> out;
+        auto add = [&out](const char *method, std::initializer_list<const char *> paths) {
+            for (const char *p : paths)
+                out.append({QString::fromLatin1(method), QString::fromLatin1(p)});
+        };
+        add("POST", {"/import_audio_logic", "/close_color_palette_and_delete_first_track",
+                     "/rename_clips_logic", "/strip_silence_on_each_tracks_logic",
+                     "/strip_silence_on_selected_tracks_logic", "/type_text", "/key_press",
+                     "/multiple_key_press", "/click_with_modifiers", "/ensure_labels",
+                     "/prepare_print", "/open_bounce_dialog", "/set_bounce_range", "/set_strip_buttons"});
+        add("GET", {"/instrument_refresh", "/set_strip", "/get_selected_tracks", "/click_at",
+                    "/createNewAudioTrack", "/logic_time_selection", "/track_rows", "/mixer_strips"});
+        return out;
+    }();
+    return list;
+}
+
+FakeLocalServer::FakeLocalServer()
+{
+    m_timeSelection = {{"cycle", false},
+                       {"start", "1 1 1 1"},
+                       {"end", "5 1 1 1"},
+                       {"sessionStart", "1 1 1 1"},
+                       {"sessionEnd", "33 1 1 1"}};
+    for (const auto &[method, path] : endpoints())
+        respond(method, path, ok());
+
+    on(QStringLiteral("GET"), QStringLiteral("/get_selected_tracks"),
+       [this](const RecordedRequest &) { return ok({{"tracks", m_selectedTracks}}); });
+    on(QStringLiteral("GET"), QStringLiteral("/track_rows"),
+       [this](const RecordedRequest &) { return ok({{"rows", m_trackRows}}); });
+    on(QStringLiteral("GET"), QStringLiteral("/mixer_strips"),
+       [this](const RecordedRequest &) { return ok({{"strips", m_mixerStrips}}); });
+    on(QStringLiteral("GET"), QStringLiteral("/logic_time_selection"),
+       [this](const RecordedRequest &) { return ok(m_timeSelection); });
+    on(QStringLiteral("GET"), QStringLiteral("/instrument_refresh"), [](const RecordedRequest &r) {
+        const QString name = r.query.queryItemValue(QStringLiteral("instrument_name"), QUrl::FullyDecoded);
+        return ok({{"name", name}, {"info", Json::object()}});
+    });
+    on(QStringLiteral("POST"), QStringLiteral("/set_strip_buttons"),
+       [this](const RecordedRequest &) { return ok({{"failed", m_failedStrips}}); });
+}
+
+void FakeLocalServer::failWithDetail(const QString &method, const QString &path,
+                                     const QString &detail, int status)
+{
+    respond(method, path, FakeResponse::json({{"detail", detail}}, status));
+}
+
+} // namespace velto::test

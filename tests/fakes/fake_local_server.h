@@ -1,0 +1,38 @@
+#pragma once
+
+#include "fakes/http_fake_server.h"
+
+namespace velto::test {
+
+// The local server (synthetic input and Logic Pro helper) on a free
+// loopback port. Every endpoint the program calls answers 200 with a
+// plausible reply; tests replace any route with respond(), respondSequence()
+// or on(), and read what arrived from requests().
+class FakeLocalServer : public HttpFakeServer {
+public:
+    FakeLocalServer();
+
+    // Replies of the reading endpoints.
+    void setSelectedTracks(const Json &tracks) { m_selectedTracks = tracks; }
+    void setTrackRows(const Json &rows) { m_trackRows = rows; }
+    void setMixerStrips(const Json &strips) { m_mixerStrips = strips; }
+    void setTimeSelection(const Json &selection) { m_timeSelection = selection; }
+    // Names that POST /set_strip_buttons reports as failed.
+    void setFailedStripButtons(const QStringList &names) { m_failedStrips = names; }
+
+    // The route answers with a failed Logic request: {"detail": detail}.
+    void failWithDetail(const QString &method, const QString &path, const QString &detail,
+                        int status = 500);
+
+    // Every method and path the fake serves.
+    static const QList<QPair<QString, QString>> &endpoints();
+
+private:
+    Json m_selectedTracks = Json::array();
+    Json m_trackRows = Json::array();
+    Json m_mixerStrips = Json::array();
+    Json m_timeSelection;
+    QStringList m_failedStrips;
+};
+
+} // namespace velto::test

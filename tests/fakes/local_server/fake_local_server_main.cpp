@@ -1,0 +1,115 @@
+// The fake local server as a program of its own, for manual runs of the
+// application against it:
+//
+//   fake_local_server [--port N] [--routes FILE] [--log FILE]
+//
+// --port   port on 127.0.0.1 (default 64183; 0 picks a free one)
+// --routes JSON file {"routes": [{"method": "GET", "path": "/track_rows",
+//          "status": 200, "body": {...} or "text", "contentType": "...",
+//          "delayMs": 0}, or {"method", "path", "responses": [ ...as above ]}]}
+//          replacing the built-in answers of those routes
+// --log    appends every request as one JSON line {"method", "path",
+//          "query", "headers", "body"}
+//
+// Prints "listening on PORT" once it accepts connections.
+
+#include "fakes/fake_local_server.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <cstdio>
+
+using namespace velto;
+using namespace velto::test;
+
+namespace {
+
+FakeResponse responseFrom(const Json &j)
+{
+    FakeResponse r;
+    r.status = static_cast<int>(json::intOr(j, "status", 200));
+    r.delayMs = static_cast<int>(json::intOr(j, "delayMs", 0));
+    const Json body = j.value("body", Json());
+    if (body.is_string()) {
+        r.body = QByteArray::fromStdString(body.get<std::string>());
+        r.contentType = "text/plain";
+    } else if (!body.is_null()) {
+        r.body = QByteArray::fromStdString(body.dump());
+    }
+    if (j.contains("contentType"))
+        r.contentType = json::stringOr(j, "contentType").toUtf8();
+    return r;
+}
+
+bool loadRoutes(FakeLocalServer &server, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const auto doc = json::tryParse(file.readAll());
+    if (!doc || !doc->is_object())
+        return false;
+    for (const auto &route : doc->value("routes", Json::array())) {
+        const QString method = json::stringOr(route, "method", QStringLiteral("*"));
+        const QString routePath = json::stringOr(route, "path");
+        if (route.contains("responses")) {
+            QList<FakeResponse> list;
+            for (const auto &r : route["responses"])
+                list.append(responseFrom(r));
+            server.respondSequence(method, routePath, list);
+        } else {
+            server.respond(method, routePath, responseFrom(route));
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("port"), QStringLiteral("Port (0: a free one)."), QStringLiteral("port"),
+                      QStringLiteral("64183")});
+    parser.addOption({QStringLiteral("routes"), QStringLiteral("JSON file of scripted routes."),
+                      QStringLiteral("file")});
+    parser.addOption({QStringLiteral("log"), QStringLiteral("Request log (JSON lines)."), QStringLiteral("file")});
+    parser.process(app);
+
+    FakeLocalServer server;
+    if (parser.isSet(QStringLiteral("routes")) && !loadRoutes(server, parser.value(QStringLiteral("routes")))) {
+        std::fprintf(stderr, "cannot read routes file\n");
+        return 2;
+    }
+    QFile log;
+    if (parser.isSet(QStringLiteral("log"))) {
+        log.setFileName(parser.value(QStringLiteral("log")));
+        if (!log.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            std::fprintf(stderr, "cannot open log file\n");
+            return 2;
+        }
+        server.setRequestObserver([&log](const RecordedRequest &r) {
+            Json headers = Json::object();
+            for (auto it = r.headers.cbegin(); it != r.headers.cend(); ++it)
+                headers[it.key().toStdString()] = it.value().toStdString();
+            Json line = {{"method", r.method},
+                         {"path", r.path},
+                         {"query", r.query.toString(QUrl::FullyDecoded)},
+                         {"headers", headers},
+                         {"body", QString::fromUtf8(r.body)}};
+            log.write(QByteArray::fromStdString(line.dump()) + '\n');
+            log.flush();
+        });
+    }
+    const quint16 port = server.start(parser.value(QStringLiteral("port")).toUShort());
+    if (port == 0) {
+        std::fprintf(stderr, "cannot listen\n");
+        return 1;
+    }
+    std::printf("listening on %u\n", port);
+    std::fflush(stdout);
+    return app.exec();
+}
