@@ -2,7 +2,7 @@
 // in-process one and stops cleanly on SIGTERM.
 
 #include "core/daw/ptsl/ptsl_client.h"
-#include "core/logging/print_route.h"
+#include "support/console_capture.h"
 #include "support/run_task.h"
 
 #include <QProcess>
@@ -31,8 +31,8 @@ TEST(FakeProToolsProgram, ServesASessionFromAFileAndPrintsItOnExit)
     const auto match = QRegularExpression("listening on (127\\.0\\.0\\.1:\\d+)").match(program.readLine());
     ASSERT_TRUE(match.hasMatch());
 
-    setConsoleSink({});
     {
+        ConsoleCapture quiet;
         PtslClient client(match.captured(1));
         runTask(client.connect());
         EXPECT_EQ(runTask(client.getSessionInfo()),
@@ -40,7 +40,6 @@ TEST(FakeProToolsProgram, ServesASessionFromAFileAndPrintsItOnExit)
                               R"("sample_rate":"SR_96000","bit_depth":"Bit32Float"})"));
         runTask(client.renameTargetTrack("Piano", "Keys"));
     }
-    resetConsoleSink();
 
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(5000));

@@ -22,7 +22,7 @@ protected:
     }
     bool printedContaining(const QString &text) const
     {
-        return std::any_of(printed.begin(), printed.end(), [&](const QString &l) { return l.contains(text); });
+        return std::any_of(console.lines().begin(), console.lines().end(), [&](const QString &l) { return l.contains(text); });
     }
 
     std::shared_ptr<PtslClient> shared;
@@ -183,7 +183,7 @@ TEST_F(PtslRepositoryTest, GuardsFollowEachOperationsRule)
 
     // With Pro Tools absent, these complete and only log.
     fake.stop();
-    printed.clear();
+    console.clear();
     EXPECT_NO_THROW(runTask(repo->openSession("/s/Song.ptx")));
     EXPECT_NO_THROW(runTask(repo->selectTracksString("Bass")));
     EXPECT_TRUE(printedContaining("UNAVAILABLE"));
