@@ -43,8 +43,18 @@ void fillSession(FakeProTools &fake)
     }
 }
 
-void reportMedian(benchmark::State &state, std::vector<double> &samplesUs)
+// Times each iteration of `roundTrip` and reports the median and the 90th
+// percentile in microseconds.
+template <typename RoundTrip>
+void timeEach(benchmark::State &state, RoundTrip roundTrip)
 {
+    std::vector<double> samplesUs;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        timer.start();
+        roundTrip();
+        samplesUs.push_back(timer.nsecsElapsed() / 1000.0);
+    }
     if (samplesUs.empty())
         return;
     std::sort(samplesUs.begin(), samplesUs.end());
@@ -61,14 +71,7 @@ void BM_RepositoryRoundTrip(benchmark::State &state)
     velto::PTSLRepository repository(std::make_shared<velto::PtslClient>(fake.address()));
     QCoro::waitFor(repository.getAllTracks()); // first connection outside the measurement
 
-    std::vector<double> samples;
-    QElapsedTimer timer;
-    for (auto _ : state) {
-        timer.start();
-        benchmark::DoNotOptimize(QCoro::waitFor(repository.getAllTracks()));
-        samples.push_back(timer.nsecsElapsed() / 1000.0);
-    }
-    reportMedian(state, samples);
+    timeEach(state, [&] { benchmark::DoNotOptimize(QCoro::waitFor(repository.getAllTracks())); });
     velto::resetConsoleSink();
 }
 BENCHMARK(BM_RepositoryRoundTrip)->MinTime(2.0)->Unit(benchmark::kMicrosecond);
@@ -81,14 +84,7 @@ void BM_ClientCommand(benchmark::State &state)
     velto::PtslClient client(fake.address());
     QCoro::waitFor(client.connect());
 
-    std::vector<double> samples;
-    QElapsedTimer timer;
-    for (auto _ : state) {
-        timer.start();
-        benchmark::DoNotOptimize(QCoro::waitFor(client.getAllTracks()));
-        samples.push_back(timer.nsecsElapsed() / 1000.0);
-    }
-    reportMedian(state, samples);
+    timeEach(state, [&] { benchmark::DoNotOptimize(QCoro::waitFor(client.getAllTracks())); });
 }
 BENCHMARK(BM_ClientCommand)->MinTime(2.0)->Unit(benchmark::kMicrosecond);
 
@@ -119,19 +115,14 @@ void BM_RawGrpcCall(benchmark::State &state)
     request.set_requestbodyjson(
         R"({"track_filter_list":[{"filter":"All","is_inverted":false}],"is_filter_list_additive":true,"pagination_request":{"limit":0,"offset":0}})");
 
-    std::vector<double> samples;
-    QElapsedTimer timer;
-    for (auto _ : state) {
-        timer.start();
+    timeEach(state, [&] {
         grpc::ClientContext context;
         ptsl::Response response;
         const grpc::Status status = stub->SendGrpcRequest(&context, request, &response);
-        benchmark::DoNotOptimize(velto::Json::parse(response.responsebodyjson()));
-        samples.push_back(timer.nsecsElapsed() / 1000.0);
         if (!status.ok())
             state.SkipWithError(status.error_message().c_str());
-    }
-    reportMedian(state, samples);
+        benchmark::DoNotOptimize(velto::Json::parse(response.responsebodyjson()));
+    });
 }
 BENCHMARK(BM_RawGrpcCall)->MinTime(2.0)->Unit(benchmark::kMicrosecond);
 
