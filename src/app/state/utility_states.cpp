@@ -1,0 +1,47 @@
+#include "state/utility_states.h"
+
+namespace velto {
+
+UtilityStates::UtilityStates(QObject *parent) : StateHolder(parent), m_scrollController(new ScrollController(this)) {}
+
+void UtilityStates::setBusy(bool value)
+{
+    store(m_busy, value);
+}
+
+void UtilityStates::setGettingExportTracks(bool value)
+{
+    store(m_gettingExportTracks, value);
+}
+
+void UtilityStates::setExportTrackCount(int value)
+{
+    store(m_exportTrackCount, value);
+}
+
+void UtilityStates::setIsProtoolsRunning()
+{
+    store(m_isProtoolsRunning, true);
+}
+
+void UtilityStates::setDawSession(const QString &text)
+{
+    storeIfChanged(m_currentDaw, text);
+}
+
+void UtilityStates::setCurrentDaw(const QString &text)
+{
+    storeIfChanged(m_daw, text);
+}
+
+void UtilityStates::setProtoolsSet(bool value)
+{
+    store(m_protoolsSet, value);
+}
+
+void UtilityStates::setOnboarding()
+{
+    store(m_onboarding, true);
+}
+
+} // namespace velto
