@@ -2,6 +2,7 @@
 
 #include "core/daw/ptsl/ptsl_errors.h"
 #include "core/daw/ptsl/ptsl_repository.h"
+#include "state/state_container.h"
 
 namespace velto::test {
 namespace {
@@ -202,6 +203,21 @@ TEST_F(PtslRepositoryTest, OnlineTracksNeverIncludeSelectedOnes)
 
     fake.replyBody("GetTrackList", R"({"track_list":[{"name":"Kick","type":"TT_Audio"}]})");
     EXPECT_THROW(runTask(repo->getOnlineTracks()), PtslError);
+}
+
+TEST_F(PtslRepositoryTest, TheProviderKeepsOneRepositoryForTheContainersLife)
+{
+    const QString standard = ptslAddress();
+    setPtslAddress(fake.address());
+    StateContainer container;
+    PTSLApi &api = container.ptslApiProvider();
+    EXPECT_EQ(&api, &container.ptslApiProvider());
+    EXPECT_EQ(runTask(api.getAllTracks()).size(), 4);
+    EXPECT_EQ(runTask(api.getAllTracks()).size(), 4);
+    const auto sent = fake.requestsFor("GetTrackList");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].peer, sent[1].peer) << "one channel for every read";
+    setPtslAddress(standard);
 }
 
 } // namespace
