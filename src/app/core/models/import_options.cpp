@@ -2,40 +2,33 @@
 
 namespace velto {
 
-QString audioOperationName(AudioOperation op)
-{
-    switch (op) {
-    case AudioOperation::addAudio:
-        return QStringLiteral("addAudio");
-    case AudioOperation::copyAudio:
-        return QStringLiteral("copyAudio");
-    case AudioOperation::convertAudio:
-        return QStringLiteral("convertAudio");
-    }
-    return QStringLiteral("addAudio");
-}
+QString audioOperationName(AudioOperation op) { return enumName(op); }
 
-QString audioOperationText(AudioOperation op)
-{
-    return QStringLiteral("AudioOperation.") + audioOperationName(op);
-}
+QString audioOperationText(AudioOperation op) { return enumText(op); }
 
-QString renameOptionName(RenameOption option)
+QString renameOptionName(RenameOption option) { return enumName(option); }
+
+QString renameOptionText(RenameOption option) { return enumText(option); }
+
+QString renameOptionDigit(RenameOption option)
 {
     switch (option) {
     case RenameOption::noRename:
-        return QStringLiteral("noRename");
+        return QStringLiteral("1");
     case RenameOption::renameClip:
-        return QStringLiteral("renameClip");
+        return QStringLiteral("2");
     case RenameOption::renameClipAndFile:
-        return QStringLiteral("renameClipAndFile");
+        return QStringLiteral("3");
     }
-    return QStringLiteral("noRename");
+    return QStringLiteral("1");
 }
 
-QString renameOptionText(RenameOption option)
+std::optional<RenameOption> renameOptionFromDigit(const QString &digit)
 {
-    return QStringLiteral("RenameOption.") + renameOptionName(option);
+    for (RenameOption o : {RenameOption::noRename, RenameOption::renameClip, RenameOption::renameClipAndFile})
+        if (renameOptionDigit(o) == digit)
+            return o;
+    return std::nullopt;
 }
 
 } // namespace velto

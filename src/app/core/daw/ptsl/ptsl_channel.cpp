@@ -1,0 +1,160 @@
+#include "core/daw/ptsl/ptsl_channel.h"
+
+#include "core/utils/delay.h"
+#include "ptsl_envelope.grpc.pb.h"
+
+#include <QPromise>
+
+#include <grpcpp/client_context.h>
+#include <grpcpp/create_channel.h>
+#include <grpcpp/security/credentials.h>
+#include <grpcpp/support/channel_arguments.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace velto {
+
+namespace {
+
+// Everything one call needs until gRPC completes it. Owned by the completion
+// callback; the gRPC thread touches nothing else.
+struct CallState {
+    grpc::ClientContext context;
+    ptsl::Request request;
+    ptsl::Response response;
+    QPromise<PtslCallResult> promise;
+    QFuture<PtslCallResult> future;
+    std::shared_ptr<std::atomic<int>> inFlight;
+};
+
+QFuture<PtslCallResult> failedCall(grpc::StatusCode code, const char *message)
+{
+    QPromise<PtslCallResult> promise;
+    promise.start();
+    promise.addResult(PtslCallResult{code, message, {}});
+    promise.finish();
+    return promise.future();
+}
+
+} // namespace
+
+struct PtslChannel::Transport {
+    std::shared_ptr<grpc::Channel> channel;
+    std::unique_ptr<ptsl::PTSL::Stub> stub;
+    // Calls started on this transport and not yet completed; shared with the
+    // completion callbacks, which must not hold the channel itself.
+    std::shared_ptr<std::atomic<int>> inFlight = std::make_shared<std::atomic<int>>(0);
+    std::vector<std::weak_ptr<CallState>> calls; // event loop only
+    QElapsedTimer inUseSince;                    // started with the first call
+
+    ~Transport()
+    {
+        // Last resort (the owner went away with calls in flight): cancel them
+        // and wait for their callbacks, which only fill their promises, so
+        // the channel is not destroyed under them.
+        if (inFlight->load() == 0)
+            return;
+        for (const auto &call : calls)
+            if (auto state = call.lock())
+                state->context.TryCancel();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (inFlight->load() > 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+};
+
+PtslChannel::PtslChannel(Settings settings) : m_settings(std::move(settings)) {}
+
+PtslChannel::~PtslChannel() = default;
+
+std::shared_ptr<PtslChannel::Transport> PtslChannel::openTransport() const
+{
+    grpc::ChannelArguments args;
+    // A channel of its own connections: a replaced transport must not hand
+    // its TCP connection to the next one through the shared pool.
+    args.SetInt(GRPC_ARG_USE_LOCAL_SUBCHANNEL_POOL, 1);
+    args.SetInt(GRPC_ARG_CLIENT_IDLE_TIMEOUT_MS, pacedMs(m_settings.idleTimeoutMs));
+    auto transport = std::make_shared<Transport>();
+    transport->channel = grpc::CreateCustomChannel(m_settings.address.toStdString(),
+                                                   grpc::InsecureChannelCredentials(), args);
+    transport->stub = ptsl::PTSL::NewStub(transport->channel);
+    return transport;
+}
+
+void PtslChannel::releaseFinishedTransports()
+{
+    std::erase_if(m_retired, [](const auto &t) { return t->inFlight->load() == 0; });
+}
+
+std::vector<std::shared_ptr<PtslChannel::Transport>> PtslChannel::allTransports() const
+{
+    auto all = m_retired;
+    if (m_current)
+        all.push_back(m_current);
+    return all;
+}
+
+std::shared_ptr<PtslChannel::Transport> PtslChannel::transportForCall()
+{
+    releaseFinishedTransports();
+    if (m_current && m_current->inUseSince.isValid()
+        && m_current->inUseSince.elapsed() > pacedMs(m_settings.connectionLifetimeMs)) {
+        m_retired.push_back(std::move(m_current));
+        m_current.reset();
+    }
+    if (!m_current)
+        m_current = openTransport();
+    if (!m_current->inUseSince.isValid())
+        m_current->inUseSince.start();
+    return m_current;
+}
+
+QFuture<PtslCallResult> PtslChannel::call(const ptsl::Request &request)
+{
+    if (m_shutDown)
+        return failedCall(grpc::StatusCode::UNAVAILABLE, "Channel shutting down.");
+
+    auto transport = transportForCall();
+    auto state = std::make_shared<CallState>();
+    state->request = request;
+    state->inFlight = transport->inFlight;
+    state->inFlight->fetch_add(1);
+    state->promise.start();
+    state->future = state->promise.future();
+    std::erase_if(transport->calls, [](const auto &c) { return c.expired(); });
+    transport->calls.push_back(state);
+
+    transport->stub->async()->SendGrpcRequest(
+        &state->context, &state->request, &state->response,
+        [state](grpc::Status status) {
+            // On a gRPC thread: hand the outcome over and touch nothing else.
+            state->promise.addResult(PtslCallResult{status.error_code(), status.error_message(),
+                                                    std::move(state->response)});
+            state->promise.finish();
+            state->inFlight->fetch_sub(1);
+        });
+    return state->future;
+}
+
+void PtslChannel::shutDown() { m_shutDown = true; }
+
+QList<QFuture<PtslCallResult>> PtslChannel::callsInFlight() const
+{
+    QList<QFuture<PtslCallResult>> futures;
+    for (const auto &transport : allTransports())
+        for (const auto &call : transport->calls)
+            if (auto state = call.lock(); state && !state->future.isFinished())
+                futures << state->future;
+    return futures;
+}
+
+void PtslChannel::release()
+{
+    releaseFinishedTransports();
+    if (m_current && m_current->inFlight->load() == 0)
+        m_current.reset();
+}
+
+} // namespace velto

@@ -1,0 +1,124 @@
+#include "core/daw/ptsl/ptsl_client.h"
+
+#include "core/daw/ptsl/ptsl_errors.h"
+#include "core/daw/ptsl/ptsl_reply.h"
+#include "core/utils/delay.h"
+
+#include <QFutureWatcher>
+#include <qcoro/qcorofuture.h>
+#include <qcoro/qcorosignal.h>
+
+#include <chrono>
+
+namespace velto {
+
+namespace {
+QString g_address = QStringLiteral("127.0.0.1:31416");
+const QString kNotConnected = QStringLiteral("Not connected. Call connect() first.");
+} // namespace
+
+QString ptslAddress() { return g_address; }
+void setPtslAddress(const QString &address) { g_address = address; }
+
+PtslClient::PtslClient(const QString &address)
+    : m_channel(std::make_unique<PtslChannel>(
+          PtslChannel::Settings{address, kConnectionLifetimeMs, kIdleTimeoutMs}))
+{
+}
+
+PtslClient::~PtslClient() = default;
+
+ptsl::Request PtslClient::_envelope(ptsl::CommandId command, const std::optional<Json> &body) const
+{
+    if (!m_sessionId)
+        throw StateError(kNotConnected);
+    ptsl::Request request;
+    auto *header = request.mutable_header();
+    header->set_command(command);
+    header->set_version(kVersion);
+    header->set_sessionid(m_sessionId->toStdString());
+    if (body)
+        request.set_requestbodyjson(body->dump());
+    return request;
+}
+
+QCoro::Task<ptsl::Response> PtslClient::_send(ptsl::Request request, int timeoutMs)
+{
+    // The reply comes back on a gRPC thread as a finished future; the watcher
+    // lives here, so the coroutine resumes on the event loop.
+    QFutureWatcher<PtslCallResult> watcher;
+    watcher.setFuture(m_channel->call(request));
+    const auto finished = co_await qCoro(&watcher, &QFutureWatcherBase::finished,
+                                         std::chrono::milliseconds(pacedMs(timeoutMs)));
+    if (!finished) {
+        // The call goes on; its late reply is dropped with the watcher.
+        throw TimeoutError(QStringLiteral("PTSL timeout after %1s for command %2")
+                               .arg(timeoutMs / 1000)
+                               .arg(commandName(request.header().command())));
+    }
+    PtslCallResult result = watcher.result();
+    if (result.statusCode != 0)
+        throw PtslTransportError(result.statusCode, transportErrorText(result));
+    co_return std::move(result.response);
+}
+
+void PtslClient::_throwIfFatalError(const ptsl::Response &response)
+{
+    if (!hasErrorJson(response))
+        return;
+    const std::string &text = response.responseerrorjson();
+    const Json error = Json::parse(text, nullptr, false);
+    if (error.is_discarded() || !error.is_object())
+        return;
+    const auto errors = error.find("errors");
+    if (errors == error.end() || !errors->is_array())
+        return;
+    for (const auto &entry : *errors) {
+        if (!entry.is_object())
+            continue;
+        const auto warning = entry.find("is_warning");
+        if (warning == entry.end() || *warning != Json(true))
+            throw PtslError(QString::fromStdString(text));
+    }
+}
+
+QCoro::Task<void> PtslClient::connect()
+{
+    ptsl::Request request;
+    auto *header = request.mutable_header();
+    header->set_command(ptsl::RegisterConnection);
+    header->set_version(kVersion);
+    request.set_requestbodyjson(kRegistrationBody);
+
+    const ptsl::Response response = co_await _send(std::move(request));
+    _throwIfFatalError(response);
+    const Json reply = decodeObject(response);
+    const auto id = reply.find("session_id");
+    if (id != reply.end() && id->is_string())
+        m_sessionId = QString::fromStdString(id->get<std::string>());
+    else
+        m_sessionId.reset();
+}
+
+QCoro::Task<void> PtslClient::close()
+{
+    if (m_closed)
+        co_return;
+    m_closed = true;
+    // Calls in flight are answered first; then the connections close.
+    m_channel->shutDown();
+    for (auto &call : m_channel->callsInFlight())
+        co_await qCoro(call).waitForFinished();
+    m_channel->release();
+}
+
+QCoro::Task<ptsl::Response> PtslClient::checked(ptsl::CommandId command, std::optional<Json> body,
+                                                int timeoutMs)
+{
+    ptsl::Request request = _envelope(command, body);
+    const ptsl::Response response = co_await _send(std::move(request), timeoutMs);
+    _throwIfFatalError(response);
+    co_return response;
+}
+
+} // namespace velto

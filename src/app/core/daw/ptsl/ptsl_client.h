@@ -1,0 +1,118 @@
+#pragma once
+
+#include "core/daw/ptsl/ptsl_channel.h"
+#include "core/utils/json.h"
+
+#include <QString>
+#include <QStringList>
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+namespace velto {
+
+// Address of Pro Tools' scripting service, "127.0.0.1:31416" unless set
+// otherwise (tests point it at a fake Pro Tools on a free port).
+QString ptslAddress();
+void setPtslAddress(const QString &address);
+
+// How an ExportMix request ended after trying its source types.
+struct ExportMixOutcome {
+    enum class Status {
+        accepted, // Pro Tools took the bounce
+        refused,  // every source type was refused, or there was nothing to try
+        timedOut, // no answer in time; the bounce may still run in Pro Tools
+    };
+    Status status = Status::refused;
+    QString sourceType; // the accepted source type
+    QString error;      // the last refusal or the time-out text
+
+    bool accepted() const { return status == Status::accepted; }
+};
+
+// The client of Pro Tools' scripting service. Each command wraps a JSON body
+// in the envelope (command, version 5, the session id of the last
+// registration), sends it and checks the reply. Commands never register a
+// connection or retry; PTSLRepository registers before each operation.
+class PtslClient {
+public:
+    static constexpr int kVersion = 5;
+    static constexpr int kDefaultTimeoutMs = 30'000;
+    static constexpr int kOpenSessionTimeoutMs = 120'000;
+    static constexpr int kExportMixTimeoutMs = 3'600'000;
+    static constexpr int kConnectionLifetimeMs = 10'000;
+    static constexpr int kIdleTimeoutMs = 300'000;
+    static constexpr int kMemoryLocation = 999;
+    // The registration body, sent exactly as written.
+    static constexpr const char *kRegistrationBody =
+        R"({"company_name": "Velto!", "application_name": "Velto Core"})";
+
+    explicit PtslClient(const QString &address = ptslAddress());
+    ~PtslClient();
+    PtslClient(const PtslClient &) = delete;
+    PtslClient &operator=(const PtslClient &) = delete;
+
+    // Registers a new connection and keeps its session id for later commands.
+    QCoro::Task<void> connect();
+    // Shuts the channel down; a second close does nothing.
+    QCoro::Task<void> close();
+
+    std::optional<QString> sessionId() const { return m_sessionId; }
+    bool isClosed() const { return m_closed; }
+
+    // Tracks and selection.
+    QCoro::Task<Json> selectTrack(QString trackName);
+    QCoro::Task<void> selectTracks(QStringList trackNames);
+    QCoro::Task<void> selectAllClipsOnTrack(QString trackName);
+    QCoro::Task<Json> getSelectedTracks();
+    QCoro::Task<Json> getAllTracks();
+    QCoro::Task<Json> getTracks(); // every track that is not selected
+    QCoro::Task<Json> getSelectedTracksExcludingTheOnesInRoutingFolders();
+    QCoro::Task<void> setOpenStateRoutingFolders(bool enabled);
+    QCoro::Task<bool> renameTargetTrack(QString currentName, QString newName);
+    QCoro::Task<void> renameTargetClip(QString clipName, QString newName, bool renameFile);
+    QCoro::Task<QString> generateUniqueTrackName(QString desiredName);
+    QCoro::Task<void> setTrackMuteState(bool enabled, QStringList trackNames);
+    QCoro::Task<void> setTrackSoloState(bool enabled, QStringList trackNames);
+
+    // Memory location 999 "trackconfig", owned by the program during an import.
+    QCoro::Task<void> createMemoryLocation();
+    QCoro::Task<void> selectMemoryLocation();
+    QCoro::Task<void> clearMemoryLocation();
+
+    // Import; `audioOperation` is "AddAudio", "CopyAudio" or "ConvertAudio".
+    QCoro::Task<Json> importAudioAsTrack(QStringList audioFiles, QString audioOperation);
+
+    // Session.
+    QCoro::Task<Json> getSessionInfo();
+    QCoro::Task<void> openSession(QString sessionPath);
+    QCoro::Task<void> closeSession();
+    QCoro::Task<Json> getSelectionTimeline();
+    QCoro::Task<void> setTimelinetoSelection(Json selection);
+
+    // Bounce: tries "Output", "Bus" and "PhysicalOutput" for each mix source
+    // until Pro Tools accepts one, and tells the caller how it ended.
+    QCoro::Task<ExportMixOutcome> exportMix(QString fileName, Json mixSourceList, Json settings,
+                                            QString offlineBounce,
+                                            std::optional<Json> timelineSelection);
+
+    // Transport, shared by every command.
+    ptsl::Request _envelope(ptsl::CommandId command, const std::optional<Json> &body) const;
+    QCoro::Task<ptsl::Response> _send(ptsl::Request request, int timeoutMs = kDefaultTimeoutMs);
+    static void _throwIfFatalError(const ptsl::Response &response);
+
+private:
+    // Envelope, send and the usual error check.
+    QCoro::Task<ptsl::Response> checked(ptsl::CommandId command, std::optional<Json> body,
+                                        int timeoutMs = kDefaultTimeoutMs);
+    QCoro::Task<Json> getTrackList(QString filter, bool inverted);
+    QCoro::Task<Json> sessionValue(ptsl::CommandId command, const char *key,
+                                      const char *innerKey = nullptr);
+
+    std::unique_ptr<PtslChannel> m_channel;
+    std::optional<QString> m_sessionId;
+    bool m_closed = false;
+};
+
+} // namespace velto

@@ -1,0 +1,65 @@
+#pragma once
+
+// A fake Pro Tools on a free port with a small session, a client pointed at
+// it, and the printed lines of the test.
+
+#include "core/daw/ptsl/ptsl_client.h"
+#include "core/logging/print_route.h"
+#include "core/utils/delay.h"
+#include "fakes/fake_pro_tools.h"
+#include "support/run_task.h"
+
+#include <gtest/gtest.h>
+
+namespace velto::test {
+
+inline FakeSessionState smallSession()
+{
+    FakeSessionState s;
+    s.name = "Song";
+    s.path = "/tmp/velto-fake/Song/Song.ptx";
+    auto track = [](std::string id, std::string name, std::string type, std::string parent) {
+        FakeTrack t;
+        t.id = std::move(id);
+        t.name = std::move(name);
+        t.type = std::move(type);
+        t.parent = std::move(parent);
+        t.clips = {t.name};
+        return t;
+    };
+    s.tracks = {track("t1", "Drums", "TT_RoutingFolder", ""), track("t2", "Kick", "TT_Audio", "Drums"),
+                track("t3", "Bass", "TT_Audio", ""), track("t4", "Verb", "TT_Aux", "")};
+    return s;
+}
+
+class PtslFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fake.start();
+        fake.editSession([](FakeSessionState &s) { s = smallSession(); });
+        client = std::make_unique<PtslClient>(fake.address());
+        setConsoleSink([this](const QString &line) { printed << line; });
+    }
+    void TearDown() override
+    {
+        resetConsoleSink();
+        setDelayPace(1.0);
+        client.reset();
+        fake.stop();
+    }
+
+    // Registers, then forgets the registration request, so a test sees only
+    // what its commands sent.
+    void connectClient()
+    {
+        runTask(client->connect());
+        fake.clearRequests();
+    }
+
+    FakeProTools fake;
+    std::unique_ptr<PtslClient> client;
+    QStringList printed;
+};
+
+} // namespace velto::test

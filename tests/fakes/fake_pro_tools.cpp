@@ -1,0 +1,256 @@
+#include "fakes/fake_pro_tools.h"
+
+#include "ptsl_envelope.grpc.pb.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QUuid>
+
+#include <grpcpp/security/server_credentials.h>
+#include <grpcpp/server.h>
+#include <grpcpp/server_builder.h>
+
+#include <chrono>
+
+namespace velto::test {
+
+namespace {
+// Whether an error JSON stops the command: it holds an error entry that is
+// not a warning. Other texts ride along with the normal answer.
+bool refuses(const std::string &errorJson)
+{
+    const Json error = Json::parse(errorJson, nullptr, false);
+    if (error.is_discarded() || !error.is_object() || !error.contains("errors")
+        || !error.at("errors").is_array())
+        return false;
+    for (const auto &entry : error.at("errors"))
+        if (entry.is_object() && entry.value("is_warning", Json()) != Json(true))
+            return true;
+    return false;
+}
+} // namespace
+
+Json FakePtslRequest::jsonBody() const
+{
+    return body ? Json::parse(*body, nullptr, false) : Json();
+}
+
+class FakeProTools::Service final : public ptsl::PTSL::Service {
+public:
+    explicit Service(FakeProTools &owner) : m_owner(owner) {}
+
+    grpc::Status SendGrpcRequest(grpc::ServerContext *context, const ptsl::Request *request,
+                                 ptsl::Response *response) override
+    {
+        FakePtslRequest logged;
+        logged.commandId = request->header().command();
+        logged.command = ptsl::CommandId_Name(request->header().command());
+        if (logged.command.empty())
+            logged.command = std::to_string(logged.commandId);
+        logged.version = request->header().version();
+        if (request->header().has_sessionid())
+            logged.sessionId = request->header().sessionid();
+        if (request->has_requestbodyjson())
+            logged.body = request->requestbodyjson();
+        logged.peer = context->peer();
+
+        const Reply reply = m_owner.serve(logged);
+        response->set_responsebodyjson(reply.body);
+        if (reply.errorJson)
+            response->set_responseerrorjson(*reply.errorJson);
+        return grpc::Status::OK;
+    }
+
+private:
+    FakeProTools &m_owner;
+};
+
+FakeProTools::FakeProTools() : m_service(std::make_unique<Service>(*this)) {}
+
+FakeProTools::~FakeProTools() { stop(); }
+
+int FakeProTools::start(int port)
+{
+    grpc::ServerBuilder builder;
+    builder.AddListeningPort("127.0.0.1:" + std::to_string(port), grpc::InsecureServerCredentials(),
+                             &m_port);
+    builder.RegisterService(m_service.get());
+    m_server = builder.BuildAndStart();
+    if (!m_server || m_port == 0)
+        throw std::runtime_error("fake Pro Tools could not listen on port " + std::to_string(port));
+    return m_port;
+}
+
+void FakeProTools::stop()
+{
+    if (!m_server)
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    m_server->Shutdown(std::chrono::system_clock::now() + std::chrono::seconds(2));
+    m_server->Wait();
+    m_server.reset();
+}
+
+QString FakeProTools::address() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+
+FakeProTools::Reply FakeProTools::serve(const FakePtslRequest &request)
+{
+    std::unique_lock lock(m_mutex);
+    m_requests.push_back(request);
+    const std::optional<Rule> rule = takeRule(request.command);
+    if (rule && rule->delayMs > 0) {
+        m_wake.wait_for(lock, std::chrono::milliseconds(rule->delayMs), [this] { return m_stopping; });
+    }
+    if (rule && rule->body)
+        return {*rule->body, rule->errorJson};
+    // A refusal stops the command; warnings come with a command that ran.
+    if (rule && rule->errorJson && refuses(*rule->errorJson))
+        return {std::string(), rule->errorJson};
+    Reply reply = answer(request);
+    if (rule && rule->errorJson)
+        reply.errorJson = rule->errorJson;
+    return reply;
+}
+
+FakeProTools::Reply FakeProTools::answer(const FakePtslRequest &request)
+{
+
+    if (request.command == "RegisterConnection") {
+        const Json body = request.jsonBody();
+        if (!body.is_object() || !body.contains("company_name") || !body.contains("application_name"))
+            return {std::string(), fakeErrorJson("RegisterConnection needs company_name and application_name").dump()};
+        const std::string id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+        m_sessionIds.push_back(id);
+        return {Json{{"session_id", id}}.dump(), std::nullopt};
+    }
+    const bool known = request.sessionId
+        && std::find(m_sessionIds.begin(), m_sessionIds.end(), *request.sessionId) != m_sessionIds.end();
+    if (!known)
+        return {std::string(), fakeErrorJson("Invalid session id", false, "PT_InvalidSessionId").dump()};
+    if (request.version != 5)
+        return {std::string(), fakeErrorJson("Unsupported request version", false, "PT_UnsupportedVersion").dump()};
+    const FakeAnswer answer = m_session.handle(request.command, request.body.value_or(std::string()));
+    return {answer.body, answer.errorJson};
+}
+
+std::optional<FakeProTools::Rule> FakeProTools::takeRule(const std::string &command)
+{
+    for (auto &rule : m_rules) {
+        if (rule.command != command || rule.remaining == 0)
+            continue;
+        if (rule.remaining > 0)
+            --rule.remaining;
+        return rule;
+    }
+    return std::nullopt;
+}
+
+void FakeProTools::addRule(Rule rule)
+{
+    std::lock_guard lock(m_mutex);
+    m_rules.push_back(std::move(rule));
+}
+
+void FakeProTools::delay(const std::string &command, int ms, int times)
+{
+    addRule(Rule{command, ms, std::nullopt, std::nullopt, times});
+}
+
+void FakeProTools::replyError(const std::string &command, const std::string &errorJson, int times)
+{
+    addRule(Rule{command, 0, errorJson, std::nullopt, times});
+}
+
+void FakeProTools::replyError(const std::string &command, const Json &errorJson, int times)
+{
+    replyError(command, errorJson.dump(), times);
+}
+
+void FakeProTools::replyBody(const std::string &command, const std::string &body, int times)
+{
+    addRule(Rule{command, 0, std::nullopt, body, times});
+}
+
+void FakeProTools::refuseExportSource(const std::string &sourceType)
+{
+    std::lock_guard lock(m_mutex);
+    m_session.refusedExportSources.push_back(sourceType);
+}
+
+void FakeProTools::clearRules()
+{
+    std::lock_guard lock(m_mutex);
+    m_rules.clear();
+    m_session.refusedExportSources.clear();
+}
+
+FakeSessionState FakeProTools::session() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_session.state;
+}
+
+void FakeProTools::editSession(const std::function<void(FakeSessionState &)> &edit)
+{
+    std::lock_guard lock(m_mutex);
+    edit(m_session.state);
+}
+
+void FakeProTools::addTrack(FakeTrack track)
+{
+    editSession([&](FakeSessionState &s) {
+        if (track.id.empty())
+            track.id = "track-" + std::to_string(s.tracks.size() + 1);
+        s.tracks.push_back(std::move(track));
+    });
+}
+
+void FakeProTools::addKnownSession(const std::string &path, FakeSessionState session)
+{
+    std::lock_guard lock(m_mutex);
+    m_session.knownSessions[path] = std::move(session);
+}
+
+std::vector<FakePtslRequest> FakeProTools::requests() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_requests;
+}
+
+std::vector<FakePtslRequest> FakeProTools::requestsFor(const std::string &command) const
+{
+    std::vector<FakePtslRequest> out;
+    for (auto &r : requests())
+        if (r.command == command)
+            out.push_back(r);
+    return out;
+}
+
+void FakeProTools::clearRequests()
+{
+    std::lock_guard lock(m_mutex);
+    m_requests.clear();
+}
+
+bool FakeProTools::waitForRequests(size_t count, int timeoutMs) const
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (requests().size() < count) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
+
+std::vector<std::string> FakeProTools::issuedSessionIds() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_sessionIds;
+}
+
+} // namespace velto::test

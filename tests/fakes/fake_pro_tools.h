@@ -1,0 +1,109 @@
+#pragma once
+
+// A fake Pro Tools: the PTSL gRPC service on a free loopback port, answering
+// from an in-memory session (fake_pro_tools_session.h). It logs every request
+// byte for byte and can be told to delay a command, answer it with error
+// JSON or with a body of its own, or refuse chosen ExportMix source types.
+//
+// Requests are served on gRPC threads; the session, the rules and the log are
+// guarded by one mutex, and no Qt object is involved.
+
+#include "fakes/fake_pro_tools_session.h"
+
+#include <QString>
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace grpc {
+class Server;
+}
+
+namespace velto::test {
+
+struct FakePtslRequest {
+    std::string command; // as Pro Tools spells it, e.g. "GetTrackList"
+    int commandId = 0;
+    int version = 0;
+    std::optional<std::string> sessionId; // absent when not set
+    std::optional<std::string> body;      // absent when not set
+    std::string peer;                     // e.g. "ipv4:127.0.0.1:50312"
+
+    Json jsonBody() const;
+};
+
+class FakeProTools {
+public:
+    FakeProTools();
+    ~FakeProTools();
+    FakeProTools(const FakeProTools &) = delete;
+    FakeProTools &operator=(const FakeProTools &) = delete;
+
+    // Listens on 127.0.0.1 at a free port (or the given one); returns the port.
+    int start(int port = 0);
+    void stop();
+    int port() const { return m_port; }
+    QString address() const; // "127.0.0.1:<port>"
+
+    // The session, read and changed under the lock.
+    FakeSessionState session() const;
+    void editSession(const std::function<void(FakeSessionState &)> &edit);
+    void addTrack(FakeTrack track);
+    void addKnownSession(const std::string &path, FakeSessionState session);
+
+    // Behaviour rules, per command name. `times` < 0: every time; otherwise
+    // the next `times` requests of that command. Earlier rules win. Error
+    // JSON holding a real error replaces the answer (the command does
+    // nothing); warnings and other texts come with the normal answer.
+    void delay(const std::string &command, int ms, int times = -1);
+    void replyError(const std::string &command, const std::string &errorJson, int times = -1);
+    void replyError(const std::string &command, const Json &errorJson, int times = -1);
+    void replyBody(const std::string &command, const std::string &body, int times = -1);
+    void refuseExportSource(const std::string &sourceType);
+    void clearRules();
+
+    // The request log.
+    std::vector<FakePtslRequest> requests() const;
+    std::vector<FakePtslRequest> requestsFor(const std::string &command) const;
+    void clearRequests();
+    // Processes Qt events until `count` requests arrived or the time is up.
+    bool waitForRequests(size_t count, int timeoutMs = 5000) const;
+    // Session ids handed out by RegisterConnection, in order.
+    std::vector<std::string> issuedSessionIds() const;
+
+private:
+    class Service;
+    struct Rule {
+        std::string command;
+        int delayMs = 0;
+        std::optional<std::string> errorJson;
+        std::optional<std::string> body;
+        int remaining = -1;
+    };
+    struct Reply {
+        std::string body;
+        std::optional<std::string> errorJson;
+    };
+    Reply serve(const FakePtslRequest &request);
+    Reply answer(const FakePtslRequest &request); // as Pro Tools would, lock held
+    std::optional<Rule> takeRule(const std::string &command);
+    void addRule(Rule rule);
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake; // ends delays early when stopping
+    bool m_stopping = false;
+    FakeProToolsSession m_session;
+    std::vector<Rule> m_rules;
+    std::vector<FakePtslRequest> m_requests;
+    std::vector<std::string> m_sessionIds;
+    std::unique_ptr<Service> m_service;
+    std::unique_ptr<grpc::Server> m_server;
+    int m_port = 0;
+};
+
+} // namespace velto::test

@@ -1,0 +1,109 @@
+#pragma once
+
+// The in-memory Pro Tools session behind the fake PTSL server: tracks,
+// memory locations, timeline selection and bounces, and the answers Pro
+// Tools gives to the commands the program sends. Plain data, no locking:
+// FakeProTools serialises access.
+
+#include "core/utils/json.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velto::test {
+
+struct FakeTrack {
+    std::string id;
+    std::string name;
+    std::string type = "TT_Audio"; // "TT_RoutingFolder", "TT_Aux", "TT_Audio", ...
+    std::string parent;            // routing folder name; empty at top level
+    std::string color = "#ff4a90d9";
+    bool inactive = false;
+    bool hidden = false;
+    bool online = false;
+    bool selected = false;
+    bool muted = false;
+    bool soloed = false;
+    bool open = false; // folders only
+    std::vector<std::string> clips;
+
+    Json toJson() const;
+    static FakeTrack fromJson(const Json &j);
+};
+
+struct FakeBounce {
+    std::string path;  // file written
+    std::string sourceType;
+    std::string offline;
+    Json body;         // the request body
+};
+
+struct FakeSessionState {
+    bool open = true;
+    std::string name = "Fake Session";
+    std::string path = "/tmp/Fake Session/Fake Session.ptx";
+    std::string sampleRate = "SR_48000";
+    std::string bitDepth = "Bit24";
+    std::vector<FakeTrack> tracks;
+    std::map<int, Json> memoryLocations; // number -> the create body
+    std::optional<int> recalledMemoryLocation;
+    Json timelineSelection = Json{{"in_time", "0"}, {"out_time", "0"},
+                                  {"pre_roll_enabled", false}, {"post_roll_enabled", false}};
+    std::vector<FakeBounce> bounces;
+    bool savedOnClose = false;
+
+    FakeTrack *track(const std::string &name);
+    const FakeTrack *track(const std::string &name) const;
+    std::vector<std::string> selectedNames() const;
+    // Where ExportMix writes for the given "location_info" (with "/").
+    std::string bounceFolder(const Json &locationInfo) const;
+
+    Json toJson() const;
+    static FakeSessionState fromJson(const Json &j);
+};
+
+// A refusal, answered as Pro Tools' error JSON.
+struct FakeCommandError {
+    std::string message;
+    std::string type = "PT_InvalidParameter";
+    bool warning = false;
+};
+
+// The error JSON Pro Tools sends: {"errors": [{...}]}.
+Json fakeErrorJson(const std::string &message, bool warning = false,
+                   const std::string &type = "PT_InvalidParameter");
+
+struct FakeAnswer {
+    std::string body; // the reply body text ("" when the command returns nothing)
+    std::optional<std::string> errorJson;
+};
+
+class FakeProToolsSession {
+public:
+    FakeSessionState state;
+    std::vector<std::string> refusedExportSources; // e.g. "Output"
+    // Sessions that OpenSession can load, by path.
+    std::map<std::string, FakeSessionState> knownSessions;
+
+    // Answers one command (by name); a malformed or refused request becomes
+    // an error answer, as Pro Tools does it.
+    FakeAnswer handle(const std::string &command, const std::string &bodyText);
+
+private:
+    Json dispatch(const std::string &command, const Json &body);
+    Json trackEntry(const FakeTrack &t) const;
+    Json getTrackList(const Json &body) const;
+    Json selectTracks(const Json &body);
+    void setTrackFlag(const Json &body, bool FakeTrack::*flag);
+    Json import(const Json &body);
+    Json exportMix(const Json &body);
+    void setTimelineSelection(const Json &body);
+    std::string uniqueImportName(const std::string &base) const;
+    std::string nextTrackId();
+
+    int m_nextId = 1;
+};
+
+} // namespace velto::test
