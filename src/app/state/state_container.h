@@ -1,16 +1,84 @@
 #pragma once
 
+#include "state/state_value.h"
+
 #include <QObject>
 
 namespace velto {
 
+class AppModuleController;
+class UtilityStates;
+class SessionInfoNotifier;
+class RouteOutputNotifier;
+class FileNotifier;
+class InstrumentClassNotifier;
+class InstrumentNotifier;
+class InstrumentTypeNotifier;
+class ImportStateFlowNotifier;
+class ImportSessionStateNotifier;
+class ExportSessionStateNotifier;
+class ExportDataModel;
+class ExportLocalData;
+class AudioFormatList;
+template <typename Record>
+class RecordHolder;
+
 // The one state container of the process: created by the start-up code,
 // alive until the process ends. Every holder is reached through its named
-// provider accessor on this object and is created on first use.
+// provider accessor on this object, is created on first use and then lives
+// as long as the container.
 class StateContainer : public QObject {
     Q_OBJECT
 public:
-    explicit StateContainer(QObject *parent = nullptr) : QObject(parent) {}
+    explicit StateContainer(QObject *parent = nullptr);
+    ~StateContainer() override;
+
+    AppModuleController &appModuleProvider();
+    UtilityStates &utilityStatesProvider();
+    SessionInfoNotifier &sessionInfoProvider();
+    RouteOutputNotifier &routeOutputProvider();
+    FileNotifier &fileProvider();
+    // The instrument categories; built after the instrument types.
+    InstrumentClassNotifier &instrumentProvider();
+    // The import track list and the import settings.
+    InstrumentNotifier &instrumentNotifierProvider();
+    InstrumentTypeNotifier &instrumentTypeProvider();
+    ImportStateFlowNotifier &importStateFlowProvider();
+    ImportSessionStateNotifier &importSessionStateProvider();
+    ExportSessionStateNotifier &exportSessionStateProvider();
+    // The export settings and prints of the open session.
+    RecordHolder<ExportDataModel> &exportProvider();
+    RecordHolder<ExportLocalData> &exportCategoriesProvider();
+    RecordHolder<AudioFormatList> &exportAudioFormatsProvider();
+
+    // The cancellation flag of the running print queue.
+    StateValue<bool> &printCancelledProvider();
+    // The view switch of the export track list.
+    StateValue<bool> &logicTracksViewVisualization();
+    // The index of the selected extra audio format of the print settings.
+    StateValue<int> &selectedAudioFormatIndexProvider();
+
+private:
+    template <typename T, typename... Args>
+    T &holder(T *&slot, Args &&...args);
+
+    AppModuleController *m_appModule = nullptr;
+    UtilityStates *m_utilityStates = nullptr;
+    SessionInfoNotifier *m_sessionInfo = nullptr;
+    RouteOutputNotifier *m_routeOutput = nullptr;
+    FileNotifier *m_files = nullptr;
+    InstrumentClassNotifier *m_instrumentClasses = nullptr;
+    InstrumentNotifier *m_instruments = nullptr;
+    InstrumentTypeNotifier *m_instrumentTypes = nullptr;
+    ImportStateFlowNotifier *m_importStateFlow = nullptr;
+    ImportSessionStateNotifier *m_importSessions = nullptr;
+    ExportSessionStateNotifier *m_exportSessions = nullptr;
+    RecordHolder<ExportDataModel> *m_export = nullptr;
+    RecordHolder<ExportLocalData> *m_exportCategories = nullptr;
+    RecordHolder<AudioFormatList> *m_exportAudioFormats = nullptr;
+    StateValue<bool> *m_printCancelled = nullptr;
+    StateValue<bool> *m_logicTracksView = nullptr;
+    StateValue<int> *m_selectedAudioFormatIndex = nullptr;
 };
 
 } // namespace velto

@@ -1,0 +1,168 @@
+#include "core/config/preference_keys.h"
+
+#include "core/logging/log.h"
+
+#include <cmath>
+
+namespace velto::prefs {
+
+namespace {
+
+const char *typeName(const Json &v)
+{
+    return v.type_name();
+}
+
+template <typename Decode>
+auto decodeStored(const QString &key, const PreferenceStore &store, const char *expected, Decode decode)
+    -> decltype(decode(Json()))
+{
+    const auto value = store.value(key);
+    if (!value)
+        return std::nullopt;
+    auto decoded = decode(*value);
+    if (!decoded)
+        logUndecodable(key, QStringLiteral("expected %1, found %2").arg(QLatin1String(expected),
+                                                                       QLatin1String(typeName(*value))));
+    return decoded;
+}
+
+} // namespace
+
+void logUndecodable(const QString &key, const QString &why)
+{
+    logDebug(QStringLiteral("Preference \"%1\" could not be read (%2); using its default").arg(key, why));
+}
+
+IntKey marketingCounter(const QString &event)
+{
+    return IntKey{event, 1};
+}
+
+std::optional<QString> stored(const TextKey &key, const PreferenceStore &store)
+{
+    return decodeStored(key.name, store, "text", [](const Json &v) -> std::optional<QString> {
+        if (!v.is_string())
+            return std::nullopt;
+        return QString::fromStdString(v.get<std::string>());
+    });
+}
+
+std::optional<bool> stored(const BoolKey &key, const PreferenceStore &store)
+{
+    return decodeStored(key.name, store, "a bool", [](const Json &v) -> std::optional<bool> {
+        if (!v.is_boolean())
+            return std::nullopt;
+        return v.get<bool>();
+    });
+}
+
+std::optional<double> stored(const DoubleKey &key, const PreferenceStore &store)
+{
+    return decodeStored(key.name, store, "a number", [](const Json &v) -> std::optional<double> {
+        if (!v.is_number())
+            return std::nullopt;
+        return v.get<double>();
+    });
+}
+
+std::optional<qint64> stored(const IntKey &key, const PreferenceStore &store)
+{
+    return decodeStored(key.name, store, "an integer", [](const Json &v) -> std::optional<qint64> {
+        if (v.is_number_integer())
+            return v.get<qint64>();
+        // A whole number written with a fraction part (2.0) is still that number.
+        if (v.is_number_float()) {
+            const double d = v.get<double>();
+            if (std::isfinite(d) && std::trunc(d) == d && std::abs(d) < 9.0e15)
+                return static_cast<qint64>(d);
+        }
+        return std::nullopt;
+    });
+}
+
+void write(const TextKey &key, const QString &value, PreferenceStore &store)
+{
+    store.setString(key.name, value);
+}
+
+void write(const BoolKey &key, bool value, PreferenceStore &store)
+{
+    store.setBool(key.name, value);
+}
+
+void write(const DoubleKey &key, double value, PreferenceStore &store)
+{
+    store.setDouble(key.name, value);
+}
+
+void write(const IntKey &key, qint64 value, PreferenceStore &store)
+{
+    store.setInt(key.name, value);
+}
+
+std::optional<Json> readJson(const JsonKey &key, const PreferenceStore &store)
+{
+    const auto value = store.value(key.name);
+    if (!value)
+        return std::nullopt;
+    if (!value->is_string()) {
+        logUndecodable(key.name, QStringLiteral("expected JSON text, found %1").arg(QLatin1String(typeName(*value))));
+        return std::nullopt;
+    }
+    auto parsed = json::tryParse(QString::fromStdString(value->get<std::string>()));
+    if (!parsed) {
+        logUndecodable(key.name, QStringLiteral("the text is not JSON"));
+        return std::nullopt;
+    }
+    const bool wantArray = key.shape == JsonKey::Shape::array;
+    if (wantArray ? !parsed->is_array() : !parsed->is_object()) {
+        logUndecodable(key.name, QStringLiteral("expected a JSON %1, found %2")
+                                     .arg(wantArray ? QStringLiteral("array") : QStringLiteral("object"),
+                                          QLatin1String(typeName(*parsed))));
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+void writeJson(const JsonKey &key, const Json &value, PreferenceStore &store)
+{
+    store.setString(key.name, key.form == JsonKey::Form::indented ? json::dumpIndented(value) : json::dump(value));
+}
+
+Json defaultStereoMonoRows()
+{
+    auto row = [](const char *title, const char *convertLabel) {
+        Json options = Json::array();
+        options.push_back(Json{{"value", "1"}, {"label", "No Conversion"}});
+        options.push_back(Json{{"value", "2"}, {"label", convertLabel}});
+        Json r = Json::object();
+        r["title"] = title;
+        r["value"] = "2";
+        r["options"] = std::move(options);
+        return r;
+    };
+    Json rows = Json::array();
+    rows.push_back(row("Stereo file, mono content", "Convert to Mono"));
+    rows.push_back(row("Stereo file, hard-panned L", "Convert to Mono, Left Channel"));
+    rows.push_back(row("Stereo file, hard-panned R", "Convert to Mono, Right Channel"));
+    return rows;
+}
+
+Json readStereoMono(const PreferenceStore &store)
+{
+    auto rows = readJson(stereoMono, store);
+    if (!rows)
+        return defaultStereoMonoRows();
+    for (const auto &row : *rows) {
+        const bool ok = row.is_object() && row.contains("title") && row["title"].is_string()
+                        && row.contains("value") && row["value"].is_string();
+        if (!ok) {
+            logUndecodable(stereoMono.name, QStringLiteral("a row lacks a text \"title\" or \"value\""));
+            return defaultStereoMonoRows();
+        }
+    }
+    return *rows;
+}
+
+} // namespace velto::prefs

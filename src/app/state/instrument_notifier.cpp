@@ -1,0 +1,392 @@
+#include "state/instrument_notifier.h"
+
+#include "core/config/preference_keys.h"
+#include "core/logging/log.h"
+#include "core/utils/text_utils.h"
+#include "state/natural_order.h"
+
+#include <QSet>
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+namespace velto {
+
+namespace {
+
+// The tracks' names in one contiguous buffer, so that sorting a large list
+// reads little memory.
+class NameTable {
+public:
+    explicit NameTable(const InstrumentList &tracks)
+    {
+        qsizetype total = 0;
+        for (const auto &t : tracks)
+            total += t.name.size();
+        m_text.reserve(total);
+        m_offsets.reserve(size_t(tracks.size()) + 1);
+        for (const auto &t : tracks) {
+            m_offsets.push_back(m_text.size());
+            m_text.append(t.name);
+        }
+        m_offsets.push_back(m_text.size());
+    }
+
+    QStringView name(qsizetype i) const
+    {
+        return QStringView(m_text).mid(m_offsets[size_t(i)], m_offsets[size_t(i) + 1] - m_offsets[size_t(i)]);
+    }
+
+    // Sorts positions of the list by the natural order of their names.
+    void sort(std::vector<qsizetype> &positions) const
+    {
+        std::stable_sort(positions.begin(), positions.end(),
+                         [this](qsizetype a, qsizetype b) { return naturalLess(name(a), name(b)); });
+    }
+
+private:
+    QString m_text;
+    std::vector<qsizetype> m_offsets;
+};
+
+QString capitalised(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    return text.left(1).toUpper() + text.mid(1);
+}
+
+} // namespace
+
+void InstrumentNotifier::reorder(const std::vector<std::vector<qsizetype>> &groups)
+{
+    // Moving keeps each track's own selection listeners.
+    InstrumentList ordered;
+    ordered.reserve(m_tracks.size());
+    for (const auto &group : groups)
+        for (qsizetype i : group)
+            ordered.append(std::move(m_tracks[i]));
+    m_tracks = std::move(ordered);
+}
+
+InstrumentNotifier::InstrumentNotifier(QObject *parent)
+    : StateHolder(parent), m_stereoMono(prefs::defaultStereoMonoRows())
+{
+}
+
+// --- name fields ---------------------------------------------------------
+
+QString InstrumentNotifier::nameText(const Instrument &track) const
+{
+    return m_nameTexts.value(track.key(), track.name);
+}
+
+void InstrumentNotifier::setNameText(const Instrument &track, const QString &text)
+{
+    m_nameTexts.insert(track.key(), text);
+}
+
+void InstrumentNotifier::setField(const Instrument &track, const QString &text)
+{
+    m_nameTexts.insert(track.key(), text);
+}
+
+void InstrumentNotifier::rename(Instrument &track, const QString &name)
+{
+    track.name = name;
+    setField(track, name);
+}
+
+void InstrumentNotifier::adopt(const Instrument &track)
+{
+    // A name field starts with the track's name.
+    if (!m_nameTexts.contains(track.key()))
+        m_nameTexts.insert(track.key(), track.name);
+}
+
+void InstrumentNotifier::pruneNameTexts()
+{
+    QSet<quint64> keys;
+    keys.reserve(m_tracks.size());
+    for (const auto &t : m_tracks)
+        keys.insert(t.key());
+    m_nameTexts.removeIf([&](const auto &it) { return !keys.contains(it.key()); });
+}
+
+// --- track list ----------------------------------------------------------
+
+void InstrumentNotifier::setInstruments(const InstrumentList &tracks)
+{
+    m_tracks = tracks;
+    pruneNameTexts();
+    for (const auto &t : m_tracks)
+        adopt(t);
+    notify();
+}
+
+void InstrumentNotifier::addInstrument(const Instrument &track)
+{
+    m_tracks.append(track);
+    adopt(track);
+    logDebug(QStringLiteral("Added instrument: %1").arg(track.name));
+    notify();
+}
+
+void InstrumentNotifier::removeInstrument(const QString &filePath)
+{
+    m_tracks.removeIf([&](const Instrument &t) { return t.file && fileDisplayPath(*t.file) == filePath; });
+    pruneNameTexts();
+    notify();
+}
+
+void InstrumentNotifier::updateInstrument(const Instrument &track)
+{
+    for (auto &t : m_tracks) {
+        if (t.key() == track.key()) {
+            t = track;
+            notify();
+            return;
+        }
+    }
+}
+
+void InstrumentNotifier::removeSelectedInstruments()
+{
+    m_tracks.removeIf([](const Instrument &t) { return t.isSelected(); });
+    pruneNameTexts();
+    notify();
+}
+
+void InstrumentNotifier::clearInstruments()
+{
+    m_tracks.clear();
+    m_nameTexts.clear();
+    notify();
+}
+
+void InstrumentNotifier::changeRenamingStyleToInstruments()
+{
+    for (auto &t : m_tracks)
+        rename(t, t.name.isEmpty() ? t.name : formatTrackName(t.name, m_renamingStyle));
+    notify();
+}
+
+void InstrumentNotifier::reColorInstruments(const QList<QPair<QString, quint32>> &colorsByCategory)
+{
+    QHash<QString, quint32> colors;
+    for (const auto &[category, color] : colorsByCategory)
+        colors.insert(category, color);
+    for (auto &t : m_tracks) {
+        auto it = colors.constFind(capitalised(t.type));
+        if (it != colors.constEnd())
+            t.color = *it;
+    }
+    notify();
+}
+
+QString InstrumentNotifier::getInstrumentClass(const InstrumentClassList &categories, const Instrument &track)
+{
+    if (!track.instrumentType)
+        return QStringLiteral("Others");
+    const QString &wanted = *track.instrumentType;
+    auto same = [&](const QString &text) { return text.compare(wanted, Qt::CaseInsensitive) == 0; };
+    for (const auto &category : categories) {
+        if (category.types.isEmpty())
+            continue;
+        if (same(category.id))
+            return category.getName();
+        for (const auto &type : category.types)
+            if (same(type.id) || same(type.name))
+                return category.getName();
+    }
+    return QStringLiteral("Others");
+}
+
+// --- whole-list algorithms -------------------------------------------------
+
+void InstrumentNotifier::sortInstrumentByInstrumentTypes(const InstrumentTypeList &types)
+{
+    if (types.isEmpty() || m_tracks.isEmpty())
+        return;
+
+    // Group index of each type id, ignoring case; a repeated id keeps its
+    // first place so that its tracks are placed once.
+    QHash<QString, qsizetype> groupOf;
+    groupOf.reserve(types.size());
+    for (const auto &type : types) {
+        const QString id = type.id.toLower();
+        if (!groupOf.contains(id))
+            groupOf.insert(id, groupOf.size());
+    }
+    std::vector<std::vector<qsizetype>> groups(size_t(groupOf.size()) + 1);
+    auto &untyped = groups.back();
+    const InstrumentList &tracks = m_tracks;
+    for (qsizetype i = 0; i < tracks.size(); ++i) {
+        const auto &type = tracks[i].instrumentType;
+        auto it = type ? groupOf.constFind(type->toLower()) : groupOf.constEnd();
+        (it != groupOf.constEnd() ? groups[size_t(*it)] : untyped).push_back(i);
+    }
+    const NameTable names(tracks);
+    for (auto &group : groups)
+        names.sort(group);
+    reorder(groups);
+
+    // Number repeated names by the names as they were before numbering.
+    QHash<QString, int> seen;
+    seen.reserve(m_tracks.size());
+    for (auto &t : m_tracks) {
+        const int n = ++seen[t.name];
+        if (n > 1)
+            rename(t, t.name + QLatin1Char(' ') + QString::number(n));
+    }
+    notify();
+}
+
+void InstrumentNotifier::sortInstrumentsByListOfStrings(const QStringList &categoryNames)
+{
+    if (categoryNames.isEmpty() || m_tracks.isEmpty())
+        return;
+
+    QStringList names = categoryNames;
+    if (!names.contains(QStringLiteral("Others")))
+        names.append(QStringLiteral("Others"));
+
+    // A name listed twice (ignoring case) keeps its first place.
+    QHash<QString, qsizetype> groupOf;
+    for (const auto &name : names) {
+        const QString lower = name.toLower();
+        if (!groupOf.contains(lower))
+            groupOf.insert(lower, groupOf.size());
+    }
+
+    const InstrumentList &tracks = m_tracks;
+    std::vector<qsizetype> sorted(size_t(tracks.size()));
+    std::iota(sorted.begin(), sorted.end(), qsizetype(0));
+    NameTable(tracks).sort(sorted);
+
+    std::vector<std::vector<qsizetype>> groups(size_t(groupOf.size()));
+    std::vector<qsizetype> unlisted;
+    std::vector<qsizetype> pending;
+    for (qsizetype i : sorted) {
+        const QString type = tracks[i].type.toLower();
+        auto it = groupOf.constFind(type);
+        if (it != groupOf.constEnd())
+            groups[size_t(*it)].push_back(i);
+        else if (type == QStringLiteral("pending"))
+            pending.push_back(i);
+        else
+            unlisted.push_back(i);
+    }
+    groups.push_back(std::move(unlisted));
+    groups.push_back(std::move(pending));
+    reorder(groups);
+
+    setCasingStyle();
+    notify();
+}
+
+void InstrumentNotifier::setCasingStyle()
+{
+    for (auto &t : m_tracks) {
+        const QString text = nameText(t);
+        t.name = text.isEmpty() ? QString() : formatTrackName(text, m_renamingStyle);
+    }
+    notify();
+}
+
+void InstrumentNotifier::checkDuplicates(bool isRenaming)
+{
+    // How many tracks carry each name right now; kept up to date as names
+    // change, so each track's count is that of the whole list at its turn.
+    QHash<QString, int> count;
+    count.reserve(m_tracks.size());
+    for (const auto &t : m_tracks)
+        ++count[t.name];
+    auto renameCounted = [&](Instrument &t, const QString &name) {
+        if (--count[t.name] == 0)
+            count.remove(t.name);
+        ++count[name];
+        rename(t, name);
+    };
+
+    for (auto &t : m_tracks) {
+        const int n = count.value(t.name);
+        if (n > 1)
+            renameCounted(t, t.name + QLatin1Char(' ') + QString::number(n));
+        else
+            setField(t, t.name);
+        if (t.type.isEmpty() || (!isRenaming && t.type == QStringLiteral("others"))) {
+            QString fileName = t.file ? fileDisplayName(*t.file) : QString();
+            fileName.remove(QStringLiteral(".wav"));
+            renameCounted(t, fileName);
+        }
+    }
+    notify();
+}
+
+QString InstrumentNotifier::getStereoMonoSettings() const
+{
+    bool m = false;
+    bool l = false;
+    bool r = false;
+    for (const auto &row : m_stereoMono) {
+        if (json::stringOr(row, "value") == QStringLiteral("1"))
+            continue;
+        const QString title = json::stringOr(row, "title");
+        if (title == QStringLiteral("Stereo file, mono content"))
+            m = true;
+        else if (title == QStringLiteral("Stereo file, hard-panned L"))
+            l = true;
+        else if (title == QStringLiteral("Stereo file, hard-panned R"))
+            r = true;
+    }
+    if (m && l && r)
+        return QStringLiteral("all");
+    if (m)
+        return QStringLiteral("fake_stereo");
+    if (l || r)
+        return QStringLiteral("panning");
+    return QStringLiteral("none");
+}
+
+// --- settings --------------------------------------------------------------
+
+#define VELTO_SETTER(Setter, Type, member)                                                                           \
+    void InstrumentNotifier::Setter(Type value)                                                                      \
+    {                                                                                                                \
+        member = value;                                                                                              \
+        notify();                                                                                                    \
+    }
+
+VELTO_SETTER(setPresetName, const std::optional<QString> &, m_presetName)
+VELTO_SETTER(setExportPresetName, const std::optional<QString> &, m_exportPresetName)
+VELTO_SETTER(setRenamingStyle, const QString &, m_renamingStyle)
+VELTO_SETTER(setImportSettings, const QString &, m_importSettings)
+VELTO_SETTER(setImportSettingsLogic, const QString &, m_importSettingsLogic)
+VELTO_SETTER(setClipRenameSettings, const QString &, m_clipRenameSettings)
+VELTO_SETTER(setClipRenameSettingsLogic, const QString &, m_clipRenameSettingsLogic)
+VELTO_SETTER(setTrackHeight, int, m_trackHeight)
+VELTO_SETTER(setTrackRenameSettings, const QString &, m_trackRenameSettings)
+VELTO_SETTER(setColorCodeSetting, const QString &, m_colorCodeSettings)
+VELTO_SETTER(setColorCodeSettingLogic, const QString &, m_colorCodeSettingsLogic)
+VELTO_SETTER(setStripSilenceActive, bool, m_isStripSilenceActive)
+VELTO_SETTER(setStereoMonoActive, bool, m_isStereoMonoActive)
+VELTO_SETTER(setStripTreshold, double, m_stripTreshold)
+VELTO_SETTER(setStripDuration, double, m_stripDuration)
+VELTO_SETTER(setClipStart, double, m_clipStart)
+VELTO_SETTER(setClipEnd, double, m_clipEnd)
+VELTO_SETTER(setStripTresholdLogic, double, m_stripTresholdLogic)
+VELTO_SETTER(setMinimunTime, double, m_minimunTime)
+VELTO_SETTER(setPreAttack, double, m_preAttack)
+VELTO_SETTER(setPostRelease, double, m_postRelease)
+VELTO_SETTER(setStereoMono, const Json &, m_stereoMono)
+VELTO_SETTER(setChanges, const Json &, m_changes)
+
+#undef VELTO_SETTER
+
+void InstrumentNotifier::setCrossFade(bool)
+{
+    notify();
+}
+
+} // namespace velto

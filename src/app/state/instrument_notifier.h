@@ -1,0 +1,175 @@
+#pragma once
+
+#include "core/models/instrument.h"
+#include "core/models/instrument_class.h"
+#include "core/models/instrument_type.h"
+#include "state/state_holder.h"
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace velto {
+
+// The import track list with every import setting and the undo journal of
+// the list. The holder reads and writes no storage: the screens load the
+// stored settings into it and the settings page saves them.
+class InstrumentNotifier : public StateHolder {
+    Q_OBJECT
+public:
+    explicit InstrumentNotifier(QObject *parent = nullptr);
+
+    // --- the track list ---------------------------------------------------
+    const InstrumentList &tracks() const { return m_tracks; }
+    // The track list for in-place edits of a track's fields; call
+    // updateInstrument or a whole-list operation afterwards to notify.
+    InstrumentList &tracks() { return m_tracks; }
+
+    // The text of a track's name field: what the user sees and edits, which
+    // can differ from the name while they type. A track whose field was
+    // never set shows its name.
+    QString nameText(const Instrument &track) const;
+    // Typing in a name field; does not notify.
+    void setNameText(const Instrument &track, const QString &text);
+
+    void setInstruments(const InstrumentList &tracks);
+    // Appends the track and logs "Added instrument: <name>".
+    void addInstrument(const Instrument &track);
+    // Removes every track whose file has the display path.
+    void removeInstrument(const QString &filePath);
+    // Puts the track in place of the first track with the same key; nothing
+    // happens (and nobody is notified) when none has it.
+    void updateInstrument(const Instrument &track);
+    void removeSelectedInstruments();
+    void clearInstruments();
+
+    // Re-applies the naming style to every non-empty name and sets each name
+    // field to the new name.
+    void changeRenamingStyleToInstruments();
+    // Gives every track the colour of its category (the category with its
+    // first letter in upper case, as the colour pickers name it); a track
+    // whose category has no colour in the map keeps its colour.
+    void reColorInstruments(const QList<QPair<QString, quint32>> &colorsByCategory);
+    // The name of the first category that holds the track's instrument type
+    // (by type id or name), or whose own id is that type while it has member
+    // types, ignoring case; "Others" when none does or the track has no type.
+    static QString getInstrumentClass(const InstrumentClassList &categories, const Instrument &track);
+
+    // Orders the tracks by the given type order, each group in natural name
+    // order, tracks of no listed type last; then numbers repeated names
+    // ("Bass", "Bass 2", ...). An empty type list or track list changes
+    // nothing and notifies nobody. A type listed twice places its tracks once.
+    void sortInstrumentByInstrumentTypes(const InstrumentTypeList &types);
+    // Orders the tracks by category, in the given order with "Others" after
+    // them unless listed, each group in natural name order; then the tracks
+    // of a category not listed, then the "pending" ones. No track is dropped
+    // or placed twice. Then re-applies the naming style (setCasingStyle).
+    void sortInstrumentsByListOfStrings(const QStringList &categoryNames);
+    // Every name := its name field's text in the naming style (an empty field
+    // gives an empty name). The fields stay as they are.
+    void setCasingStyle();
+    // Numbers repeated names (three tracks "Kick" become "Kick 3", "Kick 2",
+    // "Kick") and sets each name field to the name; an uncategorised track
+    // (empty category, or "others" unless renaming) is named after its file
+    // without ".wav".
+    void checkDuplicates(bool isRenaming = false);
+    // "all", "fake_stereo", "panning" or "none", from the conversion rows.
+    QString getStereoMonoSettings() const;
+
+    // --- settings -----------------------------------------------------------
+    const std::optional<QString> &presetName() const { return m_presetName; }
+    const std::optional<QString> &exportPresetName() const { return m_exportPresetName; }
+    const QString &renamingStyle() const { return m_renamingStyle; }
+    const QString &importSettings() const { return m_importSettings; }
+    const QString &importSettingsLogic() const { return m_importSettingsLogic; }
+    const QString &clipRenameSettings() const { return m_clipRenameSettings; }
+    const QString &clipRenameSettingsLogic() const { return m_clipRenameSettingsLogic; }
+    int trackHeight() const { return m_trackHeight; }
+    const QString &trackRenameSettings() const { return m_trackRenameSettings; }
+    const QString &colorCodeSettings() const { return m_colorCodeSettings; }
+    const QString &colorCodeSettingsLogic() const { return m_colorCodeSettingsLogic; }
+    bool isStripSilenceActive() const { return m_isStripSilenceActive; }
+    bool isStereoMonoActive() const { return m_isStereoMonoActive; }
+    double stripTreshold() const { return m_stripTreshold; }
+    double stripDuration() const { return m_stripDuration; }
+    double clipStart() const { return m_clipStart; }
+    double clipEnd() const { return m_clipEnd; }
+    double stripTresholdLogic() const { return m_stripTresholdLogic; }
+    double minimunTime() const { return m_minimunTime; }
+    double preAttack() const { return m_preAttack; }
+    double postRelease() const { return m_postRelease; }
+    // The three conversion rows: [{"title", "value", "options"}, ...].
+    const Json &stereoMono() const { return m_stereoMono; }
+    // The undo journal: rename {"id", "type": "rename", "old_name",
+    // "new_name"} and move {"type": "move", "id", "old_type", "color"}.
+    const Json &changes() const { return m_changes; }
+
+    // Each setter stores the value and notifies, every time.
+    void setPresetName(const std::optional<QString> &name);
+    void setExportPresetName(const std::optional<QString> &name);
+    // Names stay as they are until setCasingStyle or
+    // changeRenamingStyleToInstruments applies the style.
+    void setRenamingStyle(const QString &style);
+    void setImportSettings(const QString &value);
+    void setImportSettingsLogic(const QString &value);
+    void setClipRenameSettings(const QString &value);
+    void setClipRenameSettingsLogic(const QString &value);
+    void setTrackHeight(int value);
+    void setTrackRenameSettings(const QString &value);
+    void setColorCodeSetting(const QString &value);
+    void setColorCodeSettingLogic(const QString &value);
+    void setStripSilenceActive(bool value);
+    void setStereoMonoActive(bool value);
+    void setStripTreshold(double value);
+    void setStripDuration(double value);
+    void setClipStart(double value);
+    void setClipEnd(double value);
+    void setStripTresholdLogic(double value);
+    void setMinimunTime(double value);
+    void setPreAttack(double value);
+    void setPostRelease(double value);
+    void setStereoMono(const Json &rows);
+    void setChanges(const Json &changes);
+    // Only notifies: the cross-fade setting is not kept.
+    void setCrossFade(bool value);
+
+private:
+    // Names the track and sets its name field to the new name.
+    void rename(Instrument &track, const QString &name);
+    void setField(const Instrument &track, const QString &text);
+    void adopt(const Instrument &track);
+    // The tracks in the order of the groups of positions.
+    void reorder(const std::vector<std::vector<qsizetype>> &groups);
+    void pruneNameTexts();
+
+    InstrumentList m_tracks;
+    QHash<quint64, QString> m_nameTexts;
+    std::optional<QString> m_presetName;
+    std::optional<QString> m_exportPresetName;
+    QString m_renamingStyle = QStringLiteral("3");
+    QString m_importSettings = QStringLiteral("1");
+    QString m_importSettingsLogic = QStringLiteral("1");
+    QString m_clipRenameSettings = QStringLiteral("1");
+    QString m_clipRenameSettingsLogic = QStringLiteral("1");
+    int m_trackHeight = 2;
+    QString m_trackRenameSettings = QStringLiteral("1");
+    QString m_colorCodeSettings = QStringLiteral("Color palette");
+    QString m_colorCodeSettingsLogic = QStringLiteral("Color palette");
+    bool m_isStripSilenceActive = true;
+    bool m_isStereoMonoActive = true;
+    double m_stripTreshold = -90;
+    double m_stripDuration = 4000;
+    double m_clipStart = 336;
+    double m_clipEnd = 336;
+    double m_stripTresholdLogic = -80;
+    double m_minimunTime = 1.5;
+    double m_preAttack = 0.25;
+    double m_postRelease = 0.5;
+    Json m_stereoMono;
+    Json m_changes = Json::array();
+};
+
+} // namespace velto

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "state/state_holder.h"
+
+#include <QList>
+#include <QString>
+
+namespace velto {
+
+// A queue of DAW sessions, in queue order. An entry is known by its session
+// path: a session is queued at most once.
+template <typename Entry>
+class SessionQueueNotifier : public StateHolder {
+public:
+    using StateHolder::StateHolder;
+
+    const QList<Entry> &sessions() const { return m_sessions; }
+
+    // A queued entry with the same session path is replaced in place;
+    // otherwise the entry goes to the end.
+    void addSession(Entry entry)
+    {
+        for (auto &queued : m_sessions) {
+            if (queued.sessionPath == entry.sessionPath) {
+                queued = std::move(entry);
+                notify();
+                return;
+            }
+        }
+        m_sessions.append(std::move(entry));
+        notify();
+    }
+
+    void clearSessions()
+    {
+        m_sessions.clear();
+        notify();
+    }
+
+    // An index outside the queue changes nothing and notifies nobody.
+    void removeAt(qsizetype index)
+    {
+        if (index < 0 || index >= m_sessions.size())
+            return;
+        m_sessions.removeAt(index);
+        notify();
+    }
+
+    // Removes every entry of the session path.
+    void removeSession(const QString &sessionPath)
+    {
+        m_sessions.removeIf([&](const Entry &e) { return e.sessionPath == sessionPath; });
+        notify();
+    }
+
+private:
+    QList<Entry> m_sessions;
+};
+
+} // namespace velto

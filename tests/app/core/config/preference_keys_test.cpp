@@ -1,0 +1,128 @@
+#include "core/config/preference_keys.h"
+
+#include "core/logging/print_route.h"
+#include "support/temp_preference_store.h"
+
+#include <gtest/gtest.h>
+
+using namespace velto;
+
+namespace {
+
+// Captures the console lines while alive.
+struct LogCapture {
+    LogCapture() { setConsoleSink([this](const QString &l) { lines << l; }); }
+    ~LogCapture() { resetConsoleSink(); }
+    bool has(const QString &part) const
+    {
+        for (const auto &l : lines)
+            if (l.contains(part))
+                return true;
+        return false;
+    }
+    QStringList lines;
+};
+
+TEST(PreferenceKeysTest, AnEmptyStoreGivesEachKeysAbsentValue)
+{
+    test::TempPreferenceStore temp;
+    EXPECT_EQ(prefs::read(prefs::renamingStyle), QStringLiteral("3"));
+    EXPECT_EQ(prefs::read(prefs::colorCodeSettings), QStringLiteral("Color palette"));
+    EXPECT_EQ(prefs::read(prefs::trackHeight), 2);
+    EXPECT_EQ(prefs::read(prefs::stripTreshold), -90.0);
+    EXPECT_EQ(prefs::read(prefs::minimunTime), 1.5);
+    EXPECT_EQ(prefs::read(prefs::isStripSilenceActive), true);
+    EXPECT_EQ(prefs::read(prefs::isRoutingActive), false);
+    EXPECT_EQ(prefs::read(prefs::marketingCounter(QStringLiteral("import_clicked"))), 1);
+    // Keys whose reader leaves its value alone when absent.
+    EXPECT_FALSE(prefs::read(prefs::presetName));
+    EXPECT_FALSE(prefs::read(prefs::crossFade));
+    EXPECT_FALSE(prefs::read(prefs::colorCodeSettingsLogic));
+    EXPECT_FALSE(prefs::readJson(prefs::classesConfigTest1));
+    EXPECT_EQ(prefs::readStereoMono(), prefs::defaultStereoMonoRows());
+}
+
+TEST(PreferenceKeysTest, WrittenValuesSurviveAReopenInTheirForm)
+{
+    test::TempPreferenceStore temp;
+    prefs::write(prefs::presetName, QString()); // empty name, not an absent one
+    prefs::write(prefs::trackHeight, 3);
+    prefs::write(prefs::stripTreshold, -96.0);
+    prefs::write(prefs::isStereoMonoActive, false);
+    prefs::write(prefs::marketingCounter(QStringLiteral("export_clicked")), 2);
+    Json rows = prefs::defaultStereoMonoRows();
+    rows[1]["value"] = "1";
+    prefs::writeJson(prefs::stereoMono, rows);
+    const Json types = Json::array({Json{{"id", "Tabla"}, {"name", "Tabla"}, {"isCustom", true}}});
+    prefs::writeJson(prefs::customInstrumentTypes, types);
+
+    auto reopened = temp.reopen();
+    EXPECT_EQ(prefs::read(prefs::presetName, *reopened), QString());
+    EXPECT_EQ(prefs::read(prefs::trackHeight, *reopened), 3);
+    EXPECT_EQ(prefs::read(prefs::stripTreshold, *reopened), -96.0);
+    EXPECT_TRUE(reopened->value(QStringLiteral("stripTreshold"))->is_number_float());
+    EXPECT_EQ(prefs::read(prefs::isStereoMonoActive, *reopened), false);
+    EXPECT_EQ(prefs::read(prefs::marketingCounter(QStringLiteral("export_clicked")), *reopened), 2);
+    EXPECT_EQ(prefs::readStereoMono(*reopened), rows);
+    // Indented JSON text for the rows, compact for the custom types.
+    EXPECT_EQ(reopened->getString(QStringLiteral("stereoMono")), json::dumpIndented(rows));
+    EXPECT_EQ(reopened->getString(QStringLiteral("custom_instrument_types")),
+              QStringLiteral(R"([{"id":"Tabla","name":"Tabla","isCustom":true}])"));
+}
+
+TEST(PreferenceKeysTest, AValueThatDoesNotDecodeFallsBackForThatKeyAloneWithALogLine)
+{
+    test::TempPreferenceStore temp;
+    auto &store = temp.store();
+    store.setString(QStringLiteral("trackHeight"), QStringLiteral("4"));
+    store.setInt(QStringLiteral("isStripSilenceActive"), 1);
+    store.setBool(QStringLiteral("stripDuration"), true);
+    store.setString(QStringLiteral("stereoMono"), QStringLiteral("[{\"title\": "));
+    store.setString(QStringLiteral("classesConfigTest1"), QStringLiteral("{\"id\":\"Drums\"}"));
+    store.setValue(QStringLiteral("custom_instrument_types"), Json::array());
+    store.setDouble(QStringLiteral("renamingStyle"), 2.0);
+    store.setString(QStringLiteral("importSettings"), QStringLiteral("2"));
+    store.setDouble(QStringLiteral("clipStart"), 100); // a whole number is fine for a double key
+    store.setDouble(QStringLiteral("export_clicked"), 3.0);
+
+    LogCapture log;
+    EXPECT_EQ(prefs::read(prefs::trackHeight), 2);
+    EXPECT_EQ(prefs::read(prefs::isStripSilenceActive), true);
+    EXPECT_EQ(prefs::read(prefs::stripDuration), 4000.0);
+    EXPECT_EQ(prefs::readStereoMono(), prefs::defaultStereoMonoRows());
+    EXPECT_FALSE(prefs::readJson(prefs::classesConfigTest1));
+    EXPECT_FALSE(prefs::readJson(prefs::customInstrumentTypes));
+    EXPECT_EQ(prefs::read(prefs::renamingStyle), QStringLiteral("3"));
+    // The other keys still read their stored values.
+    EXPECT_EQ(prefs::read(prefs::importSettings), QStringLiteral("2"));
+    EXPECT_EQ(prefs::read(prefs::clipStart), 100.0);
+    EXPECT_EQ(prefs::read(prefs::marketingCounter(QStringLiteral("export_clicked"))), 3);
+
+    for (const char *key : {"trackHeight", "isStripSilenceActive", "stripDuration", "stereoMono",
+                            "classesConfigTest1", "custom_instrument_types", "renamingStyle"})
+        EXPECT_TRUE(log.has(QStringLiteral("Preference \"%1\" could not be read").arg(QLatin1String(key)))) << key;
+    EXPECT_FALSE(log.has(QStringLiteral("\"importSettings\"")));
+}
+
+TEST(PreferenceKeysTest, StereoMonoRowsWithoutTitleOrValueTextFallBackToTheInitialRows)
+{
+    test::TempPreferenceStore temp;
+    const Json cases[] = {
+        Json::array({Json{{"title", "Stereo file, mono content"}}}),
+        Json::array({Json{{"title", 3}, {"value", "2"}}}),
+        Json::array({"row"}),
+    };
+    for (const auto &rows : cases) {
+        prefs::writeJson(prefs::stereoMono, rows);
+        EXPECT_EQ(prefs::readStereoMono(), prefs::defaultStereoMonoRows()) << rows.dump();
+    }
+}
+
+TEST(PreferenceKeysTest, TheInitialStereoMonoRowsKeepTheirKeyOrder)
+{
+    const Json rows = prefs::defaultStereoMonoRows();
+    EXPECT_EQ(json::dump(rows[2]),
+              QStringLiteral(R"({"title":"Stereo file, hard-panned R","value":"2","options":[{"value":"1","label":"No Conversion"},{"value":"2","label":"Convert to Mono, Right Channel"}]})"));
+}
+
+} // namespace
