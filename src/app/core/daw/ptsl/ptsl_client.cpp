@@ -4,11 +4,9 @@
 #include "core/daw/ptsl/ptsl_reply.h"
 #include "core/utils/delay.h"
 
-#include <QFutureWatcher>
-#include <qcoro/qcorofuture.h>
-#include <qcoro/qcorosignal.h>
+#include "core/utils/future_wait.h"
 
-#include <chrono>
+#include <qcoro/qcorofuture.h>
 
 namespace velto {
 
@@ -44,19 +42,16 @@ ptsl::Request PtslClient::_envelope(ptsl::CommandId command, const std::optional
 
 QCoro::Task<ptsl::Response> PtslClient::_send(ptsl::Request request, int timeoutMs)
 {
-    // The reply comes back on a gRPC thread as a finished future; the watcher
-    // lives here, so the coroutine resumes on the event loop.
-    QFutureWatcher<PtslCallResult> watcher;
-    watcher.setFuture(m_channel->call(request));
-    const auto finished = co_await qCoro(&watcher, &QFutureWatcherBase::finished,
-                                         std::chrono::milliseconds(pacedMs(timeoutMs)));
-    if (!finished) {
+    // The reply is delivered on a gRPC thread into the future; waiting on it
+    // resumes this coroutine on the event loop.
+    QFuture<PtslCallResult> reply = m_channel->call(request);
+    if (!co_await waitForFuture(reply, pacedMs(timeoutMs))) {
         // The call goes on; its late reply is dropped with the watcher.
         throw TimeoutError(QStringLiteral("PTSL timeout after %1s for command %2")
                                .arg(timeoutMs / 1000)
                                .arg(commandName(request.header().command())));
     }
-    PtslCallResult result = watcher.result();
+    PtslCallResult result = reply.result();
     if (result.statusCode != 0)
         throw PtslTransportError(result.statusCode, transportErrorText(result));
     co_return std::move(result.response);

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/models/track_model.h"
+#include "core/utils/json.h"
+
+#include <QString>
+#include <QStringList>
+#include <qcoro/qcorotask.h>
+
+namespace velto {
+
+// What the rest of the program asks of Pro Tools over PTSL. Every operation
+// registers a fresh connection first; which failures reach the caller is
+// each operation's own rule (see PTSLRepository).
+class PTSLApi {
+public:
+    virtual ~PTSLApi() = default;
+
+    // Tracks and selection.
+    virtual QCoro::Task<void> selectAllClipsOnTrack(QString trackName) = 0;
+    virtual QCoro::Task<void> selectTracksString(QString trackName) = 0;
+    virtual QCoro::Task<void> selectTracksList(QStringList trackNames) = 0;
+    virtual QCoro::Task<TrackList> getSelectedTracks() = 0;
+    virtual QCoro::Task<TrackList> getAllTracks() = 0;
+    // Selected tracks, without those inside a selected routing folder.
+    virtual QCoro::Task<TrackList> getIndivisualFoldersSelecet() = 0;
+    // Names of the online tracks among those that are not selected.
+    virtual QCoro::Task<QStringList> getOnlineTracks() = 0;
+    virtual QCoro::Task<void> setOpenStateRoutingFolders(bool enabled) = 0;
+    virtual QCoro::Task<void> remaneTargetClips(QString clipName, QString newName, bool renameFile) = 0;
+    virtual QCoro::Task<void> renameTargetTrack(QString currentName, QString newName) = 0;
+
+    // Memory location 999 "trackconfig", held during an import.
+    virtual QCoro::Task<void> createMemoryLocation() = 0;
+    virtual QCoro::Task<void> selectMemoryLocation() = 0;
+    virtual QCoro::Task<void> clearMemoryLocation() = 0;
+
+    // Session and timeline.
+    virtual QCoro::Task<void> openSession(QString sessionPath) = 0;
+    virtual QCoro::Task<void> closeSession() = 0;
+    virtual QCoro::Task<Json> getSelectionTimeline() = 0;
+    virtual QCoro::Task<void> setTimelineToSelection(Json selection) = 0;
+};
+
+} // namespace velto

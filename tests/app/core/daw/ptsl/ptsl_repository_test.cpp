@@ -1,0 +1,208 @@
+#include "app/core/daw/ptsl/ptsl_fixture.h"
+
+#include "core/daw/ptsl/ptsl_errors.h"
+#include "core/daw/ptsl/ptsl_repository.h"
+
+namespace velto::test {
+namespace {
+
+class PtslRepositoryTest : public PtslFixture {
+protected:
+    void SetUp() override
+    {
+        PtslFixture::SetUp();
+        shared = std::make_shared<PtslClient>(fake.address());
+        repo = std::make_unique<PTSLRepository>(shared);
+    }
+    void TearDown() override
+    {
+        repo.reset();
+        shared.reset();
+        PtslFixture::TearDown();
+    }
+    bool printedContaining(const QString &text) const
+    {
+        return std::any_of(printed.begin(), printed.end(), [&](const QString &l) { return l.contains(text); });
+    }
+
+    std::shared_ptr<PtslClient> shared;
+    std::unique_ptr<PTSLRepository> repo;
+};
+
+using Operation = std::function<QCoro::Task<void>(PTSLRepository &)>;
+
+TEST_F(PtslRepositoryTest, EveryOperationRegistersFirstAndUsesThatSession)
+{
+    const std::vector<std::pair<const char *, Operation>> operations = {
+        {"selectAllClipsOnTrack", [](PTSLRepository &r) -> QCoro::Task<void> { co_await r.selectAllClipsOnTrack("Bass"); }},
+        {"selectTracksString", [](PTSLRepository &r) -> QCoro::Task<void> { co_await r.selectTracksString("Bass"); }},
+        {"selectTracksList", [](PTSLRepository &r) -> QCoro::Task<void> {
+             QStringList names{"Bass", "Kick"};
+             co_await r.selectTracksList(names);
+         }},
+        {"getSelectedTracks", [](PTSLRepository &r) -> QCoro::Task<void> { co_await r.getSelectedTracks(); }},
+        {"getAllTracks", [](PTSLRepository &r) -> QCoro::Task<void> { co_await r.getAllTracks(); }},
+        {"getIndivisualFoldersSelecet", [](PTSLRepository &r) -> QCoro::Task<void> { co_await r.getIndivisualFoldersSelecet(); }},
+        {"getOnlineTracks", [](PTSLRepository &r) -> QCoro::Task<void> { co_await r.getOnlineTracks(); }},
+        {"memory location", [](PTSLRepository &r) -> QCoro::Task<void> {
+             co_await r.createMemoryLocation();
+             co_await r.selectMemoryLocation();
+             co_await r.clearMemoryLocation();
+         }},
+        {"setOpenStateRoutingFolders", [](PTSLRepository &r) -> QCoro::Task<void> { co_await r.setOpenStateRoutingFolders(true); }},
+        {"remaneTargetClips", [](PTSLRepository &r) -> QCoro::Task<void> { co_await r.remaneTargetClips("Bass", "Bass DI", false); }},
+        {"renameTargetTrack", [](PTSLRepository &r) -> QCoro::Task<void> { co_await r.renameTargetTrack("Bass", "Bass DI"); }},
+        {"getSelectionTimeline", [](PTSLRepository &r) -> QCoro::Task<void> { co_await r.getSelectionTimeline(); }},
+        {"setTimelineToSelection", [](PTSLRepository &r) -> QCoro::Task<void> {
+             Json selection = Json::parse(R"({"in_time":"1","out_time":"2","pre_roll_enabled":true})");
+             co_await r.setTimelineToSelection(selection);
+         }},
+        {"openSession", [](PTSLRepository &r) -> QCoro::Task<void> { co_await r.openSession("/s/Other.ptx"); }},
+        {"closeSession", [](PTSLRepository &r) -> QCoro::Task<void> { co_await r.closeSession(); }},
+    };
+    for (const auto &[name, operation] : operations) {
+        SCOPED_TRACE(name);
+        fake.editSession([](FakeSessionState &s) { s = smallSession(); });
+        fake.clearRequests();
+        const size_t idsBefore = fake.issuedSessionIds().size();
+        ASSERT_NO_THROW(runTask(operation(*repo)));
+
+        const auto sent = fake.requests();
+        const auto ids = fake.issuedSessionIds();
+        ASSERT_GE(sent.size(), 2u);
+        // One registration per repository operation, each before its commands.
+        size_t registrations = 0;
+        std::optional<std::string> current;
+        for (const auto &request : sent) {
+            if (request.command == "RegisterConnection") {
+                ++registrations;
+                current = ids.at(idsBefore + registrations - 1);
+                continue;
+            }
+            ASSERT_TRUE(current.has_value()) << request.command << " before any registration";
+            EXPECT_EQ(request.sessionId, current) << request.command;
+            EXPECT_EQ(request.version, 5);
+        }
+        EXPECT_EQ(sent.front().command, "RegisterConnection");
+        EXPECT_EQ(registrations, std::string(name) == "memory location" ? 3u : 1u);
+        if (std::string(name) == "setTimelineToSelection") // converted once, by the client
+            EXPECT_EQ(fake.requestsFor("SetTimelineSelection").at(0).jsonBody().at("pre_roll_enabled"), "TB_True");
+    }
+}
+
+TEST_F(PtslRepositoryTest, TrackListsBecomeTrackModels)
+{
+    const Json reply = Json::parse(R"({"track_list":[
+        {"id":"f1","name":"Drums","type":"TT_RoutingFolder","parent_folder_name":"","color":"#ff3a7bd5",
+         "track_attributes":{"is_inactive":"None","is_hidden":"None"}},
+        {"id":"a1","name":"Kick","type":"TT_Audio","parent_folder_name":"Drums","color":"#3a7bd5",
+         "track_attributes":{"is_inactive":"None","is_hidden":"None"}},
+        {"id":"x1","name":"Hidden","type":"TT_Audio","track_attributes":{"is_inactive":"None","is_hidden":"SetExplicitly"}},
+        {"id":"x2","name":"Off","type":"TT_Audio","track_attributes":{"is_inactive":"SetExplicitly"}},
+        {"name":"Verb","type":"TT_Aux","color":"#"},
+        {"id":"m1","name":"Midi","type":"TT_Midi","color":"#zz"},
+        {"id":"v1","name":"Viola","type":"TT_Audio","parent_folder_name":"Strings"}
+    ]})");
+    fake.replyBody("GetTrackList", reply.dump());
+
+    const TrackList first = runTask(repo->getAllTracks());
+    ASSERT_EQ(first.size(), 5);
+    EXPECT_EQ(first[0].id, "f1");
+    EXPECT_EQ(first[0].type, TrackType::routingFolder);
+    EXPECT_EQ(first[0].color, 0xff3a7bd5u);
+    EXPECT_EQ(first[1].parent, "Drums");
+    EXPECT_EQ(first[1].color, 0x003a7bd5u) << "six digits give an alpha of 0";
+    EXPECT_EQ(first[2].name, "Verb");
+    EXPECT_EQ(first[2].type, TrackType::aux);
+    EXPECT_EQ(first[2].color, 0x66151515u);
+    EXPECT_EQ(first[2].parent, "");
+    EXPECT_EQ(first[3].type, TrackType::audio);
+    EXPECT_EQ(first[3].color, 0x66151515u);
+    EXPECT_EQ(first[4].parent, "Strings");
+    for (const auto &t : first) {
+        EXPECT_FALSE(t.selected);
+        EXPECT_TRUE(t.exportable);
+        EXPECT_EQ(t.category, "");
+        EXPECT_EQ(t.channelLabel, "");
+    }
+    // A track without an id gets a new one on every read.
+    const TrackList second = runTask(repo->getAllTracks());
+    EXPECT_FALSE(first[2].id.isEmpty());
+    EXPECT_NE(first[2].id, second[2].id);
+
+    // Kick sits in the selected folder Drums and is left out; Viola's folder
+    // is not selected, so it stays, listed without its folder.
+    const TrackList selected = runTask(repo->getIndivisualFoldersSelecet());
+    ASSERT_EQ(selected.size(), 4);
+    EXPECT_EQ(selected[1].name, "Verb");
+    EXPECT_EQ(selected[3].name, "Viola");
+    EXPECT_TRUE(selected[3].selected);
+    EXPECT_EQ(selected[3].parent, "");
+
+    fake.clearRules();
+    fake.replyBody("GetTrackList", R"({"track_list":[{"id":"1","type":"TT_Audio"}]})");
+    EXPECT_THROW(runTask(repo->getAllTracks()), PtslError);
+    fake.clearRules();
+    fake.replyBody("GetTrackList", R"({"tracks":[]})");
+    EXPECT_THROW(runTask(repo->getAllTracks()), PtslError);
+}
+
+TEST_F(PtslRepositoryTest, GetSelectedTracksSwallowsPtslErrorsButNotARegistrationFailure)
+{
+    fake.editSession([](FakeSessionState &s) { s.tracks[3].selected = true; });
+    const TrackList tracks = runTask(repo->getSelectedTracks());
+    ASSERT_EQ(tracks.size(), 1);
+    EXPECT_EQ(tracks[0].name, "Verb");
+    EXPECT_TRUE(tracks[0].selected);
+
+    fake.replyError("GetTrackList", fakeErrorJson("session busy"), 1);
+    EXPECT_TRUE(runTask(repo->getSelectedTracks()).isEmpty());
+    EXPECT_TRUE(printedContaining("Error getting selected tracks: "));
+    EXPECT_TRUE(printedContaining("session busy"));
+
+    setDelayPace(0.01); // registration limit 8 s -> 80 ms
+    fake.delay("RegisterConnection", 200, 1);
+    const auto before = shared->sessionId();
+    EXPECT_THROW(runTask(repo->getSelectedTracks()), TimeoutError);
+    EXPECT_EQ(fake.requestsFor("GetTrackList").size(), 2u) << "no command after a failed registration";
+    // The slow registration still lands and replaces the session id.
+    EXPECT_TRUE(waitUntil([&] { return shared->sessionId() != before; }, 3000));
+    EXPECT_EQ(shared->sessionId(), QString::fromStdString(fake.issuedSessionIds().back()));
+}
+
+TEST_F(PtslRepositoryTest, GuardsFollowEachOperationsRule)
+{
+    // Guarded after registration: logged with the operation's text.
+    runTask(repo->selectAllClipsOnTrack("Nope"));
+    EXPECT_TRUE(printedContaining("Error selecting all clips on track: "));
+    runTask(repo->remaneTargetClips("Nope", "New", true));
+    EXPECT_TRUE(printedContaining("Error renaming target clips: "));
+
+    // Unguarded: the refusal reaches the caller.
+    EXPECT_THROW(runTask(repo->renameTargetTrack("Nope", "New")), PtslError);
+
+    // With Pro Tools absent, these complete and only log.
+    fake.stop();
+    printed.clear();
+    EXPECT_NO_THROW(runTask(repo->openSession("/s/Song.ptx")));
+    EXPECT_NO_THROW(runTask(repo->selectTracksString("Bass")));
+    EXPECT_TRUE(printedContaining("UNAVAILABLE"));
+    // ... while an operation guarded only after registration fails.
+    EXPECT_THROW(runTask(repo->setOpenStateRoutingFolders(true)), PtslTransportError);
+}
+
+TEST_F(PtslRepositoryTest, OnlineTracksNeverIncludeSelectedOnes)
+{
+    fake.editSession([](FakeSessionState &s) {
+        s.tracks[1].online = true;  // Kick
+        s.tracks[2].online = true;  // Bass, selected below
+        s.tracks[2].selected = true;
+    });
+    EXPECT_EQ(runTask(repo->getOnlineTracks()), QStringList{"Kick"});
+
+    fake.replyBody("GetTrackList", R"({"track_list":[{"name":"Kick","type":"TT_Audio"}]})");
+    EXPECT_THROW(runTask(repo->getOnlineTracks()), PtslError);
+}
+
+} // namespace
+} // namespace velto::test
