@@ -50,6 +50,9 @@ void run(benchmark::State &state, Op op)
 {
     const Fixture f = makeFixture(state.range(0));
     InstrumentNotifier holder;
+    // One untimed run first, so that the holder's buffers exist.
+    holder.setInstruments(f.tracks);
+    op(holder, f);
     QElapsedTimer timer;
     for (auto _ : state) {
         holder.setInstruments(f.tracks);
@@ -88,9 +91,16 @@ void BM_SortCaseAndDeduplicate(benchmark::State &state)
     });
 }
 
-BENCHMARK(BM_SortByInstrumentTypes)->RangeMultiplier(4)->Range(625, 40000)->Complexity(benchmark::oNLogN)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SortByCategoriesWithCasing)->RangeMultiplier(4)->Range(625, 40000)->Complexity(benchmark::oNLogN)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CheckDuplicates)->RangeMultiplier(4)->Range(625, 40000)->Complexity(benchmark::oNLogN)->UseManualTime()->Unit(benchmark::kMillisecond);
+void sizes(benchmark::internal::Benchmark *b)
+{
+    b->RangeMultiplier(4)->Range(625, 40000)->Complexity(benchmark::oNLogN)->UseManualTime();
+    b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_SortByInstrumentTypes)->Apply(sizes);
+BENCHMARK(BM_SortByCategoriesWithCasing)->Apply(sizes);
+BENCHMARK(BM_CheckDuplicates)->Apply(sizes);
+BENCHMARK(BM_SortByInstrumentTypes)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortCaseAndDeduplicate)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

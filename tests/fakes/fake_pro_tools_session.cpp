@@ -1,10 +1,8 @@
 #include "fakes/fake_pro_tools_session.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 namespace velto::test {
@@ -124,7 +122,7 @@ std::vector<std::string> FakeSessionState::selectedNames() const
 std::string FakeSessionState::bounceFolder(const Json &locationInfo) const
 {
     if (locationInfo.value("file_destination", Json()) == "EM_FD_SessionFolder")
-        return QFileInfo(QString::fromStdString(path)).absolutePath().toStdString() + "/Bounced Files/";
+        return std::filesystem::path(path).parent_path().string() + "/Bounced Files/";
     const Json dir = locationInfo.value("directory", Json());
     if (!dir.is_string() || dir.get<std::string>().empty())
         refuse("no directory for the bounce");
@@ -162,7 +160,8 @@ FakeSessionState FakeSessionState::fromJson(const Json &j)
     s.bitDepth = j.value("bit_depth", s.bitDepth);
     for (const auto &t : j.value("tracks", Json::array()))
         s.tracks.push_back(FakeTrack::fromJson(t));
-    for (const auto &[number, body] : j.value("memory_locations", Json::object()).items())
+    const Json locations = j.value("memory_locations", Json::object());
+    for (const auto &[number, body] : locations.items())
         s.memoryLocations[std::stoi(number)] = body;
     s.timelineSelection = j.value("timeline_selection", s.timelineSelection);
     return s;
@@ -503,12 +502,13 @@ Json FakeProToolsSession::exportMix(const Json &body)
 
     const std::string folder = state.bounceFolder(require(body, "location_info"));
     const std::string path = folder + fileName + ext->second;
-    QDir().mkpath(QString::fromStdString(folder));
-    QFile out(QString::fromStdString(path));
-    if (!out.open(QIODevice::WriteOnly))
+    // Served on a gRPC thread: plain standard-library file access, no Qt object.
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out)
         refuse("cannot write " + path, "PT_FileError");
-    out.write(QByteArray(4096, '\x01'));
-    out.close();
+    out << std::string(4096, '\x01');
     state.bounces.push_back(FakeBounce{path, sourceType, offline ? "TB_True" : "TB_False", body});
     return nullptr;
 }

@@ -55,6 +55,18 @@ inline void spin(const bool &done, int timeoutMs)
     while (!done && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
 }
+// Waits for the outcome; rethrows the task's exception or fails on time-out.
+template <typename T>
+void settle(Outcome<T> &out, int timeoutMs)
+{
+    spin(out.done, timeoutMs);
+    if (!out.done) {
+        ADD_FAILURE() << "task did not finish within " << timeoutMs << " ms";
+        throw TaskTimeout("task timed out");
+    }
+    if (out.error)
+        std::rethrow_exception(out.error);
+}
 } // namespace detail
 
 // Returns the task's value or rethrows its exception; throws TaskTimeout
@@ -64,13 +76,7 @@ T runTask(QCoro::Task<T> task, int timeoutMs = 10000)
 {
     auto out = std::make_shared<detail::Outcome<T>>();
     detail::capture<T>(std::move(task), out);
-    detail::spin(out->done, timeoutMs);
-    if (!out->done) {
-        ADD_FAILURE() << "task did not finish within " << timeoutMs << " ms";
-        throw TaskTimeout("task timed out");
-    }
-    if (out->error)
-        std::rethrow_exception(out->error);
+    detail::settle(*out, timeoutMs);
     return std::move(*out->value);
 }
 
@@ -78,13 +84,7 @@ inline void runTask(QCoro::Task<void> task, int timeoutMs = 10000)
 {
     auto out = std::make_shared<detail::Outcome<bool>>();
     detail::captureVoid(std::move(task), out);
-    detail::spin(out->done, timeoutMs);
-    if (!out->done) {
-        ADD_FAILURE() << "task did not finish within " << timeoutMs << " ms";
-        throw TaskTimeout("task timed out");
-    }
-    if (out->error)
-        std::rethrow_exception(out->error);
+    detail::settle(*out, timeoutMs);
 }
 
 // Processes events until the condition holds or the time is up.

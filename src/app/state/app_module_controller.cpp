@@ -11,10 +11,7 @@ QString appModuleText(AppModule module)
 
 void AppModuleController::set(AppModule module)
 {
-    if (m_module == module)
-        return;
-    m_module = module;
-    notify();
+    storeIfChanged(m_module, module);
 }
 
 void switchModule(StateContainer &state, AppModule module)

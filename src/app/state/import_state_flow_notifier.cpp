@@ -4,14 +4,12 @@ namespace velto {
 
 void ImportStateFlowNotifier::setIsClassifying(bool value)
 {
-    m_isClassifying = value;
-    notify();
+    store(m_isClassifying, value);
 }
 
 void ImportStateFlowNotifier::setIsConvertingToMono(bool value)
 {
-    m_isConvertingToMono = value;
-    notify();
+    store(m_isConvertingToMono, value);
 }
 
 void ImportStateFlowNotifier::resetValues()

@@ -60,13 +60,16 @@ QString capitalised(const QString &text)
 
 void InstrumentNotifier::reorder(const std::vector<std::vector<qsizetype>> &groups)
 {
-    // Moving keeps each track's own selection listeners.
-    InstrumentList ordered;
-    ordered.reserve(m_tracks.size());
+    // Moving keeps each track's own selection listeners. The buffer keeps
+    // its memory between calls: fresh memory for a large list costs more
+    // than the sort itself.
+    m_reorderBuffer.clear();
+    m_reorderBuffer.reserve(m_tracks.size());
     for (const auto &group : groups)
         for (qsizetype i : group)
-            ordered.append(std::move(m_tracks[i]));
-    m_tracks = std::move(ordered);
+            m_reorderBuffer.append(std::move(m_tracks[i]));
+    m_tracks.swap(m_reorderBuffer);
+    m_reorderBuffer.clear();
 }
 
 InstrumentNotifier::InstrumentNotifier(QObject *parent)
@@ -86,15 +89,10 @@ void InstrumentNotifier::setNameText(const Instrument &track, const QString &tex
     m_nameTexts.insert(track.key(), text);
 }
 
-void InstrumentNotifier::setField(const Instrument &track, const QString &text)
-{
-    m_nameTexts.insert(track.key(), text);
-}
-
 void InstrumentNotifier::rename(Instrument &track, const QString &name)
 {
     track.name = name;
-    setField(track, name);
+    setNameText(track, name);
 }
 
 void InstrumentNotifier::adopt(const Instrument &track)
@@ -314,7 +312,7 @@ void InstrumentNotifier::checkDuplicates(bool isRenaming)
         if (n > 1)
             renameCounted(t, t.name + QLatin1Char(' ') + QString::number(n));
         else
-            setField(t, t.name);
+            setNameText(t, t.name);
         if (t.type.isEmpty() || (!isRenaming && t.type == QStringLiteral("others"))) {
             QString fileName = t.file ? fileDisplayName(*t.file) : QString();
             fileName.remove(QStringLiteral(".wav"));
@@ -351,38 +349,28 @@ QString InstrumentNotifier::getStereoMonoSettings() const
 
 // --- settings --------------------------------------------------------------
 
-#define VELTO_SETTER(Setter, Type, member)                                                                           \
-    void InstrumentNotifier::Setter(Type value)                                                                      \
-    {                                                                                                                \
-        member = value;                                                                                              \
-        notify();                                                                                                    \
-    }
-
-VELTO_SETTER(setPresetName, const std::optional<QString> &, m_presetName)
-VELTO_SETTER(setExportPresetName, const std::optional<QString> &, m_exportPresetName)
-VELTO_SETTER(setRenamingStyle, const QString &, m_renamingStyle)
-VELTO_SETTER(setImportSettings, const QString &, m_importSettings)
-VELTO_SETTER(setImportSettingsLogic, const QString &, m_importSettingsLogic)
-VELTO_SETTER(setClipRenameSettings, const QString &, m_clipRenameSettings)
-VELTO_SETTER(setClipRenameSettingsLogic, const QString &, m_clipRenameSettingsLogic)
-VELTO_SETTER(setTrackHeight, int, m_trackHeight)
-VELTO_SETTER(setTrackRenameSettings, const QString &, m_trackRenameSettings)
-VELTO_SETTER(setColorCodeSetting, const QString &, m_colorCodeSettings)
-VELTO_SETTER(setColorCodeSettingLogic, const QString &, m_colorCodeSettingsLogic)
-VELTO_SETTER(setStripSilenceActive, bool, m_isStripSilenceActive)
-VELTO_SETTER(setStereoMonoActive, bool, m_isStereoMonoActive)
-VELTO_SETTER(setStripTreshold, double, m_stripTreshold)
-VELTO_SETTER(setStripDuration, double, m_stripDuration)
-VELTO_SETTER(setClipStart, double, m_clipStart)
-VELTO_SETTER(setClipEnd, double, m_clipEnd)
-VELTO_SETTER(setStripTresholdLogic, double, m_stripTresholdLogic)
-VELTO_SETTER(setMinimunTime, double, m_minimunTime)
-VELTO_SETTER(setPreAttack, double, m_preAttack)
-VELTO_SETTER(setPostRelease, double, m_postRelease)
-VELTO_SETTER(setStereoMono, const Json &, m_stereoMono)
-VELTO_SETTER(setChanges, const Json &, m_changes)
-
-#undef VELTO_SETTER
+void InstrumentNotifier::restoreSettings()
+{
+    m_renamingStyle = QStringLiteral("3");
+    m_importSettings = QStringLiteral("1");
+    m_clipRenameSettings = QStringLiteral("1");
+    m_trackRenameSettings = QStringLiteral("1");
+    m_isStripSilenceActive = true;
+    m_stripTreshold = -96;
+    m_stripDuration = 4000;
+    m_clipStart = 336;
+    m_clipEnd = 336;
+    m_stripTresholdLogic = -80;
+    m_minimunTime = 1.5;
+    m_preAttack = 0.25;
+    m_postRelease = 0.5;
+    m_trackHeight = 3;
+    m_isStereoMonoActive = true;
+    m_presetName = QStringLiteral("Default");
+    m_colorCodeSettings = QStringLiteral("Color palette");
+    m_colorCodeSettingsLogic = QStringLiteral("Color palette");
+    notify();
+}
 
 void InstrumentNotifier::setCrossFade(bool)
 {

@@ -108,44 +108,50 @@ public:
     const Json &changes() const { return m_changes; }
 
     // Each setter stores the value and notifies, every time.
-    void setPresetName(const std::optional<QString> &name);
-    void setExportPresetName(const std::optional<QString> &name);
+    void setPresetName(const std::optional<QString> &value) { store(m_presetName, value); }
+    void setExportPresetName(const std::optional<QString> &value) { store(m_exportPresetName, value); }
     // Names stay as they are until setCasingStyle or
     // changeRenamingStyleToInstruments applies the style.
-    void setRenamingStyle(const QString &style);
-    void setImportSettings(const QString &value);
-    void setImportSettingsLogic(const QString &value);
-    void setClipRenameSettings(const QString &value);
-    void setClipRenameSettingsLogic(const QString &value);
-    void setTrackHeight(int value);
-    void setTrackRenameSettings(const QString &value);
-    void setColorCodeSetting(const QString &value);
-    void setColorCodeSettingLogic(const QString &value);
-    void setStripSilenceActive(bool value);
-    void setStereoMonoActive(bool value);
-    void setStripTreshold(double value);
-    void setStripDuration(double value);
-    void setClipStart(double value);
-    void setClipEnd(double value);
-    void setStripTresholdLogic(double value);
-    void setMinimunTime(double value);
-    void setPreAttack(double value);
-    void setPostRelease(double value);
-    void setStereoMono(const Json &rows);
-    void setChanges(const Json &changes);
+    void setRenamingStyle(const QString &value) { store(m_renamingStyle, value); }
+    void setImportSettings(const QString &value) { store(m_importSettings, value); }
+    void setImportSettingsLogic(const QString &value) { store(m_importSettingsLogic, value); }
+    void setClipRenameSettings(const QString &value) { store(m_clipRenameSettings, value); }
+    void setClipRenameSettingsLogic(const QString &value) { store(m_clipRenameSettingsLogic, value); }
+    void setTrackHeight(int value) { store(m_trackHeight, value); }
+    void setTrackRenameSettings(const QString &value) { store(m_trackRenameSettings, value); }
+    void setColorCodeSetting(const QString &value) { store(m_colorCodeSettings, value); }
+    void setColorCodeSettingLogic(const QString &value) { store(m_colorCodeSettingsLogic, value); }
+    void setStripSilenceActive(bool value) { store(m_isStripSilenceActive, value); }
+    void setStereoMonoActive(bool value) { store(m_isStereoMonoActive, value); }
+    void setStripTreshold(double value) { store(m_stripTreshold, value); }
+    void setStripDuration(double value) { store(m_stripDuration, value); }
+    void setClipStart(double value) { store(m_clipStart, value); }
+    void setClipEnd(double value) { store(m_clipEnd, value); }
+    void setStripTresholdLogic(double value) { store(m_stripTresholdLogic, value); }
+    void setMinimunTime(double value) { store(m_minimunTime, value); }
+    void setPreAttack(double value) { store(m_preAttack, value); }
+    void setPostRelease(double value) { store(m_postRelease, value); }
+    void setStereoMono(const Json &value) { store(m_stereoMono, value); }
+    void setChanges(const Json &value) { store(m_changes, value); }
     // Only notifies: the cross-fade setting is not kept.
     void setCrossFade(bool value);
+
+    // "Restore" of the settings page: the restored settings (Pro Tools strip
+    // threshold -96 dB, track height 3, preset "Default", the others as
+    // initially); the Logic Pro import and clip options and the conversion
+    // rows stay. Notifies once. Nothing is stored.
+    void restoreSettings();
 
 private:
     // Names the track and sets its name field to the new name.
     void rename(Instrument &track, const QString &name);
-    void setField(const Instrument &track, const QString &text);
     void adopt(const Instrument &track);
     // The tracks in the order of the groups of positions.
     void reorder(const std::vector<std::vector<qsizetype>> &groups);
     void pruneNameTexts();
 
     InstrumentList m_tracks;
+    InstrumentList m_reorderBuffer;
     QHash<quint64, QString> m_nameTexts;
     std::optional<QString> m_presetName;
     std::optional<QString> m_exportPresetName;

@@ -4,14 +4,12 @@ namespace velto {
 
 void RouteOutputNotifier::setRoutingActive(bool value)
 {
-    m_routing = value;
-    notify();
+    store(m_routing, value);
 }
 
 void RouteOutputNotifier::setMoveTracksToFolder(bool value)
 {
-    m_moveTracks = value;
-    notify();
+    store(m_moveTracks, value);
 }
 
 void RouteOutputNotifier::addRouteOutput(const RouteOutput &output)
@@ -25,8 +23,7 @@ void RouteOutputNotifier::addRouteOutput(const RouteOutput &output)
 
 void RouteOutputNotifier::addAllRouteOutputs(const RouteOutputList &outputs)
 {
-    m_outputs = outputs;
-    notify();
+    store(m_outputs, outputs);
 }
 
 void RouteOutputNotifier::addRouteExport(const RouteOutput &output)
@@ -40,8 +37,7 @@ void RouteOutputNotifier::addRouteExport(const RouteOutput &output)
 
 void RouteOutputNotifier::setRouteOutputsExport(const RouteOutputList &outputs)
 {
-    m_exportOutputs = outputs;
-    notify();
+    store(m_exportOutputs, outputs);
 }
 
 RouteOutputList RouteOutputNotifier::ofType(const QString &type) const

@@ -4,27 +4,17 @@ namespace velto {
 
 void SessionInfoNotifier::setSessionName(const QString &name)
 {
-    if (m_sessionName == name)
-        return;
-    m_sessionName = name;
-    notify();
+    storeIfChanged(m_sessionName, name);
 }
 
 void SessionInfoNotifier::setSessionPath(const QString &path)
 {
-    if (m_sessionPath == path)
-        return;
-    m_sessionPath = path;
-    notify();
+    storeIfChanged(m_sessionPath, path);
 }
 
 void SessionInfoNotifier::setSessionBitDepth(int bitDepth)
 {
-    const QString text = QString::number(bitDepth);
-    if (m_bitDepth == text)
-        return;
-    m_bitDepth = text;
-    notify();
+    storeIfChanged(m_bitDepth, QString::number(bitDepth));
 }
 
 void SessionInfoNotifier::setSessionSampleRate(int hz)
@@ -38,10 +28,7 @@ void SessionInfoNotifier::setSessionSampleRate(int hz)
 
 void SessionInfoNotifier::setSessionPathForCheck(const QString &path)
 {
-    if (m_sessionPathForCheck == path)
-        return;
-    m_sessionPathForCheck = path;
-    notify();
+    storeIfChanged(m_sessionPathForCheck, path);
 }
 
 std::optional<int> SessionInfoNotifier::getSessionBitDepth() const
@@ -55,20 +42,17 @@ std::optional<int> SessionInfoNotifier::getSessionBitDepth() const
 
 void SessionInfoNotifier::setIsSettingSession(bool value)
 {
-    m_isSettingSession = value;
-    notify();
+    store(m_isSettingSession, value);
 }
 
 void SessionInfoNotifier::setChangedSession(bool value)
 {
-    m_changedSession = value;
-    notify();
+    store(m_changedSession, value);
 }
 
 void SessionInfoNotifier::setIsBatchRecalling(bool value)
 {
-    m_isBatchRecalling = value;
-    notify();
+    store(m_isBatchRecalling, value);
 }
 
 void SessionInfoNotifier::resetValues()

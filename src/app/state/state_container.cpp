@@ -1,5 +1,6 @@
 #include "state/state_container.h"
 
+#include "core/daw/ptsl/ptsl_repository.h"
 #include "core/models/audio_format_list.h"
 #include "core/models/export_data_model.h"
 #include "core/models/export_local_data.h"
@@ -117,6 +118,13 @@ StateValue<bool> &StateContainer::logicTracksViewVisualization()
 StateValue<int> &StateContainer::selectedAudioFormatIndexProvider()
 {
     return holder(m_selectedAudioFormatIndex, 0);
+}
+
+PTSLApi &StateContainer::ptslApiProvider()
+{
+    if (!m_ptslApi)
+        m_ptslApi = std::make_unique<PTSLRepository>(std::make_shared<PtslClient>());
+    return *m_ptslApi;
 }
 
 } // namespace velto

@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include <memory>
+
 namespace velto {
 
 class AppModuleController;
@@ -20,6 +22,7 @@ class ExportSessionStateNotifier;
 class ExportDataModel;
 class ExportLocalData;
 class AudioFormatList;
+class PTSLApi;
 template <typename Record>
 class RecordHolder;
 
@@ -58,6 +61,11 @@ public:
     // The index of the selected extra audio format of the print settings.
     StateValue<int> &selectedAudioFormatIndexProvider();
 
+    // Pro Tools over PTSL: one repository over one client, so one channel,
+    // for every reader; the client talks to ptslAddress() as it is at the
+    // first read.
+    PTSLApi &ptslApiProvider();
+
 private:
     template <typename T, typename... Args>
     T &holder(T *&slot, Args &&...args);
@@ -79,6 +87,7 @@ private:
     StateValue<bool> *m_printCancelled = nullptr;
     StateValue<bool> *m_logicTracksView = nullptr;
     StateValue<int> *m_selectedAudioFormatIndex = nullptr;
+    std::unique_ptr<PTSLApi> m_ptslApi;
 };
 
 } // namespace velto

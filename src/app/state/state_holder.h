@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <utility>
 
 namespace velto {
 
@@ -17,6 +18,23 @@ signals:
 
 protected:
     void notify() { emit changed(); }
+
+    // Stores the value and notifies, every time.
+    template <typename T, typename V>
+    void store(T &field, V &&value)
+    {
+        field = std::forward<V>(value);
+        notify();
+    }
+    // Stores the value and notifies, only when it differs.
+    template <typename T, typename V>
+    void storeIfChanged(T &field, V &&value)
+    {
+        if (field == value)
+            return;
+        field = std::forward<V>(value);
+        notify();
+    }
 };
 
 } // namespace velto

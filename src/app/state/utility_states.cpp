@@ -6,54 +6,42 @@ UtilityStates::UtilityStates(QObject *parent) : StateHolder(parent), m_scrollCon
 
 void UtilityStates::setBusy(bool value)
 {
-    m_busy = value;
-    notify();
+    store(m_busy, value);
 }
 
 void UtilityStates::setGettingExportTracks(bool value)
 {
-    m_gettingExportTracks = value;
-    notify();
+    store(m_gettingExportTracks, value);
 }
 
 void UtilityStates::setExportTrackCount(int value)
 {
-    m_exportTrackCount = value;
-    notify();
+    store(m_exportTrackCount, value);
 }
 
 void UtilityStates::setIsProtoolsRunning()
 {
-    m_isProtoolsRunning = true;
-    notify();
+    store(m_isProtoolsRunning, true);
 }
 
 void UtilityStates::setDawSession(const QString &text)
 {
-    if (m_currentDaw == text)
-        return;
-    m_currentDaw = text;
-    notify();
+    storeIfChanged(m_currentDaw, text);
 }
 
 void UtilityStates::setCurrentDaw(const QString &text)
 {
-    if (m_daw == text)
-        return;
-    m_daw = text;
-    notify();
+    storeIfChanged(m_daw, text);
 }
 
 void UtilityStates::setProtoolsSet(bool value)
 {
-    m_protoolsSet = value;
-    notify();
+    store(m_protoolsSet, value);
 }
 
 void UtilityStates::setOnboarding()
 {
-    m_onboarding = true;
-    notify();
+    store(m_onboarding, true);
 }
 
 } // namespace velto

@@ -76,7 +76,8 @@ TEST(InstrumentNotifierTest, TrackListOperationsAndTheirNotifications)
     resetConsoleSink();
     EXPECT_TRUE(log.join('\n').contains(QStringLiteral("Added instrument: Kick")));
     holder.addInstrument(track(QStringLiteral("Snare")));
-    holder.addInstrument(track(QStringLiteral("Snare top"), QStringLiteral("drums"), {}, QStringLiteral("/in/Snare.wav")));
+    holder.addInstrument(
+        track(QStringLiteral("Snare top"), QStringLiteral("drums"), {}, QStringLiteral("/in/Snare.wav")));
     EXPECT_EQ(counter.take(), 3);
 
     // Update by key: a copy of a listed track replaces it; a deep copy has a new key.
@@ -185,7 +186,8 @@ TEST(InstrumentNotifierTest, CasingComesFromTheNameFields)
 TEST(InstrumentNotifierTest, CheckDuplicatesNumbersRepeatedNamesAndResetsUncategorisedTracks)
 {
     InstrumentNotifier holder;
-    holder.setInstruments({track(QStringLiteral("Kick")), track(QStringLiteral("Kick")), track(QStringLiteral("Kick"))});
+    const auto kick = QStringLiteral("Kick");
+    holder.setInstruments({track(kick), track(kick), track(kick)});
     holder.checkDuplicates();
     EXPECT_EQ(names(holder.tracks()),
               (QStringList{QStringLiteral("Kick 3"), QStringLiteral("Kick 2"), QStringLiteral("Kick")}));
@@ -237,11 +239,12 @@ TEST(InstrumentNotifierTest, CategoryOfATrackAndRecolouring)
         InstrumentClass(0xFF000002, QStringLiteral("Bass"), {type("Bass")}),
         InstrumentClass(0xFF000003, QStringLiteral("Flute"), {}),
     };
-    EXPECT_EQ(InstrumentNotifier::getInstrumentClass(categories, track(QStringLiteral("a"), {}, QStringLiteral("kick"))),
-              QStringLiteral("Drums"));
-    EXPECT_EQ(InstrumentNotifier::getInstrumentClass(categories, track(QStringLiteral("a"), {}, QStringLiteral("Flute"))),
-              QStringLiteral("Others"));
-    EXPECT_EQ(InstrumentNotifier::getInstrumentClass(categories, track(QStringLiteral("a"))), QStringLiteral("Others"));
+    auto categoryOf = [&](const std::optional<QString> &instrumentType) {
+        return InstrumentNotifier::getInstrumentClass(categories, track(QStringLiteral("a"), {}, instrumentType));
+    };
+    EXPECT_EQ(categoryOf(QStringLiteral("kick")), QStringLiteral("Drums"));
+    EXPECT_EQ(categoryOf(QStringLiteral("Flute")), QStringLiteral("Others"));
+    EXPECT_EQ(categoryOf(std::nullopt), QStringLiteral("Others"));
 
     InstrumentNotifier holder;
     holder.setInstruments({track(QStringLiteral("k"), QStringLiteral("drums")),

@@ -1,4 +1,13 @@
+#include "core/models/audio_format_list.h"
+#include "core/models/export_data_model.h"
+#include "core/models/export_local_data.h"
 #include "state/app_module_controller.h"
+#include "state/export_session_state_notifier.h"
+#include "state/file_notifier.h"
+#include "state/import_session_state_notifier.h"
+#include "state/instrument_notifier.h"
+#include "state/record_holder.h"
+#include "state/route_output_notifier.h"
 #include "state/import_state_flow_notifier.h"
 #include "state/session_info_notifier.h"
 #include "state/state_container.h"
@@ -93,6 +102,15 @@ TEST(SimpleHoldersTest, ProvidersCreateOneHolderOnFirstUseWithItsInitialValues)
     EXPECT_FALSE(state.printCancelledProvider().value());
     EXPECT_TRUE(state.logicTracksViewVisualization().value());
     EXPECT_EQ(state.selectedAudioFormatIndexProvider().value(), 0);
+    EXPECT_FALSE(state.routeOutputProvider().routing());
+    EXPECT_TRUE(state.routeOutputProvider().outputs().isEmpty());
+    EXPECT_TRUE(state.fileProvider().files().isEmpty());
+    EXPECT_TRUE(state.importSessionStateProvider().sessions().isEmpty());
+    EXPECT_TRUE(state.exportSessionStateProvider().sessions().isEmpty());
+    EXPECT_TRUE(state.exportCategoriesProvider()->categories().isEmpty());
+    EXPECT_TRUE(state.exportAudioFormatsProvider()->formats.empty());
+    EXPECT_EQ(state.exportProvider().value(), ExportDataModel());
+    EXPECT_TRUE(state.instrumentNotifierProvider().tracks().isEmpty());
     // The shared scroll position belongs to the one holder.
     state.utilityStatesProvider().scrollController().setOffset(120);
     EXPECT_EQ(state.utilityStatesProvider().scrollController().offset(), 120);

@@ -25,10 +25,18 @@ struct ChangeNotifier::Hub {
     }
 };
 
-ChangeNotifier::ChangeNotifier(ChangeNotifier &&other) noexcept : m_hub(std::move(other.m_hub))
+ChangeNotifier::ChangeNotifier(ChangeNotifier &&other) noexcept
 {
-    if (m_hub)
-        m_hub->owner.reset();
+    // The source keeps its own listeners and link: containers move elements
+    // around with move construction and move assignment (growth, erase,
+    // swap, sort), and only this way does every element that stays in a
+    // container keep its place in it.
+    if (!other.m_hub || other.m_hub->listeners.empty())
+        return;
+    Hub &h = hub();
+    h.nextId = other.m_hub->nextId;
+    for (const auto &e : other.m_hub->listeners)
+        h.listeners.push_back(std::make_shared<Hub::Entry>(Hub::Entry{e->id, e->fn}));
 }
 
 ChangeNotifier::~ChangeNotifier() = default;

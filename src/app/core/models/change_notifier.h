@@ -13,8 +13,9 @@
 //   - assignment (copy or move) keeps the target's own listeners and link,
 //     so a holder that watches its member keeps watching after the member
 //     is replaced by another value;
-//   - move construction takes over the source's listeners (a record moved
-//     into or within a container keeps them) but not its owner link.
+//   - move construction gives the new object the source's listeners (a
+//     record relocated by a container keeps them, under the same ids) but
+//     not its owner link; the source keeps its own.
 //
 // A record held in a list of another record reports its change as the
 // owner's change: the owner links the element with forwardTo() (see
@@ -26,6 +27,7 @@
 #include <QtGlobal>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace velto {
 
@@ -64,5 +66,13 @@ private:
     Hub &hub() const;
     mutable std::shared_ptr<Hub> m_hub; // made on first use
 };
+
+// The body of a record's notifying setter: store, then notify.
+template <typename Field, typename Value>
+void assignAndNotify(Field &field, Value &&value, const ChangeNotifier &notifier)
+{
+    field = std::forward<Value>(value);
+    notifier.notifyListeners();
+}
 
 } // namespace velto

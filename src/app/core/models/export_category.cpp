@@ -16,32 +16,27 @@ ExportCategory::ExportCategory(Init init)
 
 void ExportCategory::setCategoryName(const QString &name)
 {
-    categoryName = name;
-    notifyListeners();
+    assignAndNotify(categoryName, name, m_changes);
 }
 
 void ExportCategory::setRouteOutput(std::optional<RouteOutput> route)
 {
-    routeOutput = std::move(route);
-    notifyListeners();
+    assignAndNotify(routeOutput, std::move(route), m_changes);
 }
 
 void ExportCategory::setColor(quint32 argb)
 {
-    color = argb;
-    notifyListeners();
+    assignAndNotify(color, argb, m_changes);
 }
 
 void ExportCategory::setSelected(bool value)
 {
-    selected = value;
-    notifyListeners();
+    assignAndNotify(selected, value, m_changes);
 }
 
 void ExportCategory::setMatch(bool value)
 {
-    match = value;
-    notifyListeners();
+    assignAndNotify(match, value, m_changes);
 }
 
 Json ExportCategory::toJson() const

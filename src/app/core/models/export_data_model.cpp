@@ -76,44 +76,37 @@ void ExportDataModel::addFavoritePrint(PrintModel print)
 
 void ExportDataModel::setLocation(std::optional<LocationModel> value)
 {
-    location = std::move(value);
-    notifyListeners();
+    assignAndNotify(location, std::move(value), changes());
 }
 
 void ExportDataModel::setSampleRate(int hz)
 {
-    sampleRate = hz;
-    notifyListeners();
+    assignAndNotify(sampleRate, hz, changes());
 }
 
 void ExportDataModel::setBitDepth(int bits)
 {
-    bitDepth = bits;
-    notifyListeners();
+    assignAndNotify(bitDepth, bits, changes());
 }
 
 void ExportDataModel::setTimelineRecall(bool on)
 {
-    timelineRecall = on;
-    notifyListeners();
+    assignAndNotify(timelineRecall, on, changes());
 }
 
 void ExportDataModel::setZaridoProjectName(const QString &name)
 {
-    zaridoProjectName = name;
-    notifyListeners();
+    assignAndNotify(zaridoProjectName, name, changes());
 }
 
 void ExportDataModel::setZaridoProjectID(const QString &id)
 {
-    zaridoProjectId = id;
-    notifyListeners();
+    assignAndNotify(zaridoProjectId, id, changes());
 }
 
 void ExportDataModel::setMasterLogic()
 {
-    includeMaster = true;
-    notifyListeners();
+    assignAndNotify(includeMaster, true, changes());
 }
 
 void ExportDataModel::emptyZaridoProjectSelection()

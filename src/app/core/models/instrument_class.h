@@ -23,6 +23,7 @@ public:
     QString route;                // destination display name; empty = none
     InstrumentTypeList types;     // in order
     QString name;                 // the name as the user edits it
+    bool expanded = false;        // settings row unfolded; in memory only
 
     const QString &getName() const { return name; }
 

@@ -18,44 +18,52 @@ MultipleAudioFormatModel::MultipleAudioFormatModel(Init init)
 
 void MultipleAudioFormatModel::toggleIncludeAutomations()
 {
-    includeAutomations = !includeAutomations;
-    notifyListeners();
+    assignAndNotify(includeAutomations, !includeAutomations, m_changes);
 }
 
 void MultipleAudioFormatModel::toggleBounceSecondCycleLogic()
 {
-    bounceSecondCyclePass = !bounceSecondCyclePass;
-    notifyListeners();
+    assignAndNotify(bounceSecondCyclePass, !bounceSecondCyclePass, m_changes);
 }
 
 void MultipleAudioFormatModel::toggleBypassPlugins()
 {
-    bypassEffects = !bypassEffects;
-    notifyListeners();
+    assignAndNotify(bypassEffects, !bypassEffects, m_changes);
 }
 
 void MultipleAudioFormatModel::toggleAddToProject()
 {
-    addToProject = !addToProject;
-    notifyListeners();
+    assignAndNotify(addToProject, !addToProject, m_changes);
 }
 
 void MultipleAudioFormatModel::toggleIncludeTailLogic()
 {
-    includeAudioTail = !includeAudioTail;
-    notifyListeners();
+    assignAndNotify(includeAudioTail, !includeAudioTail, m_changes);
 }
 
 void MultipleAudioFormatModel::setSampleRate(int hz)
 {
-    sampleRate = hz;
-    notifyListeners();
+    assignAndNotify(sampleRate, hz, m_changes);
 }
 
 void MultipleAudioFormatModel::setBitDepth(int bits)
 {
-    bitDepth = bits;
-    notifyListeners();
+    assignAndNotify(bitDepth, bits, m_changes);
+}
+
+void MultipleAudioFormatModel::setAudioFormat(AudioFormat value)
+{
+    assignAndNotify(audioFormat, value, m_changes);
+}
+
+void MultipleAudioFormatModel::setMp3Quality(MP3Quality value)
+{
+    assignAndNotify(mp3Quality, value, m_changes);
+}
+
+void MultipleAudioFormatModel::setNormalize(Normalize value)
+{
+    assignAndNotify(normalize, value, m_changes);
 }
 
 Json MultipleAudioFormatModel::toJson() const

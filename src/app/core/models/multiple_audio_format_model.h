@@ -57,6 +57,9 @@ public:
     // Each stores the value and notifies.
     void setSampleRate(int hz);
     void setBitDepth(int bits);
+    void setAudioFormat(AudioFormat value);
+    void setMp3Quality(MP3Quality value);
+    void setNormalize(Normalize value);
 
     // The 13 keys "audioFormat", "includeMp3", "includeAudioTail",
     // "addToProject", "includeAutomations", "bypassEffects", "normalize",

@@ -5,9 +5,10 @@
 // as its own, so a change of an element is the owner's change and the owner
 // needs no copy or move code of its own.
 //
-// Every operation that adds, moves or removes elements re-links them, so the
-// list only ever hears the elements it holds: an element taken out (by
-// copy) or removed is no longer heard. Copying the list copies its elements
+// Every operation that adds or removes elements re-links them, and elements
+// reordered in place (swap, sort through the mutable iterators) keep their
+// links, so the list only ever hears the elements it holds: an element
+// taken out (by copy or move) or removed is no longer heard. Copying the list copies its elements
 // (each copy with its own, fresh notifier); the copy's listeners are empty.
 // The list operations themselves do not notify; the owner's operations do.
 //

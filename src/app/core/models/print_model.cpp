@@ -40,8 +40,17 @@ void PrintModel::removeCategoryAt(qsizetype index)
 
 void PrintModel::setFavorites()
 {
-    favorite = !favorite;
-    notifyListeners();
+    assignAndNotify(favorite, !favorite, changes());
+}
+
+void PrintModel::toggleSelected()
+{
+    assignAndNotify(selected, !selected, changes());
+}
+
+void PrintModel::setFormat(FormatModel value)
+{
+    assignAndNotify(format, value, changes());
 }
 
 void PrintModel::addPaths(const QStringList &newPaths)
@@ -128,14 +137,12 @@ PrintModel PrintModel::copyWith() const
 
 QString PrintModel::toString() const
 {
+    // One multi-argument call, so a "%n" inside the name stays as it is.
     return QStringLiteral("PrintModel(index: %1, name: %2, channel: %3, tracks: %4, selected: %5, "
                           "favorite: %6, paths: %7)")
-        .arg(index)
-        .arg(name, enumText(format.channel))
-        .arg(tracks.size())
-        .arg(selected ? QStringLiteral("true") : QStringLiteral("false"),
-             favorite ? QStringLiteral("true") : QStringLiteral("false"))
-        .arg(paths.size());
+        .arg(QString::number(index), name, enumText(format.channel), QString::number(tracks.size()),
+             selected ? QStringLiteral("true") : QStringLiteral("false"),
+             favorite ? QStringLiteral("true") : QStringLiteral("false"), QString::number(paths.size()));
 }
 
 Json printsToJson(const NotifyingList<PrintModel> &prints)

@@ -3,8 +3,8 @@
 // One print: a mix or a set of stems bounced from chosen tracks or export
 // categories, with solo or mute, channel layout, time range, output paths.
 //
-// Notifies its listeners through changes() when setFavorites, addPaths or
-// one of its category operations runs, when one of its categories changes,
+// Notifies its listeners through changes() when one of its setters or
+// category operations runs, when one of its categories changes,
 // or when an editor calls notifyListeners() after editing fields in place.
 
 #include "core/models/export_category.h"
@@ -71,6 +71,10 @@ public:
 
     // Turns `favorite` over and notifies.
     void setFavorites();
+    // Turns `selected` over and notifies.
+    void toggleSelected();
+    // Stores the format and notifies.
+    void setFormat(FormatModel value);
     // Appends to `paths` and notifies.
     void addPaths(const QStringList &newPaths);
 

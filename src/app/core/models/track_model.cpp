@@ -2,9 +2,10 @@
 
 #include "core/models/record_json.h"
 
-#include <QRegularExpression>
 #include <QSet>
 #include <QUuid>
+
+#include <cctype>
 
 namespace velto {
 
@@ -83,17 +84,20 @@ TrackModel::TrackModel(Init init)
 
 Json TrackModel::toJson() const
 {
+    // Tracks are the bulk of a queued copy: build the map in place.
     Json j = Json::object();
-    j["id"] = id;
-    j["name"] = name;
-    j["type"] = trackTypeName(type);
-    j["category"] = category;
-    j["input"] = input;
-    j["output"] = output;
-    j["color"] = QString::number(color, 16);
-    j["selected"] = selected;
-    j["exportable"] = exportable;
-    j["channelLabel"] = channelLabel;
+    auto &o = j.get_ref<Json::object_t &>();
+    o.reserve(10);
+    o.emplace_back("id", id.toStdString());
+    o.emplace_back("name", name.toStdString());
+    o.emplace_back("type", trackTypeName(type).toStdString());
+    o.emplace_back("category", category.toStdString());
+    o.emplace_back("input", input.toStdString());
+    o.emplace_back("output", output.toStdString());
+    o.emplace_back("color", QString::number(color, 16).toStdString());
+    o.emplace_back("selected", selected);
+    o.emplace_back("exportable", exportable);
+    o.emplace_back("channelLabel", channelLabel.toStdString());
     return j;
 }
 
@@ -109,9 +113,11 @@ quint32 readHexColor(const Json &obj)
         return fallback;
     const QString text = v->is_string() ? QString::fromStdString(v->get<std::string>())
                                         : QString::fromStdString(v->dump());
-    static const QRegularExpression hexDigits(QStringLiteral("^[0-9a-fA-F]+$"));
-    if (!hexDigits.match(text).hasMatch())
+    if (text.isEmpty() || text.size() > 8)
         return fallback;
+    for (QChar c : text)
+        if (!isxdigit(c.unicode() < 128 ? c.toLatin1() : 'g'))
+            return fallback;
     bool ok = false;
     const uint parsed = text.toUInt(&ok, 16);
     return ok ? parsed : fallback;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -42,11 +43,15 @@ TEST(ChangeNotifierTest, ListenersRunInOrderAndStayWithTheirObject)
     a = ChangeNotifier();
     EXPECT_EQ(a.listenerCount(), 2);
 
-    // Move construction takes the listeners over.
+    // Move construction gives the new object the listeners, under the same ids.
     calls.clear();
     ChangeNotifier moved(std::move(a));
     moved.notifyListeners();
     EXPECT_EQ(calls, (std::vector<int>{1, 2}));
+    moved.removeListener(1);
+    calls.clear();
+    moved.notifyListeners();
+    EXPECT_EQ(calls, (std::vector<int>{2}));
 }
 
 TEST(ChangeNotifierTest, RemovedListenerIsNotCalledEvenDuringANotification)
@@ -128,6 +133,25 @@ TEST(NotifyingListTest, HearsExactlyTheElementsItHolds)
     EXPECT_EQ(heard, 1);
     EXPECT_THROW(list.replace(20, Item{1}), std::out_of_range);
     EXPECT_EQ(list.size(), 20);
+}
+
+TEST(NotifyingListTest, ReorderingInPlaceKeepsEveryElementLinked)
+{
+    NotifyingList<Item> list;
+    for (int i = 0; i < 10; ++i)
+        list.append(Item{9 - i});
+    int heard = 0;
+    list.changes().addListener([&] { ++heard; });
+    std::swap(list[0], list[1]);
+    std::sort(list.begin(), list.end(), [](const Item &a, const Item &b) { return a.value < b.value; });
+    EXPECT_EQ(list.at(0).value, 0);
+    for (const auto &item : list)
+        item.changes().notifyListeners();
+    EXPECT_EQ(heard, 10);
+
+    Item movedOut(std::move(list[4])); // not part of the list any more
+    movedOut.changes().notifyListeners();
+    EXPECT_EQ(heard, 10);
 }
 
 TEST(NotifyingListTest, CopiesAreIndependent)

@@ -215,6 +215,11 @@ TEST(ExportDataModelTest, HearsItsPrintsButNotFavouritesFormatsOrRemovedPrints)
     m.print(19).addPaths({QStringLiteral("/x.wav")});
     EXPECT_EQ(heard, 2);
 
+    // A category inside a print reaches the model through the print.
+    m.print(5).addCategory(ExportCategory({.id = QStringLiteral("c"), .categoryName = QStringLiteral("Keys")}));
+    m.print(5).category(0).setSelected(true);
+    EXPECT_EQ(heard, 4);
+
     heard = 0;
     m.favoritePrints[0].setFavorites();
     m.multipleAudioFormats[0].toggleAddToProject();
@@ -246,11 +251,13 @@ TEST(ExportDataModelTest, HearsItsPrintsButNotFavouritesFormatsOrRemovedPrints)
     copy.changes().addListener([&] { ++copyHeard; });
     heard = 0;
     copy.print(0).setFavorites();
+    copy.print(4).category(0).setColor(1); // the print that had index 5 before the removal
     EXPECT_EQ(heard, 0);
-    EXPECT_EQ(copyHeard, 1);
+    EXPECT_EQ(copyHeard, 2);
     m.print(0).setFavorites();
-    EXPECT_EQ(heard, 1);
-    EXPECT_EQ(copyHeard, 1);
+    m.print(4).category(0).setColor(2);
+    EXPECT_EQ(heard, 2);
+    EXPECT_EQ(copyHeard, 2);
 }
 
 TEST(ExportDataModelTest, TextFormForLogs)
@@ -265,9 +272,9 @@ TEST(ExportDataModelTest, TextFormForLogs)
     EXPECT_EQ(lines[19], QStringLiteral("      Route Output: Not set"));
     EXPECT_EQ(lines[20], QStringLiteral("      Completed Prints: 0"));
     EXPECT_EQ(lines[21], QStringLiteral("    "));
-    m.addPrint(print("A", false, false));
+    m.addPrint(print("A %3", false, false));
     m.addPrint(print("B", false, false));
-    EXPECT_TRUE(m.toString().split(QLatin1Char('\n'))[17].contains(QStringLiteral("name: A")));
+    EXPECT_TRUE(m.toString().split(QLatin1Char('\n'))[17].contains(QStringLiteral("name: A %3, channel: Channel.stereo")));
     EXPECT_TRUE(m.toString().split(QLatin1Char('\n'))[17].contains(QStringLiteral("), PrintModel(")));
 }
 
@@ -314,8 +321,12 @@ TEST(MultipleAudioFormatModelTest, RoundTripDefaultsAndToggles)
     EXPECT_TRUE(g.includeAudioTail);
     g.setSampleRate(48000);
     g.setBitDepth(32);
-    EXPECT_EQ(heard, 4);
+    g.setAudioFormat(AudioFormat::aiff);
+    g.setMp3Quality(MP3Quality::low);
+    g.setNormalize(Normalize::on);
+    EXPECT_EQ(heard, 7);
     EXPECT_EQ(g.sampleRate, 48000);
+    EXPECT_EQ(g.toJson()["normalize"], "on");
 }
 
 TEST(AudioFormatListTest, AddsAndKeepsAtLeastOneFormat)

@@ -227,9 +227,13 @@ TEST(PrintModelTest, NotificationsReachListenersButNotCopies)
     p.addPaths({QStringLiteral("/b/2.wav"), QStringLiteral("/b/3.wav")});
     EXPECT_EQ(p.paths.size(), 3);
     p.category(0).setSelected(false); // an element's change is the print's change
-    EXPECT_EQ(heard, 4);
+    p.toggleSelected();
+    EXPECT_FALSE(p.selected);
+    p.setFormat(FormatModel(Channel::stereo, false));
+    EXPECT_EQ(p.format, FormatModel(Channel::stereo, false));
+    EXPECT_EQ(heard, 6);
     copy.notifyListeners();
-    EXPECT_EQ(heard, 4);
+    EXPECT_EQ(heard, 6);
 }
 
 } // namespace

@@ -18,15 +18,27 @@ namespace velto {
 
 namespace {
 
+// Counts a call as in flight until everything of it is gone, the context
+// (which holds a reference on the gRPC call) included: only then may the
+// channel go, since gRPC's completion queue lives with the channels.
+struct InFlightMark {
+    std::shared_ptr<std::atomic<int>> counter;
+    explicit InFlightMark(std::shared_ptr<std::atomic<int>> c) : counter(std::move(c)) { counter->fetch_add(1); }
+    ~InFlightMark() { counter->fetch_sub(1); }
+    InFlightMark(const InFlightMark &) = delete;
+    InFlightMark &operator=(const InFlightMark &) = delete;
+};
+
 // Everything one call needs until gRPC completes it. Owned by the completion
 // callback; the gRPC thread touches nothing else.
 struct CallState {
+    explicit CallState(std::shared_ptr<std::atomic<int>> counter) : inFlight(std::move(counter)) {}
+    InFlightMark inFlight; // first member: released last
     grpc::ClientContext context;
     ptsl::Request request;
     ptsl::Response response;
     QPromise<PtslCallResult> promise;
     QFuture<PtslCallResult> future;
-    std::shared_ptr<std::atomic<int>> inFlight;
 };
 
 QFuture<PtslCallResult> failedCall(grpc::StatusCode code, const char *message)
@@ -43,8 +55,8 @@ QFuture<PtslCallResult> failedCall(grpc::StatusCode code, const char *message)
 struct PtslChannel::Transport {
     std::shared_ptr<grpc::Channel> channel;
     std::unique_ptr<ptsl::PTSL::Stub> stub;
-    // Calls started on this transport and not yet completed; shared with the
-    // completion callbacks, which must not hold the channel itself.
+    // Calls started on this transport whose state still exists; shared with
+    // the calls, which must not hold the channel itself.
     std::shared_ptr<std::atomic<int>> inFlight = std::make_shared<std::atomic<int>>(0);
     std::vector<std::weak_ptr<CallState>> calls; // event loop only
     QElapsedTimer inUseSince;                    // started with the first call
@@ -117,10 +129,8 @@ QFuture<PtslCallResult> PtslChannel::call(const ptsl::Request &request)
         return failedCall(grpc::StatusCode::UNAVAILABLE, "Channel shutting down.");
 
     auto transport = transportForCall();
-    auto state = std::make_shared<CallState>();
+    auto state = std::make_shared<CallState>(transport->inFlight);
     state->request = request;
-    state->inFlight = transport->inFlight;
-    state->inFlight->fetch_add(1);
     state->promise.start();
     state->future = state->promise.future();
     std::erase_if(transport->calls, [](const auto &c) { return c.expired(); });
@@ -133,7 +143,8 @@ QFuture<PtslCallResult> PtslChannel::call(const ptsl::Request &request)
             state->promise.addResult(PtslCallResult{status.error_code(), status.error_message(),
                                                     std::move(state->response)});
             state->promise.finish();
-            state->inFlight->fetch_sub(1);
+            // The call counts as in flight until gRPC drops this callback
+            // and with it the state.
         });
     return state->future;
 }

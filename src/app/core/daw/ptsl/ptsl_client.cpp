@@ -28,8 +28,7 @@ PtslClient::~PtslClient() = default;
 
 ptsl::Request PtslClient::_envelope(ptsl::CommandId command, const std::optional<Json> &body) const
 {
-    if (!m_sessionId)
-        throw StateError(kNotConnected);
+    requireSession();
     ptsl::Request request;
     auto *header = request.mutable_header();
     header->set_command(command);
@@ -38,6 +37,12 @@ ptsl::Request PtslClient::_envelope(ptsl::CommandId command, const std::optional
     if (body)
         request.set_requestbodyjson(body->dump());
     return request;
+}
+
+void PtslClient::requireSession() const
+{
+    if (!m_sessionId)
+        throw StateError(kNotConnected);
 }
 
 QCoro::Task<ptsl::Response> PtslClient::_send(ptsl::Request request, int timeoutMs)

@@ -103,6 +103,8 @@ public:
     static void _throwIfFatalError(const ptsl::Response &response);
 
 private:
+    // Fails with "Not connected. Call connect() first." before registration.
+    void requireSession() const;
     // Envelope, send and the usual error check.
     QCoro::Task<ptsl::Response> checked(ptsl::CommandId command, std::optional<Json> body,
                                         int timeoutMs = kDefaultTimeoutMs);

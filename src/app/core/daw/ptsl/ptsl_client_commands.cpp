@@ -102,8 +102,7 @@ QCoro::Task<Json> PtslClient::getTracks() { return getTrackList(QStringLiteral("
 
 QCoro::Task<Json> PtslClient::getSelectedTracksExcludingTheOnesInRoutingFolders()
 {
-    if (!m_sessionId)
-        throw StateError(QStringLiteral("Not connected. Call connect() first."));
+    requireSession();
     Json reply = co_await getSelectedTracks();
     const Json &tracks = trackList(reply);
     QSet<QString> selectedNames;
@@ -123,8 +122,7 @@ QCoro::Task<Json> PtslClient::getSelectedTracksExcludingTheOnesInRoutingFolders(
 
 QCoro::Task<void> PtslClient::setOpenStateRoutingFolders(bool enabled)
 {
-    if (!m_sessionId)
-        throw StateError(QStringLiteral("Not connected. Call connect() first."));
+    requireSession();
     const Json reply = co_await getAllTracks();
     QStringList folders;
     for (const auto &track : trackList(reply)) {
@@ -224,8 +222,7 @@ QCoro::Task<void> PtslClient::clearMemoryLocation()
 
 QCoro::Task<Json> PtslClient::importAudioAsTrack(QStringList audioFiles, QString audioOperation)
 {
-    if (!m_sessionId)
-        throw StateError(QStringLiteral("Not connected. Call connect() first."));
+    requireSession();
     if (audioFiles.isEmpty())
         throw InvalidArgumentError(QStringLiteral("audioFiles cannot be empty"));
 
@@ -331,8 +328,7 @@ QCoro::Task<ExportMixOutcome> PtslClient::exportMix(QString fileName, Json mixSo
     printText(QStringLiteral("exporting mix with name ") + fileName);
     printText(QStringLiteral("timeline selection: ")
               + (timelineSelection ? json::dump(*timelineSelection) : QStringLiteral("null")));
-    if (!m_sessionId)
-        throw StateError(QStringLiteral("Not connected. Call connect() first."));
+    requireSession();
     if (timelineSelection && !timelineSelection->is_null() && !timelineSelection->empty())
         co_await setTimelinetoSelection(*timelineSelection);
 

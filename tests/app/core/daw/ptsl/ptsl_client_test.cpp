@@ -401,7 +401,7 @@ TEST_F(PtslClientTest, ImportRepliesAndRefusals)
     // The fake names the tracks after the files, numbered when taken, and
     // leaves them selected.
     EXPECT_EQ(fake.session().selectedNames(), (std::vector<std::string>{"Bass.1", "Shaker"}));
-    EXPECT_TRUE(printed.contains(QStringLiteral("Import request: ")
+    EXPECT_TRUE(console.contains(QStringLiteral("Import request: ")
                                  + QString::fromStdString(*fake.requestsFor("Import").at(0).body)));
 
     fake.replyBody("Import", "done!", 1);
@@ -442,7 +442,7 @@ TEST_F(PtslClientTest, RepliesAreReadAsEachCommandDefines)
     EXPECT_EQ(fake.requests().size(), 2u) << "the first failure ends getSessionInfo";
 
     runTask(client->closeSession());
-    EXPECT_TRUE(printed.contains("close response: "));
+    EXPECT_TRUE(console.contains("close response: "));
     EXPECT_TRUE(fake.session().savedOnClose);
 }
 

@@ -53,7 +53,7 @@ TEST_F(PtslExportMixTest, ARefusedOutputIsRetriedAsBusAndTheBounceIsWritten)
     EXPECT_TRUE(QFileInfo::exists(bounceDir.filePath("base_print.wav")));
     for (const QString line : {"exporting mix with name base_print", "timeline selection: null",
                                "Sending export mix request for base_print", "Export mix response: "})
-        EXPECT_TRUE(printed.contains(line)) << line.toStdString();
+        EXPECT_TRUE(console.contains(line)) << line.toStdString();
 }
 
 TEST_F(PtslExportMixTest, MissingSettingsAreNullAndEncodingOptionsFollowTheVideoInfo)
@@ -83,7 +83,7 @@ TEST_F(PtslExportMixTest, ATimeoutOnOutputSendsNothingMore)
 
     EXPECT_EQ(outcome.status, ExportMixOutcome::Status::timedOut);
     EXPECT_EQ(outcome.error, "PTSL timeout after 3600s for command ExportMix");
-    EXPECT_TRUE(printed.contains(
+    EXPECT_TRUE(console.contains(
         "ExportMix timed out, not retrying source: PTSL timeout after 3600s for command ExportMix"));
     EXPECT_EQ(fake.requestsFor("ExportMix").size(), 1u);
 }
@@ -101,7 +101,7 @@ TEST_F(PtslExportMixTest, ABounceNobodyAcceptedIsReportedAsRefused)
     const auto sent = fake.requestsFor("ExportMix");
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(sent[2].jsonBody()["mix_source_list"][0]["source_type"], "PhysicalOutput");
-    EXPECT_TRUE(printed.contains(QString::fromStdString(warning.dump())));
+    EXPECT_TRUE(console.contains(QString::fromStdString(warning.dump())));
 
     fake.clearRequests();
     outcome = exportMix(Json::array(), settings());

@@ -4,9 +4,9 @@
 // it, and the printed lines of the test.
 
 #include "core/daw/ptsl/ptsl_client.h"
-#include "core/logging/print_route.h"
 #include "core/utils/delay.h"
 #include "fakes/fake_pro_tools.h"
+#include "support/console_capture.h"
 #include "support/run_task.h"
 
 #include <gtest/gtest.h>
@@ -39,11 +39,9 @@ protected:
         fake.start();
         fake.editSession([](FakeSessionState &s) { s = smallSession(); });
         client = std::make_unique<PtslClient>(fake.address());
-        setConsoleSink([this](const QString &line) { printed << line; });
     }
     void TearDown() override
     {
-        resetConsoleSink();
         setDelayPace(1.0);
         client.reset();
         fake.stop();
@@ -59,7 +57,7 @@ protected:
 
     FakeProTools fake;
     std::unique_ptr<PtslClient> client;
-    QStringList printed;
+    ConsoleCapture console;
 };
 
 } // namespace velto::test

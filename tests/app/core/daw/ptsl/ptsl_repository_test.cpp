@@ -2,6 +2,7 @@
 
 #include "core/daw/ptsl/ptsl_errors.h"
 #include "core/daw/ptsl/ptsl_repository.h"
+#include "state/state_container.h"
 
 namespace velto::test {
 namespace {
@@ -22,7 +23,7 @@ protected:
     }
     bool printedContaining(const QString &text) const
     {
-        return std::any_of(printed.begin(), printed.end(), [&](const QString &l) { return l.contains(text); });
+        return std::any_of(console.lines().begin(), console.lines().end(), [&](const QString &l) { return l.contains(text); });
     }
 
     std::shared_ptr<PtslClient> shared;
@@ -183,7 +184,7 @@ TEST_F(PtslRepositoryTest, GuardsFollowEachOperationsRule)
 
     // With Pro Tools absent, these complete and only log.
     fake.stop();
-    printed.clear();
+    console.clear();
     EXPECT_NO_THROW(runTask(repo->openSession("/s/Song.ptx")));
     EXPECT_NO_THROW(runTask(repo->selectTracksString("Bass")));
     EXPECT_TRUE(printedContaining("UNAVAILABLE"));
@@ -202,6 +203,21 @@ TEST_F(PtslRepositoryTest, OnlineTracksNeverIncludeSelectedOnes)
 
     fake.replyBody("GetTrackList", R"({"track_list":[{"name":"Kick","type":"TT_Audio"}]})");
     EXPECT_THROW(runTask(repo->getOnlineTracks()), PtslError);
+}
+
+TEST_F(PtslRepositoryTest, TheProviderKeepsOneRepositoryForTheContainersLife)
+{
+    const QString standard = ptslAddress();
+    setPtslAddress(fake.address());
+    StateContainer container;
+    PTSLApi &api = container.ptslApiProvider();
+    EXPECT_EQ(&api, &container.ptslApiProvider());
+    EXPECT_EQ(runTask(api.getAllTracks()).size(), 4);
+    EXPECT_EQ(runTask(api.getAllTracks()).size(), 4);
+    const auto sent = fake.requestsFor("GetTrackList");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].peer, sent[1].peer) << "one channel for every read";
+    setPtslAddress(standard);
 }
 
 } // namespace

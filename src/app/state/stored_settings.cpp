@@ -1,0 +1,82 @@
+#include "state/stored_settings.h"
+
+#include "core/config/preference_keys.h"
+#include "core/utils/errors.h"
+#include "state/instrument_class_notifier.h"
+#include "state/instrument_notifier.h"
+#include "state/route_output_notifier.h"
+
+namespace velto {
+
+namespace {
+
+// Calls the setter with the stored value when there is one.
+template <typename T, typename Holder, typename Setter>
+void apply(const prefs::Key<T> &key, const PreferenceStore &store, Holder &holder, Setter setter)
+{
+    if (auto v = prefs::stored(key, store))
+        (holder.*setter)(*v);
+}
+
+} // namespace
+
+void loadStoredImportSettings(InstrumentNotifier &holder, const PreferenceStore &store)
+{
+    using H = InstrumentNotifier;
+    apply(prefs::renamingStyle, store, holder, &H::setRenamingStyle);
+    apply(prefs::importSettings, store, holder, &H::setImportSettings);
+    apply(prefs::importSettingsLogic, store, holder, &H::setImportSettingsLogic);
+    apply(prefs::clipRenameSettings, store, holder, &H::setClipRenameSettings);
+    apply(prefs::clipRenameSettingsLogic, store, holder, &H::setClipRenameSettingsLogic);
+    apply(prefs::trackRenameSettings, store, holder, &H::setTrackRenameSettings);
+    apply(prefs::colorCodeSettings, store, holder, &H::setColorCodeSetting);
+    if (auto v = prefs::stored(prefs::trackHeight, store))
+        holder.setTrackHeight(int(*v));
+    if (auto v = prefs::stored(prefs::presetName, store))
+        holder.setPresetName(*v); // the empty text stays the empty text
+    apply(prefs::isStripSilenceActive, store, holder, &H::setStripSilenceActive);
+    apply(prefs::isStereoMonoActive, store, holder, &H::setStereoMonoActive);
+    apply(prefs::stripTreshold, store, holder, &H::setStripTreshold);
+    apply(prefs::stripDuration, store, holder, &H::setStripDuration);
+    apply(prefs::clipStart, store, holder, &H::setClipStart);
+    apply(prefs::clipEnd, store, holder, &H::setClipEnd);
+    apply(prefs::stripTresholdLogic, store, holder, &H::setStripTresholdLogic);
+    apply(prefs::minimunTime, store, holder, &H::setMinimunTime);
+    apply(prefs::preAttack, store, holder, &H::setPreAttack);
+    apply(prefs::postRelease, store, holder, &H::setPostRelease);
+    if (store.contains(prefs::stereoMono.name))
+        holder.setStereoMono(prefs::readStereoMono(store));
+    apply(prefs::crossFade, store, holder, &H::setCrossFade);
+}
+
+void loadStoredRoutingSwitches(RouteOutputNotifier &holder, const PreferenceStore &store)
+{
+    apply(prefs::isRoutingActive, store, holder, &RouteOutputNotifier::setRoutingActive);
+    apply(prefs::moveTracks, store, holder, &RouteOutputNotifier::setMoveTracksToFolder);
+}
+
+void loadStoredCategories(InstrumentClassNotifier &holder, PreferenceStore &store)
+{
+    if (!store.contains(prefs::classesConfigTest1.name)) {
+        holder.addTemplateInstruments();
+        prefs::writeJson(prefs::classesConfigTest1, instrumentClassesToJson(holder.categories()), store);
+        return;
+    }
+    const auto stored = prefs::readJson(prefs::classesConfigTest1, store);
+    if (!stored) {
+        holder.addTemplateInstruments();
+        return;
+    }
+    InstrumentClassList categories;
+    for (const auto &element : *stored) {
+        try {
+            categories.append(InstrumentClass::fromJson(element));
+        } catch (const std::exception &e) {
+            prefs::logUndecodable(prefs::classesConfigTest1.name,
+                                  QStringLiteral("left out a category: %1").arg(errorText(e)));
+        }
+    }
+    holder.loadInstruments(categories);
+}
+
+} // namespace velto

@@ -1,0 +1,100 @@
+#include "state/instrument_class_notifier.h"
+#include "state/instrument_notifier.h"
+#include "state/route_output_notifier.h"
+#include "state/state_container.h"
+#include "state/stored_settings.h"
+
+#include "core/config/preference_keys.h"
+#include "support/change_counter.h"
+#include "support/temp_preference_store.h"
+
+#include <gtest/gtest.h>
+
+using namespace velto;
+
+namespace {
+
+TEST(StoredSettingsTest, StoredImportSettingsReachTheHolderAndOthersKeepTheirValues)
+{
+    test::TempPreferenceStore temp;
+    prefs::write(prefs::renamingStyle, QStringLiteral("2"));
+    prefs::write(prefs::presetName, QString());
+    prefs::write(prefs::trackHeight, 4);
+    prefs::write(prefs::stripTreshold, -60.0);
+    prefs::write(prefs::colorCodeSettingsLogic, QStringLiteral("Auto (24)"));
+    prefs::write(prefs::isRoutingActive, true);
+    temp.store().setString(QStringLiteral("clipEnd"), QStringLiteral("100")); // does not decode
+    Json rows = prefs::defaultStereoMonoRows();
+    rows[0]["value"] = "1";
+    prefs::writeJson(prefs::stereoMono, rows);
+
+    StateContainer state;
+    auto &holder = state.instrumentNotifierProvider();
+    loadStoredImportSettings(holder);
+    loadStoredRoutingSwitches(state.routeOutputProvider());
+    EXPECT_EQ(holder.renamingStyle(), QStringLiteral("2"));
+    EXPECT_EQ(holder.presetName(), QString()); // an empty name, not an absent one
+    EXPECT_EQ(holder.trackHeight(), 4);
+    EXPECT_EQ(holder.stripTreshold(), -60.0);
+    EXPECT_EQ(holder.clipEnd(), 336.0);
+    EXPECT_EQ(holder.colorCodeSettingsLogic(), QStringLiteral("Color palette")); // never read back
+    EXPECT_EQ(holder.importSettings(), QStringLiteral("1"));
+    EXPECT_EQ(holder.stereoMono(), rows);
+    EXPECT_TRUE(state.routeOutputProvider().routing());
+    EXPECT_FALSE(state.routeOutputProvider().moveTracks());
+}
+
+TEST(StoredSettingsTest, RestoreGivesTheRestoredValuesAndKeepsTheLogicOptions)
+{
+    InstrumentNotifier holder;
+    holder.setImportSettingsLogic(QStringLiteral("2"));
+    holder.setTrackHeight(5);
+    holder.setStripTreshold(-50);
+    Json rows = holder.stereoMono();
+    rows[2]["value"] = "1";
+    holder.setStereoMono(rows);
+    test::ChangeCounter counter(holder);
+    holder.restoreSettings();
+    EXPECT_EQ(counter.count(), 1);
+    EXPECT_EQ(holder.stripTreshold(), -96.0);
+    EXPECT_EQ(holder.trackHeight(), 3);
+    EXPECT_EQ(holder.presetName(), QStringLiteral("Default"));
+    EXPECT_EQ(holder.importSettingsLogic(), QStringLiteral("2"));
+    EXPECT_EQ(holder.stereoMono(), rows);
+}
+
+TEST(StoredSettingsTest, CategoriesComeFromTheStoreOrFromTheTemplates)
+{
+    test::TempPreferenceStore temp;
+    {
+        StateContainer state;
+        loadStoredCategories(state.instrumentProvider());
+        EXPECT_EQ(state.instrumentProvider().categories().size(), 15);
+        // The templates are now stored, indented.
+        const auto text = temp.reopen()->getString(QStringLiteral("classesConfigTest1"));
+        ASSERT_TRUE(text);
+        EXPECT_EQ(*text, json::dumpIndented(instrumentClassesToJson(state.instrumentProvider().templates())));
+    }
+    // Stored ids stay as stored, a category that does not decode is left out.
+    prefs::writeJson(prefs::classesConfigTest1,
+                     Json::parse(R"([{"id":"Custom-1","color":1,"types":[]},{"id":"Custom","color":2,"types":[]},
+                                     {"id":"Broken","color":"red","types":[]}])"));
+    {
+        StateContainer state;
+        loadStoredCategories(state.instrumentProvider());
+        const auto &categories = state.instrumentProvider().categories();
+        ASSERT_EQ(categories.size(), 2);
+        EXPECT_EQ(categories[0].id, QStringLiteral("Custom-1"));
+        EXPECT_EQ(categories[1].id, QStringLiteral("Custom"));
+    }
+    // Text that is not JSON: the templates, and the stored text stays.
+    temp.store().setString(QStringLiteral("classesConfigTest1"), QStringLiteral("[{"));
+    {
+        StateContainer state;
+        loadStoredCategories(state.instrumentProvider());
+        EXPECT_EQ(state.instrumentProvider().categories().size(), 15);
+        EXPECT_EQ(temp.reopen()->getString(QStringLiteral("classesConfigTest1")), QStringLiteral("[{"));
+    }
+}
+
+} // namespace
