@@ -120,7 +120,7 @@ TEST_F(ImportAudioAdvancedTest, KickWavAndKickAifGetKickAndKick1)
     EXPECT_EQ(fake.requestsFor("RenameTargetClip").at(1).jsonBody().at("new_name"), "Kick 1");
     EXPECT_EQ(trackNames(), (std::vector<std::string>{"Kick", "Kick 1"}));
     EXPECT_TRUE(paletteScripts().isEmpty());
-    EXPECT_TRUE(printed.contains("DEBUG: Final renamedTracks list: [Kick -> Kick, Kick -> Kick 1]"));
+    EXPECT_TRUE(console.contains("DEBUG: Final renamedTracks list: [Kick -> Kick, Kick -> Kick 1]"));
 }
 
 TEST_F(ImportAudioAdvancedTest, DestinationSelectionAndUnmatchedFiles)
@@ -134,7 +134,7 @@ TEST_F(ImportAudioAdvancedTest, DestinationSelectionAndUnmatchedFiles)
     ASSERT_TRUE(response.success);
     // "Other" has no new track: no entry, and the batch still succeeds.
     EXPECT_EQ(response.renamed, (QList<RenamedTrack>{{"HH", "HH"}}));
-    EXPECT_TRUE(printed.contains("DEBUG: WARNING! No matching track found for fileName: Other"));
+    EXPECT_TRUE(console.contains("DEBUG: WARNING! No matching track found for fileName: Other"));
     const auto selects = fake.requestsFor("SelectTracksByName");
     ASSERT_EQ(selects.size(), 1);
     EXPECT_EQ(selects[0].jsonBody().at("track_names"), Json::array({"Drums"}));
@@ -158,7 +158,7 @@ TEST_F(ImportAudioAdvancedTest, FailuresAfterRegistrationBecomeAReply)
     EXPECT_FALSE(refused.success);
     EXPECT_TRUE(refused.renamed.isEmpty());
     EXPECT_EQ(refused.error, "Import failed: " + QString::fromStdString(refusal.dump()));
-    EXPECT_TRUE(printed.contains("Error in importAudioAdvanced: Import failed: " + QString::fromStdString(refusal.dump())));
+    EXPECT_TRUE(console.contains("Error in importAudioAdvanced: Import failed: " + QString::fromStdString(refusal.dump())));
 
     // The rename of the second file is refused: the first entry stays.
     fake.addTrack(fakeTrack("Bass"));
@@ -205,7 +205,7 @@ TEST_F(ImportAudioAdvancedTest, ColourTextChoosesThePaletteClick)
     ImportAudioRequest r = request({{"/audio/T.wav", "T.wav", "Last"}});
     r.color = QStringLiteral("2_2");
     EXPECT_TRUE(runTask(importAudioAdvanced(*repo, r)).success);
-    EXPECT_TRUE(printed.contains("AppleScript error: execution error: no palette"));
+    EXPECT_TRUE(console.contains("AppleScript error: execution error: no palette"));
 }
 
 } // namespace

@@ -174,7 +174,7 @@ TEST_F(ProToolsIoTest, ADismissedOkSheetGetsASecondScrape)
     const TrackList read = runTask(getProtoolsFolderInputsAndOutputsList(tracks, *repo));
     EXPECT_EQ(read[0].input, "In 1");
     EXPECT_EQ(scriptRuns("value of pop up button 2"), 2);
-    EXPECT_TRUE(printed.contains("Closed a Pro Tools dialog blocking the bus read — retrying"));
+    EXPECT_TRUE(console.contains("Closed a Pro Tools dialog blocking the bus read — retrying"));
     EXPECT_TRUE(notified.isEmpty());
 }
 
@@ -188,12 +188,12 @@ TEST_F(ProToolsIoTest, ADialogWithoutOkIsReportedAndTheTracksComeBackUnchanged)
     EXPECT_EQ(notified, (QStringList{"Could not read bus routing",
                                      "A Pro Tools dialog is open. Close it (click OK) and refresh the export again to "
                                      "load the buses."}));
-    EXPECT_TRUE(printed.contains("A Pro Tools dialog blocked the bus read — notifying the user"));
+    EXPECT_TRUE(console.contains("A Pro Tools dialog blocked the bus read — notifying the user"));
 
     // A notification service that fails only costs a log line.
     setBusReadNotifier([](const QString &, const QString &) { throw VeltoError("no bus"); });
     EXPECT_EQ(runTask(getProtoolsFolderInputsAndOutputsList(tracks, *repo)), tracks);
-    EXPECT_TRUE(printed.contains("Could not show bus-read notification: no bus"));
+    EXPECT_TRUE(console.contains("Could not show bus-read notification: no bus"));
 }
 
 TEST_F(ProToolsIoTest, AHangingScrapeIsKilledAndNothingIsEnriched)
@@ -202,7 +202,7 @@ TEST_F(ProToolsIoTest, AHangingScrapeIsKilledAndNothingIsEnriched)
     setDelayPace(0.02); // the 120 s limit of the scrape becomes 2.4 s
     const TrackList read = runTask(getProtoolsFolderInputsAndOutputsList(tracks, *repo), 15000);
     EXPECT_EQ(read, tracks);
-    EXPECT_TRUE(printed.contains("Could not read Pro Tools bus routing — returning tracks without I/O enrichment"));
+    EXPECT_TRUE(console.contains("Could not read Pro Tools bus routing — returning tracks without I/O enrichment"));
     EXPECT_TRUE(notified.isEmpty());
 }
 
