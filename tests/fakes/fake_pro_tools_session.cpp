@@ -437,14 +437,20 @@ Json FakeProToolsSession::import(const Json &body)
     if (files.empty())
         refuse("file_list is empty");
 
-    // New tracks land in the selected routing folder, if any, and end up as
-    // the selection.
+    // New tracks land in the selected routing folder, or in the folder that
+    // holds the first selected track, and end up as the selection.
     std::string folder;
     for (const auto &t : state.tracks)
         if (t.selected && t.type == "TT_RoutingFolder") {
             folder = t.name;
             break;
         }
+    if (folder.empty())
+        for (const auto &t : state.tracks)
+            if (t.selected) {
+                folder = t.parent;
+                break;
+            }
     for (auto &t : state.tracks)
         t.selected = false;
     for (const auto &file : files) {

@@ -1,0 +1,50 @@
+#pragma once
+
+// Importing one batch of audio files into the open Pro Tools session as new
+// tracks: optionally into a destination routing folder, coloured through the
+// Color Palette window, each new track found by its file and given a name no
+// other track has, its clips renamed when asked.
+
+#include "core/models/import_audio_request.h"
+#include "core/models/track_model.h"
+
+#include <QList>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace velto {
+
+class PTSLRepository;
+
+// The reply together with, for each "renamed" entry, the position in the
+// request's track list of the file it stands for.
+struct ImportAudioOutcome {
+    ImportAudioResponse response;
+    QList<qsizetype> requestIndices;
+};
+
+// A failure of the first registration reaches the caller; every later
+// failure becomes a reply with "success" false, the error text and the
+// entries renamed so far.
+QCoro::Task<ImportAudioOutcome> importAudioAdvancedDetailed(PTSLRepository &repository,
+                                                           ImportAudioRequest request);
+QCoro::Task<ImportAudioResponse> importAudioAdvanced(PTSLRepository &repository, ImportAudioRequest request);
+
+// The new track of a file: among `candidates` (the new audio tracks), the
+// first named exactly like the file's base name or with a ".N" added, else
+// the first that ends with it (optionally with ".N"), else the first that
+// contains it. A found track is taken out of the candidates. For
+// convertAudio, '"', '?' and '/' of the base name read as '_', as Pro Tools
+// names converted files.
+std::optional<TrackModel> findAndRemoveMatchingTrack(TrackList &candidates, const QString &baseName,
+                                                     AudioOperation operation);
+
+// "Kick.wav" -> "Kick"; a name without "." stays as it is.
+QString fileBaseName(const QString &fileName);
+
+// Colours the selected tracks: "None" clicks the palette's None button,
+// "row_column" the palette cell; any other text does nothing. Failures are
+// logged and the palette is closed.
+QCoro::Task<void> applyColorToSelectedTracks(QString color);
+
+} // namespace velto

@@ -1,0 +1,58 @@
+#pragma once
+
+// Reading the input and output assignments of Pro Tools tracks from the
+// Edit window, and opening or closing every routing folder so that the
+// tracks inside folded folders can be seen.
+
+#include "core/models/track_model.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace velto {
+
+class PTSLApi;
+
+// Routing-folder name -> the folder's input, in the order the Edit window
+// lists the folders.
+using FolderInputs = QList<QPair<QString, QString>>;
+
+QCoro::Task<void> openAllProtoolsRoutingFolders(PTSLApi &repository);
+QCoro::Task<void> closeAllProtoolsRoutingFolders(PTSLApi &repository);
+
+// The input of every routing folder, leaving out folders that share their
+// input with another folder. Fails when the script's answer has no list
+// marker (no Edit window, script error).
+QCoro::Task<FolderInputs> getProtoolsFolderInputs();
+
+// Opens every routing folder, reads the strips' inputs and outputs and sets
+// them on the tracks whose name matches a strip. Never fails for script
+// trouble: without a readable answer the tracks come back unchanged (and
+// the user is told when a Pro Tools dialog was in the way).
+QCoro::Task<TrackList> getProtoolsFolderInputsAndOutputsList(TrackList tracks, PTSLApi &repository);
+
+// Parsing of the scripts' error-stream answers (exposed for tests).
+// Throws VeltoError without the marker. Lists whose item counts differ are
+// not paired: the answer then reads as no folders at all.
+FolderInputs parseFolderInputs(const QString &answer);
+struct IoScrape {
+    QStringList titles;
+    QStringList inputs;
+    QStringList outputs;
+};
+// None when the answer has fewer than three lists.
+std::optional<IoScrape> parseIoScrape(const QString &answer);
+// Sets input and output on each track named like a strip; a scrape whose
+// lists do not line up is left unused.
+void applyIoScrape(TrackList &tracks, const IoScrape &scrape);
+
+// Shows a desktop notification (title, body). The program sets it to its
+// notification service; without one the text is only logged.
+using BusReadNotifier = std::function<void(const QString &title, const QString &body)>;
+void setBusReadNotifier(BusReadNotifier notifier);
+
+} // namespace velto

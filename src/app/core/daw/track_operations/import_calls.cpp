@@ -1,0 +1,129 @@
+#include "core/daw/track_operations/import_calls.h"
+
+#include "core/daw/track_operations/color_data.h"
+#include "core/logging/log.h"
+#include "core/repositories/local_server_api.h"
+#include "core/utils/errors.h"
+#include "state/instrument_class_notifier.h"
+#include "state/instrument_notifier.h"
+#include "state/utility_states.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+namespace velto {
+
+namespace {
+
+constexpr quint32 kBlack = 0xFF000000;
+
+// The colour every track takes under a one-colour setting; none for the
+// palette setting and for values that change nothing.
+std::optional<quint32> uniformColor(const QString &setting, bool logic)
+{
+    if (setting == QLatin1String("Default"))
+        return kDefaultTrackColor;
+    if (logic && (setting == QLatin1String("Auto (24)") || setting == QLatin1String("Auto (96)")))
+        return kDefaultTrackColor;
+    if (!logic && setting == QLatin1String("None"))
+        return kBlack;
+    return std::nullopt;
+}
+
+QCoro::Task<void> postStripSilence(QString path, const InstrumentNotifier &settings, LocalServerApi &localServer)
+{
+    QueryParameters parameters = stripSilenceLogicParameters(settings);
+    co_await localServer.post(std::move(path), std::nullopt, std::move(parameters));
+}
+
+} // namespace
+
+QString shortestDecimal(double value)
+{
+    char buffer[64];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    QString text = QString::fromLatin1(buffer, end - buffer);
+    if (std::isfinite(value) && !text.contains(u'.') && !text.contains(u'e'))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+QCoro::Task<void> recolorTracks(InstrumentNotifier &settings, InstrumentClassNotifier &categories,
+                                UtilityStates &utility)
+{
+    const bool logic = utility.daw() == QLatin1String("logic");
+    const QString setting = logic ? settings.colorCodeSettingsLogic() : settings.colorCodeSettings();
+
+    InstrumentList recoloured;
+    if (const auto color = uniformColor(setting, logic)) {
+        for (Instrument track : settings.tracks()) {
+            track.color = *color;
+            recoloured.append(track);
+        }
+    } else if (setting == QLatin1String("Color palette")) {
+        for (const Instrument &source : settings.tracks()) {
+            const QString type = source.instrumentType.value_or(QString()).toLower();
+            std::optional<quint32> color;
+            for (const auto &category : categories.categories())
+                for (const auto &t : category.types)
+                    if (source.instrumentType && t.id.toLower() == type)
+                        color = category.color;
+            if (color) {
+                Instrument track = source;
+                track.color = *color;
+                recoloured.append(track);
+            }
+        }
+    }
+    for (const Instrument &track : recoloured)
+        settings.updateInstrument(track);
+    co_return;
+}
+
+QCoro::Task<QList<ImportGroupError>> createCommandBatch(InstrumentClassNotifier &categories,
+                                                        InstrumentNotifier &settings, RouteOutputNotifier &routing,
+                                                        PTSLRepository &repository)
+{
+    QStringList names;
+    for (const auto &category : categories.categories())
+        names << category.getName();
+    if (!names.contains(QStringLiteral("others")))
+        names << QStringLiteral("others");
+    co_return co_await addTrackInBatch(names, settings.importSettings(), settings.clipRenameSettings(), routing,
+                                       repository, settings, categories);
+}
+
+QList<QPair<QString, QString>> stripSilenceLogicParameters(const InstrumentNotifier &settings)
+{
+    return {
+        {QStringLiteral("threshold_param"), QString::number(qint64(std::trunc(settings.stripTresholdLogic())))},
+        {QStringLiteral("minimum_param"), shortestDecimal(settings.minimunTime())},
+        {QStringLiteral("pre_param"), shortestDecimal(settings.preAttack())},
+        {QStringLiteral("post_param"), shortestDecimal(settings.postRelease())},
+    };
+}
+
+QCoro::Task<void> stripSilenceLogicPro(const InstrumentNotifier &settings, LocalServerApi &localServer)
+{
+    co_await postStripSilence(QStringLiteral("/strip_silence_on_each_tracks_logic"), settings, localServer);
+}
+
+QCoro::Task<void> stripSilenceSelectedTracksLogicPro(const InstrumentNotifier &settings, LocalServerApi &localServer)
+{
+    co_await postStripSilence(QStringLiteral("/strip_silence_on_selected_tracks_logic"), settings, localServer);
+}
+
+QCoro::Task<Json> refreshInstrument(QString fileName, QString instrumentName, LocalServerApi &localServer)
+{
+    const QueryParameters parameters{{QStringLiteral("filename"), fileName},
+                                     {QStringLiteral("instrument_name"), instrumentName}};
+    const QString path = pathWithQuery(QStringLiteral("/instrument_refresh"), parameters);
+    logDebug(QStringLiteral("Refreshing instrument: GET ") + path);
+    const LocalServerResponse response = co_await localServer.get(path);
+    if (!response.data.is_object())
+        throw VeltoError(QStringLiteral("Unexpected instrument refresh reply: ") + QString::fromUtf8(response.body));
+    co_return response.data;
+}
+
+} // namespace velto
