@@ -120,7 +120,9 @@ StateValue<int> &StateContainer::selectedAudioFormatIndexProvider()
     return holder(m_selectedAudioFormatIndex, 0);
 }
 
-PTSLApi &StateContainer::ptslApiProvider()
+PTSLApi &StateContainer::ptslApiProvider() { return ptslRepositoryProvider(); }
+
+PTSLRepository &StateContainer::ptslRepositoryProvider()
 {
     if (!m_ptslApi)
         m_ptslApi = std::make_unique<PTSLRepository>(std::make_shared<PtslClient>());

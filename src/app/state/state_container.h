@@ -23,6 +23,7 @@ class ExportDataModel;
 class ExportLocalData;
 class AudioFormatList;
 class PTSLApi;
+class PTSLRepository;
 template <typename Record>
 class RecordHolder;
 
@@ -65,6 +66,9 @@ public:
     // for every reader; the client talks to ptslAddress() as it is at the
     // first read.
     PTSLApi &ptslApiProvider();
+    // The same repository as itself, for the import steps that drive its
+    // client directly.
+    PTSLRepository &ptslRepositoryProvider();
 
 private:
     template <typename T, typename... Args>
@@ -87,7 +91,7 @@ private:
     StateValue<bool> *m_printCancelled = nullptr;
     StateValue<bool> *m_logicTracksView = nullptr;
     StateValue<int> *m_selectedAudioFormatIndex = nullptr;
-    std::unique_ptr<PTSLApi> m_ptslApi;
+    std::unique_ptr<PTSLRepository> m_ptslApi;
 };
 
 } // namespace velto

@@ -5,6 +5,7 @@
 #include "core/logging/log.h"
 #include "core/services/applescript_runner.h"
 #include "core/utils/errors.h"
+#include "platform/notifications.h"
 
 #include <QHash>
 
@@ -21,11 +22,8 @@ const QString kBusReadTitle = QStringLiteral("Could not read bus routing");
 const QString kBusReadBody = QStringLiteral(
     "A Pro Tools dialog is open. Close it (click OK) and refresh the export again to load the buses.");
 
-BusReadNotifier &busReadNotifier()
-{
-    static BusReadNotifier notifier;
-    return notifier;
-}
+// Id of the desktop notification that says a dialog blocked the bus read.
+constexpr int kBusReadNotificationId = 2172;
 
 QString withoutLineBreaks(QString text)
 {
@@ -65,21 +63,13 @@ QCoro::Task<std::optional<IoScrape>> runScrape()
 void notifyBusReadBlocked()
 {
     try {
-        if (const auto &notify = busReadNotifier())
-            notify(kBusReadTitle, kBusReadBody);
-        else
-            logDebug(kBusReadTitle + QStringLiteral(": ") + kBusReadBody);
+        notifications().show(kBusReadNotificationId, kBusReadTitle, kBusReadBody);
     } catch (const std::exception &e) {
         logDebug(QStringLiteral("Could not show bus-read notification: ") + errorText(e));
     }
 }
 
 } // namespace
-
-void setBusReadNotifier(BusReadNotifier notifier)
-{
-    busReadNotifier() = std::move(notifier);
-}
 
 QCoro::Task<void> openAllProtoolsRoutingFolders(PTSLApi &repository)
 {

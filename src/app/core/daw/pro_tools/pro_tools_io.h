@@ -50,9 +50,4 @@ std::optional<IoScrape> parseIoScrape(const QString &answer);
 // lists do not line up is left unused.
 void applyIoScrape(TrackList &tracks, const IoScrape &scrape);
 
-// Shows a desktop notification (title, body). The program sets it to its
-// notification service; without one the text is only logged.
-using BusReadNotifier = std::function<void(const QString &title, const QString &body)>;
-void setBusReadNotifier(BusReadNotifier notifier);
-
 } // namespace velto

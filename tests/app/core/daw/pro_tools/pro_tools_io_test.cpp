@@ -5,6 +5,7 @@
 #include "core/daw/scripts/pro_tools_io_scripts.h"
 #include "core/utils/errors.h"
 #include "fakes/fake_tools.h"
+#include "fakes/recording_notifications.h"
 #include "support/console_capture.h"
 
 namespace velto::test {
@@ -100,17 +101,24 @@ TEST(ProToolsIoScriptTest, OneQueryPerListAndTheIoViewSwitch)
     EXPECT_TRUE(scrape.contains("value of pop up button 2 of group \"Audio IO\""));
 }
 
+class ThrowingNotifications : public Notifications {
+public:
+    void initialize(const QString &) override {}
+    void show(int, const QString &, const QString &) override { throw VeltoError("no bus"); }
+    void close(int) override {}
+};
+
 class ProToolsIoTest : public PtslFixture {
 protected:
     void SetUp() override
     {
         PtslFixture::SetUp();
         repo = std::make_unique<PTSLRepository>(std::make_shared<PtslClient>(fake.address()));
-        setBusReadNotifier([this](const QString &title, const QString &body) { notified << title << body; });
+        setNotifications(notices);
     }
     void TearDown() override
     {
-        setBusReadNotifier({});
+        setNotifications(nullptr);
         repo.reset();
         PtslFixture::TearDown();
     }
@@ -132,7 +140,7 @@ protected:
 
     FakeTools tools{{"osascript"}};
     std::unique_ptr<PTSLRepository> repo;
-    QStringList notified;
+    std::shared_ptr<RecordingNotifications> notices = std::make_shared<RecordingNotifications>();
     const TrackList tracks{TrackModel({.name = "Kick", .input = "in?", .output = "out?"}),
                            TrackModel({.name = "Bass"})};
     const QString goodScrape = list({"Kick - Audio Track ", "Bass - Audio Track "}) + "\n" + kMarker + "\n" +
@@ -175,7 +183,7 @@ TEST_F(ProToolsIoTest, ADismissedOkSheetGetsASecondScrape)
     EXPECT_EQ(read[0].input, "In 1");
     EXPECT_EQ(scriptRuns("value of pop up button 2"), 2);
     EXPECT_TRUE(console.contains("Closed a Pro Tools dialog blocking the bus read — retrying"));
-    EXPECT_TRUE(notified.isEmpty());
+    EXPECT_TRUE(notices->shown.isEmpty());
 }
 
 TEST_F(ProToolsIoTest, ADialogWithoutOkIsReportedAndTheTracksComeBackUnchanged)
@@ -185,13 +193,14 @@ TEST_F(ProToolsIoTest, ADialogWithoutOkIsReportedAndTheTracksComeBackUnchanged)
     const TrackList read = runTask(getProtoolsFolderInputsAndOutputsList(tracks, *repo));
     EXPECT_EQ(read, tracks);
     EXPECT_EQ(scriptRuns("value of pop up button 2"), 1);
-    EXPECT_EQ(notified, (QStringList{"Could not read bus routing",
-                                     "A Pro Tools dialog is open. Close it (click OK) and refresh the export again to "
-                                     "load the buses."}));
+    ASSERT_EQ(notices->shown.size(), 1);
+    EXPECT_EQ(notices->shown[0].title, QStringLiteral("Could not read bus routing"));
+    EXPECT_EQ(notices->shown[0].body, QStringLiteral("A Pro Tools dialog is open. Close it (click OK) and refresh the "
+                                                     "export again to load the buses."));
     EXPECT_TRUE(console.contains("A Pro Tools dialog blocked the bus read — notifying the user"));
 
     // A notification service that fails only costs a log line.
-    setBusReadNotifier([](const QString &, const QString &) { throw VeltoError("no bus"); });
+    setNotifications(std::make_shared<ThrowingNotifications>());
     EXPECT_EQ(runTask(getProtoolsFolderInputsAndOutputsList(tracks, *repo)), tracks);
     EXPECT_TRUE(console.contains("Could not show bus-read notification: no bus"));
 }
@@ -203,7 +212,7 @@ TEST_F(ProToolsIoTest, AHangingScrapeIsKilledAndNothingIsEnriched)
     const TrackList read = runTask(getProtoolsFolderInputsAndOutputsList(tracks, *repo), 15000);
     EXPECT_EQ(read, tracks);
     EXPECT_TRUE(console.contains("Could not read Pro Tools bus routing — returning tracks without I/O enrichment"));
-    EXPECT_TRUE(notified.isEmpty());
+    EXPECT_TRUE(notices->shown.isEmpty());
 }
 
 } // namespace

@@ -212,6 +212,7 @@ TEST_F(PtslRepositoryTest, TheProviderKeepsOneRepositoryForTheContainersLife)
     StateContainer container;
     PTSLApi &api = container.ptslApiProvider();
     EXPECT_EQ(&api, &container.ptslApiProvider());
+    EXPECT_EQ(&api, static_cast<PTSLApi *>(&container.ptslRepositoryProvider()));
     EXPECT_EQ(runTask(api.getAllTracks()).size(), 4);
     EXPECT_EQ(runTask(api.getAllTracks()).size(), 4);
     const auto sent = fake.requestsFor("GetTrackList");
