@@ -2,14 +2,6 @@
 
 namespace velto {
 
-QString audioOperationName(AudioOperation op) { return enumName(op); }
-
-QString audioOperationText(AudioOperation op) { return enumText(op); }
-
-QString renameOptionName(RenameOption option) { return enumName(option); }
-
-QString renameOptionText(RenameOption option) { return enumText(option); }
-
 QString renameOptionDigit(RenameOption option)
 {
     switch (option) {

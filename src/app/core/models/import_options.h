@@ -25,11 +25,8 @@ struct EnumNames<RenameOption> {
     static constexpr std::array<const char *, 3> names{"noRename", "renameClip", "renameClipAndFile"};
 };
 
-// Value names ("addAudio") and text forms ("AudioOperation.addAudio").
-QString audioOperationName(AudioOperation op);
-QString audioOperationText(AudioOperation op);
-QString renameOptionName(RenameOption option);
-QString renameOptionText(RenameOption option);
+// Value names ("addAudio") and text forms ("AudioOperation.addAudio") come
+// from enumName and enumText.
 
 // The digit text of a rename option ("1", "2", "3"), as the import call's
 // JSON form ("rename_option") and the stored settings carry it.

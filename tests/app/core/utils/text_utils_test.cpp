@@ -104,8 +104,8 @@ TEST(TextUtilsTest, TruncateToUtf8BytesKeepsWholeCharacters)
 
 TEST(TextUtilsTest, ImportOptionTextForms)
 {
-    EXPECT_EQ(audioOperationText(AudioOperation::copyAudio), QStringLiteral("AudioOperation.copyAudio"));
-    EXPECT_EQ(renameOptionText(RenameOption::renameClipAndFile),
+    EXPECT_EQ(enumText(AudioOperation::copyAudio), QStringLiteral("AudioOperation.copyAudio"));
+    EXPECT_EQ(enumText(RenameOption::renameClipAndFile),
               QStringLiteral("RenameOption.renameClipAndFile"));
 }
 

@@ -252,7 +252,7 @@ QCoro::Task<ImportAudioOutcome> importAudioAdvancedDetailed(PTSLRepository &repo
         if (dynamic_cast<const TimeoutError *>(&e))
             logDebug(QStringLiteral("Error in importAudioAdvanced (PTSL timeout, %1 files, %2): ")
                          .arg(files.size())
-                         .arg(audioOperationText(request.audioOperation)) +
+                         .arg(enumText(request.audioOperation)) +
                      errorText(e));
         else
             logDebug(QStringLiteral("Error in importAudioAdvanced: ") + errorText(e));
