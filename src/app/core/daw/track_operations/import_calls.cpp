@@ -1,5 +1,6 @@
 #include "core/daw/track_operations/import_calls.h"
 
+#include "core/config/preference_keys.h"
 #include "core/daw/track_operations/color_data.h"
 #include "core/logging/log.h"
 #include "core/repositories/local_server_api.h"
@@ -17,6 +18,17 @@ namespace velto {
 namespace {
 
 constexpr quint32 kBlack = 0xFF000000;
+
+// The strip threshold in whole decibels, cut towards zero; a value beyond
+// 64 bits (or NaN) takes the setting's default instead.
+QString thresholdParameter(double threshold)
+{
+    if (const auto whole = json::integerOf(threshold))
+        return QString::number(*whole);
+    const double fallback = prefs::stripTresholdLogic.absent.value_or(-80.0);
+    logDebug(QStringLiteral("Strip threshold %1 cannot be sent; using %2").arg(threshold).arg(fallback));
+    return QString::number(qint64(fallback));
+}
 
 // The colour every track takes under a one-colour setting; none for the
 // palette setting and for values that change nothing.
@@ -97,7 +109,7 @@ QCoro::Task<QList<ImportGroupError>> createCommandBatch(InstrumentClassNotifier 
 QList<QPair<QString, QString>> stripSilenceLogicParameters(const InstrumentNotifier &settings)
 {
     return {
-        {QStringLiteral("threshold_param"), QString::number(qint64(std::trunc(settings.stripTresholdLogic())))},
+        {QStringLiteral("threshold_param"), thresholdParameter(settings.stripTresholdLogic())},
         {QStringLiteral("minimum_param"), shortestDecimal(settings.minimunTime())},
         {QStringLiteral("pre_param"), shortestDecimal(settings.preAttack())},
         {QStringLiteral("post_param"), shortestDecimal(settings.postRelease())},
