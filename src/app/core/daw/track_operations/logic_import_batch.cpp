@@ -75,26 +75,14 @@ QList<TrackRename> numberRepeatedNames(InstrumentList &tracks)
     return renamed;
 }
 
-} // namespace
-
+// "2" -> "change", any other text "convert".
 QString logicAudioOperation(const QString &importSettingsLogic)
 {
     return importSettingsLogic == QLatin1String("2") ? QStringLiteral("change") : QStringLiteral("convert");
 }
 
-QString logicColorIndex(quint32 color)
-{
-    if (color == kBlack)
-        return kNoColor;
-    const auto &indices = logicPaletteIndices();
-    if (const auto it = indices.constFind(color); it != indices.cend())
-        return *it;
-    const auto &cells = proToolsPaletteCells();
-    if (const auto cell = cells.constFind(color); cell != cells.cend())
-        return proToolsColorsToLogic().value(*cell, kNoColor);
-    return kNoColor;
-}
-
+// The body of one "/import_audio_logic" request for one category,
+// destination and source folder.
 Json logicImportBody(const InstrumentList &group, const QString &destination, const LogicImportSettings &settings)
 {
     Json trackPaths = Json::array();
@@ -114,6 +102,21 @@ Json logicImportBody(const InstrumentList &group, const QString &destination, co
     body["audio_operation"] = logicAudioOperation(settings.importSettingsLogic);
     body["color_option"] = settings.colorCodeSettingsLogic;
     return body;
+}
+
+} // namespace
+
+QString logicColorIndex(quint32 color)
+{
+    if (color == kBlack)
+        return kNoColor;
+    const auto &indices = logicPaletteIndices();
+    if (const auto it = indices.constFind(color); it != indices.cend())
+        return *it;
+    const auto &cells = proToolsPaletteCells();
+    if (const auto cell = cells.constFind(color); cell != cells.cend())
+        return proToolsColorsToLogic().value(*cell, kNoColor);
+    return kNoColor;
 }
 
 QCoro::Task<LogicImportResult> addTrackInBatchLogic(QStringList categoryNames, LogicImportSettings settings,

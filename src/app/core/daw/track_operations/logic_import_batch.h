@@ -66,16 +66,9 @@ struct LogicImportResult {
     Status status = Status::imported;
 };
 
-// "2" -> "change", any other text "convert".
-QString logicAudioOperation(const QString &importSettingsLogic);
-
 // The Logic Pro colour index a track colour is sent with: black, and any
 // colour that neither palette knows, "2".
 QString logicColorIndex(quint32 color);
-
-// The body of one "/import_audio_logic" request for these tracks (all of
-// one category, destination and source folder, in list order).
-Json logicImportBody(const InstrumentList &group, const QString &destination, const LogicImportSettings &settings);
 
 // Imports the tracks of each category, in the given order, into the open
 // Logic Pro project. `tracks` is the import list, each track named as its
