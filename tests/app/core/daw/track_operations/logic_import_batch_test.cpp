@@ -95,6 +95,18 @@ protected:
         return QStringLiteral("POST ") + path + (j.is_null() ? QString() : u' ' + QString::fromStdString(j.dump()));
     }
 
+    // Three drums tracks from three folders: three import requests, with
+    // clip renaming and strip silence on.
+    const InstrumentList tracks{logicTrack("Kick", "drums", "/s1/Kick.wav", 0xFF9F471F),
+                                logicTrack("Snare", "drums", "/s2/Snare.wav", 0xFF9F471F),
+                                logicTrack("Tom", "drums", "/s3/Tom.wav", 0xFF9F471F)};
+    const LogicImportSettings settings = [] {
+        LogicImportSettings s;
+        s.clipRenameSettingsLogic = QStringLiteral("2");
+        s.isStripSilenceActive = true;
+        return s;
+    }();
+
     FakeLocalServer server;
     std::unique_ptr<LocalServerRepository> localServer;
     FakeTools tools{{kOsascript}};
@@ -103,7 +115,7 @@ protected:
 
 TEST_F(LogicImportBatchTest, OneRequestPerCategoryDestinationAndFolderThenClosingAndCleanUp)
 {
-    const InstrumentList tracks{
+    const InstrumentList mixed{
         logicTrack("Kick", "drums", "/s1/Kick In.wav", 0xFF9F471F, "Bus 1"),
         logicTrack("Vox", "others", "/s1/Vox.wav", 0xFF102E52), // Pro Tools cell 3_22
         logicTrack("Snare", "drums", "/s2/Snare.wav", 0xFF00C23C, "Bus 1"),
@@ -112,20 +124,20 @@ TEST_F(LogicImportBatchTest, OneRequestPerCategoryDestinationAndFolderThenClosin
         logicTrack("Gtr", "others", "/s3/Gtr.wav", 0xFF9F471F, "Inactive. Bus 2"),
         logicTrack("Pad", "keys", "/s1/Pad.wav", 0xFF9F471F),
     };
-    InstrumentList withSilence = tracks;
+    InstrumentList withSilence = mixed;
     Instrument silent = logicTrack("Room", "drums", "/s1/Room.wav", 0xFF9F471F, "Bus 1");
     silent.info = Json{{"is_silence", "True"}};
     withSilence.insert(1, silent);
 
-    LogicImportSettings settings;
-    settings.importSettingsLogic = QStringLiteral("2");
-    settings.colorCodeSettingsLogic = QStringLiteral("Auto (24)");
-    settings.clipRenameSettingsLogic = QStringLiteral("2");
-    settings.isStripSilenceActive = true;
-    settings.stripSilenceParameters = {{"threshold_param", "-60"}, {"minimum_param", "1.5"},
+    LogicImportSettings options;
+    options.importSettingsLogic = QStringLiteral("2");
+    options.colorCodeSettingsLogic = QStringLiteral("Auto (24)");
+    options.clipRenameSettingsLogic = QStringLiteral("2");
+    options.isStripSilenceActive = true;
+    options.stripSilenceParameters = {{"threshold_param", "-60"}, {"minimum_param", "1.5"},
                                        {"pre_param", "0.25"}, {"post_param", "0.5"}};
 
-    const auto result = run({"drums", "bass", "others"}, withSilence, settings);
+    const auto result = run({"drums", "bass", "others"}, withSilence, options);
     EXPECT_EQ(result.status, LogicImportResult::Status::imported);
 
     const auto change = [](Json paths, const char *color, const char *destination) {
@@ -148,7 +160,7 @@ TEST_F(LogicImportBatchTest, OneRequestPerCategoryDestinationAndFolderThenClosin
     EXPECT_EQ(requests(), expected);
 
     const QStringList events{
-        QStringLiteral("names %1=Kick 1,%2=Kick 2").arg(tracks[0].key()).arg(tracks[3].key()),
+        QStringLiteral("names %1=Kick 1,%2=Kick 2").arg(mixed[0].key()).arg(mixed[3].key()),
         "reset",
         "message Importing your audio files into Logic Pro...",
         "done false",
@@ -175,14 +187,14 @@ TEST_F(LogicImportBatchTest, SettingsChooseOperationAndCleanUp)
     };
     for (const auto &c : cases) {
         server.clearRequests();
-        LogicImportSettings settings;
-        settings.importSettingsLogic = c.importSetting;
-        settings.clipRenameSettingsLogic = c.clipRename;
-        settings.isStripSilenceActive = c.strip;
-        settings.stripSilenceParameters = {{"a", "1"}};
+        LogicImportSettings options;
+        options.importSettingsLogic = c.importSetting;
+        options.clipRenameSettingsLogic = c.clipRename;
+        options.isStripSilenceActive = c.strip;
+        options.stripSilenceParameters = {{"a", "1"}};
         // Category names that differ only in letter case each import the
-        // same tracks.
-        run({"Drums", "drums"}, {logicTrack("Kick", "drums", "/s/Kick.wav", 0xFF9F471F)}, settings);
+        // same mixed.
+        run({"Drums", "drums"}, {logicTrack("Kick", "drums", "/s/Kick.wav", 0xFF9F471F)}, options);
         const QString import = post(
             kImport, body(Json{entry("/s/Kick.wav", "Kick", "Kick.wav")}, "3", "", c.operation, "Color palette"));
         EXPECT_EQ(requests(), QStringList({import, import}) + c.after) << c.importSetting << c.clipRename;
@@ -191,19 +203,13 @@ TEST_F(LogicImportBatchTest, SettingsChooseOperationAndCleanUp)
 
 TEST_F(LogicImportBatchTest, StopEndsTheBatchBetweenRequestsAndStillCloses)
 {
-    const InstrumentList tracks{logicTrack("Kick", "drums", "/s1/Kick.wav", 0xFF9F471F),
-                                logicTrack("Snare", "drums", "/s2/Snare.wav", 0xFF9F471F),
-                                logicTrack("Bass", "bass", "/s1/Bass.wav", 0xFF9F471F)};
-    LogicImportSettings settings;
-    settings.clipRenameSettingsLogic = QStringLiteral("2");
-    settings.isStripSilenceActive = true;
 
     std::stop_source stop;
     server.setRequestObserver([&](const RecordedRequest &r) {
         if (r.path == kImport)
             stop.request_stop();
     });
-    const auto result = run({"drums", "bass"}, tracks, settings, stop.get_token());
+    const auto result = run({"drums"}, tracks, settings, stop.get_token());
     EXPECT_EQ(result.status, LogicImportResult::Status::stopped);
     ASSERT_EQ(requests().size(), 2);
     EXPECT_TRUE(requests()[0].startsWith(QStringLiteral("POST ") + kImport + u' ')) << requests()[0].toStdString();
@@ -215,7 +221,7 @@ TEST_F(LogicImportBatchTest, StopEndsTheBatchBetweenRequestsAndStillCloses)
     server.clearRequests();
     std::stop_source stopped;
     stopped.request_stop();
-    const auto again = run({"drums", "bass"}, tracks, settings, stopped.get_token());
+    const auto again = run({"drums"}, tracks, settings, stopped.get_token());
     EXPECT_EQ(again.status, LogicImportResult::Status::stopped);
     EXPECT_EQ(requests(), QStringList{post(kClose)});
     EXPECT_EQ(tools.callsOf(kOsascript).size(), 8);
@@ -238,33 +244,18 @@ TEST_F(LogicImportBatchTest, RefusedAutomationImportsNothingAndSaysSo)
 
 TEST_F(LogicImportBatchTest, FailedRequestStillClosesThenReachesTheCaller)
 {
-    const InstrumentList tracks{logicTrack("Kick", "drums", "/s1/Kick.wav", 0xFF9F471F),
-                                logicTrack("Snare", "drums", "/s2/Snare.wav", 0xFF9F471F),
-                                logicTrack("Tom", "drums", "/s3/Tom.wav", 0xFF9F471F)};
-    LogicImportSettings settings;
-    settings.clipRenameSettingsLogic = QStringLiteral("2");
-    settings.isStripSilenceActive = true;
-
-    struct Case {
-        const char *what;
-        bool closeFails;
-        QString error;
-    };
-    const std::vector<Case> cases = {
-        {"the import's failure goes on", false, "Exception: Bad response: 500"},
-        {"a failing close does not hide it", true, "Exception: Bad response: 500"},
-    };
-    for (const auto &c : cases) {
+    // The second import fails; a failing close must not hide that failure.
+    for (const bool closeFails : {false, true}) {
         server.clearRequests();
         progress.events.clear();
         server.respondSequence("POST", kImport, {FakeResponse::json(Json::object()), FakeResponse::text("no", 500)});
         server.respond("POST", kClose,
-                       c.closeFails ? FakeResponse::text("gone", 404) : FakeResponse::json(Json::object()));
+                       closeFails ? FakeResponse::text("gone", 404) : FakeResponse::json(Json::object()));
         try {
             run({"drums"}, tracks, settings);
-            ADD_FAILURE() << c.what << ": no failure";
+            ADD_FAILURE() << "no failure, close fails: " << closeFails;
         } catch (const LocalServerError &e) {
-            EXPECT_EQ(errorText(e), c.error) << c.what;
+            EXPECT_EQ(errorText(e), QStringLiteral("Exception: Bad response: 500")) << closeFails;
         }
         const QStringList paths = [&] {
             QStringList out;
@@ -272,8 +263,8 @@ TEST_F(LogicImportBatchTest, FailedRequestStillClosesThenReachesTheCaller)
                 out << r.path;
             return out;
         }();
-        EXPECT_EQ(paths, QStringList({kImport, kImport, kClose})) << c.what;
-        EXPECT_FALSE(progress.events.contains(QStringLiteral("done true"))) << c.what;
+        EXPECT_EQ(paths, QStringList({kImport, kImport, kClose})) << closeFails;
+        EXPECT_FALSE(progress.events.contains(QStringLiteral("done true"))) << closeFails;
     }
 
     // A failing close alone fails the run before clean-up.
