@@ -1,20 +1,10 @@
 #include "state/logic_import_progress.h"
 
+#include "state/engine_values.h"
 #include "state/import_state_flow_notifier.h"
 #include "state/instrument_notifier.h"
 
 namespace velto {
-
-LogicImportSettings logicImportSettings(const InstrumentNotifier &settings)
-{
-    LogicImportSettings s;
-    s.importSettingsLogic = settings.importSettingsLogic();
-    s.colorCodeSettingsLogic = settings.colorCodeSettingsLogic();
-    s.clipRenameSettingsLogic = settings.clipRenameSettingsLogic();
-    s.isStripSilenceActive = settings.isStripSilenceActive();
-    s.stripSilenceParameters = stripSilenceLogicParameters(settings);
-    return s;
-}
 
 void LogicImportStateProgress::resetProgress()
 {
@@ -33,15 +23,7 @@ void LogicImportStateProgress::reportDone(bool done)
 
 void LogicImportStateProgress::namesGiven(const QList<TrackRename> &renamed)
 {
-    for (const TrackRename &r : renamed) {
-        for (Instrument &track : m_tracks.tracks()) {
-            if (track.key() == r.key) {
-                track.name = r.newName;
-                m_tracks.setNameText(track, r.newName);
-                break;
-            }
-        }
-    }
+    applyGivenNames(m_tracks, renamed);
 }
 
 } // namespace velto

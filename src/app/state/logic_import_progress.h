@@ -1,7 +1,6 @@
 #pragma once
 
-// The state side of the Logic Pro import batch: its settings taken from the
-// track-list holder, and its progress written into the holders.
+// The Logic Pro import batch's progress written into the holders.
 
 #include "core/daw/track_operations/logic_import_batch.h"
 
@@ -9,9 +8,6 @@ namespace velto {
 
 class ImportStateFlowNotifier;
 class InstrumentNotifier;
-
-// The Logic Pro import settings of the holder as they are now.
-LogicImportSettings logicImportSettings(const InstrumentNotifier &settings);
 
 // Progress texts and the done flag go to the import-progress holder; the
 // names given to repeated tracks go into the track list (name and name

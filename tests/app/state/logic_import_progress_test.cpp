@@ -1,5 +1,6 @@
 #include "state/logic_import_progress.h"
 
+#include "state/engine_values.h"
 #include "state/import_state_flow_notifier.h"
 #include "state/instrument_notifier.h"
 #include "state/state_container.h"
@@ -53,7 +54,7 @@ TEST(LogicImportStateProgressTest, SettingsComeFromTheHolder)
     EXPECT_EQ(s.colorCodeSettingsLogic, QStringLiteral("Auto (96)"));
     EXPECT_EQ(s.clipRenameSettingsLogic, QStringLiteral("2"));
     EXPECT_FALSE(s.isStripSilenceActive);
-    EXPECT_EQ(s.stripSilenceParameters.value(0), qMakePair(QStringLiteral("threshold_param"), QStringLiteral("-50")));
+    EXPECT_EQ(s.strip.threshold, -50);
 }
 
 } // namespace

@@ -4,11 +4,10 @@
 #include "core/daw/logic/logic_automation_readiness.h"
 #include "core/daw/track_operations/color_data.h"
 #include "core/daw/track_operations/color_translation.h"
+#include "core/daw/track_operations/track_groups.h"
 #include "core/logging/log.h"
 #include "core/repositories/local_server_api.h"
 #include "core/utils/errors.h"
-
-#include <QHash>
 
 #include <exception>
 
@@ -18,26 +17,6 @@ namespace {
 
 constexpr quint32 kBlack = 0xFF000000;
 const QString kNoColor = QStringLiteral("2");
-
-// Positions in the track list, grouped by a key in order of its first
-// occurrence, list order inside.
-template <typename KeyOf>
-QList<QList<qsizetype>> groupPositions(const InstrumentList &tracks, const QList<qsizetype> &positions,
-                                       KeyOf keyOf)
-{
-    QList<QList<qsizetype>> groups;
-    QHash<QString, qsizetype> index;
-    for (qsizetype p : positions) {
-        const QString key = keyOf(tracks[p]);
-        auto it = index.constFind(key);
-        if (it == index.cend()) {
-            it = index.insert(key, groups.size());
-            groups.emplaceBack();
-        }
-        groups[*it].append(p);
-    }
-    return groups;
-}
 
 QString destinationKey(const Instrument &track)
 {
@@ -54,25 +33,6 @@ QString sourceFolder(const Instrument &track)
     const QString path = filePath(track);
     const qsizetype slash = path.lastIndexOf(u'/');
     return slash < 0 ? QString() : path.left(slash);
-}
-
-// The tracks a category imports: its own (ignoring letter case) that are
-// not silent.
-bool isImportedWithCategory(const Instrument &track, const QString &category)
-{
-    return track.type.compare(category, Qt::CaseInsensitive) == 0 &&
-           json::stringOr(track.info, "is_silence") != QLatin1String("True");
-}
-
-QList<TrackRename> numberRepeatedNames(InstrumentList &tracks)
-{
-    const InstrumentList before = tracks;
-    makeInstrumentNamesUnique(tracks);
-    QList<TrackRename> renamed;
-    for (qsizetype i = 0; i < tracks.size(); ++i)
-        if (tracks[i].name != before[i].name)
-            renamed.append(TrackRename{tracks[i].key(), tracks[i].name});
-    return renamed;
 }
 
 // "2" -> "change", any other text "convert".
@@ -121,16 +81,17 @@ QString logicColorIndex(quint32 color)
 
 QCoro::Task<LogicImportResult> addTrackInBatchLogic(QStringList categoryNames, LogicImportSettings settings,
                                                     InstrumentList tracks, LocalServerApi &localServer,
-                                                    LogicImportProgress &progress, std::stop_token stop)
+                                                    EnginePresenter &presenter, LogicImportProgress &progress,
+                                                    StopToken stop)
 {
-    const bool ready = co_await ensureLogicAutomationReady();
+    const bool ready = co_await ensureLogicAutomationReady(presenter);
     if (!ready) {
         progress.reportMessage(QStringLiteral(
             "Import cancelled — Velto can't control Logic Pro. Fix the permissions shown and try again."));
         co_return LogicImportResult{LogicImportResult::Status::automationRefused};
     }
 
-    progress.namesGiven(numberRepeatedNames(tracks));
+    progress.namesGiven(makeInstrumentNamesUnique(tracks));
     co_await reopenLogic();
     co_await createNewTrackDialog();
     co_await closeMixerLogic();
@@ -145,22 +106,18 @@ QCoro::Task<LogicImportResult> addTrackInBatchLogic(QStringList categoryNames, L
         for (const QString &category : categoryNames) {
             if (stop.stop_requested())
                 break;
-            QList<qsizetype> inCategory;
-            for (qsizetype i = 0; i < tracks.size(); ++i)
-                if (isImportedWithCategory(tracks[i], category))
-                    inCategory.append(i);
+            const QList<qsizetype> inCategory = tracksOfCategory(tracks, category);
             if (inCategory.isEmpty())
                 continue;
 
-            for (const auto &destinationGroup : groupPositions(tracks, inCategory, destinationKey)) {
-                const QString destination = destinationKey(tracks[destinationGroup.first()]);
-                for (const auto &folderGroup : groupPositions(tracks, destinationGroup, sourceFolder)) {
+            for (const TrackGroup &destinationGroup : groupBy(tracks, inCategory, destinationKey)) {
+                for (const TrackGroup &folderGroup : groupBy(tracks, destinationGroup.positions, sourceFolder)) {
                     if (stop.stop_requested())
                         break;
                     InstrumentList group;
-                    for (qsizetype p : folderGroup)
+                    for (qsizetype p : folderGroup.positions)
                         group.append(tracks[p]);
-                    const Json body = logicImportBody(group, destination, settings);
+                    const Json body = logicImportBody(group, destinationGroup.key, settings);
                     co_await localServer.post(QStringLiteral("/import_audio_logic"), body);
                 }
             }
@@ -183,8 +140,7 @@ QCoro::Task<LogicImportResult> addTrackInBatchLogic(QStringList categoryNames, L
     if (!stopped && settings.clipRenameSettingsLogic == QLatin1String("2"))
         co_await localServer.post(QStringLiteral("/rename_clips_logic"));
     if (!stopped && settings.isStripSilenceActive)
-        co_await localServer.post(QStringLiteral("/strip_silence_on_each_tracks_logic"), std::nullopt,
-                                  settings.stripSilenceParameters);
+        co_await stripSilenceLogicPro(settings.strip, localServer);
     progress.reportDone(true);
     co_return LogicImportResult{stopped ? LogicImportResult::Status::stopped : LogicImportResult::Status::imported};
 }

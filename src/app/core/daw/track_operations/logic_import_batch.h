@@ -8,26 +8,19 @@
 // silence when they are on.
 
 #include "core/daw/track_operations/import_calls.h"
-#include "core/repositories/local_server_api.h"
 #include "core/models/instrument.h"
 #include "core/utils/json.h"
+#include "core/utils/stop_token.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <qcoro/qcorotask.h>
-#include <stop_token>
 
 namespace velto {
 
+class EnginePresenter;
 class LocalServerApi;
-
-// A name given to a track of the import list, found by the track's key.
-struct TrackRename {
-    quint64 key = 0;
-    QString newName;
-    bool operator==(const TrackRename &) const = default;
-};
 
 // What the Logic Pro import reads of the user's settings, taken when it
 // starts.
@@ -40,7 +33,7 @@ struct LogicImportSettings {
     // "2" has the clips renamed after the imports.
     QString clipRenameSettingsLogic = QStringLiteral("1");
     bool isStripSilenceActive = true;
-    QueryParameters stripSilenceParameters;
+    LogicStripSettings strip;
 };
 
 // Where the batch reports its progress while it runs; the caller shows it
@@ -73,7 +66,7 @@ QString logicColorIndex(quint32 color);
 // Imports the tracks of each category, in the given order, into the open
 // Logic Pro project. `tracks` is the import list, each track named as its
 // name field reads. When Logic Pro cannot be scripted, the readiness check
-// has told the user why, "Import cancelled — ..." is reported and nothing is
+// has told the user why (through `presenter`), "Import cancelled — ..." is reported and nothing is
 // imported. Otherwise repeated names are numbered (reported through
 // `namesGiven`), Logic Pro's windows are prepared and the requests are
 // sent; a stop takes effect before the next request. The closing request
@@ -81,6 +74,7 @@ QString logicColorIndex(quint32 color);
 // failed request then reaches the caller.
 QCoro::Task<LogicImportResult> addTrackInBatchLogic(QStringList categoryNames, LogicImportSettings settings,
                                                     InstrumentList tracks, LocalServerApi &localServer,
-                                                    LogicImportProgress &progress, std::stop_token stop = {});
+                                                    EnginePresenter &presenter, LogicImportProgress &progress,
+                                                    StopToken stop = {});
 
 } // namespace velto

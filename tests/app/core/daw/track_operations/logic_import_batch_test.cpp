@@ -3,6 +3,7 @@
 #include "core/repositories/local_server_repository.h"
 #include "fakes/fake_local_server.h"
 #include "fakes/fake_tools.h"
+#include "fakes/recording_engine_presenter.h"
 #include "support/run_task.h"
 
 #include <gtest/gtest.h>
@@ -71,9 +72,9 @@ protected:
     }
 
     LogicImportResult run(const QStringList &categories, const InstrumentList &tracks,
-                          const LogicImportSettings &settings, std::stop_token stop = {})
+                          const LogicImportSettings &settings, StopToken stop = {})
     {
-        return runTask(addTrackInBatchLogic(categories, settings, tracks, *localServer, progress, stop));
+        return runTask(addTrackInBatchLogic(categories, settings, tracks, *localServer, presenter, progress, stop));
     }
 
     // Method, path, query and body of every request, in order.
@@ -110,6 +111,7 @@ protected:
     FakeLocalServer server;
     std::unique_ptr<LocalServerRepository> localServer;
     FakeTools tools{{kOsascript}};
+    RecordingEnginePresenter presenter;
     RecordingProgress progress;
 };
 
@@ -134,8 +136,7 @@ TEST_F(LogicImportBatchTest, OneRequestPerCategoryDestinationAndFolderThenClosin
     options.colorCodeSettingsLogic = QStringLiteral("Auto (24)");
     options.clipRenameSettingsLogic = QStringLiteral("2");
     options.isStripSilenceActive = true;
-    options.stripSilenceParameters = {{"threshold_param", "-60"}, {"minimum_param", "1.5"},
-                                       {"pre_param", "0.25"}, {"post_param", "0.5"}};
+    options.strip = LogicStripSettings{-60.4, 1.5, 0.25, 0.5};
 
     const auto result = run({"drums", "bass", "others"}, withSilence, options);
     EXPECT_EQ(result.status, LogicImportResult::Status::imported);
@@ -179,7 +180,8 @@ TEST_F(LogicImportBatchTest, SettingsChooseOperationAndCleanUp)
         const char *operation;
         QStringList after;
     };
-    const QString strip = QStringLiteral("POST ") + kStripSilence + QStringLiteral("?a=1");
+    const QString strip = QStringLiteral("POST ") + kStripSilence +
+                          QStringLiteral("?threshold_param=-80&minimum_param=1.5&pre_param=0.25&post_param=0.5");
     const std::vector<Case> cases = {
         {"1", "1", false, "convert", {post(kClose)}},
         {"3", "2", false, "convert", {post(kClose), post(kRenameClips)}},
@@ -191,9 +193,8 @@ TEST_F(LogicImportBatchTest, SettingsChooseOperationAndCleanUp)
         options.importSettingsLogic = c.importSetting;
         options.clipRenameSettingsLogic = c.clipRename;
         options.isStripSilenceActive = c.strip;
-        options.stripSilenceParameters = {{"a", "1"}};
         // Category names that differ only in letter case each import the
-        // same mixed.
+        // same tracks.
         run({"Drums", "drums"}, {logicTrack("Kick", "drums", "/s/Kick.wav", 0xFF9F471F)}, options);
         const QString import = post(
             kImport, body(Json{entry("/s/Kick.wav", "Kick", "Kick.wav")}, "3", "", c.operation, "Color palette"));
@@ -204,7 +205,7 @@ TEST_F(LogicImportBatchTest, SettingsChooseOperationAndCleanUp)
 TEST_F(LogicImportBatchTest, StopEndsTheBatchBetweenRequestsAndStillCloses)
 {
 
-    std::stop_source stop;
+    StopSource stop;
     server.setRequestObserver([&](const RecordedRequest &r) {
         if (r.path == kImport)
             stop.request_stop();
@@ -219,7 +220,7 @@ TEST_F(LogicImportBatchTest, StopEndsTheBatchBetweenRequestsAndStillCloses)
     // Stopped before the run: only the closing request, after the window
     // steps.
     server.clearRequests();
-    std::stop_source stopped;
+    StopSource stopped;
     stopped.request_stop();
     const auto again = run({"drums"}, tracks, settings, stopped.get_token());
     EXPECT_EQ(again.status, LogicImportResult::Status::stopped);
@@ -240,6 +241,9 @@ TEST_F(LogicImportBatchTest, RefusedAutomationImportsNothingAndSaysSo)
                                    "message Import cancelled — Velto can't control Logic Pro. Fix the permissions "
                                    "shown and try again.")});
     EXPECT_EQ(tools.callsOf(kOsascript).size(), 1); // the probe only
+    ASSERT_EQ(presenter.calls.size(), 1);
+    EXPECT_EQ(presenter.calls[0].dialog, QStringLiteral("logicAutomation"));
+    EXPECT_TRUE(presenter.calls[0].text.startsWith(QStringLiteral("Logic Pro isn't running.")));
 }
 
 TEST_F(LogicImportBatchTest, FailedRequestStillClosesThenReachesTheCaller)
