@@ -99,7 +99,7 @@ void BM_SortCaseAndDeduplicate(benchmark::State &state)
 void BM_LoadSharedCategoryIds(benchmark::State &state)
 {
     StateContainer container;
-    auto &holder = container.instrumentProvider();
+    auto &holder = container.instrumentClassProvider();
     const InstrumentClassList stored(state.range(0), InstrumentClass(0xFF112233, QStringLiteral("Custom"), {}));
     for (auto _ : state) {
         holder.loadInstruments(stored);
