@@ -33,10 +33,13 @@ class OpenSessionTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setDelayPace(0.001);
         setApplicationsFolder(apps.path());
         fake.start();
         repository = std::make_unique<PTSLRepository>(std::make_shared<PtslClient>(fake.address()));
+        // The channel comes up at full pace; the paced waits below still
+        // leave each registration 400 ms.
+        test::runTask(repository->_connect());
+        setDelayPace(0.05);
     }
     void TearDown() override
     {
@@ -74,8 +77,11 @@ protected:
         }
         return out;
     }
-    QStringList ptslCommands() const
+    // The PTSL commands after the first registration; the fake logs each on
+    // its own thread, so the log is awaited first.
+    QStringList ptslCommands(size_t expected) const
     {
+        fake.waitForRequests(expected, 2000);
         QStringList out;
         for (const auto &r : fake.requests())
             if (r.command != "RegisterConnection")
@@ -95,7 +101,7 @@ TEST_F(OpenSessionTest, ARecentProToolsOnlyGetsTheOpenCommand)
 {
     installProTools(QStringLiteral("2025.6.0"));
     test::runTask(BatchZivaro::openSession(*repository, kSession));
-    EXPECT_EQ(ptslCommands(), QStringList({"OpenSession"}));
+    EXPECT_EQ(ptslCommands(3), QStringList({"OpenSession"}));
     EXPECT_EQ(fake.requestsFor("OpenSession").at(0).jsonBody()["session_path"], kSession.toStdString());
     EXPECT_TRUE(tools.callsOf(QStringLiteral("osascript")).isEmpty());
     EXPECT_TRUE(tools.callsOf(QStringLiteral("open")).isEmpty());
@@ -112,7 +118,7 @@ TEST_F(OpenSessionTest, AnOlderProToolsClosesOpensAndDismissesTheSessionNotes)
 
     test::runTask(BatchZivaro::openSession(*repository, kSession));
 
-    EXPECT_EQ(ptslCommands(), QStringList({"CloseSession", "OpenSession"}));
+    EXPECT_EQ(ptslCommands(5), QStringList({"CloseSession", "OpenSession"}));
     EXPECT_EQ(scriptKinds(), QStringList({"ready", "windows", "dismiss", "ready", "windows"}));
     const QString dismiss = tools.callsOf(QStringLiteral("osascript"))[2].argv.value(1);
     EXPECT_TRUE(dismiss.contains(QStringLiteral("click button \"No\" of window \"Session Notes\"")));
@@ -145,7 +151,7 @@ TEST_F(OpenSessionTest, AFailedCloseEndsTheCallAndOpensNothing)
     installProTools(QStringLiteral("2024.10.2"));
     fake.replyError("CloseSession", test::fakeErrorJson("Session is busy"));
     EXPECT_ANY_THROW(test::runTask(BatchZivaro::openSession(*repository, kSession)));
-    EXPECT_EQ(ptslCommands(), QStringList({"CloseSession"}));
+    EXPECT_EQ(ptslCommands(3), QStringList({"CloseSession"}));
 }
 
 TEST_F(OpenSessionTest, LogicProClosesOpensAndWaitsForItsTracksWindowWithoutPtsl)
@@ -157,7 +163,7 @@ TEST_F(OpenSessionTest, LogicProClosesOpensAndWaitsForItsTracksWindowWithoutPtsl
 
     test::runTask(BatchZivaro::openSession(*repository, project, Daw::logicpro));
 
-    EXPECT_TRUE(fake.requests().empty()) << "Logic Pro never touches PTSL";
+    EXPECT_EQ(fake.requests().size(), 1u) << "Logic Pro never touches PTSL (one registration of the set-up)";
     ASSERT_EQ(tools.callsOf(QStringLiteral("open")).size(), 1);
     EXPECT_EQ(tools.callsOf(QStringLiteral("open"))[0].argv, QStringList({project}));
     EXPECT_EQ(scriptKinds(), QStringList({"keystroke", "keystroke", "logicReady", "dialogs", "logicReady",
