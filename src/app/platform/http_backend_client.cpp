@@ -219,7 +219,7 @@ QCoro::Task<Json> HttpBackendClient::authCall(QByteArray method, QString pathAnd
     Json payload = Json::object();
     if (body)
         payload = *body;
-    const std::optional<QByteArray> bytes = QByteArray::fromStdString(payload.dump());
+    const std::optional<QByteArray> bytes = json::dumpBytes(payload);
     const Reply reply = co_await send(method, pathAndQuery, headers, bytes);
     if (!isSuccess(reply.status))
         throw authError(reply);
@@ -329,7 +329,7 @@ QCoro::Task<BackendUser> HttpBackendClient::updateUserMetadata(Json data)
     body["data"] = std::move(data);
     Headers extra{{kApiVersionHeader, kApiVersion}, {QByteArrayLiteral("Content-Type"), kJson}};
     const Reply reply = co_await sendAuthorized(Service::auth, "PUT", QStringLiteral("/auth/v1/user"), extra,
-                                                QByteArray::fromStdString(body.dump()));
+                                                json::dumpBytes(body));
     if (!isSuccess(reply.status))
         throw authError(reply);
     const auto decoded = json::tryParse(reply.body);
@@ -397,7 +397,7 @@ QCoro::Task<void> HttpBackendClient::insert(QString table, Json values)
     }
     Headers extra{{QByteArrayLiteral("Content-Profile"), kSchema}, {QByteArrayLiteral("Content-Type"), kJson}};
     const Reply reply =
-        co_await sendAuthorized(Service::rest, "POST", path, extra, QByteArray::fromStdString(values.dump()));
+        co_await sendAuthorized(Service::rest, "POST", path, extra, json::dumpBytes(values));
     if (!isSuccess(reply.status))
         throw restError(reply);
 }
@@ -405,7 +405,7 @@ QCoro::Task<void> HttpBackendClient::insert(QString table, Json values)
 QCoro::Task<void> HttpBackendClient::adopt(BackendSession session)
 {
     m_session = session;
-    co_await secretStore().write(kSessionKey, QString::fromStdString(session.toJson().dump()));
+    co_await secretStore().write(kSessionKey, json::dump(session.toJson()));
     emit sessionChanged();
 }
 

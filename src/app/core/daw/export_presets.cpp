@@ -47,7 +47,7 @@ QCoro::Task<std::optional<QString>> saveExportSettingsTemplate(ExportLocalData c
     if (!path.endsWith(kPresetExtension))
         path += kPresetExtension;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::fromStdString(doc.dump())) < 0 || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(json::dumpBytes(doc)) < 0 || !file.commit())
         throw VeltoError(QStringLiteral("Could not write the preset ") + path + QStringLiteral(": ")
                          + file.errorString());
     co_return presetNameOf(*chosen);

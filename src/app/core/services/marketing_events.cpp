@@ -27,7 +27,7 @@ QCoro::Task<void> sendBrevoEvent(QString accessToken, QString eventName)
         Json body = Json::object();
         body["event_name"] = eventName;
         std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
-            networkManager().post(request, QByteArray::fromStdString(body.dump())),
+            networkManager().post(request, json::dumpBytes(body)),
             [](QNetworkReply *r) { r->deleteLater(); });
         co_await reply.get();
         if (reply->error() != QNetworkReply::NoError)
