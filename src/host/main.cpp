@@ -4,6 +4,7 @@
 // program, asks it to show its window and ends.
 
 #include "app_main.h"
+#include "core/utils/delay.h"
 #include "platform/analytics_client.h"
 #include "platform/deep_link_stream.h"
 #include "platform/guarded_application.h"
@@ -74,5 +75,8 @@ int main(int argc, char *argv[])
                                   Qt::QueuedConnection);
     };
     velto::appMain(window, options);
-    return app.exec();
+    const int code = app.exec();
+    // Work still waiting ends here, while what it uses still exists.
+    velto::endPendingDelays();
+    return code;
 }

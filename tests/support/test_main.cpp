@@ -1,6 +1,7 @@
 // One main for every test: the program's application object under the
 // offscreen platform.
 
+#include "core/utils/delay.h"
 #include "platform/guarded_application.h"
 
 #include <QApplication>
@@ -15,5 +16,9 @@ int main(int argc, char **argv)
     velto::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velto"));
     QApplication::setApplicationVersion(QStringLiteral(VELTO_VERSION));
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Tasks a test left waiting end here, so that the leak check at exit
+    // sees their memory freed.
+    velto::endPendingDelays();
+    return result;
 }

@@ -4,10 +4,20 @@
 
 namespace velto {
 
+// Thrown out of a wait that was ended because the program quits. It is no
+// failure and no std::exception, so that handlers of failures let it pass up
+// to the guarded spawner, which ends the task quietly.
+struct WorkEnded {};
+
 // The one awaitable pause of the program. Durations are the real ones; the
 // pace scales them (1.0 in the program; tests may set e.g. 0.001 so that a
 // 5 s poll takes 5 ms).
 QCoro::Task<void> delay(int ms);
+
+// At quit: every pending delay ends with WorkEnded, and so does every delay
+// started while they unwind, so that work still waiting frees its memory
+// instead of staying suspended past the end of the event loop.
+void endPendingDelays();
 
 void setDelayPace(double pace);
 double delayPace();

@@ -1,6 +1,7 @@
 #include "core/utils/task_spawner.h"
 
 #include "core/logging/print_route.h"
+#include "core/utils/delay.h"
 #include "core/utils/errors.h"
 
 namespace velto {
@@ -11,6 +12,8 @@ QCoro::Task<void> guarded(QCoro::Task<void> task, QString where)
 {
     try {
         co_await std::move(task);
+    } catch (const WorkEnded &) {
+        // Ended at quit: no failure.
     } catch (const std::exception &e) {
         reportUncaughtError(errorText(e), QStringLiteral("#0 ") + where);
     } catch (...) {

@@ -1,4 +1,5 @@
 #include "core/utils/delay.h"
+#include "core/utils/task_spawner.h"
 
 #include "support/run_task.h"
 
@@ -30,6 +31,53 @@ TEST(DelayTest, RealPaceWaitsTheDuration)
     t.start();
     test::runTask(delay(50));
     EXPECT_GE(t.elapsed(), 45);
+}
+
+// Counts the frames of waiting tasks that are gone.
+struct FrameGone {
+    int *count;
+    ~FrameGone() { ++*count; }
+};
+
+QCoro::Task<void> waitsLong(int *gone, int *after)
+{
+    FrameGone guard{gone};
+    co_await delay(60 * 60 * 1000);
+    ++*after;
+}
+
+QCoro::Task<void> waitsTwice(int *gone, int *after)
+{
+    FrameGone guard{gone};
+    bool failed = false;
+    try {
+        co_await waitsLong(gone, after);
+    } catch (...) {
+        failed = true;
+    }
+    // Code that does not know the quit waits again: that wait ends at once.
+    if (failed)
+        co_await delay(1000);
+    ++*after;
+}
+
+TEST(DelayTest, WorkStillWaitingAtQuitIsEndedQuietly)
+{
+    setDelayPace(1.0);
+    int gone = 0;
+    int after = 0;
+    spawnGuarded(waitsLong(&gone, &after), QStringLiteral("one"));
+    spawnGuarded(waitsTwice(&gone, &after), QStringLiteral("two"));
+    EXPECT_EQ(gone, 0);
+    endPendingDelays();
+    EXPECT_EQ(gone, 3) << "every waiting frame unwound";
+    EXPECT_EQ(after, 0) << "nothing ran past an ended wait";
+
+    // Later pauses wait as usual.
+    QElapsedTimer t;
+    t.start();
+    test::runTask(delay(30));
+    EXPECT_GE(t.elapsed(), 25);
 }
 
 } // namespace
