@@ -189,6 +189,8 @@ QCoro::Task<void> Home::initManagerModule()
 {
     QPointer<Home> self(this);
     co_await delay(5000);
+    if (!self)
+        co_return; // the screen is gone before it was seen
     analyticsClient().screen(QStringLiteral("Import Screen"),
                              {{"daw", m_state.utilityStatesProvider().currentDaw().toStdString()}});
     // The companion is told which module is shown; its answer is not read
@@ -228,11 +230,12 @@ QCoro::Task<void> Home::warmUpCheck()
 QCoro::Task<void> Home::initAll()
 {
     QPointer<Home> self(this);
+    StateContainer &state = m_state;
     co_await getPreferences();
     if (const auto &installed = homeServices().getDawInstalled)
-        co_await installed(m_state);
+        co_await installed(state);
     if (const auto &running = homeServices().getRunningDaw)
-        co_await running(m_state);
+        co_await running(state);
     if (self)
         spawnGuarded(checkImport(), QStringLiteral("Home.checkimport"));
 }
@@ -300,8 +303,6 @@ QCoro::Task<void> Home::ensureFirstRunSettings()
         co_return;
     auto &store = preferenceStore();
     if (prefs::stored(prefs::isPreferencesSetTest, store) != true) {
-        if (!self)
-            co_return;
         if (const auto &show = homeServices().showSettings)
             co_await show(m_state);
         prefs::write(prefs::isPreferencesSetTest, true, store);
@@ -315,6 +316,7 @@ QCoro::Task<void> Home::ensureFirstRunSettings()
 QCoro::Task<void> Home::handleFilePicker()
 {
     QPointer<Home> self(this);
+    StateContainer &state = m_state;
     co_await ensureFirstRunSettings();
     if (!self)
         co_return;
@@ -326,7 +328,7 @@ QCoro::Task<void> Home::handleFilePicker()
     QList<AudioFile> picked;
     for (const auto &path : *chosen)
         picked.append(PickedFile{path, path.section(u'/', -1)});
-    m_state.fileProvider().addFiles(picked);
+    state.fileProvider().addFiles(picked);
     if (self)
         scheduleRebuild();
 }

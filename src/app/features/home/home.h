@@ -29,7 +29,7 @@ public:
     WaveForms *waveForms() const { return m_waveForms; }
     QWidget *sessionChangedCard() const { return m_card; }
     QPushButton *importButton() const { return m_importButton; }
-    QLabel *loadingLabel() const { return m_loading; }
+    QWidget *loadingIndicator() const { return m_loadingRow; }
     QLabel *languageWarning() const { return m_languageWarning; }
 
     // The drop of these paths (files and folders).

@@ -1,7 +1,6 @@
 #pragma once
 
-// What the import screen needs from its neighbours: the naming and report
-// services, the DAW detection, the settings page, the session choosers and
+// What the import screen needs from its neighbours: the report services, the DAW detection, the settings page, the session choosers and
 // the routing refresh. Each is a plain function so the screen can be built
 // and tested before (and independently of) the modules that provide them;
 // the program's start-up sets the real ones, tests set recording ones. A
@@ -23,12 +22,6 @@ namespace velto {
 class StateContainer;
 
 struct HomeServices {
-    // The naming repetition shared by the files' names ("" when none).
-    std::function<QString(const QList<AudioFile> &)> namingRepetition;
-    // The proposed name with the custom type's id, as a whole word, replaced
-    // by the type's name; all lower case.
-    std::function<QString(const QString &name, const QString &token, const QString &replacement)>
-        swapInstrumentTypeToken;
     // The machine's serial number; may throw.
     std::function<QCoro::Task<QString>()> macSerial;
     // Inserts {"who", "old_name", "new_name"} into the backend's naming table.

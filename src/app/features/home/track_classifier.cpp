@@ -1,6 +1,8 @@
 #include "features/home/track_classifier.h"
 
+#include "core/daw/track_operations/custom_instrument_match.h"
 #include "core/daw/track_operations/import_calls.h"
+#include "core/daw/track_operations/naming.h"
 #include "core/logging/log.h"
 #include "core/utils/delay.h"
 #include "core/utils/errors.h"
@@ -50,12 +52,6 @@ const Instrument *findTrack(const InstrumentNotifier &holder, quint64 key)
         if (t.key() == key)
             return &t;
     return nullptr;
-}
-
-QString swapToken(const QString &name, const QString &token, const QString &replacement)
-{
-    const auto &swap = homeServices().swapInstrumentTypeToken;
-    return swap ? swap(name, token, replacement) : name.toLower();
 }
 
 QStringList categoryNamesWithTypes(const InstrumentClassList &categories)
@@ -124,7 +120,7 @@ Json TrackClassifier::getCustomType(const InstrumentClassList &categories, const
             for (const auto &type : category.types) {
                 if (type.id.toLower() != wanted)
                     continue;
-                result["name"] = swapToken(name, type.id, type.name).toStdString();
+                result["name"] = swapInstrumentTypeToken(name, type.id, type.name).toStdString();
                 result["type"] = category.name.toLower().toStdString();
                 return;
             }
@@ -177,9 +173,16 @@ bool TrackClassifier::hasUnlistedFiles() const
     return false;
 }
 
+void TrackClassifier::release()
+{
+    m_released = true;
+    if (!m_running)
+        deleteLater();
+}
+
 QCoro::Task<void> TrackClassifier::run()
 {
-    if (m_running)
+    if (m_running || m_released)
         co_return;
     // A failed run still looks for files added meanwhile: every placeholder
     // it made owns its file, so a follow-up run only takes new files.
@@ -188,6 +191,10 @@ QCoro::Task<void> TrackClassifier::run()
             co_await runOnce();
         } catch (const std::exception &e) {
             logDebug(QStringLiteral("Classification run failed: ") + errorText(e));
+        }
+        if (m_released) {
+            deleteLater();
+            co_return;
         }
     }
 }
@@ -226,14 +233,7 @@ QCoro::Task<void> TrackClassifier::runOnce()
         }
     } guard{this, flow};
 
-    QString repetition;
-    if (const auto &naming = homeServices().namingRepetition) {
-        try {
-            repetition = naming(newFiles);
-        } catch (const std::exception &e) {
-            logDebug(QStringLiteral("Naming repetition failed: ") + errorText(e));
-        }
-    }
+    const QString repetition = haveNamingRepetition(newFiles);
 
     flow.setIsClassifying(true);
     QList<quint64> keys;

@@ -32,6 +32,8 @@ public:
     // while a run is under way.
     QCoro::Task<void> run();
     bool isRunning() const { return m_running; }
+    // Deletes the classifier now, or after the run under way.
+    void release();
 
     // Starts a run on the next turn of the event loop, so that a whole drop
     // is added before the run looks at the list; several requests before
@@ -71,6 +73,7 @@ private:
     StateContainer &m_state;
     bool m_running = false;
     bool m_runQueued = false;
+    bool m_released = false;
 };
 
 } // namespace velto

@@ -50,7 +50,13 @@ TrackListController::TrackListController(StateContainer &state, AudioPlayer &pla
 {
 }
 
-TrackListController::~TrackListController() = default;
+TrackListController::~TrackListController()
+{
+    // A classification run under way finishes on its own: it works on the
+    // holders only.
+    m_classifier->setParent(nullptr);
+    m_classifier->release();
+}
 
 Instrument *TrackListController::track(quint64 key)
 {
@@ -422,6 +428,7 @@ QCoro::Task<void> TrackListController::submitName(int row, QString text)
 
 QCoro::Task<void> TrackListController::startPlayback(quint64 key)
 {
+    QPointer<TrackListController> self(this);
     const Instrument *t = track(key);
     if (!t || !t->file)
         co_return;
@@ -429,9 +436,10 @@ QCoro::Task<void> TrackListController::startPlayback(quint64 key)
     const double stored = t->playbackPositionMs.value_or(0);
     co_await m_player.setSource(path);
     const qint64 position = qRound64(stored);
-    if (position > 0)
+    if (self && position > 0)
         co_await m_player.seek(position);
-    co_await m_player.resume();
+    if (self)
+        co_await m_player.resume();
 }
 
 QCoro::Task<void> TrackListController::pausePlayback(quint64 key)
