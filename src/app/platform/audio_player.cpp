@@ -8,57 +8,72 @@ namespace velto {
 
 namespace {
 
+// The media pipeline is made at the first preview, not with the list: a
+// list that never plays costs nothing and never touches the audio system.
 class QtAudioPlayer : public AudioPlayer {
 public:
-    explicit QtAudioPlayer(QObject *parent) : AudioPlayer(parent)
-    {
-        m_player.setAudioOutput(&m_output);
-        connect(&m_player, &QMediaPlayer::positionChanged, this, [this](qint64 ms) {
-            if (m_player.playbackState() == QMediaPlayer::PlayingState)
-                emit positionReported(ms);
-        });
-        connect(&m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-            if (status == QMediaPlayer::EndOfMedia)
-                emit completed();
-        });
-    }
+    using AudioPlayer::AudioPlayer;
 
     QCoro::Task<void> setSource(QString path) override
     {
-        m_player.stop();
-        m_player.setSource(QUrl::fromLocalFile(path));
-        m_loaded = true;
+        QMediaPlayer &p = player();
+        p.stop();
+        p.setSource(QUrl::fromLocalFile(path));
         co_return;
     }
     QCoro::Task<void> seek(qint64 positionMs) override
     {
-        m_player.setPosition(positionMs);
+        if (m_player)
+            m_player->setPosition(positionMs);
         co_return;
     }
     QCoro::Task<void> resume() override
     {
-        m_player.play();
+        if (m_player)
+            m_player->play();
         co_return;
     }
     QCoro::Task<void> pause() override
     {
-        m_player.pause();
+        if (m_player)
+            m_player->pause();
         co_return;
     }
-    void stop() override { m_player.stop(); }
+    void stop() override
+    {
+        if (m_player)
+            m_player->stop();
+    }
     std::optional<qint64> position() const override
     {
-        return m_loaded ? std::optional<qint64>(m_player.position()) : std::nullopt;
+        return m_player ? std::optional<qint64>(m_player->position()) : std::nullopt;
     }
     std::optional<qint64> duration() const override
     {
-        return m_loaded && m_player.duration() > 0 ? std::optional<qint64>(m_player.duration()) : std::nullopt;
+        return m_player && m_player->duration() > 0 ? std::optional<qint64>(m_player->duration()) : std::nullopt;
     }
 
 private:
-    QAudioOutput m_output;
-    QMediaPlayer m_player;
-    bool m_loaded = false;
+    QMediaPlayer &player()
+    {
+        if (!m_player) {
+            m_output = std::make_unique<QAudioOutput>();
+            m_player = std::make_unique<QMediaPlayer>();
+            m_player->setAudioOutput(m_output.get());
+            connect(m_player.get(), &QMediaPlayer::positionChanged, this, [this](qint64 ms) {
+                if (m_player->playbackState() == QMediaPlayer::PlayingState)
+                    emit positionReported(ms);
+            });
+            connect(m_player.get(), &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+                if (status == QMediaPlayer::EndOfMedia)
+                    emit completed();
+            });
+        }
+        return *m_player;
+    }
+
+    std::unique_ptr<QAudioOutput> m_output;
+    std::unique_ptr<QMediaPlayer> m_player;
 };
 
 std::function<std::unique_ptr<AudioPlayer>(QObject *)> &factory()

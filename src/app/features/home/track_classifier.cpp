@@ -31,6 +31,7 @@ namespace {
 
 constexpr int kAttempts = 3;
 constexpr int kReceiveLimitMs = 45000;
+constexpr int kPlaceholderSlice = 50;
 
 QString firstText(const Json &map, const char *key)
 {
@@ -242,6 +243,9 @@ QCoro::Task<void> TrackClassifier::runOnce()
         Instrument placeholder({kPendingColor, f, Json::object(), display, display, QStringLiteral("pending")});
         keys.append(placeholder.key());
         tracks.addInstrument(placeholder);
+        // A large drop is listed in slices so the window keeps drawing.
+        if (keys.size() % kPlaceholderSlice == 0)
+            co_await delay(0);
     }
 
     for (const quint64 key : keys)
