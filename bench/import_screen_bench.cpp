@@ -13,7 +13,7 @@
 #include "state/import_state_flow_notifier.h"
 #include "state/instrument_class_notifier.h"
 #include "state/instrument_notifier.h"
-#include "state/local_server_api_provider.h"
+#include "core/daw/engine_services.h"
 #include "state/state_container.h"
 
 #include <QCoreApplication>
@@ -60,8 +60,9 @@ void BM_DropOf500Files(benchmark::State &state)
     double requestsPerFile = 0;
     double listKb = 0;
     for (auto _ : state) {
-        StateContainer container;
-        overrideLocalServerApi(container, std::make_shared<LocalServerRepository>(server.baseUrl()));
+        EngineServices engine;
+        engine.setLocalServer(std::make_shared<LocalServerRepository>(server.baseUrl()));
+        StateContainer container(engine);
         container.instrumentProvider().addTemplateInstruments();
         container.instrumentNotifierProvider().setStereoMonoActive(false);
         server.clearRequests();

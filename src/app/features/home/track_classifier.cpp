@@ -16,7 +16,6 @@
 #include "state/import_state_flow_notifier.h"
 #include "state/instrument_class_notifier.h"
 #include "state/instrument_notifier.h"
-#include "state/local_server_api_provider.h"
 #include "state/route_output_notifier.h"
 #include "state/state_container.h"
 #include "state/utility_states.h"
@@ -336,7 +335,7 @@ QCoro::Task<void> TrackClassifier::classifyPlaceholder(quint64 key, QString repe
         suggested = display;
         try {
             const Json reply = co_await refreshInstrument(encodeUriComponent(path), encodeUriComponent(type.name),
-                                                          localServerApiProvider(m_state));
+                                                          m_state.localServerApiProvider());
             const auto name = reply.find("name");
             const auto replyInfo = reply.find("info");
             if (name == reply.end() || !name->is_string() || replyInfo == reply.end() || !replyInfo->is_object())

@@ -15,7 +15,7 @@
 #include "state/import_state_flow_notifier.h"
 #include "state/instrument_class_notifier.h"
 #include "state/instrument_notifier.h"
-#include "state/local_server_api_provider.h"
+#include "core/daw/engine_services.h"
 #include "state/state_container.h"
 #include "state/utility_states.h"
 #include "support/console_capture.h"
@@ -32,7 +32,7 @@ protected:
     {
         server.start();
         setLocalServerBaseUrl(server.baseUrl());
-        overrideLocalServerApi(state, std::make_shared<LocalServerRepository>(server.baseUrl()));
+        engine.setLocalServer(std::make_shared<LocalServerRepository>(server.baseUrl()));
         setDelayPace(0.001);
         setAnalyticsClient(analytics);
         setHomeServices({});
@@ -79,7 +79,8 @@ protected:
     ConsoleCapture console;
     FakeLocalServer server;
     std::shared_ptr<RecordingAnalyticsClient> analytics = std::make_shared<RecordingAnalyticsClient>();
-    mutable StateContainer state;
+    EngineServices engine;
+    mutable StateContainer state{engine};
 };
 
 } // namespace velto::test
