@@ -63,7 +63,7 @@ void BM_DropOf500Files(benchmark::State &state)
         EngineServices engine;
         engine.setLocalServer(std::make_shared<LocalServerRepository>(server.baseUrl()));
         StateContainer container(engine);
-        container.instrumentProvider().addTemplateInstruments();
+        container.instrumentClassProvider().addTemplateInstruments();
         container.instrumentNotifierProvider().setStereoMonoActive(false);
         server.clearRequests();
         const double before = residentKb();

@@ -168,7 +168,7 @@ Home::Home(StateContainer &state, bool needImportDialog, QWidget *parent)
             [this] { spawnGuarded(refreshRouting(), QStringLiteral("Home.refreshRouting")); });
 
     for (StateHolder *holder : std::initializer_list<StateHolder *>{
-             &state.instrumentProvider(), &state.instrumentTypeProvider(), &state.instrumentNotifierProvider(),
+             &state.instrumentClassProvider(), &state.instrumentTypeProvider(), &state.instrumentNotifierProvider(),
              &state.sessionInfoProvider(), &state.fileProvider()})
         connect(holder, &StateHolder::changed, this, &Home::scheduleRebuild);
 
@@ -246,10 +246,10 @@ QCoro::Task<void> Home::getPreferences()
     // Each step stands alone: a stored value that does not decode falls
     // back (with a log line) and the later steps still run.
     try {
-        loadStoredCategories(m_state.instrumentProvider(), store);
+        loadStoredCategories(m_state.instrumentClassProvider(), store);
     } catch (const std::exception &e) {
         logDebug(QStringLiteral("Stored categories unusable, templates taken: ") + errorText(e));
-        m_state.instrumentProvider().addTemplateInstruments();
+        m_state.instrumentClassProvider().addTemplateInstruments();
     }
     try {
         loadStoredRoutingSwitches(m_state.routeOutputProvider(), store);

@@ -252,7 +252,7 @@ QCoro::Task<void> TrackClassifier::runOnce()
 
     flow.setIsClassifying(false);
     tracks.setCasingStyle();
-    const InstrumentTypeList types = allTypes(m_state.instrumentProvider().categories());
+    const InstrumentTypeList types = allTypes(m_state.instrumentClassProvider().categories());
     tracks.sortInstrumentByInstrumentTypes(types);
 
     QList<quint64> toConvert;
@@ -325,7 +325,7 @@ QCoro::Task<void> TrackClassifier::classifyPlaceholder(quint64 key, QString repe
     QString suggested;
     Json info = Json::object();
 
-    const InstrumentClassList categories = m_state.instrumentProvider().categories();
+    const InstrumentClassList categories = m_state.instrumentClassProvider().categories();
     if (const auto match = matchCustomType(categories, fileTokens(display))) {
         const auto &category = categories[match->first];
         const auto &type = category.types[match->second];
@@ -389,7 +389,7 @@ QCoro::Task<void> TrackClassifier::classifyPlaceholder(quint64 key, QString repe
     tracks.setNameText(track, track.name);
     tracks.updateInstrument(track);
 
-    tracks.sortInstrumentsByListOfStrings(categoryNamesWithTypes(m_state.instrumentProvider().categories()));
+    tracks.sortInstrumentsByListOfStrings(categoryNamesWithTypes(m_state.instrumentClassProvider().categories()));
 
     if (isSilent(track)) {
         if (const Instrument *sorted = findTrack(tracks, key)) {

@@ -205,7 +205,7 @@ QCoro::Task<void> TrackListController::keepOriginalNames(int row, MenuOrigin ori
 
 void TrackListController::changeCategory(int row, int categoryIndex)
 {
-    const InstrumentClassList categories = m_state.instrumentProvider().categories();
+    const InstrumentClassList categories = m_state.instrumentClassProvider().categories();
     if (categoryIndex < 0 || categoryIndex >= categories.size())
         return;
     const InstrumentClass &category = categories[categoryIndex];
@@ -265,15 +265,15 @@ void TrackListController::startEditing(int row)
 void TrackListController::appendJournal(const Json &entry)
 {
     auto &holder = m_state.instrumentNotifierProvider();
-    Json journal = holder.changes();
+    Json journal = holder.undoJournal();
     journal.push_back(entry);
-    holder.setChanges(journal);
+    holder.setUndoJournal(journal);
 }
 
 void TrackListController::undo()
 {
     auto &holder = m_state.instrumentNotifierProvider();
-    Json journal = holder.changes();
+    Json journal = holder.undoJournal();
     while (!journal.empty()) {
         const Json entry = journal.back();
         journal.erase(journal.end() - 1);
@@ -288,7 +288,7 @@ void TrackListController::undo()
         if (kind == "rename") {
             copy.name = QString::fromStdString(entry.value("old_name", ""));
             holder.setNameText(copy, copy.name);
-            holder.setChanges(journal);
+            holder.setUndoJournal(journal);
             holder.updateInstrument(copy);
         } else if (kind == "move") {
             copy.color = entry.value("color", copy.color);
@@ -299,9 +299,9 @@ void TrackListController::undo()
                 else
                     copy.instrumentType.reset();
             }
-            holder.setChanges(journal);
+            holder.setUndoJournal(journal);
             holder.updateInstrument(copy);
-            const InstrumentClassList categories = m_state.instrumentProvider().categories();
+            const InstrumentClassList categories = m_state.instrumentClassProvider().categories();
             holder.sortInstrumentsByListOfStrings(categoryNames(categories));
             holder.sortInstrumentByInstrumentTypes(allTypes(categories));
         } else {
@@ -310,7 +310,7 @@ void TrackListController::undo()
         emit rebuild();
         return;
     }
-    holder.setChanges(journal);
+    holder.setUndoJournal(journal);
 }
 
 // --- name editing -------------------------------------------------------------

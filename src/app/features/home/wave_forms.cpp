@@ -82,7 +82,7 @@ WaveForms::WaveForms(StateContainer &state, QWidget *parent)
     });
     for (StateHolder *holder : std::initializer_list<StateHolder *>{
              &state.instrumentNotifierProvider(), &state.fileProvider(), &state.importStateFlowProvider(),
-             &state.instrumentProvider(), &state.sessionInfoProvider(), &state.utilityStatesProvider()})
+             &state.instrumentClassProvider(), &state.sessionInfoProvider(), &state.utilityStatesProvider()})
         connect(holder, &StateHolder::changed, this, &WaveForms::scheduleRefresh);
 
     // The hot keys live as long as the list, also while another module is shown.
@@ -162,7 +162,7 @@ void WaveForms::layoutRows()
     context.sessionSampleRate = session.sampleRate();
     context.sessionSampleRateKhz = session.sampleRateKhz();
     context.sessionBitDepth = session.bitDepth();
-    const InstrumentClassList categories = m_state.instrumentProvider().categories();
+    const InstrumentClassList categories = m_state.instrumentClassProvider().categories();
     const int windowWidth = window() ? window()->width() : width;
 
     // The first row in view, by the offsets (binary search).
@@ -255,7 +255,7 @@ QMenu *WaveForms::openRowMenu(quint64 key, QPoint globalPosition, bool fromMoreB
     });
     QMenu *categories = menu->addMenu(QStringLiteral("↑  ") + labels[2]);
     applyVeltoMenuStyle(categories);
-    const InstrumentClassList list = m_state.instrumentProvider().categories();
+    const InstrumentClassList list = m_state.instrumentClassProvider().categories();
     for (int i = 0; i < list.size(); ++i)
         categories->addAction(list[i].name, this, [self, rowNow, i] {
             if (self)

@@ -50,7 +50,7 @@ protected:
 
     InstrumentNotifier &tracks() { return state.instrumentNotifierProvider(); }
     FileNotifier &files() { return state.fileProvider(); }
-    InstrumentClassNotifier &categories() { return state.instrumentProvider(); }
+    InstrumentClassNotifier &categories() { return state.instrumentClassProvider(); }
 
     static AudioFile file(const QString &path) { return ExtendedFile{path.section(u'/', -1), path}; }
 

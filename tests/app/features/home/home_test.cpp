@@ -45,7 +45,7 @@ protected:
         };
         services.getRunningDaw = [this](StateContainer &s) -> QCoro::Task<void> {
             ++dawDetections;
-            s.utilityStatesProvider().setCurrentDaw(detectedDaw);
+            s.utilityStatesProvider().setDaw(detectedDaw);
             co_return;
         };
         services.sessionChooserBatchImport = [this](QWidget *, StateContainer &) -> QCoro::Task<void> {
@@ -233,7 +233,7 @@ TEST_F(HomeTest, ScreenViewAndModuleMessageAfterFiveSeconds)
     companion.respond("GET", "/module", FakeResponse::text("ok"));
     companion.start();
     setCompanionBaseUrl(companion.baseUrl());
-    state.utilityStatesProvider().setDawSession("Pro Tools");
+    state.utilityStatesProvider().setCurrentDaw("Pro Tools");
     auto home = makeHome();
     ASSERT_TRUE(companion.waitForRequests(1));
     EXPECT_EQ(companion.requests().first().query.queryItemValue("module"), "import");

@@ -120,7 +120,7 @@ TEST_F(TrackListControllerTest, KeepOriginalNamesActsOnTheClickedAndSelectedRows
     EXPECT_EQ(names(), (QStringList{"a", "b", "c"}));
     EXPECT_EQ(namingRows, (QStringList{"a.wav>a.wav", "b.wav>b.wav", "c.wav>c.wav"}));
     EXPECT_EQ(selection(), "...");
-    EXPECT_TRUE(tracks().changes().empty());
+    EXPECT_TRUE(tracks().undoJournal().empty());
 }
 
 TEST_F(TrackListControllerTest, DeleteRemovesTheSelectedRowsNotTheClickedOne)
@@ -145,7 +145,7 @@ TEST_F(TrackListControllerTest, ChangeCategoryAndUndoRestoreTypeColourAndInstrum
         EXPECT_EQ(t.instrumentType, "Bass");
         EXPECT_EQ(t.color, 0xFF0000BBu);
     }
-    EXPECT_EQ(tracks().changes().size(), 3u);
+    EXPECT_EQ(tracks().undoJournal().size(), 3u);
     EXPECT_EQ(selection(), "...");
 
     for (int press = 0; press < 3; ++press)
@@ -155,7 +155,7 @@ TEST_F(TrackListControllerTest, ChangeCategoryAndUndoRestoreTypeColourAndInstrum
         EXPECT_EQ(t.instrumentType, "kick");
         EXPECT_EQ(t.color, 0xFF0000AAu);
     }
-    EXPECT_TRUE(tracks().changes().empty());
+    EXPECT_TRUE(tracks().undoJournal().empty());
 }
 
 TEST_F(TrackListControllerTest, UndoSkipsEntriesOfDeletedTracks)
@@ -168,7 +168,7 @@ TEST_F(TrackListControllerTest, UndoSkipsEntriesOfDeletedTracks)
     controller.deleteTracks(1);
     controller.undo(); // the entry of the deleted track is dropped, the older one undone
     EXPECT_EQ(names(), QStringList{"a"});
-    EXPECT_TRUE(tracks().changes().empty());
+    EXPECT_TRUE(tracks().undoJournal().empty());
     controller.undo(); // an empty journal does nothing
     EXPECT_EQ(names(), QStringList{"a"});
 }
@@ -205,12 +205,12 @@ TEST_F(TrackListControllerTest, EnterNumbersTheSelectedRows)
     };
     for (const auto &c : cases) {
         fill({"a.wav", "b.wav", "c.wav", "d.wav"});
-        tracks().setChanges(Json::array());
+        tracks().setUndoJournal(Json::array());
         select(c.selected);
         tracks().tracks()[c.edited].selected = true;
         runTask(controller.submitName(c.edited, "kick"));
         EXPECT_EQ(names(), c.names) << c.selected;
-        EXPECT_EQ(tracks().changes().size(), c.entries) << c.selected;
+        EXPECT_EQ(tracks().undoJournal().size(), c.entries) << c.selected;
         EXPECT_EQ(selection(), "....");
         EXPECT_EQ(controller.editingRow(), -1);
     }
@@ -234,13 +234,13 @@ TEST_F(TrackListControllerTest, TabShiftTabAndEscape)
         EXPECT_EQ(controller.editingRow(), c.editingAfter) << c.from << "->" << c.to;
     }
     // Escape: nothing committed.
-    const size_t entries = tracks().changes().size();
+    const size_t entries = tracks().undoJournal().size();
     tracks().tracks()[1].selected = true;
     controller.setNameText(1, "typed");
     controller.cancelEditing(1);
     EXPECT_EQ(controller.nameText(1), tracks().tracks()[1].name);
     EXPECT_NE(tracks().tracks()[1].name, "Typed");
-    EXPECT_EQ(tracks().changes().size(), entries);
+    EXPECT_EQ(tracks().undoJournal().size(), entries);
     EXPECT_EQ(controller.editingRow(), -1);
 }
 

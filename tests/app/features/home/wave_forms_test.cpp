@@ -146,7 +146,7 @@ TEST_F(WaveFormsTest, EditingWithEnterTabAndEscape)
     QCoreApplication::processEvents();
     EXPECT_EQ(tracks().tracks()[2].name, "Snare");
     EXPECT_EQ(list->controller().editingRow(), -1);
-    EXPECT_EQ(tracks().changes().size(), 2u);
+    EXPECT_EQ(tracks().undoJournal().size(), 2u);
 }
 
 TEST_F(WaveFormsTest, FactsOfBothTiles)
@@ -181,7 +181,7 @@ TEST_F(WaveFormsTest, FactsOfBothTiles)
         {"silent file", "Pro Tools", "2", 0, 0, {{"is_silence", "True"}, {"channels", 2}}, "Stereo Empty audio file", ""},
     };
     for (const auto &c : cases) {
-        state.utilityStatesProvider().setDawSession(c.daw);
+        state.utilityStatesProvider().setCurrentDaw(c.daw);
         tracks().setImportSettings(c.importSettings);
         state.sessionInfoProvider().setSessionSampleRate(c.sessionRate);
         state.sessionInfoProvider().setSessionBitDepth(c.sessionDepth);
