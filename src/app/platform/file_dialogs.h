@@ -1,27 +1,36 @@
 #pragma once
 
-// The open-file dialog.
-
+#include <QString>
 #include <QStringList>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class QWidget;
-
 namespace velto {
 
+// The system's open and save dialogs for files. Each completes when the
+// user is done: the chosen path, or none when they cancelled.
 class FileDialogs {
 public:
     virtual ~FileDialogs() = default;
-    // Several files with one of the extensions ("wav", ...); none when the
-    // user cancels. Never blocks the event loop.
-    virtual QCoro::Task<std::optional<QStringList>> openFiles(QWidget *parent, QStringList extensions) = 0;
+    // One existing file with one of the extensions (without dot).
+    virtual QCoro::Task<std::optional<QString>> pickFile(QStringList extensions) = 0;
+    // A path to save to, offering `suggestedName` and the extensions.
+    virtual QCoro::Task<std::optional<QString>> saveFile(QString suggestedName, QStringList extensions) = 0;
+    // Several existing files with one of the extensions, in the dialog's order.
+    virtual QCoro::Task<std::optional<QStringList>> pickFiles(QStringList extensions) = 0;
 };
 
-// The process-wide dialogs (Qt's file dialog unless replaced).
+// Qt's file dialogs, shown window-modal without a nested event loop.
+class QtFileDialogs : public FileDialogs {
+public:
+    QCoro::Task<std::optional<QString>> pickFile(QStringList extensions) override;
+    QCoro::Task<std::optional<QString>> saveFile(QString suggestedName, QStringList extensions) override;
+    QCoro::Task<std::optional<QStringList>> pickFiles(QStringList extensions) override;
+};
+
 FileDialogs &fileDialogs();
+// Replaces the process-wide dialogs; nullptr gives back Qt's.
 void setFileDialogs(std::shared_ptr<FileDialogs> dialogs);
 
 } // namespace velto

@@ -322,7 +322,7 @@ QCoro::Task<void> Home::handleFilePicker()
         co_return;
     const QStringList extensions{QStringLiteral("wav"), QStringLiteral("aif"), QStringLiteral("aiff"),
                                  QStringLiteral("mp3")};
-    const std::optional<QStringList> chosen = co_await fileDialogs().openFiles(this, extensions);
+    const std::optional<QStringList> chosen = co_await fileDialogs().pickFiles(extensions);
     if (!chosen || chosen->isEmpty())
         co_return;
     QList<AudioFile> picked;

@@ -3,6 +3,7 @@
 #include "core/config/preference_keys.h"
 #include "core/repositories/companion_address.h"
 #include "fakes/fake_audio_player.h"
+#include "fakes/scripted_file_dialogs.h"
 #include "fakes/scripted_process_runner.h"
 #include "features/home/home.h"
 #include "features/home/track_classifier.h"
@@ -20,17 +21,6 @@
 
 namespace velto::test {
 namespace {
-
-class PickedFiles : public FileDialogs {
-public:
-    QCoro::Task<std::optional<QStringList>> openFiles(QWidget *, QStringList extensions) override
-    {
-        asked << extensions;
-        co_return answer;
-    }
-    std::optional<QStringList> answer;
-    QList<QStringList> asked;
-};
 
 class HomeTest : public HomeFixture {
 protected:
@@ -83,7 +73,7 @@ protected:
 
     TempPreferenceStore prefs;
     std::shared_ptr<ScriptedProcessRunner> runner = std::make_shared<ScriptedProcessRunner>();
-    std::shared_ptr<PickedFiles> dialogs = std::make_shared<PickedFiles>();
+    std::shared_ptr<ScriptedFileDialogs> dialogs = std::make_shared<ScriptedFileDialogs>();
     HomeServices services;
     int settingsShown = 0;
     int dawDetections = 0;
@@ -200,13 +190,14 @@ TEST_F(HomeTest, FilePickerAsksForTheAudioExtensionsAndListsThePicks)
 {
     prefs.store().setValue("isPreferencesSetTest", true);
     auto home = makeHome();
-    dialogs->answer = QStringList{"/a/Kick.wav", "/a/Kick.wav"};
+    dialogs->manyAnswers = {QStringList{"/a/Kick.wav", "/a/Kick.wav"}, std::nullopt};
     runTask(home->handleFilePicker());
     EXPECT_EQ(settingsShown, 0);
-    EXPECT_EQ(dialogs->asked, (QList<QStringList>{{"wav", "aif", "aiff", "mp3"}}));
+    ASSERT_EQ(dialogs->asks.size(), 1);
+    EXPECT_EQ(dialogs->asks.first().kind, "pickMany");
+    EXPECT_EQ(dialogs->asks.first().extensions, (QStringList{"wav", "aif", "aiff", "mp3"}));
     EXPECT_EQ(listedPaths(), (QStringList{"/a/Kick.wav", "/a/Kick.wav"}));
-    dialogs->answer.reset();
-    runTask(home->handleFilePicker());
+    runTask(home->handleFilePicker()); // cancelled
     EXPECT_EQ(listedPaths().size(), 2);
 }
 
