@@ -3,6 +3,7 @@
 // The local server and the process runner are the tests' fakes.
 
 #include "core/daw/engine_services.h"
+#include "core/models/daw.h"
 #include "core/repositories/local_server_address.h"
 #include "core/repositories/local_server_repository.h"
 #include "core/utils/delay.h"
@@ -59,7 +60,7 @@ int main(int argc, char **argv)
     EngineServices engine;
     engine.setLocalServer(std::make_shared<LocalServerRepository>(server.baseUrl()));
     StateContainer state(engine);
-    state.utilityStatesProvider().setCurrentDaw(QStringLiteral("Pro Tools"));
+    state.utilityStatesProvider().setCurrentDaw(Daw::protools);
     state.sessionInfoProvider().setSessionSampleRate(48000);
     state.sessionInfoProvider().setSessionBitDepth(24);
     state.instrumentNotifierProvider().setStereoMonoActive(false);

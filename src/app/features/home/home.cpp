@@ -1,5 +1,6 @@
 #include "features/home/home.h"
 
+#include "core/models/daw.h"
 #include "core/config/app_version.h"
 #include "core/config/preference_keys.h"
 #include "core/logging/log.h"
@@ -192,7 +193,7 @@ QCoro::Task<void> Home::initManagerModule()
     if (!self)
         co_return; // the screen is gone before it was seen
     analyticsClient().screen(QStringLiteral("Import Screen"),
-                             {{"daw", m_state.utilityStatesProvider().currentDaw().toStdString()}});
+                             {{"daw", dawName(m_state.utilityStatesProvider().currentDaw()).toStdString()}});
     // The companion is told which module is shown; its answer is not read
     // and a failure is of no consequence.
     const QUrl url(companionBaseUrl() + QStringLiteral("/module?module=import"));
@@ -271,7 +272,7 @@ QCoro::Task<void> Home::checkImport()
 {
     if (!m_needImportDialog)
         co_return;
-    const QString daw = m_state.utilityStatesProvider().daw();
+    const QString daw = runningDawText(m_state.utilityStatesProvider().daw());
     const auto &services = homeServices();
     if ((daw == QStringLiteral("protools") || daw == QStringLiteral("logic")) && services.sessionChooserBatchImport)
         co_await services.sessionChooserBatchImport(this, m_state);

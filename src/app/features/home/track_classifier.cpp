@@ -1,5 +1,6 @@
 #include "features/home/track_classifier.h"
 
+#include "core/models/daw.h"
 #include "core/daw/track_operations/custom_instrument_match.h"
 #include "core/daw/track_operations/import_calls.h"
 #include "core/daw/track_operations/naming.h"
@@ -373,7 +374,7 @@ QCoro::Task<void> TrackClassifier::classifyPlaceholder(quint64 key, QString repe
     if (tracks.trackRenameSettings() == QStringLiteral("2"))
         suggested = stripFileExtension(display);
 
-    const QString daw = m_state.utilityStatesProvider().daw();
+    const QString daw = runningDawText(m_state.utilityStatesProvider().daw());
     const quint32 color = trackColor(categories, group, tracks.colorCodeSettings(), daw);
 
     const Instrument *current = findTrack(tracks, key);
@@ -425,7 +426,7 @@ QCoro::Task<void> TrackClassifier::report()
                              {"strip_silence", tracks.isStripSilenceActive()},
                              {"routing", routing.routing()},
                              {"move_tracks", routing.moveTracks()},
-                             {"daw", m_state.utilityStatesProvider().daw().toStdString()}};
+                             {"daw", runningDawText(m_state.utilityStatesProvider().daw()).toStdString()}};
     try {
         analyticsClient().capture(QStringLiteral("import_drag"), properties);
     } catch (const std::exception &e) {

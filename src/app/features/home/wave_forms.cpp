@@ -1,5 +1,6 @@
 #include "features/home/wave_forms.h"
 
+#include "core/models/daw.h"
 #include "core/logging/log.h"
 #include "core/utils/task_spawner.h"
 #include "features/home/batch_rename_dialog.h"
@@ -157,7 +158,7 @@ void WaveForms::layoutRows()
 
     FactsContext context;
     const auto &session = m_state.sessionInfoProvider();
-    context.currentDaw = m_state.utilityStatesProvider().currentDaw();
+    context.currentDaw = dawName(m_state.utilityStatesProvider().currentDaw());
     context.importSettings = holder.importSettings();
     context.sessionSampleRate = session.sampleRate();
     context.sessionSampleRateKhz = session.sampleRateKhz();

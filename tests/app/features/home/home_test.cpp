@@ -1,5 +1,6 @@
 #include "app/features/home/home_fixture.h"
 
+#include "core/models/daw.h"
 #include "core/config/preference_keys.h"
 #include "core/repositories/companion_address.h"
 #include "fakes/fake_audio_player.h"
@@ -35,7 +36,7 @@ protected:
         };
         services.getRunningDaw = [this](StateContainer &s) -> QCoro::Task<void> {
             ++dawDetections;
-            s.utilityStatesProvider().setDaw(detectedDaw);
+            s.utilityStatesProvider().setDaw(runningDawFromText(detectedDaw));
             co_return;
         };
         services.sessionChooserBatchImport = [this](QWidget *, StateContainer &) -> QCoro::Task<void> {
@@ -224,7 +225,7 @@ TEST_F(HomeTest, ScreenViewAndModuleMessageAfterFiveSeconds)
     companion.respond("GET", "/module", FakeResponse::text("ok"));
     companion.start();
     setCompanionBaseUrl(companion.baseUrl());
-    state.utilityStatesProvider().setCurrentDaw("Pro Tools");
+    state.utilityStatesProvider().setCurrentDaw(Daw::protools);
     auto home = makeHome();
     ASSERT_TRUE(companion.waitForRequests(1));
     EXPECT_EQ(companion.requests().first().query.queryItemValue("module"), "import");

@@ -1,5 +1,6 @@
 #include "app/features/home/home_fixture.h"
 
+#include "core/models/daw.h"
 #include "fakes/fake_audio_player.h"
 #include "features/home/imported_track_square.h"
 #include "features/home/name_field.h"
@@ -181,7 +182,7 @@ TEST_F(WaveFormsTest, FactsOfBothTiles)
         {"silent file", "Pro Tools", "2", 0, 0, {{"is_silence", "True"}, {"channels", 2}}, "Stereo Empty audio file", ""},
     };
     for (const auto &c : cases) {
-        state.utilityStatesProvider().setCurrentDaw(c.daw);
+        state.utilityStatesProvider().setCurrentDaw(*dawFromName(c.daw));
         tracks().setImportSettings(c.importSettings);
         state.sessionInfoProvider().setSessionSampleRate(c.sessionRate);
         state.sessionInfoProvider().setSessionBitDepth(c.sessionDepth);
