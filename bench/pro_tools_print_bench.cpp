@@ -30,15 +30,6 @@ constexpr double kPace = 0.02;
 // 1 s after the last.
 constexpr double kFixedWaitsMs = 1000 + kBounces * (1000 + 2 * 300) + (kFormats - 1) * 300 + 1000;
 
-MultipleAudioFormatModel format(AudioFormat audio, int rate, int depth)
-{
-    MultipleAudioFormatModel m;
-    m.audioFormat = audio;
-    m.sampleRate = rate;
-    m.bitDepth = depth;
-    return m;
-}
-
 void BM_ProToolsPrint24TracksTwoFormats(benchmark::State &bench)
 {
     setConsoleSink([](const QString &) {});
@@ -67,7 +58,9 @@ void BM_ProToolsPrint24TracksTwoFormats(benchmark::State &bench)
         data.method = Method::offline;
         data.location = LocationModel(false, out.path());
         data.routeOutput = RouteOutput(QStringLiteral("Mix Bus"), QStringLiteral("bus"));
-        data.multipleAudioFormats = {format(AudioFormat::wav, 48000, 24), format(AudioFormat::mp3, 44100, 16)};
+        data.multipleAudioFormats = {
+            MultipleAudioFormatModel({.audioFormat = AudioFormat::wav, .bitDepth = 24, .sampleRate = 48000}),
+            MultipleAudioFormatModel({.audioFormat = AudioFormat::mp3, .bitDepth = 16, .sampleRate = 44100})};
         PrintModel print;
         print.name = QStringLiteral("Stems");
         print.selected = true;

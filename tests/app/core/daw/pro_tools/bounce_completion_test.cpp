@@ -3,6 +3,7 @@
 #include "core/utils/delay.h"
 #include "fakes/fake_tools.h"
 #include "support/applescript_source.h"
+#include "support/bounce_scan_answers.h"
 #include "support/console_capture.h"
 #include "support/run_task.h"
 
@@ -16,25 +17,8 @@ namespace velto::test {
 namespace {
 
 const QString kOsascript = QStringLiteral("osascript");
-// A part of the scan script only, so the rule answers the scans and nothing else.
-const QString kScanMark = QStringLiteral("Time Remaining");
 const QString kEscapeMark = QStringLiteral("key code 53");
 
-bool logged(const ConsoleCapture &console, const QString &text)
-{
-    for (const QString &line : console.lines())
-        if (line.contains(text))
-            return true;
-    return false;
-}
-
-QString bouncing(const QString &time)
-{
-    return QString::fromUtf16(scripts::kBouncingMarker) + QStringLiteral("Bouncing to disk... Time Remaining ") + time
-        + u'\n';
-}
-
-QString done() { return QString::fromUtf16(scripts::kBounceDoneMarker) + u'\n'; }
 
 void writeBytes(const QString &path, qint64 bytes)
 {
@@ -65,7 +49,7 @@ TEST(BounceCompletionTest, RemainingTimeIsMinutesAndSecondsOrHoursMinutesAndSeco
 TEST(BounceCompletionTest, TheCountdownWatchStopsByItsRules)
 {
     setDelayPace(0.001);
-    const QString b15 = bouncing("0:15"), b40 = bouncing("0:40"), d = done();
+    const QString b15 = scanBouncing("0:15"), b40 = scanBouncing("0:40"), d = scanDone();
     const struct {
         const char *name;
         QStringList scans;
@@ -81,23 +65,23 @@ TEST(BounceCompletionTest, TheCountdownWatchStopsByItsRules)
         // A countdown that comes back resets the misses.
         {"back", {b15, d, d, b15, d, d, d}, OnlineBounceEnd::finished, true, 7, true},
         // A text without a time is no countdown.
-        {"no time", {bouncing("soon")}, OnlineBounceEnd::notFound, false, 21, false},
+        {"no time", {scanBouncing("soon")}, OnlineBounceEnd::notFound, false, 21, false},
         // No bounce window at all: the 21st scan ends the watch.
         {"never", {d}, OnlineBounceEnd::notFound, false, 21, false},
         // A countdown of 0:00 is no countdown either.
-        {"zero", {bouncing("0:00")}, OnlineBounceEnd::notFound, false, 21, false},
+        {"zero", {scanBouncing("0:00")}, OnlineBounceEnd::notFound, false, 21, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         FakeTools tools{{kOsascript}};
-        tools.answerInTurn(kOsascript, {kScanMark}, c.scans);
+        tools.answerInTurn(kOsascript, {kBounceScanMark}, c.scans);
         ConsoleCapture console;
         const OnlineBounceWatch watch = runTask(_awaitOnlineBounce({}));
         EXPECT_EQ(watch.end, c.end);
         EXPECT_EQ(watch.countdownSeen, c.seen);
         EXPECT_EQ(watch.scans, c.scansRun);
         EXPECT_EQ(tools.callsOf(kOsascript).size(), c.scansRun);
-        EXPECT_EQ(logged(console, "Online bounce finished (countdown reached ~0)"), c.finishedLine);
+        EXPECT_EQ(console.hasLineContaining("Online bounce finished (countdown reached ~0)"), c.finishedLine);
     }
     setDelayPace(1.0);
 }
@@ -109,21 +93,21 @@ TEST(BounceCompletionTest, ACancelledWatchPressesEscapeAndAKilledScanIsAMiss)
     // The second scan outlives its 15 s limit (15 ms here) and is killed.
     Json slow;
     slow["tool"] = "osascript";
-    slow["contains"] = Json::array({kScanMark.toStdString()});
-    slow["responses"] = Json::array({Json{{"stderr", bouncing("0:30").toStdString()}},
-                                     Json{{"stderr", bouncing("0:29").toStdString()}, {"sleepMs", 3000}},
-                                     Json{{"stderr", bouncing("0:28").toStdString()}}});
+    slow["contains"] = Json::array({kBounceScanMark.toStdString()});
+    slow["responses"] = Json::array({Json{{"stderr", scanBouncing("0:30").toStdString()}},
+                                     Json{{"stderr", scanBouncing("0:29").toStdString()}, {"sleepMs", 3000}},
+                                     Json{{"stderr", scanBouncing("0:28").toStdString()}}});
     tools.addRule(slow);
     int asked = 0;
     ConsoleCapture console;
     const OnlineBounceWatch watch = runTask(_awaitOnlineBounce([&] { return ++asked > 3; }));
     EXPECT_EQ(watch.end, OnlineBounceEnd::cancelled);
     EXPECT_TRUE(watch.countdownSeen);
-    EXPECT_TRUE(logged(console, "Online bounce cancelled — stopping Pro Tools bounce (Escape)"));
+    EXPECT_TRUE(console.hasLineContaining("Online bounce cancelled — stopping Pro Tools bounce (Escape)"));
     const auto calls = tools.callsOf(kOsascript);
     ASSERT_EQ(calls.size(), 4);
     EXPECT_EQ(calls.last().argv, QStringList({"-e", scripts::stopBounceScript()}));
-    EXPECT_TRUE(logged(console, "osascript timed out after 15s"));
+    EXPECT_TRUE(console.hasLineContaining("osascript timed out after 15s"));
     setDelayPace(1.0);
 }
 
@@ -184,7 +168,7 @@ TEST(BounceCompletionTest, TheMp3PromptWatcherAnswersInOrderAndNeverFails)
     tools.answer(kOsascript, {"AXDialog"}, {}, "execution error: not allowed (-1743)", 1);
     ConsoleCapture console;
     runTask(confirmMp3MetadataDialog());
-    EXPECT_TRUE(logged(console, "MP3 metadata auto-confirm AppleScript error: execution error: not allowed (-1743)"));
+    EXPECT_TRUE(console.hasLineContaining("MP3 metadata auto-confirm AppleScript error: execution error: not allowed (-1743)"));
     ASSERT_EQ(tools.callsOf(kOsascript).size(), 1);
     EXPECT_EQ(tools.callsOf(kOsascript)[0].argv, QStringList({"-e", scripts::buildConfirmMp3MetadataScript()}));
 }

@@ -6,24 +6,6 @@
 namespace velto::test {
 namespace {
 
-bool logged(const ConsoleCapture &console, const QString &text)
-{
-    for (const QString &line : console.lines())
-        if (line.contains(text))
-            return true;
-    return false;
-}
-
-MultipleAudioFormatModel extraFormat(AudioFormat format, int rate, int depth,
-                                     MP3Quality quality = MP3Quality::high)
-{
-    MultipleAudioFormatModel m;
-    m.audioFormat = format;
-    m.sampleRate = rate;
-    m.bitDepth = depth;
-    m.mp3Quality = quality;
-    return m;
-}
 
 TEST(BounceFormatsTest, SuffixesNameRateAndDepth)
 {
@@ -41,15 +23,17 @@ TEST(BounceFormatsTest, TheFirstExtraFormatCarriesASuffixOnlyWithThePrefixSwitch
 {
     ConsoleCapture console;
     ExportDataModel data;
-    data.multipleAudioFormats = {extraFormat(AudioFormat::wav, 48000, 24),
-                                 extraFormat(AudioFormat::mp3, 44100, 16, MP3Quality::low)};
+    data.multipleAudioFormats = {
+        MultipleAudioFormatModel({.audioFormat = AudioFormat::wav, .bitDepth = 24, .sampleRate = 48000}),
+        MultipleAudioFormatModel(
+            {.audioFormat = AudioFormat::mp3, .bitDepth = 16, .mp3Quality = MP3Quality::low, .sampleRate = 44100})};
     QList<BounceFormat> formats = bounceFormats(data);
     ASSERT_EQ(formats.size(), 2);
     EXPECT_EQ(formats[0].suffix, "");
     EXPECT_EQ(formats[1].suffix, "44-1k@16");
     EXPECT_EQ(formats[1].mp3Quality, MP3Quality::low);
-    EXPECT_TRUE(logged(console, "DEBUG: Primary format (no sample-rate prefix)"));
-    EXPECT_TRUE(logged(console, R"(DEBUG: Format - mp3@44100Hz@16bit, suffix: "44-1k@16")"));
+    EXPECT_TRUE(console.hasLineContaining("DEBUG: Primary format (no sample-rate prefix)"));
+    EXPECT_TRUE(console.hasLineContaining(R"(DEBUG: Format - mp3@44100Hz@16bit, suffix: "44-1k@16")"));
 
     data.usePrefixSampleRate = true;
     formats = bounceFormats(data);
@@ -65,7 +49,7 @@ TEST(BounceFormatsTest, TheFirstExtraFormatCarriesASuffixOnlyWithThePrefixSwitch
     ASSERT_EQ(formats.size(), 1);
     EXPECT_EQ(formats[0].suffix, "");
     EXPECT_EQ(formats[0].describe(), "aiff@96000Hz@32bit");
-    EXPECT_TRUE(logged(console, "DEBUG: Using single format (legacy behavior)"));
+    EXPECT_TRUE(console.hasLineContaining("DEBUG: Using single format (legacy behavior)"));
 }
 
 TEST(BounceFormatsTest, OnlyALeadingStartupVolumeComponentIsDropped)

@@ -4,6 +4,7 @@
 #include "core/daw/scripts/pro_tools_bounce_scripts.h"
 #include "fakes/fake_tools.h"
 #include "fakes/recording_notifications.h"
+#include "support/bounce_scan_answers.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,23 +16,6 @@ namespace {
 using Ending = PrintBounceResult::Ending;
 
 const QString kOsascript = QStringLiteral("osascript");
-const QString kScanMark = QStringLiteral("Time Remaining");
-
-QString bouncing(const QString &time)
-{
-    return QString::fromUtf16(scripts::kBouncingMarker) + QStringLiteral("Bouncing... Time Remaining ") + time + u'\n';
-}
-const QString kDone = QString::fromUtf16(scripts::kBounceDoneMarker) + u'\n';
-
-MultipleAudioFormatModel extraFormat(AudioFormat format, int rate, int depth, MP3Quality quality = MP3Quality::high)
-{
-    MultipleAudioFormatModel m;
-    m.audioFormat = format;
-    m.sampleRate = rate;
-    m.bitDepth = depth;
-    m.mp3Quality = quality;
-    return m;
-}
 
 class PtslPrintTest : public PtslFixture {
 protected:
@@ -65,8 +49,10 @@ protected:
         data.method = Method::offline;
         data.location = LocationModel(false, chosenDir.path());
         data.routeOutput = RouteOutput("Mix Bus", QStringLiteral("bus"));
-        data.multipleAudioFormats = {extraFormat(AudioFormat::wav, 48000, 24),
-                                     extraFormat(AudioFormat::mp3, 44100, 16, MP3Quality::low)};
+        data.multipleAudioFormats = {
+            MultipleAudioFormatModel({.audioFormat = AudioFormat::wav, .bitDepth = 24, .sampleRate = 48000}),
+            MultipleAudioFormatModel(
+                {.audioFormat = AudioFormat::mp3, .bitDepth = 16, .mp3Quality = MP3Quality::low, .sampleRate = 44100})};
         return data;
     }
     // Kick and Bass selected, Verb offered but not selected.
@@ -103,11 +89,6 @@ protected:
             }
         }
         return out;
-    }
-    bool logged(const QString &text) const
-    {
-        return std::any_of(console.lines().begin(), console.lines().end(),
-                           [&](const QString &l) { return l.contains(text); });
     }
 
     QTemporaryDir sessionDir;
@@ -288,7 +269,7 @@ TEST_F(PtslPrintTest, ACancelBeforeAFormatReturnsAtOnceKeepingWhatWasWritten)
     EXPECT_EQ(result.paths, QStringList({chosenDir.path() + "/base_print.wav"}));
     EXPECT_EQ(fake.requestsFor("ExportMix").size(), 1u);
     EXPECT_TRUE(fake.requestsFor("SetTimelineSelection").empty()) << "a cancelled print keeps Pro Tools' selection";
-    EXPECT_TRUE(logged("Bounce cancelled — skipping remaining formats for print"));
+    EXPECT_TRUE(console.hasLineContaining("Bounce cancelled — skipping remaining formats for print"));
 
     // Cancelled from the start: nothing at all is changed in Pro Tools.
     fake.clearRequests();
@@ -315,8 +296,8 @@ TEST_F(PtslPrintTest, AnOnlineTrackOfASelectedPrintMakesItARealTimeBounceWatched
         s.track("Kick")->online = true;
     });
     fake.growOnlineBounces(20, 5, 1000);
-    tools.answerInTurn(kOsascript, {kScanMark},
-                       {bouncing("0:03"), bouncing("0:02"), bouncing("0:01"), kDone, kDone, kDone});
+    tools.answerInTurn(kOsascript, {kBounceScanMark},
+                       {scanBouncing("0:03"), scanBouncing("0:02"), scanBouncing("0:01"), scanDone(), scanDone(), scanDone()});
     ExportDataModel data = twoFormats();
     data.multipleAudioFormats.pop_back();
 
@@ -326,7 +307,7 @@ TEST_F(PtslPrintTest, AnOnlineTrackOfASelectedPrintMakesItARealTimeBounceWatched
     ASSERT_EQ(result.paths.size(), 1);
     EXPECT_EQ(QFileInfo(result.paths[0]).size(), 4096 + 20 * 1000);
     EXPECT_EQ(fake.requestsFor("ExportMix").at(0).jsonBody().at("offline_bounce"), "TB_False");
-    EXPECT_TRUE(logged("Online bounce finished (countdown reached ~0)"));
+    EXPECT_TRUE(console.hasLineContaining("Online bounce finished (countdown reached ~0)"));
     EXPECT_FALSE(fake.session().bounces.at(0).mixChangedWhileRecording);
 }
 
@@ -334,7 +315,7 @@ TEST_F(PtslPrintTest, WithoutACountdownTheSoloStaysUntilTheRealTimeBounceHasEnde
 {
     setDelayPace(0.1); // the watch gives up after 21 scans, about 2 s here
     fake.growOnlineBounces(2000, 3, 100); // 6 s or more of recording
-    tools.answerInTurn(kOsascript, {kScanMark}, {kDone});
+    tools.answerInTurn(kOsascript, {kBounceScanMark}, {scanDone()});
     ExportDataModel data = twoFormats();
     data.method = Method::online;
     data.multipleAudioFormats.pop_back();
@@ -353,7 +334,7 @@ TEST_F(PtslPrintTest, WithoutACountdownTheSoloStaysUntilTheRealTimeBounceHasEnde
 TEST_F(PtslPrintTest, ACancelDuringARealTimeBounceStopsItAndUndoesTheSolo)
 {
     fake.growOnlineBounces(200, 5, 100);
-    tools.answerInTurn(kOsascript, {kScanMark}, {bouncing("1:00")});
+    tools.answerInTurn(kOsascript, {kBounceScanMark}, {scanBouncing("1:00")});
     ExportDataModel data = twoFormats();
     data.method = Method::online;
     int scans = 0;
