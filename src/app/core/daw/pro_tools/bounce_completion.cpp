@@ -38,8 +38,6 @@ std::optional<int> remainingSecondsOf(const QString &scanText)
 
 } // namespace
 
-bool isCancelled(const CancellationQuery &query) { return query && query(); }
-
 std::optional<int> _parseBounceRemainingSeconds(const QString &text)
 {
     static const QRegularExpression time(QStringLiteral(R"((\d+):(\d{1,2})(?::(\d{1,2}))?)"));
@@ -58,7 +56,7 @@ QCoro::Task<void> stopProToolsBounce()
     co_await runScriptBounded(scripts::stopBounceScript(), std::chrono::milliseconds(kStopBounceLimitMs));
 }
 
-QCoro::Task<OnlineBounceWatch> _awaitOnlineBounce(CancellationQuery cancelled)
+QCoro::Task<OnlineBounceWatch> _awaitOnlineBounce(StopToken stop)
 {
     QElapsedTimer clock;
     clock.start();
@@ -67,7 +65,7 @@ QCoro::Task<OnlineBounceWatch> _awaitOnlineBounce(CancellationQuery cancelled)
     std::optional<int> lastRemaining;
     const QString scan = scripts::bounceScanScript();
     for (;;) {
-        if (isCancelled(cancelled)) {
+        if (stop.stop_requested()) {
             logDebug(QStringLiteral("Online bounce cancelled — stopping Pro Tools bounce (Escape)"));
             co_await stopProToolsBounce();
             watch.end = OnlineBounceEnd::cancelled;

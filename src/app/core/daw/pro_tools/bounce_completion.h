@@ -4,18 +4,14 @@
 // countdown window, the wait until the bounced file stops growing, and the
 // answer to the metadata prompt of an MP3 bounce.
 
+#include "core/utils/stop_token.h"
+
 #include <QString>
 
-#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
 namespace velto {
-
-// Answers true once the user has cancelled the print run. An empty query
-// never cancels.
-using CancellationQuery = std::function<bool()>;
-bool isCancelled(const CancellationQuery &query);
 
 // How the watch of a real-time bounce ended.
 enum class OnlineBounceEnd {
@@ -41,9 +37,9 @@ inline constexpr int kDefaultBounceStableTimeoutMs = 8'000;
 // Scans Pro Tools' windows once a second for the bounce countdown until it
 // has run out (3 scans without it after a last reading of 20 s or less, then
 // 2 s more), has vanished (12 scans without it after a higher reading),
-// never showed (21 scans), the user cancelled (Escape is sent) or 7200 s
+// never showed (21 scans), a stop was requested (Escape is sent) or 7200 s
 // passed.
-QCoro::Task<OnlineBounceWatch> _awaitOnlineBounce(CancellationQuery isCancelled);
+QCoro::Task<OnlineBounceWatch> _awaitOnlineBounce(StopToken stop);
 
 // Presses Escape in Pro Tools (at most 10 s).
 QCoro::Task<void> stopProToolsBounce();

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/daw/pro_tools/bounce_completion.h"
 #include "core/daw/print_bounce_result.h"
 #include "core/models/export_data_model.h"
 #include "core/models/print_model.h"
 #include "core/models/track_model.h"
 #include "core/utils/json.h"
+#include "core/utils/stop_token.h"
 
 #include <QString>
 #include <QStringList>
@@ -49,7 +49,18 @@ public:
     // and, for individual tracks, every selected track; see
     // PTSLRepository::exportMix.
     virtual QCoro::Task<PrintBounceResult> exportMix(ExportDataModel exportData, PrintModel print,
-                                                     CancellationQuery isCancelled) = 0;
+                                                     StopToken stop) = 0;
+
+    // Registers a new connection; a time-out after 8 s.
+    virtual QCoro::Task<void> _connect() = 0;
+
+    // Steps of an operation that has registered already: none registers
+    // again and every failure reaches the caller.
+    // Selects no track.
+    virtual QCoro::Task<void> clearTrackSelection() = 0;
+    // `audioOperation` is "AddAudio", "CopyAudio" or "ConvertAudio"; the reply.
+    virtual QCoro::Task<Json> importAudioAsTrack(QStringList audioFiles, QString audioOperation) = 0;
+    virtual QCoro::Task<QString> generateUniqueTrackName(QString desiredName) = 0;
 };
 
 } // namespace velto

@@ -19,8 +19,6 @@ public:
 
     explicit PTSLRepository(std::shared_ptr<PtslClient> client);
 
-    PtslClient &client() const { return *m_client; }
-
     QCoro::Task<void> selectAllClipsOnTrack(QString trackName) override;
     QCoro::Task<void> selectTracksString(QString trackName) override;
     QCoro::Task<void> selectTracksList(QStringList trackNames) override;
@@ -53,10 +51,11 @@ public:
     // how the print ended, which files were written and what to show for a
     // failure (a refused bounce, a mix source that is neither a bus nor an
     // output, a file that never appeared or stayed empty, or a failing
-    // PTSL command). `isCancelled` is asked before each format, each bounce
-    // and during a real-time bounce; it may be empty.
+    // PTSL command). `stop` is read before each format and each bounce and
+    // during a real-time bounce (which it ends with Escape); a stopped print
+    // ends as cancelled.
     QCoro::Task<PrintBounceResult> exportMix(ExportDataModel exportData, PrintModel print,
-                                             CancellationQuery isCancelled = {}) override;
+                                             StopToken stop = {}) override;
 
     // How one requested bounce ended.
     struct BounceAttempt {
@@ -70,16 +69,19 @@ public:
     // at `filePath` to stop growing and checks that it is there with
     // content. Failures of the offline call itself reach the caller.
     QCoro::Task<BounceAttempt> _exportMixAndWait(QString filePath, Json settings,
-                                                 CancellationQuery isCancelled, Json mixSourceList,
+                                                 StopToken stop, Json mixSourceList,
                                                  QString fileName, QString offlineBounce,
                                                  std::optional<Json> timelineSelection);
 
     // Id of the "is bouncing" desktop notification.
     static constexpr int kBouncingNotificationId = 4001;
 
-    // Registers a new connection; fails with a time-out after 8 s, while the
-    // registration itself may still finish later and set the session id.
-    QCoro::Task<void> _connect();
+    // Fails with a time-out after 8 s, while the registration itself may
+    // still finish later and set the session id.
+    QCoro::Task<void> _connect() override;
+    QCoro::Task<void> clearTrackSelection() override;
+    QCoro::Task<Json> importAudioAsTrack(QStringList audioFiles, QString audioOperation) override;
+    QCoro::Task<QString> generateUniqueTrackName(QString desiredName) override;
 
     // The track mapping: the entries of "track_list", hidden and inactive
     // tracks left out. Fails when the reply has no "track_list" list or an
@@ -92,7 +94,7 @@ private:
     struct BounceStep;
     // One file of a print: solo or mute, notification, ExportMix and its
     // wait, then the undo of the solo or mute whatever happened.
-    QCoro::Task<BounceStep> bounceOne(BounceJob job, CancellationQuery isCancelled);
+    QCoro::Task<BounceStep> bounceOne(BounceJob job, StopToken stop);
     QCoro::Task<QString> bouncePath(Json settings, QString fileName);
 
     std::shared_ptr<PtslClient> m_client;

@@ -190,7 +190,7 @@ QCoro::Task<QString> PTSLRepository::bouncePath(Json settings, QString fileName)
     co_return folder + fileName + bounceFileExtension(settings);
 }
 
-QCoro::Task<PTSLRepository::BounceStep> PTSLRepository::bounceOne(BounceJob job, CancellationQuery cancelled)
+QCoro::Task<PTSLRepository::BounceStep> PTSLRepository::bounceOne(BounceJob job, StopToken stop)
 {
     BounceStep step;
     co_await setTrackState(*m_client, job.solo, true, job.stateNames);
@@ -201,7 +201,7 @@ QCoro::Task<PTSLRepository::BounceStep> PTSLRepository::bounceOne(BounceJob job,
         logDebug(QStringLiteral("DEBUG: Final print file path: ") + step.path);
         if (json::stringOr(job.settings, "audio_format") == u"EM_MP3")
             spawnGuarded(confirmMp3MetadataDialog(), QStringLiteral("confirmMp3MetadataDialog"));
-        step.attempt = co_await _exportMixAndWait(step.path, job.settings, cancelled, job.mixSourceList,
+        step.attempt = co_await _exportMixAndWait(step.path, job.settings, stop, job.mixSourceList,
                                                   job.fileName, job.offline, job.timelineSelection);
     } catch (const std::exception &e) {
         step.attempt = attemptFailed(QStringLiteral("Bouncing \"%1\" failed: %2").arg(job.fileName, errorText(e)));
@@ -214,7 +214,7 @@ QCoro::Task<PTSLRepository::BounceStep> PTSLRepository::bounceOne(BounceJob job,
 }
 
 QCoro::Task<PTSLRepository::BounceAttempt>
-PTSLRepository::_exportMixAndWait(QString filePath, Json settings, CancellationQuery cancelled,
+PTSLRepository::_exportMixAndWait(QString filePath, Json settings, StopToken stop,
                                   Json mixSourceList, QString fileName, QString offlineBounce,
                                   std::optional<Json> timelineSelection)
 {
@@ -238,8 +238,8 @@ PTSLRepository::_exportMixAndWait(QString filePath, Json settings, CancellationQ
     spawnGuarded(runOnlineExportMix(m_client, fileName, mixSourceList, settings, timelineSelection, call),
                  QStringLiteral("online exportMix"));
 
-    const OnlineBounceWatch watch = co_await _awaitOnlineBounce(cancelled);
-    if (isCancelled(cancelled))
+    const OnlineBounceWatch watch = co_await _awaitOnlineBounce(stop);
+    if (stop.stop_requested())
         co_return BounceAttempt{BounceAttempt::Status::cancelled, QString()};
 
     if (watch.countdownSeen) {
@@ -252,7 +252,7 @@ PTSLRepository::_exportMixAndWait(QString filePath, Json settings, CancellationQ
         logDebug(QStringLiteral("No bounce countdown seen — waiting for ExportMix or a settled file"));
         SizeSettling settling;
         while (!called.isFinished()) {
-            if (isCancelled(cancelled)) {
+            if (stop.stop_requested()) {
                 logDebug(QStringLiteral("Online bounce cancelled — stopping Pro Tools bounce (Escape)"));
                 co_await stopProToolsBounce();
                 co_return BounceAttempt{BounceAttempt::Status::cancelled, QString()};
@@ -276,7 +276,7 @@ PTSLRepository::_exportMixAndWait(QString filePath, Json settings, CancellationQ
 }
 
 QCoro::Task<PrintBounceResult> PTSLRepository::exportMix(ExportDataModel exportData, PrintModel print,
-                                                          CancellationQuery cancelled)
+                                                          StopToken stop)
 {
     using Ending = PrintBounceResult::Ending;
     PrintBounceResult result;
@@ -333,7 +333,7 @@ QCoro::Task<PrintBounceResult> PTSLRepository::exportMix(ExportDataModel exportD
     const QString suffixPart = QStringLiteral(" (%1)");
     for (qsizetype f = 0; f < formats.size(); ++f) {
         const BounceFormat &format = formats[f];
-        if (isCancelled(cancelled)) {
+        if (stop.stop_requested()) {
             logDebug(QStringLiteral("Bounce cancelled — skipping remaining formats for ") + print.name);
             result.ending = Ending::cancelled;
             co_return result;
@@ -344,7 +344,7 @@ QCoro::Task<PrintBounceResult> PTSLRepository::exportMix(ExportDataModel exportD
 
         QList<BounceJob> jobs;
         if (!print.format.individualTracks) {
-            if (isCancelled(cancelled)) {
+            if (stop.stop_requested()) {
                 logDebug(QStringLiteral("Bounce cancelled — skipping ") + print.name);
                 result.ending = Ending::cancelled;
                 co_return result;
@@ -376,7 +376,7 @@ QCoro::Task<PrintBounceResult> PTSLRepository::exportMix(ExportDataModel exportD
         }
 
         for (BounceJob &job : jobs) {
-            if (print.format.individualTracks && isCancelled(cancelled)) {
+            if (print.format.individualTracks && stop.stop_requested()) {
                 logDebug(QStringLiteral("Bounce cancelled — skipping remaining tracks for ") + print.name);
                 result.ending = Ending::cancelled;
                 co_return result;
@@ -385,7 +385,7 @@ QCoro::Task<PrintBounceResult> PTSLRepository::exportMix(ExportDataModel exportD
             job.settings = bounceSettings(exportData, format, print.format.channel, job.fileName);
             job.mixSourceList = *mixSources;
             job.timelineSelection = print.selectionTimeline;
-            const BounceStep step = co_await bounceOne(job, cancelled);
+            const BounceStep step = co_await bounceOne(job, stop);
             switch (step.attempt.status) {
             case BounceAttempt::Status::written:
                 result.paths << step.path;

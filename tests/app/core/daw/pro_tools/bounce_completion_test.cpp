@@ -6,6 +6,7 @@
 #include "support/bounce_scan_answers.h"
 #include "support/console_capture.h"
 #include "support/run_task.h"
+#include "support/stop_when.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,7 +49,7 @@ TEST(BounceCompletionTest, RemainingTimeIsMinutesAndSecondsOrHoursMinutesAndSeco
 // The stop rules of the countdown watch, each over a scripted run of scans.
 TEST(BounceCompletionTest, TheCountdownWatchStopsByItsRules)
 {
-    setDelayPace(0.001);
+    setDelayPace(0.01);
     const QString b15 = scanBouncing("0:15"), b40 = scanBouncing("0:40"), d = scanDone();
     const struct {
         const char *name;
@@ -76,7 +77,7 @@ TEST(BounceCompletionTest, TheCountdownWatchStopsByItsRules)
         FakeTools tools{{kOsascript}};
         tools.answerInTurn(kOsascript, {kBounceScanMark}, c.scans);
         ConsoleCapture console;
-        const OnlineBounceWatch watch = runTask(_awaitOnlineBounce({}));
+        const OnlineBounceWatch watch = runTask(_awaitOnlineBounce(StopToken()));
         EXPECT_EQ(watch.end, c.end);
         EXPECT_EQ(watch.countdownSeen, c.seen);
         EXPECT_EQ(watch.scans, c.scansRun);
@@ -88,7 +89,7 @@ TEST(BounceCompletionTest, TheCountdownWatchStopsByItsRules)
 
 TEST(BounceCompletionTest, ACancelledWatchPressesEscapeAndAKilledScanIsAMiss)
 {
-    setDelayPace(0.001);
+    setDelayPace(0.01);
     FakeTools tools{{kOsascript}};
     // The second scan outlives its 15 s limit (15 ms here) and is killed.
     Json slow;
@@ -98,9 +99,10 @@ TEST(BounceCompletionTest, ACancelledWatchPressesEscapeAndAKilledScanIsAMiss)
                                      Json{{"stderr", scanBouncing("0:29").toStdString()}, {"sleepMs", 3000}},
                                      Json{{"stderr", scanBouncing("0:28").toStdString()}}});
     tools.addRule(slow);
-    int asked = 0;
+    // Stopped once the third scan has started.
+    const StopWhen afterThreeScans([&] { return tools.callsOf(kOsascript).size() >= 3; });
     ConsoleCapture console;
-    const OnlineBounceWatch watch = runTask(_awaitOnlineBounce([&] { return ++asked > 3; }));
+    const OnlineBounceWatch watch = runTask(_awaitOnlineBounce(afterThreeScans.token()));
     EXPECT_EQ(watch.end, OnlineBounceEnd::cancelled);
     EXPECT_TRUE(watch.countdownSeen);
     EXPECT_TRUE(console.hasLineContaining("Online bounce cancelled — stopping Pro Tools bounce (Escape)"));

@@ -5,6 +5,7 @@
 #include "fakes/fake_tools.h"
 #include "fakes/recording_notifications.h"
 #include "support/bounce_scan_answers.h"
+#include "support/stop_when.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -67,9 +68,9 @@ protected:
                     TrackModel({.name = "Bass", .selected = true})};
         return p;
     }
-    PrintBounceResult bounce(const ExportDataModel &data, const PrintModel &p, CancellationQuery cancelled = {})
+    PrintBounceResult bounce(const ExportDataModel &data, const PrintModel &p, StopToken stop = {})
     {
-        return runTask(repo->exportMix(data, p, std::move(cancelled)), 60000);
+        return runTask(repo->exportMix(data, p, stop), 60000);
     }
     // The solo, mute and ExportMix requests in order, as "Solo on Kick,Bass".
     QStringList stateAndBounceRequests() const
@@ -261,19 +262,20 @@ TEST_F(PtslPrintTest, AMixSourceThatIsNeitherABusNorAnOutputFailsBeforeAnyChange
 
 TEST_F(PtslPrintTest, ACancelBeforeAFormatReturnsAtOnceKeepingWhatWasWritten)
 {
-    // Cancelled once the first bounce's solo was undone.
-    const PrintBounceResult result = bounce(twoFormats(), print(), [&] {
-        return stateAndBounceRequests().contains("Solo off Kick,Bass");
-    });
+    // Stopped once the first bounce's solo was undone.
+    const StopWhen afterFirst([&] { return stateAndBounceRequests().contains("Solo off Kick,Bass"); });
+    const PrintBounceResult result = bounce(twoFormats(), print(), afterFirst.token());
     EXPECT_EQ(result.ending, Ending::cancelled);
     EXPECT_EQ(result.paths, QStringList({chosenDir.path() + "/base_print.wav"}));
     EXPECT_EQ(fake.requestsFor("ExportMix").size(), 1u);
     EXPECT_TRUE(fake.requestsFor("SetTimelineSelection").empty()) << "a cancelled print keeps Pro Tools' selection";
     EXPECT_TRUE(console.hasLineContaining("Bounce cancelled — skipping remaining formats for print"));
 
-    // Cancelled from the start: nothing at all is changed in Pro Tools.
+    // Stopped from the start: nothing at all is changed in Pro Tools.
     fake.clearRequests();
-    const PrintBounceResult none = bounce(twoFormats(), print(), [] { return true; });
+    StopSource stopped;
+    stopped.request_stop();
+    const PrintBounceResult none = bounce(twoFormats(), print(), stopped.get_token());
     EXPECT_EQ(none.ending, Ending::cancelled);
     EXPECT_TRUE(none.paths.isEmpty());
     EXPECT_TRUE(stateAndBounceRequests().isEmpty());
@@ -337,11 +339,8 @@ TEST_F(PtslPrintTest, ACancelDuringARealTimeBounceStopsItAndUndoesTheSolo)
     tools.answerInTurn(kOsascript, {kBounceScanMark}, {scanBouncing("1:00")});
     ExportDataModel data = twoFormats();
     data.method = Method::online;
-    int scans = 0;
-    const PrintBounceResult result = bounce(data, print(), [&] {
-        scans = static_cast<int>(tools.callsOf(kOsascript).size());
-        return scans >= 3;
-    });
+    const StopWhen afterThreeScans([&] { return tools.callsOf(kOsascript).size() >= 3; });
+    const PrintBounceResult result = bounce(data, print(), afterThreeScans.token());
     EXPECT_EQ(result.ending, Ending::cancelled);
     EXPECT_TRUE(result.paths.isEmpty());
     EXPECT_EQ(tools.callsOf(kOsascript).last().argv.value(1), scripts::stopBounceScript());
