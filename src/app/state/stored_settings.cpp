@@ -79,4 +79,22 @@ void loadStoredCategories(InstrumentClassNotifier &holder, PreferenceStore &stor
     holder.loadInstruments(categories);
 }
 
+ImportSettingsValues importSettingsValues(const InstrumentNotifier &holder)
+{
+    ImportSettingsValues v;
+    v.isStripSilenceActive = holder.isStripSilenceActive();
+    v.isStereoMonoActive = holder.isStereoMonoActive();
+    v.renamingStyle = holder.renamingStyle();
+    v.importSettings = holder.importSettings();
+    v.importSettingsLogic = holder.importSettingsLogic();
+    v.clipRenameSettings = holder.clipRenameSettings();
+    v.clipRenameSettingsLogic = holder.clipRenameSettingsLogic();
+    v.trackRenameSettings = holder.trackRenameSettings();
+    v.colorCodeSettings = holder.colorCodeSettings();
+    v.colorCodeSettingsLogic = holder.colorCodeSettingsLogic();
+    v.trackHeight = holder.trackHeight();
+    v.presetName = holder.presetName();
+    return v;
+}
+
 } // namespace velto
