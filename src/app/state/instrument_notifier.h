@@ -2,6 +2,7 @@
 
 #include "core/models/instrument.h"
 #include "core/models/instrument_class.h"
+#include "core/models/import_options.h"
 #include "core/models/instrument_type.h"
 #include "state/state_holder.h"
 
@@ -83,12 +84,12 @@ public:
     const std::optional<QString> &presetName() const { return m_presetName; }
     const std::optional<QString> &exportPresetName() const { return m_exportPresetName; }
     const QString &renamingStyle() const { return m_renamingStyle; }
-    const QString &importSettings() const { return m_importSettings; }
-    const QString &importSettingsLogic() const { return m_importSettingsLogic; }
-    const QString &clipRenameSettings() const { return m_clipRenameSettings; }
-    const QString &clipRenameSettingsLogic() const { return m_clipRenameSettingsLogic; }
+    AudioOperation importSettings() const { return m_importSettings; }
+    LogicAudioOperation importSettingsLogic() const { return m_importSettingsLogic; }
+    RenameOption clipRenameSettings() const { return m_clipRenameSettings; }
+    RenameOption clipRenameSettingsLogic() const { return m_clipRenameSettingsLogic; }
     int trackHeight() const { return m_trackHeight; }
-    const QString &trackRenameSettings() const { return m_trackRenameSettings; }
+    TrackRenaming trackRenameSettings() const { return m_trackRenameSettings; }
     const QString &colorCodeSettings() const { return m_colorCodeSettings; }
     const QString &colorCodeSettingsLogic() const { return m_colorCodeSettingsLogic; }
     bool isStripSilenceActive() const { return m_isStripSilenceActive; }
@@ -113,12 +114,12 @@ public:
     // Names stay as they are until setCasingStyle or
     // changeRenamingStyleToInstruments applies the style.
     void setRenamingStyle(const QString &value) { store(m_renamingStyle, value); }
-    void setImportSettings(const QString &value) { store(m_importSettings, value); }
-    void setImportSettingsLogic(const QString &value) { store(m_importSettingsLogic, value); }
-    void setClipRenameSettings(const QString &value) { store(m_clipRenameSettings, value); }
-    void setClipRenameSettingsLogic(const QString &value) { store(m_clipRenameSettingsLogic, value); }
+    void setImportSettings(AudioOperation value) { store(m_importSettings, value); }
+    void setImportSettingsLogic(LogicAudioOperation value) { store(m_importSettingsLogic, value); }
+    void setClipRenameSettings(RenameOption value) { store(m_clipRenameSettings, value); }
+    void setClipRenameSettingsLogic(RenameOption value) { store(m_clipRenameSettingsLogic, value); }
     void setTrackHeight(int value) { store(m_trackHeight, value); }
-    void setTrackRenameSettings(const QString &value) { store(m_trackRenameSettings, value); }
+    void setTrackRenameSettings(TrackRenaming value) { store(m_trackRenameSettings, value); }
     void setColorCodeSetting(const QString &value) { store(m_colorCodeSettings, value); }
     void setColorCodeSettingLogic(const QString &value) { store(m_colorCodeSettingsLogic, value); }
     void setStripSilenceActive(bool value) { store(m_isStripSilenceActive, value); }
@@ -156,12 +157,12 @@ private:
     std::optional<QString> m_presetName;
     std::optional<QString> m_exportPresetName;
     QString m_renamingStyle = QStringLiteral("3");
-    QString m_importSettings = QStringLiteral("1");
-    QString m_importSettingsLogic = QStringLiteral("1");
-    QString m_clipRenameSettings = QStringLiteral("1");
-    QString m_clipRenameSettingsLogic = QStringLiteral("1");
+    AudioOperation m_importSettings = AudioOperation::convertAudio;
+    LogicAudioOperation m_importSettingsLogic = LogicAudioOperation::convert;
+    RenameOption m_clipRenameSettings = RenameOption::noRename;
+    RenameOption m_clipRenameSettingsLogic = RenameOption::noRename;
     int m_trackHeight = 2;
-    QString m_trackRenameSettings = QStringLiteral("1");
+    TrackRenaming m_trackRenameSettings = TrackRenaming::useListName;
     QString m_colorCodeSettings = QStringLiteral("Color palette");
     QString m_colorCodeSettingsLogic = QStringLiteral("Color palette");
     bool m_isStripSilenceActive = true;

@@ -2,6 +2,7 @@
 
 #include "core/models/export_category.h"
 #include "core/models/export_local_data.h"
+#include "core/models/import_options.h"
 #include "core/models/instrument_class.h"
 #include "core/utils/json.h"
 
@@ -16,11 +17,11 @@ struct ImportSettingsValues {
     bool isStripSilenceActive = true;
     bool isStereoMonoActive = true;
     QString renamingStyle;
-    QString importSettings;
-    QString importSettingsLogic;
-    QString clipRenameSettings;
-    QString clipRenameSettingsLogic;
-    QString trackRenameSettings;
+    AudioOperation importSettings = AudioOperation::convertAudio;
+    LogicAudioOperation importSettingsLogic = LogicAudioOperation::convert;
+    RenameOption clipRenameSettings = RenameOption::noRename;
+    RenameOption clipRenameSettingsLogic = RenameOption::noRename;
+    TrackRenaming trackRenameSettings = TrackRenaming::useListName;
     QString colorCodeSettings;
     QString colorCodeSettingsLogic;
     int trackHeight = 2;

@@ -8,6 +8,7 @@
 // silence when they are on.
 
 #include "core/daw/track_operations/import_calls.h"
+#include "core/models/import_options.h"
 #include "core/models/instrument.h"
 #include "core/utils/json.h"
 #include "core/utils/stop_token.h"
@@ -25,13 +26,12 @@ class LocalServerApi;
 // What the Logic Pro import reads of the user's settings, taken when it
 // starts.
 struct LogicImportSettings {
-    // "2" imports with the audio operation "change", any other text "convert".
-    QString importSettingsLogic = QStringLiteral("1");
+    LogicAudioOperation importSettingsLogic = LogicAudioOperation::convert;
     // Sent as "color_option": "Color palette", "Default", "Auto (96)" or
     // "Auto (24)".
     QString colorCodeSettingsLogic = QStringLiteral("Color palette");
-    // "2" has the clips renamed after the imports.
-    QString clipRenameSettingsLogic = QStringLiteral("1");
+    // renameClip has the clips renamed after the imports.
+    RenameOption clipRenameSettingsLogic = RenameOption::noRename;
     bool isStripSilenceActive = true;
     LogicStripSettings strip;
 };
