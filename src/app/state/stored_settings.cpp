@@ -36,8 +36,7 @@ void loadStoredImportSettings(InstrumentNotifier &holder, const PreferenceStore 
     if (auto v = prefs::stored(prefs::trackRenameSettings, store))
         holder.setTrackRenameSettings(trackRenamingFromSetting(*v));
     apply(prefs::colorCodeSettings, store, holder, &H::setColorCodeSetting);
-    if (auto v = prefs::stored(prefs::trackHeight, store))
-        holder.setTrackHeight(int(*v));
+    apply(prefs::trackHeight, store, holder, &H::setTrackHeight);
     if (auto v = prefs::stored(prefs::presetName, store))
         holder.setPresetName(*v); // the empty text stays the empty text
     apply(prefs::isStripSilenceActive, store, holder, &H::setStripSilenceActive);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/config/preference_keys.h"
 // The Logic Pro side of turning the import track list into tracks of the
 // open project. Logic Pro has no import command that can be scripted, so
 // the local server performs each import inside Logic Pro: one
@@ -26,13 +27,14 @@ class LocalServerApi;
 // What the Logic Pro import reads of the user's settings, taken when it
 // starts.
 struct LogicImportSettings {
-    LogicAudioOperation importSettingsLogic = LogicAudioOperation::convert;
+    LogicAudioOperation importSettingsLogic =
+        logicAudioOperationFromSetting(prefs::initial(prefs::importSettingsLogic));
     // Sent as "color_option": "Color palette", "Default", "Auto (96)" or
     // "Auto (24)".
-    QString colorCodeSettingsLogic = QStringLiteral("Color palette");
+    QString colorCodeSettingsLogic = prefs::initial(prefs::colorCodeSettingsLogic);
     // renameClip has the clips renamed after the imports.
-    RenameOption clipRenameSettingsLogic = RenameOption::noRename;
-    bool isStripSilenceActive = true;
+    RenameOption clipRenameSettingsLogic = renameOptionFromSetting(prefs::initial(prefs::clipRenameSettingsLogic));
+    bool isStripSilenceActive = prefs::initial(prefs::isStripSilenceActive);
     LogicStripSettings strip;
 };
 
