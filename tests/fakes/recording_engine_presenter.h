@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace velto::test {
 
@@ -28,7 +29,22 @@ public:
         co_return;
     }
 
+    QCoro::Task<void> showNotice(QString title, QString message) override
+    {
+        calls.append({QStringLiteral("notice"), title + QStringLiteral(": ") + message});
+        co_return;
+    }
+
+    QCoro::Task<QString> askPrintName() override
+    {
+        calls.append({QStringLiteral("printName"), {}});
+        const QString answer = printNames.isEmpty() ? QString() : printNames.takeFirst();
+        co_return answer;
+    }
+
     QList<Call> calls;
+    // Answers of the print-name dialog, in turn; the empty text after them.
+    QStringList printNames;
     // The logic automation dialog: how often "Open Settings" is pressed
     // before "OK".
     int openSettingsPresses = 0;

@@ -77,7 +77,7 @@ void recolorImportList(InstrumentNotifier &settings, const InstrumentClassNotifi
 
 LogicStripSettings logicStripSettings(const InstrumentNotifier &settings)
 {
-    return LogicStripSettings{settings.stripTresholdLogic(), settings.minimunTime(), settings.preAttack(),
+    return LogicStripSettings{settings.stripThresholdLogic(), settings.minimumTime(), settings.preAttack(),
                               settings.postRelease()};
 }
 

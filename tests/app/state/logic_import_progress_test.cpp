@@ -48,7 +48,7 @@ TEST(LogicImportStateProgressTest, SettingsComeFromTheHolder)
     holder.setColorCodeSettingLogic(QStringLiteral("Auto (96)"));
     holder.setClipRenameSettingsLogic(QStringLiteral("2"));
     holder.setStripSilenceActive(false);
-    holder.setStripTresholdLogic(-50);
+    holder.setStripThresholdLogic(-50);
     const LogicImportSettings s = logicImportSettings(holder);
     EXPECT_EQ(s.importSettingsLogic, QStringLiteral("2"));
     EXPECT_EQ(s.colorCodeSettingsLogic, QStringLiteral("Auto (96)"));

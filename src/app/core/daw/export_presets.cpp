@@ -1,5 +1,6 @@
 #include "core/daw/export_presets.h"
 
+#include "core/daw/engine_presenter.h"
 #include "core/daw/favorite_prints.h"
 #include "core/daw/settings_persistence.h"
 #include "core/logging/log.h"
@@ -85,12 +86,15 @@ QCoro::Task<OpenedExportPreset> openExportPreset()
     co_return out;
 }
 
-QCoro::Task<OpenedExportPreset> getExportSettingsTemplate(QString currentDaw, ExportDataModel &exportData)
+QCoro::Task<OpenedExportPreset> getExportSettingsTemplate(QString currentDaw, ExportDataModel &exportData,
+                                                          EnginePresenter &presenter)
 {
     OpenedExportPreset opened = co_await openExportPreset();
-    if (opened.refusal)
+    if (opened.refusal) {
         logDebug(QStringLiteral("Export preset refused: ") + *opened.refusal);
-    else if (opened.favoritePrints)
+        const QString message = *opened.refusal;
+        co_await presenter.showNotice(kPresetNoticeTitle, message);
+    } else if (opened.favoritePrints)
         getFavoritePrintsLocal(currentDaw, exportData, opened.favoritePrints);
     co_return opened;
 }

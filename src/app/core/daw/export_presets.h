@@ -12,6 +12,11 @@
 
 namespace velto {
 
+class EnginePresenter;
+
+// The title of the notice about a preset file that was not taken.
+inline const QString kPresetNoticeTitle = QStringLiteral("Export preset not opened");
+
 // Export presets: ".velto" files holding the export categories and the
 // favourite prints, one compact JSON object {"categories", "version":
 // "export", "favoritePrints"}. Import presets share the extension but have
@@ -47,8 +52,9 @@ QCoro::Task<OpenedExportPreset> openExportPreset();
 // Opens a preset: its favourite prints are rebuilt into `exportData`
 // against its session tracks (see getFavoritePrintsLocal); the result holds
 // the categories for the export settings page and the preset's name. A
-// refused file changes nothing.
-QCoro::Task<OpenedExportPreset> getExportSettingsTemplate(QString currentDaw, ExportDataModel &exportData);
+// refused file changes nothing; the presenter tells the user why.
+QCoro::Task<OpenedExportPreset> getExportSettingsTemplate(QString currentDaw, ExportDataModel &exportData,
+                                                          EnginePresenter &presenter);
 
 // The preset's name: the file name with every ".velto" removed.
 QString presetNameOf(const QString &path);

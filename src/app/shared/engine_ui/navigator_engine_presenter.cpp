@@ -1,5 +1,7 @@
 #include "shared/engine_ui/navigator_engine_presenter.h"
 
+#include "core/daw/print_name_dialog.h"
+#include "shared/engine_ui/engine_notice_dialog.h"
 #include "shared/engine_ui/logic_automation_dialog.h"
 #include "shared/navigation/navigator.h"
 
@@ -33,6 +35,23 @@ QCoro::Task<void> NavigatorEnginePresenter::showLogicAutomationDialog(QString ex
     QObject::connect(dialog, &LogicAutomationDialog::closeRequested, dialog,
                      [navigator, dialog] { popIfTop(navigator, dialog); });
     co_await navigator->showDialog(dialog, QStringLiteral("logicAutomationDialog"));
+}
+
+QCoro::Task<void> NavigatorEnginePresenter::showNotice(QString title, QString message)
+{
+    QPointer<Navigator> navigator = m_navigator();
+    if (!navigator)
+        co_return;
+    auto *dialog = new EngineNoticeDialog(title, message);
+    QObject::connect(dialog, &EngineNoticeDialog::closeRequested, dialog,
+                     [navigator, dialog] { popIfTop(navigator, dialog); });
+    co_await navigator->showDialog(dialog, QStringLiteral("engineNotice"));
+}
+
+QCoro::Task<QString> NavigatorEnginePresenter::askPrintName()
+{
+    const QString answer = co_await setTrackNameExport();
+    co_return answer;
 }
 
 } // namespace velto

@@ -16,6 +16,10 @@ public:
     explicit NavigatorEnginePresenter(std::function<Navigator *()> navigator = {});
 
     QCoro::Task<void> showLogicAutomationDialog(QString explanation, std::function<void()> openSettings) override;
+    QCoro::Task<void> showNotice(QString title, QString message) override;
+    // The system dialog of the print name (it shows over the DAW, where the
+    // hot key was pressed, not in this program's window).
+    QCoro::Task<QString> askPrintName() override;
 
 private:
     std::function<Navigator *()> m_navigator;

@@ -2,6 +2,7 @@
 #include "core/daw/settings_persistence.h"
 
 #include "core/config/preference_keys.h"
+#include "fakes/recording_engine_presenter.h"
 #include "fakes/scripted_file_dialogs.h"
 #include "support/console_capture.h"
 #include "support/run_task.h"
@@ -144,6 +145,7 @@ protected:
 
     QTemporaryDir dir;
     std::shared_ptr<test::ScriptedFileDialogs> dialogs = std::make_shared<test::ScriptedFileDialogs>();
+    test::RecordingEnginePresenter presenter;
     test::TempPreferenceStore prefs;
     test::ConsoleCapture console;
 };
@@ -181,7 +183,7 @@ TEST_F(ExportPresetTest, SavingAddsTheExtensionAndOpeningGivesBackCategoriesName
     ExportDataModel target;
     target.sessionTracks = data.sessionTracks;
     dialogs->answers = {saved.fileName()};
-    const OpenedExportPreset opened = test::runTask(getExportSettingsTemplate(QStringLiteral("Pro Tools"), target));
+    const OpenedExportPreset opened = test::runTask(getExportSettingsTemplate(QStringLiteral("Pro Tools"), target, presenter));
     EXPECT_FALSE(opened.refusal);
     EXPECT_EQ(opened.presetName, std::optional<QString>(QStringLiteral("My set")));
     ASSERT_EQ(opened.categories.size(), 1u);
@@ -194,9 +196,10 @@ TEST_F(ExportPresetTest, SavingAddsTheExtensionAndOpeningGivesBackCategoriesName
     dialogs->answers = {std::nullopt};
     EXPECT_EQ(test::runTask(saveExportSettingsTemplate(categories, data, std::nullopt)), std::nullopt);
     dialogs->answers = {std::nullopt};
-    const OpenedExportPreset none = test::runTask(getExportSettingsTemplate(QStringLiteral("Pro Tools"), target));
+    const OpenedExportPreset none = test::runTask(getExportSettingsTemplate(QStringLiteral("Pro Tools"), target, presenter));
     EXPECT_TRUE(none.categories.empty());
     EXPECT_FALSE(none.refusal);
+    EXPECT_TRUE(presenter.calls.isEmpty());
 }
 
 TEST_F(ExportPresetTest, AFileThatIsNotAnExportPresetIsRefusedWithAMessageAndChangesNothing)
@@ -219,17 +222,22 @@ TEST_F(ExportPresetTest, AFileThatIsNotAnExportPresetIsRefusedWithAMessageAndCha
     target.addPrint(PrintModel(fav));
     for (const auto &c : cases) {
         dialogs->answers = {write(QString::fromLatin1(c.file), c.text)};
-        const OpenedExportPreset opened = test::runTask(getExportSettingsTemplate(QStringLiteral("Pro Tools"), target));
+        const OpenedExportPreset opened = test::runTask(getExportSettingsTemplate(QStringLiteral("Pro Tools"), target, presenter));
         EXPECT_TRUE(opened.categories.empty()) << c.file;
         EXPECT_FALSE(opened.presetName) << c.file;
         ASSERT_TRUE(opened.refusal) << c.file;
         EXPECT_TRUE(opened.refusal->startsWith(QString::fromLatin1(c.message))) << opened.refusal->toStdString();
         ASSERT_EQ(target.prints().size(), 1) << c.file;
         EXPECT_EQ(target.prints()[0].name, QStringLiteral("Kept favourite"));
+        // The user is told why.
+        ASSERT_FALSE(presenter.calls.isEmpty()) << c.file;
+        EXPECT_EQ(presenter.calls.last().dialog, QStringLiteral("notice"));
+        EXPECT_EQ(presenter.calls.last().text, kPresetNoticeTitle + QStringLiteral(": ") + *opened.refusal);
     }
+    EXPECT_EQ(presenter.calls.size(), cases.size());
     // A missing file, too.
     dialogs->answers = {dir.filePath(QStringLiteral("gone.velto"))};
-    EXPECT_TRUE(test::runTask(getExportSettingsTemplate(QStringLiteral("Pro Tools"), target)).refusal);
+    EXPECT_TRUE(test::runTask(getExportSettingsTemplate(QStringLiteral("Pro Tools"), target, presenter)).refusal);
 }
 
 } // namespace
