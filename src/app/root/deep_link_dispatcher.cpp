@@ -123,7 +123,7 @@ QCoro::Task<void> DeepLinkDispatcher::handle(QString link)
     if (l.is(QStringLiteral("route")) && backendClient().currentSession()) {
         if (l.name == u"import" || l.name == u"export") {
             if (WindowControl *window = windowControl())
-                co_await window->show();
+                window->show();
             if (l.name == u"import")
                 showImportModule();
             else

@@ -172,7 +172,7 @@ TEST_F(DeepLinkDispatcherTest, EveryKindOfLink)
             signIn();
         if (!c.signedIn && client->currentSession())
             test::runTask(client->signOut());
-        state.utilityStatesProvider().setDawSession(c.currentDaw);
+        state.utilityStatesProvider().setCurrentDaw(c.currentDaw);
         events.clear();
         localServer.clearRequests();
         test::runTask(dispatcher.handle(c.link));

@@ -6,11 +6,11 @@
 #include "core/utils/delay.h"
 #include "core/utils/errors.h"
 #include "core/utils/task_spawner.h"
+#include "core/services/url_launcher.h"
 #include "platform/backend_client.h"
 #include "shared/navigation/navigator.h"
 #include "shared/widgets/update_notice.h"
 
-#include <QDesktopServices>
 #include <QPointer>
 #include <QUrl>
 
@@ -31,8 +31,7 @@ QString columnText(const Json &row, const char *column)
 
 QCoro::Task<void> openInstaller(QString address, QPointer<UpdateNotice> notice)
 {
-    if (!QDesktopServices::openUrl(QUrl(address)))
-        throw VeltoError(QStringLiteral("Could not launch ") + address);
+    launchUrl(address);
     if (notice && rootNavigator())
         notice->hideNotice();
     co_return;

@@ -9,11 +9,11 @@
 #include "shared/widgets/update_notice.h"
 
 #include "fakes/fake_backend.h"
+#include "fakes/recording_url_opener.h"
 #include "support/app_environment.h"
 #include "support/run_task.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QTest>
 #include <QUrl>
@@ -22,15 +22,6 @@
 using namespace velto;
 
 namespace {
-
-// Receives the addresses the program opens in the browser.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl &url) { urls.append(url); }
-};
 
 Json release(const QString &version, const QString &date)
 {
@@ -52,7 +43,7 @@ protected:
         setBackendClient(client);
         test::runTask(client->waitUntilRestored());
         setVersion(QStringLiteral("1.9.3"));
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &urls, "open");
+        setUrlOpener(browser);
         window.resize(771, 823);
         navigator = new Navigator(&window);
         navigator->resize(window.size());
@@ -61,7 +52,7 @@ protected:
     }
     void TearDown() override
     {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        setUrlOpener(nullptr);
         setRootNavigator(nullptr);
         setBackendClient(nullptr);
         setVersion(QString());
@@ -78,7 +69,7 @@ protected:
     test::AppEnvironment env;
     test::FakeBackend backend;
     std::shared_ptr<HttpBackendClient> client = std::make_shared<HttpBackendClient>();
-    UrlRecorder urls;
+    std::shared_ptr<test::RecordingUrlOpener> browser = std::make_shared<test::RecordingUrlOpener>();
     QWidget window;
     Navigator *navigator = nullptr;
 };
@@ -128,15 +119,15 @@ TEST_F(AppUpdaterTest, ANewerReleaseShowsTheNoticeWhoseButtonsDismissOrDownload)
     EXPECT_EQ(notice->geometry().bottom(), 900 - 10 - 1);
 
     notice->downloadButton()->click();
-    EXPECT_TRUE(test::waitUntil([&] { return !urls.urls.isEmpty() && !UpdateNotice::current(&window); }));
-    EXPECT_EQ(urls.urls.value(0), QUrl(QStringLiteral("https://dl.example.com/velto-1.10.0.pkg")));
+    EXPECT_TRUE(test::waitUntil([&] { return !browser->opened.isEmpty() && !UpdateNotice::current(&window); }));
+    EXPECT_EQ(browser->opened.value(0), QUrl(QStringLiteral("https://dl.example.com/velto-1.10.0.pkg")));
 
     VeltoUpdater().showManualUpdateSnackBar(QStringLiteral("https://x.example.com/i.pkg"));
     notice = UpdateNotice::current(&window);
     ASSERT_NE(notice, nullptr);
     notice->dismissButton()->click();
     EXPECT_TRUE(test::waitUntil([&] { return !UpdateNotice::current(&window); }));
-    EXPECT_EQ(urls.urls.size(), 1);
+    EXPECT_EQ(browser->opened.size(), 1);
 }
 
 TEST_F(AppUpdaterTest, AFailedCheckIsRetriedEvery300SecondsUntilOnePasses)
@@ -171,4 +162,3 @@ TEST_F(AppUpdaterTest, AFailedCheckIsRetriedEvery300SecondsUntilOnePasses)
 
 } // namespace
 
-#include "app_updater_test.moc"

@@ -5,6 +5,7 @@
 #include "core/models/export_data_model.h"
 #include "core/utils/errors.h"
 #include "core/utils/task_spawner.h"
+#include "core/services/url_launcher.h"
 #include "features/export/zarido/zarido_client.h"
 #include "features/export/zarido/zarido_projects.h"
 #include "features/export/zarido/zarido_token.h"
@@ -18,7 +19,6 @@
 #include "state/state_container.h"
 
 #include <QAbstractButton>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -321,9 +321,7 @@ void ZaridoFilesystemDialog::buildLogin()
     auto *login = new VeltoTextButton(QStringLiteral("Login"), VeltoTextButtonVariant::primary, Sizes::md, m_body);
     m_buttons << login;
     connect(login, &QAbstractButton::clicked, this, [] {
-        const QString address = appGlobals().zaridoLoginUrl;
-        if (!QDesktopServices::openUrl(QUrl(address)))
-            logDebug(QStringLiteral("Could not launch ") + address);
+        launchUrl(appGlobals().zaridoLoginUrl);
         zaridoProjectsProvider().invalidate();
     });
     auto *row = new QHBoxLayout;

@@ -12,10 +12,10 @@
 #include "state/state_container.h"
 
 #include "fakes/fake_zarido.h"
+#include "fakes/recording_url_opener.h"
 #include "support/app_environment.h"
 #include "support/run_task.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -27,14 +27,6 @@ using velto::test::FakeZarido;
 
 namespace {
 
-class UrlSink : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl &url) { urls.append(url); }
-};
-
 class ZaridoDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -45,7 +37,7 @@ protected:
         oldLogin = appGlobals().zaridoLoginUrl;
         appGlobals().zaridoBaseApiUrl = service.baseUrl();
         appGlobals().zaridoLoginUrl = QStringLiteral("http://web.example.com/auth/partner/zarido");
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), &browser, "open");
+        setUrlOpener(browser);
         window.resize(771, 823);
         navigator = new Navigator(&window);
         navigator->resize(window.size());
@@ -58,7 +50,7 @@ protected:
     }
     void TearDown() override
     {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        setUrlOpener(nullptr);
         setRootNavigator(nullptr);
         appGlobals().zaridoBaseApiUrl = oldBase;
         appGlobals().zaridoLoginUrl = oldLogin;
@@ -97,7 +89,7 @@ protected:
     test::AppEnvironment env;
     FakeZarido service;
     StateContainer state;
-    UrlSink browser;
+    std::shared_ptr<test::RecordingUrlOpener> browser = std::make_shared<test::RecordingUrlOpener>();
     QWidget window;
     Navigator *navigator = nullptr;
     bool done = false;
@@ -117,8 +109,8 @@ TEST_F(ZaridoDialogTest, WithoutATokenTheLoginFaceOpensTheLoginPageAndItsCrossCl
     EXPECT_TRUE(texts.contains(QStringLiteral("Login to Zarido")));
 
     dialog->button(QStringLiteral("Login"))->click();
-    ASSERT_EQ(browser.urls.size(), 1);
-    EXPECT_EQ(browser.urls[0], QUrl(QStringLiteral("http://web.example.com/auth/partner/zarido")));
+    ASSERT_EQ(browser->opened.size(), 1);
+    EXPECT_EQ(browser->opened[0], QUrl(QStringLiteral("http://web.example.com/auth/partner/zarido")));
     EXPECT_EQ(dialog->face(), ZaridoFilesystemDialog::Face::login) << "the library shows at the next opening";
     EXPECT_TRUE(service.requests().isEmpty());
 
@@ -306,4 +298,3 @@ TEST_F(ZaridoDialogTest, LogoutForgetsTheTokenAndTheSelectionAndShowsTheLoginFac
 
 } // namespace
 
-#include "zarido_filesystem_dialog_test.moc"
