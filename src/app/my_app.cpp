@@ -1,7 +1,7 @@
 #include "my_app.h"
 
 #include "core/logging/log.h"
-#include "core/services/app_updater.h"
+#include "root/app_updater.h"
 #include "core/services/companion_processes.h"
 #include "core/utils/delay.h"
 #include "core/utils/task_spawner.h"

@@ -1,4 +1,4 @@
-#include "core/services/app_updater.h"
+#include "root/app_updater.h"
 
 #include "core/config/app_version.h"
 #include "core/utils/delay.h"
