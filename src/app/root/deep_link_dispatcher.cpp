@@ -1,6 +1,7 @@
 #include "root/deep_link_dispatcher.h"
 
 #include "core/daw/track_operations/import_calls.h"
+#include "core/models/daw.h"
 #include "core/logging/log.h"
 #include "core/utils/errors.h"
 #include "core/utils/task_spawner.h"
@@ -139,7 +140,7 @@ QCoro::Task<void> DeepLinkDispatcher::handle(QString link)
 QCoro::Task<void> DeepLinkDispatcher::runFunction(QString name)
 {
     if (name == u"stripSilence") {
-        if (m_state.utilityStatesProvider().currentDaw() == u"Pro Tools") {
+        if (m_state.utilityStatesProvider().currentDaw() == Daw::protools) {
             if (!m_actions.proToolsStripSilence) {
                 logDebug(QStringLiteral("Pro Tools strip silence is not available in this build."));
                 co_return;

@@ -8,7 +8,7 @@
 #include "shared/navigation/navigator.h"
 #include "shared/widgets/update_notice.h"
 
-#include "fakes/fake_backend.h"
+#include "support/test_backend.h"
 #include "fakes/recording_url_opener.h"
 #include "support/app_environment.h"
 #include "support/run_task.h"
@@ -38,10 +38,6 @@ protected:
     void SetUp() override
     {
         setDelayPace(0.001);
-        ASSERT_NE(backend.start(), 0);
-        client->initialize(backend.baseUrl() + u'/', test::FakeBackend::kAnonKey);
-        setBackendClient(client);
-        test::runTask(client->waitUntilRestored());
         setVersion(QStringLiteral("1.9.3"));
         setUrlOpener(browser);
         window.resize(771, 823);
@@ -54,7 +50,6 @@ protected:
     {
         setUrlOpener(nullptr);
         setRootNavigator(nullptr);
-        setBackendClient(nullptr);
         setVersion(QString());
         setDelayPace(1.0);
     }
@@ -63,12 +58,11 @@ protected:
         QCoreApplication::setApplicationVersion(v);
         initAppVersion();
     }
-    int reads() const { return backend.requestsTo(QStringLiteral("/rest/v1/product_versions_logic")).size(); }
+    int reads() const { return backend.server.requestsTo(QStringLiteral("/rest/v1/product_versions_logic")).size(); }
     bool printed(const QString &text) const { return env.console.contains(text); }
 
     test::AppEnvironment env;
-    test::FakeBackend backend;
-    std::shared_ptr<HttpBackendClient> client = std::make_shared<HttpBackendClient>();
+    test::TestBackend backend;
     std::shared_ptr<test::RecordingUrlOpener> browser = std::make_shared<test::RecordingUrlOpener>();
     QWidget window;
     Navigator *navigator = nullptr;
@@ -78,7 +72,7 @@ TEST_F(AppUpdaterTest, AnEqualOrOlderReleaseShowsNothing)
 {
     setRootNavigator(navigator);
     for (const char *remote : {"1.9.3", "1.9.2", "1.9"}) {
-        backend.setTable(QStringLiteral("product_versions_logic"),
+        backend.server.setTable(QStringLiteral("product_versions_logic"),
                          Json::array({release(QString::fromLatin1(remote), "2026-01-01"),
                                       release(QStringLiteral("9.9.9"), "2025-01-01")}));
         env.console.clear();
@@ -87,7 +81,7 @@ TEST_F(AppUpdaterTest, AnEqualOrOlderReleaseShowsNothing)
         EXPECT_TRUE(printed(QStringLiteral("No updates available"))) << remote;
         EXPECT_EQ(UpdateNotice::current(&window), nullptr);
     }
-    const auto r = backend.requestsTo(QStringLiteral("/rest/v1/product_versions_logic")).last();
+    const auto r = backend.server.requestsTo(QStringLiteral("/rest/v1/product_versions_logic")).last();
     EXPECT_EQ(r.query.queryItemValue(QStringLiteral("order")), QStringLiteral("release_date.desc.nullslast"));
     EXPECT_EQ(r.query.queryItemValue(QStringLiteral("limit")), QStringLiteral("1"));
 }
@@ -95,7 +89,7 @@ TEST_F(AppUpdaterTest, AnEqualOrOlderReleaseShowsNothing)
 TEST_F(AppUpdaterTest, ANewerReleaseShowsTheNoticeWhoseButtonsDismissOrDownload)
 {
     setRootNavigator(navigator);
-    backend.setTable(QStringLiteral("product_versions_logic"), Json::array({release("1.10.0", "2026-02-01")}));
+    backend.server.setTable(QStringLiteral("product_versions_logic"), Json::array({release("1.10.0", "2026-02-01")}));
     test::runTask(appUpdaterProvider()->init());
     for (const char *line : {"Current version: 1.9.3", "Latest version: 1.10.0", "Changelog: Faster prints",
                              "Download URL: https://dl.example.com/", "Is mandatory: false"})
@@ -133,7 +127,7 @@ TEST_F(AppUpdaterTest, ANewerReleaseShowsTheNoticeWhoseButtonsDismissOrDownload)
 TEST_F(AppUpdaterTest, AFailedCheckIsRetriedEvery300SecondsUntilOnePasses)
 {
     // No row yet, and no root navigator either.
-    backend.setTable(QStringLiteral("product_versions_logic"), Json::array());
+    backend.server.setTable(QStringLiteral("product_versions_logic"), Json::array());
     bool done = false;
     spawnGuarded([](bool *flag) -> QCoro::Task<void> {
         co_await VeltoUpdater().checkForUpdates();
@@ -146,7 +140,7 @@ TEST_F(AppUpdaterTest, AFailedCheckIsRetriedEvery300SecondsUntilOnePasses)
     }));
 
     // A row, but the window has no root navigator yet: still failing.
-    backend.setTable(QStringLiteral("product_versions_logic"), Json::array({release("2.0.0", "2026-03-01")}));
+    backend.server.setTable(QStringLiteral("product_versions_logic"), Json::array({release("2.0.0", "2026-03-01")}));
     const int before = reads();
     EXPECT_TRUE(test::waitUntil([&] { return reads() >= before + 2; }));
     EXPECT_FALSE(done);

@@ -1,6 +1,7 @@
 #include "root/deep_link_dispatcher.h"
 
 #include "core/daw/engine_services.h"
+#include "core/models/daw.h"
 #include "core/repositories/local_server_address.h"
 #include "core/utils/delay.h"
 #include "features/export/zarido/zarido_projects.h"
@@ -15,7 +16,7 @@
 #include "state/state_container.h"
 #include "state/utility_states.h"
 
-#include "fakes/fake_backend.h"
+#include "support/test_backend.h"
 #include "fakes/fake_local_server.h"
 #include "support/app_environment.h"
 #include "support/run_task.h"
@@ -35,13 +36,9 @@ class DeepLinkDispatcherTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(backend.start(), 0);
         ASSERT_NE(localServer.start(), 0);
         setLocalServerBaseUrl(localServer.baseUrl());
-        backend.addUser(kEmail, kPassword);
-        client->initialize(backend.baseUrl() + u'/', test::FakeBackend::kAnonKey);
-        setBackendClient(client);
-        test::runTask(client->waitUntilRestored());
+        backend.server.addUser(kEmail, kPassword);
 
         root.push(new QLabel(QStringLiteral("first")), QStringLiteral("Shell"));
         setRootNavigator(&root);
@@ -77,7 +74,6 @@ protected:
     {
         setRootNavigator(nullptr);
         setModuleSwitch({});
-        setBackendClient(nullptr);
         resetLocalServerBaseUrl();
         setDelayPace(1.0);
     }
@@ -104,7 +100,7 @@ protected:
         a.quit = [this] { events << QStringLiteral("quit"); };
         return a;
     }
-    void signIn() { test::runTask(client->signInWithPassword(kEmail, kPassword)); }
+    void signIn() { backend.signIn(kEmail, kPassword); }
     QStringList stripSilenceCalls() const
     {
         QStringList out;
@@ -115,9 +111,8 @@ protected:
     }
 
     test::AppEnvironment env;
-    test::FakeBackend backend;
+    test::TestBackend backend;
     test::FakeLocalServer localServer;
-    std::shared_ptr<HttpBackendClient> client = std::make_shared<HttpBackendClient>();
     EngineServices engine;
     StateContainer state{engine};
     Navigator root;
@@ -168,11 +163,11 @@ TEST_F(DeepLinkDispatcherTest, EveryKindOfLink)
     DeepLinkDispatcher dispatcher(state, recordingActions());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.link.toStdString());
-        if (c.signedIn && !client->currentSession())
+        if (c.signedIn && !backend.signedIn())
             signIn();
-        if (!c.signedIn && client->currentSession())
-            test::runTask(client->signOut());
-        state.utilityStatesProvider().setCurrentDaw(c.currentDaw);
+        if (!c.signedIn && backend.signedIn())
+            backend.signOut();
+        state.utilityStatesProvider().setCurrentDaw(*dawFromName(c.currentDaw));
         events.clear();
         localServer.clearRequests();
         test::runTask(dispatcher.handle(c.link));
@@ -200,7 +195,7 @@ TEST_F(DeepLinkDispatcherTest, LogoutSignsOutAndLeavesOnlyTheSignInPage)
     root.push(new QLabel(QStringLiteral("settings")), QStringLiteral("Settings"));
     DeepLinkDispatcher dispatcher(state, recordingActions());
     test::runTask(dispatcher.handle(QStringLiteral("velto://functions?name=logout")));
-    EXPECT_FALSE(client->currentSession());
+    EXPECT_FALSE(backend.signedIn());
     EXPECT_EQ(events, QStringList{QStringLiteral("login:")});
     ASSERT_EQ(root.depth(), 1);
     EXPECT_EQ(root.top().name, QStringLiteral("Login"));

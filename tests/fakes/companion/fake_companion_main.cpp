@@ -14,10 +14,10 @@
 
 #include "fakes/fake_companion.h"
 
+#include "fakes/standalone_fake.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
-#include <cstdio>
 
 using namespace velto;
 using namespace velto::test;
@@ -33,24 +33,5 @@ int main(int argc, char **argv)
     parser.process(app);
 
     FakeCompanion companion;
-    QFile log;
-    if (parser.isSet(QStringLiteral("log"))) {
-        log.setFileName(parser.value(QStringLiteral("log")));
-        if (!log.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            std::fprintf(stderr, "cannot open log file\n");
-            return 2;
-        }
-        companion.setRequestObserver([&log](const RecordedRequest &r) {
-            log.write(QByteArray::fromStdString(r.toLogJson().dump()) + '\n');
-            log.flush();
-        });
-    }
-    const quint16 port = companion.start(parser.value(QStringLiteral("port")).toUShort());
-    if (port == 0) {
-        std::fprintf(stderr, "cannot listen\n");
-        return 1;
-    }
-    std::printf("listening on %u\n", port);
-    std::fflush(stdout);
-    return app.exec();
+    return serveStandalone(app, companion, parser);
 }

@@ -8,7 +8,7 @@
 #include "platform/backend_client.h"
 #include "platform/http_backend_client.h"
 
-#include "fakes/fake_backend.h"
+#include "support/test_backend.h"
 #include "fakes/fake_tools.h"
 #include "fakes/recording_app_launcher.h"
 #include "support/app_environment.h"
@@ -36,11 +36,7 @@ protected:
     {
         setDelayPace(0.01);
         setAppLauncher(launcher);
-        ASSERT_NE(backend.start(), 0);
-        userId = backend.addUser(kEmail, QStringLiteral("pw"));
-        client->initialize(backend.baseUrl() + u'/', test::FakeBackend::kAnonKey);
-        setBackendClient(client);
-        test::runTask(client->waitUntilRestored());
+        userId = backend.server.addUser(kEmail, QStringLiteral("pw"));
         tools.answer(QStringLiteral("defaults"), {QStringLiteral("CFBundleShortVersionString")},
                      QStringLiteral("2.4.1\n"));
         tools.answer(QStringLiteral("pgrep"), {}, QStringLiteral("123\n"));
@@ -48,7 +44,6 @@ protected:
     void TearDown() override
     {
         setAppLauncher(nullptr);
-        setBackendClient(nullptr);
         setDelayPace(1.0);
     }
 
@@ -63,7 +58,7 @@ protected:
         f.close();
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
-    void signIn() { test::runTask(client->signInWithPassword(kEmail, QStringLiteral("pw"))); }
+    void signIn() { backend.signIn(kEmail, QStringLiteral("pw")); }
     bool logged(const QString &text) const
     {
         for (const QString &line : env.console.lines())
@@ -75,8 +70,7 @@ protected:
     test::AppEnvironment env;
     test::FakeTools tools{{QStringLiteral("defaults"), QStringLiteral("pgrep")}};
     std::shared_ptr<test::RecordingAppLauncher> launcher = std::make_shared<test::RecordingAppLauncher>();
-    test::FakeBackend backend;
-    std::shared_ptr<HttpBackendClient> client = std::make_shared<HttpBackendClient>();
+    test::TestBackend backend;
     QString userId;
 };
 
@@ -99,7 +93,7 @@ TEST_F(CompanionProcessesTest, LaunchOpensTheCompanionStartsTheServerAndReportsI
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         installServer(c.script);
-        backend.setTable(QStringLiteral("localserverlogs"), Json::array());
+        backend.server.setTable(QStringLiteral("localserverlogs"), Json::array());
         CompanionProcesses processes(kBundleProgram);
         test::runTask(processes.initLocalServer());
 
@@ -111,7 +105,7 @@ TEST_F(CompanionProcessesTest, LaunchOpensTheCompanionStartsTheServerAndReportsI
         EXPECT_EQ(launcher->opened.last(), folder() + QStringLiteral("/VManager.app"));
         EXPECT_TRUE(logged(QStringLiteral("result2 2.4.1")));
 
-        const Json rows = backend.rows(QStringLiteral("localserverlogs"));
+        const Json rows = backend.server.rows(QStringLiteral("localserverlogs"));
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0].value("user_id", ""), userId.toStdString());
         EXPECT_EQ(rows[0].value("email", ""), kEmail.toStdString());
@@ -140,9 +134,9 @@ TEST_F(CompanionProcessesTest, NobodySignedInSkipsTheReportAndAProgramOutsideABu
     test::runTask(processes.initLocalServer());
     EXPECT_TRUE(tools.callsOf(QStringLiteral("defaults")).isEmpty());
     EXPECT_EQ(launcher->opened, QStringList{own + QStringLiteral("/VManager.app")});
-    EXPECT_TRUE(backend.rows(QStringLiteral("localserverlogs")).empty());
+    EXPECT_TRUE(backend.server.rows(QStringLiteral("localserverlogs")).empty());
     EXPECT_TRUE(logged(QStringLiteral("Nobody is signed in; the local server's first output is not reported.")));
-    EXPECT_TRUE(backend.requestsTo(QStringLiteral("/auth/v1/user")).isEmpty());
+    EXPECT_TRUE(backend.server.requestsTo(QStringLiteral("/auth/v1/user")).isEmpty());
 }
 
 TEST_F(CompanionProcessesTest, FailedDefaultsGivesAnEmptyVersion)
