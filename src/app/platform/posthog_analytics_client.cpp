@@ -40,6 +40,13 @@ void setAnalyticsClient(std::shared_ptr<AnalyticsClient> client)
     current() = client ? std::move(client) : std::make_shared<DroppingAnalyticsClient>();
 }
 
+void captureLogBatch(const QString &batch)
+{
+    Json props = Json::object();
+    props["log"] = batch.toStdString();
+    analyticsClient().capture(QStringLiteral("log"), props);
+}
+
 PostHogAnalyticsClient::PostHogAnalyticsClient()
     : m_distinctId(newAnonymousId()), m_anonymousId(m_distinctId)
 {

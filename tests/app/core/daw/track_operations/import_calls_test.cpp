@@ -62,7 +62,7 @@ TEST_F(RecolorTracksTest, ColourSettingOfTheDetectedDaw)
     };
     for (const auto &c : cases) {
         SetUp();
-        utility().setDaw(c.daw);
+        utility().setDaw(runningDawFromText(c.daw));
         settings().setColorCodeSetting(c.proTools);
         settings().setColorCodeSettingLogic(c.logic);
         int notified = 0;
