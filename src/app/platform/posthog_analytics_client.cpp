@@ -134,7 +134,7 @@ void PostHogAnalyticsClient::flush()
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
         request.setTransferTimeout(30000);
         QNetworkReply *reply =
-            networkManager().post(request, QByteArray::fromStdString(body.dump()));
+            networkManager().post(request, json::dumpBytes(body));
         const bool debug = m_settings.debug;
         const std::string eventName = e.value("event", "");
         QObject::connect(reply, &QNetworkReply::finished, reply, [reply, debug, eventName] {

@@ -25,7 +25,7 @@ QString textOf(const Json &value)
 {
     if (value.is_string())
         return QString::fromStdString(value.get<std::string>());
-    return QString::fromStdString(value.dump());
+    return json::dump(value);
 }
 
 LogicTimeSelection LogicTimeSelection::fromJson(const Json &j)
