@@ -19,6 +19,14 @@ public:
 
     const QStringList &lines() const { return m_lines; }
     bool contains(const QString &line) const { return m_lines.contains(line); }
+    // A line that holds the text anywhere.
+    bool anyContains(const QString &part) const
+    {
+        for (const QString &line : m_lines)
+            if (line.contains(part))
+                return true;
+        return false;
+    }
     bool isEmpty() const { return m_lines.isEmpty(); }
     void clear() { m_lines.clear(); }
 
