@@ -39,8 +39,28 @@ void FakeTools::writeRules()
 
 void FakeTools::addRule(const Json &rule)
 {
-    m_rules.push_back(rule);
+    Json numbered = rule;
+    // Sequences count the earlier answers of this rule; the id keeps a rule
+    // added after clearRules() from counting those of the one it replaced.
+    if (!numbered.contains("id"))
+        numbered["id"] = m_nextRuleId++;
+    m_rules.push_back(numbered);
     writeRules();
+}
+
+void FakeTools::answerSequence(const QString &tool, const QStringList &contains, const QList<Answer> &answers)
+{
+    Json rule = Json::object();
+    rule["tool"] = tool.toStdString();
+    rule["contains"] = contains;
+    Json responses = Json::array();
+    for (const Answer &a : answers)
+        responses.push_back({{"stdout", a.stdoutText.toStdString()},
+                             {"stderr", a.stderrText.toStdString()},
+                             {"exitCode", a.exitCode},
+                             {"sleepMs", a.sleepMs}});
+    rule["responses"] = responses;
+    addRule(rule);
 }
 
 namespace {
