@@ -148,6 +148,27 @@ TEST(SimpleHoldersTest, SessionValuesAndTheirReset)
     EXPECT_TRUE(info.isBatchRecalling());
 }
 
+TEST(SimpleHoldersTest, ImportProgressIsKeptUntilTheNextReset)
+{
+    StateContainer state;
+    auto &flow = state.importStateFlowProvider();
+    EXPECT_EQ(flow.message(), QString());
+    EXPECT_FALSE(flow.done());
+    flow.setMessage(QStringLiteral("Importing your audio files into Logic Pro..."));
+    flow.setDone(true);
+    flow.setIsClassifying(true);
+    EXPECT_EQ(flow.message(), QStringLiteral("Importing your audio files into Logic Pro..."));
+    EXPECT_TRUE(flow.done());
+
+    test::ChangeCounter counter(flow);
+    flow.resetValues();
+    EXPECT_EQ(counter.count(), 1);
+    EXPECT_EQ(flow.message(), QString());
+    EXPECT_FALSE(flow.done());
+    EXPECT_FALSE(flow.isClassifying());
+    EXPECT_FALSE(flow.isConvertingToMono());
+}
+
 TEST(SimpleHoldersTest, ListenersRunInOrderAfterTheChangeIsStored)
 {
     StateContainer state;

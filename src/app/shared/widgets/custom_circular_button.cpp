@@ -56,14 +56,13 @@ void CustomCircularButton::mouseReleaseEvent(QMouseEvent *event)
         return;
     const QPoint pos = event->position().toPoint();
     if (isCloseMarkVisible() && closeRect().contains(pos)) {
-        if (m_options.onRemove)
-            m_options.onRemove();
+        emit closeClicked();
         return;
     }
     QPainterPath circle;
     circle.addEllipse(QRectF(circleRect()));
-    if (circle.contains(QPointF(pos)) && m_options.onTap)
-        m_options.onTap();
+    if (circle.contains(QPointF(pos)))
+        emit clicked();
 }
 
 void CustomCircularButton::paintEvent(QPaintEvent *)

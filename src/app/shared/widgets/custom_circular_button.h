@@ -3,13 +3,13 @@
 #include "shared/widgets/hover_widget.h"
 
 #include <QRect>
-#include <functional>
 
 namespace velto {
 
 // A round numbered button (25 × 25) with a shadow. While the mouse is over
 // a removable one, a close mark in a 10 × 10 box sits at its top right
-// corner, 2 points outside the circle.
+// corner, 2 points outside the circle. A tap in the circle emits clicked, one
+// on the close mark closeClicked.
 class CustomCircularButton : public HoverWidget {
     Q_OBJECT
 public:
@@ -19,8 +19,6 @@ public:
     struct Options {
         int number = 0;
         bool active = false;
-        std::function<void()> onTap;
-        std::function<void()> onRemove;
         bool removable = false;
     };
 
@@ -35,6 +33,10 @@ public:
     bool isCloseMarkVisible() const { return m_options.removable && isHovered(); }
 
     QSize sizeHint() const override;
+
+signals:
+    void clicked();
+    void closeClicked();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -8,10 +8,8 @@
 
 namespace velto {
 
-ElegantToggle::ElegantToggle(QString first, QString second, std::function<void(int)> onChanged,
-                             int initialIndex, QWidget *parent)
-    : QWidget(parent), m_labels{std::move(first), std::move(second)}, m_onChanged(std::move(onChanged)),
-      m_selected(initialIndex == 1 ? 1 : 0)
+ElegantToggle::ElegantToggle(QString first, QString second, int initialIndex, QWidget *parent)
+    : QWidget(parent), m_labels{std::move(first), std::move(second)}, m_selected(initialIndex == 1 ? 1 : 0)
 {
     setCursor(Qt::PointingHandCursor);
     m_amount[m_selected] = 1;
@@ -70,8 +68,7 @@ void ElegantToggle::select(int index)
         m_selected = index;
         update();
     }
-    if (m_onChanged)
-        m_onChanged(index);
+    emit currentChanged(index);
 }
 
 void ElegantToggle::mouseReleaseEvent(QMouseEvent *event)

@@ -5,12 +5,11 @@
 #include <QStringList>
 #include <QVariantAnimation>
 #include <QWidget>
-#include <functional>
 
 namespace velto {
 
 // A two-way switch: two equal segments on a dark rounded row. A tap selects
-// the segment at once, then reports its index (0 or 1).
+// the segment at once, then emits currentChanged with its index (0 or 1).
 class ElegantToggle : public QWidget {
     Q_OBJECT
 public:
@@ -18,8 +17,7 @@ public:
     static constexpr int kSegmentHeight = 26;
     static constexpr int kColourMs = 150;
 
-    ElegantToggle(QString first, QString second, std::function<void(int)> onChanged, int initialIndex = 0,
-                  QWidget *parent = nullptr);
+    ElegantToggle(QString first, QString second, int initialIndex = 0, QWidget *parent = nullptr);
 
     int selectedIndex() const { return m_selected; }
     QRect segmentRect(int index) const;
@@ -29,6 +27,9 @@ public:
 
     QSize sizeHint() const override;
 
+signals:
+    void currentChanged(int index);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -37,7 +38,6 @@ private:
     void select(int index);
 
     QStringList m_labels;
-    std::function<void(int)> m_onChanged;
     int m_selected = 0;
     // Per segment, 0 (unselected look) to 1 (selected look).
     QList<double> m_amount{0, 0};

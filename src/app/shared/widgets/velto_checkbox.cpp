@@ -8,8 +8,7 @@
 
 namespace velto {
 
-VeltoCheckbox::VeltoCheckbox(bool value, std::function<void(bool)> onChanged, QWidget *parent)
-    : HoverWidget(parent), m_value(value), m_onChanged(std::move(onChanged))
+VeltoCheckbox::VeltoCheckbox(bool value, QWidget *parent) : HoverWidget(parent), m_value(value)
 {
     setFixedSize(sizeHint());
     setCursor(Qt::PointingHandCursor);
@@ -48,8 +47,8 @@ void VeltoCheckbox::mouseReleaseEvent(QMouseEvent *event)
         return;
     const bool wasPressed = std::exchange(m_pressed, false);
     update();
-    if (wasPressed && rect().contains(event->position().toPoint()) && m_onChanged)
-        m_onChanged(!m_value);
+    if (wasPressed && rect().contains(event->position().toPoint()))
+        emit toggled(!m_value);
 }
 
 void VeltoCheckbox::paintEvent(QPaintEvent *)

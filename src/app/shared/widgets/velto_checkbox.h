@@ -1,26 +1,29 @@
 #pragma once
 
 #include "shared/widgets/hover_widget.h"
-#include <functional>
 
 namespace velto {
 
 // A checkbox: 18 × 18, corner radius 4, a 1.5-point border; filled with the
 // tint and a check mark when set; a hairline halo on hover and press. It
-// shows the value the caller gives; a tap reports the opposite value.
+// shows the value the caller gives; a tap emits toggled with the opposite
+// value and leaves the value shown to the caller (setValue).
 class VeltoCheckbox : public HoverWidget {
     Q_OBJECT
 public:
     static constexpr int kBox = 18;
     static constexpr int kHitArea = 32;
 
-    VeltoCheckbox(bool value, std::function<void(bool)> onChanged, QWidget *parent = nullptr);
+    explicit VeltoCheckbox(bool value = false, QWidget *parent = nullptr);
 
     bool value() const { return m_value; }
     void setValue(bool value);
     QRect boxRect() const;
 
     QSize sizeHint() const override { return {kHitArea, kHitArea}; }
+
+signals:
+    void toggled(bool checked);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -30,7 +33,6 @@ protected:
 
 private:
     bool m_value;
-    std::function<void(bool)> m_onChanged;
     bool m_pressed = false;
 };
 

@@ -24,16 +24,16 @@ void applyVeltoMenuStyle(QMenu *menu)
                             .arg(shape.radius));
 }
 
-VeltoTile::VeltoTile(QString text, QIcon icon, std::function<void()> onTap, QWidget *parent)
-    : HoverWidget(parent), m_text(std::move(text)), m_icon(std::move(icon)), m_onTap(std::move(onTap))
+VeltoTile::VeltoTile(QString text, QIcon icon, QWidget *parent)
+    : HoverWidget(parent), m_text(std::move(text)), m_icon(std::move(icon))
 {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
 }
 
-VeltoTile *veltoTile(const QString &text, const QIcon &icon, std::function<void()> onTap)
+VeltoTile *veltoTile(const QString &text, const QIcon &icon)
 {
-    return new VeltoTile(text, icon, std::move(onTap));
+    return new VeltoTile(text, icon);
 }
 
 QSize VeltoTile::sizeHint() const { return {200, kTileHeight + kSpaceBelow}; }
@@ -61,14 +61,14 @@ void VeltoTile::focusOutEvent(QFocusEvent *event)
 
 void VeltoTile::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && tileRect().contains(event->position().toPoint()) && m_onTap)
-        m_onTap();
+    if (event->button() == Qt::LeftButton && tileRect().contains(event->position().toPoint()))
+        emit clicked();
 }
 
 void VeltoTile::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) && m_onTap)
-        m_onTap();
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
+        emit clicked();
     else
         QWidget::keyPressEvent(event);
 }

@@ -5,7 +5,6 @@
 #include "shared/widgets/hover_widget.h"
 
 #include <QString>
-#include <functional>
 
 class QMenu;
 
@@ -23,20 +22,24 @@ QColor veltoMenuColor();
 void applyVeltoMenuStyle(QMenu *menu);
 
 // A list tile of a menu: icon and text in the secondary label colour on a
-// faint fill; the elevated background while hovered or focused.
+// faint fill; the elevated background while hovered or focused. A tap (or
+// Return, Enter, Space while focused) emits clicked.
 class VeltoTile : public HoverWidget {
     Q_OBJECT
 public:
     static constexpr int kSpaceBelow = 8;
     static constexpr int kTileHeight = 36;
 
-    VeltoTile(QString text, QIcon icon, std::function<void()> onTap, QWidget *parent = nullptr);
+    VeltoTile(QString text, QIcon icon, QWidget *parent = nullptr);
 
     QRect tileRect() const;
     QColor currentFill() const;
     const QString &text() const { return m_text; }
 
     QSize sizeHint() const override;
+
+signals:
+    void clicked();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -48,9 +51,8 @@ protected:
 private:
     QString m_text;
     QIcon m_icon;
-    std::function<void()> m_onTap;
 };
 
-VeltoTile *veltoTile(const QString &text, const QIcon &icon, std::function<void()> onTap);
+VeltoTile *veltoTile(const QString &text, const QIcon &icon);
 
 } // namespace velto

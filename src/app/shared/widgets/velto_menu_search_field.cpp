@@ -20,9 +20,7 @@ public:
 };
 } // namespace
 
-VeltoMenuSearchField::VeltoMenuSearchField(QString hint, std::function<void(const QString &)> onChanged,
-                                           QWidget *parent)
-    : QLineEdit(parent), m_onChanged(std::move(onChanged))
+VeltoMenuSearchField::VeltoMenuSearchField(const QString &hint, QWidget *parent) : QLineEdit(parent)
 {
     auto *style = new SearchFieldStyle;
     style->setParent(this);
@@ -43,10 +41,6 @@ VeltoMenuSearchField::VeltoMenuSearchField(QString hint, std::function<void(cons
     setPalette(pal);
     // Room for the search icon in front; 8 points above and below the text.
     setTextMargins(kIconBox, 8, 4, 8);
-    connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
-        if (m_onChanged)
-            m_onChanged(text);
-    });
 }
 
 QColor VeltoMenuSearchField::underlineColor() const

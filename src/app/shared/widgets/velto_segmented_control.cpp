@@ -8,10 +8,9 @@
 
 namespace velto {
 
-VeltoSegmentedControl::VeltoSegmentedControl(QStringList labels, int selectedIndex,
-                                             std::function<void(int)> onChanged, int width, int height,
+VeltoSegmentedControl::VeltoSegmentedControl(QStringList labels, int selectedIndex, int width, int height,
                                              QWidget *parent)
-    : QWidget(parent), m_labels(std::move(labels)), m_selected(selectedIndex), m_onChanged(std::move(onChanged))
+    : QWidget(parent), m_labels(std::move(labels)), m_selected(selectedIndex)
 {
     setFixedSize(width, height);
     setMouseTracking(true);
@@ -127,8 +126,8 @@ void VeltoSegmentedControl::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return;
     const int index = segmentAt(event->position());
-    if (index >= 0 && m_onChanged)
-        m_onChanged(index);
+    if (index >= 0)
+        emit currentChanged(index);
 }
 
 void VeltoSegmentedControl::paintEvent(QPaintEvent *)

@@ -4,13 +4,13 @@
 #include <QStringList>
 #include <QVariantAnimation>
 #include <QWidget>
-#include <functional>
 
 namespace velto {
 
 // A segmented control: a recessed track with a thumb under the selected
-// label that slides to a new selection. A tap reports the segment's index;
-// the control shows a new selection only when the caller sets it.
+// label that slides to a new selection. A tap emits currentChanged with the
+// segment's index; the control shows a new selection only when the caller
+// sets it.
 class VeltoSegmentedControl : public QWidget {
     Q_OBJECT
 public:
@@ -19,8 +19,8 @@ public:
     static constexpr int kTextMs = 180;
     static constexpr int kHoverMs = 150;
 
-    VeltoSegmentedControl(QStringList labels, int selectedIndex, std::function<void(int)> onChanged,
-                          int width = 240, int height = 34, QWidget *parent = nullptr);
+    VeltoSegmentedControl(QStringList labels, int selectedIndex, int width = 240, int height = 34,
+                          QWidget *parent = nullptr);
 
     void setSelectedIndex(int index);
     int selectedIndex() const { return m_selected; }
@@ -40,6 +40,10 @@ public:
     QColor labelColor(int index) const;
     int segmentAt(const QPointF &pos) const;
 
+signals:
+    // A segment was tapped (the selection shown changes only by setSelectedIndex).
+    void currentChanged(int index);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -53,7 +57,6 @@ private:
 
     QStringList m_labels;
     int m_selected = 0;
-    std::function<void(int)> m_onChanged;
     int m_hovered = -1;
     double m_thumbLeft = 0;
     QVariantAnimation *m_thumb = nullptr;

@@ -61,16 +61,31 @@ VeltoTextButton::VeltoTextButton(Options options, QWidget *parent)
     setEnabled(reacts());
     setCursor(reacts() ? Qt::PointingHandCursor : Qt::ArrowCursor);
     setFont(labelFont());
-    if (reacts()) {
-        connect(this, &QAbstractButton::clicked, this, [this] {
-            if (m_options.onPressed)
-                m_options.onPressed();
-        });
-    }
     const ButtonSize s = buttonSize(m_options.size);
     setFixedHeight(s.height);
     if (s.width > 0)
         setFixedWidth(s.width);
+}
+
+VeltoTextButton::VeltoTextButton(const QString &label, VeltoTextButtonVariant variant, Sizes size, QWidget *parent)
+    : VeltoTextButton(Options{variant, size, label}, parent)
+{
+}
+
+void VeltoTextButton::setVariant(VeltoTextButtonVariant variant)
+{
+    m_options.variant = variant;
+    setEnabled(reacts());
+    setCursor(reacts() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    update();
+}
+
+void VeltoTextButton::setLabel(const QString &label)
+{
+    m_options.label = label;
+    setText(label);
+    updateGeometry();
+    update();
 }
 
 QFont VeltoTextButton::labelFont() const

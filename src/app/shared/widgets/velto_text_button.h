@@ -5,7 +5,6 @@
 #include <QFont>
 #include <QIcon>
 #include <QMargins>
-#include <functional>
 #include <optional>
 
 namespace velto {
@@ -40,11 +39,11 @@ struct ButtonLook {
 ButtonLook buttonLook(int position);
 ButtonLook buttonLook(VeltoTextButtonVariant variant);
 
+// A press emits QAbstractButton's clicked; a disabled button never does.
 class VeltoTextButton : public QAbstractButton {
     Q_OBJECT
 public:
     struct Options {
-        std::function<void()> onPressed;
         VeltoTextButtonVariant variant = VeltoTextButtonVariant::primary;
         Sizes size = Sizes::md;
         QString label;
@@ -55,9 +54,14 @@ public:
     };
 
     explicit VeltoTextButton(Options options, QWidget *parent = nullptr);
+    VeltoTextButton(const QString &label, VeltoTextButtonVariant variant, Sizes size = Sizes::md,
+                    QWidget *parent = nullptr);
 
     const Options &options() const { return m_options; }
     bool reacts() const { return m_options.variant != VeltoTextButtonVariant::disabled; }
+    // Changes the look; a button made disabled stops reacting, and back.
+    void setVariant(VeltoTextButtonVariant variant);
+    void setLabel(const QString &label);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

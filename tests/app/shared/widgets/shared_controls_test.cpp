@@ -28,7 +28,7 @@ TEST(SegmentedControlTest, ThreeLabelsAt240)
 {
     QList<int> taps;
     VeltoSegmentedControl control({QStringLiteral("Import"), QStringLiteral("Export"), QStringLiteral("Settings")},
-                                  0, [&](int i) { taps.append(i); }, 240, 34);
+                                  0, 240, 34);
     EXPECT_DOUBLE_EQ(control.segmentWidth(), 78.0);
     EXPECT_EQ(control.segmentRect(2), QRectF(3 + 156, 3, 78, 28));
     EXPECT_DOUBLE_EQ(control.thumbLeft(), 0.0);
@@ -38,15 +38,15 @@ TEST(SegmentedControlTest, ThreeLabelsAt240)
     EXPECT_EQ(control.thumbRect(), QRectF(3 + 156, 3, 78, 28));
 
     // Thumb of a control built on index 2 starts there.
-    VeltoSegmentedControl atTwo({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, 2, nullptr, 240, 34);
+    VeltoSegmentedControl atTwo({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, 2, 240, 34);
     EXPECT_DOUBLE_EQ(atTwo.thumbLeft(), 156.0);
 }
 
 TEST(SegmentedControlTest, TapReportsTheIndexAndTheCallerDecides)
 {
     QList<int> taps;
-    VeltoSegmentedControl control({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, 0,
-                                  [&](int i) { taps.append(i); });
+    VeltoSegmentedControl control({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, 0);
+    QObject::connect(&control, &VeltoSegmentedControl::currentChanged, [&](int i) { taps.append(i); });
     control.show();
     QTest::mouseClick(&control, Qt::LeftButton, {}, control.segmentRect(1).center().toPoint());
     QTest::mouseClick(&control, Qt::LeftButton, {}, QPoint(1, 1)); // the padding is no segment
@@ -57,7 +57,7 @@ TEST(SegmentedControlTest, TapReportsTheIndexAndTheCallerDecides)
 
 TEST(SegmentedControlTest, HoverFillNeverOnTheSelectedSegment)
 {
-    VeltoSegmentedControl control({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, 1, nullptr);
+    VeltoSegmentedControl control({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, 1);
     control.show();
     hover(&control, control.segmentRect(1).center().toPoint());
     EXPECT_EQ(control.hoveredSegment(), 1);
@@ -77,8 +77,12 @@ TEST(CircularButtonTest, CloseMarkOnlyForRemovableButtonsUnderTheMouse)
 {
     int taps = 0;
     int removes = 0;
-    CustomCircularButton fixed({3, true, [&] { ++taps; }, [&] { ++removes; }, false});
-    CustomCircularButton removable({4, false, [&] { ++taps; }, [&] { ++removes; }, true});
+    CustomCircularButton fixed({3, true, false});
+    CustomCircularButton removable({4, false, true});
+    for (CustomCircularButton *b : {&fixed, &removable}) {
+        QObject::connect(b, &CustomCircularButton::clicked, [&] { ++taps; });
+        QObject::connect(b, &CustomCircularButton::closeClicked, [&] { ++removes; });
+    }
     fixed.show();
     removable.show();
 
@@ -112,10 +116,11 @@ TEST(ElegantToggleTest, TapSelectsAtOnceThenReports)
     QList<int> changes;
     int selectedWhenReported = -1;
     ElegantToggle *toggle = nullptr;
-    ElegantToggle t(QStringLiteral("Tracks"), QStringLiteral("All"), [&](int i) {
+    ElegantToggle t(QStringLiteral("Tracks"), QStringLiteral("All"), 1);
+    QObject::connect(&t, &ElegantToggle::currentChanged, [&](int i) {
         changes.append(i);
         selectedWhenReported = toggle->selectedIndex();
-    }, 1);
+    });
     toggle = &t;
     t.resize(200, t.sizeHint().height());
     t.show();
@@ -142,9 +147,8 @@ TEST(TextButtonTest, SizesVariantsAndTheDisabledButton)
     const Case cases[] = {{Sizes::sm, 25, 0}, {Sizes::md, 35, 0}, {Sizes::md2lg, 35, 150},
                           {Sizes::lg, 40, 200}, {Sizes::adaptableLg, 40, 0}};
     for (const Case &c : cases) {
-        VeltoTextButton short_({nullptr, VeltoTextButtonVariant::primary, c.size, QStringLiteral("OK")});
-        VeltoTextButton long_({nullptr, VeltoTextButtonVariant::primary, c.size,
-                               QStringLiteral("Download the new version")});
+        VeltoTextButton short_(QStringLiteral("OK"), VeltoTextButtonVariant::primary, c.size);
+        VeltoTextButton long_(QStringLiteral("Download the new version"), VeltoTextButtonVariant::primary, c.size);
         EXPECT_EQ(short_.sizeHint().height(), c.height);
         if (c.width > 0) {
             EXPECT_EQ(short_.sizeHint().width(), c.width);
@@ -161,8 +165,10 @@ TEST(TextButtonTest, SizesVariantsAndTheDisabledButton)
     EXPECT_EQ(buttonLook(5).fill.rgba(), 0xFF1E1E1Eu);
 
     int pressed = 0;
-    VeltoTextButton ok({[&] { ++pressed; }, VeltoTextButtonVariant::primary, Sizes::md, QStringLiteral("Download")});
-    VeltoTextButton off({[&] { ++pressed; }, VeltoTextButtonVariant::disabled, Sizes::md, QStringLiteral("Download")});
+    VeltoTextButton ok(QStringLiteral("Download"), VeltoTextButtonVariant::primary);
+    VeltoTextButton off(QStringLiteral("Download"), VeltoTextButtonVariant::disabled);
+    for (VeltoTextButton *b : {&ok, &off})
+        QObject::connect(b, &VeltoTextButton::clicked, [&] { ++pressed; });
     ok.resize(ok.sizeHint());
     off.resize(off.sizeHint());
     ok.show();
@@ -171,12 +177,20 @@ TEST(TextButtonTest, SizesVariantsAndTheDisabledButton)
     EXPECT_EQ(pressed, 0);
     QTest::mouseClick(&ok, Qt::LeftButton);
     EXPECT_EQ(pressed, 1);
+    // Turning the disabled one into a main action makes it react, and back.
+    off.setVariant(VeltoTextButtonVariant::primary);
+    QTest::mouseClick(&off, Qt::LeftButton);
+    EXPECT_EQ(pressed, 2);
+    off.setVariant(VeltoTextButtonVariant::disabled);
+    QTest::mouseClick(&off, Qt::LeftButton);
+    EXPECT_EQ(pressed, 2);
 }
 
 TEST(CheckboxTest, ReportsTheOppositeValueAndShowsWhatItIsGiven)
 {
     QList<bool> reported;
-    VeltoCheckbox box(false, [&](bool v) { reported.append(v); });
+    VeltoCheckbox box(false);
+    QObject::connect(&box, &VeltoCheckbox::toggled, [&](bool v) { reported.append(v); });
     box.show();
     EXPECT_EQ(box.boxRect().size(), QSize(18, 18));
     QTest::mouseClick(&box, Qt::LeftButton);
@@ -191,7 +205,8 @@ TEST(MenuControlsTest, SearchFieldAndTile)
 {
     QStringList typed;
     QWidget host;
-    auto *field = new VeltoMenuSearchField(QStringLiteral("Search"), [&](const QString &t) { typed.append(t); }, &host);
+    auto *field = new VeltoMenuSearchField(QStringLiteral("Search"), &host);
+    QObject::connect(field, &VeltoMenuSearchField::textChanged, [&](const QString &t) { typed.append(t); });
     host.show();
     EXPECT_EQ(field->placeholderText(), QStringLiteral("Search"));
     EXPECT_EQ(field->underlineColor(), appTheme().hairline);
@@ -206,7 +221,8 @@ TEST(MenuControlsTest, SearchFieldAndTile)
     EXPECT_EQ(veltoMenuColor(), appTheme().elevatedBackground);
 
     int taps = 0;
-    std::unique_ptr<VeltoTile> tile(veltoTile(QStringLiteral("Open preset"), QIcon(), [&] { ++taps; }));
+    std::unique_ptr<VeltoTile> tile(veltoTile(QStringLiteral("Open preset"), QIcon()));
+    QObject::connect(tile.get(), &VeltoTile::clicked, [&] { ++taps; });
     tile->resize(tile->sizeHint());
     tile->show();
     EXPECT_EQ(tile->height() - tile->tileRect().height(), 8);

@@ -40,6 +40,17 @@ public:
     virtual QCoro::Task<void> closeSession() = 0;
     virtual QCoro::Task<Json> getSelectionTimeline() = 0;
     virtual QCoro::Task<void> setTimelineToSelection(Json selection) = 0;
+
+    // Registers a new connection; a time-out after 8 s.
+    virtual QCoro::Task<void> _connect() = 0;
+
+    // Steps of an operation that has registered already: none registers
+    // again and every failure reaches the caller.
+    // Selects no track.
+    virtual QCoro::Task<void> clearTrackSelection() = 0;
+    // `audioOperation` is "AddAudio", "CopyAudio" or "ConvertAudio"; the reply.
+    virtual QCoro::Task<Json> importAudioAsTrack(QStringList audioFiles, QString audioOperation) = 0;
+    virtual QCoro::Task<QString> generateUniqueTrackName(QString desiredName) = 0;
 };
 
 } // namespace velto

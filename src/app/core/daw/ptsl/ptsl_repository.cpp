@@ -75,6 +75,21 @@ QCoro::Task<void> PTSLRepository::_connect()
     registered.waitForFinished(); // rethrows the registration's failure
 }
 
+QCoro::Task<void> PTSLRepository::clearTrackSelection()
+{
+    co_await m_client->selectTracks(QStringList());
+}
+
+QCoro::Task<Json> PTSLRepository::importAudioAsTrack(QStringList audioFiles, QString audioOperation)
+{
+    co_return co_await m_client->importAudioAsTrack(std::move(audioFiles), std::move(audioOperation));
+}
+
+QCoro::Task<QString> PTSLRepository::generateUniqueTrackName(QString desiredName)
+{
+    co_return co_await m_client->generateUniqueTrackName(std::move(desiredName));
+}
+
 bool PTSLRepository::_isInactiveOrHidde(const Json &entry)
 {
     const auto attributes = entry.find("track_attributes");

@@ -19,8 +19,6 @@ public:
 
     explicit PTSLRepository(std::shared_ptr<PtslClient> client);
 
-    PtslClient &client() const { return *m_client; }
-
     QCoro::Task<void> selectAllClipsOnTrack(QString trackName) override;
     QCoro::Task<void> selectTracksString(QString trackName) override;
     QCoro::Task<void> selectTracksList(QStringList trackNames) override;
@@ -39,9 +37,12 @@ public:
     QCoro::Task<Json> getSelectionTimeline() override;
     QCoro::Task<void> setTimelineToSelection(Json selection) override;
 
-    // Registers a new connection; fails with a time-out after 8 s, while the
-    // registration itself may still finish later and set the session id.
-    QCoro::Task<void> _connect();
+    // Fails with a time-out after 8 s, while the registration itself may
+    // still finish later and set the session id.
+    QCoro::Task<void> _connect() override;
+    QCoro::Task<void> clearTrackSelection() override;
+    QCoro::Task<Json> importAudioAsTrack(QStringList audioFiles, QString audioOperation) override;
+    QCoro::Task<QString> generateUniqueTrackName(QString desiredName) override;
 
     // The track mapping: the entries of "track_list", hidden and inactive
     // tracks left out. Fails when the reply has no "track_list" list or an

@@ -1,5 +1,6 @@
 #include "app/core/daw/ptsl/ptsl_fixture.h"
 
+#include "core/daw/engine_services.h"
 #include "core/daw/ptsl/ptsl_errors.h"
 #include "core/daw/ptsl/ptsl_repository.h"
 #include "state/state_container.h"
@@ -209,10 +210,11 @@ TEST_F(PtslRepositoryTest, TheProviderKeepsOneRepositoryForTheContainersLife)
 {
     const QString standard = ptslAddress();
     setPtslAddress(fake.address());
-    StateContainer container;
+    EngineServices engine;
+    StateContainer container(engine);
     PTSLApi &api = container.ptslApiProvider();
     EXPECT_EQ(&api, &container.ptslApiProvider());
-    EXPECT_EQ(&api, static_cast<PTSLApi *>(&container.ptslRepositoryProvider()));
+    EXPECT_EQ(&api, &engine.ptsl()) << "the container hands out the engine's repository";
     EXPECT_EQ(runTask(api.getAllTracks()).size(), 4);
     EXPECT_EQ(runTask(api.getAllTracks()).size(), 4);
     const auto sent = fake.requestsFor("GetTrackList");
