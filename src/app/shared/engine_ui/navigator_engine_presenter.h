@@ -2,6 +2,8 @@
 
 #include "core/daw/engine_presenter.h"
 
+#include <QPointer>
+#include <QWidget>
 #include <functional>
 
 namespace velto {
@@ -16,9 +18,14 @@ public:
     explicit NavigatorEnginePresenter(std::function<Navigator *()> navigator = {});
 
     QCoro::Task<void> showLogicAutomationDialog(QString explanation, std::function<void()> openSettings) override;
+    QCoro::Task<bool> showProToolsLanguageWarning() override;
+    void showLoadingPanel(QString text) override;
+    void hideLoadingPanel() override;
+    QCoro::Task<bool> showErrorPanel(QString title, QString line) override;
 
 private:
     std::function<Navigator *()> m_navigator;
+    QPointer<QWidget> m_loading;
 };
 
 } // namespace velto

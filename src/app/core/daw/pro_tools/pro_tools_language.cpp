@@ -1,5 +1,6 @@
 #include "core/daw/pro_tools/pro_tools_language.h"
 
+#include "core/daw/engine_presenter.h"
 #include "core/daw/session/daw_detection.h"
 #include "core/logging/log.h"
 #include "core/utils/errors.h"
@@ -14,6 +15,7 @@ namespace velto {
 namespace {
 
 const QString kProToolsApp = QStringLiteral("/Applications/Pro Tools.app");
+bool g_warned = false;
 
 QCoro::Task<ProcessResult> runDefaults(QStringList args)
 {
@@ -175,5 +177,32 @@ QCoro::Task<bool> shouldWarnProToolsNotEnglish()
     const bool english = co_await isProToolsEnglish();
     co_return !english;
 }
+
+QCoro::Task<bool> _checkAndWarnProToolsEnglish(EnginePresenter &presenter)
+{
+    const bool english = co_await isProToolsEnglish();
+    if (english)
+        co_return true;
+    co_await presenter.showProToolsLanguageWarning();
+    co_return false;
+}
+
+QCoro::Task<void> warnProToolsEnglishOnce(EnginePresenter &presenter)
+{
+    if (g_warned)
+        co_return;
+    const bool english = co_await _checkAndWarnProToolsEnglish(presenter);
+    if (!english)
+        g_warned = true;
+}
+
+QCoro::Task<bool> ensureProToolsEnglish(EnginePresenter &presenter, QString dawCode)
+{
+    if (dawCode != QStringLiteral("protools"))
+        co_return true;
+    co_return co_await _checkAndWarnProToolsEnglish(presenter);
+}
+
+void resetProToolsEnglishWarning() { g_warned = false; }
 
 } // namespace velto

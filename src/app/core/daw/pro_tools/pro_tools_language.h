@@ -13,6 +13,8 @@
 // failure is logged and replaced by its step's fallback.
 namespace velto {
 
+class EnginePresenter;
+
 // The defaults domain under which Pro Tools keeps its preferences.
 inline const QString kProToolsPreferenceDomain = QStringLiteral("com.avid.ProTools");
 
@@ -43,5 +45,18 @@ bool isEnglishLangCode(const QString &code);
 QCoro::Task<bool> isProToolsEnglish();
 // False while Pro Tools does not run; otherwise whether it is not English.
 QCoro::Task<bool> shouldWarnProToolsNotEnglish();
+
+// True when Pro Tools is English; otherwise shows the warning (when the
+// presenter has a view to show it on), waits until it is closed and answers
+// false.
+QCoro::Task<bool> _checkAndWarnProToolsEnglish(EnginePresenter &presenter);
+// Once per run: the check with its warning, until a check did not confirm
+// English. After an English answer later calls check again.
+QCoro::Task<void> warnProToolsEnglishOnce(EnginePresenter &presenter);
+// For the Pro Tools import road: the check with its warning when the
+// detected DAW code is "protools"; true at once for every other code.
+QCoro::Task<bool> ensureProToolsEnglish(EnginePresenter &presenter, QString dawCode);
+// Forgets that the warning was given.
+void resetProToolsEnglishWarning();
 
 } // namespace velto

@@ -414,8 +414,8 @@ QCoro::Task<void> _dismissScrollToTrackDialog()
     }
 }
 
-QCoro::Task<QList<RouteOutcome>> setRoutesNew(QList<RoutingTrack> tracks, RouteOutputList outputs,
-                                              std::function<bool()> stopped, ProToolsRouting *routing)
+QCoro::Task<QList<RouteOutcome>> setRoutesNew(QList<RoutingTrack> tracks, RouteOutputList outputs, StopToken stop,
+                                              ProToolsRouting *routing)
 {
     QList<RouteOutcome> outcomes;
     logDebug(QStringLiteral("Starting new optimized routing implementation..."));
@@ -456,7 +456,7 @@ QCoro::Task<QList<RouteOutcome>> setRoutesNew(QList<RoutingTrack> tracks, RouteO
         logDebug(QStringLiteral("Found %1 unique routes to configure").arg(routes.size()));
 
         for (const auto &[route, names] : routes) {
-            if (stopped && stopped())
+            if (stop.stop_requested())
                 break;
             const int index = getNumberOfRoutesThatContainString(outputs, route);
             try {

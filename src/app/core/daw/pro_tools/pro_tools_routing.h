@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/route_output.h"
+#include "core/utils/stop_token.h"
 #include "core/utils/json.h"
 
 #include <QList>
@@ -103,10 +104,10 @@ QCoro::Task<void> _dismissScrollToTrackDialog();
 
 // Routes every track to its destination: the first track's output is reset
 // to the top entry, then each route (in the order its name is first met)
-// is configured once. `stopped` is read before each route. `outputs` is only
+// is configured once. The stop is read before each route. `outputs` is only
 // used for the index in the log.
-QCoro::Task<QList<RouteOutcome>> setRoutesNew(QList<RoutingTrack> tracks, RouteOutputList outputs,
-                                              std::function<bool()> stopped, ProToolsRouting *routing = nullptr);
+QCoro::Task<QList<RouteOutcome>> setRoutesNew(QList<RoutingTrack> tracks, RouteOutputList outputs, StopToken stop,
+                                              ProToolsRouting *routing = nullptr);
 
 // The route name of a destination: every "Active. "/"Inactive. " removed,
 // then one leading blank.

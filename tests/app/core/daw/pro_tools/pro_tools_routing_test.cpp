@@ -127,7 +127,9 @@ TEST_F(ProToolsRoutingTest, StopBeforeTheFirstRouteOnlyResetsTheFirstTrack)
 {
     positionIs(QStringLiteral("10, 20"));
     const QList<RoutingTrack> tracks{track("Kick", QStringLiteral("Bus 1"))};
-    const auto outcomes = runTask(setRoutesNew(tracks, {}, [] { return true; }, routing.get()), 30000);
+    StopSource source;
+    source.request_stop();
+    const auto outcomes = runTask(setRoutesNew(tracks, {}, source.get_token(), routing.get()), 30000);
     EXPECT_TRUE(outcomes.isEmpty());
     EXPECT_EQ(server.inputSequence().size(), 3);
     EXPECT_TRUE(scriptsContaining(kSearch).isEmpty());
