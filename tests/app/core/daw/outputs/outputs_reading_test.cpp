@@ -6,6 +6,7 @@
 #include "core/daw/session/daw_detection.h"
 #include "core/models/export_data_model.h"
 #include "core/utils/delay.h"
+#include "core/utils/errors.h"
 #include "shared/engine_ui/engine_panels.h"
 #include "shared/engine_ui/navigator_engine_presenter.h"
 #include "shared/navigation/navigator.h"
