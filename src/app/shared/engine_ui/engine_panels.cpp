@@ -1,5 +1,7 @@
 #include "shared/engine_ui/engine_panels.h"
 
+#include "shared/engine_ui/popup_frame.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -11,9 +13,7 @@ namespace velto {
 
 LoadingPanel::LoadingPanel(const QString &text, QWidget *parent) : QFrame(parent)
 {
-    setObjectName(QStringLiteral("loadingPanel"));
-    setAutoFillBackground(true);
-    setFrameShape(QFrame::StyledPanel);
+    setUpPopupFrame(this, QStringLiteral("loadingPanel"));
     setFixedSize(400, 130);
     m_text = new QLabel(text, this);
     m_text->setAlignment(Qt::AlignCenter);
@@ -29,18 +29,13 @@ QString LoadingPanel::text() const { return m_text->text(); }
 
 ErrorPanel::ErrorPanel(const QString &title, const QString &line, QWidget *parent) : QFrame(parent)
 {
-    setObjectName(QStringLiteral("errorPanel"));
-    setAutoFillBackground(true);
-    setFrameShape(QFrame::StyledPanel);
+    setUpPopupFrame(this, QStringLiteral("errorPanel"));
     setFixedSize(450, 200);
 
     auto *icon = new QLabel(this);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(32, 32));
     icon->setAlignment(Qt::AlignCenter);
-    m_title = new QLabel(title, this);
-    QFont titleFont = m_title->font();
-    titleFont.setBold(true);
-    m_title->setFont(titleFont);
+    m_title = popupTitleLabel(title, this);
     m_title->setAlignment(Qt::AlignCenter);
     auto *text = new QLabel(line, this);
     text->setAlignment(Qt::AlignCenter);

@@ -1,5 +1,7 @@
 #include "shared/engine_ui/pro_tools_language_dialog.h"
 
+#include "shared/engine_ui/popup_frame.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -20,15 +22,8 @@ constexpr int kBodyWidth = 460;
 
 ProToolsLanguageDialog::ProToolsLanguageDialog(QWidget *parent) : QFrame(parent)
 {
-    setObjectName(QStringLiteral("proToolsLanguageDialog"));
-    setWindowTitle(kTitle);
-    setAutoFillBackground(true);
-    setFrameShape(QFrame::StyledPanel);
-
-    auto *title = new QLabel(kTitle, this);
-    QFont titleFont = title->font();
-    titleFont.setBold(true);
-    title->setFont(titleFont);
+    setUpPopupFrame(this, QStringLiteral("proToolsLanguageDialog"), kTitle);
+    auto *title = popupTitleLabel(kTitle, this);
 
     m_body = new QLabel(kBody, this);
     m_body->setWordWrap(true);
