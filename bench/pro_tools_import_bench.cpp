@@ -40,7 +40,7 @@ void setUpState(StateContainer &state)
             types.append(InstrumentType(QStringLiteral("type%1_%2").arg(c).arg(t), QStringLiteral("Type %1.%2").arg(c).arg(t)));
         categories.append(InstrumentClass(0xFF2D2FF3, QStringLiteral("cat%1").arg(c), types));
     }
-    state.instrumentProvider().setCategories(categories);
+    state.instrumentClassProvider().setCategories(categories);
 
     InstrumentList tracks;
     for (int i = 0; i < kTracks; ++i) {
@@ -112,7 +112,7 @@ void BM_ProToolsImport200Tracks(benchmark::State &bench)
         batchSettings.clipRename = RenameOption::noRename;
         const ImportBatchResult result =
             test::runTask(addTrackInBatch(names, batchSettings, tracksAsNamed(state.instrumentNotifierProvider()),
-                                          state.instrumentProvider().categories(), repo),
+                                          state.instrumentClassProvider().categories(), repo),
                           600000);
         applyTrackRenames(state.instrumentNotifierProvider(), result.renamed);
         ms = double(timer.elapsed());

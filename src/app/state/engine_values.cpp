@@ -51,6 +51,16 @@ void applyNameFields(InstrumentNotifier &settings, const QList<TrackRename> &ren
                 settings.setNameText(t, newName);
 }
 
+void applyGivenNames(InstrumentNotifier &settings, const QList<TrackRename> &renamed)
+{
+    for (const auto &[key, newName] : renamed)
+        for (Instrument &t : settings.tracks())
+            if (t.key() == key) {
+                t.name = newName;
+                settings.setNameText(t, newName);
+            }
+}
+
 void applyTrackUpdates(InstrumentNotifier &settings, const InstrumentList &tracks)
 {
     for (const Instrument &track : tracks)
@@ -67,8 +77,19 @@ void recolorImportList(InstrumentNotifier &settings, const InstrumentClassNotifi
 
 LogicStripSettings logicStripSettings(const InstrumentNotifier &settings)
 {
-    return LogicStripSettings{settings.stripTresholdLogic(), settings.minimunTime(), settings.preAttack(),
+    return LogicStripSettings{settings.stripThresholdLogic(), settings.minimumTime(), settings.preAttack(),
                               settings.postRelease()};
+}
+
+LogicImportSettings logicImportSettings(const InstrumentNotifier &settings)
+{
+    LogicImportSettings s;
+    s.importSettingsLogic = settings.importSettingsLogic();
+    s.colorCodeSettingsLogic = settings.colorCodeSettingsLogic();
+    s.clipRenameSettingsLogic = settings.clipRenameSettingsLogic();
+    s.isStripSilenceActive = settings.isStripSilenceActive();
+    s.strip = logicStripSettings(settings);
+    return s;
 }
 
 } // namespace velto

@@ -5,6 +5,7 @@
 // back into them.
 
 #include "core/daw/track_operations/import_calls.h"
+#include "core/daw/track_operations/logic_import_batch.h"
 
 namespace velto {
 
@@ -22,6 +23,9 @@ InstrumentList tracksAsNamed(const InstrumentNotifier &settings);
 void applyTrackRenames(InstrumentNotifier &settings, const QList<TrackRename> &renamed);
 // Only the name fields: what makeInstrumentNamesUnique renamed.
 void applyNameFields(InstrumentNotifier &settings, const QList<TrackRename> &renamed);
+// The name and the name field of each track that still has the key, in
+// place; nobody is notified.
+void applyGivenNames(InstrumentNotifier &settings, const QList<TrackRename> &renamed);
 // Puts each track in place of the one with its key, notifying each.
 void applyTrackUpdates(InstrumentNotifier &settings, const InstrumentList &tracks);
 
@@ -31,5 +35,7 @@ void recolorImportList(InstrumentNotifier &settings, const InstrumentClassNotifi
                        const UtilityStates &utility);
 
 LogicStripSettings logicStripSettings(const InstrumentNotifier &settings);
+// The Logic Pro import settings of the holder.
+LogicImportSettings logicImportSettings(const InstrumentNotifier &settings);
 
 } // namespace velto

@@ -33,10 +33,10 @@ public:
     void setRouteOutputsExport(const RouteOutputList &outputs);
 
     // The outputs of type "out", in order.
-    RouteOutputList getRouteOutputNames() const;
+    RouteOutputList getRouteOutputs() const;
     // The outputs of type "bus", in order.
-    RouteOutputList getRouteBusNames() const;
-    RouteOutputList getRouteExportNames() const { return m_exportOutputs; }
+    RouteOutputList getRouteBuses() const;
+    RouteOutputList getRouteExports() const { return m_exportOutputs; }
     // False when the first output shows as "missing value" (the DAW had no
     // outputs to give); false as well when there are no outputs at all.
     bool hasOuts() const;

@@ -61,7 +61,7 @@ FileNotifier &StateContainer::fileProvider()
     return holder(m_files);
 }
 
-InstrumentClassNotifier &StateContainer::instrumentProvider()
+InstrumentClassNotifier &StateContainer::instrumentClassProvider()
 {
     if (!m_instrumentClasses)
         instrumentTypeProvider(); // the types exist before the templates are built

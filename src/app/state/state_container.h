@@ -46,7 +46,7 @@ public:
     RouteOutputNotifier &routeOutputProvider();
     FileNotifier &fileProvider();
     // The instrument categories; built after the instrument types.
-    InstrumentClassNotifier &instrumentProvider();
+    InstrumentClassNotifier &instrumentClassProvider();
     // The import track list and the import settings.
     InstrumentNotifier &instrumentNotifierProvider();
     InstrumentTypeNotifier &instrumentTypeProvider();

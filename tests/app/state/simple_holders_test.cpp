@@ -47,12 +47,12 @@ TEST(SimpleHoldersTest, SettersNotifyOnEveryCallUnlessTheyNotifyOnlyOnChange)
          2},
         {"setIsProtoolsRunning", utility, [](StateContainer &s) { s.utilityStatesProvider().setIsProtoolsRunning(); },
          2},
-        {"setDawSession", utility,
-         [](StateContainer &s) { s.utilityStatesProvider().setDawSession(QStringLiteral("Pro Tools")); }, 1},
-        {"setDawSession (the initial text)", utility,
-         [](StateContainer &s) { s.utilityStatesProvider().setDawSession(QStringLiteral("Logic Pro")); }, 0},
         {"setCurrentDaw", utility,
-         [](StateContainer &s) { s.utilityStatesProvider().setCurrentDaw(QStringLiteral("logic")); }, 1},
+         [](StateContainer &s) { s.utilityStatesProvider().setCurrentDaw(QStringLiteral("Pro Tools")); }, 1},
+        {"setCurrentDaw (the initial text)", utility,
+         [](StateContainer &s) { s.utilityStatesProvider().setCurrentDaw(QStringLiteral("Logic Pro")); }, 0},
+        {"setDaw", utility,
+         [](StateContainer &s) { s.utilityStatesProvider().setDaw(QStringLiteral("logic")); }, 1},
         {"setProtoolsSet", utility, [](StateContainer &s) { s.utilityStatesProvider().setProtoolsSet(false); }, 2},
         {"setOnboarding", utility, [](StateContainer &s) { s.utilityStatesProvider().setOnboarding(); }, 2},
         {"setSessionName", session,
@@ -176,7 +176,7 @@ TEST(SimpleHoldersTest, ListenersRunInOrderAfterTheChangeIsStored)
     QStringList seen;
     QObject::connect(&utility, &StateHolder::changed, [&] { seen << QStringLiteral("a:") + utility.currentDaw(); });
     QObject::connect(&utility, &StateHolder::changed, [&] { seen << QStringLiteral("b:") + utility.currentDaw(); });
-    utility.setDawSession(QStringLiteral("Pro Tools"));
+    utility.setCurrentDaw(QStringLiteral("Pro Tools"));
     EXPECT_EQ(seen, (QStringList{QStringLiteral("a:Pro Tools"), QStringLiteral("b:Pro Tools")}));
 }
 

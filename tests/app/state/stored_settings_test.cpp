@@ -20,7 +20,7 @@ TEST(StoredSettingsTest, StoredImportSettingsReachTheHolderAndOthersKeepTheirVal
     prefs::write(prefs::renamingStyle, QStringLiteral("2"));
     prefs::write(prefs::presetName, QString());
     prefs::write(prefs::trackHeight, 4);
-    prefs::write(prefs::stripTreshold, -60.0);
+    prefs::write(prefs::stripThreshold, -60.0);
     prefs::write(prefs::colorCodeSettingsLogic, QStringLiteral("Auto (24)"));
     prefs::write(prefs::isRoutingActive, true);
     temp.store().setString(QStringLiteral("clipEnd"), QStringLiteral("100")); // does not decode
@@ -35,7 +35,7 @@ TEST(StoredSettingsTest, StoredImportSettingsReachTheHolderAndOthersKeepTheirVal
     EXPECT_EQ(holder.renamingStyle(), QStringLiteral("2"));
     EXPECT_EQ(holder.presetName(), QString()); // an empty name, not an absent one
     EXPECT_EQ(holder.trackHeight(), 4);
-    EXPECT_EQ(holder.stripTreshold(), -60.0);
+    EXPECT_EQ(holder.stripThreshold(), -60.0);
     EXPECT_EQ(holder.clipEnd(), 336.0);
     EXPECT_EQ(holder.colorCodeSettingsLogic(), QStringLiteral("Color palette")); // never read back
     EXPECT_EQ(holder.importSettings(), QStringLiteral("1"));
@@ -49,14 +49,14 @@ TEST(StoredSettingsTest, RestoreGivesTheRestoredValuesAndKeepsTheLogicOptions)
     InstrumentNotifier holder;
     holder.setImportSettingsLogic(QStringLiteral("2"));
     holder.setTrackHeight(5);
-    holder.setStripTreshold(-50);
+    holder.setStripThreshold(-50);
     Json rows = holder.stereoMono();
     rows[2]["value"] = "1";
     holder.setStereoMono(rows);
     test::ChangeCounter counter(holder);
     holder.restoreSettings();
     EXPECT_EQ(counter.count(), 1);
-    EXPECT_EQ(holder.stripTreshold(), -96.0);
+    EXPECT_EQ(holder.stripThreshold(), -96.0);
     EXPECT_EQ(holder.trackHeight(), 3);
     EXPECT_EQ(holder.presetName(), QStringLiteral("Default"));
     EXPECT_EQ(holder.importSettingsLogic(), QStringLiteral("2"));
@@ -68,12 +68,12 @@ TEST(StoredSettingsTest, CategoriesComeFromTheStoreOrFromTheTemplates)
     test::TempPreferenceStore temp;
     {
         StateContainer state;
-        loadStoredCategories(state.instrumentProvider());
-        EXPECT_EQ(state.instrumentProvider().categories().size(), 15);
+        loadStoredCategories(state.instrumentClassProvider());
+        EXPECT_EQ(state.instrumentClassProvider().categories().size(), 15);
         // The templates are now stored, indented.
         const auto text = temp.reopen()->getString(QStringLiteral("classesConfigTest1"));
         ASSERT_TRUE(text);
-        EXPECT_EQ(*text, json::dumpIndented(instrumentClassesToJson(state.instrumentProvider().templates())));
+        EXPECT_EQ(*text, json::dumpIndented(instrumentClassesToJson(state.instrumentClassProvider().templates())));
     }
     // Stored ids stay as stored, a category that does not decode is left out.
     prefs::writeJson(prefs::classesConfigTest1,
@@ -81,8 +81,8 @@ TEST(StoredSettingsTest, CategoriesComeFromTheStoreOrFromTheTemplates)
                                      {"id":"Broken","color":"red","types":[]}])"));
     {
         StateContainer state;
-        loadStoredCategories(state.instrumentProvider());
-        const auto &categories = state.instrumentProvider().categories();
+        loadStoredCategories(state.instrumentClassProvider());
+        const auto &categories = state.instrumentClassProvider().categories();
         ASSERT_EQ(categories.size(), 2);
         EXPECT_EQ(categories[0].id, QStringLiteral("Custom-1"));
         EXPECT_EQ(categories[1].id, QStringLiteral("Custom"));
@@ -91,8 +91,8 @@ TEST(StoredSettingsTest, CategoriesComeFromTheStoreOrFromTheTemplates)
     temp.store().setString(QStringLiteral("classesConfigTest1"), QStringLiteral("[{"));
     {
         StateContainer state;
-        loadStoredCategories(state.instrumentProvider());
-        EXPECT_EQ(state.instrumentProvider().categories().size(), 15);
+        loadStoredCategories(state.instrumentClassProvider());
+        EXPECT_EQ(state.instrumentClassProvider().categories().size(), 15);
         EXPECT_EQ(temp.reopen()->getString(QStringLiteral("classesConfigTest1")), QStringLiteral("[{"));
     }
 }

@@ -88,12 +88,12 @@ QCoro::Task<void> renameClipsOfTrack(PTSLApi &ptsl, RenameOption option, QString
     case RenameOption::renameClip:
         logDebug(QStringLiteral("DEBUG: Renaming clips for track: ") + shownName +
                  QStringLiteral(" clip base name: ") + base);
-        co_await ptsl.remaneTargetClips(base, finalName, false);
+        co_await ptsl.renameTargetClips(base, finalName, false);
         break;
     case RenameOption::renameClipAndFile:
         logDebug(QStringLiteral("DEBUG: Renaming clips and files for track: ") + shownName +
                  QStringLiteral(" clip base name: ") + base);
-        co_await ptsl.remaneTargetClips(base, finalName, true);
+        co_await ptsl.renameTargetClips(base, finalName, true);
         break;
     case RenameOption::noRename:
         break;

@@ -23,11 +23,11 @@ public:
     virtual QCoro::Task<TrackList> getSelectedTracks() = 0;
     virtual QCoro::Task<TrackList> getAllTracks() = 0;
     // Selected tracks, without those inside a selected routing folder.
-    virtual QCoro::Task<TrackList> getIndivisualFoldersSelecet() = 0;
+    virtual QCoro::Task<TrackList> getIndividualFoldersSelection() = 0;
     // Names of the online tracks among those that are not selected.
     virtual QCoro::Task<QStringList> getOnlineTracks() = 0;
     virtual QCoro::Task<void> setOpenStateRoutingFolders(bool enabled) = 0;
-    virtual QCoro::Task<void> remaneTargetClips(QString clipName, QString newName, bool renameFile) = 0;
+    virtual QCoro::Task<void> renameTargetClips(QString clipName, QString newName, bool renameFile) = 0;
     virtual QCoro::Task<void> renameTargetTrack(QString currentName, QString newName) = 0;
 
     // Memory location 999 "trackconfig", held during an import.

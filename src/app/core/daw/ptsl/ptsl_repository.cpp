@@ -90,7 +90,7 @@ QCoro::Task<QString> PTSLRepository::generateUniqueTrackName(QString desiredName
     co_return co_await m_client->generateUniqueTrackName(std::move(desiredName));
 }
 
-bool PTSLRepository::_isInactiveOrHidde(const Json &entry)
+bool PTSLRepository::_isInactiveOrHidden(const Json &entry)
 {
     const auto attributes = entry.find("track_attributes");
     if (attributes == entry.end() || !attributes->is_object())
@@ -107,7 +107,7 @@ TrackList PTSLRepository::tracksFromReply(const Json &reply, bool selected, bool
 {
     TrackList tracks;
     for (const auto &entry : requireTrackList(reply)) {
-        if (_isInactiveOrHidde(entry))
+        if (_isInactiveOrHidden(entry))
             continue;
         TrackModel::Init init;
         if (entry.contains("id") && entry.at("id").is_string())
@@ -169,7 +169,7 @@ QCoro::Task<TrackList> PTSLRepository::getAllTracks()
     co_return tracksFromReply(reply, false);
 }
 
-QCoro::Task<TrackList> PTSLRepository::getIndivisualFoldersSelecet()
+QCoro::Task<TrackList> PTSLRepository::getIndividualFoldersSelection()
 {
     co_await _connect();
     const Json reply = co_await m_client->getSelectedTracksExcludingTheOnesInRoutingFolders();
@@ -202,7 +202,7 @@ QCoro::Task<void> PTSLRepository::setOpenStateRoutingFolders(bool enabled)
     }
 }
 
-QCoro::Task<void> PTSLRepository::remaneTargetClips(QString clipName, QString newName, bool renameFile)
+QCoro::Task<void> PTSLRepository::renameTargetClips(QString clipName, QString newName, bool renameFile)
 {
     co_await _connect();
     try {
@@ -268,7 +268,7 @@ QCoro::Task<void> PTSLRepository::setTimelineToSelection(Json selection)
     co_await _connect();
     // The client turns the roll flags into PTSL texts; passing the object on
     // unchanged keeps that to exactly one conversion.
-    co_await m_client->setTimelinetoSelection(std::move(selection));
+    co_await m_client->setTimelineToSelection(std::move(selection));
 }
 
 } // namespace velto

@@ -24,10 +24,10 @@ public:
     QCoro::Task<void> selectTracksList(QStringList trackNames) override;
     QCoro::Task<TrackList> getSelectedTracks() override;
     QCoro::Task<TrackList> getAllTracks() override;
-    QCoro::Task<TrackList> getIndivisualFoldersSelecet() override;
+    QCoro::Task<TrackList> getIndividualFoldersSelection() override;
     QCoro::Task<QStringList> getOnlineTracks() override;
     QCoro::Task<void> setOpenStateRoutingFolders(bool enabled) override;
-    QCoro::Task<void> remaneTargetClips(QString clipName, QString newName, bool renameFile) override;
+    QCoro::Task<void> renameTargetClips(QString clipName, QString newName, bool renameFile) override;
     QCoro::Task<void> renameTargetTrack(QString currentName, QString newName) override;
     QCoro::Task<void> createMemoryLocation() override;
     QCoro::Task<void> selectMemoryLocation() override;
@@ -48,7 +48,7 @@ public:
     // tracks left out. Fails when the reply has no "track_list" list or an
     // entry lacks its name or type.
     static TrackList tracksFromReply(const Json &reply, bool selected, bool keepParent = true);
-    static bool _isInactiveOrHidde(const Json &entry);
+    static bool _isInactiveOrHidden(const Json &entry);
 
 private:
     std::shared_ptr<PtslClient> m_client;

@@ -4,6 +4,7 @@
 #include "core/daw/pro_tools/pro_tools_io.h"
 #include "core/daw/ptsl/ptsl_api.h"
 #include "core/daw/track_operations/color_translation.h"
+#include "core/daw/track_operations/track_groups.h"
 #include "core/logging/log.h"
 #include "core/utils/errors.h"
 
@@ -17,30 +18,6 @@ namespace velto {
 namespace {
 
 const QString kDefaultDestination = QStringLiteral("default");
-
-// The tracks of one destination, or of one instrument type of it, by their
-// positions in the track list at the start of the category.
-struct TrackGroup {
-    QString key;
-    QList<qsizetype> positions;
-};
-
-template <typename KeyOf>
-QList<TrackGroup> groupBy(const InstrumentList &tracks, const QList<qsizetype> &positions, KeyOf keyOf)
-{
-    QList<TrackGroup> groups;
-    QHash<QString, qsizetype> index;
-    for (qsizetype p : positions) {
-        const QString key = keyOf(tracks[p]);
-        auto it = index.constFind(key);
-        if (it == index.cend()) {
-            it = index.insert(key, groups.size());
-            groups.append(TrackGroup{key, {}});
-        }
-        groups[*it].positions.append(p);
-    }
-    return groups;
-}
 
 QString destinationKey(const Instrument &track)
 {
@@ -182,19 +159,6 @@ QCoro::Task<FolderInputs> prepareRoutingFolders(PTSLApi &ptsl, bool moveIntoFold
     if (moveIntoFolders)
         co_await openAllProtoolsRoutingFolders(ptsl);
     co_return co_await getProtoolsFolderInputs();
-}
-
-// The positions of the category's tracks, silent files left out.
-QList<qsizetype> tracksOfCategory(const InstrumentList &tracks, const QString &category)
-{
-    QList<qsizetype> positions;
-    for (qsizetype i = 0; i < tracks.size(); ++i) {
-        const Instrument &t = tracks[i];
-        if (t.type.compare(category, Qt::CaseInsensitive) == 0 &&
-            json::stringOr(t.info, "is_silence") != QLatin1String("True"))
-            positions.append(i);
-    }
-    return positions;
 }
 
 ImportAudioRequest batchRequest(const BatchRun &run, const QList<TrackImportData> &entries,

@@ -33,7 +33,7 @@ protected:
         return out;
     }
     InstrumentNotifier &settings() const { return state.instrumentNotifierProvider(); }
-    InstrumentClassNotifier &categories() const { return state.instrumentProvider(); }
+    InstrumentClassNotifier &categories() const { return state.instrumentClassProvider(); }
     UtilityStates &utility() const { return state.utilityStatesProvider(); }
 
     mutable StateContainer state;
@@ -62,7 +62,7 @@ TEST_F(RecolorTracksTest, ColourSettingOfTheDetectedDaw)
     };
     for (const auto &c : cases) {
         SetUp();
-        utility().setCurrentDaw(c.daw);
+        utility().setDaw(c.daw);
         settings().setColorCodeSetting(c.proTools);
         settings().setColorCodeSettingLogic(c.logic);
         int notified = 0;
@@ -91,8 +91,8 @@ TEST(StripSilenceLogicTest, QueryParameters)
     // The holder's settings are what the engine is given.
     StateContainer state;
     auto &settings = state.instrumentNotifierProvider();
-    settings.setStripTresholdLogic(-80.7);
-    settings.setMinimunTime(2);
+    settings.setStripThresholdLogic(-80.7);
+    settings.setMinimumTime(2);
     settings.setPreAttack(0.1);
     settings.setPostRelease(3);
     EXPECT_EQ(stripSilenceLogicParameters(logicStripSettings(settings)), cases[1].query);
@@ -116,7 +116,7 @@ TEST_F(LocalServerCallsTest, StripSilencePostsWithoutBody)
     server.respond("POST", "/strip_silence_on_each_tracks_logic", FakeResponse::json(Json::object()));
     server.respond("POST", "/strip_silence_on_selected_tracks_logic", FakeResponse::json(Json::object()));
     auto &settings = state.instrumentNotifierProvider();
-    settings.setStripTresholdLogic(-80.7);
+    settings.setStripThresholdLogic(-80.7);
     runTask(stripSilenceLogicPro(logicStripSettings(settings), localServer()));
     runTask(stripSilenceSelectedTracksLogicPro(logicStripSettings(settings), localServer()));
     const auto &requests = server.requests();
