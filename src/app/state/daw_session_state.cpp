@@ -11,7 +11,7 @@ QCoro::Task<QString> getRunningDaw(UtilityStates &states, const DawDetectionServ
 {
     const QString code = co_await velto::getRunningDaw(detection);
     if (code != QStringLiteral("error"))
-        states.setCurrentDaw(code);
+        states.setDaw(code);
     co_return code;
 }
 

@@ -119,7 +119,7 @@ protected:
         setFileSystemRoot(root.path()); // no Pro Tools bundle: English
         resetProToolsEnglishWarning();
         forgetLogicProcessName();
-        utility.setDawSession(QStringLiteral("Pro Tools"));
+        utility.setCurrentDaw(QStringLiteral("Pro Tools"));
     }
     void TearDown() override
     {
@@ -232,14 +232,14 @@ TEST_F(OutputsReadingTest, LanguageWarningIsShownOncePerRun)
 
 TEST_F(OutputsReadingTest, ExportReadingsKeepToProTools)
 {
-    utility.setDawSession(QStringLiteral("Logic Pro"));
+    utility.setCurrentDaw(QStringLiteral("Logic Pro"));
     routing.setRouteOutputsExport({bus("Kept")});
     runTask(getOutputsExport(&presenter, utility, routing));
     runTask(getOutputsExportSettings(presenter, utility, routing));
     EXPECT_EQ(routing.exportOutputs(), (RouteOutputList{bus("Kept")}));
     EXPECT_TRUE(tools.calls().isEmpty());
 
-    utility.setDawSession(QStringLiteral("Pro Tools"));
+    utility.setCurrentDaw(QStringLiteral("Pro Tools"));
     const QString answer = counted({QStringLiteral("Out 1 Active. "), QStringLiteral("Out 2 Inactive. ")}) +
                            scripts::kExportListMarker + u'\n' + counted({QStringLiteral("Bus, A Active. ")});
     tools.answer(kOsascript, {scripts::kExportListMarker}, {}, answer, 1);
@@ -267,7 +267,7 @@ TEST_F(OutputsReadingTest, ExportSettingsReadOutputsThenBuses)
 
 TEST_F(OutputsReadingTest, LogicReadingAddsToTheList)
 {
-    utility.setDawSession(QStringLiteral("Logic Pro"));
+    utility.setCurrentDaw(QStringLiteral("Logic Pro"));
     tools.answer(QStringLiteral("pgrep"), {}, {}, {}, 1);
     routing.addRouteOutput(bus("Earlier"));
     tools.answer(kOsascript, {QStringLiteral("@@OUTS@@")}, {},

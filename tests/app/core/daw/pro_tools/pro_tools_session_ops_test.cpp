@@ -186,3 +186,24 @@ TEST(RoutesContainingTextTest, CountsRoutesBeforeTheExactMatch)
 }
 
 } // namespace
+
+#include "state/engine_values.h"
+#include "state/instrument_notifier.h"
+
+namespace {
+
+TEST(StripSettingsTest, ProToolsSettingsAreCutToWholeNumbers)
+{
+    velto::InstrumentNotifier settings;
+    settings.setStripThreshold(-96.7);
+    settings.setStripDuration(4000.9);
+    settings.setClipStart(336.5);
+    settings.setClipEnd(0.2);
+    const velto::StripSilenceSettings s = velto::proToolsStripSettings(settings);
+    EXPECT_EQ(s.threshold, -96);
+    EXPECT_EQ(s.duration, 4000);
+    EXPECT_EQ(s.clipStart, 336);
+    EXPECT_EQ(s.clipEnd, 0);
+}
+
+} // namespace
