@@ -61,7 +61,22 @@ public:
         return names;
     }
 
+    QCoro::Task<void> showNotice(QString title, QString message) override
+    {
+        calls.append({QStringLiteral("notice"), title + QStringLiteral(": ") + message});
+        co_return;
+    }
+
+    QCoro::Task<QString> askPrintName() override
+    {
+        calls.append({QStringLiteral("printName"), {}});
+        const QString answer = printNames.isEmpty() ? QString() : printNames.takeFirst();
+        co_return answer;
+    }
+
     QList<Call> calls;
+    // Answers of the print-name dialog, in turn; the empty text after them.
+    QStringList printNames;
     // Whether a view is there to show dialogs on.
     bool hasView = true;
     bool loadingShown = false;

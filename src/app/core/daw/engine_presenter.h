@@ -34,6 +34,14 @@ public:
     // "Cancel". True for "Retry"; false for "Cancel" or when there is no
     // view to show it on.
     virtual QCoro::Task<bool> showErrorPanel(QString title, QString line) = 0;
+
+    // A notice with a title, a message and "OK" (a refused preset file, ...).
+    virtual QCoro::Task<void> showNotice(QString title, QString message) = 0;
+
+    // The name prefix of a print, asked in the system dialog over the
+    // application in front: the typed text, "VELTOERROR" on Cancel, the
+    // empty text when nothing was typed.
+    virtual QCoro::Task<QString> askPrintName() = 0;
 };
 
 // Shows nothing; what the engine uses until the UI installs its presenter.
@@ -44,6 +52,8 @@ public:
     void showLoadingPanel(QString) override {}
     void hideLoadingPanel() override {}
     QCoro::Task<bool> showErrorPanel(QString, QString) override { co_return false; }
+    QCoro::Task<void> showNotice(QString, QString) override { co_return; }
+    QCoro::Task<QString> askPrintName() override { co_return QString(); }
 };
 
 } // namespace velto

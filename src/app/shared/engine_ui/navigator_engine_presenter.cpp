@@ -1,6 +1,9 @@
 #include "shared/engine_ui/navigator_engine_presenter.h"
 
 #include "shared/engine_ui/engine_panels.h"
+
+#include "core/daw/print_name_dialog.h"
+#include "shared/engine_ui/engine_notice_dialog.h"
 #include "shared/engine_ui/logic_automation_dialog.h"
 #include "shared/engine_ui/pro_tools_language_dialog.h"
 #include "shared/navigation/navigator.h"
@@ -83,6 +86,22 @@ QCoro::Task<bool> NavigatorEnginePresenter::showErrorPanel(QString title, QStrin
     });
     const QVariant answer = co_await navigator->showDialog(panel, QStringLiteral("errorPanel"));
     co_return answer.toBool();
+
+QCoro::Task<void> NavigatorEnginePresenter::showNotice(QString title, QString message)
+{
+    QPointer<Navigator> navigator = m_navigator();
+    if (!navigator)
+        co_return;
+    auto *dialog = new EngineNoticeDialog(title, message);
+    QObject::connect(dialog, &EngineNoticeDialog::closeRequested, dialog,
+                     [navigator, dialog] { popIfTop(navigator, dialog); });
+    co_await navigator->showDialog(dialog, QStringLiteral("engineNotice"));
+}
+
+QCoro::Task<QString> NavigatorEnginePresenter::askPrintName()
+{
+    const QString answer = co_await setTrackNameExport();
+    co_return answer;
 }
 
 } // namespace velto

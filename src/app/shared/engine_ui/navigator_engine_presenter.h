@@ -23,6 +23,11 @@ public:
     void hideLoadingPanel() override;
     QCoro::Task<bool> showErrorPanel(QString title, QString line) override;
 
+    QCoro::Task<void> showNotice(QString title, QString message) override;
+    // The system dialog of the print name (it shows over the DAW, where the
+    // hot key was pressed, not in this program's window).
+    QCoro::Task<QString> askPrintName() override;
+
 private:
     std::function<Navigator *()> m_navigator;
     QPointer<QWidget> m_loading;

@@ -1,3 +1,4 @@
+#include "shared/engine_ui/engine_notice_dialog.h"
 #include "shared/engine_ui/logic_automation_dialog.h"
 #include "shared/engine_ui/navigator_engine_presenter.h"
 #include "shared/navigation/navigator.h"
@@ -70,6 +71,27 @@ TEST_F(NavigatorEnginePresenterTest, LogicDialogIsAPopupRouteThatSettingsDoNotCl
     EXPECT_EQ(navigator->depth(), 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
+}
+
+TEST_F(NavigatorEnginePresenterTest, NoticeIsAPopupRouteThatOkCloses)
+{
+    bool closed = false;
+    auto run = [&]() -> QCoro::Task<void> {
+        co_await presenter.showNotice(QStringLiteral("Export preset not opened"),
+                                      QStringLiteral("This file is not an export preset."));
+        closed = true;
+    };
+    auto task = run();
+    const RouteInfo top = navigator->top();
+    auto *notice = top.popup ? qobject_cast<EngineNoticeDialog *>(top.widget) : nullptr;
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(top.name, QStringLiteral("engineNotice"));
+    EXPECT_EQ(notice->windowTitle(), QStringLiteral("Export preset not opened"));
+    EXPECT_EQ(notice->message(), QStringLiteral("This file is not an export preset."));
+    EXPECT_FALSE(closed);
+    notice->okButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return closed; }));
+    EXPECT_EQ(navigator->depth(), 1);
 }
 
 TEST_F(NavigatorEnginePresenterTest, NavigatorGoingAwayEndsTheWait)
