@@ -86,6 +86,7 @@ QCoro::Task<bool> NavigatorEnginePresenter::showErrorPanel(QString title, QStrin
     });
     const QVariant answer = co_await navigator->showDialog(panel, QStringLiteral("errorPanel"));
     co_return answer.toBool();
+}
 
 QCoro::Task<void> NavigatorEnginePresenter::showNotice(QString title, QString message)
 {
