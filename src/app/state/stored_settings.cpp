@@ -30,8 +30,7 @@ void loadStoredImportSettings(InstrumentNotifier &holder, const PreferenceStore 
     apply(prefs::clipRenameSettingsLogic, store, holder, &H::setClipRenameSettingsLogic);
     apply(prefs::trackRenameSettings, store, holder, &H::setTrackRenameSettings);
     apply(prefs::colorCodeSettings, store, holder, &H::setColorCodeSetting);
-    if (auto v = prefs::stored(prefs::trackHeight, store))
-        holder.setTrackHeight(int(*v));
+    apply(prefs::trackHeight, store, holder, &H::setTrackHeight);
     if (auto v = prefs::stored(prefs::presetName, store))
         holder.setPresetName(*v); // the empty text stays the empty text
     apply(prefs::isStripSilenceActive, store, holder, &H::setStripSilenceActive);
@@ -77,6 +76,24 @@ void loadStoredCategories(InstrumentClassNotifier &holder, PreferenceStore &stor
         }
     }
     holder.loadInstruments(categories);
+}
+
+ImportSettingsValues importSettingsValues(const InstrumentNotifier &holder)
+{
+    ImportSettingsValues v;
+    v.isStripSilenceActive = holder.isStripSilenceActive();
+    v.isStereoMonoActive = holder.isStereoMonoActive();
+    v.renamingStyle = holder.renamingStyle();
+    v.importSettings = holder.importSettings();
+    v.importSettingsLogic = holder.importSettingsLogic();
+    v.clipRenameSettings = holder.clipRenameSettings();
+    v.clipRenameSettingsLogic = holder.clipRenameSettingsLogic();
+    v.trackRenameSettings = holder.trackRenameSettings();
+    v.colorCodeSettings = holder.colorCodeSettings();
+    v.colorCodeSettingsLogic = holder.colorCodeSettingsLogic();
+    v.trackHeight = holder.trackHeight();
+    v.presetName = holder.presetName();
+    return v;
 }
 
 } // namespace velto

@@ -44,6 +44,33 @@ TEST(StoredSettingsTest, StoredImportSettingsReachTheHolderAndOthersKeepTheirVal
     EXPECT_FALSE(state.routeOutputProvider().moveTracks());
 }
 
+TEST(StoredSettingsTest, SavedImportSettingsReadBackIntoAnotherHolder)
+{
+    test::TempPreferenceStore temp;
+    StateContainer saved;
+    auto &from = saved.instrumentNotifierProvider();
+    from.setRenamingStyle(QStringLiteral("4"));
+    from.setImportSettings(QStringLiteral("2"));
+    from.setClipRenameSettings(QStringLiteral("3"));
+    from.setTrackHeight(5);
+    from.setStripSilenceActive(false);
+    from.setStereoMonoActive(false);
+    from.setPresetName(QStringLiteral("Drums first"));
+    saveSettings(saved.instrumentClassProvider().categories(), importSettingsValues(from));
+
+    StateContainer later;
+    auto &to = later.instrumentNotifierProvider();
+    loadStoredImportSettings(to);
+    EXPECT_EQ(to.renamingStyle(), QStringLiteral("4"));
+    EXPECT_EQ(to.importSettings(), QStringLiteral("2"));
+    EXPECT_EQ(to.clipRenameSettings(), QStringLiteral("3"));
+    EXPECT_EQ(to.trackHeight(), 5);
+    EXPECT_FALSE(to.isStripSilenceActive());
+    EXPECT_FALSE(to.isStereoMonoActive());
+    EXPECT_EQ(to.presetName(), QStringLiteral("Drums first"));
+    EXPECT_EQ(temp.store().getBool(QStringLiteral("isPreferencesSetTest")), true);
+}
+
 TEST(StoredSettingsTest, RestoreGivesTheRestoredValuesAndKeepsTheLogicOptions)
 {
     InstrumentNotifier holder;
