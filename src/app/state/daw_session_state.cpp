@@ -9,10 +9,11 @@ namespace velto {
 
 QCoro::Task<QString> getRunningDaw(UtilityStates &states, const DawDetectionService &detection)
 {
-    const QString code = co_await velto::getRunningDaw(detection);
-    if (code != QStringLiteral("error"))
-        states.setDaw(code);
-    co_return code;
+    const std::optional<RunningDaw> running = co_await velto::getRunningDaw(detection);
+    if (!running)
+        co_return QStringLiteral("error");
+    states.setDaw(*running);
+    co_return runningDawText(*running);
 }
 
 QCoro::Task<void> getDawInstalled(UtilityStates &states, const DawDetectionService &detection)

@@ -9,7 +9,7 @@
 namespace velto {
 
 namespace {
-bool usesProTools(const UtilityStates &utility) { return utility.currentDaw() == QStringLiteral("Pro Tools"); }
+bool usesProTools(const UtilityStates &utility) { return utility.currentDaw() == Daw::protools; }
 } // namespace
 
 QCoro::Task<void> getOutputs(EnginePresenter &presenter, UtilityStates &utility, RouteOutputNotifier &routing,

@@ -196,9 +196,9 @@ QCoro::Task<void> warnProToolsEnglishOnce(EnginePresenter &presenter)
         g_warned = true;
 }
 
-QCoro::Task<bool> ensureProToolsEnglish(EnginePresenter &presenter, QString dawCode)
+QCoro::Task<bool> ensureProToolsEnglish(EnginePresenter &presenter, RunningDaw detected)
 {
-    if (dawCode != QStringLiteral("protools"))
+    if (detected != RunningDaw::protools)
         co_return true;
     co_return co_await _checkAndWarnProToolsEnglish(presenter);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/models/daw.h"
+
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -54,8 +56,8 @@ QCoro::Task<bool> _checkAndWarnProToolsEnglish(EnginePresenter &presenter);
 // English. After an English answer later calls check again.
 QCoro::Task<void> warnProToolsEnglishOnce(EnginePresenter &presenter);
 // For the Pro Tools import road: the check with its warning when the
-// detected DAW code is "protools"; true at once for every other code.
-QCoro::Task<bool> ensureProToolsEnglish(EnginePresenter &presenter, QString dawCode);
+// detected DAW is Pro Tools; true at once for every other answer.
+QCoro::Task<bool> ensureProToolsEnglish(EnginePresenter &presenter, RunningDaw detected);
 // Forgets that the warning was given.
 void resetProToolsEnglishWarning();
 

@@ -12,17 +12,6 @@ namespace {
 QString g_root = QStringLiteral("/");
 } // namespace
 
-QString runningDawText(RunningDaw value)
-{
-    switch (value) {
-    case RunningDaw::none: return QStringLiteral("RunningDaw.none");
-    case RunningDaw::logic: return QStringLiteral("RunningDaw.logic");
-    case RunningDaw::protools: return QStringLiteral("RunningDaw.protools");
-    case RunningDaw::all: return QStringLiteral("RunningDaw.all");
-    }
-    return {};
-}
-
 QString installedDawsText(InstalledDaws value)
 {
     switch (value) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/models/daw.h"
+
 #include <QString>
 #include <qcoro/qcorotask.h>
 
@@ -7,11 +9,9 @@
 // for: Pro Tools is reached when the user picks its open session.
 namespace velto {
 
-enum class RunningDaw { none, logic, protools, all };
 enum class InstalledDaws { none, logicOnly, proToolsOnly, both };
 
-// "RunningDaw.none", "InstalledDaws.logicOnly", ...
-QString runningDawText(RunningDaw value);
+// "InstalledDaws.logicOnly", ...
 QString installedDawsText(InstalledDaws value);
 
 // The folder that holds "Applications" ("/" unless pointed elsewhere, as

@@ -48,26 +48,15 @@ QCoro::Task<void> runUnawaited(QString script)
 
 } // namespace
 
-QString dawCode(RunningDaw value)
-{
-    switch (value) {
-    case RunningDaw::none: return QStringLiteral("none");
-    case RunningDaw::logic: return QStringLiteral("logic");
-    case RunningDaw::protools: return QStringLiteral("protools");
-    case RunningDaw::all: return QStringLiteral("all");
-    }
-    return QStringLiteral("none");
-}
-
-QCoro::Task<QString> getRunningDaw(const DawDetectionService &detection)
+QCoro::Task<std::optional<RunningDaw>> getRunningDaw(const DawDetectionService &detection)
 {
     try {
         const RunningDaw running = co_await detection.detectRunningDaw();
-        co_return dawCode(running);
+        co_return running;
     } catch (const std::exception &e) {
         logDebug(QStringLiteral("getRunningDaw failed: ") + errorText(e));
     }
-    co_return QStringLiteral("error");
+    co_return std::nullopt;
 }
 
 QCoro::Task<std::optional<bool>> getDawInstalled(const DawDetectionService &detection)

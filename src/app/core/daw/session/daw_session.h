@@ -16,12 +16,9 @@ namespace velto {
 // The Logic Pro twin of kProToolsClosed: no Logic project is open.
 inline const QString kLogicClosed = QStringLiteral("@@@LOGICCLOSED@@@");
 
-// The DAW code of a detection answer: "none", "logic", "protools", "all".
-QString dawCode(RunningDaw value);
-
-// The running DAW's code, or "error" when detection failed (nothing is to
-// be stored then).
-QCoro::Task<QString> getRunningDaw(const DawDetectionService &detection);
+// The running DAW, none when detection failed (nothing is to be stored
+// then).
+QCoro::Task<std::optional<RunningDaw>> getRunningDaw(const DawDetectionService &detection);
 
 // The value `protoolsSet` takes from the installed DAWs: false for Logic
 // only, true for Pro Tools only, none (leave it) otherwise.

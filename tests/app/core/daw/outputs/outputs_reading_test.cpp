@@ -119,7 +119,7 @@ protected:
         setFileSystemRoot(root.path()); // no Pro Tools bundle: English
         resetProToolsEnglishWarning();
         forgetLogicProcessName();
-        utility.setCurrentDaw(QStringLiteral("Pro Tools"));
+        utility.setCurrentDaw(Daw::protools);
     }
     void TearDown() override
     {
@@ -223,23 +223,23 @@ TEST_F(OutputsReadingTest, LanguageWarningIsShownOncePerRun)
     EXPECT_EQ(presenter.dialogs().count(QStringLiteral("proToolsLanguage")), 1);
 
     // The import road checks every time, and only for Pro Tools.
-    EXPECT_FALSE(runTask(ensureProToolsEnglish(presenter, QStringLiteral("protools"))));
+    EXPECT_FALSE(runTask(ensureProToolsEnglish(presenter, RunningDaw::protools)));
     const auto before = tools.calls().size();
-    EXPECT_TRUE(runTask(ensureProToolsEnglish(presenter, QStringLiteral("logic"))));
-    EXPECT_TRUE(runTask(ensureProToolsEnglish(presenter, QStringLiteral("none"))));
+    EXPECT_TRUE(runTask(ensureProToolsEnglish(presenter, RunningDaw::logic)));
+    EXPECT_TRUE(runTask(ensureProToolsEnglish(presenter, RunningDaw::none)));
     EXPECT_EQ(tools.calls().size(), before);
 }
 
 TEST_F(OutputsReadingTest, ExportReadingsKeepToProTools)
 {
-    utility.setCurrentDaw(QStringLiteral("Logic Pro"));
+    utility.setCurrentDaw(Daw::logicpro);
     routing.setRouteOutputsExport({bus("Kept")});
     runTask(getOutputsExport(&presenter, utility, routing));
     runTask(getOutputsExportSettings(presenter, utility, routing));
     EXPECT_EQ(routing.exportOutputs(), (RouteOutputList{bus("Kept")}));
     EXPECT_TRUE(tools.calls().isEmpty());
 
-    utility.setCurrentDaw(QStringLiteral("Pro Tools"));
+    utility.setCurrentDaw(Daw::protools);
     const QString answer = counted({QStringLiteral("Out 1 Active. "), QStringLiteral("Out 2 Inactive. ")}) +
                            scripts::kExportListMarker + u'\n' + counted({QStringLiteral("Bus, A Active. ")});
     tools.answer(kOsascript, {scripts::kExportListMarker}, {}, answer, 1);
@@ -267,7 +267,7 @@ TEST_F(OutputsReadingTest, ExportSettingsReadOutputsThenBuses)
 
 TEST_F(OutputsReadingTest, LogicReadingAddsToTheList)
 {
-    utility.setCurrentDaw(QStringLiteral("Logic Pro"));
+    utility.setCurrentDaw(Daw::logicpro);
     tools.answer(QStringLiteral("pgrep"), {}, {}, {}, 1);
     routing.addRouteOutput(bus("Earlier"));
     tools.answer(kOsascript, {QStringLiteral("@@OUTS@@")}, {},

@@ -113,7 +113,9 @@ TEST_F(DawDetectionTest, RunningDawLooksForLogicProOnly)
         SCOPED_TRACE(c.name);
         tools.clearRules();
         tools.answerExact(kPgrep, {QStringLiteral("Logic Pro")}, c.pgrepOut, {}, 1);
-        EXPECT_EQ(runTask(getRunningDaw(dawDetectionService())), c.code);
+        const auto running = runTask(getRunningDaw(dawDetectionService()));
+        ASSERT_TRUE(running);
+        EXPECT_EQ(runningDawText(*running), c.code);
         EXPECT_EQ(tools.callsOf(kPgrep).last().argv, QStringList{QStringLiteral("Logic Pro")});
     }
 }
@@ -125,13 +127,13 @@ TEST_F(DawDetectionTest, RunningDawStoresItsCodeOnceAndNothingOnError)
     tools.answerExact(kPgrep, {QStringLiteral("Logic Pro")}, QStringLiteral("77\n"));
     EXPECT_EQ(runTask(getRunningDaw(states)), QStringLiteral("logic"));
     EXPECT_EQ(runTask(getRunningDaw(states)), QStringLiteral("logic"));
-    EXPECT_EQ(states.daw(), QStringLiteral("logic"));
+    EXPECT_EQ(states.daw(), RunningDaw::logic);
     EXPECT_EQ(changes.count(), 1);
 
     // pgrep cannot be started: "error", and the stored code stays.
     qputenv("PATH", QByteArray("/nonexistent-velto"));
     EXPECT_EQ(runTask(getRunningDaw(states)), QStringLiteral("error"));
-    EXPECT_EQ(states.daw(), QStringLiteral("logic"));
+    EXPECT_EQ(states.daw(), RunningDaw::logic);
 }
 
 TEST_F(DawDetectionTest, InstalledDawsFollowTheLogicApplicationFolder)
@@ -149,7 +151,6 @@ TEST_F(DawDetectionTest, InstalledDawsFollowTheLogicApplicationFolder)
     runTask(getDawInstalled(states));
     EXPECT_FALSE(states.protoolsSet());
     EXPECT_EQ(installedDawsText(InstalledDaws::logicOnly), QStringLiteral("InstalledDaws.logicOnly"));
-    EXPECT_EQ(runningDawText(RunningDaw::none), QStringLiteral("RunningDaw.none"));
 }
 
 TEST(SessionFactsTest, ConvertsSampleRateAndBitDepthTexts)
