@@ -93,6 +93,15 @@ void FakeTools::answerExact(const QString &tool, const QStringList &args, const 
     addRule(rule);
 }
 
+void FakeTools::answerInTurn(const QString &tool, const QStringList &contains,
+                             const QStringList &stderrTexts)
+{
+    QList<Answer> answers;
+    for (const QString &text : stderrTexts)
+        answers.append(Answer{QString(), text});
+    answerSequence(tool, contains, answers);
+}
+
 void FakeTools::clearRules()
 {
     m_rules = Json::array();

@@ -47,6 +47,10 @@ public:
         int sleepMs = 0;
     };
     void answerSequence(const QString &tool, const QStringList &contains, const QList<Answer> &answers);
+    // Shorthand: answer calls of `tool` whose arguments contain all of
+    // `contains` with these error-stream texts in turn (the last repeats),
+    // as a script that logs a different answer on each run.
+    void answerInTurn(const QString &tool, const QStringList &contains, const QStringList &stderrTexts);
     void clearRules();
 
     QList<Call> calls() const;

@@ -21,7 +21,7 @@ QCoro::Task<void> getOutputs(EnginePresenter &presenter, UtilityStates &utility,
         destinationNeeded = destinationNeeded || !track.outputRoute;
     const OutputsReading reading = co_await velto::getOutputs(presenter, proTools, destinationNeeded);
     if (reading.replace)
-        routing.emptyOutputs();
+        routing.clearOutputs();
     for (const RouteOutput &route : reading.outputs)
         routing.addRouteOutput(route);
     if (!proTools || reading.failed || routing.outputs().isEmpty())
@@ -55,7 +55,7 @@ QCoro::Task<void> getOutputsExportSettings(EnginePresenter &presenter, UtilitySt
 void applyLogicExportTracks(RouteOutputNotifier &routing, ExportDataModel &exportData, const TrackList &tracks,
                             int sampleRate)
 {
-    routing.emptyOutputs();
+    routing.clearOutputs();
     exportData.sessionTracks = tracks;
     exportData.notifyListeners();
     exportData.setSampleRate(sampleRate);

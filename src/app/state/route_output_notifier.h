@@ -26,9 +26,8 @@ public:
     // notified).
     void addRouteOutput(const RouteOutput &output);
     void addAllRouteOutputs(const RouteOutputList &outputs);
-    // Empties the import destinations before a new reading, notifying
-    // nobody (the additions that follow do).
-    void emptyOutputs() { m_outputs.clear(); }
+    // Empties the import destinations in place; notifies nobody.
+    void clearOutputs() { m_outputs.clear(); }
     // Appends unless a source of the same name and type is present.
     void addRouteExport(const RouteOutput &output);
     void setRouteOutputsExport(const RouteOutputList &outputs);

@@ -180,7 +180,7 @@ TEST_F(OutputsReadingTest, AnEmptyBusTabFailsOnlyWhenATrackNeedsADestination)
     EXPECT_EQ(presenter.dialogs().count(QStringLiteral("error")), 1);
     EXPECT_EQ(presenter.calls.last().text,
               QStringLiteral("Failed to read Pro Tools I/O Setup\nMake sure Pro Tools is open and accessible"));
-    EXPECT_TRUE(console.anyContains(QStringLiteral("Error reading Pro Tools I/O Setup: ")));
+    EXPECT_TRUE(console.hasLineContaining(QStringLiteral("Error reading Pro Tools I/O Setup: ")));
 }
 
 TEST_F(OutputsReadingTest, RetryReadsAgainAndAFailedScriptNamesItsList)

@@ -127,10 +127,10 @@ TEST_F(ProToolsLanguageTest, ToolFailuresFallBackAndAreLogged)
     qputenv("PATH", QByteArray("/nonexistent-velto"));
     EXPECT_FALSE(runTask(isProToolsRunning()));
     EXPECT_TRUE(runTask(isProToolsEnglish())); // no preference, no list, region "en"
-    EXPECT_TRUE(console.anyContains(QStringLiteral("isProToolsRunning failed: ")));
-    EXPECT_TRUE(console.anyContains(QStringLiteral("readProToolsPreferredLanguage failed: ")));
-    EXPECT_TRUE(console.anyContains(QStringLiteral("readPreferredLanguages: read -g AppleLanguages failed: ")));
-    EXPECT_TRUE(console.anyContains(QStringLiteral("readProToolsDevelopmentRegion failed: ")));
+    EXPECT_TRUE(console.hasLineContaining(QStringLiteral("isProToolsRunning failed: ")));
+    EXPECT_TRUE(console.hasLineContaining(QStringLiteral("readProToolsPreferredLanguage failed: ")));
+    EXPECT_TRUE(console.hasLineContaining(QStringLiteral("readPreferredLanguages: read -g AppleLanguages failed: ")));
+    EXPECT_TRUE(console.hasLineContaining(QStringLiteral("readProToolsDevelopmentRegion failed: ")));
 }
 
 } // namespace

@@ -180,14 +180,14 @@ TEST_F(ProToolsRoutingTest, LocalServerCallsAreRetriedAndEnterFallsThrough)
                             test::FakeResponse::json(Json::object())});
     runTask(routing->_typeText(QStringLiteral("Bus 1")), 30000);
     EXPECT_EQ(server.requestsTo(QStringLiteral("/type_text")).size(), 3);
-    EXPECT_TRUE(console.anyContains(QStringLiteral("HTTP request failed (attempt 1), retrying in 500ms: ")));
-    EXPECT_TRUE(console.anyContains(QStringLiteral("HTTP request failed (attempt 2), retrying in 1000ms: ")));
+    EXPECT_TRUE(console.hasLineContaining(QStringLiteral("HTTP request failed (attempt 1), retrying in 500ms: ")));
+    EXPECT_TRUE(console.hasLineContaining(QStringLiteral("HTTP request failed (attempt 2), retrying in 1000ms: ")));
     EXPECT_TRUE(console.contains(QStringLiteral("Successfully typed text: Bus 1")));
 
     // A third failure reaches the step.
     server.respond(QStringLiteral("POST"), QStringLiteral("/type_text"), test::FakeResponse::text("down", 500));
     EXPECT_THROW(runTask(routing->_typeText(QStringLiteral("x")), 30000), VeltoError);
-    EXPECT_TRUE(console.anyContains(QStringLiteral("HTTP type text request failed: ")));
+    EXPECT_TRUE(console.hasLineContaining(QStringLiteral("HTTP type text request failed: ")));
 
     // "enter" answered 202: not 200, so "return" is tried.
     server.clearRequests();

@@ -106,7 +106,7 @@ TEST_F(StripSilenceTest, SetStripIsSentOnceMoreAfterTenSeconds)
     setDelayPace(0.1); // the 10 s wait takes 1 s
     strip({QStringLiteral("Kick")});
     EXPECT_EQ(server.requestsTo(QStringLiteral("/set_strip")).size(), 2);
-    EXPECT_TRUE(console.anyContains(QStringLiteral("set_strip failed, retrying in 10s: ")));
+    EXPECT_TRUE(console.hasLineContaining(QStringLiteral("set_strip failed, retrying in 10s: ")));
     EXPECT_EQ(strips(), 1);
 }
 
@@ -116,7 +116,7 @@ TEST_F(StripSilenceTest, SetStripFailingTwiceSkipsStripping)
     setDelayPace(0.1);
     strip({QStringLiteral("Kick"), QStringLiteral("Bass")});
     EXPECT_EQ(server.requestsTo(QStringLiteral("/set_strip")).size(), 2);
-    EXPECT_TRUE(console.anyContains(QStringLiteral("set_strip failed again, strip silence skipped: ")));
+    EXPECT_TRUE(console.hasLineContaining(QStringLiteral("set_strip failed again, strip silence skipped: ")));
     EXPECT_EQ(strips(), 0);
     EXPECT_TRUE(selections().isEmpty());
 }

@@ -203,7 +203,7 @@ TEST_F(ProToolsSessionInfoTest, GivesTheEmptyMapWithinTheRegistrationLimit)
     EXPECT_TRUE(info.is_object());
     EXPECT_TRUE(info.empty());
     EXPECT_LT(timer.elapsed(), 2500);
-    EXPECT_TRUE(console.anyContains(QStringLiteral("getProToolsSessionInfo failed")));
+    EXPECT_TRUE(console.hasLineContaining(QStringLiteral("getProToolsSessionInfo failed")));
 }
 
 TEST_F(ProToolsSessionInfoTest, GivesTheEmptyMapWhenACommandFails)
