@@ -393,6 +393,7 @@ void ZaridoFilesystemDialog::buildLibrary()
     auto *scroll = new QScrollArea(listArea);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
     m_rowsPage = new QWidget;
     m_rowsPage->setAutoFillBackground(false);
