@@ -1,6 +1,8 @@
 #include "state/outputs_state.h"
 
+#include "core/daw/logic/logic_track_reading.h"
 #include "core/daw/outputs/outputs_reading.h"
+#include "core/daw/pro_tools/pro_tools_session_ops.h"
 #include "core/models/export_data_model.h"
 #include "state/instrument_notifier.h"
 #include "state/route_output_notifier.h"
@@ -61,6 +63,15 @@ void applyLogicExportTracks(RouteOutputNotifier &routing, ExportDataModel &expor
     exportData.setSampleRate(sampleRate);
     for (const RouteOutput &route : logicExportDestinations(tracks))
         routing.addRouteExport(route);
+}
+
+QCoro::Task<void> getOutputsLogicExport(RouteOutputNotifier &routing, ExportDataModel &exportData)
+{
+    routing.clearOutputs();
+    const TrackList tracks = co_await getAllLogicTracks();
+    const int sampleRate = co_await getLogicDefaultSampleRate();
+    applyLogicExportTracks(routing, exportData, tracks, sampleRate);
+    co_await focusVelto();
 }
 
 } // namespace velto

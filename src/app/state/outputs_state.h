@@ -30,5 +30,9 @@ QCoro::Task<void> getOutputsExportSettings(EnginePresenter &presenter, UtilitySt
 // the sample rate; their inputs and outputs become export destinations.
 void applyLogicExportTracks(RouteOutputNotifier &routing, ExportDataModel &exportData, const TrackList &tracks,
                             int sampleRate);
+// Logic Pro: reads every track and the default sample rate of the open
+// project, applies them as above and brings Velto to the front again. A
+// failure of the reading goes on to the caller with the import list emptied.
+QCoro::Task<void> getOutputsLogicExport(RouteOutputNotifier &routing, ExportDataModel &exportData);
 
 } // namespace velto
