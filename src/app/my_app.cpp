@@ -4,6 +4,10 @@
 #include "core/utils/delay.h"
 #include "core/utils/task_spawner.h"
 #include "features/login/login_page.h"
+#include "features/onboarding/onboarding_page.h"
+#include "features/shell/app_routes.h"
+#include "features/shell/app_shell.h"
+#include "features/shell/module_navigation.h"
 #include "platform/analytics_client.h"
 #include "platform/deep_link_stream.h"
 #include "platform/hot_keys.h"
@@ -141,13 +145,18 @@ void MyApp::build()
     m_navigator->setObjectName(QStringLiteral("rootNavigator"));
     layout->addWidget(m_navigator);
     setRootNavigator(m_navigator);
+    setNavigationState(m_state);
+    StateContainer *state = m_state;
+    appRoutes().login = [state](const QString &token) -> QWidget * { return new Login(*state, token); };
+    appRoutes().shell = [state]() -> QWidget * { return new AppShell(*state); };
+    appRoutes().onboarding = [state]() -> QWidget * { return new Onboarding(*state); };
 
     // The analytics route observer: every page shown is a screen view.
     connect(m_navigator, &Navigator::routePushed, this, [](const QString &name, bool popup) {
         if (!popup)
             analyticsClient().screen(name);
     });
-    m_navigator->push(new Login(), QStringLiteral("Login"));
+    m_navigator->push(makeLoginRoute(), QStringLiteral("Login"));
 }
 
 void MyApp::windowAction(QCoro::Task<void> (WindowControl::*action)(), const QString &where)

@@ -25,6 +25,8 @@ public:
     // notified).
     void addRouteOutput(const RouteOutput &output);
     void addAllRouteOutputs(const RouteOutputList &outputs);
+    // Empties the import destinations in place; notifies nobody.
+    void clearOutputs() { m_outputs.clear(); }
     // Appends unless a source of the same name and type is present.
     void addRouteExport(const RouteOutput &output);
     void setRouteOutputsExport(const RouteOutputList &outputs);
@@ -34,6 +36,8 @@ public:
     // The outputs of type "bus", in order.
     RouteOutputList getRouteBusNames() const;
     RouteOutputList getRouteExportNames() const { return m_exportOutputs; }
+    // Empties the export sources in place; notifies nobody.
+    void clearExportOutputs() { m_exportOutputs.clear(); }
     // False when the first output shows as "missing value" (the DAW had no
     // outputs to give); false as well when there are no outputs at all.
     bool hasOuts() const;

@@ -1,28 +1,73 @@
 #include "features/shell/module_navigation.h"
 
+#include "features/shell/module_pages.h"
 #include "shared/navigation/navigator.h"
+#include "state/state_container.h"
+
+#include <QPointer>
 
 namespace velto {
 
 namespace {
-std::function<void(ShellModule)> &moduleSwitch()
+QPointer<StateContainer> &stateRef()
 {
-    static std::function<void(ShellModule)> s;
+    static QPointer<StateContainer> s;
     return s;
+}
+QPointer<Navigator> &navRef(AppModule module)
+{
+    static QPointer<Navigator> import;
+    static QPointer<Navigator> exportNav;
+    return module == AppModule::Export ? exportNav : import;
+}
+void switchTo(AppModule module)
+{
+    if (StateContainer *state = stateRef())
+        switchModule(*state, module);
 }
 } // namespace
 
-void setModuleSwitch(std::function<void(ShellModule)> s) { moduleSwitch() = std::move(s); }
+void setNavigationState(StateContainer *state) { stateRef() = state; }
+StateContainer *navigationState() { return stateRef(); }
 
-void showModule(ShellModule module, Navigator *root)
+Navigator *importNavigator() { return navRef(AppModule::Import); }
+Navigator *exportNavigator() { return navRef(AppModule::Export); }
+void setModuleNavigator(AppModule module, Navigator *navigator) { navRef(module) = navigator; }
+
+bool shellOrDialog(const RouteInfo &route) { return route.first || route.popup; }
+
+void showModule(AppModule module, Navigator *root)
 {
-    if (moduleSwitch())
-        moduleSwitch()(module);
+    switchTo(module);
     if (root)
-        root->popUntil(&Navigator::isFirstOrPopup);
+        root->popUntil(&shellOrDialog);
 }
 
-void showImportModule() { showModule(ShellModule::import, rootNavigator()); }
-void showExportModule() { showModule(ShellModule::exportModule, rootNavigator()); }
+void showImportModule() { showModule(AppModule::Import, rootNavigator()); }
+void showExportModule() { showModule(AppModule::Export, rootNavigator()); }
+
+void openImportSession(bool needImportDialog)
+{
+    switchTo(AppModule::Import);
+    if (Navigator *root = rootNavigator())
+        root->popUntil(&Navigator::isFirst);
+    Navigator *nav = importNavigator();
+    StateContainer *state = stateRef();
+    if (!nav || !state)
+        return;
+    nav->replaceAll(makeHome(*state, needImportDialog), QStringLiteral("Home"));
+}
+
+void openExportSession(ExportSessionArgs args)
+{
+    switchTo(AppModule::Export);
+    if (Navigator *root = rootNavigator())
+        root->popUntil(&Navigator::isFirst);
+    Navigator *nav = exportNavigator();
+    StateContainer *state = stateRef();
+    if (!nav || !state)
+        return;
+    nav->replaceAll(makeExportMain(*state, args), QStringLiteral("ExportMain"));
+}
 
 } // namespace velto

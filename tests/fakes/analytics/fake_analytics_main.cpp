@@ -1,0 +1,53 @@
+// The fake analytics service as a program of its own, for trying the
+// application by hand:
+//
+//   fake_analytics [--port N] [--log FILE]
+//
+// --port  port on 127.0.0.1 (default 54322, the development address; 0
+//         picks a free one)
+// --log   appends each captured event's JSON body as one line
+//
+// Prints "listening on PORT" once it accepts connections.
+
+#include "fakes/fake_analytics_server.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <cstdio>
+
+using namespace velto;
+using namespace velto::test;
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("port"), QStringLiteral("Port (0: a free one)."), QStringLiteral("port"),
+                      QStringLiteral("54322")});
+    parser.addOption({QStringLiteral("log"), QStringLiteral("Event log (JSON lines)."), QStringLiteral("file")});
+    parser.process(app);
+
+    FakeAnalyticsServer server;
+    QFile log;
+    if (parser.isSet(QStringLiteral("log"))) {
+        log.setFileName(parser.value(QStringLiteral("log")));
+        if (!log.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            std::fprintf(stderr, "cannot open log file\n");
+            return 2;
+        }
+        server.setRequestObserver([&log](const RecordedRequest &r) {
+            log.write(r.body.trimmed() + '\n');
+            log.flush();
+        });
+    }
+    const quint16 port = server.start(parser.value(QStringLiteral("port")).toUShort());
+    if (port == 0) {
+        std::fprintf(stderr, "cannot listen\n");
+        return 1;
+    }
+    std::printf("listening on %u\n", port);
+    std::fflush(stdout);
+    return app.exec();
+}
