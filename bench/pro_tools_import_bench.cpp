@@ -16,6 +16,7 @@
 #include "state/instrument_class_notifier.h"
 #include "state/instrument_notifier.h"
 #include "state/route_output_notifier.h"
+#include "state/engine_values.h"
 #include "state/state_container.h"
 #include "support/run_task.h"
 
@@ -39,7 +40,7 @@ void setUpState(StateContainer &state)
             types.append(InstrumentType(QStringLiteral("type%1_%2").arg(c).arg(t), QStringLiteral("Type %1.%2").arg(c).arg(t)));
         categories.append(InstrumentClass(0xFF2D2FF3, QStringLiteral("cat%1").arg(c), types));
     }
-    state.instrumentProvider().setCategories(categories);
+    state.instrumentClassProvider().setCategories(categories);
 
     InstrumentList tracks;
     for (int i = 0; i < kTracks; ++i) {
@@ -105,11 +106,17 @@ void BM_ProToolsImport200Tracks(benchmark::State &bench)
 
         QElapsedTimer timer;
         timer.start();
-        const auto errors = test::runTask(addTrackInBatch(names, QStringLiteral("3"), QStringLiteral("1"),
-                                                          state.routeOutputProvider(), repo,
-                                                          state.instrumentNotifierProvider(), state.instrumentProvider()),
-                                          600000);
+        ImportBatchSettings batchSettings =
+            importBatchSettings(state.instrumentNotifierProvider(), state.routeOutputProvider());
+        batchSettings.audioOperation = AudioOperation::addAudio;
+        batchSettings.clipRename = RenameOption::noRename;
+        const ImportBatchResult result =
+            test::runTask(addTrackInBatch(names, batchSettings, tracksAsNamed(state.instrumentNotifierProvider()),
+                                          state.instrumentClassProvider().categories(), repo),
+                          600000);
+        applyTrackRenames(state.instrumentNotifierProvider(), result.renamed);
         ms = double(timer.elapsed());
+        const auto &errors = result.failures;
 
         bench.PauseTiming();
         if (!errors.isEmpty())

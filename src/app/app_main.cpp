@@ -2,6 +2,7 @@
 
 #include "core/config/app_version.h"
 #include "core/config/velto_config.h"
+#include "core/daw/engine_services.h"
 #include "core/logging/file_logger.h"
 #include "core/logging/log.h"
 #include "core/services/permissions.h"
@@ -14,6 +15,7 @@
 #include "platform/notifications.h"
 #include "platform/preference_store.h"
 #include "platform/window_control.h"
+#include "shared/engine_ui/navigator_engine_presenter.h"
 #include "state/state_container.h"
 
 #include <QApplication>
@@ -101,9 +103,12 @@ QCoro::Task<StartupResult> startApp(MainWindow *window, StartupOptions options)
             logDebug(QStringLiteral("Could not check the Accessibility permission: ") + errorText(e));
         }
     }
-    // 17. The root view inside the one state container.
+    // 17. The root view inside the one state container, over the engine's
+    // services; the engine shows its dialogs through the root navigator.
     StartupResult result;
-    result.state = new StateContainer(QCoreApplication::instance());
+    result.engine = new EngineServices(QCoreApplication::instance());
+    result.engine->setPresenter(std::make_shared<NavigatorEnginePresenter>());
+    result.state = new StateContainer(*result.engine, QCoreApplication::instance());
     result.root = new MyApp(result.state, control, std::move(options.rootServices));
     window->setContent(result.root);
     co_return result;

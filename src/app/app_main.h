@@ -8,6 +8,7 @@
 
 namespace velto {
 
+class EngineServices;
 class MainWindow;
 
 struct StartupOptions {
@@ -26,6 +27,7 @@ struct StartupOptions {
 struct StartupResult {
     QPointer<MyApp> root;
     StateContainer *state = nullptr;
+    EngineServices *engine = nullptr;
 };
 
 // The start-up steps in their order, from the log to the mounted root view.

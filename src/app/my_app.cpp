@@ -97,7 +97,7 @@ QCoro::Task<void> MyApp::initAll()
     HotKey killKey{Qt::Key_F, Qt::ControlModifier | Qt::MetaModifier, HotKeyScope::inApp};
     m_hotKeyIds << hotKeyManager().registerHotKey(killKey, [self] {
         if (self)
-            spawnGuarded(self->killSwitch(), QStringLiteral("_killSwith"));
+            spawnGuarded(self->killSwitch(), QStringLiteral("killSwitch"));
     });
     co_await delay(0);
     if (!self)

@@ -41,6 +41,18 @@ void send(QHttpServerResponder &responder, const FakeResponse &r)
 }
 } // namespace
 
+Json RecordedRequest::toLogJson() const
+{
+    Json headerObject = Json::object();
+    for (auto it = headers.cbegin(); it != headers.cend(); ++it)
+        headerObject[it.key().toStdString()] = it.value().toStdString();
+    return Json{{"method", method},
+                {"path", path},
+                {"query", query.toString(QUrl::FullyDecoded)},
+                {"headers", headerObject},
+                {"body", QString::fromUtf8(body)}};
+}
+
 HttpFakeServer::HttpFakeServer() = default;
 HttpFakeServer::~HttpFakeServer() = default;
 
@@ -58,6 +70,32 @@ QString HttpFakeServer::baseUrl() const
 void HttpFakeServer::on(const QString &method, const QString &path, Handler handler)
 {
     m_handlers.insert(key(method, path), std::move(handler));
+}
+
+void HttpFakeServer::onPrefix(const QString &method, const QString &prefix, Handler handler)
+{
+    m_prefixHandlers.insert(key(method, prefix), std::move(handler));
+}
+
+HttpFakeServer::Handler HttpFakeServer::handlerFor(const QString &method, const QString &path) const
+{
+    for (const QString &m : {method, QStringLiteral("*")}) {
+        if (Handler h = m_handlers.value(key(m, path)))
+            return h;
+    }
+    Handler best;
+    qsizetype bestLength = -1;
+    for (auto it = m_prefixHandlers.cbegin(); it != m_prefixHandlers.cend(); ++it) {
+        const QString k = it.key();
+        const qsizetype space = k.indexOf(u' ');
+        const QString m = k.left(space);
+        const QString prefix = k.mid(space + 1);
+        if ((m == method || m == u'*') && path.startsWith(prefix) && prefix.size() > bestLength) {
+            best = it.value();
+            bestLength = prefix.size();
+        }
+    }
+    return best;
 }
 
 void HttpFakeServer::respond(const QString &method, const QString &path, FakeResponse response)
@@ -105,9 +143,7 @@ bool HttpFakeServer::handleRequest(const QHttpServerRequest &request, QTcpSocket
     if (m_observer)
         m_observer(rec);
 
-    Handler handler = m_handlers.value(key(rec.method, rec.path));
-    if (!handler)
-        handler = m_handlers.value(key(QStringLiteral("*"), rec.path));
+    Handler handler = handlerFor(rec.method, rec.path);
     FakeResponse response = handler ? handler(rec) : FakeResponse{404, "Not Found", "text/plain", 0};
 
     if (response.delayMs <= 0) {

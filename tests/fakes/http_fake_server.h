@@ -23,6 +23,9 @@ struct RecordedRequest {
     QByteArray body;
 
     std::optional<Json> jsonBody() const { return json::tryParse(body); }
+    // One request-log line of the standalone fakes: {"method", "path",
+    // "query", "headers", "body"}.
+    Json toLogJson() const;
 };
 
 struct FakeResponse {
@@ -57,6 +60,9 @@ public:
 
     // Handler for a method ("GET", "POST", or "*" for any) and an exact path.
     void on(const QString &method, const QString &path, Handler handler);
+    // Handler for every path under a prefix ("/rest/v1/"), used when no
+    // exact path matches; the longest matching prefix wins.
+    void onPrefix(const QString &method, const QString &prefix, Handler handler);
     // The same answer every time.
     void respond(const QString &method, const QString &path, FakeResponse response);
     // Answers in turn; the last one repeats.
@@ -82,7 +88,10 @@ private:
     QString key(const QString &method, const QString &path) const { return method + u' ' + path; }
 
     quint16 m_port = 0;
+    Handler handlerFor(const QString &method, const QString &path) const;
+
     QHash<QString, Handler> m_handlers;
+    QHash<QString, Handler> m_prefixHandlers;
     QList<RecordedRequest> m_requests;
     std::function<void(const RecordedRequest &)> m_observer;
 };

@@ -19,13 +19,18 @@ public:
     void setup(const AnalyticsSettings &s) override { settings = s; }
     void capture(const QString &event, const Json &properties) override { events.append({event, properties}); }
     void identify(const QString &userId, const Json &) override { identified.append(userId); }
-    void screen(const QString &screenName, const Json &) override { screens.append(screenName); }
+    void screen(const QString &screenName, const Json &properties) override
+    {
+        screens.append(screenName);
+        screenViews.append({screenName, properties});
+    }
     void reset() override { identified.clear(); }
 
     std::optional<AnalyticsSettings> settings;
     QList<Event> events;
     QStringList identified;
     QStringList screens;
+    QList<Event> screenViews; // with their properties
 };
 
 } // namespace velto::test

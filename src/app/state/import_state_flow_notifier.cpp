@@ -16,17 +16,19 @@ void ImportStateFlowNotifier::resetValues()
 {
     m_isClassifying = false;
     m_isConvertingToMono = false;
+    m_message.clear();
+    m_done = false;
     notify();
 }
 
-void ImportStateFlowNotifier::setMessage(const QString &)
+void ImportStateFlowNotifier::setMessage(const QString &message)
 {
-    notify();
+    store(m_message, message);
 }
 
-void ImportStateFlowNotifier::setDone(bool)
+void ImportStateFlowNotifier::setDone(bool done)
 {
-    notify();
+    store(m_done, done);
 }
 
 } // namespace velto

@@ -6,8 +6,9 @@
 
 namespace velto {
 
-// Progress flags of the import screen's classification and stereo-to-mono
-// steps.
+// Progress of an import: the import screen's classification and
+// stereo-to-mono flags, and the latest progress text and done flag of the
+// import runs, which the import screen shows.
 class ImportStateFlowNotifier : public StateHolder {
     Q_OBJECT
 public:
@@ -16,21 +17,27 @@ public:
     bool isClassifying() const { return m_isClassifying; }
     // True until the first stereo-to-mono step has run.
     bool isConvertingToMono() const { return m_isConvertingToMono; }
+    // The latest progress text ("Importing your audio files into Logic
+    // Pro...", "Done, it was Fast!", ...), "" at first.
+    const QString &message() const { return m_message; }
+    // True once the latest import run has finished.
+    bool done() const { return m_done; }
 
     void setIsClassifying(bool value);
     void setIsConvertingToMono(bool value);
-    // Both flags off.
+    // Both flags off, no message, not done.
     void resetValues();
 
-    // Progress reports of the import runs ("Importing your audio files into
-    // Pro Tools", "Done, it was Fast!", ...): they only notify; neither the
-    // text nor the flag is kept.
+    // Progress reports of the import runs: stored, and notified on every
+    // call.
     void setMessage(const QString &message);
     void setDone(bool done);
 
 private:
     bool m_isClassifying = false;
     bool m_isConvertingToMono = true;
+    QString m_message;
+    bool m_done = false;
 };
 
 } // namespace velto

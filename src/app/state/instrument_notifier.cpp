@@ -356,12 +356,12 @@ void InstrumentNotifier::restoreSettings()
     m_clipRenameSettings = QStringLiteral("1");
     m_trackRenameSettings = QStringLiteral("1");
     m_isStripSilenceActive = true;
-    m_stripTreshold = -96;
+    m_stripThreshold = -96;
     m_stripDuration = 4000;
     m_clipStart = 336;
     m_clipEnd = 336;
-    m_stripTresholdLogic = -80;
-    m_minimunTime = 1.5;
+    m_stripThresholdLogic = -80;
+    m_minimumTime = 1.5;
     m_preAttack = 0.25;
     m_postRelease = 0.5;
     m_trackHeight = 3;

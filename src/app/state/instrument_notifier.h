@@ -93,19 +93,19 @@ public:
     const QString &colorCodeSettingsLogic() const { return m_colorCodeSettingsLogic; }
     bool isStripSilenceActive() const { return m_isStripSilenceActive; }
     bool isStereoMonoActive() const { return m_isStereoMonoActive; }
-    double stripTreshold() const { return m_stripTreshold; }
+    double stripThreshold() const { return m_stripThreshold; }
     double stripDuration() const { return m_stripDuration; }
     double clipStart() const { return m_clipStart; }
     double clipEnd() const { return m_clipEnd; }
-    double stripTresholdLogic() const { return m_stripTresholdLogic; }
-    double minimunTime() const { return m_minimunTime; }
+    double stripThresholdLogic() const { return m_stripThresholdLogic; }
+    double minimumTime() const { return m_minimumTime; }
     double preAttack() const { return m_preAttack; }
     double postRelease() const { return m_postRelease; }
     // The three conversion rows: [{"title", "value", "options"}, ...].
     const Json &stereoMono() const { return m_stereoMono; }
     // The undo journal: rename {"id", "type": "rename", "old_name",
     // "new_name"} and move {"type": "move", "id", "old_type", "color"}.
-    const Json &changes() const { return m_changes; }
+    const Json &undoJournal() const { return m_undoJournal; }
 
     // Each setter stores the value and notifies, every time.
     void setPresetName(const std::optional<QString> &value) { store(m_presetName, value); }
@@ -123,16 +123,16 @@ public:
     void setColorCodeSettingLogic(const QString &value) { store(m_colorCodeSettingsLogic, value); }
     void setStripSilenceActive(bool value) { store(m_isStripSilenceActive, value); }
     void setStereoMonoActive(bool value) { store(m_isStereoMonoActive, value); }
-    void setStripTreshold(double value) { store(m_stripTreshold, value); }
+    void setStripThreshold(double value) { store(m_stripThreshold, value); }
     void setStripDuration(double value) { store(m_stripDuration, value); }
     void setClipStart(double value) { store(m_clipStart, value); }
     void setClipEnd(double value) { store(m_clipEnd, value); }
-    void setStripTresholdLogic(double value) { store(m_stripTresholdLogic, value); }
-    void setMinimunTime(double value) { store(m_minimunTime, value); }
+    void setStripThresholdLogic(double value) { store(m_stripThresholdLogic, value); }
+    void setMinimumTime(double value) { store(m_minimumTime, value); }
     void setPreAttack(double value) { store(m_preAttack, value); }
     void setPostRelease(double value) { store(m_postRelease, value); }
     void setStereoMono(const Json &value) { store(m_stereoMono, value); }
-    void setChanges(const Json &value) { store(m_changes, value); }
+    void setUndoJournal(const Json &value) { store(m_undoJournal, value); }
     // Only notifies: the cross-fade setting is not kept.
     void setCrossFade(bool value);
 
@@ -166,16 +166,16 @@ private:
     QString m_colorCodeSettingsLogic = QStringLiteral("Color palette");
     bool m_isStripSilenceActive = true;
     bool m_isStereoMonoActive = true;
-    double m_stripTreshold = -90;
+    double m_stripThreshold = -90;
     double m_stripDuration = 4000;
     double m_clipStart = 336;
     double m_clipEnd = 336;
-    double m_stripTresholdLogic = -80;
-    double m_minimunTime = 1.5;
+    double m_stripThresholdLogic = -80;
+    double m_minimumTime = 1.5;
     double m_preAttack = 0.25;
     double m_postRelease = 0.5;
     Json m_stereoMono;
-    Json m_changes = Json::array();
+    Json m_undoJournal = Json::array();
 };
 
 } // namespace velto

@@ -4,17 +4,29 @@ namespace velto {
 
 namespace {
 // Read and written on the event loop only.
-bool g_processStopped = false;
+StopSource &currentRun()
+{
+    static StopSource source;
+    return source;
+}
 } // namespace
 
 bool processStopped()
 {
-    return g_processStopped;
+    return currentRun().stop_requested();
 }
 
 void setProcessStopped(bool stopped)
 {
-    g_processStopped = stopped;
+    if (stopped)
+        currentRun().request_stop();
+    else if (currentRun().stop_requested())
+        currentRun() = StopSource();
+}
+
+StopToken processStopToken()
+{
+    return currentRun().get_token();
 }
 
 } // namespace velto

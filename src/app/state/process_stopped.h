@@ -1,12 +1,18 @@
 #pragma once
 
+#include "core/utils/stop_token.h"
+
 namespace velto {
 
-// The process-wide import stop flag: false at start, set by "Stop import"
-// and cleared when an import run starts. The import orchestrators and the
-// DAW engine's track-import and routing loops read it between their steps
-// and end early when it is set; nothing under way is interrupted.
+// The import's stop switch: "Stop import" sets it, an import run clears it
+// when it starts. The orchestrators read it between their steps; the DAW
+// engine gets processStopToken() and reads that. Nothing under way is
+// interrupted.
 bool processStopped();
+// True requests the stop of the current run; false starts a fresh one, whose
+// token has not stopped.
 void setProcessStopped(bool stopped);
+// The token of the current run.
+StopToken processStopToken();
 
 } // namespace velto

@@ -49,12 +49,12 @@ RouteOutputList RouteOutputNotifier::ofType(const QString &type) const
     return out;
 }
 
-RouteOutputList RouteOutputNotifier::getRouteOutputNames() const
+RouteOutputList RouteOutputNotifier::getRouteOutputs() const
 {
     return ofType(QStringLiteral("out"));
 }
 
-RouteOutputList RouteOutputNotifier::getRouteBusNames() const
+RouteOutputList RouteOutputNotifier::getRouteBuses() const
 {
     return ofType(QStringLiteral("bus"));
 }

@@ -32,10 +32,10 @@ public:
     void setRouteOutputsExport(const RouteOutputList &outputs);
 
     // The outputs of type "out", in order.
-    RouteOutputList getRouteOutputNames() const;
+    RouteOutputList getRouteOutputs() const;
     // The outputs of type "bus", in order.
-    RouteOutputList getRouteBusNames() const;
-    RouteOutputList getRouteExportNames() const { return m_exportOutputs; }
+    RouteOutputList getRouteBuses() const;
+    RouteOutputList getRouteExports() const { return m_exportOutputs; }
     // Empties the export sources in place; notifies nobody.
     void clearExportOutputs() { m_exportOutputs.clear(); }
     // False when the first output shows as "missing value" (the DAW had no

@@ -1,9 +1,10 @@
 #include "state/state_container.h"
 
-#include "core/daw/ptsl/ptsl_repository.h"
+#include "core/daw/engine_services.h"
 #include "core/models/audio_format_list.h"
 #include "core/models/export_data_model.h"
 #include "core/models/export_local_data.h"
+#include "core/utils/errors.h"
 #include "state/app_module_controller.h"
 #include "state/export_session_state_notifier.h"
 #include "state/file_notifier.h"
@@ -20,6 +21,8 @@
 namespace velto {
 
 StateContainer::StateContainer(QObject *parent) : QObject(parent) {}
+
+StateContainer::StateContainer(EngineServices &engine, QObject *parent) : QObject(parent), m_engine(&engine) {}
 
 StateContainer::~StateContainer() = default;
 
@@ -58,7 +61,7 @@ FileNotifier &StateContainer::fileProvider()
     return holder(m_files);
 }
 
-InstrumentClassNotifier &StateContainer::instrumentProvider()
+InstrumentClassNotifier &StateContainer::instrumentClassProvider()
 {
     if (!m_instrumentClasses)
         instrumentTypeProvider(); // the types exist before the templates are built
@@ -120,13 +123,15 @@ StateValue<int> &StateContainer::selectedAudioFormatIndexProvider()
     return holder(m_selectedAudioFormatIndex, 0);
 }
 
-PTSLApi &StateContainer::ptslApiProvider() { return ptslRepositoryProvider(); }
-
-PTSLRepository &StateContainer::ptslRepositoryProvider()
+EngineServices &StateContainer::engine()
 {
-    if (!m_ptslApi)
-        m_ptslApi = std::make_unique<PTSLRepository>(std::make_shared<PtslClient>());
-    return *m_ptslApi;
+    if (!m_engine)
+        throw StateError(QStringLiteral("The state container has no engine services"));
+    return *m_engine;
 }
+
+PTSLApi &StateContainer::ptslApiProvider() { return engine().ptsl(); }
+
+LocalServerApi &StateContainer::localServerApiProvider() { return engine().localServer(); }
 
 } // namespace velto

@@ -4,7 +4,6 @@
 
 #include <QObject>
 
-#include <memory>
 
 namespace velto {
 
@@ -22,19 +21,23 @@ class ExportSessionStateNotifier;
 class ExportDataModel;
 class ExportLocalData;
 class AudioFormatList;
+class EngineServices;
+class LocalServerApi;
 class PTSLApi;
-class PTSLRepository;
 template <typename Record>
 class RecordHolder;
 
 // The one state container of the process: created by the start-up code,
 // alive until the process ends. Every holder is reached through its named
 // provider accessor on this object, is created on first use and then lives
-// as long as the container.
+// as long as the container. The engine's objects are not made here: the
+// container hands out those of the engine services it was given.
 class StateContainer : public QObject {
     Q_OBJECT
 public:
+    // Without engine services, for holders only: the engine providers fail.
     explicit StateContainer(QObject *parent = nullptr);
+    explicit StateContainer(EngineServices &engine, QObject *parent = nullptr);
     ~StateContainer() override;
 
     AppModuleController &appModuleProvider();
@@ -43,7 +46,7 @@ public:
     RouteOutputNotifier &routeOutputProvider();
     FileNotifier &fileProvider();
     // The instrument categories; built after the instrument types.
-    InstrumentClassNotifier &instrumentProvider();
+    InstrumentClassNotifier &instrumentClassProvider();
     // The import track list and the import settings.
     InstrumentNotifier &instrumentNotifierProvider();
     InstrumentTypeNotifier &instrumentTypeProvider();
@@ -62,13 +65,12 @@ public:
     // The index of the selected extra audio format of the print settings.
     StateValue<int> &selectedAudioFormatIndexProvider();
 
-    // Pro Tools over PTSL: one repository over one client, so one channel,
-    // for every reader; the client talks to ptslAddress() as it is at the
-    // first read.
+    // The engine services' objects (see EngineServices): Pro Tools over
+    // PTSL, and the local server's client. Fail with a StateError when the
+    // container was made without engine services.
+    EngineServices &engine();
     PTSLApi &ptslApiProvider();
-    // The same repository as itself, for the import steps that drive its
-    // client directly.
-    PTSLRepository &ptslRepositoryProvider();
+    LocalServerApi &localServerApiProvider();
 
 private:
     template <typename T, typename... Args>
@@ -91,7 +93,7 @@ private:
     StateValue<bool> *m_printCancelled = nullptr;
     StateValue<bool> *m_logicTracksView = nullptr;
     StateValue<int> *m_selectedAudioFormatIndex = nullptr;
-    std::unique_ptr<PTSLRepository> m_ptslApi;
+    EngineServices *m_engine = nullptr;
 };
 
 } // namespace velto

@@ -36,12 +36,12 @@ void loadStoredImportSettings(InstrumentNotifier &holder, const PreferenceStore 
         holder.setPresetName(*v); // the empty text stays the empty text
     apply(prefs::isStripSilenceActive, store, holder, &H::setStripSilenceActive);
     apply(prefs::isStereoMonoActive, store, holder, &H::setStereoMonoActive);
-    apply(prefs::stripTreshold, store, holder, &H::setStripTreshold);
+    apply(prefs::stripThreshold, store, holder, &H::setStripThreshold);
     apply(prefs::stripDuration, store, holder, &H::setStripDuration);
     apply(prefs::clipStart, store, holder, &H::setClipStart);
     apply(prefs::clipEnd, store, holder, &H::setClipEnd);
-    apply(prefs::stripTresholdLogic, store, holder, &H::setStripTresholdLogic);
-    apply(prefs::minimunTime, store, holder, &H::setMinimunTime);
+    apply(prefs::stripThresholdLogic, store, holder, &H::setStripThresholdLogic);
+    apply(prefs::minimumTime, store, holder, &H::setMinimumTime);
     apply(prefs::preAttack, store, holder, &H::setPreAttack);
     apply(prefs::postRelease, store, holder, &H::setPostRelease);
     if (store.contains(prefs::stereoMono.name))
@@ -77,6 +77,24 @@ void loadStoredCategories(InstrumentClassNotifier &holder, PreferenceStore &stor
         }
     }
     holder.loadInstruments(categories);
+}
+
+ImportSettingsValues importSettingsValues(const InstrumentNotifier &holder)
+{
+    ImportSettingsValues v;
+    v.isStripSilenceActive = holder.isStripSilenceActive();
+    v.isStereoMonoActive = holder.isStereoMonoActive();
+    v.renamingStyle = holder.renamingStyle();
+    v.importSettings = holder.importSettings();
+    v.importSettingsLogic = holder.importSettingsLogic();
+    v.clipRenameSettings = holder.clipRenameSettings();
+    v.clipRenameSettingsLogic = holder.clipRenameSettingsLogic();
+    v.trackRenameSettings = holder.trackRenameSettings();
+    v.colorCodeSettings = holder.colorCodeSettings();
+    v.colorCodeSettingsLogic = holder.colorCodeSettingsLogic();
+    v.trackHeight = holder.trackHeight();
+    v.presetName = holder.presetName();
+    return v;
 }
 
 } // namespace velto

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/daw/settings_persistence.h"
 #include "platform/preference_store.h"
 
 namespace velto {
@@ -27,5 +28,9 @@ void loadStoredRoutingSwitches(RouteOutputNotifier &holder, const PreferenceStor
 // stored text that does not decode is left in place (the next save replaces
 // it) and the holder takes the templates.
 void loadStoredCategories(InstrumentClassNotifier &holder, PreferenceStore &store = preferenceStore());
+
+// The import settings of the holder as the settings page saves them
+// (saveSettings).
+ImportSettingsValues importSettingsValues(const InstrumentNotifier &holder);
 
 } // namespace velto

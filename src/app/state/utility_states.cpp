@@ -24,12 +24,12 @@ void UtilityStates::setIsProtoolsRunning()
     store(m_isProtoolsRunning, true);
 }
 
-void UtilityStates::setDawSession(const QString &text)
+void UtilityStates::setCurrentDaw(const QString &text)
 {
     storeIfChanged(m_currentDaw, text);
 }
 
-void UtilityStates::setCurrentDaw(const QString &text)
+void UtilityStates::setDaw(const QString &text)
 {
     storeIfChanged(m_daw, text);
 }

@@ -32,9 +32,9 @@ public:
     // Only ever turns the flag on.
     void setIsProtoolsRunning();
     // Writes currentDaw, only when it differs.
-    void setDawSession(const QString &text);
-    // Writes daw, only when it differs.
     void setCurrentDaw(const QString &text);
+    // Writes daw, only when it differs.
+    void setDaw(const QString &text);
     void setProtoolsSet(bool value);
     // Only ever turns the flag on.
     void setOnboarding();

@@ -1,4 +1,3 @@
-#include "platform/backend_client.h"
 #include "platform/secret_store.h"
 
 #include "support/console_capture.h"
@@ -21,21 +20,6 @@ TEST(SecretStoreTest, KeyringSecretsSurviveTheRunAndNeverReachTheLog)
     test::runTask(store.remove(QStringLiteral("test.session")), 30000);
     EXPECT_EQ(test::runTask(store.read(QStringLiteral("test.session")), 30000), std::nullopt);
     EXPECT_FALSE(console.lines().join(u'\n').contains(secret));
-}
-
-TEST(BackendClientTest, InitialisationTakesTheAddressAndRestoresTheStoredSession)
-{
-    auto secrets = std::make_shared<MemorySecretStore>();
-    secrets->set(BackendClient::kSessionKey, QStringLiteral("{\"refresh_token\":\"r\"}"));
-    setSecretStore(secrets);
-    BackendClient client;
-    client.initialize(QStringLiteral("http://127.0.0.1:54321/"), QStringLiteral("anon"));
-    EXPECT_TRUE(client.isInitialized());
-    EXPECT_EQ(client.url(), QStringLiteral("http://127.0.0.1:54321"));
-    EXPECT_EQ(client.anonKey(), QStringLiteral("anon"));
-    EXPECT_TRUE(test::waitUntil([&] { return client.session().has_value(); }));
-    EXPECT_EQ(*client.session(), QStringLiteral("{\"refresh_token\":\"r\"}"));
-    setSecretStore(nullptr);
 }
 
 } // namespace

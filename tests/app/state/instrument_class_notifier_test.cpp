@@ -28,7 +28,7 @@ TEST(InstrumentClassNotifierTest, TheFifteenTemplatesWithTheirMembersAndColours)
 {
     test::TempPreferenceStore temp;
     StateContainer state;
-    const auto &holder = state.instrumentProvider();
+    const auto &holder = state.instrumentClassProvider();
     EXPECT_TRUE(holder.categories().isEmpty());
     const auto &templates = holder.templates();
     struct Expected {
@@ -66,7 +66,7 @@ TEST(InstrumentClassNotifierTest, AddedIdsStayUnique)
 {
     test::TempPreferenceStore temp;
     StateContainer state;
-    auto &holder = state.instrumentProvider();
+    auto &holder = state.instrumentClassProvider();
     holder.addInstrument(category("Custom"));
     holder.addInstrument(category("Custom"));
     holder.addInstrument(category("Custom"));
@@ -87,7 +87,7 @@ TEST(InstrumentClassNotifierTest, ReloadingStoredCategoriesKeepsTheirIds)
 {
     test::TempPreferenceStore temp;
     StateContainer state;
-    auto &holder = state.instrumentProvider();
+    auto &holder = state.instrumentClassProvider();
     holder.loadInstruments({category("Custom-1"), category("Custom"), category("Drums")});
     const auto stored = instrumentClassesToJson(holder.categories());
     test::ChangeCounter counter(holder);
@@ -101,7 +101,7 @@ TEST(InstrumentClassNotifierTest, RestoringGivesTheTemplatesAgainAfterEdits)
 {
     test::TempPreferenceStore temp;
     StateContainer state;
-    auto &holder = state.instrumentProvider();
+    auto &holder = state.instrumentClassProvider();
     holder.addTemplateInstruments();
     holder.setInstrumentClassOutput(0, QStringLiteral("Bus 1"));
     holder.setTypes(1, {});
@@ -120,7 +120,7 @@ TEST(InstrumentClassNotifierTest, IndexOperationsIgnoreAnIndexTheyCannotUse)
 {
     test::TempPreferenceStore temp;
     StateContainer state;
-    auto &holder = state.instrumentProvider();
+    auto &holder = state.instrumentClassProvider();
     holder.addInstrument(category("Drums"));
     test::ChangeCounter counter(holder);
     for (qsizetype index : {qsizetype(-1), qsizetype(1)}) {
@@ -142,7 +142,7 @@ TEST(InstrumentClassNotifierTest, ColoursMapInCategoryOrder)
 {
     test::TempPreferenceStore temp;
     StateContainer state;
-    auto &holder = state.instrumentProvider();
+    auto &holder = state.instrumentClassProvider();
     holder.addTemplateInstruments();
     const auto colors = holder.getColorsMap();
     ASSERT_EQ(colors.size(), 15);

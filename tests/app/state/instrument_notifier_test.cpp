@@ -52,18 +52,18 @@ TEST(InstrumentNotifierTest, AFreshHolderHasTheInitialSettings)
     EXPECT_EQ(holder.trackHeight(), 2);
     EXPECT_TRUE(holder.isStripSilenceActive());
     EXPECT_TRUE(holder.isStereoMonoActive());
-    EXPECT_EQ(holder.stripTreshold(), -90);
+    EXPECT_EQ(holder.stripThreshold(), -90);
     EXPECT_EQ(holder.stripDuration(), 4000);
     EXPECT_EQ(holder.clipStart(), 336);
     EXPECT_EQ(holder.clipEnd(), 336);
-    EXPECT_EQ(holder.stripTresholdLogic(), -80);
-    EXPECT_EQ(holder.minimunTime(), 1.5);
+    EXPECT_EQ(holder.stripThresholdLogic(), -80);
+    EXPECT_EQ(holder.minimumTime(), 1.5);
     EXPECT_EQ(holder.preAttack(), 0.25);
     EXPECT_EQ(holder.postRelease(), 0.5);
     ASSERT_EQ(holder.stereoMono().size(), 3u);
     for (const auto &row : holder.stereoMono())
         EXPECT_EQ(row["value"], "2");
-    EXPECT_EQ(holder.changes(), Json::array());
+    EXPECT_EQ(holder.undoJournal(), Json::array());
 }
 
 TEST(InstrumentNotifierTest, TrackListOperationsAndTheirNotifications)

@@ -41,7 +41,7 @@ TEST(RouteOutputNotifierTest, AddingSkipsAPresentNameForImportAndAPresentNameAnd
     routes.addRouteExport(out("Out 1-2"));
     routes.addRouteExport(bus("Out 1-2")); // the types differ: added
     routes.addRouteExport(bus("Out 1-2"));
-    EXPECT_EQ(routes.getRouteExportNames().size(), 2);
+    EXPECT_EQ(routes.getRouteExports().size(), 2);
     EXPECT_EQ(counter.take(), 2);
 }
 
@@ -50,8 +50,8 @@ TEST(RouteOutputNotifierTest, OutputsAndBusesAreReadApartInOrder)
     StateContainer state;
     auto &routes = state.routeOutputProvider();
     routes.addAllRouteOutputs({out("A"), bus("B"), out("C")});
-    EXPECT_EQ(names(routes.getRouteOutputNames()), (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
-    EXPECT_EQ(names(routes.getRouteBusNames()), (QStringList{QStringLiteral("B")}));
+    EXPECT_EQ(names(routes.getRouteOutputs()), (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
+    EXPECT_EQ(names(routes.getRouteBuses()), (QStringList{QStringLiteral("B")}));
     EXPECT_TRUE(routes.hasOuts());
 
     routes.addAllRouteOutputs({out("Inactive. missing value"), out("A")});

@@ -47,12 +47,12 @@ TEST(SimpleHoldersTest, SettersNotifyOnEveryCallUnlessTheyNotifyOnlyOnChange)
          2},
         {"setIsProtoolsRunning", utility, [](StateContainer &s) { s.utilityStatesProvider().setIsProtoolsRunning(); },
          2},
-        {"setDawSession", utility,
-         [](StateContainer &s) { s.utilityStatesProvider().setDawSession(QStringLiteral("Pro Tools")); }, 1},
-        {"setDawSession (the initial text)", utility,
-         [](StateContainer &s) { s.utilityStatesProvider().setDawSession(QStringLiteral("Logic Pro")); }, 0},
         {"setCurrentDaw", utility,
-         [](StateContainer &s) { s.utilityStatesProvider().setCurrentDaw(QStringLiteral("logic")); }, 1},
+         [](StateContainer &s) { s.utilityStatesProvider().setCurrentDaw(QStringLiteral("Pro Tools")); }, 1},
+        {"setCurrentDaw (the initial text)", utility,
+         [](StateContainer &s) { s.utilityStatesProvider().setCurrentDaw(QStringLiteral("Logic Pro")); }, 0},
+        {"setDaw", utility,
+         [](StateContainer &s) { s.utilityStatesProvider().setDaw(QStringLiteral("logic")); }, 1},
         {"setProtoolsSet", utility, [](StateContainer &s) { s.utilityStatesProvider().setProtoolsSet(false); }, 2},
         {"setOnboarding", utility, [](StateContainer &s) { s.utilityStatesProvider().setOnboarding(); }, 2},
         {"setSessionName", session,
@@ -148,6 +148,27 @@ TEST(SimpleHoldersTest, SessionValuesAndTheirReset)
     EXPECT_TRUE(info.isBatchRecalling());
 }
 
+TEST(SimpleHoldersTest, ImportProgressIsKeptUntilTheNextReset)
+{
+    StateContainer state;
+    auto &flow = state.importStateFlowProvider();
+    EXPECT_EQ(flow.message(), QString());
+    EXPECT_FALSE(flow.done());
+    flow.setMessage(QStringLiteral("Importing your audio files into Logic Pro..."));
+    flow.setDone(true);
+    flow.setIsClassifying(true);
+    EXPECT_EQ(flow.message(), QStringLiteral("Importing your audio files into Logic Pro..."));
+    EXPECT_TRUE(flow.done());
+
+    test::ChangeCounter counter(flow);
+    flow.resetValues();
+    EXPECT_EQ(counter.count(), 1);
+    EXPECT_EQ(flow.message(), QString());
+    EXPECT_FALSE(flow.done());
+    EXPECT_FALSE(flow.isClassifying());
+    EXPECT_FALSE(flow.isConvertingToMono());
+}
+
 TEST(SimpleHoldersTest, ListenersRunInOrderAfterTheChangeIsStored)
 {
     StateContainer state;
@@ -155,7 +176,7 @@ TEST(SimpleHoldersTest, ListenersRunInOrderAfterTheChangeIsStored)
     QStringList seen;
     QObject::connect(&utility, &StateHolder::changed, [&] { seen << QStringLiteral("a:") + utility.currentDaw(); });
     QObject::connect(&utility, &StateHolder::changed, [&] { seen << QStringLiteral("b:") + utility.currentDaw(); });
-    utility.setDawSession(QStringLiteral("Pro Tools"));
+    utility.setCurrentDaw(QStringLiteral("Pro Tools"));
     EXPECT_EQ(seen, (QStringList{QStringLiteral("a:Pro Tools"), QStringLiteral("b:Pro Tools")}));
 }
 

@@ -20,7 +20,7 @@ TEST(StoredSettingsTest, StoredImportSettingsReachTheHolderAndOthersKeepTheirVal
     prefs::write(prefs::renamingStyle, QStringLiteral("2"));
     prefs::write(prefs::presetName, QString());
     prefs::write(prefs::trackHeight, 4);
-    prefs::write(prefs::stripTreshold, -60.0);
+    prefs::write(prefs::stripThreshold, -60.0);
     prefs::write(prefs::colorCodeSettingsLogic, QStringLiteral("Auto (24)"));
     prefs::write(prefs::isRoutingActive, true);
     temp.store().setString(QStringLiteral("clipEnd"), QStringLiteral("100")); // does not decode
@@ -35,7 +35,7 @@ TEST(StoredSettingsTest, StoredImportSettingsReachTheHolderAndOthersKeepTheirVal
     EXPECT_EQ(holder.renamingStyle(), QStringLiteral("2"));
     EXPECT_EQ(holder.presetName(), QString()); // an empty name, not an absent one
     EXPECT_EQ(holder.trackHeight(), 4);
-    EXPECT_EQ(holder.stripTreshold(), -60.0);
+    EXPECT_EQ(holder.stripThreshold(), -60.0);
     EXPECT_EQ(holder.clipEnd(), 336.0);
     EXPECT_EQ(holder.colorCodeSettingsLogic(), QStringLiteral("Color palette")); // never read back
     EXPECT_EQ(holder.importSettings(), QStringLiteral("1"));
@@ -44,19 +44,46 @@ TEST(StoredSettingsTest, StoredImportSettingsReachTheHolderAndOthersKeepTheirVal
     EXPECT_FALSE(state.routeOutputProvider().moveTracks());
 }
 
+TEST(StoredSettingsTest, SavedImportSettingsReadBackIntoAnotherHolder)
+{
+    test::TempPreferenceStore temp;
+    StateContainer saved;
+    auto &from = saved.instrumentNotifierProvider();
+    from.setRenamingStyle(QStringLiteral("4"));
+    from.setImportSettings(QStringLiteral("2"));
+    from.setClipRenameSettings(QStringLiteral("3"));
+    from.setTrackHeight(5);
+    from.setStripSilenceActive(false);
+    from.setStereoMonoActive(false);
+    from.setPresetName(QStringLiteral("Drums first"));
+    saveSettings(saved.instrumentClassProvider().categories(), importSettingsValues(from));
+
+    StateContainer later;
+    auto &to = later.instrumentNotifierProvider();
+    loadStoredImportSettings(to);
+    EXPECT_EQ(to.renamingStyle(), QStringLiteral("4"));
+    EXPECT_EQ(to.importSettings(), QStringLiteral("2"));
+    EXPECT_EQ(to.clipRenameSettings(), QStringLiteral("3"));
+    EXPECT_EQ(to.trackHeight(), 5);
+    EXPECT_FALSE(to.isStripSilenceActive());
+    EXPECT_FALSE(to.isStereoMonoActive());
+    EXPECT_EQ(to.presetName(), QStringLiteral("Drums first"));
+    EXPECT_EQ(temp.store().getBool(QStringLiteral("isPreferencesSetTest")), true);
+}
+
 TEST(StoredSettingsTest, RestoreGivesTheRestoredValuesAndKeepsTheLogicOptions)
 {
     InstrumentNotifier holder;
     holder.setImportSettingsLogic(QStringLiteral("2"));
     holder.setTrackHeight(5);
-    holder.setStripTreshold(-50);
+    holder.setStripThreshold(-50);
     Json rows = holder.stereoMono();
     rows[2]["value"] = "1";
     holder.setStereoMono(rows);
     test::ChangeCounter counter(holder);
     holder.restoreSettings();
     EXPECT_EQ(counter.count(), 1);
-    EXPECT_EQ(holder.stripTreshold(), -96.0);
+    EXPECT_EQ(holder.stripThreshold(), -96.0);
     EXPECT_EQ(holder.trackHeight(), 3);
     EXPECT_EQ(holder.presetName(), QStringLiteral("Default"));
     EXPECT_EQ(holder.importSettingsLogic(), QStringLiteral("2"));
@@ -68,12 +95,12 @@ TEST(StoredSettingsTest, CategoriesComeFromTheStoreOrFromTheTemplates)
     test::TempPreferenceStore temp;
     {
         StateContainer state;
-        loadStoredCategories(state.instrumentProvider());
-        EXPECT_EQ(state.instrumentProvider().categories().size(), 15);
+        loadStoredCategories(state.instrumentClassProvider());
+        EXPECT_EQ(state.instrumentClassProvider().categories().size(), 15);
         // The templates are now stored, indented.
         const auto text = temp.reopen()->getString(QStringLiteral("classesConfigTest1"));
         ASSERT_TRUE(text);
-        EXPECT_EQ(*text, json::dumpIndented(instrumentClassesToJson(state.instrumentProvider().templates())));
+        EXPECT_EQ(*text, json::dumpIndented(instrumentClassesToJson(state.instrumentClassProvider().templates())));
     }
     // Stored ids stay as stored, a category that does not decode is left out.
     prefs::writeJson(prefs::classesConfigTest1,
@@ -81,8 +108,8 @@ TEST(StoredSettingsTest, CategoriesComeFromTheStoreOrFromTheTemplates)
                                      {"id":"Broken","color":"red","types":[]}])"));
     {
         StateContainer state;
-        loadStoredCategories(state.instrumentProvider());
-        const auto &categories = state.instrumentProvider().categories();
+        loadStoredCategories(state.instrumentClassProvider());
+        const auto &categories = state.instrumentClassProvider().categories();
         ASSERT_EQ(categories.size(), 2);
         EXPECT_EQ(categories[0].id, QStringLiteral("Custom-1"));
         EXPECT_EQ(categories[1].id, QStringLiteral("Custom"));
@@ -91,8 +118,8 @@ TEST(StoredSettingsTest, CategoriesComeFromTheStoreOrFromTheTemplates)
     temp.store().setString(QStringLiteral("classesConfigTest1"), QStringLiteral("[{"));
     {
         StateContainer state;
-        loadStoredCategories(state.instrumentProvider());
-        EXPECT_EQ(state.instrumentProvider().categories().size(), 15);
+        loadStoredCategories(state.instrumentClassProvider());
+        EXPECT_EQ(state.instrumentClassProvider().categories().size(), 15);
         EXPECT_EQ(temp.reopen()->getString(QStringLiteral("classesConfigTest1")), QStringLiteral("[{"));
     }
 }

@@ -92,15 +92,7 @@ int main(int argc, char **argv)
             return 2;
         }
         server.setRequestObserver([&log](const RecordedRequest &r) {
-            Json headers = Json::object();
-            for (auto it = r.headers.cbegin(); it != r.headers.cend(); ++it)
-                headers[it.key().toStdString()] = it.value().toStdString();
-            Json line = {{"method", r.method},
-                         {"path", r.path},
-                         {"query", r.query.toString(QUrl::FullyDecoded)},
-                         {"headers", headers},
-                         {"body", QString::fromUtf8(r.body)}};
-            log.write(QByteArray::fromStdString(line.dump()) + '\n');
+            log.write(QByteArray::fromStdString(r.toLogJson().dump()) + '\n');
             log.flush();
         });
     }

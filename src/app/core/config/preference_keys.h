@@ -51,12 +51,12 @@ inline const IntKey trackHeight{QStringLiteral("trackHeight"), 2};
 inline const TextKey presetName{QStringLiteral("presetName"), std::nullopt};
 inline const BoolKey isStripSilenceActive{QStringLiteral("isStripSilenceActive"), true};
 inline const BoolKey isStereoMonoActive{QStringLiteral("isStereoMonoActive"), true};
-inline const DoubleKey stripTreshold{QStringLiteral("stripTreshold"), -90.0};
+inline const DoubleKey stripThreshold{QStringLiteral("stripTreshold"), -90.0};
 inline const DoubleKey stripDuration{QStringLiteral("stripDuration"), 4000.0};
 inline const DoubleKey clipStart{QStringLiteral("clipStart"), 336.0};
 inline const DoubleKey clipEnd{QStringLiteral("clipEnd"), 336.0};
-inline const DoubleKey stripTresholdLogic{QStringLiteral("stripTresholdLogic"), -80.0};
-inline const DoubleKey minimunTime{QStringLiteral("minimunTime"), 1.5};
+inline const DoubleKey stripThresholdLogic{QStringLiteral("stripTresholdLogic"), -80.0};
+inline const DoubleKey minimumTime{QStringLiteral("minimunTime"), 1.5};
 inline const DoubleKey preAttack{QStringLiteral("preAttack"), 0.25};
 inline const DoubleKey postRelease{QStringLiteral("postRelease"), 0.5};
 // The three stereo-to-mono conversion rows; see readStereoMono().

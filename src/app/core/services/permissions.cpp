@@ -7,7 +7,7 @@
 
 namespace velto {
 
-QCoro::Task<bool> hasAccessabilityPermission()
+QCoro::Task<bool> hasAccessibilityPermission()
 {
     const ScriptResult r = co_await runScript(permission_scripts::kAccessibility);
     co_return !(r.stderrText.contains(QStringLiteral("not authorized")) ||
@@ -22,7 +22,7 @@ QCoro::Task<bool> hasAutomationPermission()
 
 QCoro::Task<void> checkAccessibilityPermissions()
 {
-    const bool granted = co_await hasAccessabilityPermission();
+    const bool granted = co_await hasAccessibilityPermission();
     if (!granted)
         co_await openAccessibilityPreferences();
 }

@@ -15,7 +15,7 @@ inline const QString kAutomationPaneUrl =
 
 // False when System Events answers "not authorized" or "false". A failure to
 // run osascript is raised.
-QCoro::Task<bool> hasAccessabilityPermission();
+QCoro::Task<bool> hasAccessibilityPermission();
 // False when the probe's error stream holds "execution error". A failure to
 // run osascript is raised.
 QCoro::Task<bool> hasAutomationPermission();

@@ -115,7 +115,7 @@ QCoro::Task<void> CheckPermissions::poll()
     const QString accessibilityName = QStringLiteral("Accessibility");
     const QString automationName = QStringLiteral("Automation");
     while (self && !(self->m_accessibility && self->m_automation)) {
-        const bool accessibility = co_await probe(&hasAccessabilityPermission, accessibilityName);
+        const bool accessibility = co_await probe(&hasAccessibilityPermission, accessibilityName);
         if (!self)
             co_return;
         self->m_accessibility = accessibility;

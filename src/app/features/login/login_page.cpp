@@ -294,7 +294,7 @@ QCoro::Task<void> Login::checkPermissions()
     QPointer<Login> self(this);
     bool granted = false;
     try {
-        granted = co_await hasAccessabilityPermission();
+        granted = co_await hasAccessibilityPermission();
     } catch (const std::exception &e) {
         // A probe that cannot run counts as "not granted": the permission
         // screen then polls again.

@@ -173,7 +173,7 @@ QCoro::Task<void> SignUp::checkVersion()
 
 QCoro::Task<void> SignUp::checkPermissions()
 {
-    const bool granted = co_await hasAccessabilityPermission();
+    const bool granted = co_await hasAccessibilityPermission();
     logDebug(QStringLiteral("access ") + (granted ? QStringLiteral("true") : QStringLiteral("false")));
 }
 

@@ -48,7 +48,7 @@ QCoro::Task<void> companionLogout()
 {
     try {
         QNetworkRequest request(QUrl(companionBaseUrl() + QStringLiteral("/logout")));
-        request.setTransferTimeout(pacedMs(kCompanionLogoutMs));
+        request.setTransferTimeout(kCompanionLogoutMs);
         std::unique_ptr<QNetworkReply> reply(networkManager().get(request));
         co_await qCoro(reply.get()).waitForFinished();
     } catch (const std::exception &e) {
@@ -250,7 +250,7 @@ QCoro::Task<void> Sidebar::logOut()
         logDebug(QStringLiteral("Sign-out at the backend failed: ") + errorText(e), LogLevel::error);
     }
     state->instrumentNotifierProvider().setInstruments({});
-    state->instrumentNotifierProvider().setChanges(Json::array());
+    state->instrumentNotifierProvider().setUndoJournal(Json::array());
     state->fileProvider().clearFiles();
     switchModule(*state, AppModule::Import);
     co_await companionLogout();

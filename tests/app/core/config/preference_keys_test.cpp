@@ -29,8 +29,8 @@ TEST(PreferenceKeysTest, AnEmptyStoreGivesEachKeysAbsentValue)
     EXPECT_EQ(prefs::read(prefs::renamingStyle), QStringLiteral("3"));
     EXPECT_EQ(prefs::read(prefs::colorCodeSettings), QStringLiteral("Color palette"));
     EXPECT_EQ(prefs::read(prefs::trackHeight), 2);
-    EXPECT_EQ(prefs::read(prefs::stripTreshold), -90.0);
-    EXPECT_EQ(prefs::read(prefs::minimunTime), 1.5);
+    EXPECT_EQ(prefs::read(prefs::stripThreshold), -90.0);
+    EXPECT_EQ(prefs::read(prefs::minimumTime), 1.5);
     EXPECT_EQ(prefs::read(prefs::isStripSilenceActive), true);
     EXPECT_EQ(prefs::read(prefs::isRoutingActive), false);
     EXPECT_EQ(prefs::read(prefs::marketingCounter(QStringLiteral("import_clicked"))), 1);
@@ -47,7 +47,7 @@ TEST(PreferenceKeysTest, WrittenValuesSurviveAReopenInTheirForm)
     test::TempPreferenceStore temp;
     prefs::write(prefs::presetName, QString()); // empty name, not an absent one
     prefs::write(prefs::trackHeight, 3);
-    prefs::write(prefs::stripTreshold, -96.0);
+    prefs::write(prefs::stripThreshold, -96.0);
     prefs::write(prefs::isStereoMonoActive, false);
     prefs::write(prefs::marketingCounter(QStringLiteral("export_clicked")), 2);
     Json rows = prefs::defaultStereoMonoRows();
@@ -59,7 +59,7 @@ TEST(PreferenceKeysTest, WrittenValuesSurviveAReopenInTheirForm)
     auto reopened = temp.reopen();
     EXPECT_EQ(prefs::read(prefs::presetName, *reopened), QString());
     EXPECT_EQ(prefs::read(prefs::trackHeight, *reopened), 3);
-    EXPECT_EQ(prefs::read(prefs::stripTreshold, *reopened), -96.0);
+    EXPECT_EQ(prefs::read(prefs::stripThreshold, *reopened), -96.0);
     EXPECT_TRUE(reopened->value(QStringLiteral("stripTreshold"))->is_number_float());
     EXPECT_EQ(prefs::read(prefs::isStereoMonoActive, *reopened), false);
     EXPECT_EQ(prefs::read(prefs::marketingCounter(QStringLiteral("export_clicked")), *reopened), 2);

@@ -1,6 +1,7 @@
 #include "core/repositories/local_server_address.h"
 #include "core/repositories/local_server_repository.h"
-#include "state/local_server_api_provider.h"
+#include "core/daw/engine_services.h"
+#include "core/utils/errors.h"
 #include "state/state_container.h"
 
 #include "fakes/fake_local_server.h"
@@ -119,14 +120,18 @@ TEST(LocalServerRepositoryNoServerTest, FailureOutsideTheExchangeIsUnexpected)
               QStringLiteral("Exception: Unexpected error occurred"));
 }
 
-TEST(LocalServerApiProviderTest, OneRepositoryPerContainerAtTheConfiguredAddress)
+TEST(LocalServerApiProviderTest, OneRepositoryPerEngineAtTheConfiguredAddress)
 {
     setLocalServerBaseUrl(QStringLiteral("http://127.0.0.1:9/"));
-    StateContainer a;
-    StateContainer b;
-    LocalServerApi &first = localServerApiProvider(a);
-    EXPECT_EQ(&first, &localServerApiProvider(a));
-    EXPECT_NE(&first, &localServerApiProvider(b));
+    EngineServices engineA, engineB;
+    StateContainer a(engineA);
+    StateContainer b(engineB);
+    LocalServerApi &first = a.localServerApiProvider();
+    EXPECT_EQ(&first, &a.localServerApiProvider());
+    EXPECT_EQ(&first, &engineA.localServer()) << "the container hands out the engine's client";
+    EXPECT_NE(&first, &b.localServerApiProvider());
+    StateContainer bare;
+    EXPECT_THROW(bare.localServerApiProvider(), StateError);
     auto *repo = dynamic_cast<LocalServerRepository *>(&first);
     ASSERT_NE(repo, nullptr);
     EXPECT_EQ(repo->baseUrl(), QStringLiteral("http://127.0.0.1:9"));

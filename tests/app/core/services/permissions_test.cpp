@@ -58,7 +58,7 @@ TEST_F(PermissionsTest, ProbesReadTheAnswersOfSystemEvents)
         SCOPED_TRACE(c.what);
         tools.clearRules();
         tools.answer(QStringLiteral("osascript"), {}, c.stdoutText, c.stderrText, c.exitCode);
-        EXPECT_EQ(test::runTask(hasAccessabilityPermission()), c.accessibility);
+        EXPECT_EQ(test::runTask(hasAccessibilityPermission()), c.accessibility);
         EXPECT_EQ(test::runTask(hasAutomationPermission()), c.automation);
     }
     const auto calls = tools.callsOf(QStringLiteral("osascript"));
@@ -103,7 +103,7 @@ TEST_F(PermissionsTest, RequestsLogTheirFailuresAndNeverRaise)
     EXPECT_TRUE(console.lines()[0].startsWith(QStringLiteral("Failed to request automation permissions: Could not run osascript")));
     EXPECT_TRUE(console.lines()[1].startsWith(QStringLiteral("Exception when requesting assistive access: Could not run osascript")));
     // The probes raise it.
-    EXPECT_THROW(test::runTask(hasAccessabilityPermission()), VeltoError);
+    EXPECT_THROW(test::runTask(hasAccessibilityPermission()), VeltoError);
     EXPECT_THROW(test::runTask(checkAccessibilityPermissions()), VeltoError);
 }
 

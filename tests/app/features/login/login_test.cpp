@@ -88,6 +88,7 @@ TEST(LoginScreenTest, StartStatesSettleOnTheirGate)
             tables["tables"]["utils"][0]["version"] = "99.0.0";
             tables["tables"]["product_versions"][0]["mandatory_update"] = true;
             f.backend.seed(tables);
+            setDelayPace(0.1); // the hand-over waits for the version read up to 1 s
         }
         if (c.storedSession) {
             if (c.onboardingDone)
@@ -130,8 +131,10 @@ TEST(LoginScreenTest, APermissionProbeThatFailsShowsThePermissionScreenAndTheSta
 TEST(LoginScreenTest, AnExpiredStoredSessionIsRefreshedOnceThenHandsOver)
 {
     AccountFixture f;
+    // The stored access token is past its end when the screen starts.
+    f.backend.setTokenLifetime(1);
     f.storeSession();
-    f.backend.expireAccessTokens();
+    f.backend.setTokenLifetime(3600);
     const int refreshesBefore = f.tokenGrants(QStringLiteral("refresh_token")).size();
     f.mountLogin();
     ASSERT_TRUE(f.waitForTop(QStringLiteral("AppShell")));

@@ -258,11 +258,11 @@ TEST_F(ShellTest, TopBarTapsAndSwitches)
         co_return;
     };
     VeltoAppBar bar(f.state, {true, false, false});
-    f.state.utilityStatesProvider().setCurrentDaw(QStringLiteral("none"));
+    f.state.utilityStatesProvider().setDaw(QStringLiteral("none"));
     bar.tapSessionLine();
     f.state.sessionInfoProvider().setSessionName(QStringLiteral("Mix"));
     bar.tapSessionLine(); // a real session with "none": the any-DAW chooser
-    f.state.utilityStatesProvider().setCurrentDaw(QStringLiteral("protools"));
+    f.state.utilityStatesProvider().setDaw(QStringLiteral("protools"));
     bar.tapSessionLine();
     EXPECT_EQ(opened, (QStringList{QStringLiteral("none"), QStringLiteral("all"), QStringLiteral("protools")}));
 
@@ -280,12 +280,12 @@ TEST_F(ShellTest, TopBarTapsAndSwitches)
 
     // "Move tracks": only with Pro Tools; on Logic Pro it stays off.
     VeltoAppBar routingPage(f.state, {true, true, false});
-    f.state.utilityStatesProvider().setDawSession(QStringLiteral("Logic Pro"));
+    f.state.utilityStatesProvider().setCurrentDaw(QStringLiteral("Logic Pro"));
     auto *move = routingPage.findChild<QAbstractButton *>(QStringLiteral("moveTracksSwitch"));
     ASSERT_NE(move, nullptr);
     EXPECT_FALSE(move->isEnabled());
     EXPECT_FALSE(move->isChecked());
-    f.state.utilityStatesProvider().setDawSession(QStringLiteral("Pro Tools"));
+    f.state.utilityStatesProvider().setCurrentDaw(QStringLiteral("Pro Tools"));
     move = routingPage.findChild<QAbstractButton *>(QStringLiteral("moveTracksSwitch"));
     ASSERT_TRUE(move->isEnabled());
     move->click();

@@ -1,19 +1,12 @@
 #include "core/daw/logic/logic_automation_readiness.h"
 
-#include "core/daw/logic/logic_automation_dialog.h"
+#include "core/daw/engine_presenter.h"
 #include "core/services/applescript_runner.h"
 #include "core/utils/errors.h"
 #include "core/utils/task_spawner.h"
 #include "platform/process_runner.h"
 
-#include <QApplication>
-#include <QPointer>
-#include <QWidget>
 #include <chrono>
-#include <QFuture>
-#include <QPromise>
-#include <memory>
-#include <qcoro/qcorofuture.h>
 
 namespace velto {
 
@@ -48,21 +41,6 @@ QString refusalText(const QString &errorStream)
            errorStream.trimmed();
 }
 
-// The window dialogs open over: the active window, else the first shown
-// top-level window. None when the program shows no window (or has no
-// widgets at all).
-QWidget *dialogHost()
-{
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return nullptr;
-    if (QWidget *active = QApplication::activeWindow())
-        return active;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->windowType() == Qt::Window)
-            return w;
-    return nullptr;
-}
-
 } // namespace
 
 QCoro::Task<std::optional<QString>> probeLogicAutomation()
@@ -85,29 +63,15 @@ QCoro::Task<std::optional<QString>> probeLogicAutomation()
     co_return refusalText(result->stderrText);
 }
 
-QCoro::Task<bool> ensureLogicAutomationReady()
+QCoro::Task<bool> ensureLogicAutomationReady(EnginePresenter &presenter)
 {
     const auto refusal = co_await probeLogicAutomation();
     if (!refusal)
         co_return true;
-    if (QWidget *host = dialogHost()) {
-        QPointer<LogicAutomationDialog> dialog = new LogicAutomationDialog(
-            *refusal, [] { spawnGuarded(openAutomationSettings(), QStringLiteral("openAutomationSettings")); },
-            host);
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        // The wait ends when the dialog is closed, or goes away with its host.
-        auto closed = std::make_shared<QPromise<void>>();
-        closed->start();
-        const auto finish = [closed] {
-            if (!closed->future().isFinished())
-                closed->finish();
-        };
-        QObject::connect(dialog, &QDialog::finished, finish);
-        QObject::connect(dialog, &QObject::destroyed, finish);
-        QFuture<void> done = closed->future();
-        dialog->open();
-        co_await done;
-    }
+    std::function<void()> openSettings = [] {
+        spawnGuarded(openAutomationSettings(), QStringLiteral("openAutomationSettings"));
+    };
+    co_await presenter.showLogicAutomationDialog(*refusal, std::move(openSettings));
     co_return false;
 }
 

@@ -1,7 +1,7 @@
 #include "core/daw/pro_tools/pro_tools_import.h"
 
 #include "core/daw/daw_window_operations.h"
-#include "core/daw/ptsl/ptsl_repository.h"
+#include "core/daw/ptsl/ptsl_api.h"
 #include "core/daw/scripts/pro_tools_palette_scripts.h"
 #include "core/logging/log.h"
 #include "core/repositories/local_server_address.h"
@@ -81,6 +81,25 @@ QCoro::Task<void> clickInColorPalette(std::optional<std::pair<int, int>> cell, Q
     }
 }
 
+QCoro::Task<void> renameClipsOfTrack(PTSLApi &ptsl, RenameOption option, QString shownName, QString base,
+                                     QString finalName)
+{
+    switch (option) {
+    case RenameOption::renameClip:
+        logDebug(QStringLiteral("DEBUG: Renaming clips for track: ") + shownName +
+                 QStringLiteral(" clip base name: ") + base);
+        co_await ptsl.renameTargetClips(base, finalName, false);
+        break;
+    case RenameOption::renameClipAndFile:
+        logDebug(QStringLiteral("DEBUG: Renaming clips and files for track: ") + shownName +
+                 QStringLiteral(" clip base name: ") + base);
+        co_await ptsl.renameTargetClips(base, finalName, true);
+        break;
+    case RenameOption::noRename:
+        break;
+    }
+}
+
 QString renamedList(const QList<RenamedTrack> &renamed)
 {
     QStringList entries;
@@ -153,118 +172,148 @@ QCoro::Task<void> applyColorToSelectedTracks(QString color)
     co_await clickInColorPalette(cell, QStringLiteral("Error applying color: "));
 }
 
-QCoro::Task<ImportAudioOutcome> importAudioAdvancedDetailed(PTSLRepository &repository, ImportAudioRequest request)
-{
-    co_await repository._connect();
+namespace {
 
-    const auto &files = request.trackPaths;
+void logImportStart(const QList<TrackImportData> &files)
+{
     logDebug(QStringLiteral("DEBUG: Starting importAudioAdvanced with %1 tracks").arg(files.size()));
     for (const auto &f : files)
         logDebug(QStringLiteral("DEBUG: Track to import - path: ") + f.path + QStringLiteral(", fileName: ") +
                  f.fileName + QStringLiteral(", name: ") + f.name);
+}
+
+// Pro Tools puts new tracks after the selected track: the destination when
+// one is asked for, else after the last track.
+QCoro::Task<void> selectImportDestination(PTSLApi &ptsl, const ImportAudioRequest &request)
+{
+    const QString route = request.outputRoute.value_or(QString());
+    if (request.selectTrack && !route.isEmpty()) {
+        logDebug(QStringLiteral("Selecting track: ") + route);
+        co_await ptsl.selectTracksString(route);
+    } else {
+        co_await ptsl.clearTrackSelection();
+    }
+    co_await delay(kSettleMs);
+}
+
+QCoro::Task<void> importFiles(PTSLApi &ptsl, const ImportAudioRequest &request)
+{
+    QStringList paths;
+    for (const auto &f : request.trackPaths)
+        paths << f.path;
+    QString operation = audioOperationCommandText(request.audioOperation);
+    const Json importReply = co_await ptsl.importAudioAsTrack(std::move(paths), std::move(operation));
+    logDebug(QStringLiteral("Import result: ") + json::dump(importReply));
+}
+
+// The new tracks are the selected ones after an import: coloured, and the
+// audio tracks among them returned as the candidates for the files.
+QCoro::Task<TrackList> colourNewTracks(PTSLApi &ptsl, QString color)
+{
+    const TrackList selected = co_await ptsl.getSelectedTracks();
+    co_await delay(kSettleMs);
+    logDebug(QStringLiteral("DEBUG: Selected tracks after import: ") + trackNames(selected));
+
+    logDebug(QStringLiteral("DEBUG: Applying color: ") + color);
+    co_await applyColorToSelectedTracks(color);
+
+    TrackList candidates;
+    for (const auto &t : selected)
+        if (t.type == TrackType::audio)
+            candidates << t;
+    co_return candidates;
+}
+
+// The track made for one file, as named.
+struct NamedTrack {
+    RenamedTrack entry;
+    QString shownName; // the name the track shows now
+};
+
+// Gives the track made for the file the name asked for, or the unique name
+// Pro Tools offers for it; none when no new track stands for the file.
+QCoro::Task<std::optional<NamedTrack>> nameTrackOfFile(PTSLApi &ptsl, TrackList &candidates,
+                                                       const TrackImportData &file, AudioOperation operation)
+{
+    const QString base = fileBaseName(file.fileName);
+    const QString &desired = file.name;
+    logDebug(QStringLiteral("DEBUG: Processing track - fileName: ") + base + QStringLiteral(", desiredName: ") +
+             desired);
+    const auto track = findAndRemoveMatchingTrack(candidates, base, operation);
+    if (!track) {
+        logDebug(QStringLiteral("DEBUG: WARNING! No matching track found for fileName: ") + base);
+        co_return std::nullopt;
+    }
+    logDebug(QStringLiteral("DEBUG: Found matching track - currentName: ") + track->name);
+
+    QString finalName = desired;
+    if (track->name != desired)
+        finalName = co_await ptsl.generateUniqueTrackName(desired);
+    logDebug(QStringLiteral("DEBUG: Generated unique name - desired: ") + desired + QStringLiteral(", final: ") +
+             finalName);
+
+    QString shownName = track->name;
+    if (track->name == finalName) {
+        logDebug(QStringLiteral("DEBUG: No renaming needed - track already has correct name: ") + finalName);
+        logDebug(QStringLiteral("DEBUG: Added to renamedTracks (no change) - oldName: ") + desired +
+                 QStringLiteral(", newName: ") + finalName);
+    } else {
+        logDebug(QStringLiteral("DEBUG: Renaming track from ") + track->name + QStringLiteral(" to ") + finalName);
+        co_await ptsl.renameTargetTrack(track->name, finalName);
+        shownName = finalName;
+        logDebug(QStringLiteral("DEBUG: Added to renamedTracks - oldName: ") + desired +
+                 QStringLiteral(", newName: ") + finalName);
+    }
+    co_return NamedTrack{RenamedTrack{desired, finalName}, shownName};
+}
+
+void logImportFailure(const std::exception &e, const ImportAudioRequest &request)
+{
+    if (dynamic_cast<const TimeoutError *>(&e))
+        logDebug(QStringLiteral("Error in importAudioAdvanced (PTSL timeout, %1 files, %2): ")
+                     .arg(request.trackPaths.size())
+                     .arg(enumText(request.audioOperation)) +
+                 errorText(e));
+    else
+        logDebug(QStringLiteral("Error in importAudioAdvanced: ") + errorText(e));
+}
+
+} // namespace
+
+QCoro::Task<ImportAudioOutcome> importAudioAdvancedDetailed(PTSLApi &ptsl, ImportAudioRequest request)
+{
+    co_await ptsl._connect();
+    logImportStart(request.trackPaths);
 
     ImportAudioOutcome outcome;
     auto &renamed = outcome.response.renamed;
     try {
-        PtslClient &client = repository.client();
-        const QString route = request.outputRoute.value_or(QString());
-        if (request.selectTrack && !route.isEmpty()) {
-            logDebug(QStringLiteral("Selecting track: ") + route);
-            co_await repository.selectTracksString(route);
-        } else {
-            co_await client.selectTracks(QStringList());
-        }
-        co_await delay(kSettleMs);
-
-        QStringList paths;
-        for (const auto &f : files)
-            paths << f.path;
-        const Json importReply = co_await client.importAudioAsTrack(paths, audioOperationCommandText(request.audioOperation));
-        logDebug(QStringLiteral("Import result: ") + json::dump(importReply));
-
-        const TrackList selected = co_await repository.getSelectedTracks();
-        co_await delay(kSettleMs);
-        logDebug(QStringLiteral("DEBUG: Selected tracks after import: ") + trackNames(selected));
-
-        logDebug(QStringLiteral("DEBUG: Applying color: ") + request.color);
-        co_await applyColorToSelectedTracks(request.color);
-
-        TrackList candidates;
-        for (const auto &t : selected)
-            if (t.type == TrackType::audio)
-                candidates << t;
-
-        for (qsizetype i = 0; i < files.size(); ++i) {
-            const TrackImportData &file = files[i];
-            const QString base = fileBaseName(file.fileName);
-            const QString &desired = file.name;
-            logDebug(QStringLiteral("DEBUG: Processing track - fileName: ") + base + QStringLiteral(", desiredName: ") +
-                     desired);
-            const auto track = findAndRemoveMatchingTrack(candidates, base, request.audioOperation);
-            if (!track) {
-                logDebug(QStringLiteral("DEBUG: WARNING! No matching track found for fileName: ") + base);
+        co_await selectImportDestination(ptsl, request);
+        co_await importFiles(ptsl, request);
+        TrackList candidates = co_await colourNewTracks(ptsl, request.color);
+        for (qsizetype i = 0; i < request.trackPaths.size(); ++i) {
+            const TrackImportData &file = request.trackPaths[i];
+            const auto named = co_await nameTrackOfFile(ptsl, candidates, file, request.audioOperation);
+            if (!named)
                 continue;
-            }
-            logDebug(QStringLiteral("DEBUG: Found matching track - currentName: ") + track->name);
-
-            QString finalName = desired;
-            if (track->name != desired)
-                finalName = co_await client.generateUniqueTrackName(desired);
-            logDebug(QStringLiteral("DEBUG: Generated unique name - desired: ") + desired + QStringLiteral(", final: ") +
-                     finalName);
-
-            QString shownName = track->name;
-            if (track->name == finalName) {
-                logDebug(QStringLiteral("DEBUG: No renaming needed - track already has correct name: ") + finalName);
-                renamed.append(RenamedTrack{desired, finalName});
-                outcome.requestIndices.append(i);
-                logDebug(QStringLiteral("DEBUG: Added to renamedTracks (no change) - oldName: ") + desired +
-                         QStringLiteral(", newName: ") + finalName);
-            } else {
-                logDebug(QStringLiteral("DEBUG: Renaming track from ") + track->name + QStringLiteral(" to ") + finalName);
-                co_await repository.renameTargetTrack(track->name, finalName);
-                shownName = finalName;
-                renamed.append(RenamedTrack{desired, finalName});
-                outcome.requestIndices.append(i);
-                logDebug(QStringLiteral("DEBUG: Added to renamedTracks - oldName: ") + desired +
-                         QStringLiteral(", newName: ") + finalName);
-            }
-
-            switch (request.renameOption) {
-            case RenameOption::renameClip:
-                logDebug(QStringLiteral("DEBUG: Renaming clips for track: ") + shownName +
-                         QStringLiteral(" clip base name: ") + base);
-                co_await repository.remaneTargetClips(base, finalName, false);
-                break;
-            case RenameOption::renameClipAndFile:
-                logDebug(QStringLiteral("DEBUG: Renaming clips and files for track: ") + shownName +
-                         QStringLiteral(" clip base name: ") + base);
-                co_await repository.remaneTargetClips(base, finalName, true);
-                break;
-            case RenameOption::noRename:
-                break;
-            }
+            renamed.append(named->entry);
+            outcome.requestIndices.append(i);
+            co_await renameClipsOfTrack(ptsl, request.renameOption, named->shownName, fileBaseName(file.fileName),
+                                        named->entry.newName);
         }
-
         logDebug(QStringLiteral("DEBUG: Final renamedTracks list: ") + renamedList(renamed));
         outcome.response.success = true;
     } catch (const std::exception &e) {
-        if (dynamic_cast<const TimeoutError *>(&e))
-            logDebug(QStringLiteral("Error in importAudioAdvanced (PTSL timeout, %1 files, %2): ")
-                         .arg(files.size())
-                         .arg(enumText(request.audioOperation)) +
-                     errorText(e));
-        else
-            logDebug(QStringLiteral("Error in importAudioAdvanced: ") + errorText(e));
+        logImportFailure(e, request);
         outcome.response.success = false;
         outcome.response.error = errorText(e);
     }
     co_return outcome;
 }
 
-QCoro::Task<ImportAudioResponse> importAudioAdvanced(PTSLRepository &repository, ImportAudioRequest request)
+QCoro::Task<ImportAudioResponse> importAudioAdvanced(PTSLApi &ptsl, ImportAudioRequest request)
 {
-    ImportAudioOutcome outcome = co_await importAudioAdvancedDetailed(repository, std::move(request));
+    ImportAudioOutcome outcome = co_await importAudioAdvancedDetailed(ptsl, std::move(request));
     co_return std::move(outcome.response);
 }
 

@@ -14,7 +14,7 @@
 
 namespace velto {
 
-class PTSLRepository;
+class PTSLApi;
 
 // The reply together with, for each "renamed" entry, the position in the
 // request's track list of the file it stands for.
@@ -26,9 +26,8 @@ struct ImportAudioOutcome {
 // A failure of the first registration reaches the caller; every later
 // failure becomes a reply with "success" false, the error text and the
 // entries renamed so far.
-QCoro::Task<ImportAudioOutcome> importAudioAdvancedDetailed(PTSLRepository &repository,
-                                                           ImportAudioRequest request);
-QCoro::Task<ImportAudioResponse> importAudioAdvanced(PTSLRepository &repository, ImportAudioRequest request);
+QCoro::Task<ImportAudioOutcome> importAudioAdvancedDetailed(PTSLApi &ptsl, ImportAudioRequest request);
+QCoro::Task<ImportAudioResponse> importAudioAdvanced(PTSLApi &ptsl, ImportAudioRequest request);
 
 // The new track of a file: among `candidates` (the new audio tracks), the
 // first named exactly like the file's base name or with a ".N" added, else

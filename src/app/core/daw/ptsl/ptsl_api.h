@@ -23,11 +23,11 @@ public:
     virtual QCoro::Task<TrackList> getSelectedTracks() = 0;
     virtual QCoro::Task<TrackList> getAllTracks() = 0;
     // Selected tracks, without those inside a selected routing folder.
-    virtual QCoro::Task<TrackList> getIndivisualFoldersSelecet() = 0;
+    virtual QCoro::Task<TrackList> getIndividualFoldersSelection() = 0;
     // Names of the online tracks among those that are not selected.
     virtual QCoro::Task<QStringList> getOnlineTracks() = 0;
     virtual QCoro::Task<void> setOpenStateRoutingFolders(bool enabled) = 0;
-    virtual QCoro::Task<void> remaneTargetClips(QString clipName, QString newName, bool renameFile) = 0;
+    virtual QCoro::Task<void> renameTargetClips(QString clipName, QString newName, bool renameFile) = 0;
     virtual QCoro::Task<void> renameTargetTrack(QString currentName, QString newName) = 0;
 
     // Memory location 999 "trackconfig", held during an import.
@@ -40,6 +40,17 @@ public:
     virtual QCoro::Task<void> closeSession() = 0;
     virtual QCoro::Task<Json> getSelectionTimeline() = 0;
     virtual QCoro::Task<void> setTimelineToSelection(Json selection) = 0;
+
+    // Registers a new connection; a time-out after 8 s.
+    virtual QCoro::Task<void> _connect() = 0;
+
+    // Steps of an operation that has registered already: none registers
+    // again and every failure reaches the caller.
+    // Selects no track.
+    virtual QCoro::Task<void> clearTrackSelection() = 0;
+    // `audioOperation` is "AddAudio", "CopyAudio" or "ConvertAudio"; the reply.
+    virtual QCoro::Task<Json> importAudioAsTrack(QStringList audioFiles, QString audioOperation) = 0;
+    virtual QCoro::Task<QString> generateUniqueTrackName(QString desiredName) = 0;
 };
 
 } // namespace velto

@@ -89,7 +89,7 @@ public:
     QCoro::Task<void> openSession(QString sessionPath);
     QCoro::Task<void> closeSession();
     QCoro::Task<Json> getSelectionTimeline();
-    QCoro::Task<void> setTimelinetoSelection(Json selection);
+    QCoro::Task<void> setTimelineToSelection(Json selection);
 
     // Bounce: tries "Output", "Bus" and "PhysicalOutput" for each mix source
     // until Pro Tools accepts one, and tells the caller how it ended.

@@ -312,7 +312,7 @@ QCoro::Task<Json> PtslClient::getSelectionTimeline()
     co_return decodeObject(response);
 }
 
-QCoro::Task<void> PtslClient::setTimelinetoSelection(Json selection)
+QCoro::Task<void> PtslClient::setTimelineToSelection(Json selection)
 {
     // `selection` is the caller's copy: its flags stay booleans, so the same
     // selection can be applied again and sends the same texts.
@@ -330,7 +330,7 @@ QCoro::Task<ExportMixOutcome> PtslClient::exportMix(QString fileName, Json mixSo
               + (timelineSelection ? json::dump(*timelineSelection) : QStringLiteral("null")));
     requireSession();
     if (timelineSelection && !timelineSelection->is_null() && !timelineSelection->empty())
-        co_await setTimelinetoSelection(*timelineSelection);
+        co_await setTimelineToSelection(*timelineSelection);
 
     ExportMixOutcome outcome; // refused until Pro Tools takes one
     if (!mixSourceList.is_array())

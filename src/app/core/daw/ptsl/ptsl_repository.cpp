@@ -75,7 +75,22 @@ QCoro::Task<void> PTSLRepository::_connect()
     registered.waitForFinished(); // rethrows the registration's failure
 }
 
-bool PTSLRepository::_isInactiveOrHidde(const Json &entry)
+QCoro::Task<void> PTSLRepository::clearTrackSelection()
+{
+    co_await m_client->selectTracks(QStringList());
+}
+
+QCoro::Task<Json> PTSLRepository::importAudioAsTrack(QStringList audioFiles, QString audioOperation)
+{
+    co_return co_await m_client->importAudioAsTrack(std::move(audioFiles), std::move(audioOperation));
+}
+
+QCoro::Task<QString> PTSLRepository::generateUniqueTrackName(QString desiredName)
+{
+    co_return co_await m_client->generateUniqueTrackName(std::move(desiredName));
+}
+
+bool PTSLRepository::_isInactiveOrHidden(const Json &entry)
 {
     const auto attributes = entry.find("track_attributes");
     if (attributes == entry.end() || !attributes->is_object())
@@ -92,7 +107,7 @@ TrackList PTSLRepository::tracksFromReply(const Json &reply, bool selected, bool
 {
     TrackList tracks;
     for (const auto &entry : requireTrackList(reply)) {
-        if (_isInactiveOrHidde(entry))
+        if (_isInactiveOrHidden(entry))
             continue;
         TrackModel::Init init;
         if (entry.contains("id") && entry.at("id").is_string())
@@ -154,7 +169,7 @@ QCoro::Task<TrackList> PTSLRepository::getAllTracks()
     co_return tracksFromReply(reply, false);
 }
 
-QCoro::Task<TrackList> PTSLRepository::getIndivisualFoldersSelecet()
+QCoro::Task<TrackList> PTSLRepository::getIndividualFoldersSelection()
 {
     co_await _connect();
     const Json reply = co_await m_client->getSelectedTracksExcludingTheOnesInRoutingFolders();
@@ -187,7 +202,7 @@ QCoro::Task<void> PTSLRepository::setOpenStateRoutingFolders(bool enabled)
     }
 }
 
-QCoro::Task<void> PTSLRepository::remaneTargetClips(QString clipName, QString newName, bool renameFile)
+QCoro::Task<void> PTSLRepository::renameTargetClips(QString clipName, QString newName, bool renameFile)
 {
     co_await _connect();
     try {
@@ -248,7 +263,7 @@ QCoro::Task<void> PTSLRepository::setTimelineToSelection(Json selection)
     co_await _connect();
     // The client turns the roll flags into PTSL texts; passing the object on
     // unchanged keeps that to exactly one conversion.
-    co_await m_client->setTimelinetoSelection(std::move(selection));
+    co_await m_client->setTimelineToSelection(std::move(selection));
 }
 
 } // namespace velto

@@ -19,17 +19,15 @@ public:
 
     explicit PTSLRepository(std::shared_ptr<PtslClient> client);
 
-    PtslClient &client() const { return *m_client; }
-
     QCoro::Task<void> selectAllClipsOnTrack(QString trackName) override;
     QCoro::Task<void> selectTracksString(QString trackName) override;
     QCoro::Task<void> selectTracksList(QStringList trackNames) override;
     QCoro::Task<TrackList> getSelectedTracks() override;
     QCoro::Task<TrackList> getAllTracks() override;
-    QCoro::Task<TrackList> getIndivisualFoldersSelecet() override;
+    QCoro::Task<TrackList> getIndividualFoldersSelection() override;
     QCoro::Task<QStringList> getOnlineTracks() override;
     QCoro::Task<void> setOpenStateRoutingFolders(bool enabled) override;
-    QCoro::Task<void> remaneTargetClips(QString clipName, QString newName, bool renameFile) override;
+    QCoro::Task<void> renameTargetClips(QString clipName, QString newName, bool renameFile) override;
     QCoro::Task<void> renameTargetTrack(QString currentName, QString newName) override;
     QCoro::Task<void> createMemoryLocation() override;
     QCoro::Task<void> selectMemoryLocation() override;
@@ -39,15 +37,18 @@ public:
     QCoro::Task<Json> getSelectionTimeline() override;
     QCoro::Task<void> setTimelineToSelection(Json selection) override;
 
-    // Registers a new connection; fails with a time-out after 8 s, while the
-    // registration itself may still finish later and set the session id.
-    QCoro::Task<void> _connect();
+    // Fails with a time-out after 8 s, while the registration itself may
+    // still finish later and set the session id.
+    QCoro::Task<void> _connect() override;
+    QCoro::Task<void> clearTrackSelection() override;
+    QCoro::Task<Json> importAudioAsTrack(QStringList audioFiles, QString audioOperation) override;
+    QCoro::Task<QString> generateUniqueTrackName(QString desiredName) override;
 
     // The track mapping: the entries of "track_list", hidden and inactive
     // tracks left out. Fails when the reply has no "track_list" list or an
     // entry lacks its name or type.
     static TrackList tracksFromReply(const Json &reply, bool selected, bool keepParent = true);
-    static bool _isInactiveOrHidde(const Json &entry);
+    static bool _isInactiveOrHidden(const Json &entry);
 
 private:
     std::shared_ptr<PtslClient> m_client;

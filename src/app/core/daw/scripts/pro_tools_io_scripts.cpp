@@ -34,6 +34,12 @@ const QString kIoViewAndEditWindow = QStringLiteral(
     "\t\tif ioMark is not \"\u2713\" then click ioItem\n"
     "\t\tset editWindow to first window whose title contains \"Edit: \"\n");
 
+} // namespace
+
+const QString &itemJoinHandler() { return kJoinHandler; }
+
+namespace {
+
 QString logList(const QString &expression)
 {
     return QStringLiteral("\t\tlog (my veltoJoin(") + expression + QStringLiteral("))\n");

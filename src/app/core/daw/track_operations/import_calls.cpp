@@ -4,9 +4,6 @@
 #include "core/logging/log.h"
 #include "core/repositories/local_server_api.h"
 #include "core/utils/errors.h"
-#include "state/instrument_class_notifier.h"
-#include "state/instrument_notifier.h"
-#include "state/utility_states.h"
 
 #include <charconv>
 #include <cmath>
@@ -31,7 +28,7 @@ std::optional<quint32> uniformColor(const QString &setting, bool logic)
     return std::nullopt;
 }
 
-QCoro::Task<void> postStripSilence(QString path, const InstrumentNotifier &settings, LocalServerApi &localServer)
+QCoro::Task<void> postStripSilence(QString path, LogicStripSettings settings, LocalServerApi &localServer)
 {
     QueryParameters parameters = stripSilenceLogicParameters(settings);
     co_await localServer.post(std::move(path), std::nullopt, std::move(parameters));
@@ -49,23 +46,20 @@ QString shortestDecimal(double value)
     return text;
 }
 
-QCoro::Task<void> recolorTracks(InstrumentNotifier &settings, InstrumentClassNotifier &categories,
-                                UtilityStates &utility)
+InstrumentList recolorTracks(const InstrumentList &tracks, const InstrumentClassList &categories,
+                             const QString &setting, bool logic)
 {
-    const bool logic = utility.daw() == QLatin1String("logic");
-    const QString setting = logic ? settings.colorCodeSettingsLogic() : settings.colorCodeSettings();
-
     InstrumentList recoloured;
     if (const auto color = uniformColor(setting, logic)) {
-        for (Instrument track : settings.tracks()) {
+        for (Instrument track : tracks) {
             track.color = *color;
             recoloured.append(track);
         }
     } else if (setting == QLatin1String("Color palette")) {
-        for (const Instrument &source : settings.tracks()) {
+        for (const Instrument &source : tracks) {
             const QString type = source.instrumentType.value_or(QString()).toLower();
             std::optional<quint32> color;
-            for (const auto &category : categories.categories())
+            for (const auto &category : categories)
                 for (const auto &t : category.types)
                     if (source.instrumentType && t.id.toLower() == type)
                         color = category.color;
@@ -76,40 +70,37 @@ QCoro::Task<void> recolorTracks(InstrumentNotifier &settings, InstrumentClassNot
             }
         }
     }
-    for (const Instrument &track : recoloured)
-        settings.updateInstrument(track);
-    co_return;
+    return recoloured;
 }
 
-QCoro::Task<QList<ImportGroupError>> createCommandBatch(InstrumentClassNotifier &categories,
-                                                        InstrumentNotifier &settings, RouteOutputNotifier &routing,
-                                                        PTSLRepository &repository)
+QCoro::Task<ImportBatchResult> createCommandBatch(InstrumentClassList categories, ImportBatchSettings settings,
+                                                  InstrumentList tracks, PTSLApi &ptsl, StopToken stop)
 {
     QStringList names;
-    for (const auto &category : categories.categories())
+    for (const auto &category : categories)
         names << category.getName();
     if (!names.contains(QStringLiteral("others")))
         names << QStringLiteral("others");
-    co_return co_await addTrackInBatch(names, settings.importSettings(), settings.clipRenameSettings(), routing,
-                                       repository, settings, categories);
+    co_return co_await addTrackInBatch(std::move(names), std::move(settings), std::move(tracks),
+                                       std::move(categories), ptsl, std::move(stop));
 }
 
-QList<QPair<QString, QString>> stripSilenceLogicParameters(const InstrumentNotifier &settings)
+QList<QPair<QString, QString>> stripSilenceLogicParameters(const LogicStripSettings &settings)
 {
     return {
-        {QStringLiteral("threshold_param"), QString::number(qint64(std::trunc(settings.stripTresholdLogic())))},
-        {QStringLiteral("minimum_param"), shortestDecimal(settings.minimunTime())},
-        {QStringLiteral("pre_param"), shortestDecimal(settings.preAttack())},
-        {QStringLiteral("post_param"), shortestDecimal(settings.postRelease())},
+        {QStringLiteral("threshold_param"), QString::number(qint64(std::trunc(settings.threshold)))},
+        {QStringLiteral("minimum_param"), shortestDecimal(settings.minimumTime)},
+        {QStringLiteral("pre_param"), shortestDecimal(settings.preAttack)},
+        {QStringLiteral("post_param"), shortestDecimal(settings.postRelease)},
     };
 }
 
-QCoro::Task<void> stripSilenceLogicPro(const InstrumentNotifier &settings, LocalServerApi &localServer)
+QCoro::Task<void> stripSilenceLogicPro(LogicStripSettings settings, LocalServerApi &localServer)
 {
     co_await postStripSilence(QStringLiteral("/strip_silence_on_each_tracks_logic"), settings, localServer);
 }
 
-QCoro::Task<void> stripSilenceSelectedTracksLogicPro(const InstrumentNotifier &settings, LocalServerApi &localServer)
+QCoro::Task<void> stripSilenceSelectedTracksLogicPro(LogicStripSettings settings, LocalServerApi &localServer)
 {
     co_await postStripSilence(QStringLiteral("/strip_silence_on_selected_tracks_logic"), settings, localServer);
 }

@@ -14,34 +14,37 @@
 
 namespace velto {
 
-class InstrumentClassNotifier;
-class InstrumentNotifier;
 class LocalServerApi;
-class PTSLRepository;
-class RouteOutputNotifier;
-class UtilityStates;
+class PTSLApi;
 
-// Recolours the import list by the colour setting of the detected DAW
-// (Logic Pro's when `daw` is "logic", else Pro Tools'): "Color palette"
-// gives each track its category's colour, "Default" (and Logic Pro's "Auto
-// (24)"/"Auto (96)") cell 3_22 of the palette, Pro Tools' "None" black.
-// Each recoloured track is written back and notified on its own.
-QCoro::Task<void> recolorTracks(InstrumentNotifier &settings, InstrumentClassNotifier &categories,
-                                UtilityStates &utility);
+// New colours for the import list under the colour setting of the
+// detected DAW (`setting` is Logic Pro's when `logic`, else Pro Tools'):
+// "Color palette" gives each track its category's colour, "Default" (and
+// Logic Pro's "Auto (24)"/"Auto (96)") cell 3_22 of the palette, Pro Tools'
+// "None" black. Returns the tracks whose colour is set, recoloured, in list
+// order; the caller writes each back.
+InstrumentList recolorTracks(const InstrumentList &tracks, const InstrumentClassList &categories,
+                             const QString &setting, bool logic);
 
 // The Pro Tools import batch over every category, and "others" at the end
-// unless a category has that name, with the user's import settings.
-QCoro::Task<QList<ImportGroupError>> createCommandBatch(InstrumentClassNotifier &categories,
-                                                        InstrumentNotifier &settings, RouteOutputNotifier &routing,
-                                                        PTSLRepository &repository);
+// unless a category has that name.
+QCoro::Task<ImportBatchResult> createCommandBatch(InstrumentClassList categories, ImportBatchSettings settings,
+                                                  InstrumentList tracks, PTSLApi &ptsl, StopToken stop = {});
 
-// Strip silence in Logic Pro with the Logic strip settings of `settings`:
-// on every imported track, or on the tracks selected in Logic Pro. The
-// local server's errors reach the caller.
-QCoro::Task<void> stripSilenceLogicPro(const InstrumentNotifier &settings, LocalServerApi &localServer);
-QCoro::Task<void> stripSilenceSelectedTracksLogicPro(const InstrumentNotifier &settings, LocalServerApi &localServer);
+// Logic Pro's strip-silence settings.
+struct LogicStripSettings {
+    double threshold = -80;
+    double minimumTime = 1.5;
+    double preAttack = 0.25;
+    double postRelease = 0.5;
+};
+
+// Strip silence in Logic Pro: on every imported track, or on the tracks
+// selected in Logic Pro. The local server's errors reach the caller.
+QCoro::Task<void> stripSilenceLogicPro(LogicStripSettings settings, LocalServerApi &localServer);
+QCoro::Task<void> stripSilenceSelectedTracksLogicPro(LogicStripSettings settings, LocalServerApi &localServer);
 // The query parameters both send, in order.
-QList<QPair<QString, QString>> stripSilenceLogicParameters(const InstrumentNotifier &settings);
+QList<QPair<QString, QString>> stripSilenceLogicParameters(const LogicStripSettings &settings);
 
 // Asks the local server to classify the file again for the instrument name;
 // the reply body, which must be a JSON object ("name", "info").

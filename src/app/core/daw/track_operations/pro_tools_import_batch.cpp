@@ -2,14 +2,11 @@
 
 #include "core/daw/pro_tools/pro_tools_import.h"
 #include "core/daw/pro_tools/pro_tools_io.h"
-#include "core/daw/ptsl/ptsl_repository.h"
+#include "core/daw/ptsl/ptsl_api.h"
 #include "core/daw/track_operations/color_translation.h"
+#include "core/daw/track_operations/track_groups.h"
 #include "core/logging/log.h"
 #include "core/utils/errors.h"
-#include "state/instrument_class_notifier.h"
-#include "state/instrument_notifier.h"
-#include "state/process_stopped.h"
-#include "state/route_output_notifier.h"
 
 #include <QHash>
 #include <QSet>
@@ -21,30 +18,6 @@ namespace velto {
 namespace {
 
 const QString kDefaultDestination = QStringLiteral("default");
-
-// The tracks of one destination, or of one instrument type of it, by their
-// positions in the track list at the start of the category.
-struct TrackGroup {
-    QString key;
-    QList<qsizetype> positions;
-};
-
-template <typename KeyOf>
-QList<TrackGroup> groupBy(const InstrumentList &tracks, const QList<qsizetype> &positions, KeyOf keyOf)
-{
-    QList<TrackGroup> groups;
-    QHash<QString, qsizetype> index;
-    for (qsizetype p : positions) {
-        const QString key = keyOf(tracks[p]);
-        auto it = index.constFind(key);
-        if (it == index.cend()) {
-            it = index.insert(key, groups.size());
-            groups.append(TrackGroup{key, {}});
-        }
-        groups[*it].positions.append(p);
-    }
-    return groups;
-}
 
 QString destinationKey(const Instrument &track)
 {
@@ -64,12 +37,6 @@ QString resolveDestination(const QString &key, const FolderInputs &folders)
     }
     return key;
 }
-
-// What one import needs to know of one track of the list.
-struct BatchFile {
-    quint64 key = 0;
-    TrackImportData data;
-};
 
 } // namespace
 
@@ -95,9 +62,9 @@ RenameOption renameOptionFromSetting(const QString &setting)
     return renameOptionFromDigit(setting).value_or(RenameOption::noRename);
 }
 
-QString getInstrumentTypeNamebyId(const QString &typeId, const InstrumentClassNotifier &categories)
+QString getInstrumentTypeNamebyId(const QString &typeId, const InstrumentClassList &categories)
 {
-    for (const auto &category : categories.categories())
+    for (const auto &category : categories)
         for (const auto &type : category.types)
             if (type.id == typeId)
                 return type.name;
@@ -145,8 +112,9 @@ QList<QList<TrackImportData>> splitImportWaves(const QList<TrackImportData> &ent
     return batches;
 }
 
-void makeInstrumentNamesUnique(InstrumentList &tracks, InstrumentNotifier *nameFields)
+QList<TrackRename> makeInstrumentNamesUnique(InstrumentList &tracks)
 {
+    QList<TrackRename> renamed;
     QHash<QString, int> counts;
     QSet<QString> taken;
     for (const auto &t : tracks) {
@@ -165,124 +133,136 @@ void makeInstrumentNamesUnique(InstrumentList &tracks, InstrumentNotifier *nameF
         lastNumber.insert(name, n);
         taken.insert(candidate);
         track.name = candidate;
-        if (nameFields)
-            nameFields->setNameText(track, candidate);
+        renamed.append(TrackRename{track.key(), candidate});
+    }
+    return renamed;
+}
+
+namespace {
+
+// One run of the batch: what it read at the start and where each
+// destination's chain of new tracks ends.
+struct BatchRun {
+    ImportBatchSettings settings;
+    InstrumentList tracks;
+    InstrumentClassList categories;
+    FolderInputs folders;
+    // Destination -> the last track created for it in this run.
+    QHash<QString, QString> lastTrackOf;
+    ImportBatchResult result;
+};
+
+// Opens the routing folders when tracks go into them, and reads which input
+// each folder has.
+QCoro::Task<FolderInputs> prepareRoutingFolders(PTSLApi &ptsl, bool moveIntoFolders)
+{
+    if (moveIntoFolders)
+        co_await openAllProtoolsRoutingFolders(ptsl);
+    co_return co_await getProtoolsFolderInputs();
+}
+
+ImportAudioRequest batchRequest(const BatchRun &run, const QList<TrackImportData> &entries,
+                                const QList<qsizetype> &batch, std::optional<QString> outputRoute,
+                                const QString &colorCode)
+{
+    ImportAudioRequest request;
+    for (qsizetype e : batch)
+        request.trackPaths.append(entries[e]);
+    if (outputRoute) {
+        request.outputRoute = *outputRoute;
+        request.selectTrack = true;
+    }
+    request.keepFilename = run.settings.keepFilename;
+    request.renameOption = run.settings.clipRename;
+    request.audioOperation = run.settings.audioOperation;
+    request.color = colorCode;
+    return request;
+}
+
+// Imports one instrument type's tracks of one destination, in batches that
+// keep split-stereo pairs apart, each batch after the track the previous one
+// created when tracks go into folders. The names Pro Tools gave join the
+// result unless a batch failed; then the group costs one failure entry.
+QCoro::Task<void> importTypeGroup(BatchRun &run, PTSLApi &ptsl, QString destinationName, TrackGroup group)
+{
+    const QString typeName = getInstrumentTypeNamebyId(group.key, run.categories);
+    const QString groupName = typeName == QLatin1String("Unknown") ? group.key : typeName;
+
+    QList<TrackImportData> entries;
+    QList<quint64> keys;
+    QString colorCode;
+    for (qsizetype p : group.positions) {
+        const Instrument &t = run.tracks[p];
+        entries.append(TrackImportData{t.file ? fileDisplayPath(*t.file) : QString(), t.oldName, t.name});
+        keys.append(t.key());
+        colorCode = proToolsColorCode(t.color, run.settings.colorCodeSetting);
+    }
+
+    const bool chain = run.settings.moveIntoFolders;
+    const QString destination = resolveDestination(destinationName, run.folders);
+    const QString startTrack = run.lastTrackOf.value(destination, destination);
+
+    try {
+        QList<TrackRename> newNames;
+        std::optional<QString> error;
+        bool failed = false;
+        const auto batches = splitImportWaveIndices(entries);
+        for (qsizetype b = 0; b < batches.size(); ++b) {
+            std::optional<QString> route;
+            if (chain)
+                route = b == 0 ? startTrack : run.lastTrackOf.value(destination, startTrack);
+            ImportAudioRequest request = batchRequest(run, entries, batches[b], route, colorCode);
+            const ImportAudioOutcome outcome = co_await importAudioAdvancedDetailed(ptsl, std::move(request));
+            for (qsizetype r = 0; r < outcome.response.renamed.size(); ++r)
+                newNames.append(TrackRename{keys[batches[b][outcome.requestIndices[r]]],
+                                            outcome.response.renamed[r].newName});
+            if (!outcome.response.success && !failed) {
+                failed = true;
+                error = outcome.response.error;
+            }
+            if (chain && !outcome.response.renamed.isEmpty())
+                run.lastTrackOf.insert(destination, outcome.response.renamed.last().newName);
+        }
+
+        if (failed) {
+            run.result.failures.append(ImportGroupError{groupName, error.value_or(QStringLiteral("Unknown error"))});
+            co_return;
+        }
+        run.result.renamed.append(newNames);
+        if (chain && !newNames.isEmpty())
+            run.lastTrackOf.insert(destination, newNames.last().newName);
+    } catch (const std::exception &e) {
+        run.result.failures.append(ImportGroupError{groupName, errorText(e)});
     }
 }
 
-QCoro::Task<QList<ImportGroupError>> addTrackInBatch(QStringList categoryNames, QString audioOperationSetting,
-                                                     QString clipRenameSetting, RouteOutputNotifier &routing,
-                                                     PTSLRepository &repository, InstrumentNotifier &settings,
-                                                     InstrumentClassNotifier &categories)
+QCoro::Task<void> importCategory(BatchRun &run, PTSLApi &ptsl, QString category)
 {
-    QList<ImportGroupError> failures;
-    const AudioOperation operation = audioOperationFromSetting(audioOperationSetting);
-    const RenameOption renameOption = renameOptionFromSetting(clipRenameSetting);
-    const bool moveIntoFolders = routing.moveTracks() && routing.routing();
-
-    if (moveIntoFolders)
-        co_await openAllProtoolsRoutingFolders(repository);
-    // Destination -> the last track created for it in this run.
-    QHash<QString, QString> lastTrackOf;
-    const FolderInputs folders = co_await getProtoolsFolderInputs();
-
-    for (const QString &category : categoryNames) {
-        if (processStopped())
-            co_return failures;
-
-        // The category's tracks as they are now; the list may change while an
-        // import waits, so renames find their track again by key.
-        const InstrumentList snapshot = settings.tracks();
-        QList<qsizetype> inCategory;
-        for (qsizetype i = 0; i < snapshot.size(); ++i) {
-            const Instrument &t = snapshot[i];
-            if (t.type.compare(category, Qt::CaseInsensitive) == 0 &&
-                json::stringOr(t.info, "is_silence") != QLatin1String("True"))
-                inCategory.append(i);
-        }
-        if (inCategory.isEmpty())
-            continue;
-
-        for (const TrackGroup &destinationGroup : groupBy(snapshot, inCategory, destinationKey)) {
-            const auto typeGroups = groupBy(snapshot, destinationGroup.positions,
-                                            [](const Instrument &t) { return t.instrumentType.value_or(QString()); });
-
-            for (const TrackGroup &typeGroup : typeGroups) {
-                const QString typeName = getInstrumentTypeNamebyId(typeGroup.key, categories);
-                const QString groupName = typeName == QLatin1String("Unknown") ? typeGroup.key : typeName;
-
-                QList<TrackImportData> entries;
-                QList<quint64> keys;
-                QString colorCode;
-                for (qsizetype p : typeGroup.positions) {
-                    const Instrument &t = snapshot[p];
-                    entries.append(TrackImportData{t.file ? fileDisplayPath(*t.file) : QString(), t.oldName, settings.nameText(t)});
-                    keys.append(t.key());
-                    colorCode = proToolsColorCode(t.color, settings.colorCodeSettings());
-                }
-
-                const QString destination = resolveDestination(destinationGroup.key, folders);
-                const QString startTrack = lastTrackOf.value(destination, destination);
-
-                try {
-                    QList<QPair<quint64, QString>> newNames;
-                    std::optional<QString> error;
-                    bool failed = false;
-                    const auto batches = splitImportWaveIndices(entries);
-                    for (qsizetype b = 0; b < batches.size(); ++b) {
-                        ImportAudioRequest request;
-                        for (qsizetype e : batches[b])
-                            request.trackPaths.append(entries[e]);
-                        if (moveIntoFolders) {
-                            request.outputRoute = b == 0 ? startTrack : lastTrackOf.value(destination, startTrack);
-                            request.selectTrack = true;
-                        }
-                        request.keepFilename = settings.trackRenameSettings() == QLatin1String("2");
-                        request.renameOption = renameOption;
-                        request.audioOperation = operation;
-                        request.color = colorCode;
-
-                        const ImportAudioOutcome outcome = co_await importAudioAdvancedDetailed(repository, request);
-                        for (qsizetype r = 0; r < outcome.response.renamed.size(); ++r)
-                            newNames.append(QPair<quint64, QString>{keys[batches[b][outcome.requestIndices[r]]],
-                                             outcome.response.renamed[r].newName});
-                        if (!outcome.response.success && !failed) {
-                            failed = true;
-                            error = outcome.response.error;
-                        }
-                        if (moveIntoFolders && !outcome.response.renamed.isEmpty())
-                            lastTrackOf.insert(destination, outcome.response.renamed.last().newName);
-                    }
-
-                    if (failed) {
-                        failures.append(ImportGroupError{groupName, error.value_or(QStringLiteral("Unknown error"))});
-                        continue;
-                    }
-
-                    // Each new name goes to the track that was imported under
-                    // it, found by its key in the list as it is now.
-                    QString lastName;
-                    for (const auto &[key, newName] : newNames) {
-                        const auto &current = settings.tracks();
-                        const auto it = std::find_if(current.cbegin(), current.cend(),
-                                                     [key = key](const Instrument &t) { return t.key() == key; });
-                        if (it == current.cend())
-                            continue;
-                        Instrument renamed = *it;
-                        renamed.name = newName;
-                        settings.setNameText(renamed, newName);
-                        settings.updateInstrument(renamed);
-                        lastName = newName;
-                    }
-                    if (!lastName.isEmpty() && moveIntoFolders)
-                        lastTrackOf.insert(destination, lastName);
-                } catch (const std::exception &e) {
-                    failures.append(ImportGroupError{groupName, errorText(e)});
-                }
-            }
-        }
+    const QList<qsizetype> inCategory = tracksOfCategory(run.tracks, category);
+    if (inCategory.isEmpty())
+        co_return;
+    for (const TrackGroup &destinationGroup : groupBy(run.tracks, inCategory, destinationKey)) {
+        const auto typeGroups = groupBy(run.tracks, destinationGroup.positions,
+                                        [](const Instrument &t) { return t.instrumentType.value_or(QString()); });
+        for (const TrackGroup &typeGroup : typeGroups)
+            co_await importTypeGroup(run, ptsl, destinationGroup.key, typeGroup);
     }
-    co_return failures;
+}
+
+} // namespace
+
+QCoro::Task<ImportBatchResult> addTrackInBatch(QStringList categoryNames, ImportBatchSettings settings,
+                                               InstrumentList tracks, InstrumentClassList categories,
+                                               PTSLApi &ptsl, StopToken stop)
+{
+    BatchRun run{std::move(settings), std::move(tracks), std::move(categories), {}, {}, {}};
+    run.folders = co_await prepareRoutingFolders(ptsl, run.settings.moveIntoFolders);
+    for (const QString &category : categoryNames) {
+        if (stop.stop_requested())
+            break;
+        co_await importCategory(run, ptsl, category);
+    }
+    co_return std::move(run.result);
 }
 
 } // namespace velto

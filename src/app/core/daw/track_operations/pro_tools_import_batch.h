@@ -9,7 +9,9 @@
 #include "core/models/import_audio_request.h"
 #include "core/models/import_options.h"
 #include "core/models/instrument.h"
+#include "core/models/instrument_class.h"
 #include "core/utils/json.h"
+#include "core/utils/stop_token.h"
 
 #include <QList>
 #include <QString>
@@ -18,10 +20,7 @@
 
 namespace velto {
 
-class InstrumentClassNotifier;
-class InstrumentNotifier;
-class PTSLRepository;
-class RouteOutputNotifier;
+class PTSLApi;
 
 // One type group that failed: the group's name (the instrument type's name,
 // or its id when no category knows it) and the error text.
@@ -40,20 +39,48 @@ struct ImportGroupError {
 AudioOperation audioOperationFromSetting(const QString &setting);
 RenameOption renameOptionFromSetting(const QString &setting);
 
+// What an import reads of the user's settings, taken when it starts.
+struct ImportBatchSettings {
+    AudioOperation audioOperation = AudioOperation::convertAudio;
+    RenameOption clipRename = RenameOption::noRename;
+    // Pro Tools keeps the file's name as the clip's (track renaming "2").
+    bool keepFilename = false;
+    // Pro Tools' colour setting ("Color palette", "Default", "None", ...).
+    QString colorCodeSetting = QStringLiteral("Color palette");
+    // Routing is on and tracks go into the routing folder of their destination.
+    bool moveIntoFolders = false;
+};
+
+// A name Pro Tools gave to a track of the import list, found by the
+// track's key.
+struct TrackRename {
+    quint64 key = 0;
+    QString newName;
+    bool operator==(const TrackRename &) const = default;
+};
+
+struct ImportBatchResult {
+    // One entry per type group that failed.
+    QList<ImportGroupError> failures;
+    // The names of the tracks of every group that was imported, in the order
+    // Pro Tools gave them; the caller writes them into the list.
+    QList<TrackRename> renamed;
+};
+
 // Imports the tracks of each category, in the given order, into the open
-// Pro Tools session and renames the tracks of the list as Pro Tools named
-// them. Returns one entry per failed type group; the other groups are still
-// imported. Stops before the next category once `processStopped` is set.
-// Failures of the preparation (opening the routing folders, reading their
-// inputs) reach the caller.
-QCoro::Task<QList<ImportGroupError>> addTrackInBatch(QStringList categoryNames, QString audioOperationSetting,
-                                                     QString clipRenameSetting, RouteOutputNotifier &routing,
-                                                     PTSLRepository &repository, InstrumentNotifier &settings,
-                                                     InstrumentClassNotifier &categories);
+// Pro Tools session. `tracks` is the import list as it is when the import
+// starts, each track named as its name field reads (the name Pro Tools is
+// asked for). A failed type group costs one entry of the result's failures;
+// the other groups are still imported. Stops before the next category once
+// `stop` is requested. Failures of the preparation (opening the routing
+// folders, reading their inputs) reach the caller.
+QCoro::Task<ImportBatchResult> addTrackInBatch(QStringList categoryNames, ImportBatchSettings settings,
+                                               InstrumentList tracks, InstrumentClassList categories,
+                                               PTSLApi &ptsl, StopToken stop = {});
 
 // The name of the first instrument type with this id, through the categories
 // and their types in order; "Unknown" when none has it.
-QString getInstrumentTypeNamebyId(const QString &typeId, const InstrumentClassNotifier &categories);
+QString getInstrumentTypeNamebyId(const QString &typeId, const InstrumentClassList &categories);
 
 // Splits a group's files into batches so that no batch holds two files of
 // one pair base (the base name without ".L"/".R"): each file goes to the
@@ -65,9 +92,9 @@ QList<QList<qsizetype>> splitImportWaveIndices(const QList<TrackImportData> &ent
 QString stereoPairBase(const QString &baseName);
 
 // Numbers repeated track names in place: every track whose name occurs more
-// than once gets the name, a blank and the first number not taken (its name
-// field too). Nobody is notified. Kick, Kick, Snare, Kick 2 become Kick 1,
-// Kick 3, Snare, Kick 2.
-void makeInstrumentNamesUnique(InstrumentList &tracks, InstrumentNotifier *nameFields = nullptr);
+// than once gets the name, a blank and the first number not taken. Kick,
+// Kick, Snare, Kick 2 become Kick 1, Kick 3, Snare, Kick 2. Returns the new
+// names, for the tracks' name fields.
+QList<TrackRename> makeInstrumentNamesUnique(InstrumentList &tracks);
 
 } // namespace velto

@@ -1,16 +1,11 @@
-#include "core/daw/logic/logic_automation_dialog.h"
 #include "core/daw/logic/logic_automation_readiness.h"
 #include "core/utils/delay.h"
 
 #include "fakes/fake_tools.h"
+#include "fakes/recording_engine_presenter.h"
 #include "support/console_capture.h"
 #include "support/run_task.h"
 
-#include <QApplication>
-#include <QLabel>
-#include <QPointer>
-#include <QPushButton>
-#include <QWidget>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -98,70 +93,22 @@ TEST(LogicReadinessNoToolTest, ProbeThatCannotStartExplainsWhy)
 TEST_F(LogicReadinessTest, ReadyWithoutDialog)
 {
     tools.answer(kOsascript, {}, QStringLiteral("Logic Pro"));
-    QWidget window;
-    window.show();
-    EXPECT_TRUE(test::runTask(ensureLogicAutomationReady()));
-    EXPECT_EQ(window.findChild<LogicAutomationDialog *>(), nullptr);
+    test::RecordingEnginePresenter presenter;
+    EXPECT_TRUE(test::runTask(ensureLogicAutomationReady(presenter)));
+    EXPECT_TRUE(presenter.calls.isEmpty());
 }
 
-TEST_F(LogicReadinessTest, RefusalWithoutAWindowAnswersFalseAtOnce)
-{
-    tools.answer(kOsascript, {}, QStringLiteral("NO_LOGIC"));
-    EXPECT_FALSE(test::runTask(ensureLogicAutomationReady()));
-}
-
-TEST_F(LogicReadinessTest, RefusalIsExplainedInADialogThatSettingsDoNotClose)
+TEST_F(LogicReadinessTest, RefusalIsExplainedAndSettingsOpenTheAutomationPane)
 {
     tools.answer(kOsascript, {}, {}, QStringLiteral("execution error: Not authorized (-1743)"), 1);
-    QWidget window;
-    window.show();
-
-    std::optional<bool> ready;
-    auto run = [&]() -> QCoro::Task<void> { ready = co_await ensureLogicAutomationReady(); };
-    auto task = run();
-
-    LogicAutomationDialog *dialog = nullptr;
-    ASSERT_TRUE(test::waitUntil([&] {
-        dialog = window.findChild<LogicAutomationDialog *>();
-        return dialog && dialog->isVisible();
-    }));
-    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Can't control Logic Pro"));
-    EXPECT_EQ(dialog->explanation(), kAutomationText);
-    bool bodyFound = false;
-    for (auto *label : dialog->findChildren<QLabel *>())
-        if (label->text() == kAutomationText) {
-            bodyFound = true;
-            EXPECT_LE(label->maximumWidth(), 460);
-        }
-    EXPECT_TRUE(bodyFound);
-
-    dialog->openSettingsButton()->click();
+    test::RecordingEnginePresenter presenter;
+    presenter.openSettingsPresses = 1;
+    EXPECT_FALSE(test::runTask(ensureLogicAutomationReady(presenter)));
+    ASSERT_EQ(presenter.calls.size(), 1);
+    EXPECT_EQ(presenter.calls[0].dialog, QStringLiteral("logicAutomation"));
+    EXPECT_EQ(presenter.calls[0].text, kAutomationText);
     ASSERT_TRUE(test::waitUntil([&] { return tools.callsOf(QStringLiteral("open")).size() == 1; }));
     EXPECT_EQ(tools.callsOf(QStringLiteral("open"))[0].argv, QStringList{kAutomationPane});
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(ready.has_value());
-    EXPECT_TRUE(dialog->isVisible());
-
-    QPointer<LogicAutomationDialog> guard(dialog);
-    dialog->okButton()->click();
-    ASSERT_TRUE(test::waitUntil([&] { return ready.has_value(); }));
-    EXPECT_FALSE(*ready);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(guard.isNull());
-}
-
-TEST_F(LogicReadinessTest, DialogGoingAwayWithItsWindowEndsTheWait)
-{
-    tools.answer(kOsascript, {}, QStringLiteral("NO_LOGIC"));
-    auto window = std::make_unique<QWidget>();
-    window->show();
-    std::optional<bool> ready;
-    auto run = [&]() -> QCoro::Task<void> { ready = co_await ensureLogicAutomationReady(); };
-    auto task = run();
-    ASSERT_TRUE(test::waitUntil([&] { return window->findChild<LogicAutomationDialog *>() != nullptr; }));
-    window.reset();
-    ASSERT_TRUE(test::waitUntil([&] { return ready.has_value(); }));
-    EXPECT_FALSE(*ready);
 }
 
 } // namespace

@@ -311,9 +311,9 @@ TEST_F(PtslClientTest, CommandBodiesAreSentExactly)
          {{"CloseSession", R"({"save_on_close":true})"}}},
         {"getSelectionTimeline", [](PtslClient &c) -> QCoro::Task<void> { co_await c.getSelectionTimeline(); },
          {{"GetTimelineSelection", R"({"location_type":"TLType_Samples"})"}}},
-        {"setTimelinetoSelection", [](PtslClient &c) -> QCoro::Task<void> {
+        {"setTimelineToSelection", [](PtslClient &c) -> QCoro::Task<void> {
              Json selection = Json::parse(R"({"in_time":"0","out_time":"48000","pre_roll_enabled":true})");
-             co_await c.setTimelinetoSelection(selection);
+             co_await c.setTimelineToSelection(selection);
          },
          {{"SetTimelineSelection",
            R"({"in_time":"0","out_time":"48000","pre_roll_enabled":"TB_True","post_roll_enabled":"TB_False"})"}}},
@@ -450,8 +450,8 @@ TEST_F(PtslClientTest, OneSelectionAppliedTwiceSendsTheSameFlags)
 {
     connectClient();
     const Json selection = Json::parse(R"({"in_time":"10","out_time":"20","pre_roll_enabled":true,"post_roll_enabled":false})");
-    runTask(client->setTimelinetoSelection(selection));
-    runTask(client->setTimelinetoSelection(selection));
+    runTask(client->setTimelineToSelection(selection));
+    runTask(client->setTimelineToSelection(selection));
     const auto sent = fake.requestsFor("SetTimelineSelection");
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].body, sent[1].body);

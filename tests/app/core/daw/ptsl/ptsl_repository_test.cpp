@@ -1,5 +1,6 @@
 #include "app/core/daw/ptsl/ptsl_fixture.h"
 
+#include "core/daw/engine_services.h"
 #include "core/daw/ptsl/ptsl_errors.h"
 #include "core/daw/ptsl/ptsl_repository.h"
 #include "state/state_container.h"
@@ -43,7 +44,7 @@ TEST_F(PtslRepositoryTest, EveryOperationRegistersFirstAndUsesThatSession)
          }},
         {"getSelectedTracks", [](PTSLRepository &r) -> QCoro::Task<void> { co_await r.getSelectedTracks(); }},
         {"getAllTracks", [](PTSLRepository &r) -> QCoro::Task<void> { co_await r.getAllTracks(); }},
-        {"getIndivisualFoldersSelecet", [](PTSLRepository &r) -> QCoro::Task<void> { co_await r.getIndivisualFoldersSelecet(); }},
+        {"getIndividualFoldersSelection", [](PTSLRepository &r) -> QCoro::Task<void> { co_await r.getIndividualFoldersSelection(); }},
         {"getOnlineTracks", [](PTSLRepository &r) -> QCoro::Task<void> { co_await r.getOnlineTracks(); }},
         {"memory location", [](PTSLRepository &r) -> QCoro::Task<void> {
              co_await r.createMemoryLocation();
@@ -51,7 +52,7 @@ TEST_F(PtslRepositoryTest, EveryOperationRegistersFirstAndUsesThatSession)
              co_await r.clearMemoryLocation();
          }},
         {"setOpenStateRoutingFolders", [](PTSLRepository &r) -> QCoro::Task<void> { co_await r.setOpenStateRoutingFolders(true); }},
-        {"remaneTargetClips", [](PTSLRepository &r) -> QCoro::Task<void> { co_await r.remaneTargetClips("Bass", "Bass DI", false); }},
+        {"renameTargetClips", [](PTSLRepository &r) -> QCoro::Task<void> { co_await r.renameTargetClips("Bass", "Bass DI", false); }},
         {"renameTargetTrack", [](PTSLRepository &r) -> QCoro::Task<void> { co_await r.renameTargetTrack("Bass", "Bass DI"); }},
         {"getSelectionTimeline", [](PTSLRepository &r) -> QCoro::Task<void> { co_await r.getSelectionTimeline(); }},
         {"setTimelineToSelection", [](PTSLRepository &r) -> QCoro::Task<void> {
@@ -133,7 +134,7 @@ TEST_F(PtslRepositoryTest, TrackListsBecomeTrackModels)
 
     // Kick sits in the selected folder Drums and is left out; Viola's folder
     // is not selected, so it stays, listed without its folder.
-    const TrackList selected = runTask(repo->getIndivisualFoldersSelecet());
+    const TrackList selected = runTask(repo->getIndividualFoldersSelection());
     ASSERT_EQ(selected.size(), 4);
     EXPECT_EQ(selected[1].name, "Verb");
     EXPECT_EQ(selected[3].name, "Viola");
@@ -176,7 +177,7 @@ TEST_F(PtslRepositoryTest, GuardsFollowEachOperationsRule)
     // Guarded after registration: logged with the operation's text.
     runTask(repo->selectAllClipsOnTrack("Nope"));
     EXPECT_TRUE(printedContaining("Error selecting all clips on track: "));
-    runTask(repo->remaneTargetClips("Nope", "New", true));
+    runTask(repo->renameTargetClips("Nope", "New", true));
     EXPECT_TRUE(printedContaining("Error renaming target clips: "));
 
     // Unguarded: the refusal reaches the caller.
@@ -209,10 +210,11 @@ TEST_F(PtslRepositoryTest, TheProviderKeepsOneRepositoryForTheContainersLife)
 {
     const QString standard = ptslAddress();
     setPtslAddress(fake.address());
-    StateContainer container;
+    EngineServices engine;
+    StateContainer container(engine);
     PTSLApi &api = container.ptslApiProvider();
     EXPECT_EQ(&api, &container.ptslApiProvider());
-    EXPECT_EQ(&api, static_cast<PTSLApi *>(&container.ptslRepositoryProvider()));
+    EXPECT_EQ(&api, &engine.ptsl()) << "the container hands out the engine's repository";
     EXPECT_EQ(runTask(api.getAllTracks()).size(), 4);
     EXPECT_EQ(runTask(api.getAllTracks()).size(), 4);
     const auto sent = fake.requestsFor("GetTrackList");

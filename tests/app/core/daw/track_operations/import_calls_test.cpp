@@ -4,6 +4,7 @@
 #include "core/daw/track_operations/import_calls.h"
 #include "core/repositories/local_server_repository.h"
 #include "fakes/http_fake_server.h"
+#include "state/engine_values.h"
 
 namespace velto::test {
 namespace {
@@ -32,7 +33,7 @@ protected:
         return out;
     }
     InstrumentNotifier &settings() const { return state.instrumentNotifierProvider(); }
-    InstrumentClassNotifier &categories() const { return state.instrumentProvider(); }
+    InstrumentClassNotifier &categories() const { return state.instrumentClassProvider(); }
     UtilityStates &utility() const { return state.utilityStatesProvider(); }
 
     mutable StateContainer state;
@@ -61,12 +62,12 @@ TEST_F(RecolorTracksTest, ColourSettingOfTheDetectedDaw)
     };
     for (const auto &c : cases) {
         SetUp();
-        utility().setCurrentDaw(c.daw);
+        utility().setDaw(c.daw);
         settings().setColorCodeSetting(c.proTools);
         settings().setColorCodeSettingLogic(c.logic);
         int notified = 0;
         const auto connection = QObject::connect(&settings(), &StateHolder::changed, [&] { ++notified; });
-        runTask(recolorTracks(settings(), categories(), utility()));
+        recolorImportList(settings(), categories(), utility());
         QObject::disconnect(connection);
         EXPECT_EQ(colors(), c.colors) << c.daw << " " << c.proTools << " " << c.logic;
         EXPECT_EQ(notified, c.notifications) << c.daw << " " << c.proTools << " " << c.logic;
@@ -75,8 +76,6 @@ TEST_F(RecolorTracksTest, ColourSettingOfTheDetectedDaw)
 
 TEST(StripSilenceLogicTest, QueryParameters)
 {
-    StateContainer state;
-    auto &settings = state.instrumentNotifierProvider();
     struct Case {
         double threshold, minimum, pre, post;
         QList<QPair<QString, QString>> query;
@@ -86,13 +85,17 @@ TEST(StripSilenceLogicTest, QueryParameters)
         {-80.7, 2, 0.1, 3, {{"threshold_param", "-80"}, {"minimum_param", "2.0"}, {"pre_param", "0.1"}, {"post_param", "3.0"}}},
         {-0.9, 0, 1e-7, 12.125, {{"threshold_param", "0"}, {"minimum_param", "0.0"}, {"pre_param", "1e-07"}, {"post_param", "12.125"}}},
     };
-    for (const auto &c : cases) {
-        settings.setStripTresholdLogic(c.threshold);
-        settings.setMinimunTime(c.minimum);
-        settings.setPreAttack(c.pre);
-        settings.setPostRelease(c.post);
-        EXPECT_EQ(stripSilenceLogicParameters(settings), c.query) << c.threshold;
-    }
+    for (const auto &c : cases)
+        EXPECT_EQ(stripSilenceLogicParameters({c.threshold, c.minimum, c.pre, c.post}), c.query) << c.threshold;
+
+    // The holder's settings are what the engine is given.
+    StateContainer state;
+    auto &settings = state.instrumentNotifierProvider();
+    settings.setStripThresholdLogic(-80.7);
+    settings.setMinimumTime(2);
+    settings.setPreAttack(0.1);
+    settings.setPostRelease(3);
+    EXPECT_EQ(stripSilenceLogicParameters(logicStripSettings(settings)), cases[1].query);
 }
 
 class LocalServerCallsTest : public ::testing::Test {
@@ -113,9 +116,9 @@ TEST_F(LocalServerCallsTest, StripSilencePostsWithoutBody)
     server.respond("POST", "/strip_silence_on_each_tracks_logic", FakeResponse::json(Json::object()));
     server.respond("POST", "/strip_silence_on_selected_tracks_logic", FakeResponse::json(Json::object()));
     auto &settings = state.instrumentNotifierProvider();
-    settings.setStripTresholdLogic(-80.7);
-    runTask(stripSilenceLogicPro(settings, localServer()));
-    runTask(stripSilenceSelectedTracksLogicPro(settings, localServer()));
+    settings.setStripThresholdLogic(-80.7);
+    runTask(stripSilenceLogicPro(logicStripSettings(settings), localServer()));
+    runTask(stripSilenceSelectedTracksLogicPro(logicStripSettings(settings), localServer()));
     const auto &requests = server.requests();
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests[0].path, "/strip_silence_on_each_tracks_logic");
@@ -126,7 +129,7 @@ TEST_F(LocalServerCallsTest, StripSilencePostsWithoutBody)
     EXPECT_TRUE(requests[0].body.isEmpty());
 
     server.respond("POST", "/strip_silence_on_each_tracks_logic", FakeResponse::text("no", 500));
-    EXPECT_THROW(runTask(stripSilenceLogicPro(settings, localServer())), LocalServerError);
+    EXPECT_THROW(runTask(stripSilenceLogicPro(logicStripSettings(settings), localServer())), LocalServerError);
 }
 
 TEST_F(LocalServerCallsTest, RefreshInstrumentSendsEncodedQueryAndReadsTheMap)
@@ -153,8 +156,10 @@ TEST_F(CommandBatchTest, EveryCategoryAndOthersWithTheProToolsSettings)
     settings().setImportSettingsLogic("2");
     settings().setInstruments({importTrack("o.wav", "Other", "Others", "others"),
                                importTrack("k.wav", "Kick", "drums", "Kick")});
-    const auto errors = runTask(createCommandBatch(categories(), settings(), routing(), *repo), 30000);
-    EXPECT_TRUE(errors.isEmpty());
+    const auto result = runTask(createCommandBatch(categories().categories(), importBatchSettings(settings(), routing()),
+                                                   tracksAsNamed(settings()), *repo),
+                                30000);
+    EXPECT_TRUE(result.failures.isEmpty());
     const auto imports = fake.requestsFor("Import");
     ASSERT_EQ(imports.size(), 2u); // "others" once, after drums
     EXPECT_EQ(imports[0].jsonBody().at("audio_data").at("file_list"), Json::array({"/audio/k.wav"}));
@@ -164,7 +169,9 @@ TEST_F(CommandBatchTest, EveryCategoryAndOthersWithTheProToolsSettings)
     // Without an "others" category the name is added at the end.
     categories().setCategories({InstrumentClass(0xFFBC1516, "drums", {InstrumentType("Kick", "Kick")})});
     fake.clearRequests();
-    runTask(createCommandBatch(categories(), settings(), routing(), *repo), 30000);
+    runTask(createCommandBatch(categories().categories(), importBatchSettings(settings(), routing()),
+                               tracksAsNamed(settings()), *repo),
+            30000);
     ASSERT_EQ(fake.requestsFor("Import").size(), 2u);
     EXPECT_EQ(fake.requestsFor("Import")[1].jsonBody().at("audio_data").at("file_list"), Json::array({"/audio/o.wav"}));
 }

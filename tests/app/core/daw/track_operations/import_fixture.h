@@ -64,7 +64,7 @@ protected:
         setProcessStopped(false);
         repo = std::make_unique<PTSLRepository>(std::make_shared<PtslClient>(fake.address()));
         setFolderInputs({});
-        state.instrumentProvider().setCategories(
+        state.instrumentClassProvider().setCategories(
             {InstrumentClass(0xFFBC1516, QStringLiteral("drums"),
                              {InstrumentType(QStringLiteral("Kick"), QStringLiteral("Kick")),
                               InstrumentType(QStringLiteral("Snare"), QStringLiteral("Snare"))},
@@ -116,7 +116,7 @@ protected:
         return out;
     }
     InstrumentNotifier &settings() const { return state.instrumentNotifierProvider(); }
-    InstrumentClassNotifier &categories() const { return state.instrumentProvider(); }
+    InstrumentClassNotifier &categories() const { return state.instrumentClassProvider(); }
     RouteOutputNotifier &routing() const { return state.routeOutputProvider(); }
 
     FakeTools tools{{QStringLiteral("osascript")}};

@@ -2,6 +2,7 @@
 
 #include "core/daw/track_operations/pro_tools_import_batch.h"
 #include "core/utils/errors.h"
+#include "state/engine_values.h"
 
 namespace velto::test {
 namespace {
@@ -68,7 +69,7 @@ TEST(ImportBatchRulesTest, RepeatedNamesAreNumbered)
     for (const auto &c : cases) {
         holder.setInstruments(list(c.in));
         InstrumentList &tracks = holder.tracks();
-        makeInstrumentNamesUnique(tracks, &holder);
+        applyNameFields(holder, makeInstrumentNamesUnique(tracks));
         QStringList names, fields;
         for (const auto &t : tracks) {
             names << t.name;
@@ -84,9 +85,15 @@ protected:
     QList<ImportGroupError> run(const QStringList &categoryNames, const QString &operation = "3",
                                 const QString &clipRename = "1")
     {
-        return runTask(addTrackInBatch(categoryNames, operation, clipRename, routing(), *repo, settings(),
-                                       categories()),
-                       30000);
+        ImportBatchSettings batchSettings = importBatchSettings(settings(), routing());
+        batchSettings.audioOperation = audioOperationFromSetting(operation);
+        batchSettings.clipRename = renameOptionFromSetting(clipRename);
+        const ImportBatchResult result =
+            runTask(addTrackInBatch(categoryNames, batchSettings, tracksAsNamed(settings()),
+                                    categories().categories(), *repo, processStopToken()),
+                    30000);
+        applyTrackRenames(settings(), result.renamed);
+        return result.failures;
     }
     void moveIntoFolders()
     {
@@ -242,10 +249,17 @@ TEST_F(ImportBatchTest, StopTakesEffectAtTheNextCategory)
     settings().setInstruments({importTrack("k.wav", "Kick", "drums", "Kick"),
                                importTrack("s.wav", "Snare", "drums", "Snare"),
                                importTrack("g.wav", "Gtr", "guitars", "egtr")});
-    // Stop is pressed while the first group's names are written back.
-    const auto connection = QObject::connect(&settings(), &StateHolder::changed, [] { setProcessStopped(true); });
+    // Stop is pressed while Pro Tools imports the first group.
+    fake.delay("Import", 200, 1);
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!fake.requestsFor("Import").empty()) {
+            setProcessStopped(true);
+            watch.stop();
+        }
+    });
+    watch.start(1);
     EXPECT_TRUE(run({"drums", "guitars"}).isEmpty());
-    QObject::disconnect(connection);
     // The drums category finishes; guitars never start.
     EXPECT_EQ(importedFiles(), (std::vector<Json>{Json::array({"/audio/k.wav"}), Json::array({"/audio/s.wav"})}));
 
@@ -293,9 +307,9 @@ TEST_F(ImportBatchTest, GroupColourAndRequestSettings)
 
 TEST_F(ImportBatchTest, TypeNamesByIdThroughTheCategories)
 {
-    EXPECT_EQ(getInstrumentTypeNamebyId("egtr", categories()), "Electric Guitar");
-    EXPECT_EQ(getInstrumentTypeNamebyId("Kick", categories()), "Kick");
-    EXPECT_EQ(getInstrumentTypeNamebyId("kick", categories()), "Unknown");
+    EXPECT_EQ(getInstrumentTypeNamebyId("egtr", categories().categories()), "Electric Guitar");
+    EXPECT_EQ(getInstrumentTypeNamebyId("Kick", categories().categories()), "Kick");
+    EXPECT_EQ(getInstrumentTypeNamebyId("kick", categories().categories()), "Unknown");
 }
 
 } // namespace

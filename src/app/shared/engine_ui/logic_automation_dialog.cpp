@@ -1,4 +1,4 @@
-#include "core/daw/logic/logic_automation_dialog.h"
+#include "shared/engine_ui/logic_automation_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,10 +14,12 @@ constexpr int kBodyMaxWidth = 460;
 
 LogicAutomationDialog::LogicAutomationDialog(const QString &explanation,
                                              std::function<void()> openSettings, QWidget *parent)
-    : QDialog(parent)
+    : QFrame(parent)
 {
     setObjectName(QStringLiteral("logicAutomationDialog"));
     setWindowTitle(kTitle);
+    setAutoFillBackground(true);
+    setFrameShape(QFrame::StyledPanel);
 
     auto *title = new QLabel(kTitle, this);
     QFont titleFont = title->font();
@@ -36,7 +38,7 @@ LogicAutomationDialog::LogicAutomationDialog(const QString &explanation,
         if (openSettings)
             openSettings();
     });
-    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_ok, &QPushButton::clicked, this, &LogicAutomationDialog::closeRequested);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <qcoro/qcorotask.h>
+
+namespace velto {
+
+// What the DAW engine shows the user: its dialogs and panels, asked for by
+// what they say, never by widget. The UI implements it with the navigator's
+// pop-up routes (NavigatorEnginePresenter); tests use a recording presenter
+// that answers from a script. Every method completes when the user is done
+// with what it showed, at once when the program shows no window.
+class EnginePresenter {
+public:
+    virtual ~EnginePresenter() = default;
+
+    // "Can't control Logic Pro": the explanation, "Open Settings", which
+    // runs `openSettings` and leaves the dialog open, and "OK", which closes
+    // it.
+    virtual QCoro::Task<void> showLogicAutomationDialog(QString explanation, std::function<void()> openSettings) = 0;
+
+    // A notice with a title, a message and "OK" (a refused preset file, ...).
+    virtual QCoro::Task<void> showNotice(QString title, QString message) = 0;
+
+    // The name prefix of a print, asked in the system dialog over the
+    // application in front: the typed text, "VELTOERROR" on Cancel, the
+    // empty text when nothing was typed.
+    virtual QCoro::Task<QString> askPrintName() = 0;
+};
+
+// Shows nothing; what the engine uses until the UI installs its presenter.
+class SilentEnginePresenter : public EnginePresenter {
+public:
+    QCoro::Task<void> showLogicAutomationDialog(QString, std::function<void()>) override { co_return; }
+    QCoro::Task<void> showNotice(QString, QString) override { co_return; }
+    QCoro::Task<QString> askPrintName() override { co_return QString(); }
+};
+
+} // namespace velto

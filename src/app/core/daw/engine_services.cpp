@@ -1,0 +1,41 @@
+#include "core/daw/engine_services.h"
+
+#include "core/daw/engine_presenter.h"
+#include "core/daw/ptsl/ptsl_repository.h"
+#include "core/repositories/local_server_repository.h"
+
+namespace velto {
+
+EngineServices::EngineServices(QObject *parent)
+    : QObject(parent), m_presenter(std::make_shared<SilentEnginePresenter>())
+{
+}
+
+EngineServices::~EngineServices() = default;
+
+PTSLApi &EngineServices::ptsl()
+{
+    if (!m_ptsl) {
+        m_ptslClient = std::make_shared<PtslClient>();
+        m_ptsl = std::make_unique<PTSLRepository>(m_ptslClient);
+    }
+    return *m_ptsl;
+}
+
+LocalServerApi &EngineServices::localServer()
+{
+    if (!m_localServer)
+        m_localServer = std::make_shared<LocalServerRepository>();
+    return *m_localServer;
+}
+
+void EngineServices::setLocalServer(std::shared_ptr<LocalServerApi> api) { m_localServer = std::move(api); }
+
+EnginePresenter &EngineServices::presenter() { return *m_presenter; }
+
+void EngineServices::setPresenter(std::shared_ptr<EnginePresenter> presenter)
+{
+    m_presenter = presenter ? std::move(presenter) : std::make_shared<SilentEnginePresenter>();
+}
+
+} // namespace velto

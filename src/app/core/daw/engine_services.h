@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+namespace velto {
+
+class EnginePresenter;
+class LocalServerApi;
+class PTSLApi;
+class PtslClient;
+class PTSLRepository;
+
+// The DAW engine's long-lived objects, made once at start-up and alive for
+// the process: the PTSL client with its channel and the repository over it,
+// the local-server client, and the presenter through which the engine shows
+// its dialogs. The state container's providers hand these out; nothing else
+// creates them.
+class EngineServices : public QObject {
+    Q_OBJECT
+public:
+    explicit EngineServices(QObject *parent = nullptr);
+    ~EngineServices() override;
+
+    // Pro Tools over PTSL: one repository over one client, so one channel,
+    // for every reader; the client talks to ptslAddress() as it is at the
+    // first read.
+    PTSLApi &ptsl();
+    // The local server's client, a LocalServerRepository unless replaced.
+    LocalServerApi &localServer();
+    void setLocalServer(std::shared_ptr<LocalServerApi> api);
+    // The presenter the UI installed; one that shows nothing before that.
+    EnginePresenter &presenter();
+    void setPresenter(std::shared_ptr<EnginePresenter> presenter);
+
+private:
+    std::shared_ptr<PtslClient> m_ptslClient;
+    std::unique_ptr<PTSLRepository> m_ptsl;
+    std::shared_ptr<LocalServerApi> m_localServer;
+    std::shared_ptr<EnginePresenter> m_presenter;
+};
+
+} // namespace velto

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/models/export_data_model.h"
+#include "core/models/print_model.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace velto {
+
+// The favourite prints, stored as a JSON list of prints (the preference
+// "favoritePrints", or the "favoritePrints" of an export preset), rebuilt
+// against the tracks of the open session.
+
+struct FavoritePrintsRebuild {
+    // The new favourite prints, in stored order (index, selection and
+    // tracks to be set when they join the model).
+    PrintList prints;
+    // Positions in the session tracks that the prints' categories reach;
+    // they become selected.
+    QList<qsizetype> selectedSessionTracks;
+};
+
+// Builds the favourite prints from their stored text. Each print takes the
+// session tracks its selected categories route from (the Pro Tools walk, and
+// the Logic Pro walk too while `currentDaw` is "Logic Pro"); a selected
+// category whose tracks all share one colour takes that colour. A category
+// without a routing source gives no tracks. Throws when the text is not a
+// list of prints, before anything changes.
+FavoritePrintsRebuild rebuildFavoritePrints(const QString &storedText, const TrackList &sessionTracks,
+                                            const QString &currentDaw);
+
+// Replaces the favourite prints of the model with the rebuilt ones and
+// selects the session tracks they reach.
+void applyFavoritePrints(ExportDataModel &model, const FavoritePrintsRebuild &rebuild);
+
+// Reads the stored favourites (`fromFile` when given, else the preference
+// "favoritePrints") and puts the rebuilt prints into the model. Nothing
+// stored: nothing changes. Text that does not decode is logged and changes
+// nothing either.
+void getFavoritePrintsLocal(const QString &currentDaw, ExportDataModel &model,
+                            const std::optional<QString> &fromFile = std::nullopt);
+
+} // namespace velto

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <qcoro/qcorotask.h>
+
+namespace velto {
+
+// Records a screen view with the analytics client 5 s after a module screen
+// opened, tagged {"daw": the DAW road in use at the end of the wait}
+// ("Pro Tools" or "Logic Pro", read through `currentDaw`).
+QCoro::Task<void> sendScreenToPostHog(QString screenName, std::function<QString()> currentDaw);
+
+} // namespace velto

@@ -1,0 +1,102 @@
+#include "core/services/backend_reports.h"
+
+#include "core/config/app_version.h"
+#include "core/logging/print_route.h"
+#include "core/utils/errors.h"
+#include "platform/backend_client.h"
+#include "platform/process_runner.h"
+
+#include <QSysInfo>
+#include <QThread>
+
+namespace velto {
+
+namespace {
+
+// The signed-in user's e-mail, asked of the backend.
+QCoro::Task<QString> signedInEmail()
+{
+    const BackendUser user = co_await backendClient().getUser();
+    co_return user.email;
+}
+
+QCoro::Task<void> sendInstrumentList(const char *column, Json list)
+{
+    try {
+        const QString email = co_await signedInEmail();
+        Json row = Json::object();
+        row["email"] = email;
+        row[column] = std::move(list);
+        co_await backendClient().insert(QStringLiteral("instrument_list"), row);
+    } catch (const std::exception &e) {
+        printText(errorText(e));
+    }
+}
+
+} // namespace
+
+QCoro::Task<void> sendInstrumentsToSupa(InstrumentList instruments)
+{
+    Json list = Json::array();
+    for (const auto &instrument : instruments)
+        list.push_back(instrument.toSupa());
+    co_await sendInstrumentList("velto_instrument", std::move(list));
+}
+
+QCoro::Task<void> sendInstrumentClassesToSupa(InstrumentClassList categories)
+{
+    Json list = Json::array();
+    for (const auto &category : categories)
+        list.push_back(category.toJson());
+    co_await sendInstrumentList("velto_classes", std::move(list));
+}
+
+QCoro::Task<void> sendNamingToSupa(QString oldName, QString newName)
+{
+    Json row = Json::object();
+    const auto user = backendClient().currentUser();
+    row["who"] = nullptr;
+    if (user)
+        row["who"] = user->email;
+    row["old_name"] = oldName;
+    row["new_name"] = newName;
+    co_await insertBestEffort(QStringLiteral("naming"), std::move(row));
+}
+
+QCoro::Task<Json> buildUsageRow(QString email)
+{
+    const QStringList args{QStringLiteral("-m")};
+    const ProcessResult uname = co_await processRunner().run(QStringLiteral("uname"), args);
+    Json system = Json::object();
+    system["platform"] = "macos";
+    system["hostmane"] = QSysInfo::machineHostName();
+    system["os_version"] = QSysInfo::kernelVersion();
+    system["processors"] = QThread::idealThreadCount();
+    system["arch"] = uname.stdoutText().trimmed();
+    system["app_version"] = appVersion();
+    Json row = Json::object();
+    row["email"] = email;
+    row["system"] = std::move(system);
+    co_return row;
+}
+
+QCoro::Task<void> sendUsageSupa(QString email)
+{
+    try {
+        Json row = co_await buildUsageRow(email);
+        co_await backendClient().insert(QStringLiteral("usage"), std::move(row));
+    } catch (const std::exception &e) {
+        printText(QStringLiteral("Usage report not sent: ") + errorText(e));
+    }
+}
+
+QCoro::Task<void> insertBestEffort(QString table, Json row)
+{
+    try {
+        co_await backendClient().insert(table, std::move(row));
+    } catch (const std::exception &e) {
+        printText(QStringLiteral("Backend ") + table + QStringLiteral(" row not sent: ") + errorText(e));
+    }
+}
+
+} // namespace velto

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/models/instrument.h"
+#include "core/models/instrument_class.h"
+#include "core/utils/json.h"
+
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+namespace velto {
+
+// Reports written to the hosted backend's tables. Each is best effort: a
+// failure (nobody signed in, no network, a refusal) is printed to the log
+// and the caller's operation goes on; none of them throws.
+
+// {"email": the signed-in user's e-mail, "velto_instrument": the short
+// forms of the tracks} into "instrument_list".
+QCoro::Task<void> sendInstrumentsToSupa(InstrumentList instruments);
+// {"email", "velto_classes": the categories' JSON forms} into
+// "instrument_list".
+QCoro::Task<void> sendInstrumentClassesToSupa(InstrumentClassList categories);
+// {"who": the e-mail of the current session's user or null, "old_name",
+// "new_name"} into "naming".
+QCoro::Task<void> sendNamingToSupa(QString oldName, QString newName);
+
+// The usage row of one sign-in: {"email", "system": {"platform": "macos",
+// "hostmane", "os_version", "processors", "arch" (uname -m), "app_version"}}.
+QCoro::Task<Json> buildUsageRow(QString email);
+// Inserts the usage row into "usage".
+QCoro::Task<void> sendUsageSupa(QString email);
+
+// Inserts one row; a failure is printed with the table's name.
+QCoro::Task<void> insertBestEffort(QString table, Json row);
+
+} // namespace velto

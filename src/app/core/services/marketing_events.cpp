@@ -1,0 +1,42 @@
+#include "core/services/marketing_events.h"
+
+#include "core/config/app_globals.h"
+#include "core/config/preference_keys.h"
+#include "core/logging/log.h"
+#include "core/utils/errors.h"
+#include "platform/network.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <memory>
+#include <qcoro/qcoronetworkreply.h>
+
+namespace velto {
+
+QCoro::Task<void> sendBrevoEvent(QString accessToken, QString eventName)
+{
+    try {
+        const prefs::IntKey key = prefs::marketingCounter(eventName);
+        const qint64 counter = prefs::read(key).value_or(1);
+        if (counter > 1)
+            co_return;
+        QNetworkRequest request(QUrl(appGlobals().domainName + QStringLiteral("/api/brevo/event")));
+        request.setRawHeader("Content-Type", "application/json");
+        request.setRawHeader("Authorization", QByteArrayLiteral("Bearer ") + accessToken.toUtf8());
+        Json body = Json::object();
+        body["event_name"] = eventName;
+        std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
+            networkManager().post(request, QByteArray::fromStdString(body.dump())),
+            [](QNetworkReply *r) { r->deleteLater(); });
+        co_await reply.get();
+        if (reply->error() != QNetworkReply::NoError)
+            throw VeltoError(reply->errorString());
+        logDebug(QStringLiteral("event: ") + eventName + QStringLiteral(", count: ") + QString::number(counter + 1));
+        prefs::write(key, counter + 1);
+    } catch (const std::exception &e) {
+        logDebug(QStringLiteral("Error event: ") + errorText(e));
+    }
+}
+
+} // namespace velto

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/utils/json.h"
+
+#include <QString>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace velto {
+
+// What the system says about this Mac and the applications installed on
+// it, read with command-line tools.
+
+// The hardware serial number. Throws a VeltoError "Failed to get Mac serial
+// number: " followed by the tool's error output when the look-up fails.
+QCoro::Task<QString> getMacSerial();
+// The same, or the empty text when the look-up fails (the failure is
+// logged): for reports, which never stop on it.
+QCoro::Task<QString> getMacSerialOrEmpty();
+
+// The installed Pro Tools version; the empty text when it is not installed
+// or cannot be read.
+QCoro::Task<QString> getSingleSoftwareVersions();
+// {"Pro Tools": version, "Logic Pro": version}, "Not Installed" for a
+// missing one.
+QCoro::Task<Json> getDawsVersions();
+// {"Avid Link": version or "Not Installed"}.
+QCoro::Task<Json> getSoftwareVersions();
+
+// The version of the named application ("Pro Tools", "Logic Pro", "Avid
+// Link"); none when its bundle is not installed.
+QCoro::Task<std::optional<QString>> installedAppVersion(QString appName);
+
+// The folder that holds the application bundles ("/Applications").
+QString applicationsFolder();
+void setApplicationsFolder(const QString &folder);
+
+} // namespace velto

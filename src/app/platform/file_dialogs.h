@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace velto {
+
+// The system's open and save dialogs for files. Each completes when the
+// user is done: the chosen path, or none when they cancelled.
+class FileDialogs {
+public:
+    virtual ~FileDialogs() = default;
+    // One existing file with one of the extensions (without dot).
+    virtual QCoro::Task<std::optional<QString>> pickFile(QStringList extensions) = 0;
+    // A path to save to, offering `suggestedName` and the extensions.
+    virtual QCoro::Task<std::optional<QString>> saveFile(QString suggestedName, QStringList extensions) = 0;
+};
+
+// Qt's file dialogs, shown window-modal without a nested event loop.
+class QtFileDialogs : public FileDialogs {
+public:
+    QCoro::Task<std::optional<QString>> pickFile(QStringList extensions) override;
+    QCoro::Task<std::optional<QString>> saveFile(QString suggestedName, QStringList extensions) override;
+};
+
+FileDialogs &fileDialogs();
+// Replaces the process-wide dialogs; nullptr gives back Qt's.
+void setFileDialogs(std::shared_ptr<FileDialogs> dialogs);
+
+} // namespace velto

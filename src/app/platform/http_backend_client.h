@@ -1,0 +1,91 @@
+#pragma once
+
+#include "platform/backend_client.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <functional>
+
+namespace velto {
+
+// The backend client over HTTP (the shared network access manager): the
+// authentication service under "/auth/v1" and the tables under "/rest/v1",
+// with the public key as "apikey" and a bearer token (the session's access
+// token, else the public key) on every request. An access token that has run
+// out, or that the service calls expired, is renewed once before the call
+// is given up.
+class HttpBackendClient : public BackendClient {
+    Q_OBJECT
+public:
+    using Clock = std::function<qint64()>; // seconds since the epoch
+
+    explicit HttpBackendClient(QObject *parent = nullptr);
+
+    void initialize(const QString &url, const QString &anonKey) override;
+    bool isInitialized() const override { return m_initialized; }
+    QString url() const override { return m_url; }
+    QString anonKey() const override { return m_anonKey; }
+    QCoro::Task<void> waitUntilRestored() override;
+
+    std::optional<BackendSession> currentSession() const override { return m_session; }
+
+    QCoro::Task<BackendSession> signInWithPassword(QString email, QString password) override;
+    QCoro::Task<BackendSession> refreshSession() override;
+    QCoro::Task<BackendSession> setSession(QString refreshToken) override;
+    QCoro::Task<BackendUser> getUser() override;
+    QCoro::Task<BackendUser> updateUserMetadata(Json data) override;
+    QCoro::Task<void> signOut() override;
+
+    QCoro::Task<Json> select(BackendQuery query) override;
+    QCoro::Task<void> insert(QString table, Json values) override;
+
+    void reset() override;
+
+    // Reads the stored session; renews it when it has run out.
+    QCoro::Task<void> restoreSession();
+    // The time source for token ends (tests).
+    void setClock(Clock clock) { m_clock = std::move(clock); }
+
+private:
+    using Headers = QList<QPair<QByteArray, QByteArray>>;
+    struct Reply {
+        int status = 0; // 0: no answer
+        QByteArray body;
+        QString networkError;
+    };
+    enum class Service { auth, rest };
+
+    qint64 now() const { return m_clock(); }
+    void requireInitialized() const;
+    Headers baseHeaders(const QString &bearer) const;
+    QCoro::Task<Reply> send(QByteArray method, QString pathAndQuery, Headers headers,
+                            std::optional<QByteArray> body);
+    // One call with the session's token; an expired token is renewed once
+    // and the call made again.
+    QCoro::Task<Reply> sendAuthorized(Service service, QByteArray method, QString pathAndQuery,
+                                      Headers extra, std::optional<QByteArray> body);
+    QCoro::Task<Json> authCall(QByteArray method, QString pathAndQuery, std::optional<Json> body);
+    QCoro::Task<QString> bearerForCall();
+    QCoro::Task<BackendSession> refreshWith(QString refreshToken);
+    QCoro::Task<void> adopt(BackendSession session);
+    QCoro::Task<void> forget();
+
+    static BackendAuthError authError(const Reply &reply);
+    static BackendError restError(const Reply &reply);
+    static bool saysExpired(const Reply &reply);
+
+    bool m_initialized = false;
+    QString m_url;
+    QString m_anonKey;
+    std::optional<BackendSession> m_session;
+    bool m_restoring = false;
+    bool m_refreshing = false;
+    std::optional<BackendAuthError> m_refreshFailure;
+    Clock m_clock;
+
+signals:
+    void refreshEnded();
+};
+
+} // namespace velto

@@ -1,0 +1,57 @@
+#include "shared/engine_ui/navigator_engine_presenter.h"
+
+#include "core/daw/print_name_dialog.h"
+#include "shared/engine_ui/engine_notice_dialog.h"
+#include "shared/engine_ui/logic_automation_dialog.h"
+#include "shared/navigation/navigator.h"
+
+#include <QPointer>
+
+namespace velto {
+
+namespace {
+
+// Pops the dialog's route when it is the top one.
+void popIfTop(const QPointer<Navigator> &navigator, QWidget *dialog)
+{
+    if (navigator && navigator->top().widget == dialog)
+        navigator->pop();
+}
+
+} // namespace
+
+NavigatorEnginePresenter::NavigatorEnginePresenter(std::function<Navigator *()> navigator)
+    : m_navigator(navigator ? std::move(navigator) : std::function<Navigator *()>(rootNavigator))
+{
+}
+
+QCoro::Task<void> NavigatorEnginePresenter::showLogicAutomationDialog(QString explanation,
+                                                                     std::function<void()> openSettings)
+{
+    QPointer<Navigator> navigator = m_navigator();
+    if (!navigator)
+        co_return;
+    auto *dialog = new LogicAutomationDialog(explanation, std::move(openSettings));
+    QObject::connect(dialog, &LogicAutomationDialog::closeRequested, dialog,
+                     [navigator, dialog] { popIfTop(navigator, dialog); });
+    co_await navigator->showDialog(dialog, QStringLiteral("logicAutomationDialog"));
+}
+
+QCoro::Task<void> NavigatorEnginePresenter::showNotice(QString title, QString message)
+{
+    QPointer<Navigator> navigator = m_navigator();
+    if (!navigator)
+        co_return;
+    auto *dialog = new EngineNoticeDialog(title, message);
+    QObject::connect(dialog, &EngineNoticeDialog::closeRequested, dialog,
+                     [navigator, dialog] { popIfTop(navigator, dialog); });
+    co_await navigator->showDialog(dialog, QStringLiteral("engineNotice"));
+}
+
+QCoro::Task<QString> NavigatorEnginePresenter::askPrintName()
+{
+    const QString answer = co_await setTrackNameExport();
+    co_return answer;
+}
+
+} // namespace velto

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/daw/engine_presenter.h"
+
+#include <functional>
+
+namespace velto {
+
+class Navigator;
+
+// The engine's dialogs and panels as pop-up routes of a navigator (the root
+// navigator unless told otherwise). Without a navigator nothing is shown and
+// every call completes at once.
+class NavigatorEnginePresenter : public EnginePresenter {
+public:
+    explicit NavigatorEnginePresenter(std::function<Navigator *()> navigator = {});
+
+    QCoro::Task<void> showLogicAutomationDialog(QString explanation, std::function<void()> openSettings) override;
+    QCoro::Task<void> showNotice(QString title, QString message) override;
+    // The system dialog of the print name (it shows over the DAW, where the
+    // hot key was pressed, not in this program's window).
+    QCoro::Task<QString> askPrintName() override;
+
+private:
+    std::function<Navigator *()> m_navigator;
+};
+
+} // namespace velto

@@ -1,0 +1,95 @@
+#include "state/engine_values.h"
+
+#include "state/instrument_class_notifier.h"
+#include "state/instrument_notifier.h"
+#include "state/route_output_notifier.h"
+#include "state/utility_states.h"
+
+#include <algorithm>
+
+namespace velto {
+
+ImportBatchSettings importBatchSettings(const InstrumentNotifier &settings, const RouteOutputNotifier &routing)
+{
+    ImportBatchSettings s;
+    s.audioOperation = audioOperationFromSetting(settings.importSettings());
+    s.clipRename = renameOptionFromSetting(settings.clipRenameSettings());
+    s.keepFilename = settings.trackRenameSettings() == QLatin1String("2");
+    s.colorCodeSetting = settings.colorCodeSettings();
+    s.moveIntoFolders = routing.moveTracks() && routing.routing();
+    return s;
+}
+
+InstrumentList tracksAsNamed(const InstrumentNotifier &settings)
+{
+    InstrumentList tracks = settings.tracks();
+    for (auto &t : tracks)
+        t.name = settings.nameText(t);
+    return tracks;
+}
+
+void applyTrackRenames(InstrumentNotifier &settings, const QList<TrackRename> &renamed)
+{
+    for (const auto &[key, newName] : renamed) {
+        const auto &current = settings.tracks();
+        const auto it = std::find_if(current.cbegin(), current.cend(),
+                                     [key = key](const Instrument &t) { return t.key() == key; });
+        if (it == current.cend())
+            continue;
+        Instrument track = *it;
+        track.name = newName;
+        settings.setNameText(track, newName);
+        settings.updateInstrument(track);
+    }
+}
+
+void applyNameFields(InstrumentNotifier &settings, const QList<TrackRename> &renamed)
+{
+    for (const auto &[key, newName] : renamed)
+        for (const auto &t : settings.tracks())
+            if (t.key() == key)
+                settings.setNameText(t, newName);
+}
+
+void applyGivenNames(InstrumentNotifier &settings, const QList<TrackRename> &renamed)
+{
+    for (const auto &[key, newName] : renamed)
+        for (Instrument &t : settings.tracks())
+            if (t.key() == key) {
+                t.name = newName;
+                settings.setNameText(t, newName);
+            }
+}
+
+void applyTrackUpdates(InstrumentNotifier &settings, const InstrumentList &tracks)
+{
+    for (const Instrument &track : tracks)
+        settings.updateInstrument(track);
+}
+
+void recolorImportList(InstrumentNotifier &settings, const InstrumentClassNotifier &categories,
+                       const UtilityStates &utility)
+{
+    const bool logic = utility.daw() == QLatin1String("logic");
+    const QString &setting = logic ? settings.colorCodeSettingsLogic() : settings.colorCodeSettings();
+    applyTrackUpdates(settings, recolorTracks(settings.tracks(), categories.categories(), setting, logic));
+}
+
+LogicStripSettings logicStripSettings(const InstrumentNotifier &settings)
+{
+    return LogicStripSettings{settings.stripThresholdLogic(), settings.minimumTime(), settings.preAttack(),
+                              settings.postRelease()};
+}
+
+LogicImportSettings logicImportSettings(const InstrumentNotifier &settings)
+{
+    LogicImportSettings s;
+    s.importSettingsLogic = settings.importSettingsLogic();
+    s.colorCodeSettingsLogic = settings.colorCodeSettingsLogic();
+    s.clipRenameSettingsLogic = settings.clipRenameSettingsLogic();
+    s.isStripSilenceActive = settings.isStripSilenceActive();
+    s.strip = logicStripSettings(settings);
+    return s;
+}
+
+} // namespace velto

@@ -1,0 +1,41 @@
+#pragma once
+
+// Between the holders and the DAW engine: the values an engine operation
+// reads, taken from the holders when it starts, and its results written
+// back into them.
+
+#include "core/daw/track_operations/import_calls.h"
+#include "core/daw/track_operations/logic_import_batch.h"
+
+namespace velto {
+
+class InstrumentClassNotifier;
+class InstrumentNotifier;
+class RouteOutputNotifier;
+class UtilityStates;
+
+// The Pro Tools import settings of the holders.
+ImportBatchSettings importBatchSettings(const InstrumentNotifier &settings, const RouteOutputNotifier &routing);
+// The import list with each track named as its name field reads.
+InstrumentList tracksAsNamed(const InstrumentNotifier &settings);
+// Gives each track of the list that still has the key the new name, in its
+// name field too; each renamed track is notified on its own.
+void applyTrackRenames(InstrumentNotifier &settings, const QList<TrackRename> &renamed);
+// Only the name fields: what makeInstrumentNamesUnique renamed.
+void applyNameFields(InstrumentNotifier &settings, const QList<TrackRename> &renamed);
+// The name and the name field of each track that still has the key, in
+// place; nobody is notified.
+void applyGivenNames(InstrumentNotifier &settings, const QList<TrackRename> &renamed);
+// Puts each track in place of the one with its key, notifying each.
+void applyTrackUpdates(InstrumentNotifier &settings, const InstrumentList &tracks);
+
+// Recolours the import list by the colour setting of the detected DAW
+// (Logic Pro's when the detection said "logic", else Pro Tools').
+void recolorImportList(InstrumentNotifier &settings, const InstrumentClassNotifier &categories,
+                       const UtilityStates &utility);
+
+LogicStripSettings logicStripSettings(const InstrumentNotifier &settings);
+// The Logic Pro import settings of the holder.
+LogicImportSettings logicImportSettings(const InstrumentNotifier &settings);
+
+} // namespace velto

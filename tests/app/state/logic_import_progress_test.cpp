@@ -1,0 +1,61 @@
+#include "state/logic_import_progress.h"
+
+#include "state/engine_values.h"
+#include "state/import_state_flow_notifier.h"
+#include "state/instrument_notifier.h"
+#include "state/state_container.h"
+#include "support/change_counter.h"
+
+#include <gtest/gtest.h>
+
+namespace velto {
+namespace {
+
+TEST(LogicImportStateProgressTest, GivenNamesGoIntoNameAndNameFieldQuietly)
+{
+    StateContainer state;
+    auto &list = state.instrumentNotifierProvider();
+    list.setInstruments({Instrument({.name = "Kick"}), Instrument({.name = "Snare"}), Instrument({.name = "Kick"})});
+    const InstrumentList before = list.tracks();
+    list.setNameText(before[1], QStringLiteral("Snare typed"));
+
+    LogicImportStateProgress progress(state.importStateFlowProvider(), list);
+    test::ChangeCounter counter(list);
+    progress.namesGiven({{before[0].key(), QStringLiteral("Kick 1")}, {before[2].key(), QStringLiteral("Kick 2")},
+                         {12345678, QStringLiteral("gone")}});
+    EXPECT_EQ(counter.count(), 0);
+    QStringList names, fields;
+    for (const auto &t : list.tracks()) {
+        names << t.name;
+        fields << list.nameText(t);
+    }
+    EXPECT_EQ(names, QStringList({"Kick 1", "Snare", "Kick 2"}));
+    EXPECT_EQ(fields, QStringList({"Kick 1", "Snare typed", "Kick 2"}));
+
+    progress.reportMessage(QStringLiteral("Importing your audio files into Logic Pro..."));
+    progress.reportDone(true);
+    EXPECT_EQ(state.importStateFlowProvider().message(), QStringLiteral("Importing your audio files into Logic Pro..."));
+    EXPECT_TRUE(state.importStateFlowProvider().done());
+    progress.resetProgress();
+    EXPECT_EQ(state.importStateFlowProvider().message(), QString());
+}
+
+TEST(LogicImportStateProgressTest, SettingsComeFromTheHolder)
+{
+    StateContainer state;
+    auto &holder = state.instrumentNotifierProvider();
+    holder.setImportSettingsLogic(QStringLiteral("2"));
+    holder.setColorCodeSettingLogic(QStringLiteral("Auto (96)"));
+    holder.setClipRenameSettingsLogic(QStringLiteral("2"));
+    holder.setStripSilenceActive(false);
+    holder.setStripThresholdLogic(-50);
+    const LogicImportSettings s = logicImportSettings(holder);
+    EXPECT_EQ(s.importSettingsLogic, QStringLiteral("2"));
+    EXPECT_EQ(s.colorCodeSettingsLogic, QStringLiteral("Auto (96)"));
+    EXPECT_EQ(s.clipRenameSettingsLogic, QStringLiteral("2"));
+    EXPECT_FALSE(s.isStripSilenceActive);
+    EXPECT_EQ(s.strip.threshold, -50);
+}
+
+} // namespace
+} // namespace velto

@@ -1,0 +1,112 @@
+// The fake hosted backend as a program of its own, for trying the
+// application by hand without the hosted service:
+//
+//   fake_backend [--port N] [--anon-key KEY] [--email E --password P]
+//                [--seed FILE] [--log FILE]
+//
+// --port      port on 127.0.0.1 (default 54321, the development address;
+//             0 picks a free one)
+// --anon-key  the public key requests must carry (default: the development
+//             placeholder key)
+// --email, --password
+//             a development account to sign in with
+// --seed      JSON file {"users": [{"email", "password", "user_metadata"}],
+//             "tables": {"utils": [rows], ...}}; its tables replace the
+//             built-in ones
+// --log       appends every request as one JSON line {"method", "path",
+//             "query", "headers", "body"}; the log holds what the program
+//             sends, passwords and tokens included, so keep it private
+//
+// Built in: one "utils" row (no newer version, the upload service off) and
+// one "product_versions" row. Prints "listening on PORT" once it accepts
+// connections.
+
+#include "fakes/fake_backend.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <cstdio>
+
+using namespace velto;
+using namespace velto::test;
+
+namespace {
+
+Json builtInTables()
+{
+    Json utils = Json::object();
+    utils["version"] = "0.0.0";
+    utils["silicon_link"] = "";
+    utils["intel_link"] = "";
+    utils["variables"] = Json{{"domain", "http://127.0.0.1:54323"}, {"domain_no_scheme", "127.0.0.1:54323"}};
+    utils["zarido"] = Json{{"active", false}, {"loginUrl", ""}, {"apiUrl", ""}};
+    utils["dynamic_components"] = Json::object();
+    Json version = Json::object();
+    version["version"] = "0.0.0";
+    version["mandatory_update"] = false;
+    version["release_date"] = "2024-01-01";
+    Json tables = Json::object();
+    tables["utils"] = Json::array({utils});
+    tables["product_versions"] = Json::array({version});
+    return Json{{"tables", tables}};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("port"), QStringLiteral("Port (0: a free one)."), QStringLiteral("port"),
+                      QStringLiteral("54321")});
+    parser.addOption({QStringLiteral("anon-key"), QStringLiteral("Public key the requests must carry."),
+                      QStringLiteral("key"), QStringLiteral("placeholder-development-anon-key")});
+    parser.addOption({QStringLiteral("email"), QStringLiteral("E-mail of a development account."),
+                      QStringLiteral("email")});
+    parser.addOption({QStringLiteral("password"), QStringLiteral("Password of that account."),
+                      QStringLiteral("password")});
+    parser.addOption({QStringLiteral("seed"), QStringLiteral("JSON file of users and tables."),
+                      QStringLiteral("file")});
+    parser.addOption({QStringLiteral("log"), QStringLiteral("Request log (JSON lines)."), QStringLiteral("file")});
+    parser.process(app);
+
+    FakeBackend backend(parser.value(QStringLiteral("anon-key")));
+    backend.seed(builtInTables());
+    if (parser.isSet(QStringLiteral("seed"))) {
+        QFile file(parser.value(QStringLiteral("seed")));
+        const auto doc = file.open(QIODevice::ReadOnly) ? json::tryParse(file.readAll()) : std::nullopt;
+        if (!doc || !backend.seed(*doc)) {
+            std::fprintf(stderr, "cannot read seed file\n");
+            return 2;
+        }
+    }
+    if (parser.isSet(QStringLiteral("email")) != parser.isSet(QStringLiteral("password"))) {
+        std::fprintf(stderr, "--email and --password go together\n");
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("email")))
+        backend.addUser(parser.value(QStringLiteral("email")), parser.value(QStringLiteral("password")));
+
+    QFile log;
+    if (parser.isSet(QStringLiteral("log"))) {
+        log.setFileName(parser.value(QStringLiteral("log")));
+        if (!log.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            std::fprintf(stderr, "cannot open log file\n");
+            return 2;
+        }
+        backend.setRequestObserver([&log](const RecordedRequest &r) {
+            log.write(QByteArray::fromStdString(r.toLogJson().dump()) + '\n');
+            log.flush();
+        });
+    }
+    const quint16 port = backend.start(parser.value(QStringLiteral("port")).toUShort());
+    if (port == 0) {
+        std::fprintf(stderr, "cannot listen\n");
+        return 1;
+    }
+    std::printf("listening on %u\n", port);
+    std::fflush(stdout);
+    return app.exec();
+}

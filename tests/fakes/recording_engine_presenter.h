@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/daw/engine_presenter.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace velto::test {
+
+// The engine's presenter in tests: records every dialog and panel the
+// engine asks for, in order, and answers as the test scripted it. A method
+// added to EnginePresenter gets its entry here: the call recorded under the
+// dialog's name, its answer taken from a scripted list (a default when the
+// list is empty).
+class RecordingEnginePresenter : public EnginePresenter {
+public:
+    struct Call {
+        QString dialog; // "logicAutomation", ...
+        QString text;   // what the dialog says
+    };
+
+    QCoro::Task<void> showLogicAutomationDialog(QString explanation, std::function<void()> openSettings) override
+    {
+        calls.append({QStringLiteral("logicAutomation"), explanation});
+        for (int i = 0; i < openSettingsPresses; ++i)
+            if (openSettings)
+                openSettings();
+        co_return;
+    }
+
+    QCoro::Task<void> showNotice(QString title, QString message) override
+    {
+        calls.append({QStringLiteral("notice"), title + QStringLiteral(": ") + message});
+        co_return;
+    }
+
+    QCoro::Task<QString> askPrintName() override
+    {
+        calls.append({QStringLiteral("printName"), {}});
+        const QString answer = printNames.isEmpty() ? QString() : printNames.takeFirst();
+        co_return answer;
+    }
+
+    QList<Call> calls;
+    // Answers of the print-name dialog, in turn; the empty text after them.
+    QStringList printNames;
+    // The logic automation dialog: how often "Open Settings" is pressed
+    // before "OK".
+    int openSettingsPresses = 0;
+};
+
+} // namespace velto::test
