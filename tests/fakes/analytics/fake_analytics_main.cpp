@@ -30,24 +30,7 @@ int main(int argc, char **argv)
     parser.process(app);
 
     FakeAnalyticsServer server;
-    QFile log;
-    if (parser.isSet(QStringLiteral("log"))) {
-        log.setFileName(parser.value(QStringLiteral("log")));
-        if (!log.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            std::fprintf(stderr, "cannot open log file\n");
-            return 2;
-        }
-        server.setRequestObserver([&log](const RecordedRequest &r) {
-            log.write(r.body.trimmed() + '\n');
-            log.flush();
-        });
-    }
-    const quint16 port = server.start(parser.value(QStringLiteral("port")).toUShort());
-    if (port == 0) {
-        std::fprintf(stderr, "cannot listen\n");
-        return 1;
-    }
-    std::printf("listening on %u\n", port);
-    std::fflush(stdout);
-    return app.exec();
+    return serveStandalone(server, parser.value(QStringLiteral("port")).toUShort(),
+                           parser.value(QStringLiteral("log")),
+                           [](const RecordedRequest &r) { return r.body.trimmed(); });
 }

@@ -89,24 +89,6 @@ int main(int argc, char **argv)
     if (parser.isSet(QStringLiteral("email")))
         backend.addUser(parser.value(QStringLiteral("email")), parser.value(QStringLiteral("password")));
 
-    QFile log;
-    if (parser.isSet(QStringLiteral("log"))) {
-        log.setFileName(parser.value(QStringLiteral("log")));
-        if (!log.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            std::fprintf(stderr, "cannot open log file\n");
-            return 2;
-        }
-        backend.setRequestObserver([&log](const RecordedRequest &r) {
-            log.write(QByteArray::fromStdString(r.toLogJson().dump()) + '\n');
-            log.flush();
-        });
-    }
-    const quint16 port = backend.start(parser.value(QStringLiteral("port")).toUShort());
-    if (port == 0) {
-        std::fprintf(stderr, "cannot listen\n");
-        return 1;
-    }
-    std::printf("listening on %u\n", port);
-    std::fflush(stdout);
-    return app.exec();
+    return serveStandalone(backend, parser.value(QStringLiteral("port")).toUShort(),
+                           parser.value(QStringLiteral("log")));
 }

@@ -9,6 +9,7 @@
 #include "features/shell/app_routes.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
+#include "shared/widgets/hover_widget.h"
 #include "shared/widgets/velto_icons.h"
 #include "shared/widgets/velto_text_button.h"
 
@@ -73,11 +74,7 @@ void CheckPermissions::rebuild()
                 {QStringLiteral("Automation"), m_automation, &openAutomationSettings}};
     for (int i = 0; i < 2; ++i) {
         QHBoxLayout *row = m_rows[i];
-        while (QLayoutItem *item = row->takeAt(0)) {
-            if (item->widget())
-                item->widget()->deleteLater();
-            delete item;
-        }
+        clearLayout(row);
         auto *label = themedLabel(rows[i].label, 14, QFont::Bold, hig.label);
         label->setFixedWidth(130);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

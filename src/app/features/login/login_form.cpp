@@ -5,6 +5,7 @@
 #include "core/services/url_launcher.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/velto_checkbox.h"
+#include "shared/widgets/hover_widget.h"
 #include "shared/widgets/velto_icons.h"
 #include "shared/widgets/velto_text_button.h"
 
@@ -340,11 +341,7 @@ void LoginActionsSection::setRemember(bool remember) { m_remember->setValue(reme
 void LoginActionsSection::setDynamicComponents(const Json &components)
 {
     QLayout *layout = m_dynamicBox->layout();
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
-    }
+    clearLayout(layout);
     m_dynamic = nullptr;
     const auto record = DynamicButtonRecord::from(components);
     m_dynamicBox->setVisible(record.has_value());

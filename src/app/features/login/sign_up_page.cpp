@@ -13,6 +13,7 @@
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/velto_checkbox.h"
+#include "shared/widgets/hover_widget.h"
 #include "shared/widgets/velto_icons.h"
 #include "shared/widgets/velto_text_button.h"
 
@@ -141,11 +142,7 @@ SignUp::SignUp(Json dynamicComponents, QWidget *parent) : QWidget(parent), m_dyn
 void SignUp::showDynamicButton()
 {
     QLayout *layout = m_dynamicBox->layout();
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
-    }
+    clearLayout(layout);
     const auto record = DynamicButtonRecord::from(m_dynamic);
     m_dynamicBox->setVisible(record.has_value());
     if (!record)

@@ -46,28 +46,32 @@ void showModule(AppModule module, Navigator *root)
 void showImportModule() { showModule(AppModule::Import, rootNavigator()); }
 void showExportModule() { showModule(AppModule::Export, rootNavigator()); }
 
-void openImportSession(bool needImportDialog)
+namespace {
+// Switches to the module, closes everything over the shell (dialogs too) and
+// puts a new first screen in place of the module's pages.
+void restartModule(AppModule module, Navigator *nav, const std::function<QWidget *(StateContainer &)> &make,
+                   const QString &name)
 {
-    switchTo(AppModule::Import);
+    switchTo(module);
     if (Navigator *root = rootNavigator())
         root->popUntil(&Navigator::isFirst);
-    Navigator *nav = importNavigator();
     StateContainer *state = stateRef();
-    if (!nav || !state)
-        return;
-    nav->replaceAll(makeHome(*state, needImportDialog), QStringLiteral("Home"));
+    if (nav && state)
+        nav->replaceAll(make(*state), name);
+}
+} // namespace
+
+void openImportSession(bool needImportDialog)
+{
+    restartModule(AppModule::Import, importNavigator(),
+                  [needImportDialog](StateContainer &state) { return makeHome(state, needImportDialog); },
+                  QStringLiteral("Home"));
 }
 
 void openExportSession(ExportSessionArgs args)
 {
-    switchTo(AppModule::Export);
-    if (Navigator *root = rootNavigator())
-        root->popUntil(&Navigator::isFirst);
-    Navigator *nav = exportNavigator();
-    StateContainer *state = stateRef();
-    if (!nav || !state)
-        return;
-    nav->replaceAll(makeExportMain(*state, args), QStringLiteral("ExportMain"));
+    restartModule(AppModule::Export, exportNavigator(),
+                  [&args](StateContainer &state) { return makeExportMain(state, args); }, QStringLiteral("ExportMain"));
 }
 
 } // namespace velto

@@ -8,6 +8,7 @@
 #include "features/shell/module_pages.h"
 #include "platform/preference_store.h"
 #include "shared/theme/velto_theme.h"
+#include "shared/widgets/hover_widget.h"
 #include "shared/widgets/velto_icons.h"
 #include "shared/widgets/velto_switch.h"
 #include "state/record_holder.h"
@@ -77,18 +78,6 @@ QToolButton *iconButton(VeltoIcon icon, const QString &name, QWidget *parent)
     return b;
 }
 
-void clearLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            // Out of the tree at once, so only the new row is found.
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
 } // namespace
 
 QString khzText(double khz)
