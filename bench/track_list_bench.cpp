@@ -2,11 +2,14 @@
 // sort by instrument type (with the numbering of repeated names), the sort
 // by category (with the naming style) and the duplicate check. Each runs
 // over n tracks spread over the 116 built-in types; the fitted complexity
-// is printed per operation.
+// is printed per operation. Also the loading of stored categories that share
+// one id.
 
 #include "state/category_templates.h"
+#include "state/instrument_class_notifier.h"
 #include "state/instrument_notifier.h"
 #include "state/instrument_type_notifier.h"
+#include "state/state_container.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -91,6 +94,20 @@ void BM_SortCaseAndDeduplicate(benchmark::State &state)
     });
 }
 
+// Stored categories that all share one id, loaded as at the start of the
+// import screen: each gets the smallest free "-N" suffix.
+void BM_LoadSharedCategoryIds(benchmark::State &state)
+{
+    StateContainer container;
+    auto &holder = container.instrumentClassProvider();
+    const InstrumentClassList stored(state.range(0), InstrumentClass(0xFF112233, QStringLiteral("Custom"), {}));
+    for (auto _ : state) {
+        holder.loadInstruments(stored);
+        benchmark::DoNotOptimize(holder.categories().size());
+    }
+    state.SetComplexityN(state.range(0));
+}
+
 void sizes(benchmark::internal::Benchmark *b)
 {
     b->RangeMultiplier(4)->Range(625, 40000)->Complexity(benchmark::oNLogN)->UseManualTime();
@@ -100,6 +117,7 @@ void sizes(benchmark::internal::Benchmark *b)
 BENCHMARK(BM_SortByInstrumentTypes)->Apply(sizes);
 BENCHMARK(BM_SortByCategoriesWithCasing)->Apply(sizes);
 BENCHMARK(BM_CheckDuplicates)->Apply(sizes);
+BENCHMARK(BM_LoadSharedCategoryIds)->Arg(1000)->Arg(2000)->Arg(8000)->Complexity()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortByInstrumentTypes)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortCaseAndDeduplicate)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -5,6 +5,7 @@
 #include "core/daw/engine_services.h"
 #include "core/logging/file_logger.h"
 #include "core/logging/log.h"
+#include "core/logging/log_interceptor.h"
 #include "core/services/permissions.h"
 #include "core/utils/errors.h"
 #include "core/utils/task_spawner.h"
@@ -79,14 +80,16 @@ QCoro::Task<StartupResult> startApp(MainWindow *window, StartupOptions options)
     analytics.sessionReplayThrottleMs = 1000;
     analytics.flushAt = 1;
     analyticsClient().setup(analytics);
+    // The remote log's batches go to analytics from here on.
+    LogInterceptor::setSink(captureLogBatch);
     // 10. The hosted backend client.
     backendClient().initialize(VeltoConfig::supabaseUrl(), VeltoConfig::supabaseAnonKey());
     // 11. Desktop notifications.
     notifications().initialize(options.applicationId);
     // 12. The window: shown, then focused.
     co_await control->waitUntilReadyToShow(WindowOptions{});
-    co_await control->show();
-    co_await control->focus();
+    control->show();
+    control->focus();
     // 13.
     const bool accessibilityChecked = preferenceStore().getBool(QStringLiteral("accessibility")).value_or(false);
     // 14, 15. Make macOS ask for the permissions; failures are only logged.

@@ -79,7 +79,7 @@ void MyApp::initState()
         connect(m_window, &WindowControl::windowRestore, this, &MyApp::onWindowRestore);
     }
     spawnGuarded(initAll(), QStringLiteral("_initAll"));
-    spawnGuarded(initWindow(), QStringLiteral("_initWindow"));
+    initWindow();
     initDeepLinks();
 }
 
@@ -89,7 +89,7 @@ QCoro::Task<void> MyApp::initAll()
     HotKey quitKey{Qt::Key_Q, Qt::ControlModifier, HotKeyScope::inApp};
     m_hotKeyIds << hotKeyManager().registerHotKey(quitKey, [self] {
         if (self)
-            spawnGuarded(self->quit(), QStringLiteral("_quit"));
+            self->quit();
     });
     co_await delay(0);
     if (!self)
@@ -106,21 +106,15 @@ QCoro::Task<void> MyApp::initAll()
     update();
 }
 
-QCoro::Task<void> MyApp::initWindow()
+void MyApp::initWindow()
 {
-    QPointer<MyApp> self(this);
-    QPointer<WindowControl> window = m_window;
-    if (!window)
-        co_return;
-    co_await window->setPreventClose(true);
-    if (window)
-        co_await window->focus();
-    if (window)
-        co_await window->center();
-    if (window)
-        co_await window->show();
-    if (self)
-        update();
+    if (!m_window)
+        return;
+    m_window->setPreventClose(true);
+    m_window->focus();
+    m_window->center();
+    m_window->show();
+    update();
 }
 
 void MyApp::initDeepLinks()
@@ -159,33 +153,29 @@ void MyApp::build()
     m_navigator->push(makeLoginRoute(), QStringLiteral("Login"));
 }
 
-void MyApp::windowAction(QCoro::Task<void> (WindowControl::*action)(), const QString &where)
+void MyApp::windowAction(void (WindowControl::*action)())
 {
-    QPointer<MyApp> self(this);
-    spawnGuarded([](QPointer<MyApp> app, QCoro::Task<void> (WindowControl::*act)()) -> QCoro::Task<void> {
-        if (app && app->m_window)
-            co_await (app->m_window->*act)();
-        if (app)
-            app->update();
-    }(self, action), where);
+    if (m_window)
+        (m_window->*action)();
+    update();
 }
 
-void MyApp::onWindowClose() { windowAction(&WindowControl::hide, QStringLiteral("onWindowClose")); }
+void MyApp::onWindowClose() { windowAction(&WindowControl::hide); }
 
 void MyApp::onWindowFocus() { update(); }
 
-void MyApp::onWindowRestore() { windowAction(&WindowControl::show, QStringLiteral("onWindowRestore")); }
+void MyApp::onWindowRestore() { windowAction(&WindowControl::show); }
 
-QCoro::Task<void> MyApp::quit()
+void MyApp::quit()
 {
     QPointer<WindowControl> window = m_window;
     if (!window)
-        co_return;
-    co_await window->setPreventClose(false);
+        return;
+    window->setPreventClose(false);
     if (window)
-        co_await window->close();
+        window->close();
     if (window)
-        co_await window->destroy();
+        window->destroy();
 }
 
 QString MyApp::killSwitchScript()

@@ -46,7 +46,7 @@ public:
     QStringList hotKeyIds() const { return m_hotKeyIds; }
 
     // Cmd+Q: allow closing again, close the window, destroy it.
-    QCoro::Task<void> quit();
+    void quit();
     // Cmd+Ctrl+F: kill every process that listens on the local server's port
     // with signal 9, then start the local server again.
     QCoro::Task<void> killSwitch();
@@ -58,12 +58,12 @@ public:
 private:
     void initState();
     QCoro::Task<void> initAll();
-    QCoro::Task<void> initWindow();
+    void initWindow();
     void initDeepLinks();
     void build();
 
     // Runs a window operation, then rebuilds.
-    void windowAction(QCoro::Task<void> (WindowControl::*action)(), const QString &where);
+    void windowAction(void (WindowControl::*action)());
     void onWindowClose();
     void onWindowFocus();
     void onWindowRestore();

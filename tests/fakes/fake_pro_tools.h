@@ -7,6 +7,23 @@
 //
 // Requests are served on gRPC threads; the session, the rules and the log are
 // guarded by one mutex, and no Qt object is involved.
+//
+// What a passing test proves depends on where each behaviour comes from.
+// Following Pro Tools' published scripting documentation (the PTSL command
+// reference): the request envelope and command ids, the fields each command
+// requires and refuses without, the track list entries and their
+// attributes, the track filters, the selection modes SM_Replace, SM_Add and
+// SM_Subtract, import to new tracks with AddAudio, CopyAudio or
+// ConvertAudio, and the error reply's JSON shape.
+// Assumptions of this fake, not documented there, modelled on what Pro
+// Tools was seen to do; a test that depends on them proves agreement with
+// the fake, not with Pro Tools:
+//   - a duplicate import is named with ".1", ".2", ... after the file's base
+//     name (uniqueImportName), and ConvertAudio writes '"' and '?' as '_';
+//   - new tracks land in the selected routing folder, or in the folder of
+//     the first selected track, and become the selection;
+//   - a selection request with an empty name list clears the selection
+//     (SM_Replace with no names).
 
 #include "fakes/fake_pro_tools_session.h"
 

@@ -36,4 +36,8 @@ public:
 AnalyticsClient &analyticsClient();
 void setAnalyticsClient(std::shared_ptr<AnalyticsClient> client);
 
+// The remote log's sink: a batch of log lines as the analytics event "log"
+// of the process-wide client.
+void captureLogBatch(const QString &batch);
+
 } // namespace velto

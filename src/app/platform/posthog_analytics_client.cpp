@@ -40,6 +40,13 @@ void setAnalyticsClient(std::shared_ptr<AnalyticsClient> client)
     current() = client ? std::move(client) : std::make_shared<DroppingAnalyticsClient>();
 }
 
+void captureLogBatch(const QString &batch)
+{
+    Json props = Json::object();
+    props["log"] = batch.toStdString();
+    analyticsClient().capture(QStringLiteral("log"), props);
+}
+
 PostHogAnalyticsClient::PostHogAnalyticsClient()
     : m_distinctId(newAnonymousId()), m_anonymousId(m_distinctId)
 {
@@ -127,7 +134,7 @@ void PostHogAnalyticsClient::flush()
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
         request.setTransferTimeout(30000);
         QNetworkReply *reply =
-            networkManager().post(request, QByteArray::fromStdString(body.dump()));
+            networkManager().post(request, json::dumpBytes(body));
         const bool debug = m_settings.debug;
         const std::string eventName = e.value("event", "");
         QObject::connect(reply, &QNetworkReply::finished, reply, [reply, debug, eventName] {

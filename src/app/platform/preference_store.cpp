@@ -9,48 +9,43 @@
 
 namespace velto {
 
+// The getters read values as every JSON reader of the program does
+// (json::asFlag, asInteger, ...).
 std::optional<bool> PreferenceStore::getBool(const QString &key) const
 {
-    auto v = value(key);
-    if (!v || !v->is_boolean())
-        return std::nullopt;
-    return v->get<bool>();
+    const auto v = value(key);
+    return v ? json::asFlag(*v) : std::nullopt;
 }
 
 std::optional<qint64> PreferenceStore::getInt(const QString &key) const
 {
-    auto v = value(key);
-    if (!v || !v->is_number_integer())
-        return std::nullopt;
-    return v->get<qint64>();
+    const auto v = value(key);
+    return v ? json::asInteger(*v) : std::nullopt;
 }
 
 std::optional<double> PreferenceStore::getDouble(const QString &key) const
 {
-    auto v = value(key);
-    if (!v || !v->is_number())
-        return std::nullopt;
-    return v->get<double>();
+    const auto v = value(key);
+    return v ? json::asNumber(*v) : std::nullopt;
 }
 
 std::optional<QString> PreferenceStore::getString(const QString &key) const
 {
-    auto v = value(key);
-    if (!v || !v->is_string())
-        return std::nullopt;
-    return QString::fromStdString(v->get<std::string>());
+    const auto v = value(key);
+    return v ? json::asText(*v) : std::nullopt;
 }
 
 std::optional<QStringList> PreferenceStore::getStringList(const QString &key) const
 {
-    auto v = value(key);
+    const auto v = value(key);
     if (!v || !v->is_array())
         return std::nullopt;
     QStringList out;
     for (const auto &e : *v) {
-        if (!e.is_string())
+        auto text = json::asText(e);
+        if (!text)
             return std::nullopt;
-        out.append(QString::fromStdString(e.get<std::string>()));
+        out.append(std::move(*text));
     }
     return out;
 }
@@ -107,7 +102,7 @@ void JsonFilePreferenceStore::save()
                      .arg(m_path, file.errorString()));
         return;
     }
-    file.write(QByteArray::fromStdString(m_values.dump(2)));
+    file.write(json::dumpBytes(m_values, 2));
     if (!file.commit())
         logDebug(QStringLiteral("Preferences could not be saved to %1: %2")
                      .arg(m_path, file.errorString()));

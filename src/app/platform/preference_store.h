@@ -10,8 +10,9 @@
 namespace velto {
 
 // The persistent key-value store of every setting. Values are JSON values;
-// the typed getters give nullopt for a missing key and for a stored value of
-// another type (the caller then uses its default).
+// the typed getters give nullopt for a missing key, for a stored value of
+// another type and for a number that does not fit (the caller then uses its
+// default). A whole number written as 2.0 reads as the integer 2.
 class PreferenceStore {
 public:
     virtual ~PreferenceStore() = default;

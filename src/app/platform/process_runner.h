@@ -24,9 +24,13 @@ struct ProcessResult {
     QString stderrText() const { return QString::fromUtf8(stderrData); }
 };
 
+// The limit of a run that names none: ten minutes.
+inline constexpr int kDefaultProcessLimitMs = 10 * 60 * 1000;
+
 struct ProcessOptions {
-    // Limit of the run in milliseconds (scaled by the delay pace); none waits
-    // as long as the child runs. At the limit the child is killed with SIGKILL.
+    // Limit of the run in milliseconds (scaled by the delay pace); none takes
+    // kDefaultProcessLimitMs, so no child is waited for without end. At the
+    // limit the child is killed with SIGKILL.
     std::optional<int> timeoutMs;
     // Written to the child's standard input, which is then closed.
     QByteArray stdinData;

@@ -106,7 +106,7 @@ QCoro::Task<bool> SingleInstance::sendToRunning(QString link, int timeoutMs)
         co_return false;
     Json message = Json::object();
     message["link"] = link;
-    socket.write(QByteArray::fromStdString(message.dump()) + '\n');
+    socket.write(json::dumpBytes(message) + '\n');
     QByteArray answer;
     while (!answer.contains('\n')) {
         const QByteArray part = co_await coro.readLine(16, limit);

@@ -55,7 +55,7 @@ QCoro::Task<void> WindowControl::waitUntilReadyToShow(WindowOptions options)
     co_await delay(0);
 }
 
-QCoro::Task<void> WindowControl::show()
+void WindowControl::show()
 {
     if (m_window) {
         m_shownOnce = true;
@@ -64,51 +64,46 @@ QCoro::Task<void> WindowControl::show()
         else
             m_window->show();
     }
-    co_return;
 }
 
-QCoro::Task<void> WindowControl::hide()
+void WindowControl::hide()
 {
     if (m_window)
         m_window->hide();
-    co_return;
 }
 
-QCoro::Task<void> WindowControl::focus()
+void WindowControl::focus()
 {
     if (m_window) {
         m_window->raise();
         m_window->activateWindow();
     }
-    co_return;
 }
 
-QCoro::Task<void> WindowControl::center()
+void WindowControl::center()
 {
     if (!m_window)
-        co_return;
+        return;
     QScreen *screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
-        co_return;
+        return;
     QRect frame = m_window->frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     m_window->move(frame.topLeft());
 }
 
-QCoro::Task<void> WindowControl::setPreventClose(bool prevent)
+void WindowControl::setPreventClose(bool prevent)
 {
     m_preventClose = prevent;
-    co_return;
 }
 
-QCoro::Task<void> WindowControl::close()
+void WindowControl::close()
 {
     if (m_window)
         m_window->close();
-    co_return;
 }
 
-QCoro::Task<void> WindowControl::destroy()
+void WindowControl::destroy()
 {
     if (m_window) {
         m_window->removeEventFilter(this);
@@ -118,7 +113,6 @@ QCoro::Task<void> WindowControl::destroy()
     }
     if (m_quit)
         m_quit();
-    co_return;
 }
 
 void WindowControl::reopen()

@@ -37,15 +37,15 @@ public:
     // the event loop had one turn to settle its geometry).
     QCoro::Task<void> waitUntilReadyToShow(WindowOptions options);
 
-    QCoro::Task<void> show();
-    QCoro::Task<void> hide();
-    QCoro::Task<void> focus();
-    QCoro::Task<void> center();
-    QCoro::Task<void> setPreventClose(bool prevent);
+    void show();
+    void hide();
+    void focus();
+    void center();
+    void setPreventClose(bool prevent);
     // Closes the window; with closing prevented this only reports windowClose.
-    QCoro::Task<void> close();
+    void close();
     // Deletes the window and ends the application.
-    QCoro::Task<void> destroy();
+    void destroy();
 
     bool isPreventClose() const { return m_preventClose; }
     bool isVisible() const;

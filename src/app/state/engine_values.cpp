@@ -70,7 +70,7 @@ void applyTrackUpdates(InstrumentNotifier &settings, const InstrumentList &track
 void recolorImportList(InstrumentNotifier &settings, const InstrumentClassNotifier &categories,
                        const UtilityStates &utility)
 {
-    const bool logic = utility.daw() == QLatin1String("logic");
+    const bool logic = utility.daw() == RunningDaw::logic;
     const QString &setting = logic ? settings.colorCodeSettingsLogic() : settings.colorCodeSettings();
     applyTrackUpdates(settings, recolorTracks(settings.tracks(), categories.categories(), setting, logic));
 }

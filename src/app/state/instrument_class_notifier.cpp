@@ -4,6 +4,10 @@
 #include "state/instrument_type_notifier.h"
 #include "state/state_container.h"
 
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+
 namespace velto {
 
 InstrumentClassNotifier::InstrumentClassNotifier(StateContainer &state, QObject *parent) : StateHolder(parent)
@@ -22,43 +26,70 @@ InstrumentClassNotifier::InstrumentClassNotifier(StateContainer &state, QObject 
     }
 }
 
-bool InstrumentClassNotifier::idTaken(const QString &id) const
-{
-    // Tracks find their category by id ignoring case, so ids that differ
-    // only in case would share tracks.
-    for (const auto &c : m_categories)
-        if (c.id.compare(id, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
-}
+namespace {
 
-void InstrumentClassNotifier::appendWithFreeId(InstrumentClass category)
-{
-    if (idTaken(category.id)) {
-        const QString base = category.id;
-        for (int n = 1;; ++n) {
-            const QString candidate = base + QLatin1Char('-') + QString::number(n);
-            if (!idTaken(candidate)) {
-                category.id = candidate;
-                break;
+// The ids in use and, per id, the next "-N" suffix worth trying, so that
+// giving many categories of one id their free ids takes linear time. Tracks
+// find their category by id ignoring case, so ids that differ only in case
+// would share tracks: ids are compared case-folded.
+class FreeIds {
+public:
+    explicit FreeIds(const InstrumentClassList &categories)
+    {
+        m_taken.reserve(categories.size());
+        for (const auto &c : categories)
+            m_taken.insert(c.id.toCaseFolded());
+    }
+
+    // The id itself when free, else the id with the smallest free "-N"
+    // suffix; either way taken from now on.
+    QString claim(const QString &id)
+    {
+        const QString key = id.toCaseFolded();
+        if (!m_taken.contains(key)) {
+            m_taken.insert(key);
+            return id;
+        }
+        // Suffixes below the remembered one were taken and stay taken.
+        int &n = m_nextSuffix[key];
+        for (n = std::max(n, 1);; ++n) {
+            const QString candidate = id + QLatin1Char('-') + QString::number(n);
+            const QString candidateKey = candidate.toCaseFolded();
+            if (!m_taken.contains(candidateKey)) {
+                m_taken.insert(candidateKey);
+                ++n;
+                return candidate;
             }
         }
     }
+
+private:
+    QSet<QString> m_taken;
+    QHash<QString, int> m_nextSuffix;
+};
+
+void appendWithFreeId(InstrumentClassList &categories, FreeIds &ids, InstrumentClass category)
+{
+    category.id = ids.claim(category.id);
     category.name = category.id;
-    m_categories.append(std::move(category));
+    categories.append(std::move(category));
 }
+
+} // namespace
 
 void InstrumentClassNotifier::addInstrument(InstrumentClass category)
 {
-    appendWithFreeId(std::move(category));
+    FreeIds ids(m_categories);
+    appendWithFreeId(m_categories, ids, std::move(category));
     notify();
 }
 
 void InstrumentClassNotifier::loadInstruments(const InstrumentClassList &categories)
 {
     m_categories.clear();
+    FreeIds ids(m_categories);
     for (const auto &c : categories)
-        appendWithFreeId(c);
+        appendWithFreeId(m_categories, ids, c);
     notify();
 }
 

@@ -51,8 +51,6 @@ public:
     CategoryColors getColorsMap() const;
 
 private:
-    bool idTaken(const QString &id) const;
-    void appendWithFreeId(InstrumentClass category);
     bool validIndex(qsizetype index) const { return index >= 0 && index < m_categories.size(); }
 
     InstrumentClassList m_categories;

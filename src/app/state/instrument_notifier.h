@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/config/preference_keys.h"
 #include "core/models/instrument.h"
 #include "core/models/instrument_class.h"
 #include "core/models/instrument_type.h"
@@ -155,25 +156,25 @@ private:
     QHash<quint64, QString> m_nameTexts;
     std::optional<QString> m_presetName;
     std::optional<QString> m_exportPresetName;
-    QString m_renamingStyle = QStringLiteral("3");
-    QString m_importSettings = QStringLiteral("1");
-    QString m_importSettingsLogic = QStringLiteral("1");
-    QString m_clipRenameSettings = QStringLiteral("1");
-    QString m_clipRenameSettingsLogic = QStringLiteral("1");
-    int m_trackHeight = 2;
-    QString m_trackRenameSettings = QStringLiteral("1");
-    QString m_colorCodeSettings = QStringLiteral("Color palette");
-    QString m_colorCodeSettingsLogic = QStringLiteral("Color palette");
-    bool m_isStripSilenceActive = true;
-    bool m_isStereoMonoActive = true;
-    double m_stripThreshold = -90;
-    double m_stripDuration = 4000;
-    double m_clipStart = 336;
-    double m_clipEnd = 336;
-    double m_stripThresholdLogic = -80;
-    double m_minimumTime = 1.5;
-    double m_preAttack = 0.25;
-    double m_postRelease = 0.5;
+    QString m_renamingStyle = prefs::initial(prefs::renamingStyle);
+    QString m_importSettings = prefs::initial(prefs::importSettings);
+    QString m_importSettingsLogic = prefs::initial(prefs::importSettingsLogic);
+    QString m_clipRenameSettings = prefs::initial(prefs::clipRenameSettings);
+    QString m_clipRenameSettingsLogic = prefs::initial(prefs::clipRenameSettingsLogic);
+    int m_trackHeight = prefs::initial(prefs::trackHeight);
+    QString m_trackRenameSettings = prefs::initial(prefs::trackRenameSettings);
+    QString m_colorCodeSettings = prefs::initial(prefs::colorCodeSettings);
+    QString m_colorCodeSettingsLogic = prefs::initial(prefs::colorCodeSettingsLogic);
+    bool m_isStripSilenceActive = prefs::initial(prefs::isStripSilenceActive);
+    bool m_isStereoMonoActive = prefs::initial(prefs::isStereoMonoActive);
+    double m_stripThreshold = prefs::initial(prefs::stripThreshold);
+    double m_stripDuration = prefs::initial(prefs::stripDuration);
+    double m_clipStart = prefs::initial(prefs::clipStart);
+    double m_clipEnd = prefs::initial(prefs::clipEnd);
+    double m_stripThresholdLogic = prefs::initial(prefs::stripThresholdLogic);
+    double m_minimumTime = prefs::initial(prefs::minimumTime);
+    double m_preAttack = prefs::initial(prefs::preAttack);
+    double m_postRelease = prefs::initial(prefs::postRelease);
     Json m_stereoMono;
     Json m_undoJournal = Json::array();
 };

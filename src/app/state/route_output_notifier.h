@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/config/preference_keys.h"
 #include "core/models/route_output.h"
 #include "state/state_holder.h"
 
@@ -45,8 +46,8 @@ public:
 private:
     RouteOutputList ofType(const QString &type) const;
 
-    bool m_routing = false;
-    bool m_moveTracks = false;
+    bool m_routing = prefs::initial(prefs::isRoutingActive);
+    bool m_moveTracks = prefs::initial(prefs::moveTracks);
     RouteOutputList m_outputs;
     RouteOutputList m_exportOutputs;
 };

@@ -30,8 +30,7 @@ void loadStoredImportSettings(InstrumentNotifier &holder, const PreferenceStore 
     apply(prefs::clipRenameSettingsLogic, store, holder, &H::setClipRenameSettingsLogic);
     apply(prefs::trackRenameSettings, store, holder, &H::setTrackRenameSettings);
     apply(prefs::colorCodeSettings, store, holder, &H::setColorCodeSetting);
-    if (auto v = prefs::stored(prefs::trackHeight, store))
-        holder.setTrackHeight(int(*v));
+    apply(prefs::trackHeight, store, holder, &H::setTrackHeight);
     if (auto v = prefs::stored(prefs::presetName, store))
         holder.setPresetName(*v); // the empty text stays the empty text
     apply(prefs::isStripSilenceActive, store, holder, &H::setStripSilenceActive);

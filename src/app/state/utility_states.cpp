@@ -24,14 +24,14 @@ void UtilityStates::setIsProtoolsRunning()
     store(m_isProtoolsRunning, true);
 }
 
-void UtilityStates::setCurrentDaw(const QString &text)
+void UtilityStates::setCurrentDaw(Daw daw)
 {
-    storeIfChanged(m_currentDaw, text);
+    storeIfChanged(m_currentDaw, daw);
 }
 
-void UtilityStates::setDaw(const QString &text)
+void UtilityStates::setDaw(RunningDaw daw)
 {
-    storeIfChanged(m_daw, text);
+    storeIfChanged(m_daw, daw);
 }
 
 void UtilityStates::setProtoolsSet(bool value)

@@ -3,6 +3,8 @@
 #include "state/scroll_controller.h"
 #include "state/state_holder.h"
 
+#include "core/models/daw.h"
+
 #include <QString>
 
 namespace velto {
@@ -18,11 +20,11 @@ public:
     bool gettingExportTracks() const { return m_gettingExportTracks; }
     int exportTrackCount() const { return m_exportTrackCount; }
     bool isProtoolsRunning() const { return m_isProtoolsRunning; }
-    // "Logic Pro" or "Pro Tools": the road that import and export take.
-    const QString &currentDaw() const { return m_currentDaw; }
+    // The road that import and export take.
+    Daw currentDaw() const { return m_currentDaw; }
     bool protoolsSet() const { return m_protoolsSet; }
-    // The running-DAW detection result: "logic", "protools", "all" or "none".
-    const QString &daw() const { return m_daw; }
+    // The running-DAW detection result.
+    RunningDaw daw() const { return m_daw; }
     bool onboarding() const { return m_onboarding; }
     bool busy() const { return m_busy; }
 
@@ -32,9 +34,9 @@ public:
     // Only ever turns the flag on.
     void setIsProtoolsRunning();
     // Writes currentDaw, only when it differs.
-    void setCurrentDaw(const QString &text);
+    void setCurrentDaw(Daw daw);
     // Writes daw, only when it differs.
-    void setDaw(const QString &text);
+    void setDaw(RunningDaw daw);
     void setProtoolsSet(bool value);
     // Only ever turns the flag on.
     void setOnboarding();
@@ -44,9 +46,9 @@ private:
     bool m_gettingExportTracks = false;
     int m_exportTrackCount = 0;
     bool m_isProtoolsRunning = false;
-    QString m_currentDaw = QStringLiteral("Logic Pro");
+    Daw m_currentDaw = Daw::logicpro;
     bool m_protoolsSet = false;
-    QString m_daw;
+    RunningDaw m_daw = RunningDaw::unknown;
     bool m_onboarding = false;
     bool m_busy = false;
 };

@@ -62,6 +62,37 @@ TEST(PreferenceStoreTest, AnUnreadableFileIsSetAsideAndTheStoreStartsEmpty)
     EXPECT_EQ(temp.reopen()->getBool(QStringLiteral("b")), true);
 }
 
+TEST(PreferenceStoreTest, ADeeplyNestedOrNonUtf8FileIsSetAside)
+{
+    const QByteArray files[] = {QByteArray(100000, '[') + QByteArray(100000, ']'),
+                                QByteArray("{\"email\":\"a\xff\"}")};
+    for (const auto &bytes : files) {
+        test::TempPreferenceStore temp;
+        temp.store().setBool(QStringLiteral("a"), true);
+        {
+            QFile f(temp.path());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        }
+        auto reopened = temp.reopen();
+        EXPECT_TRUE(reopened->keys().isEmpty());
+        EXPECT_TRUE(QFile::exists(temp.path() + QStringLiteral(".corrupt")));
+    }
+}
+
+TEST(PreferenceStoreTest, NumbersThatDoNotFitGiveNothing)
+{
+    test::TempPreferenceStore temp;
+    auto &store = temp.store();
+    store.setValue(QStringLiteral("huge"), Json(18446744073709551615u));
+    store.setValue(QStringLiteral("whole"), Json(2.0));
+    store.setValue(QStringLiteral("far"), Json(1e300));
+    EXPECT_FALSE(store.getInt(QStringLiteral("huge")));
+    EXPECT_EQ(store.getInt(QStringLiteral("whole")), 2);
+    EXPECT_FALSE(store.getInt(QStringLiteral("far")));
+    EXPECT_EQ(store.getDouble(QStringLiteral("far")), 1e300);
+}
+
 TEST(PreferenceStoreTest, TheTemporaryStoreIsTheProcessWideOne)
 {
     test::TempPreferenceStore temp;

@@ -17,6 +17,7 @@ bool processAlive(qint64 pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid)
 class ProcessRunnerTest : public ::testing::Test {
 protected:
     void SetUp() override { setDelayPace(1.0); }
+    void TearDown() override { setDelayPace(1.0); }
     test::FakeTools tools{{QStringLiteral("osascript"), QStringLiteral("pgrep")}};
     QtProcessRunner runner;
 };
@@ -46,12 +47,19 @@ TEST_F(ProcessRunnerTest, WritesStandardInputAndClosesIt)
     EXPECT_EQ(tools.calls()[0].stdinText, QStringLiteral("hello stdin"));
 }
 
-TEST_F(ProcessRunnerTest, WithoutALimitItWaitsForTheChild)
+TEST_F(ProcessRunnerTest, WithoutAGivenLimitItWaitsForTheChildUpToTheDefaultOne)
 {
     tools.answer(QStringLiteral("pgrep"), {}, QStringLiteral("123\n"), {}, 0, 300);
     const ProcessResult r = test::runTask(runner.run(QStringLiteral("pgrep"), {QStringLiteral("Logic")}));
     EXPECT_TRUE(r.ok());
     EXPECT_EQ(r.stdoutText(), QStringLiteral("123\n"));
+
+    // Ten minutes at this pace are 60 ms; a child that hangs is ended there.
+    setDelayPace(0.0001);
+    tools.answer(QStringLiteral("osascript"), {}, QStringLiteral("never"), {}, 0, 30000);
+    const ProcessResult hung = test::runTask(runner.run(QStringLiteral("osascript"), {QStringLiteral("-e")}));
+    EXPECT_TRUE(hung.timedOut);
+    EXPECT_FALSE(processAlive(tools.callsOf(QStringLiteral("osascript")).value(0).pid));
 }
 
 TEST_F(ProcessRunnerTest, AtTheLimitTheChildIsKilledAndGone)

@@ -23,7 +23,7 @@ TEST(SingleInstanceTest, ALaterLaunchHandsItsLinkOverAndTheWindowComesBack)
 
     QWidget window;
     WindowControl control(&window);
-    test::runTask(control.show()); // start-up showed it once
+    control.show(); // start-up showed it once
     window.hide();
     DeepLinkStream stream;
     QStringList received;

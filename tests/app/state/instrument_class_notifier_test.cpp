@@ -97,6 +97,19 @@ TEST(InstrumentClassNotifierTest, ReloadingStoredCategoriesKeepsTheirIds)
               (QStringList{QStringLiteral("Custom-1"), QStringLiteral("Custom"), QStringLiteral("Drums")}));
 }
 
+TEST(InstrumentClassNotifierTest, LoadingSharedIdsGivesEachTheSmallestFreeSuffix)
+{
+    test::TempPreferenceStore temp;
+    StateContainer state;
+    auto &holder = state.instrumentClassProvider();
+    holder.loadInstruments({category("Kick"), category("Kick-2"), category("kick"), category("KICK"),
+                            category("Kick"), category("Kick-1"), category("Snare"), category("Kick")});
+    EXPECT_EQ(ids(holder.categories()),
+              (QStringList{QStringLiteral("Kick"), QStringLiteral("Kick-2"), QStringLiteral("kick-1"),
+                           QStringLiteral("KICK-3"), QStringLiteral("Kick-4"), QStringLiteral("Kick-1-1"),
+                           QStringLiteral("Snare"), QStringLiteral("Kick-5")}));
+}
+
 TEST(InstrumentClassNotifierTest, RestoringGivesTheTemplatesAgainAfterEdits)
 {
     test::TempPreferenceStore temp;

@@ -48,11 +48,11 @@ TEST(SimpleHoldersTest, SettersNotifyOnEveryCallUnlessTheyNotifyOnlyOnChange)
         {"setIsProtoolsRunning", utility, [](StateContainer &s) { s.utilityStatesProvider().setIsProtoolsRunning(); },
          2},
         {"setCurrentDaw", utility,
-         [](StateContainer &s) { s.utilityStatesProvider().setCurrentDaw(QStringLiteral("Pro Tools")); }, 1},
+         [](StateContainer &s) { s.utilityStatesProvider().setCurrentDaw(Daw::protools); }, 1},
         {"setCurrentDaw (the initial text)", utility,
-         [](StateContainer &s) { s.utilityStatesProvider().setCurrentDaw(QStringLiteral("Logic Pro")); }, 0},
+         [](StateContainer &s) { s.utilityStatesProvider().setCurrentDaw(Daw::logicpro); }, 0},
         {"setDaw", utility,
-         [](StateContainer &s) { s.utilityStatesProvider().setDaw(QStringLiteral("logic")); }, 1},
+         [](StateContainer &s) { s.utilityStatesProvider().setDaw(RunningDaw::logic); }, 1},
         {"setProtoolsSet", utility, [](StateContainer &s) { s.utilityStatesProvider().setProtoolsSet(false); }, 2},
         {"setOnboarding", utility, [](StateContainer &s) { s.utilityStatesProvider().setOnboarding(); }, 2},
         {"setSessionName", session,
@@ -95,8 +95,8 @@ TEST(SimpleHoldersTest, ProvidersCreateOneHolderOnFirstUseWithItsInitialValues)
     EXPECT_EQ(&state.utilityStatesProvider(), &state.utilityStatesProvider());
     EXPECT_EQ(state.appModuleProvider().module(), AppModule::Import);
     EXPECT_EQ(appModuleText(AppModule::Export), QStringLiteral("AppModule.export"));
-    EXPECT_EQ(state.utilityStatesProvider().currentDaw(), QStringLiteral("Logic Pro"));
-    EXPECT_EQ(state.utilityStatesProvider().daw(), QString());
+    EXPECT_EQ(state.utilityStatesProvider().currentDaw(), Daw::logicpro);
+    EXPECT_EQ(state.utilityStatesProvider().daw(), RunningDaw::unknown);
     EXPECT_FALSE(state.importStateFlowProvider().isClassifying());
     EXPECT_TRUE(state.importStateFlowProvider().isConvertingToMono());
     EXPECT_FALSE(state.printCancelledProvider().value());
@@ -174,9 +174,9 @@ TEST(SimpleHoldersTest, ListenersRunInOrderAfterTheChangeIsStored)
     StateContainer state;
     auto &utility = state.utilityStatesProvider();
     QStringList seen;
-    QObject::connect(&utility, &StateHolder::changed, [&] { seen << QStringLiteral("a:") + utility.currentDaw(); });
-    QObject::connect(&utility, &StateHolder::changed, [&] { seen << QStringLiteral("b:") + utility.currentDaw(); });
-    utility.setCurrentDaw(QStringLiteral("Pro Tools"));
+    QObject::connect(&utility, &StateHolder::changed, [&] { seen << QStringLiteral("a:") + dawName(utility.currentDaw()); });
+    QObject::connect(&utility, &StateHolder::changed, [&] { seen << QStringLiteral("b:") + dawName(utility.currentDaw()); });
+    utility.setCurrentDaw(Daw::protools);
     EXPECT_EQ(seen, (QStringList{QStringLiteral("a:Pro Tools"), QStringLiteral("b:Pro Tools")}));
 }
 

@@ -31,6 +31,39 @@ QString unescapeDouble(const QString &s)
     return out;
 }
 
+// The value of a line, from the text after "=" with blanks trimmed.
+QString readValue(const QString &raw)
+{
+    // "KEY= # comment": nothing before the comment.
+    if (raw.startsWith(u'#'))
+        return {};
+    const QChar quote = raw.isEmpty() ? QChar() : raw[0];
+    if (quote == u'"' || quote == u'\'') {
+        // A quoted value followed by nothing or by a comment.
+        for (int i = 1; i < raw.size(); ++i) {
+            if (quote == u'"' && raw[i] == u'\\') {
+                ++i;
+                continue;
+            }
+            if (raw[i] != quote)
+                continue;
+            const QString rest = raw.mid(i + 1).trimmed();
+            if (rest.isEmpty() || rest.startsWith(u'#')) {
+                const QString inner = raw.mid(1, i - 1);
+                return quote == u'"' ? unescapeDouble(inner) : inner;
+            }
+            break;
+        }
+        // Quotes at both ends with a quote inside ('it's').
+        if (raw.size() >= 2 && raw.endsWith(quote)) {
+            const QString inner = raw.mid(1, raw.size() - 2);
+            return quote == u'"' ? unescapeDouble(inner) : inner;
+        }
+    }
+    const int hash = raw.indexOf(QStringLiteral(" #"));
+    return hash >= 0 ? raw.left(hash).trimmed() : raw;
+}
+
 } // namespace
 
 QMap<QString, QString> parseDotEnv(const QString &text)
@@ -52,17 +85,7 @@ QMap<QString, QString> parseDotEnv(const QString &text)
             valid = valid && isKeyChar(c);
         if (!valid)
             continue;
-        QString value = line.mid(eq + 1).trimmed();
-        if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"')) {
-            value = unescapeDouble(value.mid(1, value.size() - 2));
-        } else if (value.size() >= 2 && value.startsWith(u'\'') && value.endsWith(u'\'')) {
-            value = value.mid(1, value.size() - 2);
-        } else {
-            const int hash = value.indexOf(QStringLiteral(" #"));
-            if (hash >= 0)
-                value = value.left(hash).trimmed();
-        }
-        out.insert(key, value);
+        out.insert(key, readValue(line.mid(eq + 1).trimmed()));
     }
     return out;
 }

@@ -2,7 +2,6 @@
 
 #include "core/logging/log.h"
 
-#include <cmath>
 
 namespace velto::prefs {
 
@@ -41,44 +40,27 @@ IntKey marketingCounter(const QString &event)
 
 std::optional<QString> stored(const TextKey &key, const PreferenceStore &store)
 {
-    return decodeStored(key.name, store, "text", [](const Json &v) -> std::optional<QString> {
-        if (!v.is_string())
-            return std::nullopt;
-        return QString::fromStdString(v.get<std::string>());
-    });
+    return decodeStored(key.name, store, "text", json::asText);
 }
 
 std::optional<bool> stored(const BoolKey &key, const PreferenceStore &store)
 {
-    return decodeStored(key.name, store, "a bool", [](const Json &v) -> std::optional<bool> {
-        if (!v.is_boolean())
-            return std::nullopt;
-        return v.get<bool>();
-    });
+    return decodeStored(key.name, store, "a bool", json::asFlag);
 }
 
 std::optional<double> stored(const DoubleKey &key, const PreferenceStore &store)
 {
-    return decodeStored(key.name, store, "a number", [](const Json &v) -> std::optional<double> {
-        if (!v.is_number())
-            return std::nullopt;
-        return v.get<double>();
-    });
+    return decodeStored(key.name, store, "a number", json::asNumber);
 }
 
 std::optional<qint64> stored(const IntKey &key, const PreferenceStore &store)
 {
-    return decodeStored(key.name, store, "an integer", [](const Json &v) -> std::optional<qint64> {
-        if (v.is_number_integer())
-            return v.get<qint64>();
-        // A whole number written with a fraction part (2.0) is still that number.
-        if (v.is_number_float()) {
-            const double d = v.get<double>();
-            if (std::isfinite(d) && std::trunc(d) == d && std::abs(d) < 9.0e15)
-                return static_cast<qint64>(d);
-        }
-        return std::nullopt;
-    });
+    return decodeStored(key.name, store, "a 64-bit integer", json::asInteger);
+}
+
+std::optional<int> stored(const Int32Key &key, const PreferenceStore &store)
+{
+    return decodeStored(key.name, store, "a 32-bit integer", json::asInt32);
 }
 
 void write(const TextKey &key, const QString &value, PreferenceStore &store)
@@ -97,6 +79,11 @@ void write(const DoubleKey &key, double value, PreferenceStore &store)
 }
 
 void write(const IntKey &key, qint64 value, PreferenceStore &store)
+{
+    store.setInt(key.name, value);
+}
+
+void write(const Int32Key &key, int value, PreferenceStore &store)
 {
     store.setInt(key.name, value);
 }

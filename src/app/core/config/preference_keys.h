@@ -7,23 +7,38 @@
 #include <optional>
 
 // The keys of every persistent setting, each with its one value kind, its
-// form and what a reader takes when the key is absent. Reads decode the
+// form and what a reader takes when the key is absent. That absent value is
+// the setting's one default: the holders start with it (prefs::initial). Reads decode the
 // stored value; a value that does not decode (another kind, text that is not
 // the expected JSON) is logged and treated as absent for that key alone.
 namespace velto::prefs {
 
 // A key holding one plain value of the store (text, bool, double or int).
+// Values are read as json::asText, asFlag, asNumber, asInteger or asInt32
+// read them: a number that does not fit the key's type does not decode.
 // `absent` is what a reader takes when the key is missing or its value does
 // not decode; none means the reader leaves its own value alone.
+// `initial`, when given, is what a holder starts with in place of `absent`
+// (for keys that are written but not read back).
 template <typename T>
 struct Key {
     QString name;
     std::optional<T> absent;
+    std::optional<T> initial = std::nullopt;
 };
 using TextKey = Key<QString>;
 using BoolKey = Key<bool>;
 using DoubleKey = Key<double>;
 using IntKey = Key<qint64>;
+
+// The value a holder of the setting starts with: the key's initial value,
+// else its absent value. Only for keys that have one of them.
+template <typename T>
+T initial(const Key<T> &key)
+{
+    return key.initial ? *key.initial : *key.absent;
+}
+using Int32Key = Key<int>;
 
 // A key holding JSON as text: indented by two blanks or compact, and always
 // an array or always an object.
@@ -44,9 +59,10 @@ inline const TextKey clipRenameSettingsLogic{QStringLiteral("clipRenameSettingsL
 inline const TextKey trackRenameSettings{QStringLiteral("trackRenameSettings"), QStringLiteral("1")};
 inline const TextKey colorCodeSettings{QStringLiteral("colorCodeSettings"), QStringLiteral("Color palette")};
 // Written on Confirm but never read back: the Logic Pro colour style returns
-// only through import presets.
-inline const TextKey colorCodeSettingsLogic{QStringLiteral("colorCodeSettingsLogic"), std::nullopt};
-inline const IntKey trackHeight{QStringLiteral("trackHeight"), 2};
+// only through import presets. The holder starts with "Color palette".
+inline const TextKey colorCodeSettingsLogic{QStringLiteral("colorCodeSettingsLogic"), std::nullopt,
+                                            QStringLiteral("Color palette")};
+inline const Int32Key trackHeight{QStringLiteral("trackHeight"), 2};
 // The empty text when no preset is loaded; absent means no name at all.
 inline const TextKey presetName{QStringLiteral("presetName"), std::nullopt};
 inline const BoolKey isStripSilenceActive{QStringLiteral("isStripSilenceActive"), true};
@@ -105,6 +121,7 @@ std::optional<QString> stored(const TextKey &key, const PreferenceStore &store =
 std::optional<bool> stored(const BoolKey &key, const PreferenceStore &store = preferenceStore());
 std::optional<double> stored(const DoubleKey &key, const PreferenceStore &store = preferenceStore());
 std::optional<qint64> stored(const IntKey &key, const PreferenceStore &store = preferenceStore());
+std::optional<int> stored(const Int32Key &key, const PreferenceStore &store = preferenceStore());
 
 // The stored value, else the key's absent value (which may be none).
 template <typename T>
@@ -119,6 +136,7 @@ void write(const TextKey &key, const QString &value, PreferenceStore &store = pr
 void write(const BoolKey &key, bool value, PreferenceStore &store = preferenceStore());
 void write(const DoubleKey &key, double value, PreferenceStore &store = preferenceStore());
 void write(const IntKey &key, qint64 value, PreferenceStore &store = preferenceStore());
+void write(const Int32Key &key, int value, PreferenceStore &store = preferenceStore());
 
 // The JSON held as text under the key, when present, parsable and of the
 // key's shape; none otherwise (a value that does not decode is logged).

@@ -86,7 +86,7 @@ QCoro::Task<OpenedExportPreset> openExportPreset()
     co_return out;
 }
 
-QCoro::Task<OpenedExportPreset> getExportSettingsTemplate(QString currentDaw, ExportDataModel &exportData,
+QCoro::Task<OpenedExportPreset> getExportSettingsTemplate(Daw currentDaw, ExportDataModel &exportData,
                                                           EnginePresenter &presenter)
 {
     OpenedExportPreset opened = co_await openExportPreset();

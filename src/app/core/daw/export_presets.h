@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/export_category.h"
+#include "core/models/daw.h"
 #include "core/models/export_data_model.h"
 #include "core/models/export_local_data.h"
 #include "core/utils/json.h"
@@ -53,7 +54,7 @@ QCoro::Task<OpenedExportPreset> openExportPreset();
 // against its session tracks (see getFavoritePrintsLocal); the result holds
 // the categories for the export settings page and the preset's name. A
 // refused file changes nothing; the presenter tells the user why.
-QCoro::Task<OpenedExportPreset> getExportSettingsTemplate(QString currentDaw, ExportDataModel &exportData,
+QCoro::Task<OpenedExportPreset> getExportSettingsTemplate(Daw currentDaw, ExportDataModel &exportData,
                                                           EnginePresenter &presenter);
 
 // The preset's name: the file name with every ".velto" removed.

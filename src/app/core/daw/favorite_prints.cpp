@@ -17,7 +17,7 @@ QString boolText(bool v) { return v ? QStringLiteral("true") : QStringLiteral("f
 } // namespace
 
 FavoritePrintsRebuild rebuildFavoritePrints(const QString &storedText, const TrackList &sessionTracks,
-                                            const QString &currentDaw)
+                                            Daw currentDaw)
 {
     const Json list = json::parse(storedText);
     if (!list.is_array())
@@ -71,7 +71,7 @@ FavoritePrintsRebuild rebuildFavoritePrints(const QString &storedText, const Tra
                 continue;
             const QString key = category.routeOutput->getDisplayName();
             trackIndexes.append(routeTracks(key));
-            if (currentDaw == u"Logic Pro") {
+            if (currentDaw == Daw::logicpro) {
                 for (const qsizetype i : logicRouteTrackIndexes(key, sessionTracks)) {
                     const bool named = std::any_of(trackIndexes.cbegin(), trackIndexes.cend(), [&](qsizetype j) {
                         return sessionTracks[j].name == sessionTracks[i].name;
@@ -117,7 +117,7 @@ void applyFavoritePrints(ExportDataModel &model, const FavoritePrintsRebuild &re
     }
 }
 
-void getFavoritePrintsLocal(const QString &currentDaw, ExportDataModel &model, const std::optional<QString> &fromFile)
+void getFavoritePrintsLocal(Daw currentDaw, ExportDataModel &model, const std::optional<QString> &fromFile)
 {
     const std::optional<QString> text = fromFile ? fromFile : preferenceStore().getString(prefs::favoritePrints.name);
     if (!text)

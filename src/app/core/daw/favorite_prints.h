@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/models/daw.h"
 #include "core/models/export_data_model.h"
 #include "core/models/print_model.h"
 
@@ -24,12 +25,12 @@ struct FavoritePrintsRebuild {
 
 // Builds the favourite prints from their stored text. Each print takes the
 // session tracks its selected categories route from (the Pro Tools walk, and
-// the Logic Pro walk too while `currentDaw` is "Logic Pro"); a selected
+// the Logic Pro walk too while `currentDaw` is Logic Pro); a selected
 // category whose tracks all share one colour takes that colour. A category
 // without a routing source gives no tracks. Throws when the text is not a
 // list of prints, before anything changes.
 FavoritePrintsRebuild rebuildFavoritePrints(const QString &storedText, const TrackList &sessionTracks,
-                                            const QString &currentDaw);
+                                            Daw currentDaw);
 
 // Replaces the favourite prints of the model with the rebuilt ones and
 // selects the session tracks they reach.
@@ -39,7 +40,7 @@ void applyFavoritePrints(ExportDataModel &model, const FavoritePrintsRebuild &re
 // "favoritePrints") and puts the rebuilt prints into the model. Nothing
 // stored: nothing changes. Text that does not decode is logged and changes
 // nothing either.
-void getFavoritePrintsLocal(const QString &currentDaw, ExportDataModel &model,
+void getFavoritePrintsLocal(Daw currentDaw, ExportDataModel &model,
                             const std::optional<QString> &fromFile = std::nullopt);
 
 } // namespace velto

@@ -5,13 +5,13 @@
 
 namespace velto {
 
-QCoro::Task<void> sendScreenToPostHog(QString screenName, std::function<QString()> currentDaw)
+QCoro::Task<void> sendScreenToPostHog(QString screenName, std::function<Daw()> currentDaw)
 {
     co_await delay(5000);
     Json properties = Json::object();
     QString daw;
     if (currentDaw)
-        daw = currentDaw();
+        daw = dawName(currentDaw());
     properties["daw"] = daw;
     analyticsClient().screen(screenName, properties);
 }

@@ -2,13 +2,15 @@
 
 #include <QString>
 #include <functional>
+#include "core/models/daw.h"
+
 #include <qcoro/qcorotask.h>
 
 namespace velto {
 
 // Records a screen view with the analytics client 5 s after a module screen
 // opened, tagged {"daw": the DAW road in use at the end of the wait}
-// ("Pro Tools" or "Logic Pro", read through `currentDaw`).
-QCoro::Task<void> sendScreenToPostHog(QString screenName, std::function<QString()> currentDaw);
+// ("Pro Tools" or "Logic Pro", read through `currentDaw`; "" without it).
+QCoro::Task<void> sendScreenToPostHog(QString screenName, std::function<Daw()> currentDaw);
 
 } // namespace velto

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/config/preference_keys.h"
 #include "core/models/export_category.h"
 #include "core/models/export_local_data.h"
 #include "core/models/instrument_class.h"
@@ -13,8 +14,8 @@ namespace velto {
 
 // The import settings the settings page saves, as values.
 struct ImportSettingsValues {
-    bool isStripSilenceActive = true;
-    bool isStereoMonoActive = true;
+    bool isStripSilenceActive = prefs::initial(prefs::isStripSilenceActive);
+    bool isStereoMonoActive = prefs::initial(prefs::isStereoMonoActive);
     QString renamingStyle;
     QString importSettings;
     QString importSettingsLogic;
@@ -23,7 +24,7 @@ struct ImportSettingsValues {
     QString trackRenameSettings;
     QString colorCodeSettings;
     QString colorCodeSettingsLogic;
-    int trackHeight = 2;
+    int trackHeight = prefs::initial(prefs::trackHeight);
     std::optional<QString> presetName;
 };
 

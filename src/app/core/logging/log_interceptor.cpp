@@ -1,7 +1,6 @@
 #include "core/logging/log_interceptor.h"
 
 #include "core/logging/file_logger.h"
-#include "platform/analytics_client.h"
 
 namespace velto {
 
@@ -13,12 +12,18 @@ QStringList &buffer()
     return b;
 }
 
-void sendToPostHog(const QString &text)
+LogInterceptor::Sink &sink()
 {
+    static LogInterceptor::Sink s;
+    return s;
+}
+
+void handOver(const QString &text)
+{
+    if (!sink())
+        return;
     try {
-        Json props = Json::object();
-        props["log"] = text.toStdString();
-        analyticsClient().capture(QStringLiteral("log"), props);
+        sink()(text);
     } catch (...) {
         // A batch that cannot be handed over is lost; logging never fails.
     }
@@ -52,12 +57,18 @@ void LogInterceptor::logAt(const QString &line, const QDateTime &localTime)
     if (b.size() >= kBatchSize) {
         const QString text = b.join(u'\n');
         b.clear();
-        sendToPostHog(text);
+        handOver(text);
     }
 }
 
+void LogInterceptor::setSink(Sink s) { sink() = std::move(s); }
+
 int LogInterceptor::bufferedCount() { return static_cast<int>(buffer().size()); }
 
-void LogInterceptor::reset() { buffer().clear(); }
+void LogInterceptor::reset()
+{
+    buffer().clear();
+    sink() = nullptr;
+}
 
 } // namespace velto

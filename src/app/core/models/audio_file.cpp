@@ -76,7 +76,7 @@ AudioFile audioFileFromJson(const Json &j)
                 return FileEntry{p};
         }
     }
-    return OtherFile{QString::fromStdString(j.dump())};
+    return OtherFile{json::dump(j)};
 }
 
 } // namespace velto

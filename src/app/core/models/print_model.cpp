@@ -106,7 +106,7 @@ PrintModel PrintModel::fromJson(const Json &j)
     field::object(j, "PrintModel");
     const Json *solo = field::find(j, "isSetSoloExport");
     logDebug(QStringLiteral("Creating PrintModel from JSON: ")
-             + (solo ? QString::fromStdString(solo->dump()) : QStringLiteral("null")));
+             + (solo ? json::dump(*solo) : QStringLiteral("null")));
     Init init;
     init.index = field::int32(j, "index", 0);
     init.name = field::text(j, "name");
@@ -119,7 +119,10 @@ PrintModel PrintModel::fromJson(const Json &j)
     init.isSetSoloExport = field::flag(j, "isSetSoloExport", true);
     init.fromShortcut = field::flag(j, "fromShortcut", false);
     init.routeOutput = optionalRouteFromJson(j, "routeOutput");
-    init.selectionTimeline = field::map(j, "selectionTimeline");
+    // Written as null when there is none; a form without the key reads as
+    // an empty selection.
+    if (const auto it = j.find("selectionTimeline"); it == j.end() || !it->is_null())
+        init.selectionTimeline = field::map(j, "selectionTimeline");
     PrintModel p(std::move(init));
     p.startTime = field::text(j, "startTime");
     p.stopTime = field::text(j, "stopTime");

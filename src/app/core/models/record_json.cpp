@@ -1,6 +1,5 @@
 #include "core/models/record_json.h"
 
-#include <limits>
 
 namespace velto::field {
 
@@ -20,12 +19,8 @@ const Json &object(const Json &j, const char *record)
 
 const Json *find(const Json &obj, const char *key)
 {
-    if (!obj.is_object())
-        return nullptr;
-    auto it = obj.find(key);
-    if (it == obj.end() || it->is_null())
-        return nullptr;
-    return &*it;
+    const Json *v = json::member(obj, key);
+    return v && !v->is_null() ? v : nullptr;
 }
 
 bool isMissing(const Json &obj, const char *key) { return find(obj, key) == nullptr; }
@@ -41,9 +36,10 @@ std::optional<QString> optionalText(const Json &obj, const char *key)
     const Json *v = find(obj, key);
     if (!v)
         return std::nullopt;
-    if (!v->is_string())
+    auto t = json::asText(*v);
+    if (!t)
         typeError(key, "a text");
-    return QString::fromStdString(v->get<std::string>());
+    return t;
 }
 
 QString requiredText(const Json &obj, const char *key)
@@ -59,9 +55,10 @@ bool flag(const Json &obj, const char *key, bool fallback)
     const Json *v = find(obj, key);
     if (!v)
         return fallback;
-    if (!v->is_boolean())
+    const auto b = json::asFlag(*v);
+    if (!b)
         typeError(key, "a flag");
-    return v->get<bool>();
+    return *b;
 }
 
 std::optional<qint64> optionalInteger(const Json &obj, const char *key)
@@ -69,21 +66,10 @@ std::optional<qint64> optionalInteger(const Json &obj, const char *key)
     const Json *v = find(obj, key);
     if (!v)
         return std::nullopt;
-    if (v->is_number_float()) {
-        const double d = v->get<double>();
-        if (!(d >= -9.2e18 && d <= 9.2e18)) // NaN and values beyond 64 bits
-            typeError(key, "an integer");
-        return static_cast<qint64>(d);
-    }
-    if (v->is_number_unsigned()) {
-        const auto u = v->get<quint64>();
-        if (u > quint64(std::numeric_limits<qint64>::max()))
-            typeError(key, "an integer");
-        return static_cast<qint64>(u);
-    }
-    if (!v->is_number_integer())
+    const auto i = json::asInteger(*v);
+    if (!i)
         typeError(key, "an integer");
-    return v->get<qint64>();
+    return i;
 }
 
 qint64 integer(const Json &obj, const char *key, qint64 fallback)
@@ -101,12 +87,13 @@ qint64 requiredInteger(const Json &obj, const char *key)
 
 int int32(const Json &obj, const char *key, int fallback)
 {
-    auto v = optionalInteger(obj, key);
+    const Json *v = find(obj, key);
     if (!v)
         return fallback;
-    if (*v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max())
+    const auto i = json::asInt32(*v);
+    if (!i)
         typeError(key, "a 32-bit integer");
-    return int(*v);
+    return *i;
 }
 
 quint32 argb(const Json &obj, const char *key, quint32 fallback)
@@ -125,9 +112,10 @@ double real(const Json &obj, const char *key, double fallback)
     const Json *v = find(obj, key);
     if (!v)
         return fallback;
-    if (!v->is_number())
+    const auto d = json::asNumber(*v);
+    if (!d)
         typeError(key, "a number");
-    return v->get<double>();
+    return *d;
 }
 
 QStringList textList(const Json &obj, const char *key)
@@ -139,9 +127,10 @@ QStringList textList(const Json &obj, const char *key)
     if (!v->is_array())
         typeError(key, "a list");
     for (const auto &e : *v) {
-        if (!e.is_string())
+        auto t = json::asText(e);
+        if (!t)
             typeError(key, "a list of texts");
-        out.push_back(QString::fromStdString(e.get<std::string>()));
+        out.push_back(std::move(*t));
     }
     return out;
 }

@@ -36,7 +36,8 @@ QString requiredText(const Json &obj, const char *key);
 
 bool flag(const Json &obj, const char *key, bool fallback);
 
-// Integer fields accept any JSON number; a real is cut towards zero.
+// Integer fields read numbers as json::asInteger does: a real is cut towards
+// zero, a value beyond the field's type fails.
 qint64 integer(const Json &obj, const char *key, qint64 fallback);
 qint64 requiredInteger(const Json &obj, const char *key);
 std::optional<qint64> optionalInteger(const Json &obj, const char *key);

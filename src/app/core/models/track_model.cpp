@@ -112,7 +112,7 @@ quint32 readHexColor(const Json &obj)
     if (!v)
         return fallback;
     const QString text = v->is_string() ? QString::fromStdString(v->get<std::string>())
-                                        : QString::fromStdString(v->dump());
+                                        : json::dump(*v);
     if (text.isEmpty() || text.size() > 8)
         return fallback;
     for (QChar c : text)

@@ -5,6 +5,7 @@
 // list, the export settings or the destinations leave a queued entry as it
 // was queued. An entry is identified by its session path.
 
+#include "core/models/daw.h"
 #include "core/models/enum_names.h"
 #include "core/models/export_data_model.h"
 #include "core/models/instrument.h"
@@ -15,13 +16,6 @@
 
 namespace velto {
 
-enum class Daw { protools, logicpro };
-
-template <>
-struct EnumNames<Daw> {
-    static constexpr const char *type = "Daw";
-    static constexpr std::array<const char *, 2> names{"protools", "logicpro"};
-};
 
 // The switches an import is queued with.
 struct ImportSwitches {

@@ -102,7 +102,7 @@ QCoro::Task<LocalServerResponse> LocalServerRepository::send(QByteArray method, 
         QByteArray body;
         if (data) {
             request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-            body = QByteArray::fromStdString(data->dump());
+            body = json::dumpBytes(*data);
         }
         reply.reset(data || method != "GET"
                         ? networkManager().sendCustomRequest(request, method, body)
@@ -125,7 +125,7 @@ QCoro::Task<LocalServerResponse> LocalServerRepository::send(QByteArray method, 
     std::optional<Json> decoded;
     if (isJsonContentType(reply->header(QNetworkRequest::ContentTypeHeader).toByteArray()))
         decoded = json::tryParse(response.body);
-    response.data = decoded ? std::move(*decoded) : Json(response.body.toStdString());
+    response.data = decoded ? std::move(*decoded) : json::textValue(response.body);
     co_return response;
 }
 

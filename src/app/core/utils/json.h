@@ -4,6 +4,8 @@
 // they were written and tells -90 from -90.0. QString converts at this one
 // boundary.
 
+#include "core/utils/errors.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -44,66 +46,94 @@ struct adl_serializer<QStringList> {
 };
 } // namespace nlohmann
 
+namespace velto {
+
+// Text from outside (a peer's reply, a file, a stored value) that is not
+// JSON: malformed, nested deeper than json::maxDepth, or with a string that
+// is not UTF-8.
+class JsonDecodeError : public VeltoError {
+public:
+    using VeltoError::VeltoError;
+};
+
+} // namespace velto
+
 namespace velto::json {
+
+// Arrays and objects nested deeper than this are refused: reading and
+// writing JSON recurse once per level.
+inline constexpr int maxDepth = 128;
 
 inline QString toQString(const std::string &s) { return QString::fromStdString(s); }
 
-// Compact text of a value, as QString.
-inline QString dump(const Json &j) { return QString::fromStdString(j.dump()); }
-inline QString dumpIndented(const Json &j) { return QString::fromStdString(j.dump(2)); }
+// The one way text from outside becomes JSON. Throws JsonDecodeError.
+Json parse(const char *begin, const char *end);
+Json parse(const std::string &text);
+Json parse(const QByteArray &bytes);
+Json parse(const QString &text);
 
-// Parses text; throws nlohmann::json::parse_error on malformed input.
-inline Json parse(const QString &text) { return Json::parse(text.toStdString()); }
-inline Json parse(const QByteArray &bytes) { return Json::parse(bytes.begin(), bytes.end()); }
+// As parse; nullopt where parse throws.
+std::optional<Json> tryParse(const std::string &text);
+std::optional<Json> tryParse(const QByteArray &bytes);
+std::optional<Json> tryParse(const QString &text);
 
-// Parses text; nullopt when it is not JSON.
-inline std::optional<Json> tryParse(const QByteArray &bytes)
-{
-    Json j = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
-    if (j.is_discarded())
-        return std::nullopt;
-    return j;
-}
-inline std::optional<Json> tryParse(const QString &text) { return tryParse(text.toUtf8()); }
+// The text of a value, compact (indent -1) or indented; a string holding
+// bytes that are not UTF-8 is written with U+FFFD in their place.
+std::string dumpText(const Json &j, int indent = -1);
+inline QString dump(const Json &j) { return QString::fromStdString(dumpText(j)); }
+inline QString dumpIndented(const Json &j) { return QString::fromStdString(dumpText(j, 2)); }
+inline QByteArray dumpBytes(const Json &j, int indent = -1) { return QByteArray::fromStdString(dumpText(j, indent)); }
 
-// Typed reads that give a fallback for a missing key or a value of another type.
-inline QString stringOr(const Json &obj, const char *key, const QString &fallback = {})
+// A JSON string of bytes from outside (a reply body, process output): bytes
+// that are not UTF-8 become U+FFFD.
+Json textValue(const QByteArray &bytes);
+Json textValue(const std::string &bytes);
+
+// The one reading of JSON values, shared by records, preferences and
+// replies. Numbers: an integer is read from a JSON integer or from a real,
+// which is cut towards zero (2.0 and 2.7 both read 2); a value that does not
+// fit the type read (beyond 64 or 32 bits, NaN) is no value, never a wrapped
+// one. None means absent, null or of another kind.
+std::optional<QString> asText(const Json &v);
+std::optional<bool> asFlag(const Json &v);
+std::optional<double> asNumber(const Json &v);
+std::optional<qint64> asInteger(const Json &v);
+std::optional<int> asInt32(const Json &v);
+
+// A real cut towards zero, when the result fits in 64 bits.
+std::optional<qint64> integerOf(double d);
+
+// The value under `key` of a map; nullptr when `obj` is no map or the key is
+// absent.
+inline const Json *member(const Json &obj, const char *key)
 {
     if (!obj.is_object())
-        return fallback;
-    auto it = obj.find(key);
-    if (it == obj.end() || !it->is_string())
-        return fallback;
-    return QString::fromStdString(it->get<std::string>());
+        return nullptr;
+    const auto it = obj.find(key);
+    return it == obj.end() ? nullptr : &*it;
+}
+
+// Lenient reads of a reply's fields: the fallback for a missing key or a
+// value of another kind.
+inline QString stringOr(const Json &obj, const char *key, const QString &fallback = {})
+{
+    const Json *v = member(obj, key);
+    return v ? asText(*v).value_or(fallback) : fallback;
 }
 inline bool boolOr(const Json &obj, const char *key, bool fallback)
 {
-    if (!obj.is_object())
-        return fallback;
-    auto it = obj.find(key);
-    if (it == obj.end() || !it->is_boolean())
-        return fallback;
-    return it->get<bool>();
+    const Json *v = member(obj, key);
+    return v ? asFlag(*v).value_or(fallback) : fallback;
 }
 inline qint64 intOr(const Json &obj, const char *key, qint64 fallback)
 {
-    if (!obj.is_object())
-        return fallback;
-    auto it = obj.find(key);
-    if (it == obj.end() || !it->is_number())
-        return fallback;
-    if (it->is_number_float())
-        return static_cast<qint64>(it->get<double>());
-    return it->get<qint64>();
+    const Json *v = member(obj, key);
+    return v ? asInteger(*v).value_or(fallback) : fallback;
 }
 inline double doubleOr(const Json &obj, const char *key, double fallback)
 {
-    if (!obj.is_object())
-        return fallback;
-    auto it = obj.find(key);
-    if (it == obj.end() || !it->is_number())
-        return fallback;
-    return it->get<double>();
+    const Json *v = member(obj, key);
+    return v ? asNumber(*v).value_or(fallback) : fallback;
 }
 
 } // namespace velto::json

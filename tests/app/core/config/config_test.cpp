@@ -83,6 +83,29 @@ TEST(DotEnvTest, FollowsTheCommonConvention)
     EXPECT_EQ(values.size(), 6);
 }
 
+TEST(DotEnvTest, CommentsAfterAnEmptyOrQuotedValue)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"K= # comment", ""},
+        {"K=#comment", ""},
+        {"K=", ""},
+        {"K=\"v\" # c", "v"},
+        {"K=\"v\"#c", "v"},
+        {"K='v' # c", "v"},
+        {"K=\"a \\\" b\" # c", "a \" b"},
+        {"K=\"v # c\"", "v # c"},
+        {"K='it's'", "it's"},
+        {"K=\"a\"b\"", "a\"b"},
+        {"K=a#b", "a#b"},
+    };
+    for (const auto &[line, value] : cases) {
+        SCOPED_TRACE(line);
+        const auto values = parseDotEnv(QString::fromUtf8(line));
+        ASSERT_TRUE(values.contains("K"));
+        EXPECT_EQ(values.value("K"), QString::fromUtf8(value));
+    }
+}
+
 TEST(VersionTest, IsRemoteVersionNewer)
 {
     struct Case {

@@ -104,6 +104,38 @@ TEST(PreferenceKeysTest, AValueThatDoesNotDecodeFallsBackForThatKeyAloneWithALog
     EXPECT_FALSE(log.has(QStringLiteral("\"importSettings\"")));
 }
 
+TEST(PreferenceKeysTest, ANumberThatDoesNotFitItsKeyFallsBackInsteadOfWrapping)
+{
+    test::TempPreferenceStore temp;
+    auto &store = temp.store();
+    const auto counter = prefs::marketingCounter(QStringLiteral("import_clicked"));
+    struct Case {
+        Json stored;
+        qint64 trackHeight;
+        qint64 counter;
+        bool heightLogged;
+    };
+    const Case cases[] = {
+        {Json(18446744073709551615u), 2, 1, true},
+        {Json(4294967298), 2, 4294967298, true},
+        {Json(-4294967298), 2, -4294967298, true},
+        {Json(1e300), 2, 1, true},
+        {Json(9223372036854775808.0), 2, 1, true},
+        {Json(5), 5, 5, false},
+        {Json(5.0), 5, 5, false},
+        {Json(-3.7), -3, -3, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored.dump());
+        store.setValue(prefs::trackHeight.name, c.stored);
+        store.setValue(counter.name, c.stored);
+        LogCapture log;
+        EXPECT_EQ(prefs::read(prefs::trackHeight, store), c.trackHeight);
+        EXPECT_EQ(prefs::read(counter, store), c.counter);
+        EXPECT_EQ(log.has(QStringLiteral("Preference \"trackHeight\" could not be read")), c.heightLogged);
+    }
+}
+
 TEST(PreferenceKeysTest, StereoMonoRowsWithoutTitleOrValueTextFallBackToTheInitialRows)
 {
     test::TempPreferenceStore temp;

@@ -116,14 +116,17 @@ TEST_F(DawWindowOperationsTest, EditViewGivesUpAfterThirtySecondsAndKillsTheScri
 TEST_F(DawWindowOperationsTest, WindowIsOpenWhenTheScriptLoggedTrue)
 {
     struct Case {
-        const char *stderrText;
+        QString stderrText;
         bool open;
     };
-    const Case cases[] = {{"False\nFalse\nTrue\n", true}, {"True\n", true}, {"False\nFalse\n", false},
-                          {"", false}, {kFailed.toUtf8().constData(), false}};
+    const Case cases[] = {{QStringLiteral("False\nFalse\nTrue\n"), true},
+                          {QStringLiteral("True\n"), true},
+                          {QStringLiteral("False\nFalse\n"), false},
+                          {QString(), false},
+                          {kFailed, false}};
     for (const auto &c : cases) {
-        answers(QString::fromUtf8(c.stderrText), 0);
-        EXPECT_EQ(test::runTask(hasProToolsWindowOpen(QStringLiteral("Edit:"))), c.open) << c.stderrText;
+        answers(c.stderrText, 0);
+        EXPECT_EQ(test::runTask(hasProToolsWindowOpen(QStringLiteral("Edit:"))), c.open) << c.stderrText.toStdString();
     }
     EXPECT_TRUE(lastScript().contains(QStringLiteral("if title of w contains \"Edit:\" then")));
 }

@@ -78,7 +78,7 @@ TEST_F(FavoritePrintsTest, RebuildReplacesTheFavouritesAndTakesTheSessionTracksO
                            favorite("Bass", {category("Bass", "Active. Bass Bus")})};
     prefs.store().setString(prefs::favoritePrints.name, storedText(stored));
 
-    getFavoritePrintsLocal(QStringLiteral("Pro Tools"), model);
+    getFavoritePrintsLocal(Daw::protools, model);
 
     ASSERT_EQ(model.prints().size(), 3);
     EXPECT_EQ(model.prints()[0].name, QStringLiteral("Mix"));
@@ -117,7 +117,7 @@ TEST_F(FavoritePrintsTest, ACategoryWithoutRoutingSourceGivesNoTracksAndTheFollo
                            favorite("After", {category("Drums", "Drum Bus")})};
     const QString text = storedText(stored);
 
-    getFavoritePrintsLocal(QStringLiteral("Pro Tools"), model, text);
+    getFavoritePrintsLocal(Daw::protools, model, text);
 
     ASSERT_EQ(model.prints().size(), 3);
     EXPECT_EQ(model.prints()[1].name, QStringLiteral("Broken"));
@@ -131,13 +131,13 @@ TEST_F(FavoritePrintsTest, StoredTextThatDoesNotDecodeChangesNothing)
     for (const QString &text : {QStringLiteral("{not json"), QStringLiteral("{\"a\":1}"),
                                 QStringLiteral("[{\"name\":\"no format\"}]")}) {
         console.clear();
-        getFavoritePrintsLocal(QStringLiteral("Pro Tools"), model, text);
+        getFavoritePrintsLocal(Daw::protools, model, text);
         ASSERT_EQ(model.prints().size(), 2) << text.toStdString();
         EXPECT_EQ(model.prints()[1].name, QStringLiteral("Old favourite"));
         EXPECT_TRUE(console.contains(QStringLiteral("Raw string: ") + text)) << text.toStdString();
     }
     // Nothing stored: nothing happens.
-    getFavoritePrintsLocal(QStringLiteral("Pro Tools"), model);
+    getFavoritePrintsLocal(Daw::protools, model);
     EXPECT_EQ(model.prints().size(), 2);
 }
 
@@ -146,7 +146,7 @@ TEST_F(FavoritePrintsTest, WithoutSessionTracksThePrintsKeepTheirCategoriesColou
     model.sessionTracks.clear();
     ExportCategory drums = category("Drums", "Drum Bus");
     drums.color = kBlue;
-    getFavoritePrintsLocal(QStringLiteral("Pro Tools"), model, storedText({favorite("Drums", {drums})}));
+    getFavoritePrintsLocal(Daw::protools, model, storedText({favorite("Drums", {drums})}));
     ASSERT_EQ(model.prints().size(), 2);
     EXPECT_TRUE(model.prints()[1].tracks.isEmpty());
     EXPECT_EQ(model.prints()[1].categories()[0].color, kBlue);
@@ -158,10 +158,10 @@ TEST_F(FavoritePrintsTest, LogicProAddsTheTracksFeedingTheBusThroughInputsOnceBy
                            track("Snare", "Drum Bus", kRed)};
     const QString text = storedText({favorite("Drums", {category("Drums", "Drum Bus")})});
 
-    getFavoritePrintsLocal(QStringLiteral("Pro Tools"), model, text);
+    getFavoritePrintsLocal(Daw::protools, model, text);
     EXPECT_EQ(names(model.prints()[1].tracks), QStringList({"Group", "Snare"}));
 
-    getFavoritePrintsLocal(QStringLiteral("Logic Pro"), model, text);
+    getFavoritePrintsLocal(Daw::logicpro, model, text);
     ASSERT_EQ(model.prints().size(), 2);
     EXPECT_EQ(names(model.prints()[1].tracks), QStringList({"Group", "Snare", "Kick"}));
 }

@@ -79,7 +79,7 @@ TEST(ScreenEventTest, ReportsTheDawRoadInUseAfterItsWait)
 {
     test::AppEnvironment env;
     setDelayPace(0.001);
-    QString daw = QStringLiteral("Pro Tools");
+    Daw daw = Daw::protools;
     bool done = false;
     auto run = [&]() -> QCoro::Task<void> {
         co_await sendScreenToPostHog(QStringLiteral("Export Screen"), [&] { return daw; });
@@ -87,7 +87,7 @@ TEST(ScreenEventTest, ReportsTheDawRoadInUseAfterItsWait)
     };
     auto task = run();
     EXPECT_TRUE(env.analytics->screenViews.isEmpty()) << "nothing before the wait";
-    daw = QStringLiteral("Logic Pro");
+    daw = Daw::logicpro;
     ASSERT_TRUE(test::waitUntil([&] { return done; }));
     ASSERT_EQ(env.analytics->screenViews.size(), 1);
     EXPECT_EQ(env.analytics->screenViews[0].name, QStringLiteral("Export Screen"));

@@ -183,7 +183,7 @@ TEST_F(ExportPresetTest, SavingAddsTheExtensionAndOpeningGivesBackCategoriesName
     ExportDataModel target;
     target.sessionTracks = data.sessionTracks;
     dialogs->answers = {saved.fileName()};
-    const OpenedExportPreset opened = test::runTask(getExportSettingsTemplate(QStringLiteral("Pro Tools"), target, presenter));
+    const OpenedExportPreset opened = test::runTask(getExportSettingsTemplate(Daw::protools, target, presenter));
     EXPECT_FALSE(opened.refusal);
     EXPECT_EQ(opened.presetName, std::optional<QString>(QStringLiteral("My set")));
     ASSERT_EQ(opened.categories.size(), 1u);
@@ -196,7 +196,7 @@ TEST_F(ExportPresetTest, SavingAddsTheExtensionAndOpeningGivesBackCategoriesName
     dialogs->answers = {std::nullopt};
     EXPECT_EQ(test::runTask(saveExportSettingsTemplate(categories, data, std::nullopt)), std::nullopt);
     dialogs->answers = {std::nullopt};
-    const OpenedExportPreset none = test::runTask(getExportSettingsTemplate(QStringLiteral("Pro Tools"), target, presenter));
+    const OpenedExportPreset none = test::runTask(getExportSettingsTemplate(Daw::protools, target, presenter));
     EXPECT_TRUE(none.categories.empty());
     EXPECT_FALSE(none.refusal);
     EXPECT_TRUE(presenter.calls.isEmpty());
@@ -222,7 +222,7 @@ TEST_F(ExportPresetTest, AFileThatIsNotAnExportPresetIsRefusedWithAMessageAndCha
     target.addPrint(PrintModel(fav));
     for (const auto &c : cases) {
         dialogs->answers = {write(QString::fromLatin1(c.file), c.text)};
-        const OpenedExportPreset opened = test::runTask(getExportSettingsTemplate(QStringLiteral("Pro Tools"), target, presenter));
+        const OpenedExportPreset opened = test::runTask(getExportSettingsTemplate(Daw::protools, target, presenter));
         EXPECT_TRUE(opened.categories.empty()) << c.file;
         EXPECT_FALSE(opened.presetName) << c.file;
         ASSERT_TRUE(opened.refusal) << c.file;
@@ -237,7 +237,7 @@ TEST_F(ExportPresetTest, AFileThatIsNotAnExportPresetIsRefusedWithAMessageAndCha
     EXPECT_EQ(presenter.calls.size(), cases.size());
     // A missing file, too.
     dialogs->answers = {dir.filePath(QStringLiteral("gone.velto"))};
-    EXPECT_TRUE(test::runTask(getExportSettingsTemplate(QStringLiteral("Pro Tools"), target, presenter)).refusal);
+    EXPECT_TRUE(test::runTask(getExportSettingsTemplate(Daw::protools, target, presenter)).refusal);
 }
 
 } // namespace

@@ -112,6 +112,7 @@ TEST_F(PrintRouteTest, The401stLineSendsExactlyOneLogEventWith401Lines)
     auto client = std::make_shared<PostHogAnalyticsClient>();
     client->setup({QStringLiteral("phc_test"), server.baseUrl()});
     setAnalyticsClient(client);
+    LogInterceptor::setSink(captureLogBatch);
 
     for (int i = 1; i <= 400; ++i)
         logDebug(QStringLiteral("line %1").arg(i));
@@ -135,6 +136,32 @@ TEST_F(PrintRouteTest, The401stLineSendsExactlyOneLogEventWith401Lines)
                     .match(entries[0])
                     .hasMatch())
         << entries[0].toStdString();
+}
+
+TEST_F(PrintRouteTest, FullBatchesGoToTheSinkAndAFailingOrMissingSinkCostsOnlyTheBatch)
+{
+    // No sink: the full batch is dropped and the buffer starts again.
+    for (int i = 1; i <= LogInterceptor::kBatchSize; ++i)
+        logDebug(QStringLiteral("dropped %1").arg(i));
+    EXPECT_EQ(LogInterceptor::bufferedCount(), 0);
+
+    QStringList batches;
+    bool failing = true;
+    LogInterceptor::setSink([&](const QString &batch) {
+        batches << batch;
+        if (failing)
+            throw std::runtime_error("sink down");
+    });
+    for (int i = 1; i <= 2 * LogInterceptor::kBatchSize; ++i) {
+        logDebug(QStringLiteral("line %1").arg(i));
+        if (i == LogInterceptor::kBatchSize)
+            failing = false;
+    }
+    ASSERT_EQ(batches.size(), 2);
+    EXPECT_EQ(batches[0].count(u'\n'), LogInterceptor::kBatchSize - 1);
+    EXPECT_TRUE(batches[0].endsWith(QStringLiteral("] line 401")));
+    EXPECT_TRUE(batches[1].endsWith(QStringLiteral("] line 802")));
+    EXPECT_EQ(LogInterceptor::bufferedCount(), 0);
 }
 
 TEST(LogInterceptorTest, EntryCarriesIsoLocalTime)

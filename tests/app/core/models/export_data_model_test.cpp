@@ -136,11 +136,6 @@ TEST(ExportDataModelTest, JsonRoundTripDropsOnlyWhatTheFormLeavesOut)
     expected.zaridoProjectId.reset();
     expected.zaridoProjectName.reset();
     expected.timelineRecall = true;
-    // A print without a timeline selection reads back with an empty one,
-    // which the bounce treats as none.
-    for (qsizetype i = 0; i < expected.prints().size(); ++i)
-        expected.print(i).selectionTimeline = Json::object();
-    expected.favoritePrints[0].selectionTimeline = Json::object();
     EXPECT_EQ(back, expected);
     EXPECT_EQ(back.toJson(), expected.toJson());
 }

@@ -144,6 +144,13 @@ TEST(PrintModelTest, JsonFormKeysAndRoundTrip)
     for (auto &t : expected.tracks)
         t.parent.clear();
     EXPECT_EQ(back, expected);
+
+    // No timeline selection stays none, so a queued copy equals its source.
+    PrintModel none = expected;
+    none.selectionTimeline.reset();
+    const PrintModel noneBack = PrintModel::fromJson(none.toJson());
+    EXPECT_FALSE(noneBack.selectionTimeline.has_value());
+    EXPECT_EQ(noneBack, none);
 }
 
 TEST(PrintModelTest, ReadDefaults)

@@ -113,11 +113,20 @@ TEST(LocalServerRepositoryNoServerTest, ServerNotListeningIsANetworkError)
 
 TEST(LocalServerRepositoryNoServerTest, FailureOutsideTheExchangeIsUnexpected)
 {
-    LocalServerRepository repo(QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
-    // Text that is not UTF-8 cannot be written as JSON.
-    const Json bad = {{"text", std::string("\xff\xfe")}};
-    EXPECT_EQ(failureText(repo.post(QStringLiteral("/type_text"), bad)),
+    // An address that does not make a URL.
+    LocalServerRepository repo(QStringLiteral("http://[127.0.0.1"));
+    EXPECT_EQ(failureText(repo.post(QStringLiteral("/type_text"), Json{{"text", "a"}})),
               QStringLiteral("Exception: Unexpected error occurred"));
+}
+
+TEST_F(LocalServerRepositoryTest, BytesThatAreNotUtf8GoAndComeAsReplacementCharacters)
+{
+    server.respond(QStringLiteral("POST"), QStringLiteral("/type_text"),
+                   test::FakeResponse::text(QByteArray("typed \xff")));
+    const auto r = test::runTask(repo.post(QStringLiteral("/type_text"), Json{{"text", std::string("a\xff\xfe")}}));
+    EXPECT_EQ(r.data, Json("typed \xef\xbf\xbd"));
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests().first().jsonBody(), std::optional<Json>(Json{{"text", "a\xef\xbf\xbd\xef\xbf\xbd"}}));
 }
 
 TEST(LocalServerApiProviderTest, OneRepositoryPerEngineAtTheConfiguredAddress)

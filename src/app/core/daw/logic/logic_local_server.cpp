@@ -17,7 +17,7 @@ QString textOf(const Json &value)
 {
     if (value.is_string())
         return QString::fromStdString(value.get<std::string>());
-    return QString::fromStdString(value.dump());
+    return json::dump(value);
 }
 
 QString textEntry(const Json &j, const char *key)

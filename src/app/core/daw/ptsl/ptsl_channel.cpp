@@ -3,7 +3,9 @@
 #include "core/utils/delay.h"
 #include "ptsl_envelope.grpc.pb.h"
 
+#include <QCoreApplication>
 #include <QPromise>
+#include <QTimer>
 
 #include <grpcpp/client_context.h>
 #include <grpcpp/create_channel.h>
@@ -61,25 +63,61 @@ struct PtslChannel::Transport {
     std::vector<std::weak_ptr<CallState>> calls; // event loop only
     QElapsedTimer inUseSince;                    // started with the first call
 
-    ~Transport()
+    void cancelCalls() const
     {
-        // Last resort (the owner went away with calls in flight): cancel them
-        // and wait for their callbacks, which only fill their promises, so
-        // the channel is not destroyed under them.
-        if (inFlight->load() == 0)
-            return;
         for (const auto &call : calls)
             if (auto state = call.lock())
                 state->context.TryCancel();
+    }
+
+    ~Transport()
+    {
+        // Only when the event loop is gone (the program ends with calls in
+        // flight): the owner hands a transport with calls in flight to
+        // releaseWhenIdle, which never blocks. Here the callbacks, which only
+        // fill their promises, are waited for, so the channel is not
+        // destroyed under them.
+        if (inFlight->load() == 0)
+            return;
+        cancelCalls();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (inFlight->load() > 0 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 };
 
+namespace {
+constexpr int kReleasePollMs = 5;
+} // namespace
+
+void PtslChannel::releaseWhenIdle(std::vector<std::shared_ptr<Transport>> transports)
+{
+    std::erase_if(transports, [](const auto &t) { return t->inFlight->load() == 0; });
+    if (transports.empty())
+        return;
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return; // the destructors wait, there is no event loop to keep free
+    // Looked at again on the event loop until gRPC has let go of every call.
+    QTimer::singleShot(kReleasePollMs, app, [transports = std::move(transports)]() mutable {
+        releaseWhenIdle(std::move(transports));
+    });
+}
+
 PtslChannel::PtslChannel(Settings settings) : m_settings(std::move(settings)) {}
 
-PtslChannel::~PtslChannel() = default;
+PtslChannel::~PtslChannel()
+{
+    // Calls still in flight are cancelled; their transports go once gRPC
+    // has dropped the calls, without holding up the event loop.
+    auto transports = allTransports();
+    m_current.reset();
+    m_retired.clear();
+    for (const auto &t : transports)
+        if (t->inFlight->load() > 0)
+            t->cancelCalls();
+    releaseWhenIdle(std::move(transports));
+}
 
 std::shared_ptr<PtslChannel::Transport> PtslChannel::openTransport() const
 {
@@ -163,9 +201,10 @@ QList<QFuture<PtslCallResult>> PtslChannel::callsInFlight() const
 
 void PtslChannel::release()
 {
-    releaseFinishedTransports();
-    if (m_current && m_current->inFlight->load() == 0)
-        m_current.reset();
+    auto transports = allTransports();
+    m_current.reset();
+    m_retired.clear();
+    releaseWhenIdle(std::move(transports));
 }
 
 } // namespace velto

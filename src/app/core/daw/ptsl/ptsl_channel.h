@@ -52,8 +52,9 @@ public:
     bool isShutDown() const { return m_shutDown; }
     // Calls started and not yet answered.
     QList<QFuture<PtslCallResult>> callsInFlight() const;
-    // Closes the connections of a channel that is shut down and has no call
-    // in flight.
+    // Closes the connections of a channel that is shut down: at once, or for
+    // a call gRPC still holds, on the event loop once it has let go. Never
+    // blocks.
     void release();
 
 private:
@@ -62,6 +63,9 @@ private:
     std::shared_ptr<Transport> openTransport() const;
     void releaseFinishedTransports();
     std::vector<std::shared_ptr<Transport>> allTransports() const;
+    // Drops the transports whose calls are all gone and looks at the others
+    // again on the event loop.
+    static void releaseWhenIdle(std::vector<std::shared_ptr<Transport>> transports);
 
     Settings m_settings;
     std::shared_ptr<Transport> m_current;

@@ -35,7 +35,7 @@ ptsl::Request PtslClient::_envelope(ptsl::CommandId command, const std::optional
     header->set_version(kVersion);
     header->set_sessionid(m_sessionId->toStdString());
     if (body)
-        request.set_requestbodyjson(body->dump());
+        request.set_requestbodyjson(json::dumpText(*body));
     return request;
 }
 
@@ -67,9 +67,10 @@ void PtslClient::_throwIfFatalError(const ptsl::Response &response)
     if (!hasErrorJson(response))
         return;
     const std::string &text = response.responseerrorjson();
-    const Json error = Json::parse(text, nullptr, false);
-    if (error.is_discarded() || !error.is_object())
+    const auto parsed = json::tryParse(text);
+    if (!parsed || !parsed->is_object())
         return;
+    const Json &error = *parsed;
     const auto errors = error.find("errors");
     if (errors == error.end() || !errors->is_array())
         return;

@@ -30,11 +30,19 @@ Json settingOrNull(const Json &settings, const char *key)
     return nullptr;
 }
 
+// The reply's track entries; none when it has no list. An entry that is not
+// a map is a PtslError, as in the repository's reading of the same list.
 const Json &trackList(const Json &reply)
 {
     static const Json empty = Json::array();
     const auto list = reply.find("track_list");
-    return list != reply.end() && list->is_array() ? *list : empty;
+    if (list == reply.end() || !list->is_array())
+        return empty;
+    for (const auto &entry : *list) {
+        if (!entry.is_object())
+            throw PtslError(QStringLiteral("PTSL track entry is not a map: ") + json::dump(entry));
+    }
+    return *list;
 }
 
 QString text(const Json &value)
@@ -256,14 +264,13 @@ QCoro::Task<Json> PtslClient::importAudioAsTrack(QStringList audioFiles, QString
         done["imported_files"] = audioFiles;
         co_return done;
     }
-    const Json reply = Json::parse(replyText, nullptr, false);
-    if (!reply.is_discarded() && reply.is_object())
-        co_return reply;
+    if (auto reply = json::tryParse(replyText); reply && reply->is_object())
+        co_return std::move(*reply);
     Json done;
     done["success"] = true;
     done["message"] = "Import completed successfully (no response data)";
     done["imported_files"] = audioFiles;
-    done["raw_response"] = replyText;
+    done["raw_response"] = json::textValue(replyText);
     co_return done;
 }
 

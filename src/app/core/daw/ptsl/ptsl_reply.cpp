@@ -42,9 +42,9 @@ Json decodeObject(const ptsl::Response &response)
 {
     Json body;
     try {
-        body = Json::parse(response.responsebodyjson());
-    } catch (const Json::exception &e) {
-        throw PtslError(QString::fromUtf8(e.what()));
+        body = json::parse(response.responsebodyjson());
+    } catch (const JsonDecodeError &e) {
+        throw PtslError(e.message());
     }
     if (!body.is_object())
         throw PtslError(QStringLiteral("Expected a JSON object in the reply, got: ")

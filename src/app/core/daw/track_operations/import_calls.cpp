@@ -1,5 +1,6 @@
 #include "core/daw/track_operations/import_calls.h"
 
+#include "core/config/preference_keys.h"
 #include "core/daw/track_operations/color_data.h"
 #include "core/logging/log.h"
 #include "core/repositories/local_server_api.h"
@@ -14,6 +15,17 @@ namespace velto {
 namespace {
 
 constexpr quint32 kBlack = 0xFF000000;
+
+// The strip threshold in whole decibels, cut towards zero; a value beyond
+// 64 bits (or NaN) takes the setting's default instead.
+QString thresholdParameter(double threshold)
+{
+    if (const auto whole = json::integerOf(threshold))
+        return QString::number(*whole);
+    const double fallback = prefs::stripThresholdLogic.absent.value_or(-80.0);
+    logDebug(QStringLiteral("Strip threshold %1 cannot be sent; using %2").arg(threshold).arg(fallback));
+    return QString::number(qint64(fallback));
+}
 
 // The colour every track takes under a one-colour setting; none for the
 // palette setting and for values that change nothing.
@@ -88,7 +100,7 @@ QCoro::Task<ImportBatchResult> createCommandBatch(InstrumentClassList categories
 QList<QPair<QString, QString>> stripSilenceLogicParameters(const LogicStripSettings &settings)
 {
     return {
-        {QStringLiteral("threshold_param"), QString::number(qint64(std::trunc(settings.threshold)))},
+        {QStringLiteral("threshold_param"), thresholdParameter(settings.threshold)},
         {QStringLiteral("minimum_param"), shortestDecimal(settings.minimumTime)},
         {QStringLiteral("pre_param"), shortestDecimal(settings.preAttack)},
         {QStringLiteral("post_param"), shortestDecimal(settings.postRelease)},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/config/preference_keys.h"
 // Small operations of the DAW engine that serve the import module: new
 // colours for the import list after a colour setting changed, the hand-off
 // to the Pro Tools import batch, Logic Pro strip silence through the local
@@ -33,10 +34,10 @@ QCoro::Task<ImportBatchResult> createCommandBatch(InstrumentClassList categories
 
 // Logic Pro's strip-silence settings.
 struct LogicStripSettings {
-    double threshold = -80;
-    double minimumTime = 1.5;
-    double preAttack = 0.25;
-    double postRelease = 0.5;
+    double threshold = prefs::initial(prefs::stripThresholdLogic);
+    double minimumTime = prefs::initial(prefs::minimumTime);
+    double preAttack = prefs::initial(prefs::preAttack);
+    double postRelease = prefs::initial(prefs::postRelease);
 };
 
 // Strip silence in Logic Pro: on every imported track, or on the tracks

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/config/preference_keys.h"
 // The Logic Pro side of turning the import track list into tracks of the
 // open project. Logic Pro has no import command that can be scripted, so
 // the local server performs each import inside Logic Pro: one
@@ -26,13 +27,13 @@ class LocalServerApi;
 // starts.
 struct LogicImportSettings {
     // "2" imports with the audio operation "change", any other text "convert".
-    QString importSettingsLogic = QStringLiteral("1");
+    QString importSettingsLogic = prefs::initial(prefs::importSettingsLogic);
     // Sent as "color_option": "Color palette", "Default", "Auto (96)" or
     // "Auto (24)".
-    QString colorCodeSettingsLogic = QStringLiteral("Color palette");
+    QString colorCodeSettingsLogic = prefs::initial(prefs::colorCodeSettingsLogic);
     // "2" has the clips renamed after the imports.
-    QString clipRenameSettingsLogic = QStringLiteral("1");
-    bool isStripSilenceActive = true;
+    QString clipRenameSettingsLogic = prefs::initial(prefs::clipRenameSettingsLogic);
+    bool isStripSilenceActive = prefs::initial(prefs::isStripSilenceActive);
     LogicStripSettings strip;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/config/preference_keys.h"
 // The Pro Tools side of turning the import track list into tracks of the
 // open session: per category, routing destination and instrument type, an
 // import in batches that keep the two files of a split-stereo pair apart,
@@ -46,7 +47,7 @@ struct ImportBatchSettings {
     // Pro Tools keeps the file's name as the clip's (track renaming "2").
     bool keepFilename = false;
     // Pro Tools' colour setting ("Color palette", "Default", "None", ...).
-    QString colorCodeSetting = QStringLiteral("Color palette");
+    QString colorCodeSetting = prefs::initial(prefs::colorCodeSettings);
     // Routing is on and tracks go into the routing folder of their destination.
     bool moveIntoFolders = false;
 };

@@ -390,6 +390,32 @@ TEST_F(PtslClientTest, TrackListRepliesHonourSelectionAndFolders)
               QStringList({"Kick"}));
 }
 
+TEST_F(PtslClientTest, TrackListReadersRefuseAnEntryThatIsNotAMap)
+{
+    connectClient();
+    const std::vector<std::pair<const char *, Command>> readers = {
+        {"folder children", [](PtslClient &c) -> QCoro::Task<void> {
+             co_await c.getSelectedTracksExcludingTheOnesInRoutingFolders();
+         }},
+        {"unique name", [](PtslClient &c) -> QCoro::Task<void> { co_await c.generateUniqueTrackName("Bass"); }},
+        {"routing folders", [](PtslClient &c) -> QCoro::Task<void> { co_await c.setOpenStateRoutingFolders(true); }},
+    };
+    for (const char *entry : {"5", "\"Bass\"", "[]", "null"}) {
+        for (const auto &[what, call] : readers) {
+            SCOPED_TRACE(std::string(what) + " / " + entry);
+            fake.replyBody("GetTrackList", std::string(R"({"track_list":[{"name":"Drums"},)") + entry + "]}", 1);
+            EXPECT_THROW(runTask(call(*client)), PtslError);
+        }
+    }
+}
+
+TEST_F(PtslClientTest, ADeeplyNestedReplyIsAReadError)
+{
+    connectClient();
+    fake.replyBody("GetTrackList", std::string(100000, '[') + std::string(100000, ']'), 1);
+    EXPECT_THROW(runTask(client->getAllTracks()), PtslError);
+}
+
 TEST_F(PtslClientTest, ImportRepliesAndRefusals)
 {
     connectClient();

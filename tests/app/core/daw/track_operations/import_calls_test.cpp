@@ -6,6 +6,8 @@
 #include "fakes/http_fake_server.h"
 #include "state/engine_values.h"
 
+#include <cmath>
+
 namespace velto::test {
 namespace {
 
@@ -62,7 +64,7 @@ TEST_F(RecolorTracksTest, ColourSettingOfTheDetectedDaw)
     };
     for (const auto &c : cases) {
         SetUp();
-        utility().setDaw(c.daw);
+        utility().setDaw(runningDawFromText(c.daw));
         settings().setColorCodeSetting(c.proTools);
         settings().setColorCodeSettingLogic(c.logic);
         int notified = 0;
@@ -84,6 +86,10 @@ TEST(StripSilenceLogicTest, QueryParameters)
         {-80, 1.5, 0.25, 0.5, {{"threshold_param", "-80"}, {"minimum_param", "1.5"}, {"pre_param", "0.25"}, {"post_param", "0.5"}}},
         {-80.7, 2, 0.1, 3, {{"threshold_param", "-80"}, {"minimum_param", "2.0"}, {"pre_param", "0.1"}, {"post_param", "3.0"}}},
         {-0.9, 0, 1e-7, 12.125, {{"threshold_param", "0"}, {"minimum_param", "0.0"}, {"pre_param", "1e-07"}, {"post_param", "12.125"}}},
+        // Beyond a 64-bit integer: the setting's default, never a wrapped value.
+        {1e300, 1.5, 0.25, 0.5, {{"threshold_param", "-80"}, {"minimum_param", "1.5"}, {"pre_param", "0.25"}, {"post_param", "0.5"}}},
+        {-1e19, 1.5, 0.25, 0.5, {{"threshold_param", "-80"}, {"minimum_param", "1.5"}, {"pre_param", "0.25"}, {"post_param", "0.5"}}},
+        {std::nan(""), 1.5, 0.25, 0.5, {{"threshold_param", "-80"}, {"minimum_param", "1.5"}, {"pre_param", "0.25"}, {"post_param", "0.5"}}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(stripSilenceLogicParameters({c.threshold, c.minimum, c.pre, c.post}), c.query) << c.threshold;

@@ -1,0 +1,76 @@
+#include "core/utils/json.h"
+
+#include <gtest/gtest.h>
+
+namespace velto {
+namespace {
+
+std::string nested(int depth, const char *open = "[", const char *close = "]")
+{
+    std::string s;
+    for (int i = 0; i < depth; ++i)
+        s += open;
+    s += "1";
+    for (int i = 0; i < depth; ++i)
+        s += close;
+    return s;
+}
+
+TEST(JsonParse, ReadsNestingUpToTheLimit)
+{
+    const Json j = json::parse(nested(json::maxDepth));
+    EXPECT_EQ(json::dumpText(j), nested(json::maxDepth));
+}
+
+TEST(JsonParse, RefusesDeeperNestingAsADecodeError)
+{
+    // Far deeper than the stack takes when read or written recursively.
+    for (const std::string &text : {nested(json::maxDepth + 1), nested(1'000'000),
+                                    nested(200'000, "{\"a\":", "}"), std::string(500'000, '[')}) {
+        EXPECT_THROW(json::parse(text), JsonDecodeError);
+        EXPECT_FALSE(json::tryParse(text).has_value());
+    }
+}
+
+TEST(JsonParse, BracketsInsideStringsDoNotCount)
+{
+    const std::string brackets(1000, '[');
+    const std::string text = "{\"a\":\"" + brackets + "\\\"" + brackets + "\"}";
+    const Json j = json::parse(text);
+    EXPECT_EQ(j["a"].get<std::string>(), brackets + "\"" + brackets);
+}
+
+TEST(JsonParse, MalformedTextAndInvalidUtf8AreDecodeErrors)
+{
+    const std::string cases[] = {"", "{", "[1,]", "{\"a\":}", "nul", "\"\xff\"", "{\"\xc3\x28\":1}",
+                                 "\"\\ud800\"", "[1] x"};
+    for (const auto &text : cases) {
+        SCOPED_TRACE(text);
+        try {
+            json::parse(text);
+            ADD_FAILURE() << "parsed";
+        } catch (const JsonDecodeError &e) {
+            // The message is valid text even when it quotes the bad bytes.
+            EXPECT_FALSE(e.message().isEmpty());
+            EXPECT_NO_THROW(json::dumpText(Json(e.message().toStdString())));
+        }
+    }
+}
+
+TEST(JsonDump, WritesInvalidUtf8WithReplacementCharacters)
+{
+    Json j = Json::object();
+    j["name"] = std::string("Kick \xff\xfe end");
+    EXPECT_EQ(json::dumpText(j), "{\"name\":\"Kick \xef\xbf\xbd\xef\xbf\xbd end\"}");
+    EXPECT_EQ(json::dump(j), QStringLiteral("{\"name\":\"Kick \uFFFD\uFFFD end\"}"));
+}
+
+TEST(JsonTextValue, ReplacesBytesThatAreNotUtf8)
+{
+    const Json v = json::textValue(QByteArray("ok \x80 done"));
+    EXPECT_EQ(v.get<std::string>(), "ok \xef\xbf\xbd done");
+    EXPECT_EQ(json::textValue(std::string("plain")), Json("plain"));
+}
+
+} // namespace
+} // namespace velto
