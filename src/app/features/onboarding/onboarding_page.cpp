@@ -436,10 +436,12 @@ QCoro::Task<void> Onboarding::downloadDemo()
 {
     QPointer<Onboarding> self(this);
     launchUrl(onboardingDemoUrl().toString(QUrl::FullyEncoded));
+    // Back to the front once the browser has the archive.
     if (WindowControl *window = windowControl())
-        co_await window->focus();
+        window->focus();
     if (self)
         self->m_demoDownloaded = true;
+    co_return;
 }
 
 QCoro::Task<void> Onboarding::finishTour()

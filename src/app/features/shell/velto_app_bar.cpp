@@ -88,8 +88,8 @@ QString khzText(double khz)
     return text;
 }
 
-SessionLine sessionLineFor(const QString &name, bool opening, bool ready, const QString &currentDaw,
-                           const QString &daw, double sampleRateKhz, const QString &bitDepth)
+SessionLine sessionLineFor(const QString &name, bool opening, bool ready, Daw currentDaw, RunningDaw daw,
+                           double sampleRateKhz, const QString &bitDepth)
 {
     SessionLine line;
     const bool closed = name.isEmpty() || name == kProToolsClosed || name == kLogicClosed;
@@ -108,9 +108,9 @@ SessionLine sessionLineFor(const QString &name, bool opening, bool ready, const 
     }
     line.kind = SessionLineKind::session;
     line.tappable = true;
-    line.prefix = currentDaw == QStringLiteral("Pro Tools") ? QStringLiteral("Current Pro Tools session: ")
-                                                           : QStringLiteral("Current Logic Pro project: ");
-    if (daw == QStringLiteral("protools"))
+    line.prefix = currentDaw == Daw::protools ? QStringLiteral("Current Pro Tools session: ")
+                                              : QStringLiteral("Current Logic Pro project: ");
+    if (daw == RunningDaw::protools)
         line.text = shortenString(name, 14) + QStringLiteral(" (") + khzText(sampleRateKhz) + QStringLiteral("kHz - ") +
                     bitDepth + QStringLiteral("bit)");
     else
@@ -167,19 +167,19 @@ void VeltoAppBar::tapSessionLine()
     const SessionLine l = line();
     if (!l.tappable)
         return;
-    const QString daw = m_state.utilityStatesProvider().daw();
-    logDebug(QStringLiteral("current daw is ") + daw);
+    const RunningDaw daw = m_state.utilityStatesProvider().daw();
+    logDebug(QStringLiteral("current daw is ") + runningDawText(daw));
     ShellHooks &hooks = shellHooks();
     std::function<void(StateContainer &)> chooser;
     if (l.kind == SessionLineKind::multiple)
         chooser = hooks.sessionDialogAll;
-    else if (daw == QStringLiteral("protools"))
+    else if (daw == RunningDaw::protools)
         chooser = hooks.sessionDialogProTools;
-    else if (daw == QStringLiteral("logic"))
+    else if (daw == RunningDaw::logic)
         chooser = hooks.sessionDialogLogicPro;
-    else if (daw == QStringLiteral("none"))
+    else if (daw == RunningDaw::none)
         chooser = l.kind == SessionLineKind::noSession ? hooks.sessionDialogNone : hooks.sessionDialogAll;
-    else if (daw == QStringLiteral("all"))
+    else if (daw == RunningDaw::all)
         chooser = hooks.sessionDialogAll;
     if (chooser)
         chooser(m_state);
@@ -282,7 +282,7 @@ QWidget *VeltoAppBar::buildModuleControl()
         });
         row->addWidget(refresh);
     } else {
-        const bool proTools = m_state.utilityStatesProvider().currentDaw() == QStringLiteral("Pro Tools");
+        const bool proTools = m_state.utilityStatesProvider().currentDaw() == Daw::protools;
         auto *sw = new VeltoSwitch(proTools && routes.moveTracks(), box);
         sw->setObjectName(QStringLiteral("moveTracksSwitch"));
         if (proTools) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/models/daw.h"
+
 #include <QWidget>
 
 class QHBoxLayout;
@@ -21,8 +23,8 @@ struct SessionLine {
 };
 
 // The line for the session name, the opening flag and the DAW values.
-SessionLine sessionLineFor(const QString &name, bool opening, bool ready, const QString &currentDaw,
-                           const QString &daw, double sampleRateKhz, const QString &bitDepth);
+SessionLine sessionLineFor(const QString &name, bool opening, bool ready, Daw currentDaw, RunningDaw daw,
+                           double sampleRateKhz, const QString &bitDepth);
 // 48 → "48.0", 44.1 → "44.1": the shortest decimal text with one digit after
 // the point at least.
 QString khzText(double khz);

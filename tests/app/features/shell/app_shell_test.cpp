@@ -199,16 +199,17 @@ TEST_F(ShellTest, LogOutAlwaysReturnsToSignIn)
 
 TEST(SessionLineTest, TheFourCases)
 {
-    const QString pt = QStringLiteral("Pro Tools");
-    const QString lp = QStringLiteral("Logic Pro");
+    const Daw pt = Daw::protools;
+    const Daw lp = Daw::logicpro;
+    const RunningDaw ptRunning = RunningDaw::protools;
     const QString closedPt = QStringLiteral("@@@PROTOOLSCLOSED@@@");
     using K = SessionLineKind;
     struct Case {
         QString name;
         bool opening;
         bool ready;
-        QString currentDaw;
-        QString daw;
+        Daw currentDaw;
+        RunningDaw daw;
         double khz;
         QString bits;
         K kind;
@@ -216,22 +217,22 @@ TEST(SessionLineTest, TheFourCases)
         QString prefix;
     };
     const Case cases[] = {
-        {QString(), true, false, pt, QStringLiteral("protools"), 0, {}, K::opening, QStringLiteral("Opening your session"), {}},
-        {closedPt, true, true, pt, QStringLiteral("protools"), 0, {}, K::opening, QStringLiteral("Opening your session"), {}},
-        {QStringLiteral("@@@LOGICCLOSED@@@"), false, false, lp, QStringLiteral("logic"), 0, {}, K::empty, {}, {}},
-        {QString(), false, true, lp, QStringLiteral("logic"), 0, {}, K::noSession, QStringLiteral("No session currently open"), {}},
-        {QStringLiteral("@@@MULTI@@@"), false, false, lp, QStringLiteral("all"), 0, {}, K::empty, {}, {}},
-        {QStringLiteral("@@@MULTI@@@"), true, true, lp, QStringLiteral("all"), 0, {}, K::multiple, QStringLiteral("Multiple sessions detected"), {}},
+        {QString(), true, false, pt, ptRunning, 0, {}, K::opening, QStringLiteral("Opening your session"), {}},
+        {closedPt, true, true, pt, ptRunning, 0, {}, K::opening, QStringLiteral("Opening your session"), {}},
+        {QStringLiteral("@@@LOGICCLOSED@@@"), false, false, lp, RunningDaw::logic, 0, {}, K::empty, {}, {}},
+        {QString(), false, true, lp, RunningDaw::logic, 0, {}, K::noSession, QStringLiteral("No session currently open"), {}},
+        {QStringLiteral("@@@MULTI@@@"), false, false, lp, RunningDaw::all, 0, {}, K::empty, {}, {}},
+        {QStringLiteral("@@@MULTI@@@"), true, true, lp, RunningDaw::all, 0, {}, K::multiple, QStringLiteral("Multiple sessions detected"), {}},
         // A real name shows even while a chooser still opens one, ready or not.
-        {QStringLiteral("My Mix"), true, false, pt, QStringLiteral("protools"), 48.0, QStringLiteral("24"), K::session,
+        {QStringLiteral("My Mix"), true, false, pt, ptRunning, 48.0, QStringLiteral("24"), K::session,
          QStringLiteral("My Mix (48.0kHz - 24bit)"), QStringLiteral("Current Pro Tools session: ")},
-        {QStringLiteral("ExactlyFourtee"), false, true, pt, QStringLiteral("protools"), 44.1, QStringLiteral("16"), K::session,
+        {QStringLiteral("ExactlyFourtee"), false, true, pt, ptRunning, 44.1, QStringLiteral("16"), K::session,
          QStringLiteral("ExactlyFourtee (44.1kHz - 16bit)"), QStringLiteral("Current Pro Tools session: ")},
-        {QStringLiteral("FifteenCharName"), false, true, pt, QStringLiteral("protools"), 96.0, QStringLiteral("32"), K::session,
+        {QStringLiteral("FifteenCharName"), false, true, pt, ptRunning, 96.0, QStringLiteral("32"), K::session,
          QStringLiteral("FifteenCharNam... (96.0kHz - 32bit)"), QStringLiteral("Current Pro Tools session: ")},
-        {QStringLiteral("Twenty characters!!"), false, true, lp, QStringLiteral("logic"), 48.0, QStringLiteral("24"), K::session,
+        {QStringLiteral("Twenty characters!!"), false, true, lp, RunningDaw::logic, 48.0, QStringLiteral("24"), K::session,
          QStringLiteral("Twenty characters!!"), QStringLiteral("Current Logic Pro project: ")},
-        {QStringLiteral("Twenty-one characters"), false, true, lp, QStringLiteral("none"), 48.0, QStringLiteral("24"), K::session,
+        {QStringLiteral("Twenty-one characters"), false, true, lp, RunningDaw::none, 48.0, QStringLiteral("24"), K::session,
          QStringLiteral("Twenty-one character..."), QStringLiteral("Current Logic Pro project: ")},
     };
     for (const Case &c : cases) {
@@ -258,11 +259,11 @@ TEST_F(ShellTest, TopBarTapsAndSwitches)
         co_return;
     };
     VeltoAppBar bar(f.state, {true, false, false});
-    f.state.utilityStatesProvider().setDaw(QStringLiteral("none"));
+    f.state.utilityStatesProvider().setDaw(RunningDaw::none);
     bar.tapSessionLine();
     f.state.sessionInfoProvider().setSessionName(QStringLiteral("Mix"));
     bar.tapSessionLine(); // a real session with "none": the any-DAW chooser
-    f.state.utilityStatesProvider().setDaw(QStringLiteral("protools"));
+    f.state.utilityStatesProvider().setDaw(RunningDaw::protools);
     bar.tapSessionLine();
     EXPECT_EQ(opened, (QStringList{QStringLiteral("none"), QStringLiteral("all"), QStringLiteral("protools")}));
 
@@ -280,12 +281,12 @@ TEST_F(ShellTest, TopBarTapsAndSwitches)
 
     // "Move tracks": only with Pro Tools; on Logic Pro it stays off.
     VeltoAppBar routingPage(f.state, {true, true, false});
-    f.state.utilityStatesProvider().setCurrentDaw(QStringLiteral("Logic Pro"));
+    f.state.utilityStatesProvider().setCurrentDaw(Daw::logicpro);
     auto *move = routingPage.findChild<QAbstractButton *>(QStringLiteral("moveTracksSwitch"));
     ASSERT_NE(move, nullptr);
     EXPECT_FALSE(move->isEnabled());
     EXPECT_FALSE(move->isChecked());
-    f.state.utilityStatesProvider().setCurrentDaw(QStringLiteral("Pro Tools"));
+    f.state.utilityStatesProvider().setCurrentDaw(Daw::protools);
     move = routingPage.findChild<QAbstractButton *>(QStringLiteral("moveTracksSwitch"));
     ASSERT_TRUE(move->isEnabled());
     move->click();
