@@ -1,5 +1,9 @@
 #include "fakes/fake_local_server.h"
 
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <cmath>
+
 namespace velto::test {
 
 namespace {
@@ -19,7 +23,7 @@ const QList<QPair<QString, QString>> &FakeLocalServer::endpoints()
                      "/strip_silence_on_selected_tracks_logic", "/type_text", "/key_press",
                      "/multiple_key_press", "/click_with_modifiers", "/ensure_labels",
                      "/prepare_print", "/open_bounce_dialog", "/set_bounce_range", "/set_strip_buttons"});
-        add("GET", {"/instrument_refresh", "/set_strip", "/get_selected_tracks", "/click_at",
+        add("GET", {"/instrument", "/wave", "/instrument_refresh", "/set_strip", "/get_selected_tracks", "/click_at",
                     "/createNewAudioTrack", "/logic_time_selection", "/track_rows", "/mixer_strips"});
         return out;
     }();
@@ -48,8 +52,42 @@ FakeLocalServer::FakeLocalServer()
         const QString name = r.query.queryItemValue(QStringLiteral("instrument_name"), QUrl::FullyDecoded);
         return ok({{"name", name}, {"info", Json::object()}});
     });
+    on(QStringLiteral("GET"), QStringLiteral("/instrument"), [this](const RecordedRequest &r) {
+        const QString path = r.query.queryItemValue(QStringLiteral("filename"), QUrl::FullyDecoded);
+        const QString name = QFileInfo(path).fileName();
+        for (const auto &[fragment, reply] : m_instrumentReplies)
+            if (name.contains(fragment))
+                return ok(reply);
+        const QString word =
+            name.toLower().split(QRegularExpression(QStringLiteral("[_\\-\\s.]+")), Qt::SkipEmptyParts).value(0);
+        return ok({{"instrument", Json::array({word.toStdString()})},
+                   {"category", Json::array({word.toStdString()})},
+                   {"name", word.toStdString()},
+                   {"info",
+                    {{"duration", 40.0},
+                     {"channels", 2},
+                     {"sample_rate", 44100},
+                     {"bit_depth", 24},
+                     {"is_silence", "False"}}}});
+    });
+    on(QStringLiteral("GET"), QStringLiteral("/wave"), [](const RecordedRequest &r) {
+        return ok({{"wave", waveFor(r.query.queryItemValue(QStringLiteral("num_points")).toInt())}});
+    });
     on(QStringLiteral("POST"), QStringLiteral("/set_strip_buttons"),
        [this](const RecordedRequest &) { return ok({{"failed", m_failedStrips}}); });
+}
+
+void FakeLocalServer::setInstrumentReply(const QString &fragment, const Json &reply)
+{
+    m_instrumentReplies.append({fragment, reply});
+}
+
+Json FakeLocalServer::waveFor(int points)
+{
+    Json wave = Json::array();
+    for (int i = 0; i < points; ++i)
+        wave.push_back(std::abs(std::sin(i * 0.05)) * (0.3 + 0.7 * double(i % 97) / 97.0));
+    return wave;
 }
 
 void FakeLocalServer::failWithDetail(const QString &method, const QString &path,

@@ -17,6 +17,13 @@ public:
     void setTrackRows(const Json &rows) { m_trackRows = rows; }
     void setMixerStrips(const Json &strips) { m_mixerStrips = strips; }
     void setTimeSelection(const Json &selection) { m_timeSelection = selection; }
+    // The classifier's reply for files whose name contains `fragment`
+    // (earlier settings win); other files get a reply made from the first
+    // word of their name: {"instrument": [word], "category": [word],
+    // "name": word, "info": {...}}.
+    void setInstrumentReply(const QString &fragment, const Json &reply);
+    // GET /wave answers {"wave": [num_points values]}.
+    static Json waveFor(int points);
     // Names that POST /set_strip_buttons reports as failed.
     void setFailedStripButtons(const QStringList &names) { m_failedStrips = names; }
 
@@ -33,6 +40,7 @@ private:
     Json m_mixerStrips = Json::array();
     Json m_timeSelection;
     QStringList m_failedStrips;
+    QList<QPair<QString, Json>> m_instrumentReplies;
 };
 
 } // namespace velto::test

@@ -10,7 +10,7 @@ namespace velto::test {
 class ScriptedFileDialogs : public FileDialogs {
 public:
     struct Ask {
-        QString kind; // "pick" or "save"
+        QString kind; // "pick", "pickMany" or "save"
         QString suggestedName;
         QStringList extensions;
     };
@@ -26,8 +26,16 @@ public:
         co_return next();
     }
 
+    QCoro::Task<std::optional<QStringList>> pickFiles(QStringList extensions) override
+    {
+        asks.append({QStringLiteral("pickMany"), {}, extensions});
+        co_return manyAnswers.isEmpty() ? std::nullopt : manyAnswers.takeFirst();
+    }
+
     // Answers in turn; none is a cancel. Without answers left, a cancel.
     QList<std::optional<QString>> answers;
+    // The same for the choices of several files.
+    QList<std::optional<QStringList>> manyAnswers;
     QList<Ask> asks;
 
 private:

@@ -23,7 +23,7 @@ QString nameFilter(const QStringList &extensions)
     return patterns.isEmpty() ? QString() : QStringLiteral("(%1)").arg(patterns.join(u' '));
 }
 
-QCoro::Task<std::optional<QString>> run(QFileDialog *dialog)
+QCoro::Task<std::optional<QStringList>> runMany(QFileDialog *dialog)
 {
     QPointer<QFileDialog> guard(dialog);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -35,7 +35,15 @@ QCoro::Task<std::optional<QString>> run(QFileDialog *dialog)
     guard->deleteLater();
     if (result != QDialog::Accepted || files.isEmpty())
         co_return std::nullopt;
-    co_return files.first();
+    co_return files;
+}
+
+QCoro::Task<std::optional<QString>> run(QFileDialog *dialog)
+{
+    const std::optional<QStringList> files = co_await runMany(dialog);
+    if (!files)
+        co_return std::nullopt;
+    co_return files->first();
 }
 
 } // namespace
@@ -57,6 +65,15 @@ QCoro::Task<std::optional<QString>> QtFileDialogs::saveFile(QString suggestedNam
     dialog->setNameFilter(nameFilter(extensions));
     dialog->selectFile(suggestedName);
     co_return co_await run(dialog);
+}
+
+QCoro::Task<std::optional<QStringList>> QtFileDialogs::pickFiles(QStringList extensions)
+{
+    auto *dialog = new QFileDialog(QApplication::activeWindow());
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setNameFilter(nameFilter(extensions));
+    co_return co_await runMany(dialog);
 }
 
 FileDialogs &fileDialogs() { return *current(); }

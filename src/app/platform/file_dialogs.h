@@ -17,6 +17,8 @@ public:
     virtual QCoro::Task<std::optional<QString>> pickFile(QStringList extensions) = 0;
     // A path to save to, offering `suggestedName` and the extensions.
     virtual QCoro::Task<std::optional<QString>> saveFile(QString suggestedName, QStringList extensions) = 0;
+    // Several existing files with one of the extensions, in the dialog's order.
+    virtual QCoro::Task<std::optional<QStringList>> pickFiles(QStringList extensions) = 0;
 };
 
 // Qt's file dialogs, shown window-modal without a nested event loop.
@@ -24,6 +26,7 @@ class QtFileDialogs : public FileDialogs {
 public:
     QCoro::Task<std::optional<QString>> pickFile(QStringList extensions) override;
     QCoro::Task<std::optional<QString>> saveFile(QString suggestedName, QStringList extensions) override;
+    QCoro::Task<std::optional<QStringList>> pickFiles(QStringList extensions) override;
 };
 
 FileDialogs &fileDialogs();

@@ -1,6 +1,7 @@
 #include "features/shell/velto_app_bar.h"
 
 #include "core/logging/log.h"
+#include "core/daw/track_operations/import_calls.h"
 #include "core/models/export_data_model.h"
 #include "core/utils/task_spawner.h"
 #include "core/utils/text_utils.h"
@@ -80,14 +81,6 @@ QToolButton *iconButton(VeltoIcon icon, const QString &name, QWidget *parent)
 
 } // namespace
 
-QString khzText(double khz)
-{
-    QString text = QString::number(khz, 'g', 12);
-    if (!text.contains(u'.'))
-        text += QStringLiteral(".0");
-    return text;
-}
-
 SessionLine sessionLineFor(const QString &name, bool opening, bool ready, Daw currentDaw, RunningDaw daw,
                            double sampleRateKhz, const QString &bitDepth)
 {
@@ -111,7 +104,7 @@ SessionLine sessionLineFor(const QString &name, bool opening, bool ready, Daw cu
     line.prefix = currentDaw == Daw::protools ? QStringLiteral("Current Pro Tools session: ")
                                               : QStringLiteral("Current Logic Pro project: ");
     if (daw == RunningDaw::protools)
-        line.text = shortenString(name, 14) + QStringLiteral(" (") + khzText(sampleRateKhz) + QStringLiteral("kHz - ") +
+        line.text = shortenString(name, 14) + QStringLiteral(" (") + shortestDecimal(sampleRateKhz) + QStringLiteral("kHz - ") +
                     bitDepth + QStringLiteral("bit)");
     else
         line.text = shortenString(name, 20);

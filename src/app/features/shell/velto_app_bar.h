@@ -25,9 +25,6 @@ struct SessionLine {
 // The line for the session name, the opening flag and the DAW values.
 SessionLine sessionLineFor(const QString &name, bool opening, bool ready, Daw currentDaw, RunningDaw daw,
                            double sampleRateKhz, const QString &bitDepth);
-// 48 → "48.0", 44.1 → "44.1": the shortest decimal text with one digit after
-// the point at least.
-QString khzText(double khz);
 
 // The bar at the top of every module screen: the module's settings button,
 // a divider and the current-session line with the module control at its

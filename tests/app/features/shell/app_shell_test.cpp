@@ -242,9 +242,6 @@ TEST(SessionLineTest, TheFourCases)
         EXPECT_EQ(l.text, c.text);
         EXPECT_EQ(l.prefix, c.prefix);
     }
-    EXPECT_EQ(khzText(48.0), QStringLiteral("48.0"));
-    EXPECT_EQ(khzText(44.1), QStringLiteral("44.1"));
-    EXPECT_EQ(khzText(88.2), QStringLiteral("88.2"));
 }
 
 TEST_F(ShellTest, TopBarTapsAndSwitches)

@@ -1,0 +1,47 @@
+#pragma once
+
+// One row of the import track list: dropped-file tile, arrow, track tile.
+// Takes the row clicks (Shift, Cmd, plain, long press, right click).
+
+#include <QTimer>
+#include <QWidget>
+
+class QLabel;
+
+namespace velto {
+
+class Instrument;
+class ImportedTrackSquare;
+class ProcessedTrackSquare;
+class TrackListController;
+
+class TrackRow : public QWidget {
+    Q_OBJECT
+public:
+    TrackRow(TrackListController &controller, quint64 key, QWidget *parent = nullptr);
+
+    quint64 key() const { return m_key; }
+    ImportedTrackSquare *imported() const { return m_imported; }
+    ProcessedTrackSquare *processed() const { return m_processed; }
+    QLabel *arrow() const { return m_arrow; }
+
+signals:
+    // A right click, or the track tile's more button.
+    void menuRequested(quint64 key, QPoint globalPosition, bool fromMoreButton);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    TrackListController &m_controller;
+    quint64 m_key;
+    ImportedTrackSquare *m_imported;
+    QLabel *m_arrow;
+    ProcessedTrackSquare *m_processed;
+    QTimer m_longPress;
+    bool m_longPressed = false;
+    Qt::KeyboardModifiers m_pressModifiers;
+};
+
+} // namespace velto

@@ -1,0 +1,79 @@
+#pragma once
+
+// The import track list: one row per track, built only for the rows in
+// view, the column headers, the row menu, the list's hot keys and the
+// status line of the processing. It owns the screen's one audio player and
+// starts the classification of new files.
+
+#include <QAbstractScrollArea>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <memory>
+
+class QLabel;
+class QMenu;
+
+namespace velto {
+
+class AudioPlayer;
+class BusySpinner;
+class HotKeyManager;
+class StateContainer;
+class TrackListController;
+class TrackRow;
+
+class WaveForms : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit WaveForms(StateContainer &state, QWidget *parent = nullptr);
+    ~WaveForms() override;
+
+    TrackListController &controller() { return *m_controller; }
+    AudioPlayer &player() { return *m_player; }
+
+    // The row widget of the track, when its row is in view.
+    TrackRow *rowWidget(quint64 key) const { return m_rows.value(key); }
+    int builtRowCount() const { return int(m_rows.size()); }
+    QString statusText() const;
+    // The row menu of the track at a global position; null when the track is gone.
+    QMenu *openRowMenu(quint64 key, QPoint globalPosition, bool fromMoreButton);
+    QPointer<QMenu> lastMenu() const { return m_menu; }
+    // Lays the rows out now instead of on the next turn of the event loop.
+    void refreshNow();
+
+    static constexpr int kHeaderHeight = 28;
+    static constexpr int kCollapsedHeight = 100;
+    static constexpr int kExpandedHeight = 170;
+    static constexpr int kRowGap = 10;
+    static constexpr int kBottomSpace = 90;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+
+private:
+    void scheduleRefresh();
+    void layoutRows();
+    void updateStatus();
+    QCoro::Task<void> openBatchRename();
+
+    StateContainer &m_state;
+    std::unique_ptr<AudioPlayer> m_player;
+    TrackListController *m_controller;
+    HotKeyManager *m_hotKeys;
+    QWidget *m_headers;
+    QWidget *m_statusBar;
+    BusySpinner *m_statusSpinner;
+    QLabel *m_statusIcon;
+    QLabel *m_status;
+    QHash<quint64, TrackRow *> m_rows;
+    QList<int> m_offsets; // top of each row in content coordinates
+    int m_contentHeight = 0;
+    bool m_refreshQueued = false;
+    QPointer<QMenu> m_menu;
+};
+
+} // namespace velto

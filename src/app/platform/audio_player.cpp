@@ -1,0 +1,96 @@
+#include "platform/audio_player.h"
+
+#include <QAudioOutput>
+#include <QMediaPlayer>
+#include <QUrl>
+
+namespace velto {
+
+namespace {
+
+// The media pipeline is made at the first preview, not with the list: a
+// list that never plays costs nothing and never touches the audio system.
+class QtAudioPlayer : public AudioPlayer {
+public:
+    using AudioPlayer::AudioPlayer;
+
+    QCoro::Task<void> setSource(QString path) override
+    {
+        QMediaPlayer &p = player();
+        p.stop();
+        p.setSource(QUrl::fromLocalFile(path));
+        co_return;
+    }
+    QCoro::Task<void> seek(qint64 positionMs) override
+    {
+        if (m_player)
+            m_player->setPosition(positionMs);
+        co_return;
+    }
+    QCoro::Task<void> resume() override
+    {
+        if (m_player)
+            m_player->play();
+        co_return;
+    }
+    QCoro::Task<void> pause() override
+    {
+        if (m_player)
+            m_player->pause();
+        co_return;
+    }
+    void stop() override
+    {
+        if (m_player)
+            m_player->stop();
+    }
+    std::optional<qint64> position() const override
+    {
+        return m_player ? std::optional<qint64>(m_player->position()) : std::nullopt;
+    }
+    std::optional<qint64> duration() const override
+    {
+        return m_player && m_player->duration() > 0 ? std::optional<qint64>(m_player->duration()) : std::nullopt;
+    }
+
+private:
+    QMediaPlayer &player()
+    {
+        if (!m_player) {
+            m_output = std::make_unique<QAudioOutput>();
+            m_player = std::make_unique<QMediaPlayer>();
+            m_player->setAudioOutput(m_output.get());
+            connect(m_player.get(), &QMediaPlayer::positionChanged, this, [this](qint64 ms) {
+                if (m_player->playbackState() == QMediaPlayer::PlayingState)
+                    emit positionReported(ms);
+            });
+            connect(m_player.get(), &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+                if (status == QMediaPlayer::EndOfMedia)
+                    emit completed();
+            });
+        }
+        return *m_player;
+    }
+
+    std::unique_ptr<QAudioOutput> m_output;
+    std::unique_ptr<QMediaPlayer> m_player;
+};
+
+std::function<std::unique_ptr<AudioPlayer>(QObject *)> &factory()
+{
+    static std::function<std::unique_ptr<AudioPlayer>(QObject *)> f;
+    return f;
+}
+
+} // namespace
+
+std::unique_ptr<AudioPlayer> makeAudioPlayer(QObject *parent)
+{
+    if (factory())
+        return factory()(parent);
+    return std::make_unique<QtAudioPlayer>(parent);
+}
+
+void setAudioPlayerFactory(std::function<std::unique_ptr<AudioPlayer>(QObject *)> f) { factory() = std::move(f); }
+
+} // namespace velto

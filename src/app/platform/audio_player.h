@@ -1,0 +1,39 @@
+#pragma once
+
+// Plays one audio file at a time (the import screen's preview).
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace velto {
+
+class AudioPlayer : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Replaces what is playing with the file (stopped, at its start).
+    virtual QCoro::Task<void> setSource(QString path) = 0;
+    virtual QCoro::Task<void> seek(qint64 positionMs) = 0;
+    virtual QCoro::Task<void> resume() = 0;
+    virtual QCoro::Task<void> pause() = 0;
+    virtual void stop() = 0;
+    // None while no source is loaded.
+    virtual std::optional<qint64> position() const = 0;
+    virtual std::optional<qint64> duration() const = 0;
+
+signals:
+    void positionReported(qint64 positionMs);
+    void completed();
+};
+
+// Qt Multimedia's player on the default audio output.
+std::unique_ptr<AudioPlayer> makeAudioPlayer(QObject *parent = nullptr);
+// Tests hand in their own player; null gives Qt Multimedia's again.
+void setAudioPlayerFactory(std::function<std::unique_ptr<AudioPlayer>(QObject *)> factory);
+
+} // namespace velto

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/audio_player.h"
+
+#include <QStringList>
+
+namespace velto::test {
+
+// A player that plays nothing and records each call ("source /a.wav",
+// "seek 120", "resume", "pause", "stop"). Tests move its position and send
+// its reports themselves.
+class FakeAudioPlayer : public AudioPlayer {
+public:
+    using AudioPlayer::AudioPlayer;
+
+    QCoro::Task<void> setSource(QString path) override
+    {
+        calls << QStringLiteral("source ") + path;
+        source = path;
+        positionMs = 0;
+        co_return;
+    }
+    QCoro::Task<void> seek(qint64 ms) override
+    {
+        calls << QStringLiteral("seek %1").arg(ms);
+        positionMs = ms;
+        co_return;
+    }
+    QCoro::Task<void> resume() override
+    {
+        calls << QStringLiteral("resume");
+        playing = true;
+        co_return;
+    }
+    QCoro::Task<void> pause() override
+    {
+        calls << QStringLiteral("pause");
+        playing = false;
+        co_return;
+    }
+    void stop() override
+    {
+        calls << QStringLiteral("stop");
+        playing = false;
+    }
+    std::optional<qint64> position() const override
+    {
+        return source.isEmpty() ? std::nullopt : std::optional<qint64>(positionMs);
+    }
+    std::optional<qint64> duration() const override { return durationMs; }
+
+    void report(qint64 ms)
+    {
+        positionMs = ms;
+        emit positionReported(ms);
+    }
+    void finish() { emit completed(); }
+
+    QStringList calls;
+    QString source;
+    qint64 positionMs = 0;
+    std::optional<qint64> durationMs;
+    bool playing = false;
+};
+
+} // namespace velto::test

@@ -1,0 +1,109 @@
+// Renders the import screen with a classified list into a PNG, for the
+// project's documentation: `xvfb-run -a build/tests/import_screen_shot out.png`.
+// The local server and the process runner are the tests' fakes.
+
+#include "core/daw/engine_services.h"
+#include "core/models/daw.h"
+#include "core/repositories/local_server_address.h"
+#include "core/repositories/local_server_repository.h"
+#include "core/utils/delay.h"
+#include "core/utils/task_spawner.h"
+#include "fakes/fake_audio_player.h"
+#include "fakes/fake_local_server.h"
+#include "fakes/scripted_process_runner.h"
+#include "features/home/home.h"
+#include "features/home/track_list_controller.h"
+#include "features/home/wave_forms.h"
+#include "platform/audio_player.h"
+#include "shared/theme/velto_theme.h"
+#include "state/file_notifier.h"
+#include "state/import_state_flow_notifier.h"
+#include "state/instrument_class_notifier.h"
+#include "state/instrument_notifier.h"
+#include "state/session_info_notifier.h"
+#include "state/state_container.h"
+#include "state/utility_states.h"
+#include "support/temp_preference_store.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QPixmap>
+
+using namespace velto;
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    installTheme(buildVeltoTheme());
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("import-screen.png");
+
+    test::TempPreferenceStore prefs;
+    prefs.store().setValue(QStringLiteral("isPreferencesSetTest"), true);
+    setProcessRunner(std::make_shared<test::ScriptedProcessRunner>());
+    setAudioPlayerFactory([](QObject *parent) { return std::make_unique<test::FakeAudioPlayer>(parent); });
+    setDelayPace(0.01);
+
+    test::FakeLocalServer server;
+    server.start();
+    setLocalServerBaseUrl(server.baseUrl());
+    const Json info = {{"duration", 40.0}, {"channels", 2}, {"sample_rate", 48000}, {"bit_depth", 24},
+                       {"is_silence", "False"}};
+    auto reply = [&](const char *label, const char *name) {
+        return Json{{"instrument", {label}}, {"category", {label}}, {"name", name}, {"info", info}};
+    };
+    server.setInstrumentReply("Kick", reply("kick", "kick in"));
+    server.setInstrumentReply("Snare", reply("snare", "snare top"));
+    server.setInstrumentReply("Bass", reply("bass", "bass di"));
+    server.setInstrumentReply("Vox", reply("vocal", "lead vox"));
+    server.setInstrumentReply("Gtr", reply("electric guitar", "gtr left"));
+
+    EngineServices engine;
+    engine.setLocalServer(std::make_shared<LocalServerRepository>(server.baseUrl()));
+    StateContainer state(engine);
+    state.utilityStatesProvider().setCurrentDaw(Daw::protools);
+    state.sessionInfoProvider().setSessionSampleRate(48000);
+    state.sessionInfoProvider().setSessionBitDepth(24);
+    state.instrumentNotifierProvider().setStereoMonoActive(false);
+
+    QWidget window;
+    window.resize(771, 823);
+    window.setPalette(currentTheme().palette());
+    window.setAutoFillBackground(true);
+    auto *home = new Home(state, false, &window);
+    home->setGeometry(0, 40, 771, 783);
+    window.show();
+
+    QStringList paths;
+    for (const char *name : {"Song_Kick_In.wav", "Song_Snare_Top.wav", "Song_Bass_DI.wav", "Song_Lead_Vox.wav",
+                             "Song_Gtr_L.wav", "Song_Room.wav"})
+        paths << QStringLiteral("/sessions/song/") + QString::fromLatin1(name);
+    spawnGuarded(home->handleDrop(paths), QStringLiteral("drop"));
+
+    QDeadlineTimer deadline(20000);
+    auto done = [&] {
+        const auto &tracks = std::as_const(state.instrumentNotifierProvider()).tracks();
+        return tracks.size() == paths.size() && !state.importStateFlowProvider().isClassifying() &&
+               !state.importStateFlowProvider().isConvertingToMono() && tracks.last().processed;
+    };
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+
+    // One row expanded with its waveform, one selected.
+    auto &tracks = state.instrumentNotifierProvider().tracks();
+    QList<double> samples;
+    for (const auto &v : test::FakeLocalServer::waveFor(600))
+        samples << v.get<double>();
+    tracks[0].samples = samples;
+    tracks[0].isopened = true;
+    tracks[0].playbackPositionMs = 14000;
+    tracks[2].setIsSelected(true);
+    home->rebuildNow();
+    if (WaveForms *list = home->waveForms())
+        list->refreshNow();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+
+    const bool saved = window.grab().save(out);
+    resetLocalServerBaseUrl();
+    return saved ? 0 : 1;
+}
