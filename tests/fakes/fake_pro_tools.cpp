@@ -11,6 +11,7 @@
 #include <grpcpp/server_builder.h>
 
 #include <chrono>
+#include <fstream>
 
 namespace velto::test {
 
@@ -110,10 +111,36 @@ FakeProTools::Reply FakeProTools::serve(const FakePtslRequest &request)
     // A refusal stops the command; warnings come with a command that ran.
     if (rule && rule->errorJson && refuses(*rule->errorJson))
         return {std::string(), rule->errorJson};
+    const size_t bouncesBefore = m_session.state.bounces.size();
     Reply reply = answer(request);
     if (rule && rule->errorJson)
         reply.errorJson = rule->errorJson;
+    if (m_session.state.bounces.size() > bouncesBefore && m_session.state.bounces.back().offline == "TB_False")
+        growBounce(lock, m_session.state.bounces.size() - 1);
     return reply;
+}
+
+void FakeProTools::growBounce(std::unique_lock<std::mutex> &lock, size_t bounce)
+{
+    if (!m_session.writeBounceFiles)
+        return;
+    auto mix = [this] {
+        std::vector<std::pair<bool, bool>> states;
+        for (const auto &t : m_session.state.tracks)
+            states.emplace_back(t.soloed, t.muted);
+        return states;
+    };
+    const auto recorded = mix();
+    const std::string path = m_session.state.bounces[bounce].path;
+    const int chunks = m_growChunks, intervalMs = m_growIntervalMs, bytes = m_growBytes;
+    for (int i = 0; i < chunks && !m_stopping; ++i) {
+        if (m_wake.wait_for(lock, std::chrono::milliseconds(intervalMs), [this] { return m_stopping; }))
+            return;
+        if (mix() != recorded)
+            m_session.state.bounces[bounce].mixChangedWhileRecording = true;
+        std::ofstream out(path, std::ios::binary | std::ios::app);
+        out << std::string(static_cast<size_t>(bytes), '\x02');
+    }
 }
 
 FakeProTools::Reply FakeProTools::answer(const FakePtslRequest &request)
@@ -181,11 +208,34 @@ void FakeProTools::refuseExportSource(const std::string &sourceType)
     m_session.refusedExportSources.push_back(sourceType);
 }
 
+void FakeProTools::setBounceFileBytes(int bytes)
+{
+    std::lock_guard lock(m_mutex);
+    m_session.bounceBytes = bytes;
+}
+
+void FakeProTools::skipBounceFiles()
+{
+    std::lock_guard lock(m_mutex);
+    m_session.writeBounceFiles = false;
+}
+
+void FakeProTools::growOnlineBounces(int chunks, int intervalMs, int chunkBytes)
+{
+    std::lock_guard lock(m_mutex);
+    m_growChunks = chunks;
+    m_growIntervalMs = intervalMs;
+    m_growBytes = chunkBytes;
+}
+
 void FakeProTools::clearRules()
 {
     std::lock_guard lock(m_mutex);
     m_rules.clear();
     m_session.refusedExportSources.clear();
+    m_session.bounceBytes = FakeProToolsSession().bounceBytes;
+    m_session.writeBounceFiles = true;
+    m_growChunks = 0;
 }
 
 FakeSessionState FakeProTools::session() const

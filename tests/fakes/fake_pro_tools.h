@@ -82,6 +82,17 @@ public:
     void replyError(const std::string &command, const Json &errorJson, int times = -1);
     void replyBody(const std::string &command, const std::string &body, int times = -1);
     void refuseExportSource(const std::string &sourceType);
+    // ExportMix writes `bytes` at once (0: an empty file), or nothing at all
+    // while still accepting the bounce.
+    void setBounceFileBytes(int bytes);
+    void skipBounceFiles();
+    // A real-time ("offline_bounce" "TB_False") ExportMix grows its file by
+    // `chunkBytes` every `intervalMs`, `chunks` times, and answers after the
+    // last chunk, as Pro Tools answers when the bounce has played through.
+    // A solo or mute change meanwhile marks the bounce
+    // (FakeBounce::mixChangedWhileRecording).
+    void growOnlineBounces(int chunks, int intervalMs, int chunkBytes = 4096);
+    // Drops the rules, the refused sources and the bounce-writing settings.
     void clearRules();
 
     // The request log.
@@ -109,6 +120,9 @@ private:
     Reply serve(const FakePtslRequest &request);
     Reply answer(const FakePtslRequest &request); // as Pro Tools would, lock held
     std::optional<Rule> takeRule(const std::string &command);
+    // Appends the growth chunks of a real-time bounce, the lock released
+    // between them.
+    void growBounce(std::unique_lock<std::mutex> &lock, size_t bounce);
     void addRule(Rule rule);
 
     mutable std::mutex m_mutex;
@@ -118,6 +132,9 @@ private:
     std::vector<Rule> m_rules;
     std::vector<FakePtslRequest> m_requests;
     std::vector<std::string> m_sessionIds;
+    int m_growChunks = 0;
+    int m_growIntervalMs = 0;
+    int m_growBytes = 0;
     std::unique_ptr<Service> m_service;
     std::unique_ptr<grpc::Server> m_server;
     int m_port = 0;

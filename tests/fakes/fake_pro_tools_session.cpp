@@ -502,13 +502,15 @@ Json FakeProToolsSession::exportMix(const Json &body)
 
     const std::string folder = state.bounceFolder(require(body, "location_info"));
     const std::string path = folder + fileName + ext->second;
-    // Served on a gRPC thread: plain standard-library file access, no Qt object.
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        refuse("cannot write " + path, "PT_FileError");
-    out << std::string(4096, '\x01');
+    if (writeBounceFiles) {
+        // Served on a gRPC thread: plain standard-library file access, no Qt object.
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        if (!out)
+            refuse("cannot write " + path, "PT_FileError");
+        out << std::string(static_cast<size_t>(std::max(bounceBytes, 0)), '\x01');
+    }
     state.bounces.push_back(FakeBounce{path, sourceType, offline ? "TB_True" : "TB_False", body});
     return nullptr;
 }

@@ -38,6 +38,9 @@ struct FakeBounce {
     std::string sourceType;
     std::string offline;
     Json body;         // the request body
+    // A real-time bounce whose tracks' solo or mute changed while it grew:
+    // the file recorded the wrong mix.
+    bool mixChangedWhileRecording = false;
 };
 
 struct FakeSessionState {
@@ -84,6 +87,10 @@ class FakeProToolsSession {
 public:
     FakeSessionState state;
     std::vector<std::string> refusedExportSources; // e.g. "Output"
+    // What ExportMix writes: this many bytes at once (0: an empty file), or
+    // no file at all while the bounce is still accepted.
+    int bounceBytes = 4096;
+    bool writeBounceFiles = true;
     // Sessions that OpenSession can load, by path.
     std::map<std::string, FakeSessionState> knownSessions;
 

@@ -73,6 +73,19 @@ void FakeTools::answerExact(const QString &tool, const QStringList &args, const 
     addRule(rule);
 }
 
+void FakeTools::answerInTurn(const QString &tool, const QStringList &contains,
+                             const QStringList &stderrTexts)
+{
+    Json responses = Json::array();
+    for (const QString &text : stderrTexts)
+        responses.push_back(Json{{"stdout", ""}, {"stderr", text.toStdString()}, {"exitCode", 0}});
+    Json rule;
+    rule["tool"] = tool;
+    rule["contains"] = contains;
+    rule["responses"] = std::move(responses);
+    addRule(rule);
+}
+
 void FakeTools::clearRules()
 {
     m_rules = Json::array();

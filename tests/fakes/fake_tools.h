@@ -38,6 +38,10 @@ public:
     // Shorthand: answer calls of `tool` with exactly these arguments.
     void answerExact(const QString &tool, const QStringList &args, const QString &stdoutText,
                      const QString &stderrText = {}, int exitCode = 0, int sleepMs = 0);
+    // Shorthand: answer calls of `tool` whose arguments contain all of
+    // `contains` with these error-stream texts in turn (the last repeats),
+    // as a script that logs a different answer on each run.
+    void answerInTurn(const QString &tool, const QStringList &contains, const QStringList &stderrTexts);
     void clearRules();
 
     QList<Call> calls() const;

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace velto::test {
 
 // Collects the printed log lines (without their stamps) while it lives.
@@ -19,6 +21,10 @@ public:
 
     const QStringList &lines() const { return m_lines; }
     bool contains(const QString &line) const { return m_lines.contains(line); }
+    bool hasLineContaining(const QString &text) const
+    {
+        return std::any_of(m_lines.begin(), m_lines.end(), [&](const QString &l) { return l.contains(text); });
+    }
     bool isEmpty() const { return m_lines.isEmpty(); }
     void clear() { m_lines.clear(); }
 

@@ -113,17 +113,27 @@ quint32 readHexColor(const Json &obj)
         return fallback;
     const QString text = v->is_string() ? QString::fromStdString(v->get<std::string>())
                                         : json::dump(*v);
-    if (text.isEmpty() || text.size() > 8)
-        return fallback;
-    for (QChar c : text)
-        if (!isxdigit(c.unicode() < 128 ? c.toLatin1() : 'g'))
-            return fallback;
-    bool ok = false;
-    const uint parsed = text.toUInt(&ok, 16);
-    return ok ? parsed : fallback;
+    return plainHexNumber(text).value_or(fallback);
 }
 
 } // namespace
+
+std::optional<quint32> plainHexNumber(const QString &digits)
+{
+    if (digits.isEmpty() || digits.size() > 8)
+        return std::nullopt;
+    for (QChar c : digits)
+        if (!isxdigit(c.unicode() < 128 ? c.toLatin1() : 'g'))
+            return std::nullopt;
+    bool ok = false;
+    const uint parsed = digits.toUInt(&ok, 16);
+    return ok ? std::optional<quint32>(parsed) : std::nullopt;
+}
+
+quint32 dawColorFromText(const QString &text, quint32 fallback)
+{
+    return text.size() > 1 ? plainHexNumber(text.mid(1)).value_or(fallback) : fallback;
+}
 
 TrackModel TrackModel::fromJson(const Json &j)
 {

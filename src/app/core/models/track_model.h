@@ -24,6 +24,14 @@ TrackType trackTypeFromPtslName(const QString &name);
 // The JSON form: value names and PTSL names; every other text is audio.
 TrackType trackTypeFromName(const QString &name);
 
+// The text read as a 32-bit hexadecimal number when it is 1 to 8 plain
+// hexadecimal digits (no sign, blank or "0x"); none otherwise.
+std::optional<quint32> plainHexNumber(const QString &digits);
+// A track colour as the DAWs write it, "#" and hexadecimal digits: the
+// number after the first character, taken as it is (six digits give an
+// alpha of 0); `fallback` when that part is not plain hexadecimal.
+quint32 dawColorFromText(const QString &text, quint32 fallback);
+
 class TrackModel {
 public:
     // Named construction values: TrackModel({.name = "Kick", .type = ...}).

@@ -23,7 +23,7 @@ const QString kBusReadBody = QStringLiteral(
     "A Pro Tools dialog is open. Close it (click OK) and refresh the export again to load the buses.");
 
 // Id of the desktop notification that says a dialog blocked the bus read.
-constexpr int kBusReadNotificationId = 2172;
+constexpr int kBusReadNotificationId = 4002;
 
 QString withoutLineBreaks(QString text)
 {

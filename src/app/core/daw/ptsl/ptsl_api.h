@@ -1,7 +1,11 @@
 #pragma once
 
+#include "core/daw/print_bounce_result.h"
+#include "core/models/export_data_model.h"
+#include "core/models/print_model.h"
 #include "core/models/track_model.h"
 #include "core/utils/json.h"
+#include "core/utils/stop_token.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,7 +28,7 @@ public:
     virtual QCoro::Task<TrackList> getAllTracks() = 0;
     // Selected tracks, without those inside a selected routing folder.
     virtual QCoro::Task<TrackList> getIndividualFoldersSelection() = 0;
-    // Names of the online tracks among those that are not selected.
+    // Names of the online tracks of the session, selected or not.
     virtual QCoro::Task<QStringList> getOnlineTracks() = 0;
     virtual QCoro::Task<void> setOpenStateRoutingFolders(bool enabled) = 0;
     virtual QCoro::Task<void> renameTargetClips(QString clipName, QString newName, bool renameFile) = 0;
@@ -40,6 +44,12 @@ public:
     virtual QCoro::Task<void> closeSession() = 0;
     virtual QCoro::Task<Json> getSelectionTimeline() = 0;
     virtual QCoro::Task<void> setTimelineToSelection(Json selection) = 0;
+
+    // Print: bounces one print with the export settings, every audio format
+    // and, for individual tracks, every selected track; see
+    // PTSLRepository::exportMix.
+    virtual QCoro::Task<PrintBounceResult> exportMix(ExportDataModel exportData, PrintModel print,
+                                                     StopToken stop) = 0;
 
     // Registers a new connection; a time-out after 8 s.
     virtual QCoro::Task<void> _connect() = 0;

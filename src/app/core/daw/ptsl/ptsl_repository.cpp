@@ -44,14 +44,14 @@ QString requireText(const Json &entry, const char *key)
 
 quint32 trackColor(const Json &entry)
 {
-    const QString color = json::stringOr(entry, "color");
-    if (color.size() > 1) {
-        bool ok = false;
-        const quint32 value = color.mid(1).toUInt(&ok, 16);
-        if (ok)
-            return value;
-    }
-    return PTSLRepository::kDefaultTrackColor;
+    return dawColorFromText(json::stringOr(entry, "color"), PTSLRepository::kDefaultTrackColor);
+}
+
+// An attribute that is not set: "None", or the enumeration's own name as
+// Pro Tools' protobuf JSON may print it.
+bool attributeNotSet(const Json &state)
+{
+    return state == Json("None") || state == Json("TAState_None");
 }
 
 void logGuarded(const QString &context, const std::exception &e)
@@ -97,7 +97,7 @@ bool PTSLRepository::_isInactiveOrHidden(const Json &entry)
         return false;
     for (const char *key : {"is_inactive", "is_hidden"}) {
         const auto state = attributes->find(key);
-        if (state != attributes->end() && *state != Json("None"))
+        if (state != attributes->end() && !attributeNotSet(*state))
             return true;
     }
     return false;
@@ -179,7 +179,9 @@ QCoro::Task<TrackList> PTSLRepository::getIndividualFoldersSelection()
 QCoro::Task<QStringList> PTSLRepository::getOnlineTracks()
 {
     co_await _connect();
-    const Json reply = co_await m_client->getTracks();
+    // Every track counts, selected or not: a print made from the selection
+    // must still bounce in real time when one of its tracks is online.
+    const Json reply = co_await m_client->getAllTracks();
     QStringList names;
     for (const auto &entry : requireTrackList(reply)) {
         const auto attributes = entry.find("track_attributes");

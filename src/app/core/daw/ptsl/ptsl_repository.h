@@ -37,6 +37,45 @@ public:
     QCoro::Task<Json> getSelectionTimeline() override;
     QCoro::Task<void> setTimelineToSelection(Json selection) override;
 
+    // Bounces one print from the open session: the entry point of a Pro
+    // Tools print (ProToolsAutomations::bounceMix wraps it).
+    //
+    // Reads the timeline selection and the online tracks, registers, then
+    // for each audio format (and, for individual tracks, each selected
+    // track) solos or mutes the print's selected tracks, sends ExportMix,
+    // waits for the bounce to end and the file to settle, and undoes the
+    // solo or mute, whatever happened. Restores the selection it read when
+    // timeline recall is on and the print ran to its end.
+    //
+    // Nothing is changed in the print or the export data: the result says
+    // how the print ended, which files were written and what to show for a
+    // failure (a refused bounce, a mix source that is neither a bus nor an
+    // output, a file that never appeared or stayed empty, or a failing
+    // PTSL command). `stop` is read before each format and each bounce and
+    // during a real-time bounce (which it ends with Escape); a stopped print
+    // ends as cancelled.
+    QCoro::Task<PrintBounceResult> exportMix(ExportDataModel exportData, PrintModel print,
+                                             StopToken stop = {}) override;
+
+    // How one requested bounce ended.
+    struct BounceAttempt {
+        enum class Status { written, cancelled, failed };
+        Status status = Status::written;
+        QString error;
+    };
+    // Sends ExportMix for one file and waits for its end: offline, for the
+    // call; in real time, for Pro Tools' countdown window (and, when that
+    // never showed, for the call or a settled file). Then waits for the file
+    // at `filePath` to stop growing and checks that it is there with
+    // content. Failures of the offline call itself reach the caller.
+    QCoro::Task<BounceAttempt> _exportMixAndWait(QString filePath, Json settings,
+                                                 StopToken stop, Json mixSourceList,
+                                                 QString fileName, QString offlineBounce,
+                                                 std::optional<Json> timelineSelection);
+
+    // Id of the "is bouncing" desktop notification.
+    static constexpr int kBouncingNotificationId = 4001;
+
     // Fails with a time-out after 8 s, while the registration itself may
     // still finish later and set the session id.
     QCoro::Task<void> _connect() override;
@@ -51,7 +90,16 @@ public:
     static bool _isInactiveOrHidden(const Json &entry);
 
 private:
+    struct BounceJob;
+    struct BounceStep;
+    // One file of a print: solo or mute, notification, ExportMix and its
+    // wait, then the undo of the solo or mute whatever happened.
+    QCoro::Task<BounceStep> bounceOne(BounceJob job, StopToken stop);
+    QCoro::Task<QString> bouncePath(Json settings, QString fileName);
+
     std::shared_ptr<PtslClient> m_client;
+    // Folder of the session file, read once per print.
+    std::optional<QString> m_sessionFolder;
 };
 
 } // namespace velto

@@ -193,17 +193,72 @@ TEST_F(PtslRepositoryTest, GuardsFollowEachOperationsRule)
     EXPECT_THROW(runTask(repo->setOpenStateRoutingFolders(true)), PtslTransportError);
 }
 
-TEST_F(PtslRepositoryTest, OnlineTracksNeverIncludeSelectedOnes)
+TEST_F(PtslRepositoryTest, OnlineTracksAreReadFromEveryTrackSelectedOrNot)
 {
     fake.editSession([](FakeSessionState &s) {
         s.tracks[1].online = true;  // Kick
         s.tracks[2].online = true;  // Bass, selected below
         s.tracks[2].selected = true;
     });
-    EXPECT_EQ(runTask(repo->getOnlineTracks()), QStringList{"Kick"});
+    EXPECT_EQ(runTask(repo->getOnlineTracks()), QStringList({"Kick", "Bass"}));
+    const auto sent = fake.requestsFor("GetTrackList");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].jsonBody().at("track_filter_list"),
+              Json::parse(R"([{"filter":"All","is_inverted":false}])"));
 
     fake.replyBody("GetTrackList", R"({"track_list":[{"name":"Kick","type":"TT_Audio"}]})");
     EXPECT_THROW(runTask(repo->getOnlineTracks()), PtslError);
+}
+
+TEST_F(PtslRepositoryTest, UnsetAttributesInEitherSpellingKeepTheTrack)
+{
+    // Pro Tools' protobuf JSON may print the enumeration's own name.
+    struct Case {
+        const char *attributes;
+        bool kept;
+    };
+    const Case cases[] = {
+        {R"({"is_inactive":"None","is_hidden":"None"})", true},
+        {R"({"is_inactive":"TAState_None","is_hidden":"TAState_None"})", true},
+        {R"({"is_inactive":"TAState_None","is_hidden":"None"})", true},
+        {R"({"is_hidden":"TAState_None"})", true},
+        {R"({})", true},
+        {R"({"is_inactive":"TAState_None","is_hidden":"SetExplicitly"})", false},
+        {R"({"is_inactive":"SetExplicitly","is_hidden":"TAState_None"})", false},
+    };
+    for (const Case &c : cases) {
+        Json entry = Json::parse(R"({"id":"a","name":"Kick","type":"TT_Audio"})");
+        entry["track_attributes"] = Json::parse(c.attributes);
+        const Json reply{{"track_list", Json::array({entry})}};
+        EXPECT_EQ(PTSLRepository::tracksFromReply(reply, false).size(), c.kept ? 1 : 0) << c.attributes;
+    }
+    // A whole session printed with the enumeration names is not read as empty.
+    fake.replyBody("GetTrackList", R"({"track_list":[
+        {"id":"1","name":"Kick","type":"TT_Audio","track_attributes":{"is_inactive":"TAState_None","is_hidden":"TAState_None"}},
+        {"id":"2","name":"Bass","type":"TT_Audio","track_attributes":{"is_inactive":"TAState_None","is_hidden":"TAState_None"}}]})");
+    EXPECT_EQ(runTask(repo->getAllTracks()).size(), 2);
+}
+
+TEST_F(PtslRepositoryTest, ColourTextsThatAreNotPlainHexadecimalGiveTheDefault)
+{
+    struct Case {
+        const char *color;
+        quint32 expected;
+    };
+    const Case cases[] = {
+        {"#ff3a7bd5", 0xff3a7bd5u}, {"#3a7bd5", 0x003a7bd5u}, {"#FF", 0xffu},
+        {"#0xff", 0x66151515u},     {"# ff", 0x66151515u},    {"#+ff", 0x66151515u},
+        {"#ff ", 0x66151515u},      {"#-1", 0x66151515u},     {"#", 0x66151515u},
+        {"#123456789", 0x66151515u}, {"", 0x66151515u},
+    };
+    for (const Case &c : cases) {
+        Json entry = Json::parse(R"({"id":"a","name":"Kick","type":"TT_Audio"})");
+        entry["color"] = c.color;
+        const Json reply{{"track_list", Json::array({entry})}};
+        const TrackList tracks = PTSLRepository::tracksFromReply(reply, false);
+        ASSERT_EQ(tracks.size(), 1);
+        EXPECT_EQ(tracks[0].color, c.expected) << c.color;
+    }
 }
 
 TEST_F(PtslRepositoryTest, TheProviderKeepsOneRepositoryForTheContainersLife)

@@ -1,0 +1,158 @@
+#include "core/daw/pro_tools/bounce_completion.h"
+
+#include "core/daw/scripts/pro_tools_bounce_scripts.h"
+#include "core/logging/log.h"
+#include "core/services/applescript_runner.h"
+#include "core/utils/delay.h"
+#include "core/utils/errors.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <chrono>
+
+namespace velto {
+
+namespace {
+
+constexpr int kScanPauseMs = 1'000;
+constexpr int kFinishedGraceMs = 2'000;
+// A countdown last read at this many seconds or less has run out when it
+// stays away for kMissesWhenShort scans; a higher one after kMissesWhenLong.
+constexpr int kShortCountdownSeconds = 20;
+constexpr int kMissesWhenShort = 3;
+constexpr int kMissesWhenLong = 12;
+// Scans without any countdown before the watch gives up.
+constexpr int kScansWithoutCountdown = 20;
+
+std::optional<int> remainingSecondsOf(const QString &scanText)
+{
+    const QString marker = QString::fromUtf16(scripts::kBouncingMarker);
+    const qsizetype at = scanText.lastIndexOf(marker);
+    if (at < 0)
+        return std::nullopt;
+    return _parseBounceRemainingSeconds(scanText.mid(at + marker.size()));
+}
+
+} // namespace
+
+std::optional<int> _parseBounceRemainingSeconds(const QString &text)
+{
+    static const QRegularExpression time(QStringLiteral(R"((\d+):(\d{1,2})(?::(\d{1,2}))?)"));
+    const QRegularExpressionMatch m = time.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int first = m.captured(1).toInt();
+    const int second = m.captured(2).toInt();
+    if (m.captured(3).isEmpty())
+        return first * 60 + second;
+    return first * 3600 + second * 60 + m.captured(3).toInt();
+}
+
+QCoro::Task<void> stopProToolsBounce()
+{
+    co_await runScriptBounded(scripts::stopBounceScript(), std::chrono::milliseconds(kStopBounceLimitMs));
+}
+
+QCoro::Task<OnlineBounceWatch> _awaitOnlineBounce(StopToken stop)
+{
+    QElapsedTimer clock;
+    clock.start();
+    OnlineBounceWatch watch;
+    int misses = 0;
+    std::optional<int> lastRemaining;
+    const QString scan = scripts::bounceScanScript();
+    for (;;) {
+        if (stop.stop_requested()) {
+            logDebug(QStringLiteral("Online bounce cancelled — stopping Pro Tools bounce (Escape)"));
+            co_await stopProToolsBounce();
+            watch.end = OnlineBounceEnd::cancelled;
+            co_return watch;
+        }
+        const std::optional<ScriptResult> run =
+            co_await runScriptBounded(scan, std::chrono::milliseconds(kBounceScanLimitMs));
+        const std::optional<int> remaining = remainingSecondsOf(run ? run->stderrText : QString());
+
+        if (remaining && *remaining >= 1) {
+            co_await delay(kScanPauseMs);
+            misses = 0;
+            watch.countdownSeen = true;
+            lastRemaining = remaining;
+        } else if (watch.countdownSeen) {
+            ++misses;
+            const bool shortCountdown = lastRemaining && *lastRemaining <= kShortCountdownSeconds;
+            if (shortCountdown && misses >= kMissesWhenShort) {
+                logDebug(QStringLiteral("Online bounce finished (countdown reached ~0)"));
+                co_await delay(kFinishedGraceMs);
+                watch.end = OnlineBounceEnd::finished;
+                ++watch.scans;
+                co_return watch;
+            }
+            if (!shortCountdown && misses >= kMissesWhenLong) {
+                watch.end = OnlineBounceEnd::countdownLost;
+                ++watch.scans;
+                co_return watch;
+            }
+            co_await delay(kScanPauseMs);
+        } else if (watch.scans >= kScansWithoutCountdown) {
+            watch.end = OnlineBounceEnd::notFound;
+            ++watch.scans;
+            co_return watch;
+        } else {
+            co_await delay(kScanPauseMs);
+        }
+        ++watch.scans;
+        if (clock.elapsed() >= pacedMs(kOnlineBounceLimitMs)) {
+            watch.end = OnlineBounceEnd::timeLimit;
+            co_return watch;
+        }
+    }
+}
+
+qint64 _matchingSize(const QString &folder, const QString &prefix)
+{
+    const QDir dir(folder);
+    if (!dir.exists())
+        return 0;
+    qint64 total = 0;
+    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo &file : files) {
+        if (file.fileName().startsWith(prefix))
+            total += std::max<qint64>(file.size(), 0);
+    }
+    return total;
+}
+
+QCoro::Task<bool> waitForBounceFileStable(QString folder, QString prefix, int timeoutMs)
+{
+    const int readings = (timeoutMs + kBounceStableReadingMs - 1) / kBounceStableReadingMs;
+    qint64 previous = -1;
+    int stable = 0;
+    for (int i = 0; i < readings; ++i) {
+        const qint64 size = _matchingSize(folder, prefix);
+        if (size > 0 && size == previous) {
+            if (++stable >= 2)
+                co_return true;
+        } else {
+            stable = 0;
+        }
+        previous = size;
+        co_await delay(kBounceStableReadingMs);
+    }
+    co_return false;
+}
+
+QCoro::Task<void> confirmMp3MetadataDialog()
+{
+    try {
+        const ScriptResult result = co_await runScript(scripts::buildConfirmMp3MetadataScript());
+        if (result.exitCode != 0)
+            logDebug(QStringLiteral("MP3 metadata auto-confirm AppleScript error: ") + result.stderrText);
+    } catch (const std::exception &e) {
+        logDebug(QStringLiteral("MP3 metadata auto-confirm failed: ") + errorText(e));
+    }
+}
+
+} // namespace velto

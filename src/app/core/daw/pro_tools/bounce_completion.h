@@ -1,0 +1,63 @@
+#pragma once
+
+// Knowing when a Pro Tools bounce is over: the watch of a real-time bounce's
+// countdown window, the wait until the bounced file stops growing, and the
+// answer to the metadata prompt of an MP3 bounce.
+
+#include "core/utils/stop_token.h"
+
+#include <QString>
+
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace velto {
+
+// How the watch of a real-time bounce ended.
+enum class OnlineBounceEnd {
+    finished,      // the countdown ran out and stayed away
+    countdownLost, // a countdown above 20 s vanished for 12 scans
+    notFound,      // no countdown in the first 21 scans
+    cancelled,     // the user cancelled; Escape was sent to Pro Tools
+    timeLimit,     // 7200 s passed
+};
+
+struct OnlineBounceWatch {
+    OnlineBounceEnd end = OnlineBounceEnd::notFound;
+    bool countdownSeen = false;
+    int scans = 0;
+};
+
+inline constexpr int kOnlineBounceLimitMs = 7'200'000;
+inline constexpr int kBounceScanLimitMs = 15'000;
+inline constexpr int kStopBounceLimitMs = 10'000;
+inline constexpr int kBounceStableReadingMs = 300;
+inline constexpr int kDefaultBounceStableTimeoutMs = 8'000;
+
+// Scans Pro Tools' windows once a second for the bounce countdown until it
+// has run out (3 scans without it after a last reading of 20 s or less, then
+// 2 s more), has vanished (12 scans without it after a higher reading),
+// never showed (21 scans), a stop was requested (Escape is sent) or 7200 s
+// passed.
+QCoro::Task<OnlineBounceWatch> _awaitOnlineBounce(StopToken stop);
+
+// Presses Escape in Pro Tools (at most 10 s).
+QCoro::Task<void> stopProToolsBounce();
+
+// Whole seconds of the first "m:ss" or "h:mm:ss" in the text; none without.
+std::optional<int> _parseBounceRemainingSeconds(const QString &text);
+
+// Bytes of the plain files directly in `folder` whose names start with
+// `prefix`; 0 when the folder is missing or unreadable.
+qint64 _matchingSize(const QString &folder, const QString &prefix);
+
+// Reads `_matchingSize` every 300 ms; true once three readings in a row are
+// equal and above 0, false when `timeoutMs` passed first.
+QCoro::Task<bool> waitForBounceFileStable(QString folder, QString prefix,
+                                          int timeoutMs = kDefaultBounceStableTimeoutMs);
+
+// Watches for Pro Tools' MP3 metadata prompt for up to 30 s and answers it.
+// Never fails: problems are logged.
+QCoro::Task<void> confirmMp3MetadataDialog();
+
+} // namespace velto
