@@ -224,6 +224,11 @@ void Login::rebuild()
         break;
     case LoginBody::form:
         page = m_formPage;
+        // The form comes up ready to type the e-mail.
+        if (m_body != LoginBody::form && m_email->text().isEmpty())
+            QTimer::singleShot(0, m_email->lineEdit(), [edit = m_email->lineEdit()] { edit->setFocus(); });
+        else if (m_body != LoginBody::form)
+            QTimer::singleShot(0, m_password->lineEdit(), [edit = m_password->lineEdit()] { edit->setFocus(); });
         break;
     case LoginBody::spinner:
         if (m_signedIn == true && m_accessibility.has_value())
