@@ -12,9 +12,9 @@ namespace velto {
 ImportBatchSettings importBatchSettings(const InstrumentNotifier &settings, const RouteOutputNotifier &routing)
 {
     ImportBatchSettings s;
-    s.audioOperation = audioOperationFromSetting(settings.importSettings());
-    s.clipRename = renameOptionFromSetting(settings.clipRenameSettings());
-    s.keepFilename = settings.trackRenameSettings() == QLatin1String("2");
+    s.audioOperation = settings.importSettings();
+    s.clipRename = settings.clipRenameSettings();
+    s.keepFilename = settings.trackRenameSettings() == TrackRenaming::keepFilename;
     s.colorCodeSetting = settings.colorCodeSettings();
     s.moveIntoFolders = routing.moveTracks() && routing.routing();
     return s;

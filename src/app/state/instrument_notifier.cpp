@@ -352,9 +352,9 @@ QString InstrumentNotifier::getStereoMonoSettings() const
 void InstrumentNotifier::restoreSettings()
 {
     m_renamingStyle = QStringLiteral("3");
-    m_importSettings = QStringLiteral("1");
-    m_clipRenameSettings = QStringLiteral("1");
-    m_trackRenameSettings = QStringLiteral("1");
+    m_importSettings = AudioOperation::convertAudio;
+    m_clipRenameSettings = RenameOption::noRename;
+    m_trackRenameSettings = TrackRenaming::useListName;
     m_isStripSilenceActive = true;
     m_stripThreshold = -96;
     m_stripDuration = 4000;

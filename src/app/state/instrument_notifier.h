@@ -3,6 +3,7 @@
 #include "core/config/preference_keys.h"
 #include "core/models/instrument.h"
 #include "core/models/instrument_class.h"
+#include "core/models/import_options.h"
 #include "core/models/instrument_type.h"
 #include "state/state_holder.h"
 
@@ -84,12 +85,12 @@ public:
     const std::optional<QString> &presetName() const { return m_presetName; }
     const std::optional<QString> &exportPresetName() const { return m_exportPresetName; }
     const QString &renamingStyle() const { return m_renamingStyle; }
-    const QString &importSettings() const { return m_importSettings; }
-    const QString &importSettingsLogic() const { return m_importSettingsLogic; }
-    const QString &clipRenameSettings() const { return m_clipRenameSettings; }
-    const QString &clipRenameSettingsLogic() const { return m_clipRenameSettingsLogic; }
+    AudioOperation importSettings() const { return m_importSettings; }
+    LogicAudioOperation importSettingsLogic() const { return m_importSettingsLogic; }
+    RenameOption clipRenameSettings() const { return m_clipRenameSettings; }
+    RenameOption clipRenameSettingsLogic() const { return m_clipRenameSettingsLogic; }
     int trackHeight() const { return m_trackHeight; }
-    const QString &trackRenameSettings() const { return m_trackRenameSettings; }
+    TrackRenaming trackRenameSettings() const { return m_trackRenameSettings; }
     const QString &colorCodeSettings() const { return m_colorCodeSettings; }
     const QString &colorCodeSettingsLogic() const { return m_colorCodeSettingsLogic; }
     bool isStripSilenceActive() const { return m_isStripSilenceActive; }
@@ -114,12 +115,12 @@ public:
     // Names stay as they are until setCasingStyle or
     // changeRenamingStyleToInstruments applies the style.
     void setRenamingStyle(const QString &value) { store(m_renamingStyle, value); }
-    void setImportSettings(const QString &value) { store(m_importSettings, value); }
-    void setImportSettingsLogic(const QString &value) { store(m_importSettingsLogic, value); }
-    void setClipRenameSettings(const QString &value) { store(m_clipRenameSettings, value); }
-    void setClipRenameSettingsLogic(const QString &value) { store(m_clipRenameSettingsLogic, value); }
+    void setImportSettings(AudioOperation value) { store(m_importSettings, value); }
+    void setImportSettingsLogic(LogicAudioOperation value) { store(m_importSettingsLogic, value); }
+    void setClipRenameSettings(RenameOption value) { store(m_clipRenameSettings, value); }
+    void setClipRenameSettingsLogic(RenameOption value) { store(m_clipRenameSettingsLogic, value); }
     void setTrackHeight(int value) { store(m_trackHeight, value); }
-    void setTrackRenameSettings(const QString &value) { store(m_trackRenameSettings, value); }
+    void setTrackRenameSettings(TrackRenaming value) { store(m_trackRenameSettings, value); }
     void setColorCodeSetting(const QString &value) { store(m_colorCodeSettings, value); }
     void setColorCodeSettingLogic(const QString &value) { store(m_colorCodeSettingsLogic, value); }
     void setStripSilenceActive(bool value) { store(m_isStripSilenceActive, value); }
@@ -157,12 +158,12 @@ private:
     std::optional<QString> m_presetName;
     std::optional<QString> m_exportPresetName;
     QString m_renamingStyle = prefs::initial(prefs::renamingStyle);
-    QString m_importSettings = prefs::initial(prefs::importSettings);
-    QString m_importSettingsLogic = prefs::initial(prefs::importSettingsLogic);
-    QString m_clipRenameSettings = prefs::initial(prefs::clipRenameSettings);
-    QString m_clipRenameSettingsLogic = prefs::initial(prefs::clipRenameSettingsLogic);
+    AudioOperation m_importSettings = audioOperationFromSetting(prefs::initial(prefs::importSettings));
+    LogicAudioOperation m_importSettingsLogic = logicAudioOperationFromSetting(prefs::initial(prefs::importSettingsLogic));
+    RenameOption m_clipRenameSettings = renameOptionFromSetting(prefs::initial(prefs::clipRenameSettings));
+    RenameOption m_clipRenameSettingsLogic = renameOptionFromSetting(prefs::initial(prefs::clipRenameSettingsLogic));
     int m_trackHeight = prefs::initial(prefs::trackHeight);
-    QString m_trackRenameSettings = prefs::initial(prefs::trackRenameSettings);
+    TrackRenaming m_trackRenameSettings = trackRenamingFromSetting(prefs::initial(prefs::trackRenameSettings));
     QString m_colorCodeSettings = prefs::initial(prefs::colorCodeSettings);
     QString m_colorCodeSettingsLogic = prefs::initial(prefs::colorCodeSettingsLogic);
     bool m_isStripSilenceActive = prefs::initial(prefs::isStripSilenceActive);

@@ -24,11 +24,17 @@ void loadStoredImportSettings(InstrumentNotifier &holder, const PreferenceStore 
 {
     using H = InstrumentNotifier;
     apply(prefs::renamingStyle, store, holder, &H::setRenamingStyle);
-    apply(prefs::importSettings, store, holder, &H::setImportSettings);
-    apply(prefs::importSettingsLogic, store, holder, &H::setImportSettingsLogic);
-    apply(prefs::clipRenameSettings, store, holder, &H::setClipRenameSettings);
-    apply(prefs::clipRenameSettingsLogic, store, holder, &H::setClipRenameSettingsLogic);
-    apply(prefs::trackRenameSettings, store, holder, &H::setTrackRenameSettings);
+    // The digit texts become the settings' enumerations here.
+    if (auto v = prefs::stored(prefs::importSettings, store))
+        holder.setImportSettings(audioOperationFromSetting(*v));
+    if (auto v = prefs::stored(prefs::importSettingsLogic, store))
+        holder.setImportSettingsLogic(logicAudioOperationFromSetting(*v));
+    if (auto v = prefs::stored(prefs::clipRenameSettings, store))
+        holder.setClipRenameSettings(renameOptionFromSetting(*v));
+    if (auto v = prefs::stored(prefs::clipRenameSettingsLogic, store))
+        holder.setClipRenameSettingsLogic(renameOptionFromSetting(*v));
+    if (auto v = prefs::stored(prefs::trackRenameSettings, store))
+        holder.setTrackRenameSettings(trackRenamingFromSetting(*v));
     apply(prefs::colorCodeSettings, store, holder, &H::setColorCodeSetting);
     apply(prefs::trackHeight, store, holder, &H::setTrackHeight);
     if (auto v = prefs::stored(prefs::presetName, store))

@@ -44,9 +44,11 @@ TEST(InstrumentNotifierTest, AFreshHolderHasTheInitialSettings)
     EXPECT_FALSE(holder.presetName());
     EXPECT_FALSE(holder.exportPresetName());
     EXPECT_EQ(holder.renamingStyle(), QStringLiteral("3"));
-    for (const auto &option : {holder.importSettings(), holder.importSettingsLogic(), holder.clipRenameSettings(),
-                               holder.clipRenameSettingsLogic(), holder.trackRenameSettings()})
-        EXPECT_EQ(option, QStringLiteral("1"));
+    EXPECT_EQ(holder.importSettings(), AudioOperation::convertAudio);
+    EXPECT_EQ(holder.importSettingsLogic(), LogicAudioOperation::convert);
+    EXPECT_EQ(holder.clipRenameSettings(), RenameOption::noRename);
+    EXPECT_EQ(holder.clipRenameSettingsLogic(), RenameOption::noRename);
+    EXPECT_EQ(holder.trackRenameSettings(), TrackRenaming::useListName);
     EXPECT_EQ(holder.colorCodeSettings(), QStringLiteral("Color palette"));
     EXPECT_EQ(holder.colorCodeSettingsLogic(), QStringLiteral("Color palette"));
     EXPECT_EQ(holder.trackHeight(), 2);

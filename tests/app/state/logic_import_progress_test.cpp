@@ -44,15 +44,15 @@ TEST(LogicImportStateProgressTest, SettingsComeFromTheHolder)
 {
     StateContainer state;
     auto &holder = state.instrumentNotifierProvider();
-    holder.setImportSettingsLogic(QStringLiteral("2"));
+    holder.setImportSettingsLogic(LogicAudioOperation::change);
     holder.setColorCodeSettingLogic(QStringLiteral("Auto (96)"));
-    holder.setClipRenameSettingsLogic(QStringLiteral("2"));
+    holder.setClipRenameSettingsLogic(RenameOption::renameClip);
     holder.setStripSilenceActive(false);
     holder.setStripThresholdLogic(-50);
     const LogicImportSettings s = logicImportSettings(holder);
-    EXPECT_EQ(s.importSettingsLogic, QStringLiteral("2"));
+    EXPECT_EQ(s.importSettingsLogic, LogicAudioOperation::change);
     EXPECT_EQ(s.colorCodeSettingsLogic, QStringLiteral("Auto (96)"));
-    EXPECT_EQ(s.clipRenameSettingsLogic, QStringLiteral("2"));
+    EXPECT_EQ(s.clipRenameSettingsLogic, RenameOption::renameClip);
     EXPECT_FALSE(s.isStripSilenceActive);
     EXPECT_EQ(s.strip.threshold, -50);
 }

@@ -38,7 +38,7 @@ TEST(StoredSettingsTest, StoredImportSettingsReachTheHolderAndOthersKeepTheirVal
     EXPECT_EQ(holder.stripThreshold(), -60.0);
     EXPECT_EQ(holder.clipEnd(), 336.0);
     EXPECT_EQ(holder.colorCodeSettingsLogic(), QStringLiteral("Color palette")); // never read back
-    EXPECT_EQ(holder.importSettings(), QStringLiteral("1"));
+    EXPECT_EQ(holder.importSettings(), AudioOperation::convertAudio);
     EXPECT_EQ(holder.stereoMono(), rows);
     EXPECT_TRUE(state.routeOutputProvider().routing());
     EXPECT_FALSE(state.routeOutputProvider().moveTracks());
@@ -50,8 +50,8 @@ TEST(StoredSettingsTest, SavedImportSettingsReadBackIntoAnotherHolder)
     StateContainer saved;
     auto &from = saved.instrumentNotifierProvider();
     from.setRenamingStyle(QStringLiteral("4"));
-    from.setImportSettings(QStringLiteral("2"));
-    from.setClipRenameSettings(QStringLiteral("3"));
+    from.setImportSettings(AudioOperation::copyAudio);
+    from.setClipRenameSettings(RenameOption::renameClipAndFile);
     from.setTrackHeight(5);
     from.setStripSilenceActive(false);
     from.setStereoMonoActive(false);
@@ -62,8 +62,8 @@ TEST(StoredSettingsTest, SavedImportSettingsReadBackIntoAnotherHolder)
     auto &to = later.instrumentNotifierProvider();
     loadStoredImportSettings(to);
     EXPECT_EQ(to.renamingStyle(), QStringLiteral("4"));
-    EXPECT_EQ(to.importSettings(), QStringLiteral("2"));
-    EXPECT_EQ(to.clipRenameSettings(), QStringLiteral("3"));
+    EXPECT_EQ(to.importSettings(), AudioOperation::copyAudio);
+    EXPECT_EQ(to.clipRenameSettings(), RenameOption::renameClipAndFile);
     EXPECT_EQ(to.trackHeight(), 5);
     EXPECT_FALSE(to.isStripSilenceActive());
     EXPECT_FALSE(to.isStereoMonoActive());
@@ -74,7 +74,7 @@ TEST(StoredSettingsTest, SavedImportSettingsReadBackIntoAnotherHolder)
 TEST(StoredSettingsTest, RestoreGivesTheRestoredValuesAndKeepsTheLogicOptions)
 {
     InstrumentNotifier holder;
-    holder.setImportSettingsLogic(QStringLiteral("2"));
+    holder.setImportSettingsLogic(LogicAudioOperation::change);
     holder.setTrackHeight(5);
     holder.setStripThreshold(-50);
     Json rows = holder.stereoMono();
@@ -86,7 +86,7 @@ TEST(StoredSettingsTest, RestoreGivesTheRestoredValuesAndKeepsTheLogicOptions)
     EXPECT_EQ(holder.stripThreshold(), -96.0);
     EXPECT_EQ(holder.trackHeight(), 3);
     EXPECT_EQ(holder.presetName(), QStringLiteral("Default"));
-    EXPECT_EQ(holder.importSettingsLogic(), QStringLiteral("2"));
+    EXPECT_EQ(holder.importSettingsLogic(), LogicAudioOperation::change);
     EXPECT_EQ(holder.stereoMono(), rows);
 }
 

@@ -16,11 +16,11 @@ void saveSettings(const InstrumentClassList &categories, const ImportSettingsVal
     prefs::write(prefs::isPreferencesSetTest, true);
     prefs::write(prefs::isStereoMonoActive, s.isStereoMonoActive);
     prefs::write(prefs::renamingStyle, s.renamingStyle);
-    prefs::write(prefs::importSettings, s.importSettings);
-    prefs::write(prefs::importSettingsLogic, s.importSettingsLogic);
-    prefs::write(prefs::clipRenameSettings, s.clipRenameSettings);
-    prefs::write(prefs::clipRenameSettingsLogic, s.clipRenameSettingsLogic);
-    prefs::write(prefs::trackRenameSettings, s.trackRenameSettings);
+    prefs::write(prefs::importSettings, audioOperationSetting(s.importSettings));
+    prefs::write(prefs::importSettingsLogic, logicAudioOperationSetting(s.importSettingsLogic));
+    prefs::write(prefs::clipRenameSettings, renameOptionDigit(s.clipRenameSettings));
+    prefs::write(prefs::clipRenameSettingsLogic, renameOptionDigit(s.clipRenameSettingsLogic));
+    prefs::write(prefs::trackRenameSettings, trackRenamingSetting(s.trackRenameSettings));
     prefs::write(prefs::colorCodeSettings, s.colorCodeSettings);
     prefs::write(prefs::colorCodeSettingsLogic, s.colorCodeSettingsLogic);
     prefs::write(prefs::trackHeight, s.trackHeight);

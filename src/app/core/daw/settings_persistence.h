@@ -3,6 +3,7 @@
 #include "core/config/preference_keys.h"
 #include "core/models/export_category.h"
 #include "core/models/export_local_data.h"
+#include "core/models/import_options.h"
 #include "core/models/instrument_class.h"
 #include "core/utils/json.h"
 
@@ -17,11 +18,11 @@ struct ImportSettingsValues {
     bool isStripSilenceActive = prefs::initial(prefs::isStripSilenceActive);
     bool isStereoMonoActive = prefs::initial(prefs::isStereoMonoActive);
     QString renamingStyle;
-    QString importSettings;
-    QString importSettingsLogic;
-    QString clipRenameSettings;
-    QString clipRenameSettingsLogic;
-    QString trackRenameSettings;
+    AudioOperation importSettings = AudioOperation::convertAudio;
+    LogicAudioOperation importSettingsLogic = LogicAudioOperation::convert;
+    RenameOption clipRenameSettings = RenameOption::noRename;
+    RenameOption clipRenameSettingsLogic = RenameOption::noRename;
+    TrackRenaming trackRenameSettings = TrackRenaming::useListName;
     QString colorCodeSettings;
     QString colorCodeSettingsLogic;
     int trackHeight = prefs::initial(prefs::trackHeight);

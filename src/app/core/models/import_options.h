@@ -33,4 +33,26 @@ struct EnumNames<RenameOption> {
 QString renameOptionDigit(RenameOption option);
 std::optional<RenameOption> renameOptionFromDigit(const QString &digit);
 
+// The import settings as the preference file stores them, digit texts, read
+// with the setting's default for any other text:
+// Pro Tools' import setting: "1" convertAudio (the default), "2" copyAudio,
+// "3" addAudio.
+AudioOperation audioOperationFromSetting(const QString &setting);
+QString audioOperationSetting(AudioOperation operation);
+// Clip renaming, in Pro Tools and in Logic Pro: the rename option's digit,
+// noRename by default.
+RenameOption renameOptionFromSetting(const QString &setting);
+
+// Logic Pro's import setting: "1" convert (the default), "2" change, the
+// audio operation the local server is asked for.
+enum class LogicAudioOperation { convert, change };
+LogicAudioOperation logicAudioOperationFromSetting(const QString &setting);
+QString logicAudioOperationSetting(LogicAudioOperation operation);
+
+// Track renaming: "1" the new track takes the name from the list (the
+// default), "2" Pro Tools keeps the file's name.
+enum class TrackRenaming { useListName, keepFilename };
+TrackRenaming trackRenamingFromSetting(const QString &setting);
+QString trackRenamingSetting(TrackRenaming renaming);
+
 } // namespace velto

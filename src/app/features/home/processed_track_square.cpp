@@ -216,7 +216,7 @@ void ProcessedTrackSquare::refresh(const Instrument &track, const FactsContext &
             return QStringLiteral("<span style=\"color:%1\">%2</span>").arg(c.name(QColor::HexArgb), f.text.toHtmlEscaped());
         };
         QString formatText = colored(rate);
-        if (context.currentDaw != QStringLiteral("Logic Pro"))
+        if (context.currentDaw != Daw::logicpro)
             formatText += QStringLiteral(" - ") + colored(depth);
         m_format->setText(formatText);
         m_format->setStyleSheet(QStringLiteral("background: transparent;"));

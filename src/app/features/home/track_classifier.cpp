@@ -371,7 +371,7 @@ QCoro::Task<void> TrackClassifier::classifyPlaceholder(quint64 key, QString repe
     logDebug(QStringLiteral("instrument_name ") + suggested);
     logDebug(QStringLiteral("instrument_type ") + label);
 
-    if (tracks.trackRenameSettings() == QStringLiteral("2"))
+    if (tracks.trackRenameSettings() == TrackRenaming::keepFilename)
         suggested = stripFileExtension(display);
 
     const QString daw = runningDawText(m_state.utilityStatesProvider().daw());

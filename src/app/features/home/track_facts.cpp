@@ -62,7 +62,7 @@ FactText droppedSampleRate(const Instrument &track, const FactsContext &context)
     if (!rate)
         return {};
     FactText out{khzText(*rate / 1000)};
-    if (context.currentDaw != QStringLiteral("Logic Pro") && int(*rate) != context.sessionSampleRate)
+    if (context.currentDaw != Daw::logicpro && int(*rate) != context.sessionSampleRate)
         out.tone = FactText::Tone::warning;
     return out;
 }
@@ -78,12 +78,12 @@ QPair<FactText, FactText> processedFormat(const Instrument &track, const FactsCo
 {
     const bool silent = isSilentTrack(track);
     const auto rate = numberAt(track.info, "sample_rate");
-    if (context.currentDaw == QStringLiteral("Logic Pro")) {
+    if (context.currentDaw == Daw::logicpro) {
         if (silent)
             return {{QStringLiteral("Empty audio file")}, {}};
         return {{rate ? khzText(*rate / 1000) : QString()}, {}};
     }
-    const bool convert = context.importSettings == QStringLiteral("1");
+    const bool convert = context.importSettings == AudioOperation::convertAudio;
     FactText rateText;
     if (silent)
         rateText = {QStringLiteral("Empty audio file")};

@@ -2,6 +2,8 @@
 
 // The audio facts lines of the two track tiles.
 
+#include "core/models/daw.h"
+#include "core/models/import_options.h"
 #include "core/models/instrument.h"
 
 #include <QString>
@@ -10,8 +12,9 @@ namespace velto {
 
 // What the tiles need besides the track.
 struct FactsContext {
-    QString currentDaw;      // "Logic Pro" or "Pro Tools"
-    QString importSettings;  // "1": converted to the session's format
+    Daw currentDaw = Daw::protools;
+    // convertAudio: converted to the session's format.
+    AudioOperation importSettings = AudioOperation::convertAudio;
     int sessionSampleRate = 0;
     double sessionSampleRateKhz = 0;
     QString sessionBitDepth;

@@ -158,7 +158,7 @@ void WaveForms::layoutRows()
 
     FactsContext context;
     const auto &session = m_state.sessionInfoProvider();
-    context.currentDaw = dawName(m_state.utilityStatesProvider().currentDaw());
+    context.currentDaw = m_state.utilityStatesProvider().currentDaw();
     context.importSettings = holder.importSettings();
     context.sessionSampleRate = session.sampleRate();
     context.sessionSampleRateKhz = session.sampleRateKhz();

@@ -53,11 +53,11 @@ TEST(SaveSettingsTest, WritesTheCategoriesAndTheImportSettingsInOrder)
     values.isStripSilenceActive = false;
     values.isStereoMonoActive = true;
     values.renamingStyle = QStringLiteral("2");
-    values.importSettings = QStringLiteral("3");
-    values.importSettingsLogic = QStringLiteral("1");
-    values.clipRenameSettings = QStringLiteral("2");
-    values.clipRenameSettingsLogic = QStringLiteral("3");
-    values.trackRenameSettings = QStringLiteral("1");
+    values.importSettings = AudioOperation::addAudio;
+    values.importSettingsLogic = LogicAudioOperation::change;
+    values.clipRenameSettings = RenameOption::renameClip;
+    values.clipRenameSettingsLogic = RenameOption::renameClipAndFile;
+    values.trackRenameSettings = TrackRenaming::keepFilename;
     values.colorCodeSettings = QStringLiteral("Color palette");
     values.colorCodeSettingsLogic = QStringLiteral("None");
     values.trackHeight = 4;
@@ -76,6 +76,12 @@ TEST(SaveSettingsTest, WritesTheCategoriesAndTheImportSettingsInOrder)
     EXPECT_EQ(store->getInt(QStringLiteral("trackHeight")), 4);
     EXPECT_EQ(store->getString(QStringLiteral("presetName")), QString());
     EXPECT_EQ(store->getString(QStringLiteral("colorCodeSettingsLogic")), QStringLiteral("None"));
+    // The settings' enumerations are stored as their digit texts.
+    EXPECT_EQ(store->getString(QStringLiteral("importSettings")), QStringLiteral("3"));
+    EXPECT_EQ(store->getString(QStringLiteral("importSettingsLogic")), QStringLiteral("2"));
+    EXPECT_EQ(store->getString(QStringLiteral("clipRenameSettings")), QStringLiteral("2"));
+    EXPECT_EQ(store->getString(QStringLiteral("clipRenameSettingsLogic")), QStringLiteral("3"));
+    EXPECT_EQ(store->getString(QStringLiteral("trackRenameSettings")), QStringLiteral("2"));
     setPreferenceStore(nullptr);
 }
 

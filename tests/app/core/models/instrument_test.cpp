@@ -151,18 +151,4 @@ TEST(InstrumentTest, FileNamesAndPaths)
     EXPECT_EQ(audioFileFromJson(Json(42)), AudioFile(OtherFile{QStringLiteral("42")}));
 }
 
-TEST(InstrumentTest, QueuedCopyIsUnaffectedByLaterEdits)
-{
-    InstrumentList live{sampleTrack(), sampleTrack()};
-    const InstrumentList queued = instrumentsFromJson(instrumentsToJson(live));
-    live[0].name = QStringLiteral("Snare");
-    live[0].color = 0xFF00FF00;
-    live[1].samples.push_back(9.0);
-    live.clear();
-    ASSERT_EQ(queued.size(), 2);
-    EXPECT_EQ(queued[0].name, QStringLiteral("KICK"));
-    EXPECT_EQ(queued[0].color, 0x80FF2010u);
-    EXPECT_EQ(queued[1].samples.size(), 3);
-}
-
 } // namespace

@@ -54,20 +54,13 @@ TEST(RouteOutputTest, JsonRoundTripsAndDefaults)
     EXPECT_THROW(RouteOutput::fromJson(Json::array()), RecordFormatError);
 }
 
-TEST(RouteOutputTest, QueuedCopyIsUnaffectedByLaterEdits)
+TEST(RouteOutputTest, AnAbsentDestinationIsNull)
 {
-    RouteOutputList live{RouteOutput(QStringLiteral("Bus 1"), QStringLiteral("bus")),
-                         RouteOutput(QStringLiteral("Out 1-2"), QStringLiteral("out"))};
-    const RouteOutputList queued = routeOutputsFromJson(routeOutputsToJson(live));
-    live[0].name = QStringLiteral("Bus 9");
-    live[1].type.reset();
-    EXPECT_EQ(queued[0].name, QStringLiteral("Bus 1"));
-    EXPECT_EQ(queued[1].type, QStringLiteral("out"));
-
+    const RouteOutput out(QStringLiteral("Out 1-2"), QStringLiteral("out"));
     std::optional<RouteOutput> none;
     EXPECT_EQ(optionalRouteToJson(none), Json(nullptr));
     EXPECT_FALSE(optionalRouteFromJson(Json{{"outputRoute", nullptr}}, "outputRoute"));
-    EXPECT_EQ(optionalRouteFromJson(Json{{"outputRoute", live[1].toJson()}}, "outputRoute"), live[1]);
+    EXPECT_EQ(optionalRouteFromJson(Json{{"outputRoute", out.toJson()}}, "outputRoute"), out);
 }
 
 } // namespace

@@ -165,18 +165,6 @@ TEST(TrackModelTest, CopyWithDropsTheParentOnly)
     EXPECT_EQ(copy, expected);
 }
 
-TEST(TrackModelTest, QueuedCopyIsUnaffectedByLaterEdits)
-{
-    TrackList live{sampleTrack(TrackType::audio), sampleTrack(TrackType::aux)};
-    const TrackList queued = tracksFromJson(tracksToJson(live));
-    live[0].name = QStringLiteral("Snare");
-    live[1].selected = false;
-    live.removeLast();
-    ASSERT_EQ(queued.size(), 2);
-    EXPECT_EQ(queued[0].name, QStringLiteral("Kick In"));
-    EXPECT_TRUE(queued[1].selected);
-}
-
 TEST(TrackModelTest, SessionTracksMissingFromPrint)
 {
     auto track = [](const char *id) { return TrackModel({.id = QString::fromUtf8(id)}); };

@@ -117,7 +117,7 @@ TEST_F(TrackClassifierTest, ClassifiesNamesColoursAndSortsADrop)
 
 TEST_F(TrackClassifierTest, FileRenameSettingTwoUsesTheDroppedName)
 {
-    tracks().setTrackRenameSettings("2");
+    tracks().setTrackRenameSettings(TrackRenaming::keepFilename);
     tracks().setRenamingStyle("0");
     drop({"/s/Bass DI.wav"});
     runTask(classifier.run());

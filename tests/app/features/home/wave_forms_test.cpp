@@ -183,7 +183,7 @@ TEST_F(WaveFormsTest, FactsOfBothTiles)
     };
     for (const auto &c : cases) {
         state.utilityStatesProvider().setCurrentDaw(*dawFromName(c.daw));
-        tracks().setImportSettings(c.importSettings);
+        tracks().setImportSettings(audioOperationFromSetting(c.importSettings));
         state.sessionInfoProvider().setSessionSampleRate(c.sessionRate);
         state.sessionInfoProvider().setSessionBitDepth(c.sessionDepth);
         fill(1, c.info);

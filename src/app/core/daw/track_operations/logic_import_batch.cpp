@@ -35,10 +35,10 @@ QString sourceFolder(const Instrument &track)
     return slash < 0 ? QString() : path.left(slash);
 }
 
-// "2" -> "change", any other text "convert".
-QString logicAudioOperation(const QString &importSettingsLogic)
+// The audio operation as the local server names it.
+QString logicAudioOperation(LogicAudioOperation operation)
 {
-    return importSettingsLogic == QLatin1String("2") ? QStringLiteral("change") : QStringLiteral("convert");
+    return operation == LogicAudioOperation::change ? QStringLiteral("change") : QStringLiteral("convert");
 }
 
 // The body of one "/import_audio_logic" request for one category,
@@ -137,7 +137,7 @@ QCoro::Task<LogicImportResult> addTrackInBatchLogic(QStringList categoryNames, L
         std::rethrow_exception(failure);
 
     const bool stopped = stop.stop_requested();
-    if (!stopped && settings.clipRenameSettingsLogic == QLatin1String("2"))
+    if (!stopped && settings.clipRenameSettingsLogic == RenameOption::renameClip)
         co_await localServer.post(QStringLiteral("/rename_clips_logic"));
     if (!stopped && settings.isStripSilenceActive)
         co_await stripSilenceLogicPro(settings.strip, localServer);

@@ -9,6 +9,7 @@
 // silence when they are on.
 
 #include "core/daw/track_operations/import_calls.h"
+#include "core/models/import_options.h"
 #include "core/models/instrument.h"
 #include "core/utils/json.h"
 #include "core/utils/stop_token.h"
@@ -26,13 +27,13 @@ class LocalServerApi;
 // What the Logic Pro import reads of the user's settings, taken when it
 // starts.
 struct LogicImportSettings {
-    // "2" imports with the audio operation "change", any other text "convert".
-    QString importSettingsLogic = prefs::initial(prefs::importSettingsLogic);
+    LogicAudioOperation importSettingsLogic =
+        logicAudioOperationFromSetting(prefs::initial(prefs::importSettingsLogic));
     // Sent as "color_option": "Color palette", "Default", "Auto (96)" or
     // "Auto (24)".
     QString colorCodeSettingsLogic = prefs::initial(prefs::colorCodeSettingsLogic);
-    // "2" has the clips renamed after the imports.
-    QString clipRenameSettingsLogic = prefs::initial(prefs::clipRenameSettingsLogic);
+    // renameClip has the clips renamed after the imports.
+    RenameOption clipRenameSettingsLogic = renameOptionFromSetting(prefs::initial(prefs::clipRenameSettingsLogic));
     bool isStripSilenceActive = prefs::initial(prefs::isStripSilenceActive);
     LogicStripSettings strip;
 };

@@ -48,20 +48,6 @@ Json ImportGroupError::toJson() const
     return j;
 }
 
-AudioOperation audioOperationFromSetting(const QString &setting)
-{
-    if (setting == QLatin1String("2"))
-        return AudioOperation::copyAudio;
-    if (setting == QLatin1String("3"))
-        return AudioOperation::addAudio;
-    return AudioOperation::convertAudio;
-}
-
-RenameOption renameOptionFromSetting(const QString &setting)
-{
-    return renameOptionFromDigit(setting).value_or(RenameOption::noRename);
-}
-
 QString getInstrumentTypeNamebyId(const QString &typeId, const InstrumentClassList &categories)
 {
     for (const auto &category : categories)

@@ -34,11 +34,6 @@ struct ImportGroupError {
     bool operator==(const ImportGroupError &) const = default;
 };
 
-// Import settings: "1" convertAudio, "2" copyAudio, "3" addAudio, any other
-// text convertAudio; clip renaming "1" noRename, "2" renameClip, "3"
-// renameClipAndFile, any other text noRename.
-AudioOperation audioOperationFromSetting(const QString &setting);
-RenameOption renameOptionFromSetting(const QString &setting);
 
 // What an import reads of the user's settings, taken when it starts.
 struct ImportBatchSettings {

@@ -158,8 +158,8 @@ TEST_F(CommandBatchTest, EveryCategoryAndOthersWithTheProToolsSettings)
 {
     categories().setCategories({InstrumentClass(0xFFBC1516, "drums", {InstrumentType("Kick", "Kick")}),
                                 InstrumentClass(0xFF00BE2D, "others", {})});
-    settings().setImportSettings("3");
-    settings().setImportSettingsLogic("2");
+    settings().setImportSettings(AudioOperation::addAudio);
+    settings().setImportSettingsLogic(LogicAudioOperation::change);
     settings().setInstruments({importTrack("o.wav", "Other", "Others", "others"),
                                importTrack("k.wav", "Kick", "drums", "Kick")});
     const auto result = runTask(createCommandBatch(categories().categories(), importBatchSettings(settings(), routing()),

@@ -103,7 +103,7 @@ protected:
                                 logicTrack("Tom", "drums", "/s3/Tom.wav", 0xFF9F471F)};
     const LogicImportSettings settings = [] {
         LogicImportSettings s;
-        s.clipRenameSettingsLogic = QStringLiteral("2");
+        s.clipRenameSettingsLogic = RenameOption::renameClip;
         s.isStripSilenceActive = true;
         return s;
     }();
@@ -132,9 +132,9 @@ TEST_F(LogicImportBatchTest, OneRequestPerCategoryDestinationAndFolderThenClosin
     withSilence.insert(1, silent);
 
     LogicImportSettings options;
-    options.importSettingsLogic = QStringLiteral("2");
+    options.importSettingsLogic = LogicAudioOperation::change;
     options.colorCodeSettingsLogic = QStringLiteral("Auto (24)");
-    options.clipRenameSettingsLogic = QStringLiteral("2");
+    options.clipRenameSettingsLogic = RenameOption::renameClip;
     options.isStripSilenceActive = true;
     options.strip = LogicStripSettings{-60.4, 1.5, 0.25, 0.5};
 
@@ -190,8 +190,8 @@ TEST_F(LogicImportBatchTest, SettingsChooseOperationAndCleanUp)
     for (const auto &c : cases) {
         server.clearRequests();
         LogicImportSettings options;
-        options.importSettingsLogic = c.importSetting;
-        options.clipRenameSettingsLogic = c.clipRename;
+        options.importSettingsLogic = logicAudioOperationFromSetting(QString::fromUtf8(c.importSetting));
+        options.clipRenameSettingsLogic = renameOptionFromSetting(QString::fromUtf8(c.clipRename));
         options.isStripSilenceActive = c.strip;
         // Category names that differ only in letter case each import the
         // same tracks.

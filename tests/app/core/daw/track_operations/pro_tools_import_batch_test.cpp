@@ -21,6 +21,26 @@ TEST(ImportBatchRulesTest, SettingTranslations)
         EXPECT_EQ(audioOperationFromSetting(setting), op) << setting;
         EXPECT_EQ(renameOptionFromSetting(setting), rename) << setting;
     }
+    // Logic Pro's import setting and the track renaming: "2" is the other
+    // value, anything else the default.
+    const std::vector<std::tuple<const char *, LogicAudioOperation, TrackRenaming>> twoValued = {
+        {"1", LogicAudioOperation::convert, TrackRenaming::useListName},
+        {"2", LogicAudioOperation::change, TrackRenaming::keepFilename},
+        {"3", LogicAudioOperation::convert, TrackRenaming::useListName},
+        {"", LogicAudioOperation::convert, TrackRenaming::useListName},
+    };
+    for (const auto &[setting, logic, renaming] : twoValued) {
+        EXPECT_EQ(logicAudioOperationFromSetting(setting), logic) << setting;
+        EXPECT_EQ(trackRenamingFromSetting(setting), renaming) << setting;
+    }
+    // Every value is stored as the digit it is read from.
+    for (AudioOperation op : {AudioOperation::addAudio, AudioOperation::copyAudio, AudioOperation::convertAudio})
+        EXPECT_EQ(audioOperationFromSetting(audioOperationSetting(op)), op);
+    for (LogicAudioOperation op : {LogicAudioOperation::convert, LogicAudioOperation::change})
+        EXPECT_EQ(logicAudioOperationFromSetting(logicAudioOperationSetting(op)), op);
+    for (TrackRenaming r : {TrackRenaming::useListName, TrackRenaming::keepFilename})
+        EXPECT_EQ(trackRenamingFromSetting(trackRenamingSetting(r)), r);
+    EXPECT_EQ(audioOperationSetting(AudioOperation::addAudio), QStringLiteral("3"));
 }
 
 TEST(ImportBatchRulesTest, SplitStereoPairsAndSameNamesGoToSeparateBatches)
@@ -285,7 +305,7 @@ TEST_F(ImportBatchTest, UnreadableFolderInputsEndTheRunBeforeAnyImport)
 TEST_F(ImportBatchTest, GroupColourAndRequestSettings)
 {
     settings().setColorCodeSetting("Color palette");
-    settings().setTrackRenameSettings("2");
+    settings().setTrackRenameSettings(TrackRenaming::keepFilename);
     settings().setInstruments({importTrack("k.wav", "Kick", "drums", "Kick", 0xFF7D7421),
                                importTrack("k2.wav", "Kick 2", "drums", "Kick", 0xFF762D1F)});
     EXPECT_TRUE(run({"drums"}, "2", "3").isEmpty());
