@@ -1,6 +1,8 @@
 #include "my_app.h"
 
 #include "core/logging/log.h"
+#include "root/app_updater.h"
+#include "core/services/companion_processes.h"
 #include "core/utils/delay.h"
 #include "core/utils/task_spawner.h"
 #include "features/home/home.h"
@@ -18,6 +20,7 @@
 #include "platform/preference_store.h"
 #include "platform/process_runner.h"
 #include "platform/window_control.h"
+#include "root/deep_link_dispatcher.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
 #include "state/state_container.h"
@@ -30,8 +33,6 @@
 namespace velto {
 
 namespace {
-QCoro::Task<void> nothing() { co_return; }
-
 // Runs the service with its function kept in this frame: a coroutine
 // lambda's captures live in the lambda object, which must outlive the task.
 QCoro::Task<void> runKept(std::function<QCoro::Task<void>()> make) { co_await make(); }
@@ -47,10 +48,15 @@ void start(const std::function<QCoro::Task<void>()> &make, const QString &where)
 RootServices defaultRootServices()
 {
     RootServices s;
-    s.updateCheck = nothing;
-    s.initLocalServer = nothing;
-    s.watchCompanion = nothing;
-    s.dispatchDeepLink = [](const QString &) {};
+    s.updateCheck = runUpdateCheck;
+    s.initLocalServer = [] { return companionProcesses().initLocalServer(); };
+    s.watchCompanion = [] { return companionProcesses().watch(); };
+    s.dispatchDeepLink = [](StateContainer &state, const QString &link) {
+        auto *dispatcher = state.findChild<DeepLinkDispatcher *>();
+        if (!dispatcher)
+            dispatcher = new DeepLinkDispatcher(state, {}, &state);
+        dispatcher->dispatch(link);
+    };
     return s;
 }
 
@@ -124,9 +130,10 @@ void MyApp::initWindow()
 void MyApp::initDeepLinks()
 {
     auto dispatch = m_services.dispatchDeepLink;
-    m_deepLinks = deepLinkStream().listen(this, [dispatch](const QString &link) {
+    StateContainer *state = m_state;
+    m_deepLinks = deepLinkStream().listen(this, [dispatch, state](const QString &link) {
         if (dispatch)
-            dispatch(link);
+            dispatch(*state, link);
     });
 }
 

@@ -20,14 +20,15 @@ struct RootServices {
     std::function<QCoro::Task<void>()> initLocalServer;
     // The endless watchdog of the companion application.
     std::function<QCoro::Task<void>()> watchCompanion;
-    // The deep-link dispatcher: handles one incoming link.
-    std::function<void(const QString &)> dispatchDeepLink;
+    // The deep-link dispatcher: handles one incoming link with the root
+    // view's state.
+    std::function<void(StateContainer &, const QString &)> dispatchDeepLink;
     // The local server's port, whose listeners the kill switch ends.
     int localServerPort = 64183;
 };
 
-// What the root view starts until the services themselves take their place:
-// each completes at once and the dispatcher drops the link.
+// The program's services: the update check, the local-server launch, the
+// companion watchdog and the deep-link dispatcher.
 RootServices defaultRootServices();
 
 // The root view: starts the background services, takes over the main

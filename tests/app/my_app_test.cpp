@@ -55,7 +55,7 @@ protected:
                 co_await delay(5000);
             }
         };
-        s.dispatchDeepLink = [c](const QString &link) { c->links.append(link); };
+        s.dispatchDeepLink = [c](StateContainer &, const QString &link) { c->links.append(link); };
         return s;
     }
 

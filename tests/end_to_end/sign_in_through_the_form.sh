@@ -30,7 +30,7 @@ run=$!
 window=""
 for _ in $(seq 1 600); do
   window=$(xdotool search --onlyvisible --name '^Velto$' 2>/dev/null | head -n1 || true)
-  if [ -n "$window" ] && grep -q "access true" "$work/run.out" 2>/dev/null; then break; fi
+  if [ -n "$window" ] && grep -qs "access true" "$work"/home/Library/Logs/Velto/*.log; then break; fi
   if ! kill -0 "$run" 2>/dev/null; then echo "the program ended early" >&2; cat "$work/run.out" >&2; exit 1; fi
   sleep 0.1
 done
@@ -45,7 +45,7 @@ xdotool type --delay 20 "velto-dev-password"
 xdotool key Return
 reached=no
 for _ in $(seq 1 300); do
-  if grep -q '"\$screen_name":"AppShell"' "$work/logs/analytics.jsonl" 2>/dev/null; then reached=yes; break; fi
+  if grep -q 'screen_name[^A-Za-z]*AppShell' "$work/logs/analytics.jsonl" 2>/dev/null; then reached=yes; break; fi
   sleep 0.1
 done
 kill "$pid"
@@ -56,7 +56,7 @@ if [ "$reached" != yes ]; then
   exit 1
 fi
 # The stand-ins went with the program.
-for port in 54321 54322 64183 31416; do
+for port in 54321 54322 64183 64185 31416; do
   if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then echo "a stand-in still listens on $port" >&2; exit 1; fi
 done
 echo "signed in and reached the shell"

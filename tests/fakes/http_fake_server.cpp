@@ -1,9 +1,5 @@
 #include "fakes/http_fake_server.h"
 
-#include <QCoreApplication>
-#include <QFile>
-#include <cstdio>
-
 #include "support/run_task.h"
 
 #include <QHostAddress>
@@ -168,31 +164,6 @@ void HttpFakeServer::missingHandler(const QHttpServerRequest &request, QTcpSocke
 {
     QHttpServerResponder responder = makeResponder(request, socket);
     responder.write(QHttpServerResponder::StatusCode::NotFound);
-}
-
-int serveStandalone(HttpFakeServer &server, quint16 port, const QString &logPath,
-                    std::function<QByteArray(const RecordedRequest &)> logLine)
-{
-    QFile log;
-    if (!logPath.isEmpty()) {
-        log.setFileName(logPath);
-        if (!log.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            std::fprintf(stderr, "cannot open log file\n");
-            return 2;
-        }
-        server.setRequestObserver([&log, logLine](const RecordedRequest &r) {
-            log.write((logLine ? logLine(r) : QByteArray::fromStdString(r.toLogJson().dump())) + '\n');
-            log.flush();
-        });
-    }
-    const quint16 listening = server.start(port);
-    if (listening == 0) {
-        std::fprintf(stderr, "cannot listen\n");
-        return 1;
-    }
-    std::printf("listening on %u\n", listening);
-    std::fflush(stdout);
-    return QCoreApplication::exec();
 }
 
 } // namespace velto::test

@@ -96,12 +96,4 @@ private:
     std::function<void(const RecordedRequest &)> m_observer;
 };
 
-// The run of a standalone fake program: when `logPath` is given, appends one
-// line per request (`logLine` of it, else its request-log JSON), listens on
-// `port` (0: a free one), prints "listening on PORT" and serves until the
-// program ends. Returns the program's exit code (1: cannot listen, 2:
-// cannot open the log).
-int serveStandalone(HttpFakeServer &server, quint16 port, const QString &logPath,
-                    std::function<QByteArray(const RecordedRequest &)> logLine = {});
-
 } // namespace velto::test

@@ -5,16 +5,16 @@
 //
 // --port  port on 127.0.0.1 (default 54322, the development address; 0
 //         picks a free one)
-// --log   appends each captured event's JSON body as one line
+// --log   appends every request as one JSON line {"method", "path",
+//         "query", "headers", "body"}
 //
 // Prints "listening on PORT" once it accepts connections.
 
 #include "fakes/fake_analytics_server.h"
+#include "fakes/standalone_fake.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
-#include <cstdio>
 
 using namespace velto;
 using namespace velto::test;
@@ -30,7 +30,5 @@ int main(int argc, char **argv)
     parser.process(app);
 
     FakeAnalyticsServer server;
-    return serveStandalone(server, parser.value(QStringLiteral("port")).toUShort(),
-                           parser.value(QStringLiteral("log")),
-                           [](const RecordedRequest &r) { return r.body.trimmed(); });
+    return serveStandalone(app, server, parser);
 }

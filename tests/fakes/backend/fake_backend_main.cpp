@@ -23,6 +23,8 @@
 
 #include "fakes/fake_backend.h"
 
+#include "fakes/standalone_fake.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
@@ -89,6 +91,5 @@ int main(int argc, char **argv)
     if (parser.isSet(QStringLiteral("email")))
         backend.addUser(parser.value(QStringLiteral("email")), parser.value(QStringLiteral("password")));
 
-    return serveStandalone(backend, parser.value(QStringLiteral("port")).toUShort(),
-                           parser.value(QStringLiteral("log")));
+    return serveStandalone(app, backend, parser);
 }

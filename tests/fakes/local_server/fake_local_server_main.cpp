@@ -15,6 +15,8 @@
 
 #include "fakes/fake_local_server.h"
 
+#include "fakes/standalone_fake.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
@@ -84,6 +86,5 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot read routes file\n");
         return 2;
     }
-    return serveStandalone(server, parser.value(QStringLiteral("port")).toUShort(),
-                           parser.value(QStringLiteral("log")));
+    return serveStandalone(app, server, parser);
 }

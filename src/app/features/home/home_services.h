@@ -45,7 +45,11 @@ struct HomeServices {
     std::function<QCoro::Task<bool>()> shouldWarnProToolsNotEnglish;
 };
 
-// The process-wide services of the import screen.
+// The services that exist in the program already: the serial number and
+// the backend reports (each best effort).
+HomeServices defaultHomeServices();
+
+// The process-wide services of the import screen; the defaults until set.
 HomeServices &homeServices();
 void setHomeServices(HomeServices services);
 

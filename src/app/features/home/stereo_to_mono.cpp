@@ -2,6 +2,7 @@
 
 #include "core/logging/log.h"
 #include "core/utils/errors.h"
+#include "features/home/track_facts.h"
 #include "platform/process_runner.h"
 #include "state/file_notifier.h"
 #include "state/import_state_flow_notifier.h"
@@ -21,12 +22,6 @@ QString &converterOverride()
 {
     static QString path;
     return path;
-}
-
-bool isSilent(const Instrument &track)
-{
-    const auto it = track.info.find("is_silence");
-    return it != track.info.end() && it->is_string() && it->get<std::string>() == "True";
 }
 
 const Instrument *findTrack(const InstrumentNotifier &holder, quint64 key)
@@ -121,7 +116,7 @@ QCoro::Task<void> convertTracksToMono(StateContainer &state, QList<quint64> trac
         // The list's order at the start of the step.
         QList<quint64> order;
         for (const auto &t : tracks.tracks())
-            if (trackKeys.contains(t.key()) && !isSilent(t) && t.v2m.empty())
+            if (trackKeys.contains(t.key()) && !isSilentTrack(t) && t.v2m.empty())
                 order.append(t.key());
         for (const quint64 key : order) {
             try {

@@ -12,6 +12,7 @@
 #include "features/home/home_services.h"
 #include "features/home/local_server_get.h"
 #include "features/home/stereo_to_mono.h"
+#include "features/home/track_facts.h"
 #include "platform/analytics_client.h"
 #include "state/file_notifier.h"
 #include "state/import_state_flow_notifier.h"
@@ -41,12 +42,6 @@ QString firstText(const Json &map, const char *key)
     return QString::fromStdString((*it)[0].get<std::string>()).toLower();
 }
 
-bool isSilent(const Instrument &track)
-{
-    const auto it = track.info.find("is_silence");
-    return it != track.info.end() && it->is_string() && it->get<std::string>() == "True";
-}
-
 const Instrument *findTrack(const InstrumentNotifier &holder, quint64 key)
 {
     for (const auto &t : holder.tracks())
@@ -64,15 +59,15 @@ QStringList categoryNamesWithTypes(const InstrumentClassList &categories)
     return names;
 }
 
-InstrumentTypeList allTypes(const InstrumentClassList &categories)
+} // namespace
+
+InstrumentTypeList TrackClassifier::allTypes(const InstrumentClassList &categories)
 {
     InstrumentTypeList types;
     for (const auto &c : categories)
         types.append(c.types);
     return types;
 }
-
-} // namespace
 
 TrackClassifier::TrackClassifier(StateContainer &state, QObject *parent) : QObject(parent), m_state(state) {}
 
@@ -258,7 +253,7 @@ QCoro::Task<void> TrackClassifier::runOnce()
 
     QList<quint64> toConvert;
     for (const auto &t : tracks.tracks())
-        if (keys.contains(t.key()) && !isSilent(t))
+        if (keys.contains(t.key()) && !isSilentTrack(t))
             toConvert.append(t.key());
     co_await convertTracksToMono(m_state, toConvert);
 
@@ -392,7 +387,7 @@ QCoro::Task<void> TrackClassifier::classifyPlaceholder(quint64 key, QString repe
 
     tracks.sortInstrumentsByListOfStrings(categoryNamesWithTypes(m_state.instrumentClassProvider().categories()));
 
-    if (isSilent(track)) {
+    if (isSilentTrack(track)) {
         if (const Instrument *sorted = findTrack(tracks, key)) {
             Instrument silent = *sorted;
             silent.type = QStringLiteral("others");

@@ -51,6 +51,8 @@ public:
     // {"name", "type"} for a classifier map {"name", "instrument": [label],
     // "instrument_type": [label]}.
     static Json getCustomType(const InstrumentClassList &categories, const Json &map);
+    // The instrument types of all categories, category by category.
+    static InstrumentTypeList allTypes(const InstrumentClassList &categories);
     // The colour of a track of category `group` by the colour style and DAW.
     static quint32 trackColor(const InstrumentClassList &categories, const QString &group,
                               const QString &colorCodeSettings, const QString &daw);

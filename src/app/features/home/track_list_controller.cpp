@@ -27,14 +27,6 @@ QStringList categoryNames(const InstrumentClassList &categories)
     return names;
 }
 
-InstrumentTypeList allTypes(const InstrumentClassList &categories)
-{
-    InstrumentTypeList types;
-    for (const auto &c : categories)
-        types.append(c.types);
-    return types;
-}
-
 Json renameEntry(const Instrument &track, const QString &newName)
 {
     return {{"id", track.key()},
@@ -303,7 +295,7 @@ void TrackListController::undo()
             holder.updateInstrument(copy);
             const InstrumentClassList categories = m_state.instrumentClassProvider().categories();
             holder.sortInstrumentsByListOfStrings(categoryNames(categories));
-            holder.sortInstrumentByInstrumentTypes(allTypes(categories));
+            holder.sortInstrumentByInstrumentTypes(TrackClassifier::allTypes(categories));
         } else {
             continue;
         }

@@ -20,14 +20,22 @@ QPointer<Navigator> &navRef(AppModule module)
     static QPointer<Navigator> exportNav;
     return module == AppModule::Export ? exportNav : import;
 }
+std::function<void(AppModule)> &customSwitch()
+{
+    static std::function<void(AppModule)> s;
+    return s;
+}
 void switchTo(AppModule module)
 {
-    if (StateContainer *state = stateRef())
+    if (customSwitch())
+        customSwitch()(module);
+    else if (StateContainer *state = stateRef())
         switchModule(*state, module);
 }
 } // namespace
 
 void setNavigationState(StateContainer *state) { stateRef() = state; }
+void setModuleSwitch(std::function<void(AppModule)> moduleSwitch) { customSwitch() = std::move(moduleSwitch); }
 StateContainer *navigationState() { return stateRef(); }
 
 Navigator *importNavigator() { return navRef(AppModule::Import); }

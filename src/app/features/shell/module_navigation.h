@@ -5,6 +5,7 @@
 #include "state/app_module_controller.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace velto {
@@ -15,6 +16,9 @@ class StateContainer;
 // The state container the module switches work on; the root view sets it.
 void setNavigationState(StateContainer *state);
 StateContainer *navigationState();
+// Replaces how the module is switched (switchModule on that state by
+// default; nullptr gives the default back).
+void setModuleSwitch(std::function<void(AppModule)> moduleSwitch);
 
 // The nested navigators of the shell's two modules (null until the shell has
 // built them, and again once that shell is gone).

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <qcoro/qcorotask.h>
+
+namespace velto {
+
+// The two companion programs beside the application, installed per user and
+// per application version in HOME/.velto/<version>/: the companion
+// application "VManager.app" (process name VManager, HTTP on port 64185)
+// and the local server "main" (HTTP on port 64183).
+//
+// initLocalServer opens the companion application, starts the local server
+// with its output drained and, 20 seconds later, reports that output to the
+// backend table "localserverlogs" for the signed-in user. The watchdog
+// checks every 5 seconds that the companion application runs (opening it
+// again when not) and that the local server it started still runs
+// (starting it again when it could not start or has died).
+class CompanionProcesses : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kReportDelayMs = 20000;
+    static constexpr int kWatchIntervalMs = 5000;
+    // How long a relaunch waits for a just-killed server to be gone.
+    static constexpr int kKilledServerWaitMs = 2000;
+
+    // `executablePath` is the running program's path (the application's
+    // own when empty); the version is read from the bundle around it.
+    explicit CompanionProcesses(QString executablePath = {}, QObject *parent = nullptr);
+    ~CompanionProcesses() override;
+
+    // The application version that names the per-version folder: the
+    // bundle's CFBundleShortVersionString read with `defaults` (empty when
+    // that fails), or, for a program outside a bundle (a path without
+    // "MacOS"), the program's own version.
+    QCoro::Task<QString> readVersion() const;
+    // The parent folder of the user's documents folder.
+    static QString homeFolder();
+    // HOME/.velto/<version>
+    static QString versionFolder(const QString &home, const QString &version);
+
+    // Opens the companion application, starts the local server, waits 20
+    // seconds and reports the server's output of that time.
+    QCoro::Task<void> initLocalServer();
+    // One cycle of the watchdog.
+    QCoro::Task<void> watchOnce();
+    // The endless watchdog: a cycle at once, then one every 5 seconds; ends
+    // when this object is destroyed.
+    QCoro::Task<void> watch();
+
+    // The local server of the last launch, if it runs.
+    bool serverRunning() const;
+    // Its process id while it runs, else 0.
+    qint64 serverPid() const;
+    // The output of the last launch so far.
+    QString serverOutput() const;
+    QString serverErrors() const;
+
+    // The row of "localserverlogs" for the signed-in user; skipped (with a
+    // log line) when nobody is signed in.
+    static QCoro::Task<void> sendLocalServerLogsToSupa(QString serverLog, QString serverError);
+
+signals:
+    // A launch of the local server has started (a new process) or failed.
+    void serverStarted();
+    void serverFailed(const QString &reason);
+
+private:
+    struct Launch;
+    QCoro::Task<void> openCompanionApp(QString version);
+    // Starts the server unless the last launch still runs; false when it
+    // could not be started.
+    QCoro::Task<bool> startServer(QString version);
+
+    QString m_executablePath;
+    std::shared_ptr<Launch> m_launch;
+    QString m_serverVersion;
+    bool m_attempted = false;
+    QString m_lastFailure;
+};
+
+// The program's companion processes (made on first use).
+CompanionProcesses &companionProcesses();
+
+} // namespace velto

@@ -1,0 +1,162 @@
+#include "features/export/zarido/zarido_client.h"
+
+#include "core/config/app_globals.h"
+#include "core/logging/log.h"
+#include "core/utils/errors.h"
+#include "platform/network.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaEnum>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+#include <memory>
+#include <qcoro/qcoronetworkreply.h>
+
+namespace velto {
+
+namespace {
+
+struct ReplyDeleter {
+    void operator()(QNetworkReply *reply) const
+    {
+        if (reply)
+            reply->deleteLater();
+    }
+};
+using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
+
+struct Answer {
+    int status = 0;
+    QByteArray body;
+};
+
+QByteArray bearer(const QString &token) { return QByteArrayLiteral("Bearer ") + token.toUtf8(); }
+
+// Waits for the reply. A reply without any HTTP status is a failure of the
+// network; its text names no address (a signed address grants write access).
+QCoro::Task<Answer> finish(ReplyPtr reply, QString what)
+{
+    co_await reply.get();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) {
+        throw VeltoError(what + QStringLiteral(" failed: ") +
+                         QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply->error())));
+    }
+    co_return Answer{status.toInt(), reply->readAll()};
+}
+
+QString requiredText(const Json &object, const char *key)
+{
+    if (!object.is_object() || !object.contains(key) || !object[key].is_string())
+        throw VeltoError(QStringLiteral("Upload ticket without \"") + QString::fromLatin1(key) + u'"');
+    return QString::fromStdString(object[key].get<std::string>());
+}
+
+} // namespace
+
+ZaridoClient::ZaridoClient(QString baseUrl) : m_baseUrl(std::move(baseUrl)) {}
+
+QString ZaridoClient::baseUrl() const { return m_baseUrl.isEmpty() ? appGlobals().zaridoBaseApiUrl : m_baseUrl; }
+
+QString ZaridoClient::lookupMimeType(const QString &fileName)
+{
+    if (fileName.endsWith(QStringLiteral(".wav")))
+        return QStringLiteral("audio/wav");
+    if (fileName.endsWith(QStringLiteral(".mp3")))
+        return QStringLiteral("audio/mpeg");
+    if (fileName.endsWith(QStringLiteral(".aiff")) || fileName.endsWith(QStringLiteral(".aif")))
+        return QStringLiteral("audio/aiff");
+    if (fileName.endsWith(QStringLiteral(".flac")))
+        return QStringLiteral("audio/flac");
+    return QStringLiteral("application/octet-stream");
+}
+
+QCoro::Task<Json> ZaridoClient::listProjects(QString token) const
+{
+    QNetworkRequest request(QUrl(baseUrl() + QStringLiteral("/api/v0/projects")));
+    request.setRawHeader("Authorization", bearer(token));
+    request.setRawHeader("Accept", "application/json");
+    const Answer answer = co_await finish(ReplyPtr(networkManager().get(request)), QStringLiteral("Project list"));
+    if (answer.status != 200)
+        throw VeltoError(QStringLiteral("HTTP ") + QString::number(answer.status) + QStringLiteral(": ") +
+                         QString::fromUtf8(answer.body));
+    const std::optional<Json> list = json::tryParse(answer.body);
+    if (!list || !list->is_array())
+        throw VeltoError(QStringLiteral("The project list is not a list"));
+    co_return *list;
+}
+
+QCoro::Task<void> ZaridoClient::createProject(QString name, QString token) const
+{
+    QNetworkRequest request(QUrl(baseUrl() + QStringLiteral("/api/v0/projects")));
+    request.setRawHeader("Authorization", bearer(token));
+    request.setRawHeader("Content-Type", "application/json");
+    const QByteArray body = QByteArray::fromStdString(Json{{"name", name}}.dump());
+    const Answer answer =
+        co_await finish(ReplyPtr(networkManager().post(request, body)), QStringLiteral("Project creation"));
+    if (answer.status == 200 || answer.status == 201)
+        co_return;
+    logDebug(QStringLiteral("Errore: ") + QString::number(answer.status) + QStringLiteral(" → ") +
+             QString::fromUtf8(answer.body));
+    throw VeltoError(QStringLiteral("Failed to create project: ") + QString::number(answer.status));
+}
+
+QCoro::Task<void> ZaridoClient::uploadFileToProject(QString projectId, QString token, QString filePath) const
+{
+    const QFileInfo info(filePath);
+    auto file = std::make_unique<QFile>(filePath);
+    if (!file->open(QIODevice::ReadOnly))
+        throw VeltoError(QStringLiteral("Cannot read ") + filePath + QStringLiteral(": ") + file->errorString());
+    const QString name = info.fileName();
+    const QString type = lookupMimeType(name);
+    const qint64 size = file->size();
+    logDebug(QStringLiteral("requesting upload URL for ") + name + QStringLiteral(" (") + type + QStringLiteral(", ") +
+             QString::number(size) + QStringLiteral(" bytes)..."));
+
+    QNetworkRequest ask(QUrl(baseUrl() + QStringLiteral("/api/v0/projects/") +
+                             QString::fromLatin1(QUrl::toPercentEncoding(projectId)) + QStringLiteral("/files")));
+    ask.setRawHeader("Authorization", bearer(token));
+    ask.setRawHeader("Content-Type", "application/json");
+    const QByteArray askBody = QByteArray::fromStdString(Json{{"name", name}, {"mimeType", type}, {"size", size}}.dump());
+    const Answer ticketAnswer =
+        co_await finish(ReplyPtr(networkManager().post(ask, askBody)), QStringLiteral("Upload request"));
+    if (ticketAnswer.status != 200 && ticketAnswer.status != 201) {
+        logDebug(QStringLiteral("error in request: ") + QString::number(ticketAnswer.status));
+        co_return;
+    }
+
+    const std::optional<Json> ticket = json::tryParse(ticketAnswer.body);
+    if (!ticket || !ticket->is_object())
+        throw VeltoError(QStringLiteral("The upload ticket is not a JSON object"));
+    const QString url = requiredText(*ticket, "url");
+    if (!ticket->contains("metadata") || !(*ticket)["metadata"].is_object())
+        throw VeltoError(QStringLiteral("Upload ticket without \"metadata\""));
+    const Json &metadata = (*ticket)["metadata"];
+    const QString contentType = requiredText(*ticket, "contentType");
+    const QString destination = requiredText(metadata, "destination");
+    const QString projectid = requiredText(metadata, "projectid");
+    const QString boxpath = requiredText(metadata, "boxpath");
+    logDebug(QStringLiteral("upload URL correctly retrieved"));
+
+    QNetworkRequest put{QUrl(url)};
+    put.setRawHeader("x-goog-meta-destination", destination.toUtf8());
+    put.setRawHeader("x-goog-meta-projectid", projectid.toUtf8());
+    put.setRawHeader("x-goog-meta-boxpath", boxpath.toUtf8());
+    put.setRawHeader("Content-Type", contentType.toUtf8());
+    put.setHeader(QNetworkRequest::ContentLengthHeader, size);
+    // The file is read as it is sent, never held in memory as a whole.
+    ReplyPtr reply(networkManager().put(put, file.get()));
+    file.release()->setParent(reply.get());
+    const Answer sent = co_await finish(std::move(reply), QStringLiteral("Upload"));
+    if (sent.status == 200) {
+        logDebug(QStringLiteral("file correctly uploaded!"));
+    } else {
+        logDebug(QStringLiteral("upload error: ") + QString::number(sent.status));
+        logDebug(QString::fromUtf8(sent.body));
+    }
+}
+
+} // namespace velto

@@ -1,0 +1,619 @@
+#include "features/export/zarido/zarido_filesystem_dialog.h"
+
+#include "core/config/app_globals.h"
+#include "core/logging/log.h"
+#include "core/models/export_data_model.h"
+#include "core/utils/errors.h"
+#include "core/utils/task_spawner.h"
+#include "core/services/url_launcher.h"
+#include "features/export/zarido/zarido_client.h"
+#include "features/export/zarido/zarido_projects.h"
+#include "features/export/zarido/zarido_token.h"
+#include "platform/network.h"
+#include "shared/dialogs/alert_dialog.h"
+#include "shared/navigation/navigator.h"
+#include "shared/theme/velto_theme.h"
+#include "shared/widgets/velto_menu_search_field.h"
+#include "shared/widgets/velto_text_button.h"
+#include "state/record_holder.h"
+#include "state/state_container.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QNetworkReply>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <qcoro/qcoronetworkreply.h>
+
+namespace velto {
+
+namespace {
+
+constexpr QSize kLoginSize{400, 150};
+constexpr QSize kLibrarySize{500, 600};
+constexpr int kPicture = 40;
+const QString kNoProjects = QStringLiteral("No projects found.");
+
+// The service's mark: a rounded badge in the brand colour, 20 high.
+class ZaridoLogo : public QWidget {
+public:
+    explicit ZaridoLogo(QWidget *parent = nullptr) : QWidget(parent) { setFixedSize(20, 20); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath badge;
+        badge.addRoundedRect(QRectF(rect()), 5, 5);
+        p.fillPath(badge, appTheme().brand);
+        QFont f = currentTheme().font();
+        f.setPixelSize(13);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(appTheme().label);
+        p.drawText(rect(), Qt::AlignCenter, QStringLiteral("Z"));
+    }
+};
+
+// A small round button with a cross (closing, clearing a field).
+class CrossButton : public QAbstractButton {
+public:
+    explicit CrossButton(const QString &name, QWidget *parent = nullptr) : QAbstractButton(parent)
+    {
+        setObjectName(name);
+        setFixedSize(22, 22);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover, true);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const AppleHigTheme hig = appTheme();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (underMouse()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(hig.fill);
+            p.drawEllipse(rect());
+        }
+        p.setPen(QPen(hig.secondaryLabel, 1.6, Qt::SolidLine, Qt::RoundCap));
+        const QRectF c = QRectF(rect()).adjusted(7, 7, -7, -7);
+        p.drawLine(c.topLeft(), c.bottomRight());
+        p.drawLine(c.topRight(), c.bottomLeft());
+    }
+};
+
+// The loading animation: a turning arc, 200 wide.
+class LoadingIndicator : public QWidget {
+public:
+    explicit LoadingIndicator(QWidget *parent = nullptr) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("loading"));
+        setFixedSize(200, 60);
+        m_timer.setInterval(16);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_angle = (m_angle + 8) % 360;
+            update();
+        });
+    }
+
+protected:
+    void showEvent(QShowEvent *) override { m_timer.start(); }
+    void hideEvent(QHideEvent *) override { m_timer.stop(); }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box(width() / 2.0 - 16, height() / 2.0 - 16, 32, 32);
+        p.setPen(QPen(appTheme().subtleSeparator, 3));
+        p.drawEllipse(box);
+        p.setPen(QPen(appTheme().tint, 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(box, -m_angle * 16, 100 * 16);
+    }
+
+private:
+    QTimer m_timer;
+    int m_angle = 0;
+};
+
+// The default project picture: a note on the recessed fill.
+QPixmap defaultPicture()
+{
+    QPixmap pixmap(kPicture, kPicture);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(pixmap.rect(), appTheme().opaqueSeparator);
+    QFont f = currentTheme().font();
+    f.setPixelSize(20);
+    p.setFont(f);
+    p.setPen(appTheme().secondaryLabel);
+    p.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("♪"));
+    return pixmap;
+}
+
+QString textOr(const Json &object, const char *key, const QString &fallback)
+{
+    return json::stringOr(object, key, fallback);
+}
+
+// A header line: the logo and the title.
+QHBoxLayout *headerRow(const QString &title, QWidget *parent)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(10);
+    row->addWidget(new ZaridoLogo(parent));
+    row->addWidget(themedLabel(title, 16, QFont::Bold, appTheme().label, parent));
+    row->addStretch();
+    return row;
+}
+
+QString lineEditStyle()
+{
+    const AppleHigTheme hig = appTheme();
+    return QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 8px;"
+                          " padding: 6px 10px; selection-background-color: %4; }"
+                          "QLineEdit:focus { border-color: %4; }")
+        .arg(hig.recessedFill.name(QColor::HexArgb), hig.label.name(QColor::HexArgb),
+             hig.separator.name(QColor::HexArgb), hig.tint.name(QColor::HexArgb));
+}
+
+} // namespace
+
+// ---- rows ----
+
+ZaridoProjectRow::ZaridoProjectRow(const Json &project, bool selected, QWidget *parent)
+    : QWidget(parent),
+      m_id(textOr(project, "id", QString())),
+      m_name(textOr(project, "name", QStringLiteral("Unnamed Project"))),
+      m_creator(textOr(project.is_object() ? project.value("creator", Json::object()) : Json::object(), "displayName",
+                       QStringLiteral("Unknown creator"))),
+      m_selected(selected),
+      m_picture(defaultPicture())
+{
+    setObjectName(QStringLiteral("zaridoProjectRow"));
+    setCursor(Qt::PointingHandCursor);
+    const QString artwork = textOr(project, "artwork", QString());
+    if (!artwork.isEmpty())
+        spawnGuarded(loadArtwork(artwork), QStringLiteral("project artwork"));
+}
+
+QCoro::Task<void> ZaridoProjectRow::loadArtwork(QString address)
+{
+    QPointer<ZaridoProjectRow> self(this);
+    std::unique_ptr<QNetworkReply> reply(networkManager().get(QNetworkRequest(QUrl(address))));
+    co_await reply.get();
+    if (!self || reply->error() != QNetworkReply::NoError)
+        co_return;
+    QPixmap picture;
+    if (!picture.loadFromData(reply->readAll()))
+        co_return;
+    m_picture = picture.scaled(kPicture, kPicture, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    m_hasArtwork = true;
+    update();
+}
+
+QColor ZaridoProjectRow::fill() const
+{
+    if (m_selected) {
+        QColor white(Qt::white);
+        white.setAlphaF(0.12);
+        return white;
+    }
+    return argb(0x66151515);
+}
+
+QSize ZaridoProjectRow::sizeHint() const { return {440, kPicture + 16}; }
+
+void ZaridoProjectRow::paintEvent(QPaintEvent *)
+{
+    const AppleHigTheme hig = appTheme();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath back;
+    back.addRoundedRect(QRectF(rect()), 8, 8);
+    p.fillPath(back, fill());
+
+    const QRect pictureBox(8, (height() - kPicture) / 2, kPicture, kPicture);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(pictureBox), 6, 6);
+    p.save();
+    p.setClipPath(clip);
+    p.drawPixmap(pictureBox, m_picture);
+    p.restore();
+
+    const int textLeft = pictureBox.right() + 12;
+    QFont nameFont = currentTheme().font();
+    nameFont.setPixelSize(14);
+    nameFont.setWeight(QFont::DemiBold);
+    QFont creatorFont = currentTheme().font();
+    creatorFont.setPixelSize(12);
+    const QRect textBox(textLeft, pictureBox.top(), width() - textLeft - 8, kPicture);
+    p.setFont(nameFont);
+    p.setPen(hig.label);
+    p.drawText(textBox.adjusted(0, 0, 0, -kPicture / 2), Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetrics(nameFont).elidedText(m_name, Qt::ElideRight, textBox.width()));
+    p.setFont(creatorFont);
+    p.setPen(hig.secondaryLabel);
+    p.drawText(textBox.adjusted(0, kPicture / 2, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+               QFontMetrics(creatorFont).elidedText(m_creator, Qt::ElideRight, textBox.width()));
+}
+
+void ZaridoProjectRow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+// ---- the dialog ----
+
+ZaridoFilesystemDialog::ZaridoFilesystemDialog(StateContainer &state, QString token, QWidget *parent)
+    : QFrame(parent), m_state(state), m_token(std::move(token))
+{
+    setObjectName(QStringLiteral("zaridoFilesystem"));
+    const ExportDataModel &data = m_state.exportProvider().value();
+    m_selectedId = data.zaridoProjectId;
+    m_selectedName = data.zaridoProjectName;
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(20, 18, 20, 18);
+    connect(&zaridoProjectsProvider(), &ZaridoProjects::invalidated, this, [this] {
+        if (m_face == Face::library)
+            spawnGuarded(reload(), QStringLiteral("Zarido projects"));
+    });
+    if (m_token.isEmpty()) {
+        buildLogin();
+    } else {
+        buildLibrary();
+        spawnGuarded(reload(), QStringLiteral("Zarido projects"));
+    }
+}
+
+QSize ZaridoFilesystemDialog::sizeHint() const { return m_face == Face::login ? kLoginSize : kLibrarySize; }
+
+void ZaridoFilesystemDialog::paintEvent(QPaintEvent *) { paintDialogCard(this); }
+
+void ZaridoFilesystemDialog::clearFace()
+{
+    m_buttons.clear();
+    m_search = nullptr;
+    m_clearSearch = nullptr;
+    m_listStack = nullptr;
+    m_message = nullptr;
+    m_rowsLayout = nullptr;
+    if (m_body) {
+        m_layout->removeWidget(m_body);
+        m_body->hide();
+        m_body->deleteLater();
+    }
+    m_body = new QWidget(this);
+    m_layout->addWidget(m_body);
+}
+
+VeltoTextButton *ZaridoFilesystemDialog::button(const QString &label) const
+{
+    for (VeltoTextButton *b : m_buttons)
+        if (b->text() == label)
+            return b;
+    return nullptr;
+}
+
+void ZaridoFilesystemDialog::buildLogin()
+{
+    m_face = Face::login;
+    clearFace();
+    auto *column = new QVBoxLayout(m_body);
+    column->setContentsMargins(0, 0, 0, 0);
+    QHBoxLayout *header = headerRow(QStringLiteral("Login to Zarido"), m_body);
+    auto *close = new CrossButton(QStringLiteral("close"), m_body);
+    connect(close, &QAbstractButton::clicked, this, &ZaridoFilesystemDialog::closeRequested);
+    header->addWidget(close);
+    column->addLayout(header);
+    column->addStretch();
+    auto *login = new VeltoTextButton(QStringLiteral("Login"), VeltoTextButtonVariant::primary, Sizes::md, m_body);
+    m_buttons << login;
+    connect(login, &QAbstractButton::clicked, this, [] {
+        launchUrl(appGlobals().zaridoLoginUrl);
+        zaridoProjectsProvider().invalidate();
+    });
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(login);
+    row->addStretch();
+    column->addLayout(row);
+    column->addStretch();
+    setFixedSize(kLoginSize);
+    updateGeometry();
+}
+
+void ZaridoFilesystemDialog::buildLibrary()
+{
+    m_face = Face::library;
+    clearFace();
+    const AppleHigTheme hig = appTheme();
+    auto *column = new QVBoxLayout(m_body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    QHBoxLayout *header = headerRow(QStringLiteral("Zarido library"), m_body);
+    auto *refresh = new VeltoTextButton(QStringLiteral("Refresh"), VeltoTextButtonVariant::ghost, Sizes::sm, m_body);
+    auto *logoutButton =
+        new VeltoTextButton(QStringLiteral("Logout"), VeltoTextButtonVariant::secondary, Sizes::sm, m_body);
+    m_buttons << refresh << logoutButton;
+    header->addWidget(refresh);
+    header->addWidget(logoutButton);
+    column->addLayout(header);
+    connect(refresh, &QAbstractButton::clicked, this, [] { zaridoProjectsProvider().invalidate(); });
+    connect(logoutButton, &QAbstractButton::clicked, this,
+            [this] { spawnGuarded(logout(), QStringLiteral("Zarido logout")); });
+
+    auto *searchRow = new QHBoxLayout;
+    m_search = new VeltoMenuSearchField(QStringLiteral("Search project..."), m_body);
+    auto *clear = new CrossButton(QStringLiteral("clearSearch"), m_body);
+    clear->hide();
+    m_clearSearch = clear;
+    connect(clear, &QAbstractButton::clicked, m_search, &QLineEdit::clear);
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_clearSearch->setVisible(!text.trimmed().isEmpty());
+        showList();
+    });
+    searchRow->addWidget(m_search, 1);
+    searchRow->addWidget(clear);
+    column->addLayout(searchRow);
+
+    auto *add = new VeltoTextButton(QStringLiteral("+ Add new"), VeltoTextButtonVariant::ghost, Sizes::sm, m_body);
+    m_buttons << add;
+    connect(add, &QAbstractButton::clicked, this, [this] { spawnGuarded(addNew(), QStringLiteral("Zarido add new")); });
+    auto *addRow = new QHBoxLayout;
+    addRow->addWidget(add);
+    addRow->addStretch();
+    column->addLayout(addRow);
+
+    auto *listArea = new QWidget(m_body);
+    m_listStack = new QStackedLayout(listArea);
+    m_loadingPage = new QWidget(listArea);
+    auto *loadingColumn = new QVBoxLayout(m_loadingPage);
+    loadingColumn->addStretch();
+    loadingColumn->addWidget(new LoadingIndicator(m_loadingPage), 0, Qt::AlignHCenter);
+    m_creatingLabel = themedLabel(QStringLiteral("Creating project..."), 13, QFont::Normal, hig.secondaryLabel,
+                                  m_loadingPage);
+    m_creatingLabel->setAlignment(Qt::AlignCenter);
+    loadingColumn->addWidget(m_creatingLabel);
+    loadingColumn->addStretch();
+    m_message = themedLabel(kNoProjects, 13, QFont::Normal, hig.secondaryLabel, listArea);
+    m_message->setAlignment(Qt::AlignCenter);
+    auto *scroll = new QScrollArea(listArea);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
+    m_rowsPage = new QWidget;
+    m_rowsPage->setAutoFillBackground(false);
+    m_rowsLayout = new QVBoxLayout(m_rowsPage);
+    m_rowsLayout->setContentsMargins(0, 0, 4, 0);
+    m_rowsLayout->setSpacing(6);
+    m_rowsLayout->addStretch();
+    scroll->setWidget(m_rowsPage);
+    m_listStack->addWidget(m_loadingPage);
+    m_listStack->addWidget(m_message);
+    m_listStack->addWidget(scroll);
+    column->addWidget(listArea, 1);
+
+    auto *footer = new QHBoxLayout;
+    footer->setSpacing(12);
+    footer->addStretch();
+    auto *cancel = new VeltoTextButton(QStringLiteral("Cancel"), VeltoTextButtonVariant::secondary, Sizes::md, m_body);
+    auto *confirmButton =
+        new VeltoTextButton(QStringLiteral("Confirm"), VeltoTextButtonVariant::primary, Sizes::md, m_body);
+    m_buttons << cancel << confirmButton;
+    footer->addWidget(cancel);
+    footer->addWidget(confirmButton);
+    column->addLayout(footer);
+    connect(cancel, &QAbstractButton::clicked, this, &ZaridoFilesystemDialog::closeRequested);
+    connect(confirmButton, &QAbstractButton::clicked, this, &ZaridoFilesystemDialog::confirm);
+
+    setFixedSize(kLibrarySize);
+    updateGeometry();
+    showList();
+}
+
+QList<ZaridoProjectRow *> ZaridoFilesystemDialog::rows() const
+{
+    return m_rowsPage && m_face == Face::library ? m_rowsPage->findChildren<ZaridoProjectRow *>() : QList<ZaridoProjectRow *>{};
+}
+
+bool ZaridoFilesystemDialog::clearSearchVisible() const { return m_clearSearch && !m_clearSearch->isHidden(); }
+
+QCoro::Task<void> ZaridoFilesystemDialog::reload()
+{
+    QPointer<ZaridoFilesystemDialog> self(this);
+    const quint64 load = ++m_loads;
+    m_loading = true;
+    showList();
+    Json projects = Json::array();
+    bool failed = false;
+    try {
+        projects = co_await zaridoProjectsProvider().projects(m_token);
+    } catch (const std::exception &e) {
+        failed = true;
+        logDebug(QStringLiteral("Zarido projects could not be read: ") + errorText(e));
+    }
+    // Only the newest load shows.
+    if (!self || load != m_loads || m_face != Face::library)
+        co_return;
+    m_projects = projects;
+    m_failed = failed;
+    m_loading = false;
+    showList();
+}
+
+void ZaridoFilesystemDialog::showList()
+{
+    if (m_face != Face::library || !m_listStack)
+        return;
+    // The rows go first; they are made again from the list.
+    if (m_rowsLayout) {
+        for (ZaridoProjectRow *row : m_rowsPage->findChildren<ZaridoProjectRow *>()) {
+            m_rowsLayout->removeWidget(row);
+            row->hide();
+            row->deleteLater();
+            row->setParent(nullptr);
+        }
+    }
+    if (m_creating || m_loading) {
+        m_listState = m_creating ? ListState::creating : ListState::loading;
+        m_creatingLabel->setVisible(m_creating);
+        m_listStack->setCurrentWidget(m_loadingPage);
+        return;
+    }
+    if (m_failed || m_projects.empty()) {
+        m_listState = ListState::failedOrEmpty;
+        m_listStack->setCurrentWidget(m_message);
+        return;
+    }
+    m_listState = ListState::projects;
+    const QString needle = m_search ? m_search->text().trimmed().toLower() : QString();
+    int position = 0;
+    for (const Json &project : m_projects) {
+        const QString name = textOr(project, "name", QString());
+        if (!needle.isEmpty() && !name.toLower().contains(needle))
+            continue;
+        const QString id = textOr(project, "id", QString());
+        const bool selected = m_selectedId && *m_selectedId == id;
+        auto *row = new ZaridoProjectRow(project, selected, m_rowsPage);
+        connect(row, &ZaridoProjectRow::clicked, this, [this, id, name = row->name()] { select(id, name); });
+        m_rowsLayout->insertWidget(position++, row);
+    }
+    m_listStack->setCurrentIndex(2);
+}
+
+void ZaridoFilesystemDialog::select(const QString &id, const QString &name)
+{
+    if (m_selectedId && *m_selectedId == id) {
+        m_selectedId.reset();
+        m_selectedName.reset();
+    } else {
+        m_selectedId = id;
+        m_selectedName = name;
+    }
+    QTimer::singleShot(0, this, [self = QPointer<ZaridoFilesystemDialog>(this)] {
+        if (self)
+            self->showList();
+    });
+}
+
+void ZaridoFilesystemDialog::confirm()
+{
+    ExportDataModel &data = m_state.exportProvider().value();
+    if (m_selectedId) {
+        data.setZaridoProjectID(*m_selectedId);
+        data.setZaridoProjectName(m_selectedName.value_or(QString()));
+    } else {
+        data.emptyZaridoProjectSelection();
+    }
+    emit closeRequested();
+}
+
+QCoro::Task<void> ZaridoFilesystemDialog::logout()
+{
+    QPointer<ZaridoFilesystemDialog> self(this);
+    m_state.exportProvider().value().emptyZaridoProjectSelection();
+    co_await forgetZaridoToken();
+    if (!self)
+        co_return;
+    m_token.clear();
+    m_selectedId.reset();
+    m_selectedName.reset();
+    logDebug(QStringLiteral("Logged out from Zarido."));
+    buildLogin();
+    zaridoProjectsProvider().invalidate();
+}
+
+QCoro::Task<void> ZaridoFilesystemDialog::addNew()
+{
+    QPointer<ZaridoFilesystemDialog> self(this);
+    QPointer<Navigator> navigator = rootNavigator();
+    const QString initial = m_state.exportProvider().value().baseFileName;
+    const std::optional<QString> name = co_await showProjectNameDialog(navigator, initial);
+    if (!self || !name || name->isEmpty())
+        co_return;
+    m_creating = true;
+    showList();
+    bool failed = false;
+    try {
+        co_await ZaridoClient().createProject(*name, m_token);
+    } catch (const std::exception &e) {
+        failed = true;
+        logDebug(QStringLiteral("Zarido project not created: ") + errorText(e));
+    }
+    if (!self)
+        co_return;
+    m_creating = false;
+    showList();
+    if (!failed) {
+        zaridoProjectsProvider().invalidate();
+        co_return;
+    }
+    // The dialog may have closed meanwhile.
+    if (!isVisible() || !navigator)
+        co_return;
+    auto *error = new AlertDialog(QStringLiteral("Error"));
+    error->setObjectName(QStringLiteral("zaridoErrorDialog"));
+    error->addText(QStringLiteral("Failed to create project: please check your internet connection and try again."));
+    error->addButton(QStringLiteral("Dismiss"), VeltoTextButtonVariant::secondary);
+    closeOnRequest(navigator, error);
+    co_await showPopup(navigator, error, QStringLiteral("zaridoError"), true);
+}
+
+QCoro::Task<std::optional<QString>> showProjectNameDialog(QPointer<Navigator> navigator, QString initialName)
+{
+    auto *dialog = new AlertDialog(QStringLiteral("Create new Zarido project"));
+    dialog->setObjectName(QStringLiteral("zaridoNameDialog"));
+    QLabel *label = themedLabel(QStringLiteral("Name"), 13, QFont::Medium, appTheme().secondaryLabel, dialog);
+    dialog->addContent(label);
+    auto *field = new QLineEdit(initialName, dialog);
+    field->setObjectName(QStringLiteral("projectName"));
+    field->setMaxLength(50);
+    field->setPlaceholderText(QStringLiteral("Insert project name"));
+    field->setStyleSheet(lineEditStyle());
+    dialog->addContent(field);
+    dialog->addButton(QStringLiteral("Cancel"), VeltoTextButtonVariant::secondary);
+    VeltoTextButton *confirm = dialog->addActionButton(QStringLiteral("Confirm"), VeltoTextButtonVariant::primary);
+    const auto submit = [dialog, field] { dialog->requestClose(field->text()); };
+    QObject::connect(confirm, &QAbstractButton::clicked, dialog, submit);
+    QObject::connect(field, &QLineEdit::returnPressed, dialog, submit);
+    closeOnRequest(navigator, dialog);
+    QTimer::singleShot(0, field, [field] { field->setFocus(); });
+    const QVariant answer = co_await showPopup(navigator, dialog, QStringLiteral("zaridoProjectName"), true);
+    if (!answer.isValid())
+        co_return std::nullopt;
+    co_return answer.toString();
+}
+
+QCoro::Task<void> showZaridoFilesystem(StateContainer &state)
+{
+    QPointer<Navigator> navigator = rootNavigator();
+    if (!navigator)
+        throw StateError(QStringLiteral("No root navigator to show the Zarido library on"));
+    const QString token = co_await readZaridoToken();
+    if (token.isEmpty())
+        logDebug(QStringLiteral("Token is empty."));
+    if (!navigator)
+        co_return;
+    auto *dialog = new ZaridoFilesystemDialog(state, token);
+    QObject::connect(dialog, &ZaridoFilesystemDialog::closeRequested, dialog, [navigator, dialog] {
+        if (navigator && navigator->top().widget == dialog)
+            navigator->pop();
+    });
+    co_await showPopup(navigator, dialog, QStringLiteral("zaridoFilesystem"), true);
+}
+
+} // namespace velto

@@ -1,0 +1,142 @@
+#pragma once
+
+#include "core/utils/json.h"
+
+#include <QFrame>
+#include <QList>
+#include <QPointer>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QLabel;
+class QLineEdit;
+class QStackedLayout;
+class QVBoxLayout;
+class QScrollArea;
+
+namespace velto {
+
+class AlertDialog;
+class Navigator;
+class StateContainer;
+class VeltoMenuSearchField;
+class VeltoTextButton;
+
+// One project of the library list: its picture (40 × 40, rounded), name and
+// creator. The selected row is drawn on white at 12 %, the others on the
+// recessed fill. A click emits clicked.
+class ZaridoProjectRow : public QWidget {
+    Q_OBJECT
+public:
+    ZaridoProjectRow(const Json &project, bool selected, QWidget *parent = nullptr);
+
+    QString projectId() const { return m_id; }
+    QString name() const { return m_name; }
+    QString creator() const { return m_creator; }
+    bool isSelected() const { return m_selected; }
+    // The picture shown: the project's artwork once it has loaded, else the
+    // default picture.
+    bool showsArtwork() const { return m_hasArtwork; }
+    QColor fill() const;
+
+    QSize sizeHint() const override;
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QCoro::Task<void> loadArtwork(QString address);
+
+    QString m_id;
+    QString m_name;
+    QString m_creator;
+    bool m_selected = false;
+    bool m_hasArtwork = false;
+    QPixmap m_picture;
+};
+
+// The "Zarido library" dialog. Without a token it is the login face (400 ×
+// 150): the logo, "Login to Zarido", a close cross and "Login", which opens
+// the service's login page. With a token it is the library face (500 ×
+// 600): the header with refresh and "Logout", the search field, "+ Add new",
+// the project list and Cancel and Confirm. Confirm writes the selection
+// into the live export data; Cancel changes nothing. A close is asked for
+// with closeRequested.
+class ZaridoFilesystemDialog : public QFrame {
+    Q_OBJECT
+public:
+    enum class Face { login, library };
+    enum class ListState { loading, creating, failedOrEmpty, projects };
+
+    ZaridoFilesystemDialog(StateContainer &state, QString token, QWidget *parent = nullptr);
+
+    Face face() const { return m_face; }
+    ListState listState() const { return m_listState; }
+    std::optional<QString> selectedId() const { return m_selectedId; }
+    std::optional<QString> selectedName() const { return m_selectedName; }
+    QList<ZaridoProjectRow *> rows() const;
+
+    VeltoMenuSearchField *searchField() const { return m_search; }
+    VeltoTextButton *button(const QString &label) const;
+    QLabel *messageLabel() const { return m_message; }
+    bool clearSearchVisible() const;
+
+    // Completes once the list shown has been fetched (or failed).
+    QCoro::Task<void> reload();
+    // "+ Add new": the name dialog, then the creation.
+    QCoro::Task<void> addNew();
+    QCoro::Task<void> logout();
+
+    QSize sizeHint() const override;
+
+signals:
+    void closeRequested();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void buildLogin();
+    void buildLibrary();
+    void clearFace();
+    void showList();
+    void select(const QString &id, const QString &name);
+    void confirm();
+
+    StateContainer &m_state;
+    QString m_token;
+    Face m_face = Face::login;
+    ListState m_listState = ListState::loading;
+    std::optional<QString> m_selectedId;
+    std::optional<QString> m_selectedName;
+    bool m_creating = false;
+    bool m_loading = false;
+    Json m_projects = Json::array();
+    bool m_failed = false;
+    quint64 m_loads = 0;
+
+    QVBoxLayout *m_layout = nullptr;
+    QWidget *m_body = nullptr;
+    VeltoMenuSearchField *m_search = nullptr;
+    QWidget *m_clearSearch = nullptr;
+    QStackedLayout *m_listStack = nullptr;
+    QWidget *m_loadingPage = nullptr;
+    QLabel *m_creatingLabel = nullptr;
+    QLabel *m_message = nullptr;
+    QWidget *m_rowsPage = nullptr;
+    QVBoxLayout *m_rowsLayout = nullptr;
+    QList<VeltoTextButton *> m_buttons;
+};
+
+// Opens the dialog over the whole window on the root navigator and completes
+// when it closes (a click outside closes it like Cancel).
+QCoro::Task<void> showZaridoFilesystem(StateContainer &state);
+
+// The name dialog of "+ Add new": the entered text, or none when cancelled.
+QCoro::Task<std::optional<QString>> showProjectNameDialog(QPointer<Navigator> navigator, QString initialName);
+
+} // namespace velto

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/utils/json.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+namespace velto {
+
+// The user's upload-service projects, one list per token, fetched once and
+// kept until the lists are invalidated (a new token arrived, the user asked
+// for a refresh, a project was created). Watchers listen to invalidated()
+// and ask again.
+class ZaridoProjects : public QObject {
+    Q_OBJECT
+public:
+    explicit ZaridoProjects(QObject *parent = nullptr) : QObject(parent) {}
+
+    // The project list of the token: the kept one, else a new fetch. A
+    // failed fetch throws, and is kept as well until invalidated.
+    QCoro::Task<Json> projects(QString token);
+    // Drops every kept list; the next request fetches again.
+    void invalidate();
+
+signals:
+    void invalidated();
+
+private:
+    struct Entry {
+        Json list;
+        QString error;
+        bool failed = false;
+    };
+    QHash<QString, Entry> m_kept;
+    quint64 m_generation = 0;
+};
+
+// The process-wide project lists.
+ZaridoProjects &zaridoProjectsProvider();
+
+} // namespace velto

@@ -1,0 +1,56 @@
+#include "platform/app_launcher.h"
+
+#include "core/logging/log.h"
+#include "platform/process_runner.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QSet>
+
+namespace velto {
+
+namespace {
+std::shared_ptr<AppLauncher> &current()
+{
+    static std::shared_ptr<AppLauncher> launcher = std::make_shared<SystemAppLauncher>();
+    return launcher;
+}
+} // namespace
+
+AppLauncher &appLauncher() { return *current(); }
+
+void setAppLauncher(std::shared_ptr<AppLauncher> launcher)
+{
+    current() = launcher ? std::move(launcher) : std::make_shared<SystemAppLauncher>();
+}
+
+QString SystemAppLauncher::bundleProgram(const QString &bundlePath)
+{
+    const QFileInfo bundle(bundlePath);
+    if (bundle.isDir()) {
+        const QFileInfo inside(bundlePath + QStringLiteral("/Contents/MacOS/") + bundle.completeBaseName());
+        return inside.isFile() && inside.isExecutable() ? inside.absoluteFilePath() : QString();
+    }
+    return bundle.isFile() && bundle.isExecutable() ? bundle.absoluteFilePath() : QString();
+}
+
+QCoro::Task<void> SystemAppLauncher::open(QString bundlePath)
+{
+#ifdef Q_OS_MACOS
+    QStringList args;
+    args << bundlePath;
+    co_await processRunner().run(QStringLiteral("open"), args);
+#else
+    const QString program = bundleProgram(bundlePath);
+    if (program.isEmpty() || !QProcess::startDetached(program, QStringList{})) {
+        // Said once per bundle: a watchdog asks again every few seconds.
+        static QSet<QString> reported;
+        if (!reported.contains(bundlePath))
+            logDebug(QStringLiteral("Could not open ") + bundlePath);
+        reported.insert(bundlePath);
+    }
+    co_return;
+#endif
+}
+
+} // namespace velto

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <qcoro/qcorotask.h>
+
+namespace velto {
+
+// Opens an application bundle ("…/VManager.app") the way the desktop does:
+// starts it, or brings the running one forward. Completes once the request
+// is handed over; whether the application came up is not reported.
+class AppLauncher {
+public:
+    virtual ~AppLauncher() = default;
+    virtual QCoro::Task<void> open(QString bundlePath) = 0;
+};
+
+// On a Mac: `open` with the bundle path as its one argument, awaited.
+// Elsewhere: the bundle's program ("Contents/MacOS/<name>" inside the
+// bundle folder, or the path itself when it is a program) started detached
+// with no arguments; a bundle without a program is logged and skipped.
+class SystemAppLauncher : public AppLauncher {
+public:
+    QCoro::Task<void> open(QString bundlePath) override;
+
+    // The program a bundle path starts off the Mac; empty when there is none.
+    static QString bundleProgram(const QString &bundlePath);
+};
+
+AppLauncher &appLauncher();
+// Replaces the process-wide launcher; nullptr gives back the system one.
+void setAppLauncher(std::shared_ptr<AppLauncher> launcher);
+
+} // namespace velto

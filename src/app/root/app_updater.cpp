@@ -1,0 +1,104 @@
+#include "root/app_updater.h"
+
+#include "core/config/app_version.h"
+#include "core/logging/log.h"
+#include "core/logging/print_route.h"
+#include "core/utils/delay.h"
+#include "core/utils/errors.h"
+#include "core/utils/task_spawner.h"
+#include "core/services/url_launcher.h"
+#include "platform/backend_client.h"
+#include "shared/navigation/navigator.h"
+#include "shared/widgets/update_notice.h"
+
+#include <QPointer>
+#include <QUrl>
+
+namespace velto {
+
+namespace {
+QString columnText(const Json &row, const char *column)
+{
+    if (!row.is_object() || !row.contains(column))
+        throw VeltoError(QStringLiteral("The release has no \"") + QString::fromLatin1(column) + u'"');
+    const Json &v = row[column];
+    if (v.is_string())
+        return QString::fromStdString(v.get<std::string>());
+    if (v.is_null())
+        return QStringLiteral("null");
+    return QString::fromStdString(v.dump());
+}
+
+QCoro::Task<void> openInstaller(QString address, QPointer<UpdateNotice> notice)
+{
+    launchUrl(address);
+    if (notice && rootNavigator())
+        notice->hideNotice();
+    co_return;
+}
+} // namespace
+
+QCoro::Task<void> VeltoUpdater::init() { co_await checkForUpdates(); }
+
+QCoro::Task<void> VeltoUpdater::checkForUpdates()
+{
+    for (;;) {
+        QString failure;
+        try {
+            BackendQuery query(QStringLiteral("product_versions_logic"));
+            query.order(QStringLiteral("release_date")).limit(1).single();
+            const Json row = co_await backendClient().select(query);
+            const QString remote = columnText(row, "version");
+            printText(QStringLiteral("Current version: ") + appVersion());
+            printText(QStringLiteral("Latest version: ") + remote);
+            if (appVersion().isEmpty()) {
+                logDebug(QStringLiteral("Current version unknown; skipping update check"));
+                co_return;
+            }
+            if (!isRemoteVersionNewer(appVersion(), remote)) {
+                logDebug(QStringLiteral("No updates available"));
+                co_return;
+            }
+            logDebug(QStringLiteral("Current version: ") + appVersion());
+            logDebug(QStringLiteral("Latest version: ") + remote);
+            logDebug(QStringLiteral("Changelog: ") + columnText(row, "changelog"));
+            logDebug(QStringLiteral("Download URL: ") + columnText(row, "download_base_url"));
+            logDebug(QStringLiteral("Is mandatory: ") + columnText(row, "mandatory_update"));
+            showManualUpdateSnackBar(columnText(row, "installer_url"));
+            co_return;
+        } catch (const std::exception &e) {
+            failure = errorText(e);
+        }
+        printText(QStringLiteral("Error checking for updates: ") + failure);
+        co_await delay(kRetryMs);
+    }
+}
+
+void VeltoUpdater::showManualUpdateSnackBar(const QString &installerUrl)
+{
+    Navigator *navigator = rootNavigator();
+    if (!navigator)
+        throw StateError(QStringLiteral("No root navigator to show the update notice on"));
+    QWidget *window = navigator->window();
+    UpdateNotice *notice = UpdateNotice::show(window);
+    QObject::connect(notice, &UpdateNotice::dismissClicked, notice, &UpdateNotice::hideNotice);
+    QPointer<UpdateNotice> guard(notice);
+    QObject::connect(notice, &UpdateNotice::downloadClicked, notice, [installerUrl, guard] {
+        spawnGuarded(openInstaller(installerUrl, guard), QStringLiteral("update notice Download"));
+    });
+}
+
+std::unique_ptr<AppUpdater> appUpdaterProvider()
+{
+    if (!backendClient().isInitialized())
+        throw StateError(QStringLiteral("The backend client is not initialised"));
+    return std::make_unique<VeltoUpdater>();
+}
+
+QCoro::Task<void> runUpdateCheck()
+{
+    std::unique_ptr<AppUpdater> updater = appUpdaterProvider();
+    co_await updater->init();
+}
+
+} // namespace velto

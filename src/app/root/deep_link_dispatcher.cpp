@@ -1,0 +1,181 @@
+#include "root/deep_link_dispatcher.h"
+
+#include "core/daw/track_operations/import_calls.h"
+#include "core/models/daw.h"
+#include "core/logging/log.h"
+#include "core/utils/errors.h"
+#include "core/utils/task_spawner.h"
+#include "features/export/zarido/zarido_projects.h"
+#include "features/export/zarido/zarido_token.h"
+#include "features/shell/app_routes.h"
+#include "features/shell/module_navigation.h"
+#include "platform/backend_client.h"
+#include "platform/window_control.h"
+#include "shared/dialogs/alert_dialog.h"
+#include "shared/navigation/navigator.h"
+#include "state/engine_values.h"
+#include "state/instrument_notifier.h"
+#include "state/state_container.h"
+#include "state/utility_states.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+#include <QHash>
+#include <cstdio>
+#include <cstdlib>
+
+namespace velto {
+
+namespace {
+const QString kSeparator = QStringLiteral("://");
+
+Navigator &requireRootNavigator()
+{
+    Navigator *navigator = rootNavigator();
+    if (!navigator)
+        throw StateError(QStringLiteral("The root navigator is not there yet"));
+    return *navigator;
+}
+} // namespace
+
+DeepLink readDeepLink(const QString &link)
+{
+    const qsizetype start = link.indexOf(kSeparator);
+    if (start < 0)
+        throw VeltoError(QStringLiteral("Not a link: ") + maskedLinkText(link));
+    DeepLink out;
+    out.rest = link.mid(start + kSeparator.size());
+    const qsizetype second = out.rest.indexOf(kSeparator);
+    if (second >= 0)
+        out.rest.truncate(second);
+    const qsizetype question = out.rest.indexOf(u'?');
+    out.kindText = question < 0 ? out.rest : out.rest.left(question);
+    if (question >= 0) {
+        QString query = out.rest.mid(question + 1);
+        const qsizetype fragment = query.indexOf(u'#');
+        if (fragment >= 0)
+            query.truncate(fragment);
+        // Query components: "+" is a blank, then percent-decoding; the
+        // first value of a key counts.
+        const auto decode = [](QString part) {
+            part.replace(u'+', u' ');
+            return QUrl::fromPercentEncoding(part.toUtf8());
+        };
+        QHash<QString, QString> values;
+        for (const QString &item : query.split(u'&', Qt::SkipEmptyParts)) {
+            const qsizetype eq = item.indexOf(u'=');
+            const QString key = decode(eq < 0 ? item : item.left(eq));
+            if (!values.contains(key))
+                values.insert(key, eq < 0 ? QString() : decode(item.mid(eq + 1)));
+        }
+        out.token = values.value(QStringLiteral("token"));
+        out.name = values.value(QStringLiteral("name"));
+        out.title = values.value(QStringLiteral("title"));
+        out.message = values.value(QStringLiteral("message"));
+    }
+    return out;
+}
+
+QString maskedLinkText(const QString &link)
+{
+    static const QRegularExpression token(QStringLiteral("([?&]token=)[^&#]*"));
+    QString masked = link;
+    masked.replace(token, QStringLiteral("\\1***"));
+    return masked;
+}
+
+DeepLinkDispatcher::DeepLinkDispatcher(StateContainer &state, DeepLinkActions actions, QObject *parent)
+    : QObject(parent), m_state(state), m_actions(std::move(actions))
+{
+    if (!m_actions.loginPage)
+        m_actions.loginPage = [](const QString &token) -> QWidget * { return makeLoginRoute(token); };
+    if (!m_actions.onboardingPage)
+        m_actions.onboardingPage = []() -> QWidget * { return makeOnboardingRoute(); };
+    if (!m_actions.quit)
+        m_actions.quit = [] {
+            // At once, as asked: every setting is already on disk.
+            std::fflush(nullptr);
+            std::_Exit(0);
+        };
+}
+
+void DeepLinkDispatcher::dispatch(const QString &link)
+{
+    spawnGuarded(handle(link), QStringLiteral("deep link"));
+}
+
+QCoro::Task<void> DeepLinkDispatcher::handle(QString link)
+{
+    const DeepLink l = readDeepLink(link);
+    logDebug(QStringLiteral("Deep link received: ") + maskedLinkText(link));
+    if (m_state.utilityStatesProvider().busy()) {
+        logDebug(QStringLiteral("Deep link dropped: the program is busy."));
+        co_return;
+    }
+    if (l.is(QStringLiteral("zarido"))) {
+        co_await storeZaridoToken(l.token);
+        zaridoProjectsProvider().invalidate();
+    }
+    if (l.is(QStringLiteral("signin")) && !l.token.isEmpty()) {
+        Navigator &navigator = requireRootNavigator();
+        co_await navigator.pushAndWait(m_actions.loginPage(l.token), QStringLiteral("Login"));
+    }
+    if (l.is(QStringLiteral("route")) && backendClient().currentSession()) {
+        if (l.name == u"import" || l.name == u"export") {
+            if (WindowControl *window = windowControl())
+                window->show();
+            if (l.name == u"import")
+                showImportModule();
+            else
+                showExportModule();
+        }
+    }
+    if (l.is(QStringLiteral("functions")))
+        co_await runFunction(l.name);
+    if (l.is(QStringLiteral("dialog")))
+        co_await showMessage(l.title, l.message);
+}
+
+QCoro::Task<void> DeepLinkDispatcher::runFunction(QString name)
+{
+    if (name == u"stripSilence") {
+        if (m_state.utilityStatesProvider().currentDaw() == Daw::protools) {
+            if (!m_actions.proToolsStripSilence) {
+                logDebug(QStringLiteral("Pro Tools strip silence is not available in this build."));
+                co_return;
+            }
+            co_await m_actions.proToolsStripSilence();
+        } else {
+            const LogicStripSettings settings = logicStripSettings(m_state.instrumentNotifierProvider());
+            co_await stripSilenceSelectedTracksLogicPro(settings, m_state.localServerApiProvider());
+        }
+    } else if (name == u"settings") {
+        if (!rootNavigator())
+            co_return;
+        if (!m_actions.showSettings) {
+            logDebug(QStringLiteral("The settings page is not available in this build."));
+            co_return;
+        }
+        co_await m_actions.showSettings();
+    } else if (name == u"onboarding") {
+        requireRootNavigator().push(m_actions.onboardingPage(), QStringLiteral("Onboarding"));
+    } else if (name == u"quit") {
+        m_actions.quit();
+    } else if (name == u"logout") {
+        co_await backendClient().signOut();
+        requireRootNavigator().replaceAll(m_actions.loginPage(QString()), QStringLiteral("Login"));
+    }
+}
+
+QCoro::Task<void> DeepLinkDispatcher::showMessage(QString title, QString message)
+{
+    QPointer<Navigator> navigator = &requireRootNavigator();
+    auto *dialog = new AlertDialog(title);
+    dialog->setObjectName(QStringLiteral("deepLinkDialog"));
+    dialog->addText(message);
+    dialog->addButton(QStringLiteral("Close"), VeltoTextButtonVariant::secondary);
+    closeOnRequest(navigator, dialog);
+    co_await showPopup(navigator, dialog, QStringLiteral("dialog"), false);
+}
+
+} // namespace velto

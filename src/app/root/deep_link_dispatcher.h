@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <qcoro/qcorotask.h>
+
+class QWidget;
+
+namespace velto {
+
+class StateContainer;
+
+// What the dispatcher reads of a link: the part after its first "://" up to
+// a second "://" (any scheme works), the kind words found in that part
+// before its "?", and the query parameters it uses (empty when absent).
+struct DeepLink {
+    QString rest;
+    QString kindText;
+    QString token;
+    QString name;
+    QString title;
+    QString message;
+
+    // Whether the link is of that kind: the word stands in the part before
+    // the query, so a parameter's text never makes a kind.
+    bool is(const QString &word) const { return kindText.contains(word); }
+};
+
+// Reads a link; throws a VeltoError when it holds no "://".
+DeepLink readDeepLink(const QString &link);
+// The link with the value of every "token" parameter masked, for the log.
+QString maskedLinkText(const QString &link);
+
+// What a link can ask of the rest of the program. Empty entries take the
+// default: the sign-in and tour pages as they are built today, ending the
+// process at once for "quit". The settings page and Pro Tools strip silence
+// have no default; without them those functions are logged and skipped.
+struct DeepLinkActions {
+    std::function<QWidget *(const QString &token)> loginPage;
+    std::function<QWidget *()> onboardingPage;
+    std::function<QCoro::Task<void>()> showSettings;
+    std::function<QCoro::Task<void>()> proToolsStripSilence;
+    std::function<void()> quit;
+};
+
+// Turns incoming links into actions: store the upload-service token, sign in
+// with a token, switch the work module, run a named function, show a message
+// dialog. Every link is dropped while the program is busy (a print run, a
+// session set-up). Links are handled as they come; a link's failure is
+// logged as an uncaught error and ends only that link.
+class DeepLinkDispatcher : public QObject {
+    Q_OBJECT
+public:
+    DeepLinkDispatcher(StateContainer &state, DeepLinkActions actions = {}, QObject *parent = nullptr);
+
+    // Starts handling the link without waiting.
+    void dispatch(const QString &link);
+    // Handles one link; completes when each of its kinds is handled.
+    QCoro::Task<void> handle(QString link);
+
+private:
+    QCoro::Task<void> runFunction(QString name);
+    QCoro::Task<void> showMessage(QString title, QString message);
+
+    StateContainer &m_state;
+    DeepLinkActions m_actions;
+};
+
+} // namespace velto

@@ -1,0 +1,246 @@
+#include "features/export/zarido/zarido_client.h"
+#include "features/export/zarido/zarido_projects.h"
+#include "features/export/zarido/zarido_token.h"
+
+#include "core/config/app_globals.h"
+#include "core/utils/errors.h"
+#include "fakes/fake_zarido.h"
+#include "support/app_environment.h"
+#include "support/run_task.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace velto;
+using velto::test::FakeResponse;
+using velto::test::FakeZarido;
+using velto::test::RecordedRequest;
+
+namespace {
+
+class ZaridoClientTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(service.start(), 0);
+        oldBase = appGlobals().zaridoBaseApiUrl;
+        appGlobals().zaridoBaseApiUrl = service.baseUrl();
+    }
+    void TearDown() override { appGlobals().zaridoBaseApiUrl = oldBase; }
+
+    QString writeFile(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    }
+    static QString header(const RecordedRequest &r, const char *name)
+    {
+        return QString::fromUtf8(r.headers.value(QString::fromLatin1(name)));
+    }
+    // No log line holds a secret: the token, a signed address or its signature.
+    void expectNoSecretInLog() const
+    {
+        for (const QString &line : env.console.lines()) {
+            EXPECT_FALSE(line.contains(FakeZarido::kToken)) << line.toStdString();
+            EXPECT_FALSE(line.contains(FakeZarido::kSignature)) << line.toStdString();
+            EXPECT_FALSE(line.contains(QStringLiteral("/signed-upload/"))) << line.toStdString();
+        }
+    }
+    QString failureOf(QCoro::Task<void> task)
+    {
+        try {
+            test::runTask(std::move(task));
+        } catch (const VeltoError &e) {
+            return e.message();
+        }
+        return QStringLiteral("<no failure>");
+    }
+
+    test::AppEnvironment env;
+    FakeZarido service;
+    ZaridoClient client;
+    QTemporaryDir dir;
+    QString oldBase;
+};
+
+TEST_F(ZaridoClientTest, ListsProjectsWithTheBearerTokenAndReportsARefusalWithStatusAndBody)
+{
+    service.addProject(QStringLiteral("Album"));
+    const Json list = test::runTask(client.listProjects(FakeZarido::kToken));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(json::stringOr(list[0], "name"), QStringLiteral("Album"));
+    ASSERT_EQ(service.requests().size(), 1);
+    const RecordedRequest &r = service.requests()[0];
+    EXPECT_EQ(r.method, QStringLiteral("GET"));
+    EXPECT_EQ(r.path, QStringLiteral("/api/v0/projects"));
+    EXPECT_EQ(header(r, "authorization"), QStringLiteral("Bearer ") + FakeZarido::kToken);
+    EXPECT_EQ(header(r, "accept"), QStringLiteral("application/json"));
+
+    QString message;
+    try {
+        test::runTask(client.listProjects(QStringLiteral("wrong")));
+    } catch (const VeltoError &e) {
+        message = e.message();
+    }
+    EXPECT_EQ(message, QStringLiteral("HTTP 401: {\"error\":\"unauthorized\"}"));
+
+    // A 201 is no success for the list.
+    service.respond(QStringLiteral("GET"), QStringLiteral("/api/v0/projects"), FakeResponse::json(Json::array(), 201));
+    EXPECT_THROW(test::runTask(client.listProjects(FakeZarido::kToken)), VeltoError);
+    expectNoSecretInLog();
+}
+
+TEST_F(ZaridoClientTest, CreatesAProjectAndNamesOnlyTheStatusWhenRefused)
+{
+    test::runTask(client.createProject(QStringLiteral("  "), FakeZarido::kToken));
+    ASSERT_EQ(service.requests().size(), 1);
+    const RecordedRequest &r = service.requests()[0];
+    EXPECT_EQ(r.method, QStringLiteral("POST"));
+    EXPECT_EQ(r.path, QStringLiteral("/api/v0/projects"));
+    EXPECT_EQ(header(r, "authorization"), QStringLiteral("Bearer ") + FakeZarido::kToken);
+    EXPECT_EQ(header(r, "content-type"), QStringLiteral("application/json"));
+    EXPECT_EQ(r.body, QByteArray("{\"name\":\"  \"}")) << "the name is sent as typed";
+    EXPECT_EQ(service.projects().size(), 1u);
+
+    service.respond(QStringLiteral("POST"), QStringLiteral("/api/v0/projects"),
+                    FakeResponse::text("quota exceeded", 500));
+    EXPECT_EQ(failureOf(client.createProject(QStringLiteral("B"), FakeZarido::kToken)),
+              QStringLiteral("Failed to create project: 500"));
+    EXPECT_TRUE(env.console.contains(QStringLiteral("Errore: 500 → quota exceeded")));
+    expectNoSecretInLog();
+}
+
+TEST_F(ZaridoClientTest, UploadAsksForATicketThenStreamsTheBytesWithTheTicketsHeaders)
+{
+    const QString id = service.addProject(QStringLiteral("Album"));
+    QByteArray bytes(300 * 1024, '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 7);
+    const QString path = writeFile(QStringLiteral("Mix_v2.wav"), bytes);
+    // The service may answer with another type than the announced one.
+    service.setTicketContentType(QStringLiteral("audio/x-wav"));
+
+    test::runTask(client.uploadFileToProject(id, FakeZarido::kToken, path));
+
+    const auto asks = service.requestsTo(QStringLiteral("/api/v0/projects/") + id + QStringLiteral("/files"));
+    ASSERT_EQ(asks.size(), 1);
+    EXPECT_EQ(asks[0].method, QStringLiteral("POST"));
+    EXPECT_EQ(header(asks[0], "authorization"), QStringLiteral("Bearer ") + FakeZarido::kToken);
+    EXPECT_EQ(header(asks[0], "content-type"), QStringLiteral("application/json"));
+    EXPECT_EQ(asks[0].body, QByteArray("{\"name\":\"Mix_v2.wav\",\"mimeType\":\"audio/wav\",\"size\":307200}"));
+
+    const auto transfers = service.transfers();
+    ASSERT_EQ(transfers.size(), 1);
+    const RecordedRequest &put = transfers[0];
+    EXPECT_EQ(put.query.queryItemValue(QStringLiteral("signature")), FakeZarido::kSignature);
+    EXPECT_EQ(header(put, "x-goog-meta-destination"), QStringLiteral("projects/") + id + QStringLiteral("/bounces"));
+    EXPECT_EQ(header(put, "x-goog-meta-projectid"), id);
+    EXPECT_EQ(header(put, "x-goog-meta-boxpath"), QStringLiteral("/Bounces"));
+    EXPECT_EQ(header(put, "content-type"), QStringLiteral("audio/x-wav"));
+    EXPECT_FALSE(put.headers.contains(QStringLiteral("authorization"))) << "the token stays with the service's API";
+    EXPECT_EQ(put.body, bytes);
+
+    EXPECT_TRUE(env.console.contains(QStringLiteral("requesting upload URL for Mix_v2.wav (audio/wav, 307200 bytes)...")));
+    EXPECT_TRUE(env.console.contains(QStringLiteral("upload URL correctly retrieved")));
+    EXPECT_TRUE(env.console.contains(QStringLiteral("file correctly uploaded!")));
+    expectNoSecretInLog();
+}
+
+TEST_F(ZaridoClientTest, RefusalsAreLoggedAndBadTicketsOrMissingFilesThrow)
+{
+    const QString id = service.addProject(QStringLiteral("Album"));
+    const QString path = writeFile(QStringLiteral("a.mp3"), "abc");
+
+    // A refused request: logged, no transfer, no failure.
+    service.setTicketStatus(403);
+    test::runTask(client.uploadFileToProject(id, FakeZarido::kToken, path));
+    EXPECT_TRUE(env.console.contains(QStringLiteral("error in request: 403")));
+    EXPECT_TRUE(service.transfers().isEmpty());
+
+    // A 201 ticket counts; a refused transfer is only logged.
+    service.setTicketStatus(201);
+    service.setTransferStatus(500);
+    test::runTask(client.uploadFileToProject(id, FakeZarido::kToken, path));
+    EXPECT_EQ(service.transfers().size(), 1);
+    EXPECT_TRUE(env.console.contains(QStringLiteral("upload error: 500")));
+    EXPECT_TRUE(env.console.contains(QStringLiteral("transfer refused")));
+
+    // A ticket without one of its texts throws; nothing is sent.
+    service.setTicket(Json{{"url", "http://127.0.0.1:1/x"},
+                           {"contentType", "audio/mpeg"},
+                           {"metadata", {{"destination", "d"}, {"projectid", "p"}}}});
+    EXPECT_EQ(failureOf(client.uploadFileToProject(id, FakeZarido::kToken, path)),
+              QStringLiteral("Upload ticket without \"boxpath\""));
+    service.setTicket(Json{{"url", 5}});
+    EXPECT_EQ(failureOf(client.uploadFileToProject(id, FakeZarido::kToken, path)),
+              QStringLiteral("Upload ticket without \"url\""));
+    EXPECT_EQ(service.transfers().size(), 1);
+
+    EXPECT_THROW(test::runTask(client.uploadFileToProject(id, FakeZarido::kToken, dir.filePath("missing.wav"))),
+                 VeltoError);
+    expectNoSecretInLog();
+}
+
+TEST(ZaridoMimeTypeTest, ByTheEndOfTheNameCaseSensitive)
+{
+    const QList<QPair<QString, QString>> cases = {
+        {"a.wav", "audio/wav"},   {"a.WAV", "application/octet-stream"}, {"a.mp3", "audio/mpeg"},
+        {"a.aiff", "audio/aiff"}, {"a.aif", "audio/aiff"},               {"a.flac", "audio/flac"},
+        {"a.ogg", "application/octet-stream"}, {"wav", "application/octet-stream"},
+    };
+    for (const auto &[name, type] : cases)
+        EXPECT_EQ(ZaridoClient::lookupMimeType(name), type) << name.toStdString();
+}
+
+TEST_F(ZaridoClientTest, ProjectListsAreKeptPerTokenUntilInvalidated)
+{
+    ZaridoProjects projects;
+    int invalidations = 0;
+    QObject::connect(&projects, &ZaridoProjects::invalidated, [&] { ++invalidations; });
+    service.addProject(QStringLiteral("One"));
+    EXPECT_EQ(test::runTask(projects.projects(FakeZarido::kToken)).size(), 1u);
+    service.addProject(QStringLiteral("Two"));
+    EXPECT_EQ(test::runTask(projects.projects(FakeZarido::kToken)).size(), 1u) << "kept";
+    EXPECT_EQ(service.requests().size(), 1);
+    // Another token is another list; its failure is kept too.
+    EXPECT_THROW(test::runTask(projects.projects(QStringLiteral("other"))), VeltoError);
+    EXPECT_THROW(test::runTask(projects.projects(QStringLiteral("other"))), VeltoError);
+    EXPECT_EQ(service.requests().size(), 2);
+
+    projects.invalidate();
+    EXPECT_EQ(invalidations, 1);
+    EXPECT_EQ(test::runTask(projects.projects(FakeZarido::kToken)).size(), 2u);
+    EXPECT_EQ(service.requests().size(), 3);
+}
+
+TEST_F(ZaridoClientTest, TheTokenLivesInTheSecretStoreAndAStoredPreferenceMovesThereOnce)
+{
+    env.prefs.store().setString(QStringLiteral("zarido_token"), QStringLiteral("old-token"));
+    EXPECT_EQ(test::runTask(readZaridoToken()), QStringLiteral("old-token"));
+    EXPECT_FALSE(env.prefs.store().contains(QStringLiteral("zarido_token")));
+    EXPECT_FALSE(env.prefs.reopen()->contains(QStringLiteral("zarido_token"))) << "gone from the file";
+    EXPECT_EQ(env.secrets->value(kZaridoTokenKey), QStringLiteral("old-token"));
+
+    // An empty token (a link without one) keeps the stored one.
+    test::runTask(storeZaridoToken(QString()));
+    EXPECT_EQ(test::runTask(readZaridoToken()), QStringLiteral("old-token"));
+    test::runTask(storeZaridoToken(QStringLiteral("new-token")));
+    EXPECT_EQ(test::runTask(readZaridoToken()), QStringLiteral("new-token"));
+    EXPECT_FALSE(env.prefs.store().contains(QStringLiteral("zarido_token")));
+
+    // A preference left over beside a newer secret does not replace it.
+    env.prefs.store().setString(QStringLiteral("zarido_token"), QStringLiteral("stale"));
+    EXPECT_EQ(test::runTask(readZaridoToken()), QStringLiteral("new-token"));
+    EXPECT_FALSE(env.prefs.store().contains(QStringLiteral("zarido_token")));
+
+    test::runTask(forgetZaridoToken());
+    EXPECT_EQ(test::runTask(readZaridoToken()), QString());
+    for (const QString &line : env.console.lines())
+        for (const char *secret : {"old-token", "new-token", "stale"})
+            EXPECT_FALSE(line.contains(QLatin1String(secret))) << line.toStdString();
+}
+
+} // namespace

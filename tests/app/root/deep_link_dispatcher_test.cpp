@@ -1,0 +1,267 @@
+#include "root/deep_link_dispatcher.h"
+
+#include "core/daw/engine_services.h"
+#include "core/models/daw.h"
+#include "core/repositories/local_server_address.h"
+#include "core/utils/delay.h"
+#include "features/export/zarido/zarido_projects.h"
+#include "features/export/zarido/zarido_token.h"
+#include "features/shell/module_navigation.h"
+#include "my_app.h"
+#include "platform/backend_client.h"
+#include "platform/deep_link_stream.h"
+#include "platform/http_backend_client.h"
+#include "shared/dialogs/alert_dialog.h"
+#include "shared/navigation/navigator.h"
+#include "state/state_container.h"
+#include "state/utility_states.h"
+
+#include "support/test_backend.h"
+#include "fakes/fake_local_server.h"
+#include "support/app_environment.h"
+#include "support/run_task.h"
+
+#include <QLabel>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace velto;
+
+namespace {
+
+const QString kEmail = QStringLiteral("mix@example.com");
+const QString kPassword = QStringLiteral("secret-pw");
+
+class DeepLinkDispatcherTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(localServer.start(), 0);
+        setLocalServerBaseUrl(localServer.baseUrl());
+        backend.server.addUser(kEmail, kPassword);
+
+        root.push(new QLabel(QStringLiteral("first")), QStringLiteral("Shell"));
+        setRootNavigator(&root);
+        setModuleSwitch([this](AppModule m) {
+            events << (m == AppModule::Import ? QStringLiteral("module:import") : QStringLiteral("module:export"));
+        });
+        // Routes that a link awaits are answered on the next turn: a sign-in
+        // page closes, a dialog is read and closed with its button.
+        QObject::connect(&root, &Navigator::routePushed, &root, [this](const QString &name, bool popup) {
+            QWidget *widget = root.top().widget;
+            if (name == u"Login" && root.depth() > 1) {
+                QTimer::singleShot(0, &root, [this, widget] {
+                    if (root.top().widget == widget) {
+                        events << QStringLiteral("closed:Login");
+                        root.pop();
+                    }
+                });
+            } else if (popup && name == u"dialog") {
+                auto *dialog = qobject_cast<AlertDialog *>(widget);
+                ASSERT_NE(dialog, nullptr);
+                events << QStringLiteral("dialog:") + dialog->titleLabel()->text() + u'|' +
+                              dialog->findChildren<QLabel *>().last()->text();
+                EXPECT_EQ(dialog->titleLabel()->textFormat(), Qt::PlainText);
+                EXPECT_EQ(dialog->findChildren<QLabel *>().last()->textFormat(), Qt::PlainText);
+                ASSERT_EQ(dialog->buttons().size(), 1);
+                EXPECT_EQ(dialog->buttons()[0]->text(), QStringLiteral("Close"));
+                QTimer::singleShot(0, dialog->buttons()[0], &QAbstractButton::click);
+            }
+        });
+        setDelayPace(0.001);
+    }
+    void TearDown() override
+    {
+        setRootNavigator(nullptr);
+        setModuleSwitch({});
+        resetLocalServerBaseUrl();
+        setDelayPace(1.0);
+    }
+
+    DeepLinkActions recordingActions()
+    {
+        DeepLinkActions a;
+        a.loginPage = [this](const QString &token) -> QWidget * {
+            events << QStringLiteral("login:") + token;
+            return new QLabel(QStringLiteral("Login"));
+        };
+        a.onboardingPage = [this]() -> QWidget * {
+            events << QStringLiteral("onboarding");
+            return new QLabel(QStringLiteral("Onboarding"));
+        };
+        a.showSettings = [this]() -> QCoro::Task<void> {
+            events << QStringLiteral("settings");
+            co_return;
+        };
+        a.proToolsStripSilence = [this]() -> QCoro::Task<void> {
+            events << QStringLiteral("stripSilence:Pro Tools");
+            co_return;
+        };
+        a.quit = [this] { events << QStringLiteral("quit"); };
+        return a;
+    }
+    void signIn() { backend.signIn(kEmail, kPassword); }
+    QStringList stripSilenceCalls() const
+    {
+        QStringList out;
+        for (const auto &r : localServer.requests())
+            if (r.path.contains(QStringLiteral("strip_silence")))
+                out << r.path;
+        return out;
+    }
+
+    test::AppEnvironment env;
+    test::TestBackend backend;
+    test::FakeLocalServer localServer;
+    EngineServices engine;
+    StateContainer state{engine};
+    Navigator root;
+    QStringList events;
+};
+
+TEST_F(DeepLinkDispatcherTest, EveryKindOfLink)
+{
+    struct Case {
+        QString link;
+        bool signedIn;
+        QString currentDaw;
+        QStringList events;
+        QString storedToken; // the upload-service token afterwards
+    };
+    const QList<Case> cases = {
+        // Any scheme; the kind word anywhere before the query.
+        {"velto://route?name=export", true, "Logic Pro", {"module:export"}, ""},
+        {"other-app://app/route?name=import", true, "Logic Pro", {"module:import"}, ""},
+        {"velto://route?name=settings", true, "Logic Pro", {}, ""},
+        {"velto://route?name=export", false, "Logic Pro", {}, ""},
+        {"velto://zarido?token=zt-1", false, "Logic Pro", {}, "zt-1"},
+        // A link without a token keeps the stored one.
+        {"velto://zarido", false, "Logic Pro", {}, "zt-1"},
+        {"velto://zarido?token=", false, "Logic Pro", {}, "zt-1"},
+        {"velto://signin?token=", false, "Logic Pro", {}, "zt-1"},
+        // The sign-in page closes before the rest of the link is handled.
+        {"velto://signin/route?token=r%2B1&name=export", true, "Logic Pro",
+         {"login:r+1", "closed:Login", "module:export"}, "zt-1"},
+        {"velto://functions?name=settings", false, "Logic Pro", {"settings"}, "zt-1"},
+        {"velto://functions?name=onboarding", false, "Logic Pro", {"onboarding"}, "zt-1"},
+        {"velto://functions?name=quit", false, "Logic Pro", {"quit"}, "zt-1"},
+        {"velto://functions?name=stripSilence", false, "Pro Tools", {"stripSilence:Pro Tools"}, "zt-1"},
+        {"velto://functions?name=stripSilence", false, "Logic Pro", {"stripSilence:Logic Pro"}, "zt-1"},
+        {"velto://functions?name=unknown", false, "Logic Pro", {}, "zt-1"},
+        {"velto://dialog?title=Hi+there&message=%3Cb%3Ebold%3C%2Fb%3E", false, "Logic Pro",
+         {"dialog:Hi there|<b>bold</b>"}, "zt-1"},
+        // A link of two kinds: the token first, then the dialog.
+        {"velto://zarido/dialog?token=zt-2&title=T&message=M", false, "Logic Pro", {"dialog:T|M"}, "zt-2"},
+        // Words in parameters make no kind: the token stays, nobody signs out
+        // or quits.
+        {"velto://dialog?title=zarido&message=functions+quit+logout+zarido&name=quit&token=zt-3", false,
+         "Logic Pro", {"dialog:zarido|functions quit logout zarido"}, "zt-2"},
+        {"velto://x?message=functions&name=logout", true, "Logic Pro", {}, "zt-2"},
+        // Text after a second "://" is not read.
+        {"velto://dialog?title=A://functions?name=quit", false, "Logic Pro", {"dialog:A|"}, "zt-2"},
+    };
+    DeepLinkDispatcher dispatcher(state, recordingActions());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.link.toStdString());
+        if (c.signedIn && !backend.signedIn())
+            signIn();
+        if (!c.signedIn && backend.signedIn())
+            backend.signOut();
+        state.utilityStatesProvider().setCurrentDaw(*dawFromName(c.currentDaw));
+        events.clear();
+        localServer.clearRequests();
+        test::runTask(dispatcher.handle(c.link));
+        QStringList seen = events;
+        if (!stripSilenceCalls().isEmpty()) {
+            EXPECT_EQ(stripSilenceCalls(), QStringList{QStringLiteral("/strip_silence_on_selected_tracks_logic")});
+            seen << QStringLiteral("stripSilence:Logic Pro");
+        }
+        EXPECT_EQ(seen, c.events);
+        EXPECT_EQ(test::runTask(readZaridoToken()), c.storedToken);
+        // Only the tour stays pushed; every awaited route has closed.
+        EXPECT_EQ(root.depth(), c.events == QStringList{QStringLiteral("onboarding")} ? 2 : 1);
+        root.popUntil(Navigator::isFirst);
+    }
+    // No token value ever reaches the log.
+    for (const QString &line : env.console.lines())
+        for (const char *token : {"zt-1", "zt-2", "zt-3", "r+1", "r%2B1"})
+            EXPECT_FALSE(line.contains(QLatin1String(token))) << line.toStdString();
+    EXPECT_TRUE(env.console.contains(QStringLiteral("Deep link received: velto://zarido?token=***")));
+}
+
+TEST_F(DeepLinkDispatcherTest, LogoutSignsOutAndLeavesOnlyTheSignInPage)
+{
+    signIn();
+    root.push(new QLabel(QStringLiteral("settings")), QStringLiteral("Settings"));
+    DeepLinkDispatcher dispatcher(state, recordingActions());
+    test::runTask(dispatcher.handle(QStringLiteral("velto://functions?name=logout")));
+    EXPECT_FALSE(backend.signedIn());
+    EXPECT_EQ(events, QStringList{QStringLiteral("login:")});
+    ASSERT_EQ(root.depth(), 1);
+    EXPECT_EQ(root.top().name, QStringLiteral("Login"));
+}
+
+TEST_F(DeepLinkDispatcherTest, ABusyProgramDropsEveryLinkAlsoQuit)
+{
+    signIn();
+    state.utilityStatesProvider().setBusy(true);
+    DeepLinkDispatcher dispatcher(state, recordingActions());
+    for (const char *link : {"velto://functions?name=quit", "velto://zarido?token=zz", "velto://route?name=export",
+                             "velto://dialog?title=T"})
+        test::runTask(dispatcher.handle(QString::fromLatin1(link)));
+    EXPECT_TRUE(events.isEmpty()) << events.join(u',').toStdString();
+    EXPECT_EQ(test::runTask(readZaridoToken()), QString());
+    EXPECT_EQ(root.depth(), 1);
+}
+
+TEST_F(DeepLinkDispatcherTest, TheDialogLinkWaitsForItsDialogAndLinksDoNotWaitForEachOther)
+{
+    root.disconnect(); // the dialogs stay open until the test closes them
+    DeepLinkDispatcher dispatcher(state, recordingActions());
+    bool firstDone = false;
+    auto first = [&]() -> QCoro::Task<void> {
+        co_await dispatcher.handle(QStringLiteral("velto://dialog?title=One&message=first"));
+        firstDone = true;
+    };
+    QCoro::Task<void> running = first();
+    ASSERT_EQ(root.depth(), 2);
+    auto *dialog = qobject_cast<AlertDialog *>(root.top().widget);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->titleLabel()->text(), QStringLiteral("One"));
+
+    // A second link is handled meanwhile.
+    test::runTask(dispatcher.handle(QStringLiteral("velto://functions?name=quit")));
+    EXPECT_EQ(events, QStringList{QStringLiteral("quit")});
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(firstDone);
+
+    dialog->button(QStringLiteral("Close"))->click();
+    EXPECT_TRUE(test::waitUntil([&] { return firstDone; }));
+    EXPECT_EQ(root.depth(), 1);
+}
+
+TEST_F(DeepLinkDispatcherTest, ALinkWithoutSchemeSeparatorFailsAloneAndTheStreamReachesTheDispatcher)
+{
+    EXPECT_THROW(readDeepLink(QStringLiteral("velto:functions?name=quit")), VeltoError);
+    EXPECT_EQ(maskedLinkText(QStringLiteral("a://zarido?x=1&token=abc&token=d#f")),
+              QStringLiteral("a://zarido?x=1&token=***&token=***#f"));
+
+    // The root view's default services hand the stream's links to the
+    // dispatcher: a token link stores its token.
+    RootServices services = defaultRootServices();
+    services.updateCheck = [] () -> QCoro::Task<void> { co_return; };
+    services.initLocalServer = services.updateCheck;
+    services.watchCompanion = services.updateCheck;
+    MyApp app(&state, nullptr, services);
+    deepLinkStream().deliver(QStringLiteral("velto:broken"));
+    deepLinkStream().deliver(QStringLiteral("velto://zarido?token=from-stream"));
+    EXPECT_TRUE(test::waitUntil([&] { return env.secrets->value(kZaridoTokenKey) == u"from-stream"; }));
+    EXPECT_TRUE(test::waitUntil([&] {
+        for (const QString &line : env.logFileLines())
+            if (line.contains(QStringLiteral("Uncaught error: Not a link: velto:broken")))
+                return true;
+        return false;
+    }));
+}
+
+} // namespace

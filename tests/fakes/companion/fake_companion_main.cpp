@@ -1,0 +1,37 @@
+// The fake companion application as a program of its own, for running the
+// application by hand:
+//
+//   fake_companion [--port N] [--log FILE]
+//
+// --port  port on 127.0.0.1 (default 64185; 0 picks a free one)
+// --log   appends every request as one JSON line {"method", "path",
+//         "query", "headers", "body"}
+//
+// Prints "listening on PORT" once it accepts connections. Installed as
+// HOME/.velto/<version>/VManager.app/Contents/MacOS/VManager (a link to this
+// program), it is what the application opens and watches as its companion;
+// its process name is then "VManager".
+
+#include "fakes/fake_companion.h"
+
+#include "fakes/standalone_fake.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+using namespace velto;
+using namespace velto::test;
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("port"), QStringLiteral("Port (0: a free one)."), QStringLiteral("port"),
+                      QStringLiteral("64185")});
+    parser.addOption({QStringLiteral("log"), QStringLiteral("Request log (JSON lines)."), QStringLiteral("file")});
+    parser.process(app);
+
+    FakeCompanion companion;
+    return serveStandalone(app, companion, parser);
+}

@@ -1,0 +1,76 @@
+#include "fakes/fake_zarido.h"
+
+namespace velto::test {
+
+namespace {
+const QString kProjects = QStringLiteral("/api/v0/projects");
+const QString kUploads = QStringLiteral("/signed-upload/");
+FakeResponse unauthorized() { return FakeResponse::json(Json{{"error", "unauthorized"}}, 401); }
+} // namespace
+
+FakeZarido::FakeZarido(QString token) : m_token(std::move(token))
+{
+    on(QStringLiteral("GET"), kProjects, [this](const RecordedRequest &r) {
+        return authorized(r) ? FakeResponse::json(m_projects) : unauthorized();
+    });
+    on(QStringLiteral("POST"), kProjects, [this](const RecordedRequest &r) {
+        if (!authorized(r))
+            return unauthorized();
+        const auto body = r.jsonBody();
+        if (!body || !body->is_object() || !body->contains("name"))
+            return FakeResponse::json(Json{{"error", "name missing"}}, 400);
+        const QString id = addProject(json::stringOr(*body, "name"));
+        return FakeResponse::json(m_projects.back(), 201);
+    });
+    onPrefix(QStringLiteral("POST"), kProjects + u'/', [this](const RecordedRequest &r) { return ticket(r); });
+    onPrefix(QStringLiteral("PUT"), kUploads, [this](const RecordedRequest &r) {
+        if (r.query.queryItemValue(QStringLiteral("signature")) != kSignature)
+            return FakeResponse::text("bad signature", 403);
+        return FakeResponse::text(m_transferStatus == 200 ? QByteArray() : QByteArray("transfer refused"),
+                                  m_transferStatus);
+    });
+}
+
+bool FakeZarido::authorized(const RecordedRequest &r) const
+{
+    return r.headers.value(QStringLiteral("authorization")) == (QStringLiteral("Bearer ") + m_token).toUtf8();
+}
+
+QString FakeZarido::addProject(const QString &name, const QString &creator, const QString &artwork)
+{
+    const QString id = QStringLiteral("p") + QString::number(m_projects.size() + 1);
+    m_projects.push_back(Json{{"id", id}, {"name", name}, {"creator", {{"displayName", creator}}}, {"artwork", artwork}});
+    return id;
+}
+
+FakeResponse FakeZarido::ticket(const RecordedRequest &r)
+{
+    if (!authorized(r))
+        return unauthorized();
+    if (!r.path.endsWith(QStringLiteral("/files")))
+        return FakeResponse{404, "Not Found", "text/plain", 0};
+    if (m_ticketStatus != 200 && m_ticketStatus != 201)
+        return FakeResponse::json(Json{{"error", "refused"}}, m_ticketStatus);
+    const QString projectId = r.path.mid(kProjects.size() + 1).chopped(QStringLiteral("/files").size());
+    m_lastUrl = baseUrl() + kUploads + QString::number(++m_tickets) + QStringLiteral("?signature=") + kSignature;
+    if (!m_ticketOverride.is_null())
+        return FakeResponse::json(m_ticketOverride, m_ticketStatus);
+    const Json ticket = {{"url", m_lastUrl},
+                         {"contentType", m_ticketType},
+                         {"metadata",
+                          {{"destination", "projects/" + projectId.toStdString() + "/bounces"},
+                           {"projectid", projectId},
+                           {"boxpath", "/Bounces"}}}};
+    return FakeResponse::json(ticket, m_ticketStatus);
+}
+
+QList<RecordedRequest> FakeZarido::transfers() const
+{
+    QList<RecordedRequest> out;
+    for (const RecordedRequest &r : requests())
+        if (r.method == u"PUT" && r.path.startsWith(kUploads))
+            out.append(r);
+    return out;
+}
+
+} // namespace velto::test

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "fakes/http_fake_server.h"
+
+#include <QList>
+#include <QString>
+
+namespace velto::test {
+
+// The upload service on loopback: the project list and project creation
+// under "/api/v0/projects" for one accepted token, upload tickets under
+// "/api/v0/projects/<id>/files", and the signed upload address itself
+// ("/signed-upload/<n>?signature=..."), which keeps every file sent to it
+// with the request's headers. Requests with another bearer token get 401.
+class FakeZarido : public HttpFakeServer {
+public:
+    static inline const QString kToken = QStringLiteral("zr-token-7f3a");
+    // The query part of every signed address (a secret, like the token).
+    static inline const QString kSignature = QStringLiteral("sig-0c9e21");
+
+    explicit FakeZarido(QString token = kToken);
+
+    // Adds a project to the list; returns its id.
+    QString addProject(const QString &name, const QString &creator = QStringLiteral("Ada"),
+                       const QString &artwork = {});
+    // Replaces the list as the service sends it (any JSON).
+    void setProjects(const Json &projects) { m_projects = projects; }
+    const Json &projects() const { return m_projects; }
+
+    // The ticket's type (default "audio/wav") and metadata, the status of the
+    // ticket request (default 200) and of the transfer (default 200).
+    void setTicketContentType(const QString &type) { m_ticketType = type; }
+    void setTicketStatus(int status) { m_ticketStatus = status; }
+    void setTransferStatus(int status) { m_transferStatus = status; }
+    // The ticket as sent, replacing the one built from the request.
+    void setTicket(const Json &ticket) { m_ticketOverride = ticket; }
+
+    // The signed address handed out in the last ticket.
+    const QString &lastSignedUrl() const { return m_lastUrl; }
+    // Every transfer that reached the signed address.
+    QList<RecordedRequest> transfers() const;
+
+private:
+    bool authorized(const RecordedRequest &r) const;
+    FakeResponse ticket(const RecordedRequest &r);
+
+    QString m_token;
+    Json m_projects = Json::array();
+    QString m_ticketType = QStringLiteral("audio/wav");
+    int m_ticketStatus = 200;
+    int m_transferStatus = 200;
+    Json m_ticketOverride;
+    QString m_lastUrl;
+    int m_tickets = 0;
+};
+
+} // namespace velto::test

@@ -1,0 +1,34 @@
+#include "fakes/standalone_fake.h"
+
+#include "fakes/http_fake_server.h"
+
+#include <QFile>
+#include <cstdio>
+
+namespace velto::test {
+
+int serveStandalone(QCoreApplication &app, HttpFakeServer &server, const QCommandLineParser &parser)
+{
+    QFile log;
+    if (parser.isSet(QStringLiteral("log"))) {
+        log.setFileName(parser.value(QStringLiteral("log")));
+        if (!log.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            std::fprintf(stderr, "cannot open log file\n");
+            return 2;
+        }
+        server.setRequestObserver([&log](const RecordedRequest &r) {
+            log.write(QByteArray::fromStdString(r.toLogJson().dump()) + '\n');
+            log.flush();
+        });
+    }
+    const quint16 port = server.start(parser.value(QStringLiteral("port")).toUShort());
+    if (port == 0) {
+        std::fprintf(stderr, "cannot listen\n");
+        return 1;
+    }
+    std::printf("listening on %u\n", port);
+    std::fflush(stdout);
+    return app.exec();
+}
+
+} // namespace velto::test
