@@ -4,7 +4,7 @@
 Fails (exit 1, one line per finding) when
   - two folders include each other, directly or through others (a cycle);
   - a file under core/ includes state/, features/, shared/, the root view
-    (app_main.h, my_app.h) or a Qt Widgets header;
+    (app_main.h, my_app.h, root/) or a Qt Widgets header;
   - a file under core/logging/ includes platform/.
 
 A folder is core/X, features/X or shared/X for files under those, the first
@@ -25,7 +25,7 @@ import tempfile
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 GROUPED = ("core", "features", "shared")
-FORBIDDEN_IN_CORE = ("state", "features", "shared", ".")
+FORBIDDEN_IN_CORE = ("state", "features", "shared", "root", ".")
 FALLBACK_WIDGET_HEADERS = {
     "QWidget", "QDialog", "QLabel", "QPushButton", "QApplication", "QMainWindow", "QLayout",
     "QVBoxLayout", "QHBoxLayout", "QGridLayout", "QLineEdit", "QCheckBox", "QFrame", "QMessageBox",
@@ -125,7 +125,7 @@ def check(root, widgets_dir=None):
                 problems.append(f"{where}: core includes the widget header <{target}>")
             continue
         dest = folder_of(target)
-        if source.startswith("core/") and dest in FORBIDDEN_IN_CORE:
+        if source.startswith("core/") and dest.split("/")[0] in FORBIDDEN_IN_CORE:
             problems.append(f"{where}: core includes {target}")
         if source == "core/logging" and dest == "platform":
             problems.append(f"{where}: core/logging includes {target}")
@@ -158,6 +158,10 @@ def self_test():
          ["core/daw/e.cpp:1: core includes state/s.h"]),
         ("relative include", {"core/daw/sub/e.cpp": '#include "../../../shared/w.h"\n', "shared/w.h": "\n"},
          ["core/daw/sub/e.cpp:1: core includes shared/w.h"]),
+        ("core on a grouped folder", {"core/daw/e.cpp": '#include "shared/widgets/w.h"\n#include "features/home/h.h"\n'
+                                      '#include "root/r.h"\n',
+                                      "shared/widgets/w.h": "\n", "features/home/h.h": "\n", "root/r.h": "\n"},
+         ["core includes shared/widgets/w.h", "core includes features/home/h.h", "core includes root/r.h"]),
         ("widget", {"core/daw/e.cpp": "#include <QtWidgets/QLabel>\n#include <QDialog>\n"},
          ["widget header <QtWidgets/QLabel>", "widget header <QDialog>"]),
         ("logging on platform", {"core/logging/l.cpp": '#include "platform/p.h"\n', "platform/p.h": "\n"},

@@ -1,5 +1,6 @@
 #include "state/state_container.h"
 
+#include "core/daw/automations/automations.h"
 #include "core/daw/engine_services.h"
 #include "core/models/audio_format_list.h"
 #include "core/models/export_data_model.h"
@@ -133,5 +134,10 @@ EngineServices &StateContainer::engine()
 PTSLApi &StateContainer::ptslApiProvider() { return engine().ptsl(); }
 
 LocalServerApi &StateContainer::localServerApiProvider() { return engine().localServer(); }
+
+std::unique_ptr<Automations> StateContainer::automationsProvider()
+{
+    return engine().automations(utilityStatesProvider().currentDaw());
+}
 
 } // namespace velto

@@ -3,6 +3,7 @@
 #include "state/state_value.h"
 
 #include <QObject>
+#include <memory>
 
 
 namespace velto {
@@ -21,6 +22,7 @@ class ExportSessionStateNotifier;
 class ExportDataModel;
 class ExportLocalData;
 class AudioFormatList;
+class Automations;
 class EngineServices;
 class LocalServerApi;
 class PTSLApi;
@@ -71,6 +73,9 @@ public:
     EngineServices &engine();
     PTSLApi &ptslApiProvider();
     LocalServerApi &localServerApiProvider();
+    // The print and selection operations of the DAW that `currentDaw` of
+    // the utility states names now; read at the moment of use, not kept.
+    std::unique_ptr<Automations> automationsProvider();
 
 private:
     template <typename T, typename... Args>

@@ -11,8 +11,10 @@
 //             "responses": [                 // used in turn; the last one repeats
 //               {"stdout": "...", "stderr": "...", "exitCode": 0, "sleepMs": 0}]}]}
 //
-// A rule may also give stdout/stderr/exitCode/sleepMs directly. The first
-// rule that matches answers; without one the tool exits 0 silently.
+// A rule may also give stdout/stderr/exitCode/sleepMs directly. A response
+// may also write a file as the real program would ("writeFile": {"path",
+// "bytes"}: that many bytes; 0 leaves an empty file). The first rule that
+// matches answers; without one the tool exits 0 silently.
 
 #include <nlohmann/json.hpp>
 
@@ -157,6 +159,11 @@ int main(int argc, char **argv)
     if (rule.contains("responses") && rule["responses"].is_array() && !rule["responses"].empty()) {
         const auto &list = rule["responses"];
         response = list[std::min<size_t>(static_cast<size_t>(previousUses), list.size() - 1)];
+    }
+    if (response.contains("writeFile") && response["writeFile"].is_object()) {
+        const auto &file = response["writeFile"];
+        std::ofstream out(file.value("path", std::string()), std::ios::binary | std::ios::trunc);
+        out << std::string(static_cast<size_t>(std::max(0, file.value("bytes", 0))), '\0');
     }
     const int sleepMs = response.value("sleepMs", 0);
     if (sleepMs > 0)

@@ -1,5 +1,6 @@
 #include "core/daw/engine_services.h"
 
+#include "core/daw/automations/automations_factory.h"
 #include "core/daw/engine_presenter.h"
 #include "core/daw/ptsl/ptsl_repository.h"
 #include "core/repositories/local_server_repository.h"
@@ -32,6 +33,11 @@ LocalServerApi &EngineServices::localServer()
 void EngineServices::setLocalServer(std::shared_ptr<LocalServerApi> api) { m_localServer = std::move(api); }
 
 EnginePresenter &EngineServices::presenter() { return *m_presenter; }
+
+std::unique_ptr<Automations> EngineServices::automations(Daw daw)
+{
+    return AutomationsFactory::getAutomations(daw, *this);
+}
 
 void EngineServices::setPresenter(std::shared_ptr<EnginePresenter> presenter)
 {

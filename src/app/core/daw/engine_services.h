@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/models/daw.h"
+
 #include <QObject>
 #include <memory>
 
 namespace velto {
 
+class Automations;
 class EnginePresenter;
 class LocalServerApi;
 class PTSLApi;
@@ -29,6 +32,9 @@ public:
     // The local server's client, a LocalServerRepository unless replaced.
     LocalServerApi &localServer();
     void setLocalServer(std::shared_ptr<LocalServerApi> api);
+    // A new implementation of the print and selection operations for the
+    // DAW (see AutomationsFactory); the caller keeps it for one use.
+    std::unique_ptr<Automations> automations(Daw daw);
     // The presenter the UI installed; one that shows nothing before that.
     EnginePresenter &presenter();
     void setPresenter(std::shared_ptr<EnginePresenter> presenter);

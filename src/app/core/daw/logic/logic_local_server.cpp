@@ -11,15 +11,6 @@ namespace {
 
 const QString kCurl = QStringLiteral("curl");
 
-// The text form of a JSON value as the server's fields are shown: strings
-// as they are, anything else in its JSON form.
-QString textOf(const Json &value)
-{
-    if (value.is_string())
-        return QString::fromStdString(value.get<std::string>());
-    return json::dump(value);
-}
-
 QString textEntry(const Json &j, const char *key)
 {
     const auto it = j.find(key);
@@ -29,6 +20,13 @@ QString textEntry(const Json &j, const char *key)
 }
 
 } // namespace
+
+QString textOf(const Json &value)
+{
+    if (value.is_string())
+        return QString::fromStdString(value.get<std::string>());
+    return json::dump(value);
+}
 
 LogicTimeSelection LogicTimeSelection::fromJson(const Json &j)
 {

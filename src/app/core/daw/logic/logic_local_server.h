@@ -31,6 +31,10 @@ struct LogicTimeSelection {
     bool operator==(const LogicTimeSelection &) const = default;
 };
 
+// The text form of a JSON value as the server's fields are shown: strings
+// as they are, anything else in its JSON form ("null", "3", "true").
+QString textOf(const Json &value);
+
 // The argument list of `curl` for one request: "-s", "--max-time", the
 // limit, "-X", the method, the JSON body when given, "-w" with a line break
 // and the status code, and last the address.

@@ -5,6 +5,7 @@
 #include "fakes/fake_local_server.h"
 #include "fakes/fake_tools.h"
 #include "support/console_capture.h"
+#include "support/logic_loopback.h"
 #include "support/run_task.h"
 
 #include <QFileInfo>
@@ -166,27 +167,7 @@ TEST_F(LogicCurlTest, TimeSelectionReadsOnlyObjectsAndLogsFailures)
 
 // The real `curl` against the fake local server: the transport as it runs
 // on a Mac.
-class LogicCurlLoopbackTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (QStandardPaths::findExecutable(kCurl).isEmpty())
-            GTEST_SKIP() << "curl is not installed";
-        ASSERT_NE(server.start(), 0);
-        setLocalServerBaseUrl(server.baseUrl());
-        // A proxy set in the environment must not stand between curl and
-        // the loopback server.
-        m_noProxy = qgetenv("NO_PROXY");
-        qputenv("NO_PROXY", "127.0.0.1,localhost");
-    }
-    void TearDown() override
-    {
-        resetLocalServerBaseUrl();
-        qputenv("NO_PROXY", m_noProxy);
-    }
-    QByteArray m_noProxy;
-    test::FakeLocalServer server;
-};
+using LogicCurlLoopbackTest = test::LogicLoopbackTest;
 
 TEST_F(LogicCurlLoopbackTest, RepliesAndFailuresOfTheServer)
 {

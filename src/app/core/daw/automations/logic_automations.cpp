@@ -1,0 +1,402 @@
+#include "core/daw/automations/logic_automations.h"
+
+#include "core/daw/logic/logic_print_steps.h"
+#include "core/daw/logic/logic_track_reading.h"
+#include "core/daw/pro_tools/bounce_completion.h"
+#include "core/logging/log.h"
+#include "core/logging/print_route.h"
+#include "core/utils/delay.h"
+#include "core/utils/text_utils.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace velto {
+
+namespace {
+
+const QString kStopped = QStringLiteral("Logic export stopped: ");
+
+TrackList selectedOf(const TrackList &tracks)
+{
+    TrackList out;
+    for (const TrackModel &t : tracks)
+        if (t.selected)
+            out << t;
+    return out;
+}
+
+QString customFolder(const ExportDataModel &exportData)
+{
+    return exportData.location ? exportData.location->customDirectory : QString();
+}
+
+// The destination folder must be there before anything in Logic is touched.
+void checkFolder(const QString &folder)
+{
+    if (folder.isEmpty())
+        throw PrintBounceError(kStopped + QStringLiteral("no destination folder is set."));
+    if (!QFileInfo(folder).isDir())
+        throw PrintBounceError(kStopped + QStringLiteral("the destination folder ") + folder +
+                               QStringLiteral(" does not exist."));
+}
+
+// A folder entry's name as bounce names are compared: without its
+// extension and split-channel mark, in lower case.
+QString comparableName(const QString &fileName)
+{
+    static const QRegularExpression extension(QStringLiteral("\\.\\w+$"));
+    static const QRegularExpression channelMark(QStringLiteral("\\.[A-Z]$"));
+    QString name = fileName;
+    name.remove(extension);
+    name.remove(channelMark);
+    return name.toLower();
+}
+
+// True when the folder holds a file of the bounce (or of its split
+// channels) with content.
+bool bounceWritten(const QString &folder, const QString &name)
+{
+    const QString wanted = name.toLower();
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files);
+    return std::any_of(entries.cbegin(), entries.cend(), [&](const QFileInfo &f) {
+        return f.size() > 0 && comparableName(f.fileName()) == wanted;
+    });
+}
+
+QString extensionOf(AudioFormat format)
+{
+    switch (format) {
+    case AudioFormat::mp3:
+        return QStringLiteral(".mp3");
+    case AudioFormat::aiff:
+        return QStringLiteral(".aif");
+    case AudioFormat::wav:
+        break;
+    }
+    return QStringLiteral(".wav");
+}
+
+QString key(size_t index, const QString &part) { return QString::number(index) + u'|' + part; }
+
+// What the mixer holds for one bounce, released whatever happens.
+struct MixerHold {
+    bool solo = true;
+    TrackList targets;
+    bool tracksSet = false;
+    bool clickMuted = false;
+};
+
+QCoro::Task<void> release(MixerHold hold)
+{
+    if (hold.clickMuted)
+        co_await setClickStripMuted(false);
+    if (hold.tracksSet) {
+        if (hold.solo)
+            co_await setTracksToSolo(hold.targets, false);
+        else
+            co_await setTracksToMute(hold.targets, false);
+    }
+}
+
+// Release after a failure: the failure stays the one reported.
+QCoro::Task<void> releaseQuietly(MixerHold hold)
+{
+    try {
+        co_await release(hold);
+    } catch (const std::exception &e) {
+        logDebug(QStringLiteral("Releasing the mixer after a failed bounce failed: ") + errorText(e));
+    }
+}
+
+[[noreturn]] void failForTimeLimit(const QString &name, int limitMs)
+{
+    throw PrintBounceError(kStopped + QStringLiteral("the bounce of ") + name +
+                           QStringLiteral(" did not end within %1 s.").arg(limitMs / 1000.0));
+}
+
+} // namespace
+
+std::vector<LogicAutomations::FormatEntry> LogicAutomations::formatEntries(const ExportDataModel &exportData)
+{
+    std::vector<FormatEntry> entries;
+    if (!exportData.multipleAudioFormats.empty()) {
+        for (size_t i = 0; i < exportData.multipleAudioFormats.size(); ++i) {
+            const MultipleAudioFormatModel &format = exportData.multipleAudioFormats[i];
+            QString suffix;
+            if (i == 0 && !exportData.usePrefixSampleRate)
+                printText(QStringLiteral("DEBUG: Skipping first format for prefix sample rate"));
+            else
+                suffix = generateFormatSuffix(format.sampleRate, format.bitDepth);
+            entries.push_back({format, suffix});
+        }
+        return entries;
+    }
+    MultipleAudioFormatModel format;
+    format.audioFormat = exportData.audioFormat;
+    format.bitDepth = exportData.bitDepth;
+    format.sampleRate = exportData.sampleRate;
+    format.normalize = exportData.normalize;
+    format.includeMp3 = exportData.includeMp3;
+    format.mp3Quality = exportData.mp3Quality;
+    format.includeAudioTail = exportData.includeAudioTail;
+    format.addToProject = exportData.addToProject;
+    format.includeAutomations = exportData.includeAutomations;
+    format.bypassEffects = exportData.bypassEffects;
+    entries.push_back({format, QString()});
+    return entries;
+}
+
+ExportDataModel LogicAutomations::perFormatData(const ExportDataModel &exportData,
+                                                const MultipleAudioFormatModel &format)
+{
+    ExportDataModel d;
+    d.baseFileName = exportData.baseFileName;
+    d.fileSuffixes = exportData.fileSuffixes;
+    d.method = exportData.method;
+    d.location = exportData.location;
+    d.timeRangeOn = exportData.timeRangeOn;
+    d.timeRangeStart = exportData.timeRangeStart;
+    d.timeRangeEnd = exportData.timeRangeEnd;
+    d.includeMaster = exportData.includeMaster;
+    d.bounceSecondCyclePass = exportData.bounceSecondCyclePass;
+    d.audioFormat = format.audioFormat;
+    d.includeMp3 = format.includeMp3;
+    d.mp3Quality = format.mp3Quality;
+    d.normalize = format.normalize;
+    d.fileFormat = format.fileFormat;
+    d.bitDepth = format.bitDepth;
+    d.sampleRate = format.sampleRate;
+    d.routeOutput = format.routeOutput;
+    d.includeAudioTail = format.includeAudioTail;
+    d.addToProject = format.addToProject;
+    d.includeAutomations = format.includeAutomations;
+    d.bypassEffects = format.bypassEffects;
+    return d;
+}
+
+QString LogicAutomations::freeFileName(const QString &folder, const QString &name)
+{
+    QSet<QString> taken;
+    for (const QFileInfo &entry : QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        taken.insert(comparableName(entry.fileName()));
+    QString chosen = name;
+    for (int n = 1; taken.contains(chosen.toLower()); ++n) {
+        printText(QStringLiteral("File already exists"));
+        chosen = name + u'_' + QString::number(n);
+    }
+    logDebug(QStringLiteral("finalFileName: ") + chosen);
+    return chosen;
+}
+
+QString LogicAutomations::bouncePath(const QString &folder, const QString &name, AudioFormat format)
+{
+    return folder + u'/' + name + extensionOf(format);
+}
+
+QCoro::Task<PrintBounceResult> LogicAutomations::bounceMix(ExportDataModel exportData, PrintModel print,
+                                                           StopToken stop)
+{
+    if (!exportData.includeMaster && print.selected) {
+        const TrackList tracks = print.tracks;
+        co_return co_await bounceWithoutMaster(exportData, print, tracks, stop);
+    }
+    PrintBounceResult result;
+    if (!exportData.includeMaster || !print.selected) {
+        result.ending = PrintBounceResult::Ending::skipped;
+        result.completedBounceKeys = print.completedBounceKeys;
+        co_return result;
+    }
+
+    co_await delay(1000);
+    const std::vector<FormatEntry> entries = formatEntries(exportData);
+    QSet<QString> done = print.completedBounceKeys;
+    // A run that resumes keeps the files of the parts done before.
+    if (!done.isEmpty())
+        result.paths = print.paths;
+
+    std::exception_ptr failure;
+    try {
+        for (size_t i = 0; i < entries.size() && result.ending == PrintBounceResult::Ending::done; ++i) {
+            if (stop.stop_requested()) {
+                logDebug(QStringLiteral("Bounce cancelled — skipping remaining formats for ") + print.name);
+                result.ending = PrintBounceResult::Ending::cancelled;
+                break;
+            }
+            const FormatEntry &entry = entries[i];
+            // The bounces of this format: the print as a whole, or each of
+            // its selected tracks alone.
+            std::vector<std::pair<QString, TrackList>> parts;
+            if (!print.format.individualTracks) {
+                parts.emplace_back(key(i, QStringLiteral("all")), print.tracks);
+            } else {
+                for (const TrackModel &track : print.tracks)
+                    if (track.selected)
+                        parts.emplace_back(key(i, track.id), TrackList{track});
+            }
+            for (const auto &part : parts) {
+                const QString &partKey = part.first;
+                if (print.format.individualTracks && stop.stop_requested()) {
+                    logDebug(QStringLiteral("Bounce cancelled — skipping remaining tracks for ") + print.name);
+                    result.ending = PrintBounceResult::Ending::cancelled;
+                    break;
+                }
+                if (done.contains(partKey))
+                    continue;
+                const BounceOutcome outcome =
+                    co_await bounceWithFormat(exportData, print, part.second, entry.format, entry.suffix, stop);
+                if (outcome.cancelled) {
+                    result.ending = PrintBounceResult::Ending::cancelled;
+                    break;
+                }
+                result.paths << outcome.path;
+                done.insert(partKey);
+            }
+            if (result.ending == PrintBounceResult::Ending::done && i + 1 < entries.size())
+                co_await delay(1500);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+
+    if (failure) {
+        result.ending = PrintBounceResult::Ending::failed;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception &e) {
+            result.error = errorText(e);
+        }
+        result.completedBounceKeys = done;
+        co_return result;
+    }
+    if (result.ending == PrintBounceResult::Ending::cancelled) {
+        result.completedBounceKeys = done;
+        co_return result;
+    }
+    co_await delay(1000);
+    co_return result;
+}
+
+QCoro::Task<LogicAutomations::BounceOutcome>
+LogicAutomations::bounceWithFormat(ExportDataModel exportData, PrintModel print, TrackList tracks,
+                                   MultipleAudioFormatModel format, QString suffix, StopToken stop)
+{
+    const QString folder = customFolder(exportData);
+    checkFolder(folder);
+
+    MixerHold hold;
+    hold.solo = print.isSetSoloExport;
+    hold.targets = selectedOf(tracks);
+
+    co_await preparePrint();
+    hold.targets = co_await resolveChannelLabels(hold.targets);
+    co_await unSoloTracks();
+    co_await delay(300);
+    co_await deselectAll();
+    co_await delay(500);
+
+    BounceOutcome outcome;
+    std::exception_ptr failure;
+    try {
+        hold.tracksSet = true;
+        if (hold.solo)
+            co_await setTracksToSolo(hold.targets);
+        else
+            co_await setTracksToMute(hold.targets);
+        hold.clickMuted = true;
+        co_await setClickStripMuted(true);
+        co_await delay(800);
+
+        const ExportDataModel perFormat = perFormatData(exportData, format);
+        co_await openBouncePcm(perFormat);
+        co_await delay(200);
+        co_await setPcmParams(perFormat, print.format.channel);
+        co_await delay(200);
+
+        std::vector<std::optional<QString>> parts{exportData.baseFileName, print.name};
+        if (hold.targets.size() == 1)
+            parts.emplace_back(hold.targets.first().name);
+        parts.emplace_back(suffix);
+        const QString fileName = freeFileName(folder, joinNameParts(parts));
+
+        co_await startBounce(fileName, folder);
+        co_await delay(1000);
+        const LogicBounceEnd end = co_await checkIfBounceIsDone(stop, m_bounceLimitMs);
+        if (end == LogicBounceEnd::timeLimit)
+            failForTimeLimit(fileName, m_bounceLimitMs);
+        if (end == LogicBounceEnd::cancelled) {
+            outcome.cancelled = true;
+        } else {
+            const bool stable = co_await waitForBounceFileStable(folder, fileName);
+            Q_UNUSED(stable);
+            if (!bounceWritten(folder, fileName))
+                throw PrintBounceError(kStopped + QStringLiteral("Logic Pro did not write the bounce ") + fileName +
+                                       QStringLiteral(" (no file with content in ") + folder + QStringLiteral(")."));
+            outcome.path = bouncePath(folder, fileName, format.audioFormat);
+        }
+        hold.clickMuted = false;
+        co_await setClickStripMuted(false);
+        hold.tracksSet = false;
+        if (hold.solo)
+            co_await setTracksToSolo(hold.targets, false);
+        else
+            co_await setTracksToMute(hold.targets, false);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        co_await releaseQuietly(hold);
+        std::rethrow_exception(failure);
+    }
+    co_return outcome;
+}
+
+QCoro::Task<PrintBounceResult> LogicAutomations::bounceWithoutMaster(ExportDataModel exportData, PrintModel print,
+                                                                     TrackList tracks, StopToken stop)
+{
+    PrintBounceResult result;
+    try {
+        const QString folder = customFolder(exportData);
+        checkFolder(folder);
+        if (exportData.audioFormat == AudioFormat::mp3)
+            result.warnings << withoutMasterMp3Warning();
+
+        QStringList names;
+        for (const TrackModel &t : selectedOf(tracks))
+            names << t.name;
+        co_await selectTracks(names);
+        co_await delay(400);
+        if (print.format.individualTracks)
+            openExportSingle();
+        else
+            openExportMulti();
+        co_await delay(600);
+        co_await setAndStartBounceWithoutMaster(exportData, print);
+        co_await delay(1500);
+        const LogicBounceEnd end = co_await checkIfBounceIsDone(stop, m_bounceLimitMs);
+        const QString prefix = exportData.baseFileName + print.name;
+        if (end == LogicBounceEnd::timeLimit)
+            failForTimeLimit(prefix, m_bounceLimitMs);
+        if (end == LogicBounceEnd::cancelled) {
+            result.ending = PrintBounceResult::Ending::cancelled;
+            co_return result;
+        }
+        const bool stable = co_await waitForBounceFileStable(folder, prefix);
+        if (!stable)
+            throw PrintBounceError(kStopped + QStringLiteral("Logic Pro did not write the export ") + prefix +
+                                   QStringLiteral(" (no file with content in ") + folder + QStringLiteral(")."));
+    } catch (const std::exception &e) {
+        result.ending = PrintBounceResult::Ending::failed;
+        result.error = errorText(e);
+    }
+    co_return result;
+}
+
+QCoro::Task<TrackList> LogicAutomations::getSelectedTracks() { co_return co_await getSelectedLogicTracks(); }
+
+QCoro::Task<TrackList> LogicAutomations::getAllTracks() { co_return co_await getAllLogicTracks(); }
+
+QCoro::Task<int> LogicAutomations::getDefaultSampleRate() { co_return co_await getLogicDefaultSampleRate(); }
+
+} // namespace velto

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/daw/automations/automations.h"
+#include "core/daw/logic/logic_bounce_windows.h"
+#include "core/models/multiple_audio_format_model.h"
+
+#include <QString>
+#include <vector>
+
+namespace velto {
+
+// Logic Pro: prints through the Bounce window (with the master) or the
+// export of the selected tracks (without it), driven by AppleScript and the
+// local server. Holds nothing; every operation starts from scratch.
+class LogicAutomations : public Automations {
+public:
+    struct FormatEntry {
+        MultipleAudioFormatModel format;
+        QString suffix; // appended to the file name; "" for none
+    };
+
+    // With the master, one bounce per audio format and per print or, for
+    // individual tracks, per selected track, skipping the parts named by
+    // the print's completed bounce keys. Without the master, one export of
+    // the print's selected tracks. An unselected print is skipped.
+    //
+    // A failure ends the print as failed with its text; solos, mutes and
+    // the Click mute already set are released first. A stop is read
+    // between formats, between tracks and while a bounce runs; the print
+    // then ends as cancelled. The result carries the completed keys (none
+    // after a run to the end) and, when resuming, the print's earlier paths.
+    QCoro::Task<PrintBounceResult> bounceMix(ExportDataModel exportData, PrintModel print, StopToken stop) override;
+
+    QCoro::Task<TrackList> getSelectedTracks() override;
+    QCoro::Task<TrackList> getAllTracks();
+    QCoro::Task<int> getDefaultSampleRate();
+
+    // The formats of a print with the master: the export data's own
+    // formats (the first without a suffix unless usePrefixSampleRate is on),
+    // or one made from the export data's fields.
+    static std::vector<FormatEntry> formatEntries(const ExportDataModel &exportData);
+    // The settings one bounce reads: the run's fields from the export data,
+    // the audio fields from the format.
+    static ExportDataModel perFormatData(const ExportDataModel &exportData, const MultipleAudioFormatModel &format);
+    // The bounce file name: "<name>" when free in the folder, else
+    // "<name>_1", "<name>_2", ... Names already there are compared without
+    // their extension and split-channel mark (".L"), ignoring case.
+    static QString freeFileName(const QString &folder, const QString &name);
+    // The path the bounce of `name` writes in `folder` for the format.
+    static QString bouncePath(const QString &folder, const QString &name, AudioFormat format);
+
+    // How one bounce ended.
+    struct BounceOutcome {
+        bool cancelled = false;
+        QString path;
+    };
+    // One bounce of the given tracks in one format.
+    QCoro::Task<BounceOutcome> bounceWithFormat(ExportDataModel exportData, PrintModel print, TrackList tracks,
+                                                MultipleAudioFormatModel format, QString suffix, StopToken stop);
+    // The export of the selected tracks without the master.
+    QCoro::Task<PrintBounceResult> bounceWithoutMaster(ExportDataModel exportData, PrintModel print,
+                                                       TrackList tracks, StopToken stop);
+
+    // The limit of the wait for a bounce to end; tests shorten it.
+    void setBounceLimitMs(int ms) { m_bounceLimitMs = ms; }
+
+private:
+    int m_bounceLimitMs = kLogicBounceLimitMs;
+};
+
+} // namespace velto

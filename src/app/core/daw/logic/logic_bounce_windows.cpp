@@ -1,0 +1,133 @@
+#include "core/daw/logic/logic_bounce_windows.h"
+
+#include "core/daw/logic/logic_print_steps.h"
+#include "core/daw/logic/logic_process.h"
+#include "core/daw/scripts/logic_window_scripts.h"
+#include "core/logging/log.h"
+#include "core/utils/delay.h"
+#include "core/utils/task_spawner.h"
+
+namespace velto {
+
+namespace {
+
+int flag(bool value) { return value ? 1 : 0; }
+
+// Runs a script whose answer is not read.
+QCoro::Task<void> runUnread(QString script)
+{
+    const ScriptResult unused = co_await runLogicScript(std::move(script));
+    Q_UNUSED(unused);
+}
+
+void startUnread(const QString &script, const QString &where)
+{
+    spawnGuarded(runUnread(script), where);
+}
+
+constexpr int kBounceFirstLookMs = 2000;
+constexpr int kBounceLookMs = 300;
+
+} // namespace
+
+QCoro::Task<void> openBouncePcm(ExportDataModel perFormat)
+{
+    co_await openBounceWithRange(perFormat.timeRangeOn, perFormat.timeRangeStart, perFormat.timeRangeEnd);
+    const QString script = scripts::buildOpenBouncePcmScript(
+        scripts::logicMethodItem(perFormat.method), flag(perFormat.bounceSecondCyclePass),
+        flag(perFormat.includeAudioTail), scripts::logicNormalizeItem(perFormat.normalize));
+    co_await runUnread(script);
+}
+
+QCoro::Task<void> setPcmParams(ExportDataModel perFormat, Channel channel)
+{
+    if (perFormat.audioFormat == AudioFormat::mp3) {
+        co_await setMp3Parameters(perFormat.mp3Quality);
+        co_return;
+    }
+    const QString script = scripts::buildSetPcmParamsScript(
+        scripts::logicFileTypeText(perFormat.audioFormat), scripts::logicBitDepthText(perFormat.bitDepth),
+        scripts::logicSampleRateText(perFormat.sampleRate), scripts::logicChannelFormatText(channel),
+        flag(perFormat.addToProject));
+    co_await runUnread(script);
+}
+
+QCoro::Task<void> setMp3Parameters(MP3Quality quality)
+{
+    const auto [stereo, mono] = scripts::logicMp3BitRates(quality);
+    const QString script = scripts::buildSetMp3ParametersScript(mono, stereo);
+    co_await runUnread(script);
+}
+
+QCoro::Task<void> startBounce(QString fileName, QString folder)
+{
+    const QString script = scripts::buildStartBounceScript(fileName, folder);
+    co_await runUnread(script);
+}
+
+QCoro::Task<LogicBounceEnd> checkIfBounceIsDone(StopToken stop, int limitMs)
+{
+    co_await delay(kBounceFirstLookMs);
+    int waited = kBounceFirstLookMs;
+    const QString probe = scripts::logicBounceProbeScript();
+    while (true) {
+        if (stop.stop_requested())
+            co_return LogicBounceEnd::cancelled;
+        const ScriptResult r = co_await runLogicScript(probe);
+        if (!r.stderrText.contains(scripts::kLogicBouncingMarker))
+            co_return LogicBounceEnd::done;
+        if (waited >= limitMs)
+            co_return LogicBounceEnd::timeLimit;
+        co_await delay(kBounceLookMs);
+        waited += kBounceLookMs;
+    }
+}
+
+QCoro::Task<void> setClickStripMuted(bool muted)
+{
+    const QString script = scripts::buildClickStripMuteScript(muted);
+    co_await runUnread(script);
+}
+
+QCoro::Task<void> deselectAll()
+{
+    const QString script = scripts::logicDeselectAllScript();
+    co_await runUnread(script);
+}
+
+QCoro::Task<void> selectTracks(QStringList names)
+{
+    const QString script = scripts::buildSelectTracksScript(names);
+    co_await runUnread(script);
+}
+
+void openExportMulti() { startUnread(scripts::logicOpenExportMultiScript(), QStringLiteral("openExportMulti")); }
+
+void openExportSingle() { startUnread(scripts::logicOpenExportSingleScript(), QStringLiteral("openExportSingle")); }
+
+QString withoutMasterMp3Warning()
+{
+    return QStringLiteral("Logic exports selected tracks without the master as WAVE only; MP3 was not written.");
+}
+
+QCoro::Task<void> setAndStartBounceWithoutMaster(ExportDataModel exportData, PrintModel print)
+{
+    co_await delay(400);
+    if (exportData.audioFormat == AudioFormat::mp3)
+        logDebug(QStringLiteral("Logic without-master export has no MP3 option — exporting WAV instead"));
+    scripts::ExportWithoutMasterValues values;
+    values.fileType = scripts::logicFileTypeText(exportData.audioFormat);
+    values.bitDepth = scripts::logicBitDepthText(exportData.bitDepth);
+    values.bypassEffects = flag(exportData.bypassEffects);
+    values.audioTail = flag(exportData.includeAudioTail);
+    values.automation = flag(exportData.includeAutomations);
+    values.normalizeItem = scripts::logicNormalizeItem(exportData.normalize);
+    values.addToProject = flag(exportData.addToProject);
+    values.customText = exportData.baseFileName + print.name;
+    values.folder = exportData.location ? exportData.location->customDirectory : QString();
+    const QString script = scripts::buildExportWithoutMasterScript(values);
+    startUnread(script, QStringLiteral("setAndStartBounceWithoutMaster"));
+    logDebug(script);
+}
+
+} // namespace velto

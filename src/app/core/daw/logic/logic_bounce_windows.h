@@ -1,0 +1,55 @@
+#pragma once
+
+// Driving Logic Pro's windows during a print: the Bounce window and its
+// save panel, the wait for the bounce to end, the Click strip, the mixer's
+// Deselect All, the selection in the Tracks area and the export dialog of
+// selected tracks. Script failures are not read: a failed script does not
+// stop the print (a bounce that was not written shows as a missing file).
+
+#include "core/models/export_data_model.h"
+#include "core/models/print_model.h"
+#include "core/utils/stop_token.h"
+
+#include <QString>
+#include <QStringList>
+#include <qcoro/qcorotask.h>
+
+namespace velto {
+
+// The longest a Logic bounce is waited for, as a Pro Tools real-time bounce.
+inline constexpr int kLogicBounceLimitMs = 7'200'000;
+
+// Opens the Bounce window with the range (see openBounceWithRange) and sets
+// its destination, mode, second-cycle pass, audio tail and normalize.
+QCoro::Task<void> openBouncePcm(ExportDataModel perFormat);
+// File type, bit depth, sample rate, channel format and add-to-project;
+// for mp3 only the MP3 settings.
+QCoro::Task<void> setPcmParams(ExportDataModel perFormat, Channel channel);
+QCoro::Task<void> setMp3Parameters(MP3Quality quality);
+// Names the file, chooses the folder and starts the bounce.
+QCoro::Task<void> startBounce(QString fileName, QString folder);
+
+enum class LogicBounceEnd { done, cancelled, timeLimit };
+// Waits 2 s, then looks every 0.3 s whether the bounce still runs; ends
+// when it does not, when a stop is requested, or after `limitMs`.
+QCoro::Task<LogicBounceEnd> checkIfBounceIsDone(StopToken stop, int limitMs = kLogicBounceLimitMs);
+
+QCoro::Task<void> setClickStripMuted(bool muted);
+QCoro::Task<void> deselectAll();
+// Selects exactly the named tracks in the Tracks area.
+QCoro::Task<void> selectTracks(QStringList names);
+
+// Open the export dialog; the script is started and not waited for.
+void openExportMulti();
+void openExportSingle();
+
+// The warning a without-master print carries when MP3 was asked: that
+// export can only write WAVE.
+QString withoutMasterMp3Warning();
+
+// Fills the export dialog from the export data and the print and starts
+// the export: waits 400 ms, starts the script without waiting for it and
+// logs its text.
+QCoro::Task<void> setAndStartBounceWithoutMaster(ExportDataModel exportData, PrintModel print);
+
+} // namespace velto

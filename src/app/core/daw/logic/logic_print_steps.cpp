@@ -1,0 +1,106 @@
+#include "core/daw/logic/logic_print_steps.h"
+
+#include "core/daw/logic/logic_export_errors.h"
+#include "core/daw/logic/logic_local_server.h"
+#include "core/logging/log.h"
+
+namespace velto {
+
+QString generateFormatSuffix(int sampleRate, int bitDepth)
+{
+    QString rate;
+    if (sampleRate < 1000)
+        rate = QString::number(sampleRate);
+    else if (sampleRate % 1000 == 0)
+        rate = QString::number(sampleRate / 1000) + u'k';
+    else
+        rate = QString::number(sampleRate / 1000.0, 'f', 1).replace(u'.', u'-') + u'k';
+    return rate + u'@' + QString::number(bitDepth);
+}
+
+QCoro::Task<void> preparePrint()
+{
+    const LocalServerReply reply = co_await postLocalServer(QStringLiteral("/prepare_print"), std::nullopt, 120);
+    logDebug(QStringLiteral("prepare_print ") + QString::number(reply.status) + QStringLiteral(": ") + reply.body);
+    if (reply.status != 200)
+        throw LogicPrepareException(localServerDetail(reply));
+}
+
+QCoro::Task<void> openBounceWithRange(bool timeRangeOn, QString start, QString end)
+{
+    const LocalServerReply opened =
+        co_await postLocalServer(QStringLiteral("/open_bounce_dialog"), std::nullopt, 30);
+    if (opened.status != 200) {
+        const QString detail = localServerDetail(opened);
+        logDebug(QStringLiteral("open_bounce_dialog ") + QString::number(opened.status) + QStringLiteral(": ") +
+                 detail);
+        throw LogicPrepareException(detail);
+    }
+    if (!timeRangeOn || start.isEmpty() || end.isEmpty()) {
+        logDebug(QStringLiteral("bounce range: Time range off, keeping the range proposed by Logic"));
+        co_return;
+    }
+    Json body = Json::object();
+    body["start"] = start;
+    body["end"] = end;
+    const LocalServerReply ranged = co_await postLocalServer(QStringLiteral("/set_bounce_range"), body, 30);
+    const QString shown = ranged.status == 200 ? ranged.body : localServerDetail(ranged);
+    logDebug(QStringLiteral("set_bounce_range ") + start + u'-' + end + u' ' + QString::number(ranged.status) +
+             QStringLiteral(": ") + shown);
+    if (ranged.status != 200)
+        throw LogicPrepareException(localServerDetail(ranged));
+}
+
+QCoro::Task<void> setStripButtons(QString action, QString button, bool engaged, std::optional<TrackList> targets)
+{
+    Json targetList = Json::array();
+    for (const TrackModel &track : targets.value_or(TrackList{}))
+        targetList.push_back(Json{{"label", track.channelLabel}, {"name", track.name}});
+    Json body = Json::object();
+    body["targets"] = std::move(targetList);
+    body["button"] = button;
+    body["engaged"] = engaged;
+    body["all"] = !targets.has_value();
+
+    const LocalServerReply reply = co_await postLocalServer(QStringLiteral("/set_strip_buttons"), body, 240);
+    logDebug(QStringLiteral("set_strip_buttons ") + action + u' ' + QString::number(reply.status) +
+             QStringLiteral(": ") + reply.body);
+    if (reply.status != 200)
+        throw LogicStripActionException(action, {}, localServerDetail(reply));
+    const Json decoded = json::parse(reply.body);
+    QStringList failed;
+    if (decoded.is_object()) {
+        const auto it = decoded.find("failed");
+        if (it != decoded.end() && it->is_array())
+            for (const Json &name : *it)
+                failed << textOf(name);
+    }
+    if (!failed.isEmpty())
+        throw LogicStripActionException(action, failed);
+}
+
+QCoro::Task<void> setTracksToSolo(TrackList tracks, bool engaged)
+{
+    const QString action = engaged ? QStringLiteral("solo") : QStringLiteral("un-solo");
+    const QString button = QStringLiteral("solo");
+    std::optional<TrackList> targets(std::move(tracks));
+    co_await setStripButtons(action, button, engaged, std::move(targets));
+}
+
+QCoro::Task<void> setTracksToMute(TrackList tracks, bool engaged)
+{
+    const QString action = engaged ? QStringLiteral("mute") : QStringLiteral("un-mute");
+    const QString button = QStringLiteral("mute");
+    std::optional<TrackList> targets(std::move(tracks));
+    co_await setStripButtons(action, button, engaged, std::move(targets));
+}
+
+QCoro::Task<void> unSoloTracks()
+{
+    logDebug(QStringLiteral("unSoloTracks called"));
+    const QString action = QStringLiteral("clear solo on");
+    const QString button = QStringLiteral("solo");
+    co_await setStripButtons(action, button, false, std::nullopt);
+}
+
+} // namespace velto

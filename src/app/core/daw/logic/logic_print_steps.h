@@ -1,0 +1,37 @@
+#pragma once
+
+// The steps of a Logic Pro print that the local server performs: preparing
+// Logic, opening the Bounce window with its range, and pressing the solo
+// and mute buttons of mixer strips; and the file-name suffix of a format.
+
+#include "core/models/track_model.h"
+
+#include <QString>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace velto {
+
+// "<rate part>@<bit depth>": 44100/24 -> "44-1k@24", 48000/16 -> "48k@16".
+QString generateFormatSuffix(int sampleRate, int bitDepth);
+
+// POST "/prepare_print"; fails with LogicPrepareException.
+QCoro::Task<void> preparePrint();
+
+// POST "/open_bounce_dialog", then, when the time range is on and both ends
+// are given, POST "/set_bounce_range". Fails with LogicPrepareException.
+QCoro::Task<void> openBounceWithRange(bool timeRangeOn, QString start, QString end);
+
+// POST "/set_strip_buttons" for the targets (none: every strip). Fails with
+// LogicStripActionException naming `action` and the strips the server
+// reports as failed.
+QCoro::Task<void> setStripButtons(QString action, QString button, bool engaged,
+                                  std::optional<TrackList> targets);
+
+// Solo or mute the tracks ("solo"/"un-solo", "mute"/"un-mute").
+QCoro::Task<void> setTracksToSolo(TrackList tracks, bool engaged = true);
+QCoro::Task<void> setTracksToMute(TrackList tracks, bool engaged = true);
+// Clears every solo of the mixer.
+QCoro::Task<void> unSoloTracks();
+
+} // namespace velto

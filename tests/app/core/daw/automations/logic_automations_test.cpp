@@ -1,0 +1,424 @@
+#include "core/daw/automations/logic_automations.h"
+
+#include "core/daw/logic/logic_print_steps.h"
+#include "core/utils/delay.h"
+#include "fakes/fake_tools.h"
+#include "support/console_capture.h"
+#include "support/logic_loopback.h"
+#include "support/run_task.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace velto::test {
+namespace {
+
+const QString kOsascript = QStringLiteral("osascript");
+
+// What a Logic script is, from a distinctive part of its text.
+QString scriptName(const QString &script)
+{
+    const struct {
+        const char *part;
+        const char *name;
+    } names[] = {{"Deselect All", "script deselect all"},
+                 {"is not \"on\" then", "script click mute on"},
+                 {"is not \"off\" then", "script click mute off"},
+                 {"modePopup", "script open bounce"},
+                 {"Drag elements to the field below", "script export dialog"},
+                 {"mp3Box", "script mp3 settings"},
+                 {"bounceGroup whose value is \"AIFF\"", "script pcm settings"},
+                 {"go-to sheet not found", "script start bounce"},
+                 {"@@@BOUNCING@@@", "script bounce probe"},
+                 {"targetNames", "script select tracks"},
+                 {"Selection as Audio File", "script export multi"},
+                 {"keystroke \"e\"", "script export single"}};
+    for (const auto &n : names)
+        if (script.contains(QString::fromUtf8(n.part)))
+            return QString::fromUtf8(n.name);
+    return QStringLiteral("script ?");
+}
+
+TrackModel track(const char *id, const char *name, bool selected = true, const char *label = "")
+{
+    return TrackModel({.id = QString::fromUtf8(id),
+                       .name = QString::fromUtf8(name),
+                       .selected = selected,
+                       .channelLabel = QString::fromUtf8(label)});
+}
+
+class LogicPrintTest : public LogicLoopbackTest {
+protected:
+    void SetUp() override
+    {
+        LogicLoopbackTest::SetUp();
+        if (IsSkipped())
+            return;
+        setDelayPace(0.001);
+        ASSERT_TRUE(folder.isValid());
+        // Each request notes how many scripts ran before it, so requests and
+        // scripts can be read back as one sequence.
+        server.setRequestObserver([this](const RecordedRequest &r) {
+            QString line = r.method + u' ' + r.path;
+            if (!r.query.isEmpty())
+                line += u'?' + r.query.toString();
+            arrivals.append({static_cast<int>(tools.callsOf(kOsascript).size()), line, r.body});
+        });
+        exportData.baseFileName = QStringLiteral("Song");
+        exportData.location = LocationModel(false, folder.path());
+        print.name = QStringLiteral("Drums");
+        print.selected = true;
+        print.tracks = {track("1", "Kick", true, "Audio 1"), track("2", "Snare", true, "Audio 2")};
+    }
+    void TearDown() override
+    {
+        setDelayPace(1.0);
+        LogicLoopbackTest::TearDown();
+    }
+
+    // The fake Logic writes the bounce of `name` when its bounce is started.
+    void bounceWrites(const QString &name, const QString &extension = QStringLiteral(".wav"), int bytes = 4096)
+    {
+        tools.addRule({{"tool", "osascript"},
+                       {"contains", Json::array({"go-to sheet not found", ("set fileName to \"" + name + "\"")})},
+                       {"writeFile", {{"path", folder.filePath(name + extension)}, {"bytes", bytes}}}});
+    }
+
+    PrintBounceResult bounce(StopToken stop = {})
+    {
+        return runTask(logic.bounceMix(exportData, print, stop), 30000);
+    }
+
+    // Requests and scripts in the order they happened.
+    QStringList sequence() const
+    {
+        const auto scripts = tools.callsOf(kOsascript);
+        QStringList out;
+        int next = 0;
+        for (const Arrival &a : arrivals) {
+            for (; next < a.scriptsBefore; ++next)
+                out << scriptName(scripts[next].argv.value(1));
+            out << a.line;
+        }
+        for (; next < scripts.size(); ++next)
+            out << scriptName(scripts[next].argv.value(1));
+        return out;
+    }
+    QList<Json> bodiesOf(const QString &line) const
+    {
+        QList<Json> out;
+        for (const Arrival &a : arrivals)
+            if (a.line == line)
+                out << json::parse(a.body);
+        return out;
+    }
+    QStringList scriptsCalled() const
+    {
+        QStringList out;
+        for (const auto &c : tools.callsOf(kOsascript))
+            out << scriptName(c.argv.value(1));
+        return out;
+    }
+
+    struct Arrival {
+        int scriptsBefore = 0;
+        QString line;
+        QByteArray body;
+    };
+    QList<Arrival> arrivals;
+    FakeTools tools{{QStringLiteral("pgrep"), kOsascript}};
+    ConsoleCapture console;
+    QTemporaryDir folder;
+    LogicAutomations logic;
+    ExportDataModel exportData;
+    PrintModel print;
+};
+
+const QString kPrepare = QStringLiteral("POST /prepare_print");
+const QString kStrips = QStringLiteral("POST /set_strip_buttons");
+const QString kOpenBounce = QStringLiteral("POST /open_bounce_dialog");
+const QString kRange = QStringLiteral("POST /set_bounce_range");
+const QString kLabels = QStringLiteral("GET /mixer_strips?render=1");
+
+TEST_F(LogicPrintTest, PrintWithTheMasterRunsItsStepsInOrderAndRecordsThePath)
+{
+    print.tracks.append(track("3", "Bass")); // no label yet
+    server.setMixerStrips(Json::array({Json{{"name", "Kick"}, {"label", "Audio 1"}},
+                                       Json{{"name", "Snare"}, {"label", "Audio 2"}},
+                                       Json{{"name", "Bass"}, {"label", "Audio 3"}}}));
+    exportData.timeRangeOn = true;
+    exportData.timeRangeStart = QStringLiteral("5 1 1 1");
+    exportData.timeRangeEnd = QStringLiteral("9 1 1 1");
+    bounceWrites(QStringLiteral("Song_Drums"));
+
+    const PrintBounceResult result = bounce();
+    EXPECT_EQ(result.ending, PrintBounceResult::Ending::done) << result.error.toStdString();
+    EXPECT_EQ(result.paths, QStringList{folder.filePath(QStringLiteral("Song_Drums.wav"))});
+    EXPECT_TRUE(result.completedBounceKeys.isEmpty());
+    EXPECT_EQ(sequence(),
+              (QStringList{kPrepare, kLabels, kStrips, QStringLiteral("script deselect all"), kStrips,
+                           QStringLiteral("script click mute on"), kOpenBounce, kRange,
+                           QStringLiteral("script open bounce"), QStringLiteral("script pcm settings"),
+                           QStringLiteral("script start bounce"), QStringLiteral("script bounce probe"),
+                           QStringLiteral("script click mute off"), kStrips}));
+
+    const QList<Json> strips = bodiesOf(kStrips);
+    ASSERT_EQ(strips.size(), 3);
+    EXPECT_EQ(strips[0], Json({{"targets", Json::array()}, {"button", "solo"}, {"engaged", false}, {"all", true}}));
+    const Json targets = Json::array({Json{{"label", "Audio 1"}, {"name", "Kick"}},
+                                      Json{{"label", "Audio 2"}, {"name", "Snare"}},
+                                      Json{{"label", "Audio 3"}, {"name", "Bass"}}});
+    EXPECT_EQ(strips[1], Json({{"targets", targets}, {"button", "solo"}, {"engaged", true}, {"all", false}}));
+    EXPECT_EQ(strips[2], Json({{"targets", targets}, {"button", "solo"}, {"engaged", false}, {"all", false}}));
+    EXPECT_EQ(bodiesOf(kRange), QList<Json>{Json({{"start", "5 1 1 1"}, {"end", "9 1 1 1"}})});
+}
+
+TEST_F(LogicPrintTest, MutePrintOfUnselectedTracksStillBouncesWithAnEmptyTargetList)
+{
+    print.isSetSoloExport = false;
+    print.tracks = {track("1", "Kick", false, "Audio 1")};
+    bounceWrites(QStringLiteral("Song_Drums"));
+    EXPECT_EQ(bounce().ending, PrintBounceResult::Ending::done);
+    const QList<Json> strips = bodiesOf(kStrips);
+    ASSERT_EQ(strips.size(), 3);
+    EXPECT_EQ(strips[1], Json({{"targets", Json::array()}, {"button", "mute"}, {"engaged", true}, {"all", false}}));
+    EXPECT_EQ(strips[2]["engaged"], false);
+    EXPECT_TRUE(console.contains(QStringLiteral("set_strip_buttons un-mute 200: {\"failed\":[]}")));
+}
+
+TEST_F(LogicPrintTest, UnselectedPrintOrNoMasterWithoutSelectionDoNothing)
+{
+    for (const bool master : {true, false}) {
+        exportData.includeMaster = master;
+        print.selected = false;
+        EXPECT_EQ(bounce().ending, PrintBounceResult::Ending::skipped);
+    }
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_TRUE(tools.callsOf(kOsascript).isEmpty());
+}
+
+TEST_F(LogicPrintTest, TakenNamesGetTheNextNumber)
+{
+    const struct {
+        QStringList existing;
+        const char *expected;
+    } cases[] = {
+        {{}, "Mix"},
+        {{QStringLiteral("Mix.wav"), QStringLiteral("Mix.L.aif")}, "Mix_1"},
+        {{QStringLiteral("mix.R.wav"), QStringLiteral("Mix_1.mp3")}, "Mix_2"},
+        {{QStringLiteral("Mix_2.wav"), QStringLiteral("Mixdown.wav")}, "Mix"},
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir dir;
+        for (const QString &name : c.existing) {
+            QFile f(dir.filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+        EXPECT_EQ(LogicAutomations::freeFileName(dir.path(), QStringLiteral("Mix")), QString::fromUtf8(c.expected))
+            << c.existing.join(u' ').toStdString();
+    }
+
+    // Through a print: the second bounce of the same name is "_1".
+    bounceWrites(QStringLiteral("Song_Drums"));
+    bounceWrites(QStringLiteral("Song_Drums_1"));
+    EXPECT_EQ(bounce().paths, QStringList{folder.filePath(QStringLiteral("Song_Drums.wav"))});
+    EXPECT_EQ(bounce().paths, QStringList{folder.filePath(QStringLiteral("Song_Drums_1.wav"))});
+    EXPECT_TRUE(console.contains(QStringLiteral("File already exists")));
+}
+
+TEST_F(LogicPrintTest, FormatSuffixesAndFormatList)
+{
+    const struct {
+        int rate;
+        int bits;
+        const char *suffix;
+    } suffixes[] = {{44100, 24, "44-1k@24"}, {48000, 16, "48k@16"}, {88200, 32, "88-2k@32"},
+                    {176400, 24, "176-4k@24"}, {192000, 24, "192k@24"}, {800, 16, "800@16"}};
+    for (const auto &s : suffixes)
+        EXPECT_EQ(generateFormatSuffix(s.rate, s.bits), QString::fromUtf8(s.suffix));
+
+    exportData.multipleAudioFormats = {MultipleAudioFormatModel({.bitDepth = 24, .sampleRate = 48000}),
+                                       MultipleAudioFormatModel({.bitDepth = 16, .sampleRate = 44100})};
+    for (const bool prefix : {false, true}) {
+        exportData.usePrefixSampleRate = prefix;
+        const auto entries = LogicAutomations::formatEntries(exportData);
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(entries[0].suffix, prefix ? QStringLiteral("48k@24") : QString());
+        EXPECT_EQ(entries[1].suffix, QStringLiteral("44-1k@16"));
+    }
+    exportData.multipleAudioFormats.clear();
+    exportData.audioFormat = AudioFormat::aiff;
+    exportData.sampleRate = 96000;
+    const auto single = LogicAutomations::formatEntries(exportData);
+    ASSERT_EQ(single.size(), 1u);
+    EXPECT_TRUE(single[0].suffix.isEmpty());
+    EXPECT_EQ(single[0].format.audioFormat, AudioFormat::aiff);
+    EXPECT_EQ(single[0].format.sampleRate, 96000);
+}
+
+TEST_F(LogicPrintTest, PerTrackPrintBouncesEachSelectedTrackPerFormatAndResumesAfterAFailure)
+{
+    print.format.individualTracks = true;
+    print.tracks = {track("1", "Kick", true, "Audio 1"), track("2", "Snare", false, "Audio 2"),
+                    track("3", "Bass", true, "Audio 3")};
+    exportData.multipleAudioFormats = {MultipleAudioFormatModel({.bitDepth = 24, .sampleRate = 48000}),
+                                       MultipleAudioFormatModel({.bitDepth = 16, .sampleRate = 44100})};
+    for (const char *name : {"Song_Drums_Kick", "Song_Drums_Bass", "Song_Drums_Kick_44-1k@16",
+                             "Song_Drums_Bass_44-1k@16"})
+        bounceWrites(QString::fromUtf8(name));
+    // The bounce window of the fourth bounce cannot be opened.
+    server.respondSequence(QStringLiteral("POST"), QStringLiteral("/open_bounce_dialog"),
+                           {FakeResponse::json({}), FakeResponse::json({}), FakeResponse::json({}),
+                            FakeResponse::json({{"detail", "no bounce window"}}, 500), FakeResponse::json({})});
+
+    const PrintBounceResult failed = bounce();
+    EXPECT_EQ(failed.ending, PrintBounceResult::Ending::failed);
+    EXPECT_TRUE(failed.error.startsWith(QStringLiteral("Logic export stopped: "))) << failed.error.toStdString();
+    EXPECT_TRUE(failed.error.contains(QStringLiteral("(no bounce window)")));
+    EXPECT_EQ(failed.completedBounceKeys, (QSet<QString>{QStringLiteral("0|1"), QStringLiteral("0|3"),
+                                                         QStringLiteral("1|1")}));
+    EXPECT_EQ(failed.paths.size(), 3);
+
+    failed.applyTo(print);
+    server.clearRequests();
+    arrivals.clear();
+    const PrintBounceResult resumed = bounce();
+    EXPECT_EQ(resumed.ending, PrintBounceResult::Ending::done) << resumed.error.toStdString();
+    EXPECT_EQ(sequence().count(kOpenBounce), 1);
+    EXPECT_EQ(resumed.paths,
+              (QStringList{folder.filePath(QStringLiteral("Song_Drums_Kick.wav")),
+                           folder.filePath(QStringLiteral("Song_Drums_Bass.wav")),
+                           folder.filePath(QStringLiteral("Song_Drums_Kick_44-1k@16.wav")),
+                           folder.filePath(QStringLiteral("Song_Drums_Bass_44-1k@16.wav"))}));
+    EXPECT_TRUE(resumed.completedBounceKeys.isEmpty());
+}
+
+TEST_F(LogicPrintTest, FailureAfterTheMixerWasSetReleasesItFirst)
+{
+    server.failWithDetail(QStringLiteral("POST"), QStringLiteral("/open_bounce_dialog"), QStringLiteral("gone"));
+    const PrintBounceResult result = bounce();
+    EXPECT_EQ(result.ending, PrintBounceResult::Ending::failed);
+    EXPECT_TRUE(result.paths.isEmpty());
+    const QStringList seq = sequence();
+    ASSERT_GE(seq.size(), 3);
+    EXPECT_EQ(seq.mid(seq.size() - 3),
+              (QStringList{kOpenBounce, QStringLiteral("script click mute off"), kStrips}));
+    EXPECT_EQ(bodiesOf(kStrips).last()["engaged"], false);
+}
+
+TEST_F(LogicPrintTest, FailedSoloNamesTheTracksAndIsStillReleased)
+{
+    server.respondSequence(QStringLiteral("POST"), QStringLiteral("/set_strip_buttons"),
+                           {FakeResponse::json({{"failed", Json::array()}}),
+                            FakeResponse::json({{"failed", Json::array({"Bass", "Keys"})}})});
+    const PrintBounceResult result = bounce();
+    EXPECT_EQ(result.error, QStringLiteral("Logic export stopped: Velto could not solo these tracks in the "
+                                           "Mixer: Bass, Keys."));
+    const QList<Json> strips = bodiesOf(kStrips);
+    ASSERT_EQ(strips.size(), 3); // clear, solo (failed), un-solo
+    EXPECT_EQ(strips[2]["engaged"], false);
+    EXPECT_FALSE(scriptsCalled().contains(QStringLiteral("script open bounce")));
+}
+
+TEST_F(LogicPrintTest, MissingFolderFailsBeforeLogicIsTouched)
+{
+    exportData.location = LocationModel(false, folder.filePath(QStringLiteral("gone")));
+    const PrintBounceResult result = bounce();
+    EXPECT_EQ(result.ending, PrintBounceResult::Ending::failed);
+    EXPECT_TRUE(result.error.contains(folder.filePath(QStringLiteral("gone"))));
+    exportData.location.reset();
+    EXPECT_EQ(bounce().ending, PrintBounceResult::Ending::failed);
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_TRUE(tools.callsOf(kOsascript).isEmpty());
+}
+
+TEST_F(LogicPrintTest, BounceThatWritesNoFileOrAnEmptyOneFailsWithoutAPath)
+{
+    for (const int bytes : {-1, 0}) {
+        tools.clearRules();
+        if (bytes == 0)
+            bounceWrites(QStringLiteral("Song_Drums"), QStringLiteral(".wav"), 0);
+        arrivals.clear();
+        const PrintBounceResult result = bounce();
+        EXPECT_EQ(result.ending, PrintBounceResult::Ending::failed);
+        EXPECT_TRUE(result.paths.isEmpty());
+        EXPECT_TRUE(result.error.contains(QStringLiteral("did not write the bounce Song_Drums")))
+            << result.error.toStdString();
+        EXPECT_EQ(bodiesOf(kStrips).last()["engaged"], false);
+        EXPECT_TRUE(scriptsCalled().contains(QStringLiteral("script click mute off")));
+    }
+}
+
+TEST_F(LogicPrintTest, EndOfBounceWaitHasABoundAndHonoursTheStop)
+{
+    tools.addRule({{"tool", "osascript"}, {"contains", Json::array({"@@@BOUNCING@@@"})}, {"stderr", "@@@BOUNCING@@@\n"}});
+    logic.setBounceLimitMs(3000);
+    const PrintBounceResult limited = bounce();
+    EXPECT_EQ(limited.ending, PrintBounceResult::Ending::failed);
+    EXPECT_EQ(limited.error, QStringLiteral("Logic export stopped: the bounce of Song_Drums did not end within 3 s."));
+    EXPECT_EQ(bodiesOf(kStrips).last()["engaged"], false);
+
+    logic.setBounceLimitMs(kLogicBounceLimitMs);
+    arrivals.clear();
+    StopSource stop;
+    QTimer::singleShot(300, [&stop] { stop.request_stop(); });
+    const PrintBounceResult cancelled = bounce(stop.get_token());
+    EXPECT_EQ(cancelled.ending, PrintBounceResult::Ending::cancelled);
+    EXPECT_TRUE(cancelled.paths.isEmpty());
+    EXPECT_EQ(bodiesOf(kStrips).last()["engaged"], false);
+    EXPECT_TRUE(scriptsCalled().endsWith(QStringLiteral("script click mute off")));
+}
+
+TEST_F(LogicPrintTest, StopBetweenFormatsKeepsTheDoneKeys)
+{
+    StopSource stop;
+    stop.request_stop();
+    const PrintBounceResult result = bounce(stop.get_token());
+    EXPECT_EQ(result.ending, PrintBounceResult::Ending::cancelled);
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_TRUE(console.contains(QStringLiteral("Bounce cancelled — skipping remaining formats for Drums")));
+}
+
+TEST_F(LogicPrintTest, WithoutTheMasterSelectsTheTracksAndExportsThem)
+{
+    exportData.includeMaster = false;
+    exportData.audioFormat = AudioFormat::mp3;
+    print.tracks = {track("1", "Kick"), track("2", "Snare", false), track("3", "Bass \"DI\"")};
+    QFile written(folder.filePath(QStringLiteral("SongDrums_Kick.wav")));
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    written.write(QByteArray(2048, '\0'));
+    written.close();
+
+    const PrintBounceResult result = bounce();
+    EXPECT_EQ(result.ending, PrintBounceResult::Ending::done) << result.error.toStdString();
+    EXPECT_TRUE(result.paths.isEmpty());
+    EXPECT_EQ(result.warnings.size(), 1);
+    EXPECT_TRUE(result.warnings.value(0).contains(QStringLiteral("MP3")));
+    EXPECT_TRUE(server.requests().isEmpty());
+    ASSERT_TRUE(waitUntil([this] { return scriptsCalled().size() >= 4; }));
+    const QStringList scripts = scriptsCalled();
+    EXPECT_EQ(scripts.first(), QStringLiteral("script select tracks"));
+    EXPECT_TRUE(scripts.contains(QStringLiteral("script export multi")));
+    EXPECT_TRUE(scripts.contains(QStringLiteral("script export dialog")));
+    EXPECT_FALSE(scripts.contains(QStringLiteral("script open bounce")));
+    const QString selection = tools.callsOf(kOsascript).first().argv.value(1);
+    EXPECT_TRUE(selection.contains(QStringLiteral("set targetNames to {\"Kick\", \"Bass \\\"DI\\\"\"}")));
+    EXPECT_TRUE(console.contains(
+        QStringLiteral("Logic without-master export has no MP3 option — exporting WAV instead")));
+}
+
+TEST_F(LogicPrintTest, WithoutTheMasterFailsWhenNothingIsWritten)
+{
+    exportData.includeMaster = false;
+    print.format.individualTracks = true;
+    const PrintBounceResult result = bounce();
+    EXPECT_EQ(result.ending, PrintBounceResult::Ending::failed);
+    EXPECT_TRUE(result.warnings.isEmpty());
+    ASSERT_TRUE(waitUntil([this] { return scriptsCalled().contains(QStringLiteral("script export single")); }));
+}
+
+} // namespace
+} // namespace velto::test
