@@ -77,6 +77,22 @@ FakeLocalServer::FakeLocalServer()
        [this](const RecordedRequest &) { return ok({{"failed", m_failedStrips}}); });
 }
 
+QStringList FakeLocalServer::inputSequence() const
+{
+    static const QStringList inputPaths{QStringLiteral("/type_text"), QStringLiteral("/key_press"),
+                                        QStringLiteral("/multiple_key_press"), QStringLiteral("/click_with_modifiers"),
+                                        QStringLiteral("/click_at"), QStringLiteral("/set_strip")};
+    QStringList sequence;
+    for (const RecordedRequest &r : requests()) {
+        if (!inputPaths.contains(r.path))
+            continue;
+        const auto body = r.jsonBody();
+        sequence << r.path + u' ' +
+                        (body ? QString::fromStdString(body->dump()) : r.query.toString(QUrl::FullyDecoded));
+    }
+    return sequence;
+}
+
 void FakeLocalServer::setInstrumentReply(const QString &fragment, const Json &reply)
 {
     m_instrumentReplies.append({fragment, reply});

@@ -31,6 +31,12 @@ public:
     void failWithDetail(const QString &method, const QString &path, const QString &detail,
                         int status = 500);
 
+    // The synthetic input that arrived, in order: one line per request to
+    // "/type_text", "/key_press", "/multiple_key_press",
+    // "/click_with_modifiers", "/click_at" or "/set_strip", written as the
+    // path followed by a blank and the compact JSON body (or the query).
+    QStringList inputSequence() const;
+
     // Every method and path the fake serves.
     static const QList<QPair<QString, QString>> &endpoints();
 

@@ -39,8 +39,28 @@ void FakeTools::writeRules()
 
 void FakeTools::addRule(const Json &rule)
 {
-    m_rules.push_back(rule);
+    Json numbered = rule;
+    // Sequences count the earlier answers of this rule; the id keeps a rule
+    // added after clearRules() from counting those of the one it replaced.
+    if (!numbered.contains("id"))
+        numbered["id"] = m_nextRuleId++;
+    m_rules.push_back(numbered);
     writeRules();
+}
+
+void FakeTools::answerSequence(const QString &tool, const QStringList &contains, const QList<Answer> &answers)
+{
+    Json rule = Json::object();
+    rule["tool"] = tool.toStdString();
+    rule["contains"] = contains;
+    Json responses = Json::array();
+    for (const Answer &a : answers)
+        responses.push_back({{"stdout", a.stdoutText.toStdString()},
+                             {"stderr", a.stderrText.toStdString()},
+                             {"exitCode", a.exitCode},
+                             {"sleepMs", a.sleepMs}});
+    rule["responses"] = responses;
+    addRule(rule);
 }
 
 namespace {
@@ -76,14 +96,10 @@ void FakeTools::answerExact(const QString &tool, const QStringList &args, const 
 void FakeTools::answerInTurn(const QString &tool, const QStringList &contains,
                              const QStringList &stderrTexts)
 {
-    Json responses = Json::array();
+    QList<Answer> answers;
     for (const QString &text : stderrTexts)
-        responses.push_back(Json{{"stdout", ""}, {"stderr", text.toStdString()}, {"exitCode", 0}});
-    Json rule;
-    rule["tool"] = tool;
-    rule["contains"] = contains;
-    rule["responses"] = std::move(responses);
-    addRule(rule);
+        answers.append(Answer{QString(), text});
+    answerSequence(tool, contains, answers);
 }
 
 void FakeTools::clearRules()

@@ -38,6 +38,15 @@ public:
     // Shorthand: answer calls of `tool` with exactly these arguments.
     void answerExact(const QString &tool, const QStringList &args, const QString &stdoutText,
                      const QString &stderrText = {}, int exitCode = 0, int sleepMs = 0);
+    // Answers calls of `tool` whose arguments contain all of `contains` with
+    // these answers in turn; the last one repeats.
+    struct Answer {
+        QString stdoutText;
+        QString stderrText;
+        int exitCode = 0;
+        int sleepMs = 0;
+    };
+    void answerSequence(const QString &tool, const QStringList &contains, const QList<Answer> &answers);
     // Shorthand: answer calls of `tool` whose arguments contain all of
     // `contains` with these error-stream texts in turn (the last repeats),
     // as a script that logs a different answer on each run.
@@ -55,6 +64,7 @@ private:
 
     QTemporaryDir m_dir;
     Json m_rules = Json::array();
+    int m_nextRuleId = 0;
     QByteArray m_oldPath;
     QByteArray m_oldRules;
     QByteArray m_oldLog;

@@ -29,6 +29,38 @@ public:
         co_return;
     }
 
+    QCoro::Task<bool> showProToolsLanguageWarning() override
+    {
+        calls.append({QStringLiteral("proToolsLanguage"), QStringLiteral("Set Pro Tools to English")});
+        co_return hasView;
+    }
+    void showLoadingPanel(QString text) override
+    {
+        calls.append({QStringLiteral("loading"), text});
+        loadingShown = true;
+    }
+    void hideLoadingPanel() override
+    {
+        if (loadingShown)
+            calls.append({QStringLiteral("loadingRemoved"), QString()});
+        loadingShown = false;
+    }
+    QCoro::Task<bool> showErrorPanel(QString title, QString line) override
+    {
+        calls.append({QStringLiteral("error"), title + u'\n' + line});
+        if (errorAnswers.isEmpty())
+            co_return false;
+        co_return errorAnswers.takeFirst();
+    }
+
+    QStringList dialogs() const
+    {
+        QStringList names;
+        for (const Call &c : calls)
+            names << c.dialog;
+        return names;
+    }
+
     QCoro::Task<void> showNotice(QString title, QString message) override
     {
         calls.append({QStringLiteral("notice"), title + QStringLiteral(": ") + message});
@@ -45,6 +77,12 @@ public:
     QList<Call> calls;
     // Answers of the print-name dialog, in turn; the empty text after them.
     QStringList printNames;
+    // Whether a view is there to show dialogs on.
+    bool hasView = true;
+    bool loadingShown = false;
+    // The error panel's answers in turn: true "Retry", false "Cancel"
+    // (also when the list is empty).
+    QList<bool> errorAnswers;
     // The logic automation dialog: how often "Open Settings" is pressed
     // before "OK".
     int openSettingsPresses = 0;

@@ -81,6 +81,12 @@ LogicStripSettings logicStripSettings(const InstrumentNotifier &settings)
                               settings.postRelease()};
 }
 
+StripSilenceSettings proToolsStripSettings(const InstrumentNotifier &settings)
+{
+    return StripSilenceSettings{static_cast<int>(settings.stripThreshold()), static_cast<int>(settings.stripDuration()),
+                                static_cast<int>(settings.clipStart()), static_cast<int>(settings.clipEnd())};
+}
+
 LogicImportSettings logicImportSettings(const InstrumentNotifier &settings)
 {
     LogicImportSettings s;

@@ -4,6 +4,7 @@
 // reads, taken from the holders when it starts, and its results written
 // back into them.
 
+#include "core/daw/pro_tools/pro_tools_session_ops.h"
 #include "core/daw/track_operations/import_calls.h"
 #include "core/daw/track_operations/logic_import_batch.h"
 
@@ -35,6 +36,8 @@ void recolorImportList(InstrumentNotifier &settings, const InstrumentClassNotifi
                        const UtilityStates &utility);
 
 LogicStripSettings logicStripSettings(const InstrumentNotifier &settings);
+// Pro Tools' strip settings, each cut to a whole number.
+StripSilenceSettings proToolsStripSettings(const InstrumentNotifier &settings);
 // The Logic Pro import settings of the holder.
 LogicImportSettings logicImportSettings(const InstrumentNotifier &settings);
 

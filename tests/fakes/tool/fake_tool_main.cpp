@@ -8,6 +8,7 @@
 //             "regex": "...",                // ECMAScript regex searched in them
 //             "args": ["-x", "Logic Pro"],   // the exact argument list
 //             "stdinContains": "...",
+//             "id": 7,                       // counts its uses (else its place)
 //             "responses": [                 // used in turn; the last one repeats
 //               {"stdout": "...", "stderr": "...", "exitCode": 0, "sleepMs": 0}]}]}
 //
@@ -139,12 +140,15 @@ int main(int argc, char **argv)
         const int fd = open(logPath, O_RDWR | O_CREAT | O_APPEND, 0644);
         if (fd >= 0) {
             flock(fd, LOCK_EX);
+            // A rule with an "id" is counted by it, one without by its place.
+            const json ruleId = ruleIndex >= 0 ? rules[static_cast<size_t>(ruleIndex)].value("id", json()) : json();
             if (ruleIndex >= 0)
                 for (const auto &entry : readLog(fd))
-                    if (entry.value("rule", -1) == ruleIndex)
+                    if (ruleId.is_null() ? entry.value("rule", -1) == ruleIndex
+                                         : entry.value("ruleId", json()) == ruleId)
                         ++previousUses;
             json entry = {{"tool", tool}, {"argv", args}, {"stdin", input},
-                          {"pid", static_cast<int>(getpid())}, {"rule", ruleIndex}};
+                          {"pid", static_cast<int>(getpid())}, {"rule", ruleIndex}, {"ruleId", ruleId}};
             const std::string line = entry.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
             (void)!write(fd, line.data(), line.size());
             flock(fd, LOCK_UN);

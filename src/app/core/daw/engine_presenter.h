@@ -20,6 +20,21 @@ public:
     // it.
     virtual QCoro::Task<void> showLogicAutomationDialog(QString explanation, std::function<void()> openSettings) = 0;
 
+    // "Set Pro Tools to English", closed only by its "OK". False when there
+    // was no view to show it on.
+    virtual QCoro::Task<bool> showProToolsLanguageWarning() = 0;
+
+    // The loading panel ("Reading your DAW settings..hold on." over a
+    // progress indicator) while the engine reads the DAW; showing it again
+    // while it is up changes nothing.
+    virtual void showLoadingPanel(QString text) = 0;
+    virtual void hideLoadingPanel() = 0;
+
+    // The error panel: an error icon, the title, the line, "Retry" and
+    // "Cancel". True for "Retry"; false for "Cancel" or when there is no
+    // view to show it on.
+    virtual QCoro::Task<bool> showErrorPanel(QString title, QString line) = 0;
+
     // A notice with a title, a message and "OK" (a refused preset file, ...).
     virtual QCoro::Task<void> showNotice(QString title, QString message) = 0;
 
@@ -33,6 +48,10 @@ public:
 class SilentEnginePresenter : public EnginePresenter {
 public:
     QCoro::Task<void> showLogicAutomationDialog(QString, std::function<void()>) override { co_return; }
+    QCoro::Task<bool> showProToolsLanguageWarning() override { co_return false; }
+    void showLoadingPanel(QString) override {}
+    void hideLoadingPanel() override {}
+    QCoro::Task<bool> showErrorPanel(QString, QString) override { co_return false; }
     QCoro::Task<void> showNotice(QString, QString) override { co_return; }
     QCoro::Task<QString> askPrintName() override { co_return QString(); }
 };

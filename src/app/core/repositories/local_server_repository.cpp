@@ -1,5 +1,7 @@
 #include "core/repositories/local_server_repository.h"
 
+#include "core/utils/delay.h"
+
 #include "core/repositories/local_server_address.h"
 #include "platform/network.h"
 
@@ -69,8 +71,8 @@ QString pathWithQuery(const QString &path, const QueryParameters &parameters)
     return path + (path.contains(u'?') ? u'&' : u'?') + query;
 }
 
-LocalServerRepository::LocalServerRepository(QString baseUrl)
-    : m_baseUrl(baseUrl.isEmpty() ? localServerBaseUrl() : std::move(baseUrl))
+LocalServerRepository::LocalServerRepository(QString baseUrl, std::optional<int> transferTimeoutMs)
+    : m_baseUrl(baseUrl.isEmpty() ? localServerBaseUrl() : std::move(baseUrl)), m_transferTimeoutMs(transferTimeoutMs)
 {
 }
 
@@ -99,6 +101,8 @@ QCoro::Task<LocalServerResponse> LocalServerRepository::send(QByteArray method, 
         if (!url.isValid())
             throw LocalServerError(kUnexpectedError);
         QNetworkRequest request(url);
+        if (m_transferTimeoutMs)
+            request.setTransferTimeout(pacedMs(*m_transferTimeoutMs));
         QByteArray body;
         if (data) {
             request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));

@@ -10,7 +10,9 @@ namespace velto {
 class LocalServerRepository : public LocalServerApi {
 public:
     // The base address defaults to localServerBaseUrl() at construction.
-    explicit LocalServerRepository(QString baseUrl = {});
+    // With a transfer limit (scaled by the delay pace), a request that has
+    // not ended by then fails with "Connection timeout".
+    explicit LocalServerRepository(QString baseUrl = {}, std::optional<int> transferTimeoutMs = std::nullopt);
 
     QCoro::Task<LocalServerResponse> post(QString path, std::optional<Json> data = std::nullopt,
                                           QueryParameters queryParameters = {}) override;
@@ -23,6 +25,7 @@ private:
     QCoro::Task<LocalServerResponse> send(QByteArray method, QString path, std::optional<Json> data);
 
     QString m_baseUrl;
+    std::optional<int> m_transferTimeoutMs;
 };
 
 } // namespace velto

@@ -1,5 +1,7 @@
 #include "shared/engine_ui/engine_notice_dialog.h"
 
+#include "shared/engine_ui/popup_frame.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -14,15 +16,8 @@ constexpr int kBodyMaxWidth = 460;
 EngineNoticeDialog::EngineNoticeDialog(const QString &title, const QString &message, QWidget *parent)
     : QFrame(parent)
 {
-    setObjectName(QStringLiteral("engineNotice"));
-    setWindowTitle(title);
-    setAutoFillBackground(true);
-    setFrameShape(QFrame::StyledPanel);
-
-    auto *heading = new QLabel(title, this);
-    QFont font = heading->font();
-    font.setBold(true);
-    heading->setFont(font);
+    setUpPopupFrame(this, QStringLiteral("engineNotice"), title);
+    auto *heading = popupTitleLabel(title, this);
 
     m_body = new QLabel(message, this);
     m_body->setWordWrap(true);

@@ -1,5 +1,7 @@
 #include "shared/engine_ui/logic_automation_dialog.h"
 
+#include "shared/engine_ui/popup_frame.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -16,15 +18,8 @@ LogicAutomationDialog::LogicAutomationDialog(const QString &explanation,
                                              std::function<void()> openSettings, QWidget *parent)
     : QFrame(parent)
 {
-    setObjectName(QStringLiteral("logicAutomationDialog"));
-    setWindowTitle(kTitle);
-    setAutoFillBackground(true);
-    setFrameShape(QFrame::StyledPanel);
-
-    auto *title = new QLabel(kTitle, this);
-    QFont titleFont = title->font();
-    titleFont.setBold(true);
-    title->setFont(titleFont);
+    setUpPopupFrame(this, QStringLiteral("logicAutomationDialog"), kTitle);
+    auto *title = popupTitleLabel(kTitle, this);
 
     m_body = new QLabel(explanation, this);
     m_body->setWordWrap(true);

@@ -1,8 +1,11 @@
 #include "shared/engine_ui/navigator_engine_presenter.h"
 
+#include "shared/engine_ui/engine_panels.h"
+
 #include "core/daw/print_name_dialog.h"
 #include "shared/engine_ui/engine_notice_dialog.h"
 #include "shared/engine_ui/logic_automation_dialog.h"
+#include "shared/engine_ui/pro_tools_language_dialog.h"
 #include "shared/navigation/navigator.h"
 
 #include <QPointer>
@@ -35,6 +38,54 @@ QCoro::Task<void> NavigatorEnginePresenter::showLogicAutomationDialog(QString ex
     QObject::connect(dialog, &LogicAutomationDialog::closeRequested, dialog,
                      [navigator, dialog] { popIfTop(navigator, dialog); });
     co_await navigator->showDialog(dialog, QStringLiteral("logicAutomationDialog"));
+}
+
+QCoro::Task<bool> NavigatorEnginePresenter::showProToolsLanguageWarning()
+{
+    QPointer<Navigator> navigator = m_navigator();
+    if (!navigator)
+        co_return false;
+    auto *dialog = new ProToolsLanguageDialog;
+    QObject::connect(dialog, &ProToolsLanguageDialog::closeRequested, dialog,
+                     [navigator, dialog] { popIfTop(navigator, dialog); });
+    co_await navigator->showDialog(dialog, QStringLiteral("proToolsLanguageDialog"));
+    co_return true;
+}
+
+void NavigatorEnginePresenter::showLoadingPanel(QString text)
+{
+    Navigator *navigator = m_navigator();
+    if (!navigator || m_loading)
+        return;
+    auto *panel = new LoadingPanel(text);
+    m_loading = panel;
+    navigator->showDialogNoWait(panel, QStringLiteral("loadingPanel"));
+}
+
+void NavigatorEnginePresenter::hideLoadingPanel()
+{
+    QPointer<Navigator> navigator = m_navigator();
+    if (m_loading)
+        popIfTop(navigator, m_loading);
+    m_loading.clear();
+}
+
+QCoro::Task<bool> NavigatorEnginePresenter::showErrorPanel(QString title, QString line)
+{
+    QPointer<Navigator> navigator = m_navigator();
+    if (!navigator)
+        co_return false;
+    auto *panel = new ErrorPanel(title, line);
+    QObject::connect(panel, &ErrorPanel::retryRequested, panel, [navigator, panel] {
+        if (navigator && navigator->top().widget == panel)
+            navigator->pop(true);
+    });
+    QObject::connect(panel, &ErrorPanel::cancelRequested, panel, [navigator, panel] {
+        if (navigator && navigator->top().widget == panel)
+            navigator->pop(false);
+    });
+    const QVariant answer = co_await navigator->showDialog(panel, QStringLiteral("errorPanel"));
+    co_return answer.toBool();
 }
 
 QCoro::Task<void> NavigatorEnginePresenter::showNotice(QString title, QString message)

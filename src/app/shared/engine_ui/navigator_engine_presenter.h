@@ -2,6 +2,8 @@
 
 #include "core/daw/engine_presenter.h"
 
+#include <QPointer>
+#include <QWidget>
 #include <functional>
 
 namespace velto {
@@ -16,6 +18,11 @@ public:
     explicit NavigatorEnginePresenter(std::function<Navigator *()> navigator = {});
 
     QCoro::Task<void> showLogicAutomationDialog(QString explanation, std::function<void()> openSettings) override;
+    QCoro::Task<bool> showProToolsLanguageWarning() override;
+    void showLoadingPanel(QString text) override;
+    void hideLoadingPanel() override;
+    QCoro::Task<bool> showErrorPanel(QString title, QString line) override;
+
     QCoro::Task<void> showNotice(QString title, QString message) override;
     // The system dialog of the print name (it shows over the DAW, where the
     // hot key was pressed, not in this program's window).
@@ -23,6 +30,7 @@ public:
 
 private:
     std::function<Navigator *()> m_navigator;
+    QPointer<QWidget> m_loading;
 };
 
 } // namespace velto

@@ -217,7 +217,12 @@ QCoro::Task<void> PTSLRepository::renameTargetClips(QString clipName, QString ne
 QCoro::Task<void> PTSLRepository::renameTargetTrack(QString currentName, QString newName)
 {
     co_await _connect();
-    co_await m_client->renameTargetTrack(currentName, newName);
+    const bool renamed = co_await m_client->renameTargetTrack(currentName, newName);
+    // Pro Tools may refuse a rename in its reply without an error: the track
+    // keeps its old name, which the caller must not take for the new one.
+    if (!renamed)
+        throw PtslError(QStringLiteral("Pro Tools did not rename the track ") + currentName + QStringLiteral(" to ") +
+                        newName);
 }
 
 QCoro::Task<void> PTSLRepository::createMemoryLocation()

@@ -7,20 +7,7 @@ namespace velto::scripts {
 
 namespace {
 
-// Joins a list read from the Edit window into one text with the item
-// separator; an item that cannot be read as text stays empty, so the lists
-// keep lining up by index.
-const QString kJoinHandler = QStringLiteral(
-    "on veltoJoin(theItems)\n"
-    "\tset out to \"\"\n"
-    "\trepeat with i from 1 to count of theItems\n"
-    "\t\tif i > 1 then set out to out & (character id 31)\n"
-    "\t\ttry\n"
-    "\t\t\tset out to out & ((item i of theItems) as text)\n"
-    "\t\tend try\n"
-    "\tend repeat\n"
-    "\treturn out\n"
-    "end veltoJoin\n\n");
+const QString kJoinHandler = listJoinHandler();
 
 // Turns on View > Edit Window Views > I/O when it is off, then names the
 // Edit window `editWindow`.
@@ -56,6 +43,21 @@ QString endsWith(const QString &suffix)
 }
 
 } // namespace
+
+QString listJoinHandler()
+{
+    return QStringLiteral(
+        "on veltoJoin(theItems)\n"
+        "\tset out to \"\"\n"
+        "\trepeat with i from 1 to count of theItems\n"
+        "\t\tif i > 1 then set out to out & (character id 31)\n"
+        "\t\ttry\n"
+        "\t\t\tset out to out & ((item i of theItems) as text)\n"
+        "\t\tend try\n"
+        "\tend repeat\n"
+        "\treturn out\n"
+        "end veltoJoin\n\n");
+}
 
 QString folderInputsScript()
 {

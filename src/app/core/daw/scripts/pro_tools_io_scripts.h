@@ -23,6 +23,11 @@ inline const QString kRoutingFolderSuffix = QStringLiteral(" - Routing Folder Tr
 inline const QString kAudioTrackSuffix = QStringLiteral(" - Audio Track ");
 inline const QString kAuxTrackSuffix = QStringLiteral(" - Aux Track ");
 
+// The handler `veltoJoin(list)`: the items as text joined with the item
+// separator; an item that cannot be read as text stays empty, so lists keep
+// lining up by index. Goes at the top of a script.
+QString listJoinHandler();
+
 // Logs the titles of the routing-folder strips, the marker, and the value of
 // each folder's input selector.
 QString folderInputsScript();

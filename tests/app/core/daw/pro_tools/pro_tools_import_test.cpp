@@ -168,6 +168,15 @@ TEST_F(ImportAudioAdvancedTest, FailuresAfterRegistrationBecomeAReply)
     EXPECT_FALSE(partly.success);
     EXPECT_EQ(partly.renamed, (QList<RenamedTrack>{{"Kick", "Kick"}}));
 
+    // A rename answered with success false, without an error, is a failure
+    // too: the track is not reported under a name it does not have.
+    fake.replyBody("RenameTargetTrack", R"({"success": false})", 1);
+    const ImportAudioResponse unrenamed =
+        runTask(importAudioAdvanced(*repo, request({{"/audio/Hat.wav", "Hat.wav", "HiHat"}})));
+    EXPECT_FALSE(unrenamed.success);
+    EXPECT_TRUE(unrenamed.renamed.isEmpty());
+    EXPECT_FALSE(fake.session().track("HiHat"));
+
     // A first registration that fails reaches the caller.
     fake.delay("RegisterConnection", 3000, 1);
     setDelayPace(0.001);

@@ -1,0 +1,346 @@
+#include "core/daw/outputs/outputs_reading.h"
+
+#include "core/daw/daw_window_operations.h"
+#include "core/daw/engine_presenter.h"
+#include "core/daw/logic/logic_process.h"
+#include "core/daw/pro_tools/pro_tools_language.h"
+#include "core/daw/pro_tools/pro_tools_session_ops.h"
+#include "core/daw/scripts/io_setup_scripts.h"
+#include "core/daw/scripts/pro_tools_io_scripts.h"
+#include "core/logging/log.h"
+#include "core/repositories/local_server_address.h"
+#include "core/services/applescript_runner.h"
+#include "core/utils/errors.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace velto {
+
+namespace {
+
+constexpr std::chrono::seconds kReadLimit{20};
+
+bool hasStateMarker(const QString &title)
+{
+    return title.contains(QStringLiteral("Active.")) || title.contains(QStringLiteral("Inactive."));
+}
+
+QString withoutMarkers(QString title)
+{
+    title.remove(QStringLiteral(" Active. "));
+    title.remove(QStringLiteral(" Inactive. "));
+    return title;
+}
+
+// Runs a reading script bounded to 20 s; a time-out is a failure.
+QCoro::Task<ScriptResult> runReading(QString script)
+{
+    const std::optional<ScriptResult> result = co_await runScriptBounded(std::move(script), kReadLimit);
+    if (!result)
+        throw TimeoutError(QStringLiteral("osascript timed out after 20s"));
+    co_return *result;
+}
+
+QStringList requireList(const QString &section, const QString &what)
+{
+    std::optional<QStringList> list = countedList(section, what);
+    if (!list)
+        throw VeltoError(QStringLiteral("The ") + what + QStringLiteral(" could not be read in one piece"));
+    return *list;
+}
+
+void addUniqueByName(RouteOutputList &list, const RouteOutput &route)
+{
+    const bool present = std::any_of(list.cbegin(), list.cend(), [&](const RouteOutput &r) { return r.name == route.name; });
+    if (!present)
+        list.append(route);
+}
+
+void addUniqueByNameAndType(RouteOutputList &list, const RouteOutput &route)
+{
+    if (!list.contains(route))
+        list.append(route);
+}
+
+} // namespace
+
+std::optional<QStringList> countedList(const QString &section, const QString &what)
+{
+    QString text = section;
+    while (text.startsWith(u'\n') || text.startsWith(u'\r'))
+        text.remove(0, 1);
+    while (text.endsWith(u'\n') || text.endsWith(u'\r'))
+        text.chop(1);
+    const qsizetype lineEnd = text.indexOf(u'\n');
+    bool ok = false;
+    const int count = text.left(lineEnd < 0 ? text.size() : lineEnd).trimmed().toInt(&ok);
+    const QString items = lineEnd < 0 ? QString() : text.mid(lineEnd + 1);
+    QStringList list;
+    if (ok && !(count == 0 && items.isEmpty()))
+        list = items.split(scripts::kIoItemSeparator);
+    if (!ok || list.size() != count) {
+        logDebug(QStringLiteral("Refused the ") + what + QStringLiteral(": %1 items read where %2 were listed")
+                                                        .arg(list.size())
+                                                        .arg(ok ? QString::number(count) : QStringLiteral("none")));
+        return std::nullopt;
+    }
+    return list;
+}
+
+QStringList hardwareOutputNames(const QStringList &outputTitles)
+{
+    QStringList names;
+    for (const QString &title : outputTitles)
+        if (hasStateMarker(title))
+            names << withoutMarkers(title);
+    return names;
+}
+
+QList<QStringList> groupBusTitles(const QStringList &busTitles)
+{
+    QList<QStringList> groups;
+    QStringList current;
+    for (const QString &title : busTitles) {
+        if (title.contains(QStringLiteral("Checked.")) || title.contains(QStringLiteral(" Unchecked. "))) {
+            if (!current.isEmpty())
+                groups << current;
+            current = QStringList{title.trimmed()};
+        } else if (const QString piece = title.trimmed(); !piece.isEmpty()) {
+            current << piece;
+        }
+    }
+    if (!current.isEmpty())
+        groups << current;
+    return groups;
+}
+
+RouteOutputList busDestinations(const QList<QStringList> &groups, const QStringList &hardwareNames)
+{
+    RouteOutputList outputs;
+    for (const QStringList &group : groups) {
+        if (group.size() < 3)
+            throw VeltoError(QStringLiteral("Bus row with fewer than three titles: ") + group.join(QStringLiteral(" | ")));
+        QString name = hasStateMarker(group.at(1)) ? withoutMarkers(group.at(1)) : QString();
+        if (hasStateMarker(group.at(2)))
+            name = withoutMarkers(group.at(2));
+        QString type = QStringLiteral("bus");
+        QString matched;
+        for (const QString &member : group)
+            for (const QString &hardware : hardwareNames)
+                if (member == hardware)
+                    matched = hardware;
+        if (!matched.isNull()) {
+            type = QStringLiteral("out");
+            logDebug(name + u' ' + matched);
+        }
+        addUniqueByName(outputs, RouteOutput(name, type));
+    }
+    return outputs;
+}
+
+RouteOutputList parseLogicOutputs(const QString &answer)
+{
+    static const QRegularExpression scriptError(QStringLiteral("^\\s*\\d+:\\d+:"));
+    static const QStringList rangeLabels{QStringLiteral("33 - 64"),   QStringLiteral("65 - 96"),
+                                         QStringLiteral("97 - 128"),  QStringLiteral("129 - 160"),
+                                         QStringLiteral("161 - 192"), QStringLiteral("193 - 224"),
+                                         QStringLiteral("225 - 256")};
+    RouteOutputList outputs;
+    QString type = QStringLiteral("bus");
+    for (const QString &line : answer.split(u'\n')) {
+        if (scriptError.match(line).hasMatch() || line.contains(QStringLiteral("execution error")) ||
+            line.contains(QStringLiteral("got an error")) || line.contains(QStringLiteral("ha trovato un errore"))) {
+            logDebug(QStringLiteral("getOutputsLogic: ") + line.trimmed());
+            continue;
+        }
+        if (line.trimmed() == scripts::kLogicOutsMarker) {
+            type = QStringLiteral("out");
+            continue;
+        }
+        for (const QString &item : line.split(scripts::kIoItemSeparator)) {
+            const QString name = item.trimmed();
+            if (name.isEmpty() || rangeLabels.contains(name))
+                continue;
+            addUniqueByName(outputs, RouteOutput(name, type));
+        }
+    }
+    return outputs;
+}
+
+RouteOutputList activeDestinations(const QStringList &titles, const QString &type)
+{
+    RouteOutputList out;
+    for (const QString &title : titles)
+        if (title.contains(QStringLiteral("Active.")))
+            out.append(RouteOutput(withoutMarkers(title), type));
+    return out;
+}
+
+RouteOutputList logicExportDestinations(const TrackList &tracks)
+{
+    const QString notFound = QStringLiteral("Not Found");
+    RouteOutputList collected;
+    for (const TrackModel &track : tracks) {
+        if (track.input != notFound)
+            collected.append(RouteOutput(track.input, QStringLiteral("bus")));
+        if (track.output != notFound)
+            collected.append(RouteOutput(track.output, QStringLiteral("bus")));
+    }
+    std::stable_sort(collected.begin(), collected.end(),
+                     [](const RouteOutput &a, const RouteOutput &b) { return a.name < b.name; });
+    RouteOutputList out;
+    for (const RouteOutput &r : collected)
+        addUniqueByNameAndType(out, r);
+    return out;
+}
+
+QCoro::Task<void> readProToolsOutputs(RouteOutputList &outputs, bool destinationNeeded)
+{
+    outputs.clear();
+    const ScriptResult a = co_await runReading(scripts::ioSetupOutputsScript(true, false));
+    if (a.exitCode != 0)
+        throw VeltoError(QStringLiteral("Failed to get hardware outputs: ") + a.stderrText);
+    const QStringList hardware = hardwareOutputNames(requireList(a.stderrText, QStringLiteral("hardware outputs")));
+
+    const ScriptResult b = co_await runReading(scripts::ioSetupBusesScript());
+    if (b.exitCode != 0)
+        throw VeltoError(QStringLiteral("Failed to get bus outputs: ") + b.stderrText);
+    const QList<QStringList> groups = groupBusTitles(requireList(b.stderrText, QStringLiteral("bus titles")));
+    // Added one by one, so a short row leaves those before it in place.
+    for (const QStringList &group : groups) {
+        const QList<QStringList> one{group};
+        for (const RouteOutput &route : busDestinations(one, hardware))
+            addUniqueByName(outputs, route);
+    }
+    if (outputs.isEmpty() && destinationNeeded)
+        throw VeltoError(QStringLiteral("No routing destination for the tracks without one"));
+}
+
+QCoro::Task<OutputsReading> getOutputs(EnginePresenter &presenter, bool proTools, bool destinationNeeded)
+{
+    OutputsReading reading;
+    presenter.showLoadingPanel(kReadingDawText);
+    if (!proTools) {
+        reading.replace = false;
+        try {
+            reading.outputs = co_await getOutputsLogic();
+        } catch (...) {
+            presenter.hideLoadingPanel();
+            throw;
+        }
+        presenter.hideLoadingPanel();
+        co_return reading;
+    }
+
+    co_await warnProToolsEnglishOnce(presenter);
+    for (;;) {
+        QString failure;
+        try {
+            co_await readProToolsOutputs(reading.outputs, destinationNeeded);
+            presenter.hideLoadingPanel();
+            co_return reading;
+        } catch (const std::exception &e) {
+            failure = errorText(e);
+        }
+        logDebug(QStringLiteral("Error reading Pro Tools I/O Setup: ") + failure);
+        presenter.hideLoadingPanel();
+        const bool retry =
+            co_await presenter.showErrorPanel(QStringLiteral("Failed to read Pro Tools I/O Setup"), kMakeSureProToolsOpen);
+        if (!retry) {
+            reading.failed = true;
+            co_return reading;
+        }
+        presenter.showLoadingPanel(kReadingDawText);
+    }
+}
+
+QCoro::Task<void> removeObstaclesLogicPro()
+{
+    try {
+        co_await runLogicScript(scripts::removeObstaclesLogicProScript());
+    } catch (const std::exception &e) {
+        logDebug(QStringLiteral("removeObstaclesLogicPro failed: ") + errorText(e));
+    }
+}
+
+QCoro::Task<RouteOutputList> getOutputsLogic()
+{
+    co_await reopenLogic();
+    co_await closeMixerLogic();
+    co_await createNewTrackDialog();
+    co_await removeObstaclesLogicPro();
+    const ScriptResult result = co_await runLogicScript(scripts::getIOLogicScript(localServerBaseUrl()),
+                                                        std::chrono::milliseconds(kReadLimit));
+    const RouteOutputList outputs = parseLogicOutputs(result.stderrText);
+    if (outputs.isEmpty())
+        logDebug(QStringLiteral("getOutputsLogic: no routing destination read (osascript exit %1)").arg(result.exitCode));
+    co_await focusVelto();
+    co_return outputs;
+}
+
+QCoro::Task<RouteOutputList> getOutputsExport(EnginePresenter *presenter)
+{
+    if (presenter)
+        co_await warnProToolsEnglishOnce(*presenter);
+    for (;;) {
+        QString failure;
+        try {
+            const ScriptResult r = co_await runReading(scripts::ioSetupExportScript());
+            if (r.exitCode != 0 && r.stderrText.isEmpty())
+                throw VeltoError(QStringLiteral("AppleScript execution failed: ") + r.stderrText);
+            const QStringList parts = r.stderrText.split(scripts::kExportListMarker);
+            RouteOutputList outputs;
+            for (const RouteOutput &route :
+                 activeDestinations(requireList(parts.at(0), QStringLiteral("export outputs")), QStringLiteral("out")))
+                addUniqueByNameAndType(outputs, route);
+            if (parts.size() > 1)
+                for (const RouteOutput &route : activeDestinations(
+                         requireList(parts.at(1), QStringLiteral("export buses")), QStringLiteral("bus")))
+                    addUniqueByNameAndType(outputs, route);
+            co_return outputs;
+        } catch (const std::exception &e) {
+            failure = errorText(e);
+        }
+        logDebug(QStringLiteral("Error reading Pro Tools I/O Setup Export: ") + failure);
+        if (!presenter)
+            co_return RouteOutputList();
+        const bool retry = co_await presenter->showErrorPanel(QStringLiteral("Failed to read Pro Tools I/O Export Setup"),
+                                                              kMakeSureProToolsOpen);
+        if (!retry)
+            co_return RouteOutputList();
+    }
+}
+
+QCoro::Task<RouteOutputList> getOutputsExportSettings(EnginePresenter &presenter)
+{
+    co_await warnProToolsEnglishOnce(presenter);
+    RouteOutputList outputs;
+    const ScriptResult first = co_await runReading(scripts::ioSetupOutputsScript(true, false));
+    const RouteOutputList outs =
+        activeDestinations(countedList(first.stderrText, QStringLiteral("export outputs")).value_or(QStringList()),
+                           QStringLiteral("out"));
+    QStringList names;
+    for (const RouteOutput &r : outs) {
+        names << r.name;
+        addUniqueByNameAndType(outputs, r);
+    }
+    logDebug(QStringLiteral("real outs ") + names.join(QStringLiteral(", ")));
+    const ScriptResult second = co_await runReading(scripts::ioSetupBusesScript());
+    const RouteOutputList buses =
+        activeDestinations(countedList(second.stderrText, QStringLiteral("export buses")).value_or(QStringList()),
+                           QStringLiteral("bus"));
+    names.clear();
+    for (const RouteOutput &r : buses) {
+        names << r.name;
+        addUniqueByNameAndType(outputs, r);
+    }
+    logDebug(QStringLiteral("real outs ") + names.join(QStringLiteral(", ")));
+    names.clear();
+    for (const RouteOutput &r : outputs)
+        names << r.name;
+    logDebug(QStringLiteral("all outs ") + names.join(QStringLiteral(", ")));
+    co_return outputs;
+}
+
+} // namespace velto

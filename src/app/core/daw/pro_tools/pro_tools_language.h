@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/models/daw.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+// Pro Tools' effective interface language, worked out from the macOS
+// defaults system and the languages Pro Tools' bundle ships. The engine
+// drives Pro Tools through its English titles, so nothing works while it
+// shows another language. No operation here fails: every tool or folder
+// failure is logged and replaced by its step's fallback.
+namespace velto {
+
+class EnginePresenter;
+
+// The defaults domain under which Pro Tools keeps its preferences.
+inline const QString kProToolsPreferenceDomain = QStringLiteral("com.avid.ProTools");
+
+QCoro::Task<bool> isProToolsRunning();
+
+// ProToolsPreferredLanguage as an integer (0 is English); none when unset
+// or not an integer.
+QCoro::Task<std::optional<int>> readProToolsPreferredLanguage();
+// Primary subtags of the ".lproj" folders in Pro Tools' Resources folder.
+QSet<QString> readProToolsAvailablePrimaries();
+// AppleLanguages of Pro Tools' domain, else of the global domain.
+QCoro::Task<QStringList> readPreferredLanguages();
+// The list `defaults read` prints: one item a line between "(" and ")",
+// items may be quoted and end with a comma.
+QStringList languagesFromDefaults(const QString &output);
+// CFBundleDevelopmentRegion of Pro Tools' Info.plist; "en" for "English"
+// (any case) and whenever it cannot be read.
+QCoro::Task<QString> readProToolsDevelopmentRegion();
+// The first preferred language Pro Tools ships, as written; the region
+// when none matches.
+QString resolveEffectiveLanguage(const QStringList &preferred, const QSet<QString> &available,
+                                 const QString &developmentRegion);
+// Trimmed, lower case, cut at the first "-" or "_".
+QString primarySubtag(const QString &code);
+// Empty counts as English.
+bool isEnglishLangCode(const QString &code);
+
+QCoro::Task<bool> isProToolsEnglish();
+// False while Pro Tools does not run; otherwise whether it is not English.
+QCoro::Task<bool> shouldWarnProToolsNotEnglish();
+
+// True when Pro Tools is English; otherwise shows the warning (when the
+// presenter has a view to show it on), waits until it is closed and answers
+// false.
+QCoro::Task<bool> _checkAndWarnProToolsEnglish(EnginePresenter &presenter);
+// Once per run: the check with its warning, until a check did not confirm
+// English. After an English answer later calls check again.
+QCoro::Task<void> warnProToolsEnglishOnce(EnginePresenter &presenter);
+// For the Pro Tools import road: the check with its warning when the
+// detected DAW is Pro Tools; true at once for every other answer.
+QCoro::Task<bool> ensureProToolsEnglish(EnginePresenter &presenter, RunningDaw detected);
+// Forgets that the warning was given.
+void resetProToolsEnglishWarning();
+
+} // namespace velto

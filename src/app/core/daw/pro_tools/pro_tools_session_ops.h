@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/models/route_output.h"
+
+#include <QString>
+#include <QStringList>
+#include <qcoro/qcorotask.h>
+
+// Small operations that drive Pro Tools (and the program itself) through
+// System Events, and the strip-silence steps after an import. A script that
+// fails inside AppleScript is not reported: each operation returns normally.
+namespace velto {
+
+class LocalServerApi;
+class PTSLApi;
+
+// Brings the program itself to the front (twice, bounded to 30 s).
+QCoro::Task<void> focusVelto();
+
+// Strip Silence settings as whole numbers: threshold, duration, clip start
+// and end pad.
+struct StripSilenceSettings {
+    int threshold = 0;
+    int duration = 0;
+    int clipStart = 0;
+    int clipEnd = 0;
+};
+
+// Opens the Strip Silence window, has the local server fill it in
+// ("/set_strip", once more after 10 s when it fails; a second failure skips
+// stripping) and strips each imported track that the session holds, in
+// session order. A track that cannot be selected is skipped, so the strip
+// never acts on what was selected before. Fails when the session's tracks
+// cannot be read.
+QCoro::Task<void> stripSilence(QStringList importTrackNames, PTSLApi &repository, LocalServerApi &localServer,
+                               StripSilenceSettings settings);
+// Strips each track selected in Pro Tools with the values the Strip Silence
+// window already holds. Fails when the selection cannot be read.
+QCoro::Task<void> externalStripSilence(PTSLApi &repository);
+// Closes the Strip Silence window when it is open.
+QCoro::Task<void> closeStripSilence();
+// Option+A, then Control+Option+Command+Down: fit the tracks to the window.
+QCoro::Task<void> tracksToWindow();
+QCoro::Task<void> setTrackHeight(int steps);
+// File > "New..." (Pro Tools is not activated first).
+QCoro::Task<void> newSession();
+// File > "Close Session", "Save" on the save prompt, then File > "New...".
+QCoro::Task<void> closeSession();
+
+// Among the routes before the first whose display name equals `text`, the
+// number whose display name starts with it; without an exact match, all
+// routes that start with it.
+int getNumberOfRoutesThatContainString(const RouteOutputList &routes, const QString &text);
+
+namespace scripts {
+QString stripSilenceOpenScript();
+QString stripSilenceStripScript();
+QString closeStripSilenceScript();
+QString tracksToWindowScript();
+QString newSessionScript();
+QString closeSessionScript();
+QString activateApplicationScript(const QString &applicationName);
+} // namespace scripts
+
+} // namespace velto

@@ -1,0 +1,64 @@
+#include "core/daw/session/daw_detection.h"
+
+#include "core/utils/errors.h"
+#include "platform/process_runner.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace velto {
+
+namespace {
+QString g_root = QStringLiteral("/");
+} // namespace
+
+QString installedDawsText(InstalledDaws value)
+{
+    switch (value) {
+    case InstalledDaws::none: return QStringLiteral("InstalledDaws.none");
+    case InstalledDaws::logicOnly: return QStringLiteral("InstalledDaws.logicOnly");
+    case InstalledDaws::proToolsOnly: return QStringLiteral("InstalledDaws.proToolsOnly");
+    case InstalledDaws::both: return QStringLiteral("InstalledDaws.both");
+    }
+    return {};
+}
+
+QString fileSystemRoot() { return g_root; }
+void setFileSystemRoot(const QString &root) { g_root = root.isEmpty() ? QStringLiteral("/") : root; }
+
+QString rootedPath(const QString &absolutePath)
+{
+    if (g_root == QStringLiteral("/"))
+        return absolutePath;
+    return QDir::cleanPath(g_root + u'/' + absolutePath);
+}
+
+QCoro::Task<bool> MacDawDetectionService::_isProcessRunning(QString pattern)
+{
+    QStringList args{pattern};
+    const ProcessResult r = co_await processRunner().run(QStringLiteral("pgrep"), args);
+    if (r.failedToStart)
+        throw VeltoError(QStringLiteral("Could not run pgrep: ") + r.errorString);
+    co_return !r.stdoutText().trimmed().isEmpty();
+}
+
+QCoro::Task<RunningDaw> MacDawDetectionService::detectRunningDaw() const
+{
+    const bool logic = co_await _isProcessRunning(QStringLiteral("Logic Pro"));
+    co_return logic ? RunningDaw::logic : RunningDaw::none;
+}
+
+QCoro::Task<InstalledDaws> MacDawDetectionService::detectInstalledDaws() const
+{
+    co_return QFileInfo(rootedPath(QStringLiteral("/Applications/Logic Pro.app"))).isDir()
+        ? InstalledDaws::logicOnly
+        : InstalledDaws::none;
+}
+
+const DawDetectionService &dawDetectionService()
+{
+    static const MacDawDetectionService instance;
+    return instance;
+}
+
+} // namespace velto

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/models/daw.h"
+
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+// Which DAW is running and which is installed. Only Logic Pro is looked
+// for: Pro Tools is reached when the user picks its open session.
+namespace velto {
+
+enum class InstalledDaws { none, logicOnly, proToolsOnly, both };
+
+// "InstalledDaws.logicOnly", ...
+QString installedDawsText(InstalledDaws value);
+
+// The folder that holds "Applications" ("/" unless pointed elsewhere, as
+// tests do with a temporary folder).
+QString fileSystemRoot();
+void setFileSystemRoot(const QString &root);
+// fileSystemRoot() joined with an absolute path such as
+// "/Applications/Logic Pro.app".
+QString rootedPath(const QString &absolutePath);
+
+class DawDetectionService {
+public:
+    virtual ~DawDetectionService() = default;
+    virtual QCoro::Task<RunningDaw> detectRunningDaw() const = 0;
+    virtual QCoro::Task<InstalledDaws> detectInstalledDaws() const = 0;
+};
+
+// `pgrep "Logic Pro"` (any Logic Pro process name matches) and the Logic Pro
+// application folder. Stateless; a failure to start pgrep is raised.
+class MacDawDetectionService : public DawDetectionService {
+public:
+    QCoro::Task<RunningDaw> detectRunningDaw() const override;
+    QCoro::Task<InstalledDaws> detectInstalledDaws() const override;
+
+    static QCoro::Task<bool> _isProcessRunning(QString pattern);
+};
+
+// The one instance every caller shares.
+const DawDetectionService &dawDetectionService();
+
+} // namespace velto

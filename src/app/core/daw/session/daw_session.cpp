@@ -1,0 +1,181 @@
+#include "core/daw/session/daw_session.h"
+
+#include "core/daw/logic/logic_process.h"
+#include "core/daw/ptsl/ptsl_client.h"
+#include "core/daw/ptsl/ptsl_repository.h"
+#include "core/logging/log.h"
+#include "core/utils/errors.h"
+#include "core/utils/task_spawner.h"
+#include "platform/process_runner.h"
+
+#include <QRegularExpression>
+
+namespace velto {
+
+namespace {
+
+const QString kExecutionError = QStringLiteral("execution error");
+
+QString textForm(const Json &info, const char *key)
+{
+    const auto it = info.find(key);
+    if (it == info.end() || it->is_null())
+        return {};
+    if (it->is_string())
+        return QString::fromStdString(it->get<std::string>());
+    return json::dump(*it);
+}
+
+QString cleanedTitle(QString errorText)
+{
+    errorText.remove(QStringLiteral(" - Tracks"));
+    errorText.remove(u'\n');
+    errorText.remove(u'\r');
+    return errorText;
+}
+
+// Closing waits for the calls still in flight; a registration that ran
+// past its limit is left to finish while the answer goes back at once.
+QCoro::Task<void> closeClient(std::shared_ptr<PtslClient> client)
+{
+    co_await client->close();
+}
+
+QCoro::Task<void> runUnawaited(QString script)
+{
+    co_await runLogicScript(std::move(script));
+}
+
+} // namespace
+
+QCoro::Task<std::optional<RunningDaw>> getRunningDaw(const DawDetectionService &detection)
+{
+    try {
+        const RunningDaw running = co_await detection.detectRunningDaw();
+        co_return running;
+    } catch (const std::exception &e) {
+        logDebug(QStringLiteral("getRunningDaw failed: ") + errorText(e));
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<bool>> getDawInstalled(const DawDetectionService &detection)
+{
+    const InstalledDaws installed = co_await detection.detectInstalledDaws();
+    switch (installed) {
+    case InstalledDaws::logicOnly: co_return false;
+    case InstalledDaws::proToolsOnly: co_return true;
+    case InstalledDaws::none:
+    case InstalledDaws::both: break;
+    }
+    co_return std::nullopt;
+}
+
+int sampleRateFromText(const QString &text)
+{
+    const QStringList parts = text.split(u'_');
+    if (parts.size() < 2)
+        return 0;
+    bool ok = false;
+    const int value = parts.at(1).toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+int bitDepthFromText(const QString &text)
+{
+    QString rest = text;
+    rest.remove(QStringLiteral("Bit"));
+    rest.remove(QStringLiteral("Float"));
+    bool ok = false;
+    const int value = rest.toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+QCoro::Task<Json> getProToolsSessionInfo()
+{
+    Json result = Json::object();
+    auto client = std::make_shared<PtslClient>();
+    bool timedOut = false;
+    try {
+        PTSLRepository registration(client);
+        co_await registration._connect();
+        Json info = co_await client->getSessionInfo();
+        result = std::move(info);
+        result["sample_rate"] = sampleRateFromText(textForm(result, "sample_rate"));
+        result["bit_depth"] = bitDepthFromText(textForm(result, "bit_depth"));
+    } catch (const std::exception &e) {
+        timedOut = dynamic_cast<const TimeoutError *>(&e) != nullptr;
+        logDebug(QStringLiteral("getProToolsSessionInfo failed: ") + errorText(e));
+    }
+    if (timedOut)
+        spawnGuarded(closeClient(client), QStringLiteral("getProToolsSessionInfo"));
+    else
+        co_await client->close();
+    co_return result;
+}
+
+const SessionInfoRepository &sessionInfoRepository()
+{
+    static const PtslSessionInfoRepository instance;
+    return instance;
+}
+
+QString logicProjectTitleScript()
+{
+    return QStringLiteral(
+        "tell application \"System Events\"\n"
+        "\ttell process \"Logic Pro\"\n"
+        "\t\ttry\n"
+        "\t\t\tlog (title of first window whose title contains \"- Tracks\")\n"
+        "\t\ton error\n"
+        "\t\t\ttry\n"
+        "\t\t\t\tif exists (first window whose title contains \"- Pistas\" or title contains \"- Pistes\" "
+        "or title contains \"- Spuren\") then\n"
+        "\t\t\t\t\tdisplay dialog \"To use Velto!, make sure Logic Pro is set to English.\"\n"
+        "\t\t\t\tend if\n"
+        "\t\t\tend try\n"
+        "\t\t\tlog \"execution error\"\n"
+        "\t\tend try\n"
+        "\tend tell\n"
+        "end tell");
+}
+
+QCoro::Task<std::optional<QString>> readLogicSessionName()
+{
+    const ScriptResult r = co_await runLogicScript(logicProjectTitleScript());
+    if (r.stderrText.contains(kExecutionError))
+        co_return std::nullopt;
+    co_return cleanedTitle(r.stderrText);
+}
+
+QCoro::Task<QString> getLogicSessionName()
+{
+    const std::optional<QString> name = co_await readLogicSessionName();
+    co_return name.value_or(QString());
+}
+
+QCoro::Task<bool> logicProjectIsOpen()
+{
+    const ScriptResult r = co_await runLogicScript(logicProjectTitleScript());
+    const QString firstLine = r.stderrText.section(u'\n', 0, 0);
+    co_return !firstLine.contains(kExecutionError);
+}
+
+QCoro::Task<void> newLogicSession()
+{
+    for (const QString &name : logicProcessCandidates()) {
+        QStringList args{QStringLiteral("-a"), name};
+        const ProcessResult r = co_await processRunner().run(QStringLiteral("open"), args);
+        if (r.ok())
+            break;
+    }
+    spawnGuarded(runUnawaited(QStringLiteral(
+                     "tell application \"System Events\"\n"
+                     "\ttell process \"Logic Pro\"\n"
+                     "\t\tclick UI element \"New\" of menu \"File\" of menu bar item \"File\" of menu bar 1\n"
+                     "\tend tell\n"
+                     "end tell")),
+                 QStringLiteral("newLogicSession"));
+}
+
+} // namespace velto

@@ -1,0 +1,38 @@
+#pragma once
+
+// Applies the engine's answers about the DAW and its session to the state
+// holders.
+
+#include "core/daw/session/daw_detection.h"
+#include "core/daw/session/pro_tools_poll.h"
+
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+namespace velto {
+
+class SessionInfoNotifier;
+class UtilityStates;
+
+// Detects the running DAW and stores its code (only on change); "error" is
+// returned and nothing stored when detection failed.
+QCoro::Task<QString> getRunningDaw(UtilityStates &states,
+                                   const DawDetectionService &detection = dawDetectionService());
+// Sets protoolsSet from the installed DAWs.
+QCoro::Task<void> getDawInstalled(UtilityStates &states,
+                                  const DawDetectionService &detection = dawDetectionService());
+
+// Stores the open Logic project's name; false (nothing stored) without one.
+QCoro::Task<bool> setLogicSessionName(SessionInfoNotifier &session);
+// False with "@@@LOGICCLOSED@@@" stored when no Logic project is open.
+QCoro::Task<bool> setLogicProSessionInfo(SessionInfoNotifier &session);
+inline QCoro::Task<bool> setLogicProSessionInfoNew(SessionInfoNotifier &session)
+{
+    return setLogicProSessionInfo(session);
+}
+
+// Writes the fields of one session-watch poll that are set, each only when
+// it differs, and flags a real change of the session path.
+void applyProToolsPoll(SessionInfoNotifier &session, const ProToolsPollResult &poll);
+
+} // namespace velto

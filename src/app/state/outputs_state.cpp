@@ -1,0 +1,77 @@
+#include "state/outputs_state.h"
+
+#include "core/daw/logic/logic_track_reading.h"
+#include "core/daw/outputs/outputs_reading.h"
+#include "core/daw/pro_tools/pro_tools_session_ops.h"
+#include "core/models/export_data_model.h"
+#include "state/instrument_notifier.h"
+#include "state/route_output_notifier.h"
+#include "state/utility_states.h"
+
+namespace velto {
+
+namespace {
+bool usesProTools(const UtilityStates &utility) { return utility.currentDaw() == Daw::protools; }
+} // namespace
+
+QCoro::Task<void> getOutputs(EnginePresenter &presenter, UtilityStates &utility, RouteOutputNotifier &routing,
+                             InstrumentNotifier &instruments)
+{
+    const bool proTools = usesProTools(utility);
+    bool destinationNeeded = false;
+    for (const Instrument &track : instruments.tracks())
+        destinationNeeded = destinationNeeded || !track.outputRoute;
+    const OutputsReading reading = co_await velto::getOutputs(presenter, proTools, destinationNeeded);
+    if (reading.replace)
+        routing.clearOutputs();
+    for (const RouteOutput &route : reading.outputs)
+        routing.addRouteOutput(route);
+    if (!proTools || reading.failed || routing.outputs().isEmpty())
+        co_return;
+    for (Instrument &track : instruments.tracks())
+        if (!track.outputRoute)
+            track.outputRoute = routing.outputs().first();
+}
+
+QCoro::Task<void> getOutputsExport(EnginePresenter *presenter, UtilityStates &utility, RouteOutputNotifier &routing)
+{
+    if (!usesProTools(utility))
+        co_return;
+    routing.setRouteOutputsExport({});
+    const RouteOutputList outputs = co_await velto::getOutputsExport(presenter);
+    for (const RouteOutput &route : outputs)
+        routing.addRouteExport(route);
+}
+
+QCoro::Task<void> getOutputsExportSettings(EnginePresenter &presenter, UtilityStates &utility,
+                                           RouteOutputNotifier &routing)
+{
+    if (!usesProTools(utility))
+        co_return;
+    routing.setRouteOutputsExport({});
+    const RouteOutputList outputs = co_await velto::getOutputsExportSettings(presenter);
+    for (const RouteOutput &route : outputs)
+        routing.addRouteExport(route);
+}
+
+void applyLogicExportTracks(RouteOutputNotifier &routing, ExportDataModel &exportData, const TrackList &tracks,
+                            int sampleRate)
+{
+    routing.clearOutputs();
+    exportData.sessionTracks = tracks;
+    exportData.notifyListeners();
+    exportData.setSampleRate(sampleRate);
+    for (const RouteOutput &route : logicExportDestinations(tracks))
+        routing.addRouteExport(route);
+}
+
+QCoro::Task<void> getOutputsLogicExport(RouteOutputNotifier &routing, ExportDataModel &exportData)
+{
+    routing.clearOutputs();
+    const TrackList tracks = co_await getAllLogicTracks();
+    const int sampleRate = co_await getLogicDefaultSampleRate();
+    applyLogicExportTracks(routing, exportData, tracks, sampleRate);
+    co_await focusVelto();
+}
+
+} // namespace velto

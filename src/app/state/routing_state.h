@@ -1,0 +1,16 @@
+#pragma once
+
+#include "core/daw/pro_tools/pro_tools_routing.h"
+
+#include <qcoro/qcorotask.h>
+
+namespace velto {
+
+class InstrumentNotifier;
+class RouteOutputNotifier;
+
+// Routes the import list's tracks in Pro Tools to their destinations, as
+// their name fields read, until the import is stopped.
+QCoro::Task<QList<RouteOutcome>> setRoutesNew(const InstrumentNotifier &instruments, const RouteOutputNotifier &routing);
+
+} // namespace velto
