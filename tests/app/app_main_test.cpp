@@ -91,7 +91,7 @@ TEST_F(StartupTest, FirstStartRunsTheStepsInOrderAndShowsLogin)
     // keys registered and closing prevented.
     EXPECT_EQ(started, (QStringList{QStringLiteral("update"), QStringLiteral("localServer"),
                                     QStringLiteral("companion")}));
-    EXPECT_TRUE(test::waitUntil([&] { return hotKeyManager().count() == 2 && env.control->isPreventClose(); }));
+    EXPECT_TRUE(test::waitUntil([&] { return result.root->hotKeyIds().size() == 2 && env.control->isPreventClose(); }));
 }
 
 TEST_F(StartupTest, AccessibilityIsCheckedOnlyUntilItWasStored)
@@ -103,8 +103,11 @@ TEST_F(StartupTest, AccessibilityIsCheckedOnlyUntilItWasStored)
     appMain(env.window, o);
     ASSERT_TRUE(test::waitUntil([&] { return env.window->content() != nullptr; }));
     EXPECT_EQ(failures, 0);
-    EXPECT_EQ(osascriptScripts(),
+    // Start-up asks only; the sign-in screen's own probe comes after.
+    EXPECT_EQ(osascriptScripts().mid(0, 2),
               (QStringList{permission_scripts::kRequestAutomation, permission_scripts::kAssistiveAccess}));
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return osascriptScripts().mid(2) == QStringList{permission_scripts::kAccessibility}; }));
     EXPECT_TRUE(tools.callsOf(QStringLiteral("open")).isEmpty());
 }
 

@@ -37,7 +37,7 @@ protected:
         auto *root = new MyApp(&state, env.control, std::move(services));
         env.window->setContent(root);
         env.window->show();
-        EXPECT_TRUE(test::waitUntil([&] { return hotKeyManager().count() == 2 && env.control->isPreventClose(); }));
+        EXPECT_TRUE(test::waitUntil([&] { return root->hotKeyIds().size() == 2 && env.control->isPreventClose(); }));
         return root;
     }
     RootServices recordingServices()

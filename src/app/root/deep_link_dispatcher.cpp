@@ -7,8 +7,7 @@
 #include "core/utils/task_spawner.h"
 #include "features/export/zarido/zarido_projects.h"
 #include "features/export/zarido/zarido_token.h"
-#include "features/login/login_page.h"
-#include "features/onboarding/onboarding_page.h"
+#include "features/shell/app_routes.h"
 #include "features/shell/module_navigation.h"
 #include "platform/backend_client.h"
 #include "platform/window_control.h"
@@ -89,9 +88,9 @@ DeepLinkDispatcher::DeepLinkDispatcher(StateContainer &state, DeepLinkActions ac
     : QObject(parent), m_state(state), m_actions(std::move(actions))
 {
     if (!m_actions.loginPage)
-        m_actions.loginPage = [](const QString &token) -> QWidget * { return new Login(token); };
+        m_actions.loginPage = [](const QString &token) -> QWidget * { return makeLoginRoute(token); };
     if (!m_actions.onboardingPage)
-        m_actions.onboardingPage = []() -> QWidget * { return new Onboarding(); };
+        m_actions.onboardingPage = []() -> QWidget * { return makeOnboardingRoute(); };
     if (!m_actions.quit)
         m_actions.quit = [] {
             // At once, as asked: every setting is already on disk.

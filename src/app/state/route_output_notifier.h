@@ -37,6 +37,8 @@ public:
     // The outputs of type "bus", in order.
     RouteOutputList getRouteBuses() const;
     RouteOutputList getRouteExports() const { return m_exportOutputs; }
+    // Empties the export sources in place; notifies nobody.
+    void clearExportOutputs() { m_exportOutputs.clear(); }
     // False when the first output shows as "missing value" (the DAW had no
     // outputs to give); false as well when there are no outputs at all.
     bool hasOuts() const;

@@ -42,8 +42,8 @@ protected:
 
         root.push(new QLabel(QStringLiteral("first")), QStringLiteral("Shell"));
         setRootNavigator(&root);
-        setModuleSwitch([this](ShellModule m) {
-            events << (m == ShellModule::import ? QStringLiteral("module:import") : QStringLiteral("module:export"));
+        setModuleSwitch([this](AppModule m) {
+            events << (m == AppModule::Import ? QStringLiteral("module:import") : QStringLiteral("module:export"));
         });
         // Routes that a link awaits are answered on the next turn: a sign-in
         // page closes, a dialog is read and closed with its button.

@@ -13,6 +13,14 @@ struct AppGlobals {
     QString domainNameNoScheme = QStringLiteral("localhost:3000");
     QString zaridoBaseApiUrl = QStringLiteral("https://api.zarido.com");
     QString zaridoLoginUrl = QStringLiteral("http://localhost:3000/auth/partner/zarido");
+    // The upload service counts as off until the settings row says otherwise.
+    bool zaridoActive = false;
+    // Pages of the account menu (deployment settings).
+    QString manualUrl = QStringLiteral("http://localhost:3000/manual");
+    QString featureRequestUrl = QStringLiteral("http://localhost:3000/feedback/feature-request");
+    QString reportIssueUrl = QStringLiteral("http://localhost:3000/feedback/report-issue");
+    // Where the tour's demo archive ("Test%20material.zip") and videos lie.
+    QString onboardingMediaUrl = QStringLiteral("http://localhost:3000/media");
 };
 
 AppGlobals &appGlobals();

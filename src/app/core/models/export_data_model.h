@@ -88,6 +88,8 @@ public:
     void removePrint(const PrintModel &print);
     void removePrintAt(qsizetype index);
     void setPrints(PrintList prints);
+    // Empties the prints in place without telling anyone (a fresh read follows).
+    void clearPrintsQuietly() { m_prints.clear(); }
     // true: removes every selected print; false: every selected print that
     // is not a favourite.
     void removeSelectedPrints(bool includeFavorites);

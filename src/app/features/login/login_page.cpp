@@ -1,24 +1,488 @@
 #include "features/login/login_page.h"
 
+#include "core/config/app_globals.h"
+#include "core/config/app_version.h"
+#include "core/logging/log.h"
+#include "core/services/system_info.h"
+#include "core/services/permissions.h"
+#include "core/utils/delay.h"
+#include "core/utils/errors.h"
+#include "core/utils/task_spawner.h"
+#include "features/login/check_permissions.h"
+#include "features/login/check_update.h"
+#include "features/login/login_form.h"
+#include "features/login/sign_up_page.h"
+#include "features/onboarding/onboarding_page.h"
+#include "features/shell/app_routes.h"
+#include "platform/analytics_client.h"
+#include "platform/backend_client.h"
+#include "platform/hot_keys.h"
+#include "platform/preference_store.h"
+#include "platform/process_runner.h"
+#include "features/shell/module_pages.h"
+#include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
+#include "shared/widgets/velto_icons.h"
+#include "state/state_container.h"
+#include "state/utility_states.h"
 
-#include <QLabel>
+#include <QHostInfo>
+#include <QLineEdit>
+#include <QStackedLayout>
+#include <QSysInfo>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velto {
 
-Login::Login(QString token, QWidget *parent) : QWidget(parent), m_token(std::move(token))
+namespace {
+const QString kLoginError = QStringLiteral("Incorrect email or password. Please try again!");
+
+QString jsonText(const Json &j, const char *key)
+{
+    if (!j.is_object() || !j.contains(key))
+        return {};
+    const Json &v = j[key];
+    return v.is_string() ? QString::fromStdString(v.get<std::string>()) : QString::fromStdString(v.dump());
+}
+
+QString platformName()
+{
+    const QString type = QSysInfo::productType();
+    return type == QStringLiteral("osx") || type == QStringLiteral("macos") ? QStringLiteral("macos") : type;
+}
+
+QCoro::Task<QString> machineArch()
+{
+    QStringList args;
+    args << QStringLiteral("-m");
+    const ProcessResult r = co_await processRunner().run(QStringLiteral("uname"), args);
+    co_return r.stdoutText().trimmed();
+}
+
+QCoro::Task<void> sendUsage(BackendUser user)
+{
+    try {
+        const QString arch = co_await machineArch();
+        const QString table = QStringLiteral("usage");
+        const Json row = usageRow(user.email, arch);
+        co_await backendClient().insert(table, row);
+    } catch (const std::exception &e) {
+        logDebug(QStringLiteral("Error sending usage: ") + errorText(e));
+    }
+}
+
+// The first-run check: a user whose "onboarding_v1" is not yet true gets the
+// tour, and the flag is set at the backend. Failures are logged only.
+QCoro::Task<void> firstRunCheck(StateContainer *state)
+{
+    try {
+        const BackendUser user = co_await backendClient().getUser();
+        const Json &meta = user.userMetadata;
+        const bool done = meta.is_object() && meta.contains("onboarding_v1") && meta["onboarding_v1"].is_boolean() &&
+                          meta["onboarding_v1"].get<bool>();
+        if (!done) {
+            state->utilityStatesProvider().setOnboarding();
+            Json update = Json::object();
+            update["onboarding_v1"] = true;
+            co_await backendClient().updateUserMetadata(update);
+        }
+    } catch (const std::exception &e) {
+        logDebug(QStringLiteral("Error checking the first run: ") + errorText(e));
+    }
+}
+
+// The user's installed DAWs and software to analytics, then "login".
+QCoro::Task<void> identifyUser(BackendUser user)
+{
+    const Json daws = co_await getDawsVersions();
+    const Json software = co_await getSoftwareVersions();
+    Json properties = Json::object();
+    properties["email"] = user.email.toStdString();
+    properties["daw"] = daws;
+    properties["sofware"] = software;
+    analyticsClient().identify(user.id, properties);
+    analyticsClient().capture(QStringLiteral("login"));
+}
+} // namespace
+
+LoginBody chooseLoginBody(std::optional<bool> accessibility, bool mandatoryUpdate, std::optional<bool> signedIn,
+                          bool onboardingDue)
+{
+    if (accessibility == false)
+        return LoginBody::permissions;
+    if (mandatoryUpdate)
+        return LoginBody::update;
+    if (!signedIn || !accessibility)
+        return LoginBody::spinner;
+    if (*signedIn)
+        return onboardingDue ? LoginBody::onboarding : LoginBody::spinner;
+    return LoginBody::form;
+}
+
+Json usageRow(const QString &email, const QString &arch)
+{
+    Json system = Json::object();
+    system["platform"] = platformName().toStdString();
+    system["hostmane"] = QHostInfo::localHostName().toStdString();
+    system["os_version"] = QSysInfo::prettyProductName().toStdString();
+    system["processors"] = QThread::idealThreadCount();
+    system["arch"] = arch.toStdString();
+    system["app_version"] = appVersion().toStdString();
+    Json row = Json::object();
+    row["email"] = email.toStdString();
+    row["system"] = system;
+    return row;
+}
+
+Login::Login(StateContainer &state, QString token, QWidget *parent)
+    : QWidget(parent), m_state(state), m_token(std::move(token))
 {
     setObjectName(QStringLiteral("Login"));
     setAutoFillBackground(true);
-    const AppleHigTheme hig = appTheme();
-    auto *layout = new QVBoxLayout(this);
-    layout->setAlignment(Qt::AlignCenter);
-    layout->setSpacing(10);
-    layout->addWidget(themedLabel(QStringLiteral("Velto!"), 40, QFont::Bold, hig.brand, this));
-    layout->addWidget(themedLabel(QStringLiteral("Sign in"), 21, QFont::DemiBold, hig.label, this));
-    layout->addWidget(
-        themedLabel(QStringLiteral("Your account screen opens here."), 13, QFont::Normal, hig.secondaryLabel, this));
+    m_stack = new QStackedLayout(this);
+
+    m_spinnerPage = new QWidget(this);
+    auto *spin = new QVBoxLayout(m_spinnerPage);
+    spin->addWidget(new VeltoSpinner(36, m_spinnerPage), 0, Qt::AlignCenter);
+    m_stack->addWidget(m_spinnerPage);
+
+    m_formPage = new QWidget(this);
+    m_formPage->setObjectName(QStringLiteral("signInForm"));
+    auto *outer = new QVBoxLayout(m_formPage);
+    outer->setAlignment(Qt::AlignCenter);
+    auto *columnBox = new QWidget(m_formPage);
+    columnBox->setFixedWidth(300);
+    auto *column = new QVBoxLayout(columnBox);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new VeltoLogo(100, columnBox), 0, Qt::AlignHCenter);
+    m_email = new LoginEmailField(QStringLiteral("Email"), columnBox);
+    m_email->setObjectName(QStringLiteral("emailField"));
+    m_password = new LoginPasswordField(QStringLiteral("Password"), columnBox);
+    m_password->setObjectName(QStringLiteral("passwordField"));
+    m_actions = new LoginActionsSection(columnBox);
+    column->addWidget(m_email);
+    column->addWidget(m_password);
+    column->addWidget(m_actions);
+    outer->addWidget(columnBox, 0, Qt::AlignCenter);
+    m_stack->addWidget(m_formPage);
+
+    const auto submit = [this] { spawnGuarded(validateAndLogin(), QStringLiteral("_validateAndLogin")); };
+    connect(m_email, &LoginTextField::submitted, this, submit);
+    connect(m_password, &LoginTextField::submitted, this, submit);
+    connect(m_actions, &LoginActionsSection::login, this, submit);
+    connect(m_password, &LoginTextField::visibilityToggled, this, [this] {
+        m_passwordHidden = !m_passwordHidden;
+        m_password->setHidden(m_passwordHidden);
+    });
+    connect(m_actions, &LoginActionsSection::rememberChanged, this, [this](bool on) {
+        m_remember = on;
+        m_actions->setRemember(on);
+    });
+    connect(m_actions, &LoginActionsSection::forgotPassword, this, [] {
+        openInBrowser(appGlobals().domainName + QStringLiteral("/signin"), QStringLiteral("forgotPassword"));
+    });
+    connect(m_actions, &LoginActionsSection::dynamicButtonPressed, this, [](const DynamicButtonRecord &record) {
+        spawnGuarded(openDynamicButtonPage(record), QStringLiteral("dynamicButton"));
+    });
+    connect(m_actions, &LoginActionsSection::signUp, this, &Login::openSignUp);
+    connect(&state.utilityStatesProvider(), &StateHolder::changed, this, &Login::rebuild);
+
+    rebuild();
+    spawnGuarded(initAll(), QStringLiteral("initAll"));
+    spawnGuarded(getInitials(), QStringLiteral("_getInitials"));
+}
+
+void Login::rebuild()
+{
+    const bool onboardingDue = m_state.utilityStatesProvider().onboarding();
+    const LoginBody body = chooseLoginBody(m_accessibility, m_mandatoryUpdate, m_signedIn, onboardingDue);
+    QWidget *page = m_spinnerPage;
+    switch (body) {
+    case LoginBody::permissions:
+        if (!m_permissions) {
+            m_permissions = new CheckPermissions(this);
+            m_stack->addWidget(m_permissions);
+        }
+        page = m_permissions;
+        break;
+    case LoginBody::update:
+        if (!m_update) {
+            m_update = new CheckUpdate(m_siliconLink, m_intelLink, this);
+            m_stack->addWidget(m_update);
+        }
+        page = m_update;
+        break;
+    case LoginBody::onboarding:
+        if (!m_onboarding) {
+            m_onboarding = new Onboarding(m_state, this);
+            m_stack->addWidget(m_onboarding);
+        }
+        page = m_onboarding;
+        break;
+    case LoginBody::form:
+        page = m_formPage;
+        // The form comes up ready to type the e-mail.
+        if (m_body != LoginBody::form && m_email->text().isEmpty())
+            QTimer::singleShot(0, m_email->lineEdit(), [edit = m_email->lineEdit()] { edit->setFocus(); });
+        else if (m_body != LoginBody::form)
+            QTimer::singleShot(0, m_password->lineEdit(), [edit = m_password->lineEdit()] { edit->setFocus(); });
+        break;
+    case LoginBody::spinner:
+        if (m_signedIn == true && m_accessibility.has_value())
+            scheduleHandOver();
+        break;
+    }
+    m_stack->setCurrentWidget(page);
+    if (body != m_body) {
+        m_body = body;
+        emit bodyChanged(body);
+    }
+}
+
+void Login::scheduleHandOver()
+{
+    if (m_handOverScheduled)
+        return;
+    // The version read decides whether a mandatory update stands in the way;
+    // the hand-over waits for it, for a bounded time.
+    if (!m_versionChecked && !m_versionWaitOver) {
+        static const char *waiting = "velto.versionWait";
+        if (!property(waiting).toBool()) {
+            setProperty(waiting, true);
+            QTimer::singleShot(pacedMs(kVersionWaitMs), this, [this] {
+                m_versionWaitOver = true;
+                rebuild();
+            });
+        }
+        return;
+    }
+    m_handOverScheduled = true;
+    QTimer::singleShot(0, this, &Login::goToHome);
+}
+
+void Login::goToHome()
+{
+    if (Navigator *nav = Navigator::of(this))
+        nav->replaceAll(makeShellRoute(), QStringLiteral("AppShell"));
+}
+
+void Login::openSignUp()
+{
+    if (Navigator *nav = Navigator::of(this))
+        nav->push(new SignUp(m_dynamicComponents), QStringLiteral("SignUp"));
+}
+
+QCoro::Task<void> Login::initAll()
+{
+    QPointer<Login> self(this);
+    try {
+        co_await checkPermissions();
+        if (!self)
+            co_return;
+        addHotkey();
+        getSavedEmail();
+        co_await checkVersion();
+    } catch (const std::exception &e) {
+        logDebug(QStringLiteral("Start-up of the sign-in screen ended: ") + errorText(e));
+    }
+    if (self && !self->m_versionChecked) {
+        self->m_versionChecked = true;
+        self->rebuild();
+    }
+}
+
+QCoro::Task<void> Login::checkPermissions()
+{
+    QPointer<Login> self(this);
+    bool granted = false;
+    try {
+        granted = co_await hasAccessibilityPermission();
+    } catch (const std::exception &e) {
+        // A probe that cannot run counts as "not granted": the permission
+        // screen then polls again.
+        logDebug(QStringLiteral("Could not check the Accessibility permission: ") + errorText(e));
+    }
+    logDebug(QStringLiteral("access ") + (granted ? QStringLiteral("true") : QStringLiteral("false")));
+    if (!self)
+        co_return;
+    self->m_accessibility = granted;
+    self->rebuild();
+}
+
+void Login::addHotkey()
+{
+    QPointer<Login> self(this);
+    const HotKey key{Qt::Key_H, Qt::ControlModifier | Qt::MetaModifier | Qt::ShiftModifier, HotKeyScope::inApp};
+    m_hotKeyId = hotKeyManager().registerHotKey(key, [self] {
+        if (self && self->m_signedIn == true)
+            self->goToHome();
+    });
+}
+
+void Login::getSavedEmail()
+{
+    if (const auto email = preferenceStore().getString(QStringLiteral("email")))
+        m_email->setText(*email);
+}
+
+void Login::setZaridoVariables(bool active, const QString &loginUrl, const QString &apiUrl)
+{
+    logDebug(QStringLiteral("Setting zarido variables: isActive=") + (active ? QStringLiteral("true") : QStringLiteral("false")) +
+             QStringLiteral(", loginUrl=") + loginUrl + QStringLiteral(", apiUrl=") + apiUrl);
+    AppGlobals &g = appGlobals();
+    g.zaridoActive = active;
+    g.zaridoLoginUrl = loginUrl;
+    g.zaridoBaseApiUrl = apiUrl;
+}
+
+QCoro::Task<void> Login::checkVersion()
+{
+    QPointer<Login> self(this);
+    BackendQuery utilsQuery(QStringLiteral("utils"));
+    utilsQuery.single();
+    const Json utils = co_await backendClient().select(utilsQuery);
+    if (!self)
+        co_return;
+    AppGlobals &g = appGlobals();
+    try {
+        const Json &variables = utils.at("variables");
+        logDebug(QStringLiteral("variables ") + QString::fromStdString(variables.dump()));
+        logDebug(QStringLiteral("domain name ") + g.domainName + QStringLiteral(" domain no scheme ") +
+                 g.domainNameNoScheme);
+        g.domainName = QString::fromStdString(variables.at("domain").get<std::string>());
+        g.domainNameNoScheme = QString::fromStdString(variables.at("domain_no_scheme").get<std::string>());
+        const Json &zarido = utils.at("zarido");
+        setZaridoVariables(zarido.at("active").get<bool>(),
+                           QString::fromStdString(zarido.at("loginUrl").get<std::string>()),
+                           QString::fromStdString(zarido.at("apiUrl").get<std::string>()));
+        logDebug(QStringLiteral("domain name ") + g.domainName + QStringLiteral(" domain no scheme ") +
+                 g.domainNameNoScheme);
+    } catch (const std::exception &e) {
+        logDebug(QStringLiteral("Error reading the settings row: ") + QString::fromUtf8(e.what()));
+    }
+    if (!utils.is_object() || !utils.contains("dynamic_components") || !utils["dynamic_components"].is_object())
+        co_return;
+    m_dynamicComponents = utils["dynamic_components"];
+    m_actions->setDynamicComponents(m_dynamicComponents);
+
+    BackendQuery versionQuery(QStringLiteral("product_versions"));
+    versionQuery.order(QStringLiteral("release_date")).limit(1).single();
+    const Json newest = co_await backendClient().select(versionQuery);
+    logDebug(QStringLiteral("versionSupa ") + QString::fromStdString(newest.dump()));
+    if (!self)
+        co_return;
+    const QString remote = jsonText(utils, "version");
+    if (!remote.isEmpty() && isRemoteVersionNewer(appVersion(), remote)) {
+        m_siliconLink = jsonText(utils, "silicon_link");
+        m_intelLink = jsonText(utils, "intel_link");
+        m_mandatoryUpdate = newest.is_object() && newest.contains("mandatory_update") &&
+                            newest["mandatory_update"].is_boolean() && newest["mandatory_update"].get<bool>();
+    }
+    m_versionChecked = true;
+    rebuild();
+}
+
+QCoro::Task<std::optional<BackendUser>> Login::getUserSafe()
+{
+    bool expired = false;
+    try {
+        BackendUser user = co_await backendClient().getUser();
+        co_return user;
+    } catch (const BackendAuthError &e) {
+        expired = QString::fromUtf8(e.what()).contains(QStringLiteral("expired"));
+        if (!expired)
+            co_return std::nullopt;
+    } catch (const std::exception &e) {
+        logDebug(QStringLiteral("\u274C An unexpected error occurred: ") + errorText(e));
+        co_return std::nullopt;
+    }
+    logDebug(QStringLiteral("\u26A0\uFE0F Token expired. Attempting to refresh session..."));
+    try {
+        co_await backendClient().refreshSession();
+        logDebug(QStringLiteral("\u2705 Session refreshed successfully."));
+        BackendUser user = co_await backendClient().getUser();
+        co_return user;
+    } catch (const std::exception &e) {
+        logDebug(QStringLiteral("\u274C Failed to refresh session: ") + errorText(e));
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> Login::getInitials()
+{
+    QPointer<Login> self(this);
+    StateContainer *state = &m_state;
+    const QString token = m_token;
+    try {
+        co_await backendClient().waitUntilRestored();
+        if (!token.isEmpty())
+            co_await backendClient().setSession(token);
+        const std::optional<BackendUser> user = co_await getUserSafe();
+        if (!user) {
+            if (self) {
+                self->m_signedIn = false;
+                self->rebuild();
+            }
+            co_return;
+        }
+        co_await firstRunCheck(state);
+        if (self)
+            self->m_signedIn = true;
+        co_await identifyUser(*user);
+    } catch (const std::exception &e) {
+        // The message names the failure; a sign-in link's token never
+        // reaches the log.
+        logDebug(QStringLiteral("Session restore failed: ") + errorText(e));
+        if (self)
+            self->m_signedIn = false;
+    }
+    if (self)
+        self->rebuild();
+}
+
+bool Login::validateFields()
+{
+    const auto email = emailError(m_email->text());
+    const auto password = passwordError(m_password->text());
+    m_email->setError(email);
+    m_password->setError(password);
+    if (email || password)
+        m_actions->setMessage(QString());
+    return !email && !password;
+}
+
+QCoro::Task<void> Login::validateAndLogin()
+{
+    if (!validateFields())
+        co_return;
+    preferenceStore().setString(QStringLiteral("email"), m_email->text());
+    co_await login();
+}
+
+QCoro::Task<void> Login::login()
+{
+    QPointer<Login> self(this);
+    StateContainer *state = &m_state;
+    const QString email = m_email->text();
+    const QString password = m_password->text();
+    try {
+        const BackendSession session = co_await backendClient().signInWithPassword(email, password);
+        const BackendUser user = co_await backendClient().getUser();
+        spawnGuarded(sendUsage(user), QStringLiteral("_sendUsageSupa"));
+        co_await firstRunCheck(state);
+        if (self)
+            self->m_signedIn = true;
+        co_await identifyUser(session.user);
+    } catch (const std::exception &e) {
+        logDebug(QStringLiteral("Sign-in failed: ") + errorText(e), LogLevel::error);
+        if (self)
+            self->m_actions->setMessage(kLoginError);
+    }
+    if (self)
+        self->rebuild();
 }
 
 } // namespace velto

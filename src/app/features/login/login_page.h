@@ -1,22 +1,114 @@
 #pragma once
 
+#include "core/utils/json.h"
+
+#include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QStackedLayout;
 
 namespace velto {
 
-// The sign-in screen, the first page of the root navigator. Built without a
-// token at start and after a sign-out; with the refresh token of a sign-in
-// link.
+class StateContainer;
+class LoginEmailField;
+class LoginPasswordField;
+class LoginActionsSection;
+class CheckPermissions;
+class CheckUpdate;
+class Onboarding;
+struct BackendUser;
+
+// What the sign-in screen shows, decided at every change.
+enum class LoginBody { permissions, update, spinner, onboarding, form };
+
+// The rule: the permission gate while Accessibility is missing, the update
+// gate while a mandatory update exists, a spinner until both the
+// Accessibility answer and the session restore are in, the tour or (after
+// the hand-over) the shell for a signed-in user, else the form.
+LoginBody chooseLoginBody(std::optional<bool> accessibility, bool mandatoryUpdate, std::optional<bool> signedIn,
+                          bool onboardingDue);
+
+// The usage row written at each sign-in.
+Json usageRow(const QString &email, const QString &arch);
+
+// The first screen: start gates, the account's start-up (Accessibility
+// probe, hot key, saved e-mail, settings and version read), session restore
+// and e-mail sign-in; it hands a signed-in user to the shell.
 class Login : public QWidget {
     Q_OBJECT
 public:
-    explicit Login(QString token = {}, QWidget *parent = nullptr);
+    // How long a signed-in user waits for the version read before the
+    // hand-over goes ahead without it.
+    static constexpr int kVersionWaitMs = 10000;
+
+    explicit Login(StateContainer &state, QString token = {}, QWidget *parent = nullptr);
 
     const QString &token() const { return m_token; }
+    LoginBody body() const { return m_body; }
+    LoginEmailField *emailField() const { return m_email; }
+    LoginPasswordField *passwordField() const { return m_password; }
+    LoginActionsSection *actions() const { return m_actions; }
+    std::optional<bool> accessibility() const { return m_accessibility; }
+    std::optional<bool> signedIn() const { return m_signedIn; }
+    bool mandatoryUpdate() const { return m_mandatoryUpdate; }
+    bool versionChecked() const { return m_versionChecked; }
+    const Json &dynamicComponents() const { return m_dynamicComponents; }
+    QString siliconLink() const { return m_siliconLink; }
+    QString intelLink() const { return m_intelLink; }
+    QString hotKeyId() const { return m_hotKeyId; }
+
+    // The form's "Login" (Enter in either box does the same).
+    QCoro::Task<void> validateAndLogin();
+    bool validateFields();
+    // The hot key's hand-over: every route replaced by the shell.
+    void goToHome();
+
+signals:
+    // The body changed (tests and the screenshot wait for it).
+    void bodyChanged(LoginBody body);
 
 private:
+    QCoro::Task<void> initAll();
+    QCoro::Task<void> checkPermissions();
+    void addHotkey();
+    void getSavedEmail();
+    QCoro::Task<void> checkVersion();
+    QCoro::Task<void> getInitials();
+    QCoro::Task<std::optional<BackendUser>> getUserSafe();
+    QCoro::Task<void> login();
+    void setZaridoVariables(bool active, const QString &loginUrl, const QString &apiUrl);
+    void rebuild();
+    void scheduleHandOver();
+    void openSignUp();
+
+    StateContainer &m_state;
     QString m_token;
+    std::optional<bool> m_accessibility;
+    std::optional<bool> m_signedIn;
+    bool m_handOverScheduled = false;
+    bool m_mandatoryUpdate = false;
+    bool m_versionChecked = false;
+    bool m_versionWaitOver = false;
+    QString m_siliconLink;
+    QString m_intelLink;
+    bool m_passwordHidden = true;
+    bool m_remember = false;
+    Json m_dynamicComponents = Json::object();
+    QString m_hotKeyId;
+    LoginBody m_body = LoginBody::spinner;
+
+    QStackedLayout *m_stack = nullptr;
+    QWidget *m_spinnerPage = nullptr;
+    QWidget *m_formPage = nullptr;
+    QPointer<CheckPermissions> m_permissions;
+    QPointer<CheckUpdate> m_update;
+    QPointer<Onboarding> m_onboarding;
+    LoginEmailField *m_email = nullptr;
+    LoginPasswordField *m_password = nullptr;
+    LoginActionsSection *m_actions = nullptr;
 };
 
 } // namespace velto

@@ -1,14 +1,84 @@
 #pragma once
 
+#include <QPointer>
+#include <QString>
+#include <QUrl>
 #include <QWidget>
+#include <memory>
+#include <qcoro/qcorotask.h>
+
+class QStackedWidget;
+class QVariantAnimation;
 
 namespace velto {
 
-// The first-run tour page.
+class StateContainer;
+class VeltoLogo;
+class VeltoSegmentedControl;
+class VideoPlayer;
+
+// The address of a tour video: Import or Export, Pro Tools or Logic Pro.
+QUrl onboardingVideoUrl(bool exportModule, bool logicPro);
+// The demo sessions' archive.
+QUrl onboardingDemoUrl();
+
+// A remote video in a loop; a spinner until the player is ready.
+class OnboardingVideo : public QWidget {
+    Q_OBJECT
+public:
+    explicit OnboardingVideo(const QUrl &url, QWidget *parent = nullptr);
+    ~OnboardingVideo() override;
+    bool isReady() const { return m_ready; }
+    const QUrl &url() const { return m_url; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QUrl m_url;
+    std::unique_ptr<VideoPlayer> m_player;
+    QImage m_frame;
+    bool m_ready = false;
+    QWidget *m_spinner = nullptr;
+};
+
+// The first-run tour: five pages (welcome, sessions, demo material, the
+// Import and the Export video), ending on the shell with Import current.
 class Onboarding : public QWidget {
     Q_OBJECT
 public:
-    explicit Onboarding(QWidget *parent = nullptr);
+    static constexpr int kPages = 5;
+
+    explicit Onboarding(StateContainer &state, QWidget *parent = nullptr);
+
+    int currentPage() const { return m_page; }
+    bool demoDownloaded() const { return m_demoDownloaded; }
+    // The DAW choice of a video page (3 or 4): true is Logic Pro.
+    bool logicChosen(int page) const;
+    OnboardingVideo *video(int page) const;
+
+    void goToPage(int index);
+    QCoro::Task<void> downloadDemo();
+    QCoro::Task<void> finishTour();
+    void chooseDaw(int page, bool logicPro);
+
+private:
+    QWidget *buildPage(int index);
+    QWidget *navBar(int index);
+    QWidget *dawToggle(int page);
+    void placeVideo(int page);
+
+    StateContainer &m_state;
+    int m_page = 0;
+    bool m_demoDownloaded = false;
+    const QString m_preferredModule = QStringLiteral("no choice");
+    bool m_logic[kPages] = {};
+    QWidget *m_videoSlot[kPages] = {};
+    QPointer<OnboardingVideo> m_videos[kPages];
+    QWidget *m_logoArea = nullptr;
+    VeltoLogo *m_logo = nullptr;
+    QVariantAnimation *m_logoAnimation = nullptr;
+    QStackedWidget *m_pages = nullptr;
 };
 
 } // namespace velto

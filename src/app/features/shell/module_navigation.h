@@ -1,21 +1,52 @@
 #pragma once
 
+#include "core/models/export_data_model.h"
+#include "core/models/route_output.h"
+#include "state/app_module_controller.h"
+
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace velto {
 
 class Navigator;
+class StateContainer;
 
-enum class ShellModule { import, exportModule };
+// The state container the module switches work on; the root view sets it.
+void setNavigationState(StateContainer *state);
+StateContainer *navigationState();
+// Replaces how the module is switched (switchModule on that state by
+// default; nullptr gives the default back).
+void setModuleSwitch(std::function<void(AppModule)> moduleSwitch);
 
-// How the shell switches its module; the shell's module controller sets it.
-void setModuleSwitch(std::function<void(ShellModule)> moduleSwitch);
+// The nested navigators of the shell's two modules (null until the shell has
+// built them, and again once that shell is gone).
+Navigator *importNavigator();
+Navigator *exportNavigator();
+void setModuleNavigator(AppModule module, Navigator *navigator);
 
-// Switches the shell to the module, then pops the root navigator until its
-// first page or a pop-up is on top. Never fails.
-void showModule(ShellModule module, Navigator *root);
+// The route rule of the module switches: the first route of its navigator or
+// a pop-up (dialog or menu).
+bool shellOrDialog(const struct RouteInfo &route);
+
+// Switches the module, then pops the root navigator until its first page or
+// a pop-up is on top: pages over the shell close, an open dialog stays.
+void showModule(AppModule module, Navigator *root);
 void showImportModule();
 void showExportModule();
+
+// What a new export screen starts from.
+struct ExportSessionArgs {
+    bool openCreateCustomPrint = false;
+    std::optional<ExportDataModel> data;
+    std::optional<RouteOutputList> routes;
+};
+
+// Switches to the module, closes everything over the shell (dialogs too) and
+// restarts the module on a new first screen. Without the module's navigator
+// only the switch happens.
+void openImportSession(bool needImportDialog = false);
+void openExportSession(ExportSessionArgs args = {});
 
 } // namespace velto

@@ -128,6 +128,30 @@ void Navigator::replaceAll(QWidget *page, const QString &name)
     add(page, name, false);
 }
 
+void Navigator::replaceTop(QWidget *page, const QString &name)
+{
+    if (!m_routes.isEmpty())
+        removeTop({});
+    add(page, name, false);
+}
+
+bool Navigator::holds(const QWidget *widget) const
+{
+    for (const Route &r : m_routes)
+        for (const QWidget *w = widget; w; w = w->parentWidget())
+            if (w == r.widget)
+                return true;
+    return false;
+}
+
+Navigator *Navigator::of(const QWidget *widget)
+{
+    for (QWidget *w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (auto *nav = qobject_cast<Navigator *>(w))
+            return nav;
+    return nullptr;
+}
+
 RouteInfo Navigator::info(int index) const
 {
     const Route &r = m_routes[index];

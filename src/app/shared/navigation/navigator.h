@@ -69,6 +69,13 @@ public:
     void popUntil(const std::function<bool(const RouteInfo &)> &predicate);
     // Removes every route and shows the page as the only one.
     void replaceAll(QWidget *page, const QString &name = {});
+    // Puts the page in place of the top route.
+    void replaceTop(QWidget *page, const QString &name = {});
+    // Whether the widget is (inside) one of this navigator's routes.
+    bool holds(const QWidget *widget) const;
+
+    // The nearest navigator that holds the widget; null when none does.
+    static Navigator *of(const QWidget *widget);
 
     int depth() const { return m_routes.size(); }
     RouteInfo top() const;

@@ -3,6 +3,7 @@
 #include <QEnterEvent>
 #include <QIcon>
 #include <QPixmap>
+#include <QLayout>
 #include <QWidget>
 
 namespace velto {
@@ -42,5 +43,9 @@ private:
 
 // The icon at the size, painted in one colour.
 QPixmap tintedPixmap(const QIcon &icon, int size, const QColor &color);
+
+// Empties a layout that is built again: its widgets leave the widget tree at
+// once (so only the new ones are found) and are deleted later.
+void clearLayout(QLayout *layout);
 
 } // namespace velto

@@ -1,5 +1,6 @@
 #include "features/shell/module_navigation.h"
 #include "shared/navigation/navigator.h"
+#include "state/state_container.h"
 
 #include "support/run_task.h"
 
@@ -96,18 +97,18 @@ TEST(NavigatorTest, ReplaceAllEndsEveryWaitingRoute)
 
 TEST(NavigatorTest, ShowModuleSwitchesAndReturnsToTheFirstPage)
 {
+    StateContainer state;
     Navigator nav;
     nav.push(new QLabel, QStringLiteral("AppShell"));
     nav.push(new QLabel, QStringLiteral("Onboarding"));
-    QList<ShellModule> switched;
-    setModuleSwitch([&](ShellModule m) { switched.append(m); });
+    setNavigationState(&state);
     setRootNavigator(&nav);
     showExportModule();
-    EXPECT_EQ(switched, QList<ShellModule>{ShellModule::exportModule});
+    EXPECT_EQ(state.appModuleProvider().module(), AppModule::Export);
     EXPECT_EQ(nav.depth(), 1);
     showImportModule();
-    EXPECT_EQ(switched.last(), ShellModule::import);
-    setModuleSwitch(nullptr);
+    EXPECT_EQ(state.appModuleProvider().module(), AppModule::Import);
+    setNavigationState(nullptr);
     setRootNavigator(nullptr);
     showImportModule(); // without a shell or navigator: nothing happens
 }

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QWidget>
+#include <qcoro/qcorotask.h>
+
+class QHBoxLayout;
+
+namespace velto {
+
+class VeltoTextButton;
+
+// The gate shown while Accessibility is missing: the state of the two
+// permissions that DAW automation needs, the buttons that open their
+// settings panes, and "Continue" once both are granted. It polls the two
+// permissions every second until both are granted.
+class CheckPermissions : public QWidget {
+    Q_OBJECT
+public:
+    explicit CheckPermissions(QWidget *parent = nullptr);
+
+    bool accessibilityGranted() const { return m_accessibility; }
+    bool automationGranted() const { return m_automation; }
+    VeltoTextButton *continueButton() const { return m_continue; }
+    // Rounds of the poll so far.
+    int rounds() const { return m_rounds; }
+
+private:
+    QCoro::Task<void> poll();
+    void rebuild();
+    void continueToLogin();
+
+    bool m_accessibility = false;
+    bool m_automation = false;
+    int m_rounds = 0;
+    QHBoxLayout *m_rows[2] = {nullptr, nullptr};
+    VeltoTextButton *m_continue = nullptr;
+};
+
+} // namespace velto

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QWidget>
+#include <qcoro/qcorotask.h>
+
+namespace velto {
+
+// The gate shown while a newer mandatory version exists: "Update Available"
+// and a download for the machine's processor. There is no way past it.
+class CheckUpdate : public QWidget {
+    Q_OBJECT
+public:
+    CheckUpdate(QString siliconLink, QString intelLink, QWidget *parent = nullptr);
+
+    // The download: the Apple-silicon link when `uname -m` prints "arm64",
+    // else the Intel link; the browser is asked without waiting.
+    QCoro::Task<void> download();
+
+private:
+    QString m_siliconLink;
+    QString m_intelLink;
+};
+
+} // namespace velto

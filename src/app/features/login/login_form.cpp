@@ -1,0 +1,357 @@
+#include "features/login/login_form.h"
+
+#include "core/logging/log.h"
+#include "platform/network.h"
+#include "core/services/url_launcher.h"
+#include "shared/theme/velto_theme.h"
+#include "shared/widgets/velto_checkbox.h"
+#include "shared/widgets/hover_widget.h"
+#include "shared/widgets/velto_icons.h"
+#include "shared/widgets/velto_text_button.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkReply>
+#include <QPainter>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace velto {
+
+namespace {
+const QRegularExpression &emailPattern()
+{
+    static const QRegularExpression re(QStringLiteral("^[^@\\s]+@[^@\\s]+\\.[^@\\s]+$"));
+    return re;
+}
+
+QString hex(const QColor &c) { return c.name(QColor::HexArgb); }
+} // namespace
+
+std::optional<QString> emailError(const QString &email)
+{
+    const QString trimmed = email.trimmed();
+    if (trimmed.isEmpty())
+        return QStringLiteral("Enter your email");
+    if (!emailPattern().match(trimmed).hasMatch())
+        return QStringLiteral("Enter a valid email");
+    return std::nullopt;
+}
+
+std::optional<QString> passwordError(const QString &password)
+{
+    if (password.isEmpty())
+        return QStringLiteral("Enter your password");
+    return std::nullopt;
+}
+
+std::optional<QString> nameError(const QString &name, const QString &emptyText)
+{
+    if (name.trimmed().isEmpty())
+        return emptyText;
+    return std::nullopt;
+}
+
+LoginTextField::LoginTextField(const QString &hint, int width, int topMargin, Keyboard keyboard, QWidget *parent)
+    : QWidget(parent), m_hint(hint)
+{
+    const AppleHigTheme hig = appTheme();
+    setFixedWidth(width);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, topMargin, 0, 0);
+    column->setSpacing(4);
+    m_box = new QWidget(this);
+    m_box->setObjectName(QStringLiteral("fieldBox"));
+    m_box->setAttribute(Qt::WA_StyledBackground, true);
+    m_box->setFixedHeight(38);
+    auto *row = new QHBoxLayout(m_box);
+    row->setContentsMargins(12, 0, 8, 0);
+    row->setSpacing(4);
+    m_edit = new QLineEdit(m_box);
+    m_edit->setFrame(false);
+    m_edit->setPlaceholderText(hint);
+    m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; font-size: 13px; "
+                                         "selection-background-color: %2; }")
+                              .arg(hex(hig.label), hex(currentTheme().scheme.primary)));
+    QPalette pal = m_edit->palette();
+    pal.setColor(QPalette::PlaceholderText, hig.tertiaryLabel);
+    m_edit->setPalette(pal);
+    if (keyboard == Keyboard::email)
+        m_edit->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+    if (keyboard == Keyboard::password) {
+        m_edit->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+        m_edit->setEchoMode(QLineEdit::Password);
+    }
+    m_edit->installEventFilter(this);
+    row->addWidget(m_edit, 1);
+    if (keyboard == Keyboard::password) {
+        m_eye = new QToolButton(m_box);
+        m_eye->setObjectName(QStringLiteral("eyeButton"));
+        m_eye->setIconSize(QSize(18, 18));
+        m_eye->setAutoRaise(true);
+        m_eye->setCursor(Qt::PointingHandCursor);
+        m_eye->setStyleSheet(QStringLiteral("QToolButton { border: none; }"));
+        m_eye->setToolTip(QStringLiteral("Show or hide the password"));
+        connect(m_eye, &QToolButton::clicked, this, &LoginTextField::visibilityToggled);
+        row->addWidget(m_eye);
+        setHidden(true);
+    }
+    column->addWidget(m_box);
+    m_errorLabel = themedLabel(QString(), 11, QFont::Normal, hig.failure, this);
+    m_errorLabel->setObjectName(QStringLiteral("fieldError"));
+    m_errorLabel->hide();
+    column->addWidget(m_errorLabel);
+    connect(m_edit, &QLineEdit::returnPressed, this, [this] { emit submitted(m_edit->text()); });
+    updateFrame();
+}
+
+QString LoginTextField::text() const { return m_edit->text(); }
+void LoginTextField::setText(const QString &text) { m_edit->setText(text); }
+
+QString LoginTextField::shownHint() const { return m_edit->placeholderText(); }
+
+void LoginTextField::setError(const std::optional<QString> &error)
+{
+    m_error = error;
+    m_errorLabel->setText(error.value_or(QString()));
+    m_errorLabel->setVisible(showsError());
+    updateFrame();
+}
+
+void LoginTextField::setHidden(bool hidden)
+{
+    m_edit->setEchoMode(hidden ? QLineEdit::Password : QLineEdit::Normal);
+    if (m_eye)
+        m_eye->setIcon(veltoIcon(hidden ? VeltoIcon::eye : VeltoIcon::eyeOff, appTheme().secondaryLabel));
+}
+
+bool LoginTextField::isTextHidden() const { return m_edit->echoMode() == QLineEdit::Password; }
+
+void LoginTextField::updateFrame()
+{
+    const AppleHigTheme hig = appTheme();
+    m_box->setStyleSheet(QStringLiteral("#fieldBox { background: %1; border: 1px solid %2; border-radius: 10px; }")
+                             .arg(hex(hig.fill), hex(showsError() ? hig.failure : hig.separator)));
+}
+
+bool LoginTextField::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_edit) {
+        if (event->type() == QEvent::FocusIn)
+            m_edit->setPlaceholderText(QString());
+        else if (event->type() == QEvent::FocusOut)
+            m_edit->setPlaceholderText(m_hint);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+std::optional<DynamicButtonRecord> DynamicButtonRecord::from(const Json &components)
+{
+    if (!components.is_object() || !components.contains("login_button"))
+        return std::nullopt;
+    const Json &b = components["login_button"];
+    if (!b.is_object() || !b.contains("is_active") || !b["is_active"].is_boolean() || !b["is_active"].get<bool>())
+        return std::nullopt;
+    if (!b.contains("url") || !b["url"].is_string()) {
+        logDebug(QStringLiteral("The dynamic sign-in button has no address; it is not shown"));
+        return std::nullopt;
+    }
+    DynamicButtonRecord r;
+    r.url = QString::fromStdString(b["url"].get<std::string>());
+    const auto text = [&](const char *key) {
+        return b.contains(key) && b[key].is_string() ? QString::fromStdString(b[key].get<std::string>()) : QString();
+    };
+    const auto colour = [&](const char *key, quint32 fallback) {
+        return b.contains(key) && b[key].is_number_integer() ? quint32(b[key].get<qint64>() & 0xFFFFFFFF) : fallback;
+    };
+    r.iconUrl = text("icon_url");
+    r.text = text("text");
+    r.buttonColor = colour("button_color", r.buttonColor);
+    r.textColor = colour("text_color", r.textColor);
+    return r;
+}
+
+QString appIdentifierWord(const QString &executablePath)
+{
+    const QStringList pieces = executablePath.split(QStringLiteral("MacOS"));
+    // Outside an application bundle (no "MacOS" in the path) the executable's
+    // own name tells the build.
+    const QString name = pieces.size() > 1 ? pieces[1] : QFileInfo(executablePath).fileName();
+    return name.toLower().contains(QStringLiteral("beta")) ? QStringLiteral("kestrologicbeta")
+                                                          : QStringLiteral("kestrologic");
+}
+
+QString dynamicButtonAddress(const DynamicButtonRecord &record, const QString &executablePath)
+{
+    QString url = record.url;
+    return url.replace(QStringLiteral("{appname}"), appIdentifierWord(executablePath));
+}
+
+QCoro::Task<void> openDynamicButtonPage(DynamicButtonRecord record)
+{
+    launchUrl(dynamicButtonAddress(record, QCoreApplication::applicationFilePath()));
+    co_return;
+}
+
+DynamicLoginButton::DynamicLoginButton(const DynamicButtonRecord &record, const QString &label, QWidget *parent)
+    : QAbstractButton(parent), m_record(record)
+{
+    setObjectName(QStringLiteral("dynamicButton"));
+    setText(label);
+    setFixedSize(300, 30);
+    setCursor(Qt::PointingHandCursor);
+    if (!record.iconUrl.isEmpty()) {
+        QPointer<DynamicLoginButton> self(this);
+        QNetworkReply *reply = networkManager().get(QNetworkRequest(QUrl(record.iconUrl)));
+        connect(reply, &QNetworkReply::finished, this, [self, reply] {
+            reply->deleteLater();
+            if (!self || reply->error() != QNetworkReply::NoError)
+                return;
+            QPixmap pm;
+            if (pm.loadFromData(reply->readAll())) {
+                self->m_icon = pm.scaled(18, 18, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+                self->update();
+            }
+        });
+    }
+}
+
+void DynamicLoginButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor fill = QColor::fromRgba(m_record.buttonColor);
+    if (isDown())
+        fill = fill.darker(115);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(rect()), 15, 15);
+    QFont f = font();
+    f.setPixelSize(15);
+    f.setBold(true);
+    p.setFont(f);
+    const int textWidth = QFontMetrics(f).horizontalAdvance(text());
+    const int iconWidth = m_icon.isNull() ? 0 : m_icon.width() + 5;
+    int x = (width() - textWidth - iconWidth) / 2;
+    if (!m_icon.isNull()) {
+        p.drawPixmap(x, (height() - m_icon.height()) / 2, m_icon);
+        x += iconWidth;
+    }
+    p.setPen(QColor::fromRgba(m_record.textColor));
+    p.drawText(QRect(x, 0, textWidth + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+}
+
+QWidget *orSeparator(QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("orSeparator"));
+    row->setFixedWidth(300);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 16, 0, 0);
+    layout->setSpacing(10);
+    const auto line = [&] {
+        auto *l = new QWidget(row);
+        l->setFixedHeight(1);
+        l->setStyleSheet(QStringLiteral("background: %1;").arg(hex(appTheme().separator)));
+        return l;
+    };
+    layout->addWidget(line(), 1);
+    layout->addWidget(themedLabel(QStringLiteral("or"), 12, QFont::Normal, appTheme().secondaryLabel, row));
+    layout->addWidget(line(), 1);
+    return row;
+}
+
+LoginActionsSection::LoginActionsSection(QWidget *parent) : QWidget(parent)
+{
+    const AppleHigTheme hig = appTheme();
+    setFixedWidth(300);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 8, 0, 0);
+    column->setSpacing(0);
+    m_message = themedLabel(QString(), 12, QFont::Normal, hig.failure, this);
+    m_message->setObjectName(QStringLiteral("messageLine"));
+    m_message->setWordWrap(true);
+    m_message->hide();
+    column->addWidget(m_message);
+
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 6, 0, 0);
+    row->setSpacing(2);
+    m_remember = new VeltoCheckbox(false, this);
+    m_remember->setObjectName(QStringLiteral("rememberMe"));
+    m_remember->setFixedSize(22 + 6, 22 + 6);
+    connect(m_remember, &VeltoCheckbox::toggled, this, &LoginActionsSection::rememberChanged);
+    row->addWidget(m_remember);
+    row->addWidget(themedLabel(QStringLiteral("Remember me"), 13, QFont::Normal, hig.secondaryLabel, this));
+    row->addStretch(1);
+    auto *forgot = new QToolButton(this);
+    forgot->setObjectName(QStringLiteral("forgotPassword"));
+    forgot->setText(QStringLiteral("Forgot Password?"));
+    forgot->setCursor(Qt::PointingHandCursor);
+    forgot->setStyleSheet(QStringLiteral("QToolButton { border: none; color: %1; font-size: 13px; "
+                                         "text-decoration: underline; background: transparent; }")
+                              .arg(hex(hig.secondaryLabel)));
+    connect(forgot, &QToolButton::clicked, this, &LoginActionsSection::forgotPassword);
+    row->addWidget(forgot);
+    column->addLayout(row);
+
+    column->addSpacing(14);
+    m_login = new VeltoTextButton(QStringLiteral("Login"), VeltoTextButtonVariant::primary, Sizes::md, this);
+    m_login->setObjectName(QStringLiteral("loginButton"));
+    m_login->setFixedWidth(300);
+    connect(m_login, &VeltoTextButton::clicked, this, &LoginActionsSection::login);
+    column->addWidget(m_login);
+
+    m_dynamicBox = new QWidget(this);
+    auto *dyn = new QVBoxLayout(m_dynamicBox);
+    dyn->setContentsMargins(0, 0, 0, 0);
+    dyn->setSpacing(12);
+    m_dynamicBox->hide();
+    column->addWidget(m_dynamicBox);
+
+    column->addSpacing(40);
+    auto *ask = themedLabel(QStringLiteral("Don't have an account yet?"), 12, QFont::Normal, hig.secondaryLabel, this);
+    ask->setAlignment(Qt::AlignCenter);
+    column->addWidget(ask);
+    column->addSpacing(10);
+    auto *signUp = new VeltoTextButton(QStringLiteral("Sign Up"), VeltoTextButtonVariant::secondary, Sizes::md, this);
+    signUp->setObjectName(QStringLiteral("signUpButton"));
+    signUp->setFixedWidth(300);
+    connect(signUp, &VeltoTextButton::clicked, this, &LoginActionsSection::signUp);
+    column->addWidget(signUp);
+}
+
+void LoginActionsSection::setMessage(const QString &message)
+{
+    m_message->setText(message);
+    m_message->setVisible(!message.isEmpty());
+}
+
+QString LoginActionsSection::message() const { return m_message->text(); }
+
+void LoginActionsSection::setRemember(bool remember) { m_remember->setValue(remember); }
+
+void LoginActionsSection::setDynamicComponents(const Json &components)
+{
+    QLayout *layout = m_dynamicBox->layout();
+    clearLayout(layout);
+    m_dynamic = nullptr;
+    const auto record = DynamicButtonRecord::from(components);
+    m_dynamicBox->setVisible(record.has_value());
+    if (!record)
+        return;
+    layout->addWidget(orSeparator(m_dynamicBox));
+    m_dynamic = new DynamicLoginButton(*record, record->text, m_dynamicBox);
+    const DynamicButtonRecord r = *record;
+    connect(m_dynamic, &DynamicLoginButton::clicked, this, [this, r] { emit dynamicButtonPressed(r); });
+    layout->addWidget(m_dynamic);
+}
+
+} // namespace velto

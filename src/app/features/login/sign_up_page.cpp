@@ -1,0 +1,257 @@
+#include "features/login/sign_up_page.h"
+
+#include "core/config/app_globals.h"
+#include "core/logging/log.h"
+#include "core/services/permissions.h"
+#include "core/utils/delay.h"
+#include "core/utils/task_spawner.h"
+#include "features/login/login_form.h"
+#include "features/shell/app_routes.h"
+#include "platform/backend_client.h"
+#include "platform/preference_store.h"
+#include "core/services/url_launcher.h"
+#include "shared/navigation/navigator.h"
+#include "shared/theme/velto_theme.h"
+#include "shared/widgets/velto_checkbox.h"
+#include "shared/widgets/hover_widget.h"
+#include "shared/widgets/velto_icons.h"
+#include "shared/widgets/velto_text_button.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace velto {
+
+namespace {
+// application/x-www-form-urlencoded, UTF-8: blanks become "+".
+QString formEncode(const QString &text)
+{
+    QString out;
+    for (char c : text.toUtf8()) {
+        const auto u = static_cast<unsigned char>(c);
+        if (std::isalnum(u) || c == '*' || c == '-' || c == '.' || c == '_')
+            out += QLatin1Char(c);
+        else if (c == ' ')
+            out += u'+';
+        else
+            out += QStringLiteral("%%1").arg(u, 2, 16, QLatin1Char('0')).toUpper();
+    }
+    return out;
+}
+} // namespace
+
+QUrl registrationUrl(const QString &domainNoScheme, const QString &firstName, const QString &lastName,
+                     const QString &email)
+{
+    const QString query = QStringLiteral("appName=kestrologic&firstName=") + formEncode(firstName) +
+                          QStringLiteral("&lastName=") + formEncode(lastName) + QStringLiteral("&email=") +
+                          formEncode(email);
+    return QUrl(QStringLiteral("https://") + domainNoScheme + QStringLiteral("/auth/app?") + query,
+                QUrl::TolerantMode);
+}
+
+SignUp::SignUp(Json dynamicComponents, QWidget *parent) : QWidget(parent), m_dynamic(std::move(dynamicComponents))
+{
+    setObjectName(QStringLiteral("SignUp"));
+    setAutoFillBackground(true);
+    const AppleHigTheme hig = appTheme();
+    auto *outer = new QVBoxLayout(this);
+    outer->setAlignment(Qt::AlignCenter);
+    auto *columnBox = new QWidget(this);
+    columnBox->setFixedWidth(300);
+    auto *column = new QVBoxLayout(columnBox);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new VeltoLogo(100, columnBox), 0, Qt::AlignHCenter);
+
+    m_dynamicBox = new QWidget(columnBox);
+    auto *dyn = new QVBoxLayout(m_dynamicBox);
+    dyn->setContentsMargins(0, 10, 0, 0);
+    dyn->setSpacing(0);
+    column->addWidget(m_dynamicBox);
+
+    auto *names = new QHBoxLayout;
+    names->setContentsMargins(0, 0, 0, 0);
+    names->setSpacing(10);
+    m_first = new LoginTextField(QStringLiteral("First Name"), 145, 20, LoginTextField::Keyboard::text, columnBox);
+    m_first->setObjectName(QStringLiteral("firstName"));
+    m_last = new LoginTextField(QStringLiteral("Last Name"), 145, 20, LoginTextField::Keyboard::text, columnBox);
+    m_last->setObjectName(QStringLiteral("lastName"));
+    names->addWidget(m_first, 0, Qt::AlignTop);
+    names->addWidget(m_last, 0, Qt::AlignTop);
+    column->addLayout(names);
+    m_email = new LoginTextField(QStringLiteral("Email"), 300, 10, LoginTextField::Keyboard::email, columnBox);
+    m_email->setObjectName(QStringLiteral("email"));
+    column->addWidget(m_email);
+
+    // Enter in a box remembers its text.
+    const std::pair<LoginTextField *, QString> keys[] = {{m_first, QStringLiteral("first_name")},
+                                                         {m_last, QStringLiteral("last_name")},
+                                                         {m_email, QStringLiteral("email")}};
+    for (const auto &[field, key] : keys) {
+        const QString k = key;
+        connect(field, &LoginTextField::submitted, this,
+                [k](const QString &text) { preferenceStore().setString(k, text); });
+    }
+
+    auto *offers = new QHBoxLayout;
+    offers->setContentsMargins(0, 10, 0, 0);
+    offers->setSpacing(4);
+    m_offersBox = new VeltoCheckbox(false, columnBox);
+    m_offersBox->setObjectName(QStringLiteral("offers"));
+    connect(m_offersBox, &VeltoCheckbox::toggled, this, [this](bool on) {
+        m_offers = on;
+        m_offersBox->setValue(on);
+    });
+    offers->addWidget(m_offersBox);
+    auto *offersText = themedLabel(QStringLiteral("I want to receive exclusive offers and news via email."), 11,
+                                   QFont::Normal, hig.secondaryLabel, columnBox);
+    offersText->setWordWrap(true);
+    offers->addWidget(offersText, 1);
+    column->addLayout(offers);
+
+    column->addSpacing(14);
+    auto *signUp =
+        new VeltoTextButton(QStringLiteral("Sign Up with Email"), VeltoTextButtonVariant::primary, Sizes::md, columnBox);
+    signUp->setObjectName(QStringLiteral("signUpWithEmail"));
+    signUp->setFixedWidth(300);
+    connect(signUp, &VeltoTextButton::clicked, this,
+            [this] { spawnGuarded(signUpWithEmail(), QStringLiteral("signUpWithEmail")); });
+    column->addWidget(signUp);
+    column->addSpacing(40);
+    auto *ask = themedLabel(QStringLiteral("Alredy have an Account?"), 12, QFont::Normal, hig.secondaryLabel, columnBox);
+    ask->setAlignment(Qt::AlignCenter);
+    column->addWidget(ask);
+    column->addSpacing(10);
+    auto *signIn = new VeltoTextButton(QStringLiteral("Sign In"), VeltoTextButtonVariant::secondary, Sizes::md, columnBox);
+    signIn->setObjectName(QStringLiteral("signIn"));
+    signIn->setFixedWidth(300);
+    connect(signIn, &VeltoTextButton::clicked, this, &SignUp::goToLogin);
+    column->addWidget(signIn);
+    outer->addWidget(columnBox, 0, Qt::AlignCenter);
+
+    showDynamicButton();
+    spawnGuarded(checkVersion(), QStringLiteral("SignUp._checkVersion"));
+    spawnGuarded(checkPermissions(), QStringLiteral("SignUp._checkPermissions"));
+}
+
+void SignUp::showDynamicButton()
+{
+    QLayout *layout = m_dynamicBox->layout();
+    clearLayout(layout);
+    const auto record = DynamicButtonRecord::from(m_dynamic);
+    m_dynamicBox->setVisible(record.has_value());
+    if (!record)
+        return;
+    auto *button = new DynamicLoginButton(*record, QStringLiteral("Sign Up with Google"), m_dynamicBox);
+    const DynamicButtonRecord r = *record;
+    connect(button, &DynamicLoginButton::clicked, this,
+            [r] { spawnGuarded(openDynamicButtonPage(r), QStringLiteral("dynamicButton")); });
+    layout->addWidget(button);
+    layout->addWidget(orSeparator(m_dynamicBox));
+}
+
+QCoro::Task<void> SignUp::checkVersion()
+{
+    QPointer<SignUp> self(this);
+    BackendQuery query(QStringLiteral("utils"));
+    query.single();
+    const Json row = co_await backendClient().select(query);
+    if (!self)
+        co_return;
+    if (row.is_object() && row.contains("dynamic_components"))
+        self->m_dynamic = row["dynamic_components"];
+    self->showDynamicButton();
+}
+
+QCoro::Task<void> SignUp::checkPermissions()
+{
+    const bool granted = co_await hasAccessibilityPermission();
+    logDebug(QStringLiteral("access ") + (granted ? QStringLiteral("true") : QStringLiteral("false")));
+}
+
+bool SignUp::validateFields()
+{
+    const auto first = nameError(m_first->text(), QStringLiteral("Enter your first name"));
+    const auto last = nameError(m_last->text(), QStringLiteral("Enter your last name"));
+    const auto mail = emailError(m_email->text());
+    m_first->setError(first);
+    m_last->setError(last);
+    m_email->setError(mail);
+    return !first && !last && !mail;
+}
+
+QCoro::Task<void> SignUp::signUpWithEmail()
+{
+    if (!validateFields())
+        co_return;
+    QPointer<SignUp> self(this);
+    const QString first = m_first->text();
+    const QString last = m_last->text();
+    const QString email = m_email->text();
+    preferenceStore().setString(QStringLiteral("email"), email);
+    logDebug(preferenceStore().getString(QStringLiteral("email")).value_or(QString()));
+    const QUrl url = registrationUrl(appGlobals().domainNameNoScheme, first, last, email);
+    launchUrl(url.toString(QUrl::FullyEncoded));
+    logDebug(QStringLiteral("registered"));
+    if (!self)
+        co_return;
+    if (Navigator *nav = Navigator::of(self))
+        nav->replaceTop(new VerificationScreen, QStringLiteral("VerificatonScreen"));
+}
+
+void SignUp::goToLogin()
+{
+    Navigator *nav = Navigator::of(this);
+    if (!nav)
+        return;
+    if (nav->canPop())
+        nav->pop();
+    else
+        nav->replaceTop(makeLoginRoute(), QStringLiteral("Login"));
+}
+
+VerificationScreen::VerificationScreen(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("VerificatonScreen"));
+    setAutoFillBackground(true);
+    const AppleHigTheme hig = appTheme();
+    auto *outer = new QVBoxLayout(this);
+    outer->setAlignment(Qt::AlignCenter);
+    auto *columnBox = new QWidget(this);
+    columnBox->setFixedWidth(650);
+    auto *column = new QVBoxLayout(columnBox);
+    column->setSpacing(20);
+    column->addWidget(new VeltoLogo(100, columnBox), 0, Qt::AlignHCenter);
+    auto *title = themedLabel(QStringLiteral("Account verification required"), 32, QFont::Bold, hig.label, columnBox);
+    title->setAlignment(Qt::AlignCenter);
+    column->addWidget(title);
+    auto *text = themedLabel(QStringLiteral("Please check your email and click the verification link to activate "
+                                            "your account.\nMake sure to also check your spam."),
+                             18, QFont::Normal, hig.secondaryLabel, columnBox);
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    text->setFixedWidth(500);
+    column->addWidget(text, 0, Qt::AlignHCenter);
+    column->addWidget(new VeltoSpinner(32, columnBox), 0, Qt::AlignHCenter);
+    outer->addWidget(columnBox, 0, Qt::AlignCenter);
+    // The timer goes with the screen: once it is gone, nothing fires.
+    QTimer::singleShot(pacedMs(kReturnMs), this, &VerificationScreen::goToLogin);
+}
+
+void VerificationScreen::goToLogin()
+{
+    Navigator *nav = Navigator::of(this);
+    if (!nav)
+        return;
+    if (nav->canPop())
+        nav->popUntil(&Navigator::isFirst);
+    else
+        nav->replaceTop(makeLoginRoute(), QStringLiteral("Login"));
+}
+
+} // namespace velto

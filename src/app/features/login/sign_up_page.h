@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/utils/json.h"
+
+#include <QUrl>
+#include <QWidget>
+#include <qcoro/qcorotask.h>
+
+class QVBoxLayout;
+
+namespace velto {
+
+class LoginTextField;
+class VeltoCheckbox;
+
+// The web application's registration page with the names and e-mail filled
+// in (form-encoded in UTF-8, as typed).
+QUrl registrationUrl(const QString &domainNoScheme, const QString &firstName, const QString &lastName,
+                     const QString &email);
+
+// The sign-up hand-off: first name, last name and e-mail, checked and
+// remembered, then the registration page in the browser and the
+// verification notice in place of this screen.
+class SignUp : public QWidget {
+    Q_OBJECT
+public:
+    explicit SignUp(Json dynamicComponents, QWidget *parent = nullptr);
+
+    LoginTextField *firstName() const { return m_first; }
+    LoginTextField *lastName() const { return m_last; }
+    LoginTextField *email() const { return m_email; }
+    const Json &dynamicComponents() const { return m_dynamic; }
+
+    bool validateFields();
+    // "Sign Up with Email".
+    QCoro::Task<void> signUpWithEmail();
+    // "Sign In": back to the first screen.
+    void goToLogin();
+
+private:
+    QCoro::Task<void> checkVersion();
+    QCoro::Task<void> checkPermissions();
+    void showDynamicButton();
+
+    Json m_dynamic;
+    bool m_offers = false;
+    QWidget *m_dynamicBox = nullptr;
+    LoginTextField *m_first = nullptr;
+    LoginTextField *m_last = nullptr;
+    LoginTextField *m_email = nullptr;
+    VeltoCheckbox *m_offersBox = nullptr;
+};
+
+// Asks the user to confirm the account by e-mail; returns to the first
+// screen on its own after 30 seconds.
+class VerificationScreen : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kReturnMs = 30000;
+    explicit VerificationScreen(QWidget *parent = nullptr);
+
+private:
+    void goToLogin();
+};
+
+} // namespace velto

@@ -1,0 +1,261 @@
+#include "features/shell/sidebar.h"
+
+#include "core/config/app_globals.h"
+#include "core/logging/log.h"
+#include "core/repositories/companion_address.h"
+#include "core/utils/delay.h"
+#include "core/utils/errors.h"
+#include "core/utils/task_spawner.h"
+#include "features/shell/app_routes.h"
+#include "features/shell/app_shell.h"
+#include "features/shell/module_navigation.h"
+#include "platform/backend_client.h"
+#include "platform/network.h"
+#include "platform/preference_store.h"
+#include "features/shell/module_pages.h"
+#include "shared/navigation/navigator.h"
+#include "shared/theme/velto_theme.h"
+#include "shared/widgets/velto_icons.h"
+#include "shared/widgets/velto_menu.h"
+#include "state/file_notifier.h"
+#include "state/instrument_notifier.h"
+#include "state/state_container.h"
+
+#include <QEnterEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QNetworkReply>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <qcoro/qcoronetworkreply.h>
+
+namespace velto {
+
+namespace {
+// How long "Log out" waits for the companion app's answer.
+constexpr int kCompanionLogoutMs = 3000;
+
+QString moduleText(AppModule module)
+{
+    return module == AppModule::Export ? QStringLiteral("Export") : QStringLiteral("Import");
+}
+
+// The companion app's "/logout"; every failure is dropped.
+QCoro::Task<void> companionLogout()
+{
+    try {
+        QNetworkRequest request(QUrl(companionBaseUrl() + QStringLiteral("/logout")));
+        request.setTransferTimeout(kCompanionLogoutMs);
+        std::unique_ptr<QNetworkReply> reply(networkManager().get(request));
+        co_await qCoro(reply.get()).waitForFinished();
+    } catch (const std::exception &e) {
+        logDebug(QStringLiteral("Companion logout failed: ") + errorText(e));
+    }
+}
+} // namespace
+
+SidebarModuleButton::SidebarModuleButton(const QString &label, int icon, QWidget *parent)
+    : QWidget(parent), m_label(label), m_icon(icon)
+{
+    setObjectName(label + QStringLiteral("ModuleButton"));
+    setFixedSize(sizeHint());
+    setCursor(Qt::PointingHandCursor);
+}
+
+void SidebarModuleButton::setCurrent(bool current)
+{
+    m_current = current;
+    update();
+}
+
+void SidebarModuleButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+}
+
+void SidebarModuleButton::enterEvent(QEnterEvent *event)
+{
+    QWidget::enterEvent(event);
+    m_hovered = true;
+    update();
+}
+
+void SidebarModuleButton::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    m_hovered = false;
+    update();
+}
+
+void SidebarModuleButton::paintEvent(QPaintEvent *)
+{
+    const AppleHigTheme hig = appTheme();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
+    p.setBrush(m_hovered || m_current ? hig.fill : Qt::transparent);
+    p.setPen(QPen(m_current ? currentTheme().scheme.primary : QColor(Qt::transparent), 3));
+    p.drawRoundedRect(box, 12, 12);
+    const QColor fg = m_current ? hig.label : hig.secondaryLabel;
+    p.drawPixmap((width() - 22) / 2, 10, veltoIconPixmap(static_cast<VeltoIcon>(m_icon), 22, fg));
+    QFont f = font();
+    f.setPixelSize(11);
+    f.setWeight(QFont::Medium);
+    p.setFont(f);
+    p.setPen(fg);
+    p.drawText(QRect(0, 38, width(), 16), Qt::AlignCenter, m_label);
+}
+
+Sidebar::Sidebar(StateContainer &state, QWidget *parent) : QWidget(parent), m_state(state)
+{
+    setObjectName(QStringLiteral("Sidebar"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_content = new QWidget(this);
+    m_content->setObjectName(QStringLiteral("sidebarColumn"));
+    m_content->setAttribute(Qt::WA_StyledBackground, true);
+    m_content->setStyleSheet(QStringLiteral("#sidebarColumn { background: %1; border-right: 1px solid %2; }")
+                                 .arg(appTheme().secondaryBackground.name(QColor::HexArgb),
+                                      appTheme().separator.name(QColor::HexArgb)));
+    outer->addWidget(m_content);
+    auto *column = new QVBoxLayout(m_content);
+    column->setContentsMargins(8, 16, 8, 16);
+    column->setSpacing(10);
+
+    QPointer<Sidebar> self(this);
+    const std::pair<AppModule, VeltoIcon> buttons[] = {{AppModule::Import, VeltoIcon::importTray},
+                                                       {AppModule::Export, VeltoIcon::exportShare}};
+    for (const auto &[module, icon] : buttons) {
+        auto *b = new SidebarModuleButton(moduleText(module), static_cast<int>(icon), m_content);
+        m_buttons[module == AppModule::Export ? 1 : 0] = b;
+        const AppModule target = module;
+        connect(b, &SidebarModuleButton::clicked, this, [self, target] {
+            if (self)
+                spawnGuarded(self->chooseModule(target), QStringLiteral("Sidebar.module"));
+        });
+        column->addWidget(b, 0, Qt::AlignHCenter);
+    }
+    column->addStretch(1);
+
+    const AppleHigTheme hig = appTheme();
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("accountMenu"));
+    applyVeltoMenuStyle(m_menu);
+    const auto add = [&](VeltoIcon icon, const QString &text, std::function<void()> action) {
+        QAction *a = m_menu->addAction(veltoIcon(icon, hig.secondaryLabel), text);
+        connect(a, &QAction::triggered, this, std::move(action));
+    };
+    add(VeltoIcon::account, QStringLiteral("Account"),
+        [] { openInBrowser(appGlobals().domainName + QStringLiteral("/account")); });
+    add(VeltoIcon::manual, QStringLiteral("Manual"), [] { openInBrowser(appGlobals().manualUrl); });
+    add(VeltoIcon::featureRequest, QStringLiteral("Feature request"),
+        [] { openInBrowser(appGlobals().featureRequestUrl); });
+    add(VeltoIcon::reportIssue, QStringLiteral("Report issue"), [] { openInBrowser(appGlobals().reportIssueUrl); });
+    add(VeltoIcon::onboarding, QStringLiteral("Onboarding"), [] {
+        if (Navigator *root = rootNavigator())
+            root->push(makeOnboardingRoute(), QStringLiteral("Onboarding"));
+    });
+    add(VeltoIcon::logout, QStringLiteral("Log out"), [self] {
+        if (self)
+            spawnGuarded(self->logOut(), QStringLiteral("Sidebar.logOut"));
+    });
+
+    auto *more = new QToolButton(m_content);
+    more->setObjectName(QStringLiteral("menuButton"));
+    more->setIcon(veltoIcon(VeltoIcon::more, hig.secondaryLabel));
+    more->setIconSize(QSize(24, 24));
+    more->setFixedSize(44, 36);
+    more->setCursor(Qt::PointingHandCursor);
+    more->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 10px; }"
+                                       "QToolButton:hover { background: rgba(255,255,255,20); }"));
+    connect(more, &QToolButton::clicked, this, [this, more] {
+        m_menu->popup(more->mapToGlobal(QPoint(more->width() + 6, more->height() - m_menu->sizeHint().height())));
+    });
+    column->addWidget(more, 0, Qt::AlignHCenter);
+
+    connect(&state.appModuleProvider(), &StateHolder::changed, this, &Sidebar::updateButtons);
+    updateButtons();
+    updatePlacement();
+}
+
+SidebarModuleButton *Sidebar::moduleButton(AppModule module) const
+{
+    return m_buttons[module == AppModule::Export ? 1 : 0];
+}
+
+QAction *Sidebar::menuEntry(const QString &text) const
+{
+    for (QAction *a : m_menu->actions())
+        if (a->text() == text)
+            return a;
+    return nullptr;
+}
+
+QSize Sidebar::sizeHint() const { return m_hiddenInShell ? QSize(0, 0) : QSize(kWidth, 400); }
+
+bool Sidebar::event(QEvent *event)
+{
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
+        updatePlacement();
+    return QWidget::event(event);
+}
+
+void Sidebar::updatePlacement()
+{
+    const bool inShell = InShell::of(this);
+    if (inShell == m_hiddenInShell && (minimumWidth() == maximumWidth()))
+        return;
+    m_hiddenInShell = inShell;
+    m_content->setVisible(!inShell);
+    if (inShell)
+        setFixedSize(0, 0);
+    else {
+        setMinimumSize(kWidth, 0);
+        setMaximumSize(kWidth, QWIDGETSIZE_MAX);
+    }
+    updateGeometry();
+}
+
+void Sidebar::updateButtons()
+{
+    const AppModule current = m_state.appModuleProvider().module();
+    for (AppModule module : {AppModule::Import, AppModule::Export})
+        moduleButton(module)->setCurrent(module == current);
+}
+
+QCoro::Task<void> Sidebar::chooseModule(AppModule module)
+{
+    StateContainer &state = m_state;
+    if (state.appModuleProvider().module() != module) {
+        switchModule(state, module);
+        preferenceStore().setString(QStringLiteral("currentModule"), moduleText(module));
+    }
+    if (Navigator *root = rootNavigator())
+        root->popUntil(&shellOrDialog);
+    co_return;
+}
+
+QCoro::Task<void> Sidebar::logOut()
+{
+    StateContainer *state = &m_state;
+    // The remote sign-out may fail (no connection): the local session goes
+    // all the same, so the user is never left signed in here.
+    try {
+        co_await backendClient().signOut();
+    } catch (const std::exception &e) {
+        logDebug(QStringLiteral("Sign-out at the backend failed: ") + errorText(e), LogLevel::error);
+    }
+    state->instrumentNotifierProvider().setInstruments({});
+    state->instrumentNotifierProvider().setUndoJournal(Json::array());
+    state->fileProvider().clearFiles();
+    switchModule(*state, AppModule::Import);
+    co_await companionLogout();
+    if (Navigator *root = rootNavigator())
+        root->replaceAll(makeLoginRoute(), QStringLiteral("Login"));
+}
+
+} // namespace velto

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "state/app_module_controller.h"
+
+#include <QList>
+#include <QWidget>
+#include <qcoro/qcorotask.h>
+
+class QAction;
+class QMenu;
+
+namespace velto {
+
+class StateContainer;
+class SidebarModuleButton;
+
+// The column at the left of the window: the module buttons at the top, the
+// account menu at the bottom. Inside the shell's module area it shows
+// nothing, so a page that draws its own side bar has one only when it is
+// shown over the shell.
+class Sidebar : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 80;
+
+    explicit Sidebar(StateContainer &state, QWidget *parent = nullptr);
+
+    bool hiddenInShell() const { return m_hiddenInShell; }
+    SidebarModuleButton *moduleButton(AppModule module) const;
+    // The account menu and its entries ("Account", "Manual", "Feature
+    // request", "Report issue", "Onboarding", "Log out").
+    QMenu *menu() const { return m_menu; }
+    QAction *menuEntry(const QString &text) const;
+
+    // A module button's press.
+    QCoro::Task<void> chooseModule(AppModule module);
+    // "Log out": the remote sign-out, the local lists, the companion app's
+    // "/logout", then the sign-in screen.
+    QCoro::Task<void> logOut();
+
+    QSize sizeHint() const override;
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void updatePlacement();
+    void updateButtons();
+
+    StateContainer &m_state;
+    bool m_hiddenInShell = false;
+    QWidget *m_content = nullptr;
+    SidebarModuleButton *m_buttons[2] = {nullptr, nullptr};
+    QMenu *m_menu = nullptr;
+};
+
+// One module button: its icon, its label under it, a 3-point frame in the
+// primary colour while its module is current.
+class SidebarModuleButton : public QWidget {
+    Q_OBJECT
+public:
+    SidebarModuleButton(const QString &label, int icon, QWidget *parent = nullptr);
+    void setCurrent(bool current);
+    bool isCurrent() const { return m_current; }
+    const QString &label() const { return m_label; }
+    QSize sizeHint() const override { return {64, 64}; }
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    QString m_label;
+    int m_icon;
+    bool m_current = false;
+    bool m_hovered = false;
+};
+
+} // namespace velto

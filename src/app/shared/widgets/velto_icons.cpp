@@ -1,0 +1,169 @@
+#include "shared/widgets/velto_icons.h"
+
+#include "shared/theme/velto_theme.h"
+
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QTimerEvent>
+
+namespace velto {
+
+namespace {
+// Stroked outlines on a 24 × 24 grid.
+QString pathOf(VeltoIcon icon)
+{
+    switch (icon) {
+    case VeltoIcon::tune:
+        return QStringLiteral("M4 7h10M18 7h2M4 17h4M12 17h8M16 5v4M10 15v4");
+    case VeltoIcon::arrowDown:
+        return QStringLiteral("M7 10l5 5 5-5");
+    case VeltoIcon::refresh:
+        return QStringLiteral("M20 11a8 8 0 1 0-2.3 5.7M20 5v6h-6");
+    case VeltoIcon::info:
+        return QStringLiteral("M12 3a9 9 0 1 0 0.01 0M12 11v6M12 7.5v0.5");
+    case VeltoIcon::importTray:
+        return QStringLiteral("M4 14v4a2 2 0 0 0 2 2h12a2 2 0 0 0 2-2v-4M4 14h4l1 2h6l1-2h4M12 3v9M8.5 8.5L12 12l3.5-3.5");
+    case VeltoIcon::exportShare:
+        return QStringLiteral("M12 15V3M8 7l4-4 4 4M6 11H5a1 1 0 0 0-1 1v7a2 2 0 0 0 2 2h12a2 2 0 0 0 2-2v-7a1 1 0 0 0-1-1h-1");
+    case VeltoIcon::more:
+        return QStringLiteral("M5 12h0.01M12 12h0.01M19 12h0.01");
+    case VeltoIcon::account:
+        return QStringLiteral("M12 12a4 4 0 1 0 0.01 0M4 21a8 8 0 0 1 16 0");
+    case VeltoIcon::manual:
+        return QStringLiteral("M4 5a2 2 0 0 1 2-2h13v16H6a2 2 0 0 0-2 2zM4 21a2 2 0 0 1 2-2h13v2H6M9 7h6");
+    case VeltoIcon::featureRequest:
+        return QStringLiteral("M9 18h6M10 21h4M12 3a6 6 0 0 0-3.5 10.9c.5.4.5 1 .5 1.6V16h6v-.5c0-.6 0-1.2.5-1.6A6 6 0 0 0 12 3z");
+    case VeltoIcon::reportIssue:
+        return QStringLiteral("M12 3L2 20h20zM12 10v4M12 17v0.5");
+    case VeltoIcon::onboarding:
+        return QStringLiteral("M2 9l10-5 10 5-10 5zM6 11v5c0 1.5 3 3 6 3s6-1.5 6-3v-5M22 9v6");
+    case VeltoIcon::logout:
+        return QStringLiteral("M10 4H6a2 2 0 0 0-2 2v12a2 2 0 0 0 2 2h4M15 8l4 4-4 4M9 12h10");
+    case VeltoIcon::chevronLeft:
+        return QStringLiteral("M15 5l-7 7 7 7");
+    case VeltoIcon::chevronRight:
+        return QStringLiteral("M9 5l7 7-7 7");
+    case VeltoIcon::eye:
+        return QStringLiteral("M2 12s3.5-7 10-7 10 7 10 7-3.5 7-10 7S2 12 2 12zM12 9a3 3 0 1 0 0.01 0");
+    case VeltoIcon::eyeOff:
+        return QStringLiteral("M2 12s3.5-7 10-7 10 7 10 7-3.5 7-10 7S2 12 2 12zM12 9a3 3 0 1 0 0.01 0M4 4l16 16");
+    case VeltoIcon::check:
+        return QStringLiteral("M5 12.5l4.5 4.5L19 7");
+    case VeltoIcon::download:
+        return QStringLiteral("M12 4v11M7.5 10.5L12 15l4.5-4.5M5 20h14");
+    }
+    return {};
+}
+} // namespace
+
+QPixmap veltoIconPixmap(VeltoIcon icon, int size, const QColor &color)
+{
+    const QString svg = QStringLiteral(
+                            "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24' fill='none' stroke='%1' "
+                            "stroke-width='1.8' stroke-linecap='round' stroke-linejoin='round'><path d='%2'/></svg>")
+                            .arg(color.name(QColor::HexRgb), pathOf(icon));
+    QSvgRenderer renderer(svg.toUtf8());
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(color.alphaF());
+    renderer.render(&p);
+    return pm;
+}
+
+QIcon veltoIcon(VeltoIcon icon, const QColor &color)
+{
+    QIcon out;
+    for (int size : {12, 16, 18, 24, 32, 48})
+        out.addPixmap(veltoIconPixmap(icon, size, color));
+    return out;
+}
+
+VeltoLogo::VeltoLogo(int height, QWidget *parent) : QWidget(parent), m_height(height)
+{
+    setObjectName(QStringLiteral("mainLogo"));
+    setFixedSize(sizeHint());
+}
+
+QFont VeltoLogo::logoFont() const
+{
+    QFont f = font();
+    f.setPixelSize(std::max(8, int(m_height * 0.8)));
+    f.setWeight(QFont::Black);
+    f.setLetterSpacing(QFont::PercentageSpacing, 96);
+    return f;
+}
+
+QSize VeltoLogo::sizeHint() const
+{
+    const QFontMetrics fm(logoFont());
+    return {fm.horizontalAdvance(QStringLiteral("Velto!")) + m_height / 4, m_height};
+}
+
+void VeltoLogo::setOpacity(double opacity)
+{
+    m_opacity = opacity;
+    update();
+}
+
+void VeltoLogo::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(m_opacity);
+    p.setFont(logoFont());
+    const AppleHigTheme hig = appTheme();
+    const QFontMetrics fm(p.font());
+    const QString word = QStringLiteral("Velto");
+    const int total = fm.horizontalAdvance(QStringLiteral("Velto!"));
+    int x = (width() - total) / 2;
+    p.setPen(hig.label);
+    p.drawText(QRect(x, 0, total, height()), Qt::AlignVCenter | Qt::AlignLeft, word);
+    x += fm.horizontalAdvance(word);
+    p.setPen(hig.brand);
+    p.drawText(QRect(x, 0, total, height()), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("!"));
+}
+
+VeltoSpinner::VeltoSpinner(int diameter, QWidget *parent) : QWidget(parent), m_diameter(diameter)
+{
+    setObjectName(QStringLiteral("spinner"));
+    setFixedSize(diameter, diameter);
+}
+
+void VeltoSpinner::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_timer)
+        m_timer = startTimer(16);
+}
+
+void VeltoSpinner::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (m_timer)
+        killTimer(m_timer);
+    m_timer = 0;
+}
+
+void VeltoSpinner::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_timer)
+        return;
+    m_angle = (m_angle + 6) % 360;
+    update();
+}
+
+void VeltoSpinner::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double stroke = std::max(2.0, m_diameter / 10.0);
+    const QRectF box = QRectF(rect()).adjusted(stroke, stroke, -stroke, -stroke);
+    p.setPen(QPen(appTheme().hairline, stroke));
+    p.drawEllipse(box);
+    p.setPen(QPen(currentTheme().scheme.primary, stroke, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(box, -m_angle * 16, 100 * 16);
+}
+
+} // namespace velto

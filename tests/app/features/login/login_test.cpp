@@ -1,0 +1,409 @@
+#include "features/login/check_update.h"
+#include "features/login/login_form.h"
+#include "features/login/login_page.h"
+#include "features/login/sign_up_page.h"
+#include "platform/hot_keys.h"
+#include "core/config/app_globals.h"
+#include "platform/preference_store.h"
+#include "shared/widgets/velto_text_button.h"
+#include "state/utility_states.h"
+
+#include "support/account_fixture.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace velto;
+using namespace velto::test;
+
+namespace {
+
+bool waitForBody(Login *login, LoginBody body, int ms = 5000)
+{
+    return waitUntil([&] { return login->body() == body; }, ms);
+}
+
+void typeInto(LoginTextField *field, const QString &text)
+{
+    field->lineEdit()->clear();
+    QTest::keyClicks(field->lineEdit(), text);
+}
+
+TEST(LoginBodyTest, TheGatesInTheirOrder)
+{
+    using B = LoginBody;
+    const std::optional<bool> unset;
+    struct Case {
+        std::optional<bool> accessibility;
+        bool mandatory;
+        std::optional<bool> signedIn;
+        bool onboarding;
+        B body;
+    };
+    const Case cases[] = {
+        {false, true, true, true, B::permissions}, // permission first, whatever the rest says
+        {false, false, unset, false, B::permissions},
+        {true, true, true, false, B::update},      // the update before the spinner and the shell
+        {unset, true, unset, false, B::update},
+        {unset, false, false, false, B::spinner},  // no Accessibility answer yet
+        {true, false, unset, false, B::spinner},   // session restore still running
+        {true, false, true, true, B::onboarding},
+        {true, false, true, false, B::spinner},    // signed in: the hand-over follows
+        {true, false, false, true, B::form},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(chooseLoginBody(c.accessibility, c.mandatory, c.signedIn, c.onboarding), c.body);
+}
+
+// The whole screen over each start state, from creation to what it settles on.
+TEST(LoginScreenTest, StartStatesSettleOnTheirGate)
+{
+    struct Case {
+        const char *name;
+        bool accessibility;
+        bool storedSession;
+        bool onboardingDone;
+        bool mandatoryUpdate;
+        const char *expectTop; // the route on top at the end
+        LoginBody expectBody;
+    };
+    const Case cases[] = {
+        {"no permission", false, true, true, false, "Login", LoginBody::permissions},
+        {"mandatory update", true, true, true, true, "Login", LoginBody::update},
+        {"signed out", true, false, true, false, "Login", LoginBody::form},
+        {"tour due", true, true, false, false, "Login", LoginBody::onboarding},
+        {"signed in", true, true, true, false, "AppShell", LoginBody::spinner},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        AccountFixture f;
+        if (!c.accessibility)
+            f.fakeTools->answer(QStringLiteral("osascript"), {QStringLiteral("UI elements enabled")},
+                                QStringLiteral("false"));
+        if (!c.onboardingDone)
+            f.backend.addUser(QStringLiteral("new@velto.local"), QStringLiteral("pw-new-user"));
+        if (c.mandatoryUpdate) {
+            Json tables = AccountFixture::defaultTables();
+            tables["tables"]["utils"][0]["version"] = "99.0.0";
+            tables["tables"]["product_versions"][0]["mandatory_update"] = true;
+            f.backend.seed(tables);
+            setDelayPace(0.1); // the hand-over waits for the version read up to 1 s
+        }
+        if (c.storedSession) {
+            if (c.onboardingDone)
+                f.storeSession();
+            else
+                runTask(backendClient().signInWithPassword(QStringLiteral("new@velto.local"),
+                                                           QStringLiteral("pw-new-user")));
+        }
+        Login *login = f.mountLogin();
+        QPointer<Login> alive(login);
+        if (QString::fromLatin1(c.expectTop) == QStringLiteral("AppShell")) {
+            EXPECT_TRUE(f.waitForTop(QStringLiteral("AppShell")));
+            EXPECT_EQ(f.nav.depth(), 1);
+            continue;
+        }
+        ASSERT_TRUE(waitForBody(login, c.expectBody)) << int(login->body());
+        QTest::qWait(50);
+        EXPECT_EQ(f.topName(), QString::fromLatin1(c.expectTop));
+        EXPECT_EQ(login->body(), c.expectBody);
+        if (c.expectBody == LoginBody::onboarding) {
+            EXPECT_TRUE(waitUntil([&] {
+                return f.backend.user(QStringLiteral("new@velto.local"))["user_metadata"].value("onboarding_v1", false);
+            }));
+        }
+    }
+}
+
+TEST(LoginScreenTest, APermissionProbeThatFailsShowsThePermissionScreenAndTheStartGoesOn)
+{
+    AccountFixture f({QStringLiteral("open")}); // no osascript at all
+    preferenceStore().setString(QStringLiteral("email"), QStringLiteral("saved@velto.local"));
+    Login *login = f.mountLogin();
+    ASSERT_TRUE(waitForBody(login, LoginBody::permissions));
+    // The hot key, the saved e-mail and the settings read still happen.
+    EXPECT_TRUE(waitUntil([&] { return login->versionChecked(); }));
+    EXPECT_FALSE(login->hotKeyId().isEmpty());
+    EXPECT_EQ(login->emailField()->text(), QStringLiteral("saved@velto.local"));
+}
+
+TEST(LoginScreenTest, AnExpiredStoredSessionIsRefreshedOnceThenHandsOver)
+{
+    AccountFixture f;
+    // The stored access token is past its end when the screen starts.
+    f.backend.setTokenLifetime(1);
+    f.storeSession();
+    f.backend.setTokenLifetime(3600);
+    const int refreshesBefore = f.tokenGrants(QStringLiteral("refresh_token")).size();
+    f.mountLogin();
+    ASSERT_TRUE(f.waitForTop(QStringLiteral("AppShell")));
+    EXPECT_EQ(f.tokenGrants(QStringLiteral("refresh_token")).size() - refreshesBefore, 1);
+    EXPECT_EQ(f.env.analytics->identified, QStringList{f.userId});
+}
+
+TEST(LoginScreenTest, ARevokedSessionShowsTheForm)
+{
+    AccountFixture f;
+    f.storeSession();
+    f.backend.expireAccessTokens();
+    f.backend.revokeRefreshTokens();
+    Login *login = f.mountLogin();
+    EXPECT_TRUE(waitForBody(login, LoginBody::form));
+}
+
+TEST(LoginScreenTest, FieldValidation)
+{
+    AccountFixture f;
+    Login *login = f.mountLogin();
+    ASSERT_TRUE(waitForBody(login, LoginBody::form));
+    const QString emptyEmail = QStringLiteral("Enter your email");
+    const QString badEmail = QStringLiteral("Enter a valid email");
+    const QString emptyPassword = QStringLiteral("Enter your password");
+    struct Case {
+        QString email;
+        QString password;
+        std::optional<QString> emailError;
+        std::optional<QString> passwordError;
+    };
+    const Case cases[] = {
+        {QString(), QString(), emptyEmail, emptyPassword},
+        {QStringLiteral("   "), QStringLiteral(" "), emptyEmail, std::nullopt}, // a blank password is a password
+        {QStringLiteral("no-at-sign"), QStringLiteral("x"), badEmail, std::nullopt},
+        {QStringLiteral("a@b"), QStringLiteral("x"), badEmail, std::nullopt},
+        {QStringLiteral("a b@c.d"), QStringLiteral("x"), badEmail, std::nullopt},
+        {QStringLiteral("  a@b.co  "), QString(), std::nullopt, emptyPassword}, // trimmed for the check
+        {QStringLiteral("a@b.co"), QStringLiteral("x"), std::nullopt, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.email.toStdString());
+        login->emailField()->setText(c.email);
+        login->passwordField()->setText(c.password);
+        login->actions()->setMessage(QStringLiteral("earlier message"));
+        const bool valid = login->validateFields();
+        EXPECT_EQ(valid, !c.emailError && !c.passwordError);
+        EXPECT_EQ(login->emailField()->error(), c.emailError);
+        EXPECT_EQ(login->passwordField()->error(), c.passwordError);
+        EXPECT_EQ(login->emailField()->showsError(), c.emailError.has_value());
+        // With an error the message line is emptied; without, it stays.
+        EXPECT_EQ(login->actions()->message().isEmpty(), !valid);
+    }
+}
+
+TEST(LoginScreenTest, ASignInThroughTheFormStoresTheEmailReportsAndHandsOver)
+{
+    AccountFixture f;
+    Login *login = f.mountLogin();
+    ASSERT_TRUE(waitForBody(login, LoginBody::form));
+    typeInto(login->emailField(), AccountFixture::kEmail);
+    typeInto(login->passwordField(), AccountFixture::kPassword);
+    QTest::mouseClick(login->actions()->loginButton(), Qt::LeftButton);
+    ASSERT_TRUE(f.waitForTop(QStringLiteral("AppShell")));
+    EXPECT_EQ(f.nav.depth(), 1);
+    EXPECT_EQ(preferenceStore().getString(QStringLiteral("email")), AccountFixture::kEmail);
+
+    // Identification, then "login", at the analytics client.
+    EXPECT_EQ(f.env.analytics->identified, QStringList{f.userId});
+    ASSERT_FALSE(f.env.analytics->events.isEmpty());
+    EXPECT_EQ(f.env.analytics->events.last().name, QStringLiteral("login"));
+
+    // The usage row, with its keys in order, at the backend.
+    ASSERT_TRUE(waitUntil([&] { return f.backend.rows(QStringLiteral("usage")).size() == 1; }));
+    const Json row = f.backend.rows(QStringLiteral("usage"))[0];
+    EXPECT_EQ(row["email"], AccountFixture::kEmail.toStdString());
+    std::vector<std::string> keys;
+    for (auto it = row["system"].begin(); it != row["system"].end(); ++it)
+        keys.push_back(it.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"platform", "hostmane", "os_version", "processors", "arch",
+                                              "app_version"}));
+    EXPECT_TRUE(row["system"]["processors"].is_number_integer());
+    EXPECT_EQ(row["system"]["app_version"], appVersion().toStdString());
+
+    // The password reached neither the log nor the preference file.
+    for (const QString &line : f.env.logFileLines())
+        EXPECT_FALSE(line.contains(AccountFixture::kPassword)) << line.toStdString();
+    EXPECT_FALSE(f.env.console.lines().join(u'\n').contains(AccountFixture::kPassword));
+}
+
+TEST(LoginScreenTest, AFailedSignInShowsTheMessageAndKeepsTheBoxes)
+{
+    AccountFixture f;
+    Login *login = f.mountLogin();
+    ASSERT_TRUE(waitForBody(login, LoginBody::form));
+    typeInto(login->emailField(), AccountFixture::kEmail);
+    typeInto(login->passwordField(), QStringLiteral("wrong-Passw0rd"));
+    QTest::keyClick(login->passwordField()->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !login->actions()->message().isEmpty(); }));
+    EXPECT_EQ(login->actions()->message(), QStringLiteral("Incorrect email or password. Please try again!"));
+    EXPECT_EQ(login->emailField()->text(), AccountFixture::kEmail);
+    EXPECT_EQ(login->passwordField()->text(), QStringLiteral("wrong-Passw0rd"));
+    EXPECT_EQ(login->body(), LoginBody::form);
+    EXPECT_TRUE(f.env.analytics->identified.isEmpty());
+    for (const QString &line : f.env.logFileLines())
+        EXPECT_FALSE(line.contains(QStringLiteral("wrong-Passw0rd"))) << line.toStdString();
+}
+
+TEST(LoginScreenTest, ASignInLinkRestoresItsSessionWithoutLoggingTheToken)
+{
+    AccountFixture f;
+    f.mountLogin();
+    // The link's token comes from a sign-in elsewhere.
+    const BackendSession elsewhere = runTask(backendClient().signInWithPassword(AccountFixture::kEmail,
+                                                                               AccountFixture::kPassword));
+    runTask(backendClient().signOut());
+    f.mountLogin(elsewhere.refreshToken);
+    ASSERT_TRUE(f.waitForTop(QStringLiteral("AppShell")));
+    EXPECT_EQ(f.nav.depth(), 1); // every route beneath went
+    for (const QString &line : f.env.logFileLines())
+        EXPECT_FALSE(line.contains(elsewhere.refreshToken)) << line.toStdString();
+}
+
+TEST(LoginScreenTest, TheHotKeyOpensTheShellOnlyOnceSignedIn)
+{
+    AccountFixture f;
+    Login *login = f.mountLogin();
+    ASSERT_TRUE(waitForBody(login, LoginBody::form));
+    const auto press = [&] {
+        QTest::keyClick(f.nav.window(), Qt::Key_H, Qt::ControlModifier | Qt::MetaModifier | Qt::ShiftModifier);
+    };
+    press();
+    QTest::qWait(20);
+    EXPECT_EQ(f.topName(), QStringLiteral("Login"));
+
+    // A new user: the tour is shown in place; the hot key skips it.
+    f.backend.addUser(QStringLiteral("new@velto.local"), QStringLiteral("pw-new-user"));
+    typeInto(login->emailField(), QStringLiteral("new@velto.local"));
+    typeInto(login->passwordField(), QStringLiteral("pw-new-user"));
+    runTask(login->validateAndLogin());
+    ASSERT_TRUE(waitForBody(login, LoginBody::onboarding));
+    press();
+    EXPECT_TRUE(f.waitForTop(QStringLiteral("AppShell")));
+}
+
+TEST(LoginScreenTest, AMandatoryUpdateCannotBeSkippedByASlowVersionRead)
+{
+    AccountFixture f;
+    Json tables = AccountFixture::defaultTables();
+    tables["tables"]["utils"][0]["version"] = "99.0.0";
+    tables["tables"]["product_versions"][0]["mandatory_update"] = true;
+    f.backend.seed(tables);
+    // The newest release answers late; the stored session is restored first.
+    f.backend.on(QStringLiteral("GET"), QStringLiteral("/rest/v1/product_versions"), [](const RecordedRequest &) {
+        FakeResponse r = FakeResponse::json(Json{{"version", "99.0.0"}, {"mandatory_update", true}});
+        r.delayMs = 150;
+        return r;
+    });
+    setDelayPace(0.1); // the hand-over's bound on the wait: 1 s
+    f.storeSession();
+    Login *login = f.mountLogin();
+    ASSERT_TRUE(waitForBody(login, LoginBody::update));
+    QTest::qWait(50);
+    EXPECT_EQ(f.topName(), QStringLiteral("Login"));
+    EXPECT_EQ(login->siliconLink(), QStringLiteral("https://downloads.example/velto-arm64.dmg"));
+}
+
+TEST(LoginScreenTest, TheSettingsRowSetsTheAddressesAndTheDynamicButton)
+{
+    AccountFixture f;
+    Json tables = AccountFixture::defaultTables();
+    tables["tables"]["utils"][0]["dynamic_components"] =
+        Json{{"login_button", {{"is_active", true}, {"url", "https://app.example/g?app={appname}"}, {"icon_url", ""},
+                               {"text", "Sign in with Google"}, {"button_color", 0xFFFFFFFF}, {"text_color", 0xFF000000}}}};
+    f.backend.seed(tables);
+    Login *login = f.mountLogin();
+    ASSERT_TRUE(waitUntil([&] { return login->actions()->dynamicButton() != nullptr; }));
+    EXPECT_EQ(appGlobals().domainName, QStringLiteral("https://app.example"));
+    EXPECT_EQ(appGlobals().domainNameNoScheme, QStringLiteral("app.example"));
+    EXPECT_TRUE(appGlobals().zaridoActive);
+    EXPECT_EQ(appGlobals().zaridoBaseApiUrl, QStringLiteral("https://z.example/api"));
+    EXPECT_EQ(login->actions()->dynamicButton()->text(), QStringLiteral("Sign in with Google"));
+    EXPECT_FALSE(login->mandatoryUpdate()); // 0.0.1 is not newer
+
+    // "Forgot Password?" opens the web application's sign-in page.
+    ASSERT_TRUE(waitForBody(login, LoginBody::form));
+    emit login->actions()->forgotPassword();
+    ASSERT_TRUE(waitUntil([&] { return !f.opener->opened.isEmpty(); }));
+    EXPECT_EQ(f.opener->opened.last(), QUrl(QStringLiteral("https://app.example/signin")));
+}
+
+TEST(DynamicButtonTest, RecordAndAddress)
+{
+    EXPECT_FALSE(DynamicButtonRecord::from(Json::object()));
+    EXPECT_FALSE(DynamicButtonRecord::from(Json{{"login_button", {{"is_active", false}, {"url", "x"}}}}));
+    EXPECT_FALSE(DynamicButtonRecord::from(Json{{"login_button", {{"is_active", "yes"}, {"url", "x"}}}}));
+    const auto clear = DynamicButtonRecord::from(
+        Json{{"login_button", {{"is_active", true}, {"url", "x"}, {"button_color", 0x00FF0000}}}});
+    ASSERT_TRUE(clear);
+    EXPECT_EQ(QColor::fromRgba(clear->buttonColor).alpha(), 0); // fully transparent
+
+    struct Case {
+        QString path;
+        QString word;
+    };
+    const Case cases[] = {
+        {QStringLiteral("/Applications/Velto.app/Contents/MacOS/Velto"), QStringLiteral("kestrologic")},
+        {QStringLiteral("/Applications/Velto Beta.app/Contents/MacOS/Velto BETA"), QStringLiteral("kestrologicbeta")},
+        {QStringLiteral("/Applications/Velto Beta.app/Contents/MacOS/Velto"), QStringLiteral("kestrologic")},
+        // No "MacOS" in the path (Linux): the executable's own name.
+        {QStringLiteral("/opt/velto-beta/bin/velto-Beta"), QStringLiteral("kestrologicbeta")},
+        {QStringLiteral("/home/me/velto/build/src/host/velto"), QStringLiteral("kestrologic")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(appIdentifierWord(c.path), c.word) << c.path.toStdString();
+
+    DynamicButtonRecord r;
+    r.url = QStringLiteral("https://a.example/{appname}/x?app={appname}");
+    EXPECT_EQ(dynamicButtonAddress(r, QStringLiteral("/x/MacOS/Velto")),
+              QStringLiteral("https://a.example/kestrologic/x?app=kestrologic"));
+    r.url = QStringLiteral("https://a.example/plain");
+    EXPECT_EQ(dynamicButtonAddress(r, QStringLiteral("/x/MacOS/Velto")), r.url);
+}
+
+TEST(SignUpTest, ValidationRegistrationAddressAndTheNotice)
+{
+    AccountFixture f;
+    f.mountLogin();
+    auto *signUp = new SignUp(Json::object());
+    f.nav.push(signUp, QStringLiteral("SignUp"));
+
+    EXPECT_FALSE(signUp->validateFields());
+    EXPECT_EQ(signUp->firstName()->error(), QStringLiteral("Enter your first name"));
+    EXPECT_EQ(signUp->lastName()->error(), QStringLiteral("Enter your last name"));
+    EXPECT_EQ(signUp->email()->error(), QStringLiteral("Enter your email"));
+    signUp->firstName()->setText(QStringLiteral("   "));
+    signUp->lastName()->setText(QStringLiteral("Zo\u00EB Smith"));
+    signUp->email()->setText(QStringLiteral(" jo@x.io "));
+    EXPECT_FALSE(signUp->validateFields());
+    EXPECT_EQ(signUp->firstName()->error(), QStringLiteral("Enter your first name"));
+    EXPECT_FALSE(signUp->lastName()->error());
+    EXPECT_FALSE(signUp->email()->error());
+
+    appGlobals().domainNameNoScheme = QStringLiteral("app.example");
+    signUp->firstName()->setText(QStringLiteral("Jo Ann"));
+    runTask(signUp->signUpWithEmail());
+    ASSERT_EQ(f.opener->opened.size(), 1);
+    EXPECT_EQ(f.opener->opened[0].toString(QUrl::FullyEncoded),
+              QStringLiteral("https://app.example/auth/app?appName=kestrologic&firstName=Jo+Ann&lastName=Zo%C3%AB+Smith"
+                             "&email=+jo%40x.io+"));
+    EXPECT_EQ(preferenceStore().getString(QStringLiteral("email")), QStringLiteral(" jo@x.io "));
+    EXPECT_EQ(f.topName(), QStringLiteral("VerificatonScreen"));
+    EXPECT_EQ(f.nav.depth(), 2);
+    // After its 30 seconds (paced) the notice returns to the first screen.
+    EXPECT_TRUE(f.waitForTop(QStringLiteral("Login")));
+    EXPECT_EQ(f.nav.depth(), 1);
+}
+
+TEST(CheckUpdateTest, TheLinkFollowsTheProcessor)
+{
+    for (const auto &[arch, expected] : {std::pair{QStringLiteral("arm64\n"), QStringLiteral("https://s.example/a")},
+                                         std::pair{QStringLiteral("x86_64\n"), QStringLiteral("https://s.example/i")}}) {
+        AccountFixture f({QStringLiteral("uname")});
+        f.fakeTools->answer(QStringLiteral("uname"), {QStringLiteral("-m")}, arch);
+        CheckUpdate update(QStringLiteral("https://s.example/a"), QStringLiteral("https://s.example/i"));
+        runTask(update.download());
+        ASSERT_TRUE(waitUntil([&] { return !f.opener->opened.isEmpty(); }));
+        EXPECT_EQ(f.opener->opened[0], QUrl(expected));
+    }
+}
+
+} // namespace

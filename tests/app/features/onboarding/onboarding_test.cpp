@@ -1,0 +1,126 @@
+#include "features/onboarding/onboarding_page.h"
+#include "platform/preference_store.h"
+#include "platform/video_player.h"
+#include "shared/widgets/velto_text_button.h"
+
+#include "support/account_fixture.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace velto;
+using namespace velto::test;
+
+namespace {
+
+// A player that is ready when the test says so.
+class FakeVideoPlayer : public VideoPlayer {
+public:
+    explicit FakeVideoPlayer(QList<QUrl> *log) : m_log(log) {}
+    void initialize(const QUrl &url) override
+    {
+        m_log->append(url);
+        QMetaObject::invokeMethod(this, [this] { emit initialized(); }, Qt::QueuedConnection);
+    }
+    void setLooping(bool looping) override { m_looping = looping; }
+    void play() override { m_playing = true; }
+    QSize videoSize() const override { return {1280, 720}; }
+    bool m_looping = false;
+    bool m_playing = false;
+
+private:
+    QList<QUrl> *m_log;
+};
+
+class OnboardingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setVideoPlayerFactory([this] { return std::make_unique<FakeVideoPlayer>(&videos); });
+        f.storeSession();
+        shell = new AppShell(f.state);
+        f.nav.replaceAll(shell, QStringLiteral("AppShell"));
+        switchModule(f.state, AppModule::Export);
+        tour = new Onboarding(f.state);
+        f.nav.push(tour, QStringLiteral("Onboarding"));
+    }
+    void TearDown() override { setVideoPlayerFactory(nullptr); }
+
+    QStringList eventNames() const
+    {
+        QStringList out;
+        for (const auto &e : f.env.analytics->events)
+            out << e.name;
+        return out;
+    }
+    VeltoTextButton *button(const QString &name) const
+    {
+        return tour->findChild<QWidget *>(QStringLiteral("tourPage%1").arg(tour->currentPage()))
+            ->findChild<VeltoTextButton *>(name);
+    }
+
+    QList<QUrl> videos;
+    AccountFixture f;
+    AppShell *shell = nullptr;
+    Onboarding *tour = nullptr;
+};
+
+TEST_F(OnboardingTest, EventsPagesAndFinish)
+{
+    EXPECT_EQ(eventNames(), QStringList{QStringLiteral("enter onboarding")});
+    EXPECT_EQ(button(QStringLiteral("next")), nullptr); // page 0 has no "Next"
+    QTest::mouseClick(button(QStringLiteral("takeTour")), Qt::LeftButton);
+    EXPECT_EQ(tour->currentPage(), 1);
+    QTest::mouseClick(button(QStringLiteral("previous")), Qt::LeftButton);
+    EXPECT_EQ(tour->currentPage(), 0);
+    tour->goToPage(5); // out of range: nothing
+    tour->goToPage(-1);
+    for (int i = 1; i <= 4; ++i)
+        tour->goToPage(i);
+    EXPECT_EQ(eventNames().size(), 7);
+    QList<int> pages;
+    for (const auto &e : f.env.analytics->events)
+        if (e.name == QStringLiteral("navigating onboarding"))
+            pages << e.properties["onboarding page"].get<int>();
+    EXPECT_EQ(pages, (QList<int>{1, 0, 1, 2, 3, 4}));
+
+    // The two video pages start on Pro Tools and choose apart.
+    ASSERT_TRUE(waitUntil([&] { return tour->video(3) && tour->video(3)->isReady(); }));
+    tour->chooseDaw(3, true);
+    EXPECT_TRUE(tour->logicChosen(3));
+    EXPECT_FALSE(tour->logicChosen(4));
+    EXPECT_TRUE(tour->video(3)->url().toString().endsWith(QStringLiteral("/LogicPro_Import_onboarding.mp4")));
+    EXPECT_TRUE(tour->video(4)->url().toString().endsWith(QStringLiteral("/ProTools_Export_Onboarding.mp4")));
+
+    QTest::mouseClick(button(QStringLiteral("finish")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return f.topName() == QStringLiteral("AppShell") && f.nav.depth() == 1; }));
+    const auto &last = f.env.analytics->events.last();
+    EXPECT_EQ(last.name, QStringLiteral("exit onboarding"));
+    EXPECT_EQ(last.properties, (Json{{"Demo session downloaded", "skipped"}, {"preferred module", "no choice"}}));
+    // Always lands on Import, on a new shell.
+    EXPECT_EQ(f.state.appModuleProvider().module(), AppModule::Import);
+    EXPECT_EQ(preferenceStore().getString(QStringLiteral("currentModule")), QStringLiteral("Import"));
+    EXPECT_NE(f.nav.top().widget, static_cast<QWidget *>(shell));
+}
+
+TEST_F(OnboardingTest, TheDemoDownloadIsReportedOnlyWhenTheBrowserOpened)
+{
+    f.opener->accept = false;
+    EXPECT_THROW(runTask(tour->downloadDemo()), std::exception);
+    EXPECT_FALSE(tour->demoDownloaded());
+    f.opener->accept = true;
+    runTask(tour->downloadDemo());
+    EXPECT_TRUE(tour->demoDownloaded());
+    EXPECT_TRUE(f.opener->opened.last().toString(QUrl::FullyEncoded).endsWith(QStringLiteral("/Test%20material.zip")));
+    runTask(tour->finishTour());
+    EXPECT_EQ(f.env.analytics->events.last().properties["Demo session downloaded"], "yes");
+}
+
+TEST_F(OnboardingTest, ShowingAModuleClosesTheTourWithoutAnExitEvent)
+{
+    showImportModule();
+    EXPECT_EQ(f.topName(), QStringLiteral("AppShell"));
+    EXPECT_FALSE(eventNames().contains(QStringLiteral("exit onboarding")));
+}
+
+} // namespace

@@ -1,0 +1,294 @@
+#include "core/config/app_globals.h"
+#include "features/shell/app_shell.h"
+#include "features/shell/module_navigation.h"
+#include "features/shell/module_pages.h"
+#include "features/shell/sidebar.h"
+#include "features/shell/velto_app_bar.h"
+#include "core/repositories/companion_address.h"
+#include "platform/preference_store.h"
+#include "state/file_notifier.h"
+#include "state/route_output_notifier.h"
+#include "state/instrument_notifier.h"
+#include "state/session_info_notifier.h"
+#include "state/utility_states.h"
+
+#include "fakes/http_fake_server.h"
+#include "support/account_fixture.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace velto;
+using namespace velto::test;
+
+namespace {
+
+// A signed-in program on the shell.
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        f.storeSession();
+        shell = new AppShell(f.state);
+        f.nav.replaceAll(shell, QStringLiteral("AppShell"));
+    }
+    QLabel *pushPage(Navigator *nav, const QString &name)
+    {
+        auto *page = new QLabel(name);
+        nav->push(page, name);
+        return page;
+    }
+
+    AccountFixture f;
+    AppShell *shell = nullptr;
+};
+
+TEST_F(ShellTest, ModuleNavigatorsAreBuiltOnFirstVisitAndKeptAcrossSwitches)
+{
+    ASSERT_NE(importNavigator(), nullptr);
+    EXPECT_EQ(exportNavigator(), nullptr); // Export never shown yet
+    EXPECT_EQ(importNavigator()->top().name, QStringLiteral("Home"));
+    QLabel *settings = pushPage(importNavigator(), QStringLiteral("Settings"));
+
+    switchModule(f.state, AppModule::Export);
+    ASSERT_NE(exportNavigator(), nullptr);
+    EXPECT_EQ(exportNavigator()->top().name, QStringLiteral("ExportMain"));
+    EXPECT_EQ(shell->visited(), (QSet<AppModule>{AppModule::Import, AppModule::Export}));
+    switchModule(f.state, AppModule::Import);
+    // The import page stack is exactly as it was.
+    EXPECT_EQ(importNavigator()->depth(), 2);
+    EXPECT_EQ(importNavigator()->currentPage(), settings);
+    EXPECT_TRUE(settings->isVisible());
+}
+
+TEST_F(ShellTest, ModuleSwitchesOfThreeStrengths)
+{
+    switchModule(f.state, AppModule::Export);
+    Navigator *exportNav = exportNavigator();
+    pushPage(exportNav, QStringLiteral("ExportSettings"));
+    switchModule(f.state, AppModule::Import);
+
+    // showExportModule: the page over the shell goes, a dialog stays.
+    pushPage(&f.nav, QStringLiteral("Onboarding"));
+    auto *dialog = new QLabel(QStringLiteral("dialog"));
+    f.nav.showDialogNoWait(dialog, QStringLiteral("SessionDialog"));
+    showExportModule();
+    EXPECT_EQ(f.state.appModuleProvider().module(), AppModule::Export);
+    EXPECT_EQ(f.topName(), QStringLiteral("SessionDialog"));
+    EXPECT_EQ(exportNav->depth(), 2); // module pages untouched
+
+    // openExportSession: dialogs close too, and Export restarts on a new
+    // first screen.
+    QWidget *firstExport = exportNav->routes().first().widget;
+    openExportSession();
+    EXPECT_EQ(f.nav.depth(), 1);
+    EXPECT_EQ(f.topName(), QStringLiteral("AppShell"));
+    EXPECT_EQ(exportNav->depth(), 1);
+    EXPECT_EQ(exportNav->top().name, QStringLiteral("ExportMain"));
+    EXPECT_NE(exportNav->top().widget, firstExport);
+
+    // openImportSession twice: only the last new import screen remains.
+    int homes = 0;
+    shellHooks().home = [&](StateContainer &, bool needDialog) -> QWidget * {
+        ++homes;
+        auto *w = new QLabel(needDialog ? QStringLiteral("with dialog") : QStringLiteral("plain"));
+        w->setObjectName(QStringLiteral("Home"));
+        return w;
+    };
+    openImportSession(true);
+    openImportSession();
+    EXPECT_EQ(homes, 2);
+    EXPECT_EQ(f.state.appModuleProvider().module(), AppModule::Import);
+    EXPECT_EQ(importNavigator()->depth(), 1);
+    EXPECT_EQ(qobject_cast<QLabel *>(importNavigator()->currentPage())->text(), QStringLiteral("plain"));
+}
+
+TEST_F(ShellTest, InShellAndTheSecondSideBar)
+{
+    auto *inside = new QWidget;
+    auto *insideBar = new Sidebar(f.state, inside);
+    importNavigator()->push(inside, QStringLiteral("Routing"));
+    auto *over = new QWidget;
+    auto *overBar = new Sidebar(f.state, over);
+    f.nav.push(over, QStringLiteral("Routing"));
+    EXPECT_TRUE(InShell::of(insideBar));
+    EXPECT_FALSE(InShell::of(overBar));
+    EXPECT_FALSE(InShell::of(shell));
+    EXPECT_TRUE(insideBar->hiddenInShell());
+    EXPECT_EQ(insideBar->width(), 0);
+    EXPECT_FALSE(overBar->hiddenInShell());
+    EXPECT_TRUE(overBar->moduleButton(AppModule::Import)->isCurrent());
+    EXPECT_FALSE(overBar->moduleButton(AppModule::Export)->isCurrent());
+}
+
+TEST_F(ShellTest, SideBarModuleButtons)
+{
+    auto *bar = shell->findChild<Sidebar *>();
+    ASSERT_NE(bar, nullptr);
+    pushPage(&f.nav, QStringLiteral("Onboarding"));
+    // The current module: no store, but the page over the shell closes.
+    runTask(bar->chooseModule(AppModule::Import));
+    EXPECT_FALSE(preferenceStore().getString(QStringLiteral("currentModule")).has_value());
+    EXPECT_EQ(f.nav.depth(), 1);
+
+    QTest::mouseClick(bar->moduleButton(AppModule::Export), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return f.state.appModuleProvider().module() == AppModule::Export; }));
+    EXPECT_EQ(preferenceStore().getString(QStringLiteral("currentModule")), QStringLiteral("Export"));
+    EXPECT_TRUE(bar->moduleButton(AppModule::Export)->isCurrent());
+}
+
+TEST_F(ShellTest, AccountMenuEntries)
+{
+    auto *bar = shell->findChild<Sidebar *>();
+    QStringList texts;
+    for (QAction *a : bar->menu()->actions())
+        texts << a->text();
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Account"), QStringLiteral("Manual"), QStringLiteral("Feature request"),
+                                  QStringLiteral("Report issue"), QStringLiteral("Onboarding"),
+                                  QStringLiteral("Log out")}));
+    appGlobals().domainName = QStringLiteral("https://app.example");
+    bar->menuEntry(QStringLiteral("Account"))->trigger();
+    ASSERT_TRUE(waitUntil([&] { return !f.opener->opened.isEmpty(); }));
+    EXPECT_EQ(f.opener->opened[0], QUrl(QStringLiteral("https://app.example/account")));
+
+    bar->menuEntry(QStringLiteral("Onboarding"))->trigger();
+    EXPECT_EQ(f.topName(), QStringLiteral("Onboarding"));
+    EXPECT_FALSE(InShell::of(f.nav.top().widget));
+}
+
+// Log out with the backend and the companion app reachable or not: the
+// local session always goes and the sign-in screen comes back.
+TEST_F(ShellTest, LogOutAlwaysReturnsToSignIn)
+{
+    for (const bool reachable : {true, false}) {
+        SCOPED_TRACE(reachable ? "reachable" : "unreachable");
+        if (!backendClient().currentSession())
+            f.storeSession();
+        if (f.topName() != QStringLiteral("AppShell")) {
+            shell = new AppShell(f.state);
+            f.nav.replaceAll(shell, QStringLiteral("AppShell"));
+        }
+        HttpFakeServer companion;
+        if (reachable) {
+            companion.respond(QStringLiteral("GET"), QStringLiteral("/logout"), FakeResponse::text("ok"));
+            companion.start();
+            setCompanionBaseUrl(companion.baseUrl());
+        } else {
+            setCompanionBaseUrl(QStringLiteral("http://127.0.0.1:9"));
+            f.backend.respond(QStringLiteral("POST"), QStringLiteral("/auth/v1/logout"),
+                              FakeResponse::json(Json{{"message", "unavailable"}}, 503));
+        }
+        f.state.fileProvider().addFiles({});
+        switchModule(f.state, AppModule::Export);
+        auto *bar = shell->findChild<Sidebar *>();
+        runTask(bar->logOut());
+        EXPECT_FALSE(backendClient().currentSession().has_value());
+        EXPECT_TRUE(f.state.instrumentNotifierProvider().tracks().isEmpty());
+        EXPECT_EQ(f.state.appModuleProvider().module(), AppModule::Import);
+        EXPECT_EQ(f.topName(), QStringLiteral("Login"));
+        EXPECT_EQ(f.nav.depth(), 1);
+        if (reachable)
+            EXPECT_EQ(companion.requestsTo(QStringLiteral("/logout")).size(), 1);
+        resetCompanionBaseUrl();
+    }
+}
+
+TEST(SessionLineTest, TheFourCases)
+{
+    const Daw pt = Daw::protools;
+    const Daw lp = Daw::logicpro;
+    const RunningDaw ptRunning = RunningDaw::protools;
+    const QString closedPt = QStringLiteral("@@@PROTOOLSCLOSED@@@");
+    using K = SessionLineKind;
+    struct Case {
+        QString name;
+        bool opening;
+        bool ready;
+        Daw currentDaw;
+        RunningDaw daw;
+        double khz;
+        QString bits;
+        K kind;
+        QString text;
+        QString prefix;
+    };
+    const Case cases[] = {
+        {QString(), true, false, pt, ptRunning, 0, {}, K::opening, QStringLiteral("Opening your session"), {}},
+        {closedPt, true, true, pt, ptRunning, 0, {}, K::opening, QStringLiteral("Opening your session"), {}},
+        {QStringLiteral("@@@LOGICCLOSED@@@"), false, false, lp, RunningDaw::logic, 0, {}, K::empty, {}, {}},
+        {QString(), false, true, lp, RunningDaw::logic, 0, {}, K::noSession, QStringLiteral("No session currently open"), {}},
+        {QStringLiteral("@@@MULTI@@@"), false, false, lp, RunningDaw::all, 0, {}, K::empty, {}, {}},
+        {QStringLiteral("@@@MULTI@@@"), true, true, lp, RunningDaw::all, 0, {}, K::multiple, QStringLiteral("Multiple sessions detected"), {}},
+        // A real name shows even while a chooser still opens one, ready or not.
+        {QStringLiteral("My Mix"), true, false, pt, ptRunning, 48.0, QStringLiteral("24"), K::session,
+         QStringLiteral("My Mix (48.0kHz - 24bit)"), QStringLiteral("Current Pro Tools session: ")},
+        {QStringLiteral("ExactlyFourtee"), false, true, pt, ptRunning, 44.1, QStringLiteral("16"), K::session,
+         QStringLiteral("ExactlyFourtee (44.1kHz - 16bit)"), QStringLiteral("Current Pro Tools session: ")},
+        {QStringLiteral("FifteenCharName"), false, true, pt, ptRunning, 96.0, QStringLiteral("32"), K::session,
+         QStringLiteral("FifteenCharNam... (96.0kHz - 32bit)"), QStringLiteral("Current Pro Tools session: ")},
+        {QStringLiteral("Twenty characters!!"), false, true, lp, RunningDaw::logic, 48.0, QStringLiteral("24"), K::session,
+         QStringLiteral("Twenty characters!!"), QStringLiteral("Current Logic Pro project: ")},
+        {QStringLiteral("Twenty-one characters"), false, true, lp, RunningDaw::none, 48.0, QStringLiteral("24"), K::session,
+         QStringLiteral("Twenty-one character..."), QStringLiteral("Current Logic Pro project: ")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const SessionLine l = sessionLineFor(c.name, c.opening, c.ready, c.currentDaw, c.daw, c.khz, c.bits);
+        EXPECT_EQ(l.kind, c.kind);
+        EXPECT_EQ(l.text, c.text);
+        EXPECT_EQ(l.prefix, c.prefix);
+    }
+}
+
+TEST_F(ShellTest, TopBarTapsAndSwitches)
+{
+    QStringList opened;
+    shellHooks().sessionDialogProTools = [&](StateContainer &) { opened << QStringLiteral("protools"); };
+    shellHooks().sessionDialogNone = [&](StateContainer &) { opened << QStringLiteral("none"); };
+    shellHooks().sessionDialogAll = [&](StateContainer &) { opened << QStringLiteral("all"); };
+    int reads = 0;
+    shellHooks().getOutputs = [&](StateContainer &) -> QCoro::Task<void> {
+        ++reads;
+        co_return;
+    };
+    VeltoAppBar bar(f.state, {true, false, false});
+    f.state.utilityStatesProvider().setDaw(RunningDaw::none);
+    bar.tapSessionLine();
+    f.state.sessionInfoProvider().setSessionName(QStringLiteral("Mix"));
+    bar.tapSessionLine(); // a real session with "none": the any-DAW chooser
+    f.state.utilityStatesProvider().setDaw(RunningDaw::protools);
+    bar.tapSessionLine();
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("none"), QStringLiteral("all"), QStringLiteral("protools")}));
+
+    // Routing on: stored and one read, not waited for; off: no read.
+    auto *routing = bar.findChild<QAbstractButton *>(QStringLiteral("routingSwitch"));
+    ASSERT_NE(routing, nullptr);
+    routing->click();
+    EXPECT_TRUE(f.state.routeOutputProvider().routing());
+    EXPECT_EQ(preferenceStore().getBool(QStringLiteral("isRoutingActive")), true);
+    EXPECT_TRUE(waitUntil([&] { return reads == 1; }));
+    bar.findChild<QAbstractButton *>(QStringLiteral("routingSwitch"))->click();
+    QTest::qWait(20);
+    EXPECT_FALSE(f.state.routeOutputProvider().routing());
+    EXPECT_EQ(reads, 1);
+
+    // "Move tracks": only with Pro Tools; on Logic Pro it stays off.
+    VeltoAppBar routingPage(f.state, {true, true, false});
+    f.state.utilityStatesProvider().setCurrentDaw(Daw::logicpro);
+    auto *move = routingPage.findChild<QAbstractButton *>(QStringLiteral("moveTracksSwitch"));
+    ASSERT_NE(move, nullptr);
+    EXPECT_FALSE(move->isEnabled());
+    EXPECT_FALSE(move->isChecked());
+    f.state.utilityStatesProvider().setCurrentDaw(Daw::protools);
+    move = routingPage.findChild<QAbstractButton *>(QStringLiteral("moveTracksSwitch"));
+    ASSERT_TRUE(move->isEnabled());
+    move->click();
+    EXPECT_TRUE(f.state.routeOutputProvider().moveTracks());
+    EXPECT_EQ(preferenceStore().getBool(QStringLiteral("moveTracks")), true);
+}
+
+} // namespace

@@ -1,0 +1,116 @@
+#pragma once
+
+// A signed-out program around the account screens: the fake backend with
+// one user and the settings rows, fake macOS tools (every permission granted
+// unless a test says otherwise), a recording browser, the state container
+// and a shown root navigator whose routes are the real screens.
+
+#include "core/config/app_version.h"
+#include "core/utils/delay.h"
+#include "features/login/login_page.h"
+#include "features/onboarding/onboarding_page.h"
+#include "features/shell/app_routes.h"
+#include "features/shell/app_shell.h"
+#include "features/shell/module_navigation.h"
+#include "features/shell/module_pages.h"
+#include "platform/backend_client.h"
+#include "platform/url_opener.h"
+#include "shared/navigation/navigator.h"
+#include "state/state_container.h"
+
+#include "fakes/fake_backend.h"
+#include "fakes/fake_tools.h"
+#include "fakes/recording_url_opener.h"
+#include "support/app_environment.h"
+#include "support/run_task.h"
+
+#include <optional>
+
+namespace velto::test {
+
+class AccountFixture {
+public:
+    static inline const QString kEmail = QStringLiteral("dev@velto.local");
+    static inline const QString kPassword = QStringLiteral("s3cret-Pa55");
+
+    explicit AccountFixture(const QStringList &tools = {QStringLiteral("osascript"), QStringLiteral("open")})
+    {
+        setDelayPace(0.001);
+        initAppVersion();
+        fakeTools.emplace(tools);
+        backend.start();
+        backend.seed(defaultTables());
+        userId = backend.addUser(kEmail, kPassword, Json{{"onboarding_v1", true}});
+        backendClient().initialize(backend.baseUrl(), FakeBackend::kAnonKey);
+        runTask(backendClient().waitUntilRestored());
+        setUrlOpener(opener);
+        appRoutes().login = [this](const QString &token) -> QWidget * { return new Login(state, token); };
+        appRoutes().shell = [this]() -> QWidget * { return new AppShell(state); };
+        appRoutes().onboarding = [this]() -> QWidget * { return new Onboarding(state); };
+        setRootNavigator(&nav);
+        setNavigationState(&state);
+        nav.resize(771, 823);
+        nav.show();
+    }
+    ~AccountFixture()
+    {
+        nav.replaceAll(new QWidget);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        setUrlOpener(nullptr);
+        setRootNavigator(nullptr);
+        setNavigationState(nullptr);
+        appRoutes() = {};
+        shellHooks() = {};
+        setDelayPace(1.0);
+    }
+
+    static Json defaultTables()
+    {
+        Json utils = Json::object();
+        utils["version"] = "0.0.1";
+        utils["silicon_link"] = "https://downloads.example/velto-arm64.dmg";
+        utils["intel_link"] = "https://downloads.example/velto-x86_64.dmg";
+        utils["variables"] = Json{{"domain", "https://app.example"}, {"domain_no_scheme", "app.example"}};
+        utils["zarido"] = Json{{"active", true}, {"loginUrl", "https://z.example/login"}, {"apiUrl", "https://z.example/api"}};
+        utils["dynamic_components"] = Json::object();
+        Json version = Json::object();
+        version["version"] = "0.0.1";
+        version["mandatory_update"] = false;
+        version["release_date"] = "2024-01-01";
+        return Json{{"tables", Json{{"utils", Json::array({utils})}, {"product_versions", Json::array({version})}}}};
+    }
+
+    // Signs the stored session in, as an earlier run would have left it.
+    void storeSession() { runTask(backendClient().signInWithPassword(kEmail, kPassword)); }
+
+    Login *mountLogin(const QString &token = {})
+    {
+        auto *login = new Login(state, token);
+        nav.push(login, QStringLiteral("Login"));
+        return login;
+    }
+
+    QString topName() const { return nav.top().name; }
+    bool waitForTop(const QString &name, int ms = 5000)
+    {
+        return waitUntil([&] { return topName() == name; }, ms);
+    }
+    QList<RecordedRequest> tokenGrants(const QString &grant) const
+    {
+        QList<RecordedRequest> out;
+        for (const RecordedRequest &r : backend.requestsTo(QStringLiteral("/auth/v1/token")))
+            if (r.query.queryItemValue(QStringLiteral("grant_type")) == grant)
+                out.append(r);
+        return out;
+    }
+
+    AppEnvironment env;
+    std::optional<FakeTools> fakeTools;
+    FakeBackend backend;
+    std::shared_ptr<RecordingUrlOpener> opener = std::make_shared<RecordingUrlOpener>();
+    StateContainer state;
+    Navigator nav;
+    QString userId;
+};
+
+} // namespace velto::test
