@@ -166,6 +166,7 @@ void MyApp::build()
         auto *bar = new VeltoAppBar(st, {}, page);
         auto *home = new Home(st, needImportDialog, page);
         QObject::connect(home, &Home::serverReadyChanged, bar, &VeltoAppBar::setReady);
+        bar->setReady(home->isServerReady());
         column->addWidget(bar);
         column->addWidget(home, 1);
         return page;

@@ -9,7 +9,9 @@
 // --anon-key  the public key requests must carry (default: the development
 //             placeholder key)
 // --email, --password
-//             a development account to sign in with
+//             a development account to sign in with; it has been through
+//             the first-run tour, so signing in leads to the shell (the
+//             account menu opens the tour again)
 // --seed      JSON file {"users": [{"email", "password", "user_metadata"}],
 //             "tables": {"utils": [rows], ...}}; its tables replace the
 //             built-in ones
@@ -89,7 +91,8 @@ int main(int argc, char **argv)
         return 2;
     }
     if (parser.isSet(QStringLiteral("email")))
-        backend.addUser(parser.value(QStringLiteral("email")), parser.value(QStringLiteral("password")));
+        backend.addUser(parser.value(QStringLiteral("email")), parser.value(QStringLiteral("password")),
+                        Json{{"onboarding_v1", true}});
 
     return serveStandalone(app, backend, parser);
 }

@@ -1,0 +1,107 @@
+// Renders the sign-in form, the shell on Import (signed in) and a page of
+// the first-run tour into PNGs, for the project's documentation:
+// `xvfb-run -a build/tests/account_screens_shot docs`.
+// The backend, the local server and the macOS tools are the tests' fakes.
+
+#include "core/models/daw.h"
+#include "core/repositories/local_server_address.h"
+#include "features/home/home.h"
+#include "features/home/wave_forms.h"
+#include "features/shell/velto_app_bar.h"
+#include "fakes/fake_audio_player.h"
+#include "fakes/fake_local_server.h"
+#include "fakes/scripted_process_runner.h"
+#include "platform/audio_player.h"
+#include "shared/theme/velto_theme.h"
+#include "state/session_info_notifier.h"
+#include "state/utility_states.h"
+#include "support/account_fixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+using namespace velto;
+
+namespace {
+
+void settle(int rounds = 30)
+{
+    for (int i = 0; i < rounds; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool save(QWidget &widget, const QString &path)
+{
+    settle();
+    const bool ok = widget.grab().save(path);
+    if (!ok)
+        qWarning("could not write %s", qPrintable(path));
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    installTheme(buildVeltoTheme());
+    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
+    bool ok = true;
+
+    setAudioPlayerFactory([](QObject *parent) { return std::make_unique<test::FakeAudioPlayer>(parent); });
+    test::FakeLocalServer server;
+    server.start();
+    setLocalServerBaseUrl(server.baseUrl());
+
+    test::AccountFixture f;
+    f.nav.setPalette(currentTheme().palette());
+    f.nav.setAutoFillBackground(true);
+    // The shell's Import page as the program builds it: the top bar over
+    // the import screen.
+    shellHooks().home = [](StateContainer &st, bool needImportDialog) -> QWidget * {
+        auto *page = new QWidget;
+        auto *column = new QVBoxLayout(page);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        auto *bar = new VeltoAppBar(st, {}, page);
+        auto *home = new Home(st, needImportDialog, page);
+        QObject::connect(home, &Home::serverReadyChanged, bar, &VeltoAppBar::setReady);
+        bar->setReady(home->isServerReady());
+        column->addWidget(bar);
+        column->addWidget(home, 1);
+        return page;
+    };
+
+    // The sign-in form, signed out.
+    Login *login = f.mountLogin();
+    if (!test::waitUntil([&] { return login->body() == LoginBody::form; }, 10000))
+        qWarning("the sign-in form did not come up");
+    ok = save(f.nav, out.filePath(QStringLiteral("sign-in.png"))) && ok;
+
+    // The shell on Import, signed in. Commands answer as done from here
+    // (the import screen probes its local server with one).
+    setProcessRunner(std::make_shared<test::ScriptedProcessRunner>());
+    f.storeSession();
+    f.state.utilityStatesProvider().setCurrentDaw(Daw::protools);
+    f.state.utilityStatesProvider().setDaw(RunningDaw::protools);
+    f.state.sessionInfoProvider().setSessionName(QStringLiteral("Demo Session"));
+    f.state.sessionInfoProvider().setSessionSampleRate(48000);
+    f.state.sessionInfoProvider().setSessionBitDepth(24);
+    f.nav.replaceAll(new AppShell(f.state), QStringLiteral("AppShell"));
+    // The top bar fills in once the import screen has found its local server.
+    if (!test::waitUntil([&] { return f.nav.findChild<QWidget *>(QStringLiteral("settingsButton")) != nullptr; }, 10000))
+        qWarning("the top bar did not fill in");
+    ok = save(f.nav, out.filePath(QStringLiteral("shell-import.png"))) && ok;
+
+    // The tour's page on demo material.
+    auto *tour = new Onboarding(f.state);
+    f.nav.replaceAll(tour, QStringLiteral("Onboarding"));
+    tour->goToPage(2);
+    settle(50);
+    ok = save(f.nav, out.filePath(QStringLiteral("first-run-tour.png"))) && ok;
+
+    resetLocalServerBaseUrl();
+    return ok ? 0 : 1;
+}
