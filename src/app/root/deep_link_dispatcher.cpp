@@ -1,5 +1,7 @@
 #include "root/deep_link_dispatcher.h"
 
+#include "core/daw/pro_tools/pro_tools_session_ops.h"
+
 #include "core/daw/track_operations/import_calls.h"
 #include "core/models/daw.h"
 #include "core/logging/log.h"
@@ -91,6 +93,8 @@ DeepLinkDispatcher::DeepLinkDispatcher(StateContainer &state, DeepLinkActions ac
         m_actions.loginPage = [](const QString &token) -> QWidget * { return makeLoginRoute(token); };
     if (!m_actions.onboardingPage)
         m_actions.onboardingPage = []() -> QWidget * { return makeOnboardingRoute(); };
+    if (!m_actions.proToolsStripSilence)
+        m_actions.proToolsStripSilence = [this]() { return externalStripSilence(m_state.ptslApiProvider()); };
     if (!m_actions.quit)
         m_actions.quit = [] {
             // At once, as asked: every setting is already on disk.
@@ -140,10 +144,6 @@ QCoro::Task<void> DeepLinkDispatcher::runFunction(QString name)
 {
     if (name == u"stripSilence") {
         if (m_state.utilityStatesProvider().currentDaw() == Daw::protools) {
-            if (!m_actions.proToolsStripSilence) {
-                logDebug(QStringLiteral("Pro Tools strip silence is not available in this build."));
-                co_return;
-            }
             co_await m_actions.proToolsStripSilence();
         } else {
             const LogicStripSettings settings = logicStripSettings(m_state.instrumentNotifierProvider());

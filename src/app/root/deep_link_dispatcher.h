@@ -33,9 +33,10 @@ DeepLink readDeepLink(const QString &link);
 QString maskedLinkText(const QString &link);
 
 // What a link can ask of the rest of the program. Empty entries take the
-// default: the sign-in and tour pages as they are built today, ending the
-// process at once for "quit". The settings page and Pro Tools strip silence
-// have no default; without them those functions are logged and skipped.
+// default: the sign-in and tour pages as they are built today, Pro Tools'
+// strip silence on its selected tracks, ending the process at once for
+// "quit". The settings page has no default; without it that function is
+// logged and skipped.
 struct DeepLinkActions {
     std::function<QWidget *(const QString &token)> loginPage;
     std::function<QWidget *()> onboardingPage;

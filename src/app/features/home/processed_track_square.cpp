@@ -8,6 +8,7 @@
 #include "features/home/name_field.h"
 #include "features/home/track_facts.h"
 #include "features/home/track_list_controller.h"
+#include "features/home/track_tile_style.h"
 #include "state/instrument_notifier.h"
 #include "state/state_container.h"
 
@@ -22,27 +23,8 @@
 namespace velto {
 
 namespace {
-const QColor kPrimary(0xFF, 0x6B, 0x3D);
-const QColor kNormalText(0xDC, 0xDC, 0xE6, 0xB0);
-const QColor kWarning(0xFF, 0x45, 0x3A);
+using namespace track_tile;
 const QColor kAmber(0xD9, 0xA4, 0x41);
-
-QColor selectedText()
-{
-    QColor tint = kPrimary;
-    tint.setAlphaF(0.18);
-    return QColor::fromRgba(readableTextColor(tint.rgba()));
-}
-
-// Style sheets are costly to apply: only a changed colour sets one.
-void setColor(QWidget *w, const QColor &c)
-{
-    const QString name = c.name(QColor::HexArgb);
-    if (w->property("textColor").toString() == name)
-        return;
-    w->setProperty("textColor", name);
-    w->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(name));
-}
 
 // The track's waveform, drawn without a play head.
 class StaticWave : public QWidget {
