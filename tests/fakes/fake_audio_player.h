@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 namespace velto::test {
 
 // A player that plays nothing and records each call ("source /a.wav",
@@ -42,12 +44,17 @@ public:
     {
         calls << QStringLiteral("stop");
         playing = false;
+        if (onStop)
+            onStop();
     }
     std::optional<qint64> position() const override
     {
         return source.isEmpty() ? std::nullopt : std::optional<qint64>(positionMs);
     }
     std::optional<qint64> duration() const override { return durationMs; }
+
+    // Called from stop(), while the player is whole.
+    std::function<void()> onStop;
 
     void report(qint64 ms)
     {

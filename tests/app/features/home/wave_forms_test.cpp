@@ -212,9 +212,16 @@ TEST_F(WaveFormsTest, DestroyingTheListStopsThePlayerAndDropsTheHook)
     fill(1);
     auto list = makeList();
     auto &player = static_cast<FakeAudioPlayer &>(list->player());
-    QStringList *calls = &player.calls;
-    QObject::connect(&player, &QObject::destroyed, [&] { EXPECT_TRUE(calls->contains("stop")); });
+    // The player's own members are gone by the time QObject reports its
+    // destruction: note the stop when it happens and whether the player was
+    // still alive then.
+    bool stoppedWhileAlive = false;
+    bool destroyed = false;
+    player.onStop = [&] { stoppedWhileAlive = !destroyed; };
+    QObject::connect(&player, &QObject::destroyed, [&] { destroyed = true; });
     list.reset();
+    EXPECT_TRUE(destroyed);
+    EXPECT_TRUE(stoppedWhileAlive);
     files().addFiles({file("/s/late.wav")}); // reaches no gone list
     QCoreApplication::processEvents();
     EXPECT_EQ(tracks().tracks().size(), 1);
