@@ -5,15 +5,13 @@
 #include "core/services/companion_processes.h"
 #include "core/utils/delay.h"
 #include "core/utils/task_spawner.h"
-#include "features/home/home.h"
-#include "features/home/wave_forms.h"
+#include "features/home/import_page.h"
 #include "features/login/login_page.h"
 #include "features/onboarding/onboarding_page.h"
 #include "features/shell/app_routes.h"
 #include "features/shell/app_shell.h"
 #include "features/shell/module_navigation.h"
 #include "features/shell/module_pages.h"
-#include "features/shell/velto_app_bar.h"
 #include "platform/analytics_client.h"
 #include "platform/deep_link_stream.h"
 #include "platform/hot_keys.h"
@@ -155,22 +153,7 @@ void MyApp::build()
     appRoutes().login = [state](const QString &token) -> QWidget * { return new Login(*state, token); };
     appRoutes().shell = [state]() -> QWidget * { return new AppShell(*state); };
     appRoutes().onboarding = [state]() -> QWidget * { return new Onboarding(*state); };
-    // The import screen under its top bar, which is ready once the screen's
-    // local server has answered.
-    shellHooks().home = [](StateContainer &st, bool needImportDialog) -> QWidget * {
-        auto *page = new QWidget;
-        page->setObjectName(QStringLiteral("Home"));
-        auto *column = new QVBoxLayout(page);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
-        auto *bar = new VeltoAppBar(st, {}, page);
-        auto *home = new Home(st, needImportDialog, page);
-        QObject::connect(home, &Home::serverReadyChanged, bar, &VeltoAppBar::setReady);
-        bar->setReady(home->isServerReady());
-        column->addWidget(bar);
-        column->addWidget(home, 1);
-        return page;
-    };
+    shellHooks().home = makeImportPage;
 
     // The analytics route observer: every page shown is a screen view.
     connect(m_navigator, &Navigator::routePushed, this, [](const QString &name, bool popup) {

@@ -7,6 +7,14 @@
 
 namespace velto::test {
 
+void addStandaloneOptions(QCommandLineParser &parser, quint16 defaultPort, const QString &logDescription)
+{
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("port"), QStringLiteral("Port (0: a free one)."), QStringLiteral("port"),
+                      QString::number(defaultPort)});
+    parser.addOption({QStringLiteral("log"), logDescription, QStringLiteral("file")});
+}
+
 int serveStandalone(QCoreApplication &app, HttpFakeServer &server, const QCommandLineParser &parser)
 {
     QFile log;

@@ -7,6 +7,10 @@ namespace velto::test {
 
 class HttpFakeServer;
 
+// The options every standalone fake takes: --help, --port (defaulting to
+// the peer's usual port; 0 picks a free one) and --log FILE.
+void addStandaloneOptions(QCommandLineParser &parser, quint16 defaultPort, const QString &logDescription);
+
 // The end of a standalone fake's main: with --log FILE every request is
 // appended to FILE as one JSON line; the server listens on --port (0 picks
 // a free one), prints "listening on PORT" and runs until it is ended.

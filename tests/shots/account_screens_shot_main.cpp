@@ -5,9 +5,7 @@
 
 #include "core/models/daw.h"
 #include "core/repositories/local_server_address.h"
-#include "features/home/home.h"
-#include "features/home/wave_forms.h"
-#include "features/shell/velto_app_bar.h"
+#include "features/home/import_page.h"
 #include "fakes/fake_audio_player.h"
 #include "fakes/fake_local_server.h"
 #include "fakes/scripted_process_runner.h"
@@ -20,7 +18,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
-#include <QVBoxLayout>
 
 using namespace velto;
 
@@ -60,19 +57,7 @@ int main(int argc, char **argv)
     f.nav.setAutoFillBackground(true);
     // The shell's Import page as the program builds it: the top bar over
     // the import screen.
-    shellHooks().home = [](StateContainer &st, bool needImportDialog) -> QWidget * {
-        auto *page = new QWidget;
-        auto *column = new QVBoxLayout(page);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
-        auto *bar = new VeltoAppBar(st, {}, page);
-        auto *home = new Home(st, needImportDialog, page);
-        QObject::connect(home, &Home::serverReadyChanged, bar, &VeltoAppBar::setReady);
-        bar->setReady(home->isServerReady());
-        column->addWidget(bar);
-        column->addWidget(home, 1);
-        return page;
-    };
+    shellHooks().home = makeImportPage;
 
     // The sign-in form, signed out.
     Login *login = f.mountLogin();

@@ -23,10 +23,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption({QStringLiteral("port"), QStringLiteral("Port (0: a free one)."), QStringLiteral("port"),
-                      QStringLiteral("54322")});
-    parser.addOption({QStringLiteral("log"), QStringLiteral("Event log (JSON lines)."), QStringLiteral("file")});
+    addStandaloneOptions(parser, 54322, QStringLiteral("Event log (JSON lines)."));
     parser.process(app);
 
     FakeAnalyticsServer server;

@@ -62,9 +62,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption({QStringLiteral("port"), QStringLiteral("Port (0: a free one)."), QStringLiteral("port"),
-                      QStringLiteral("54321")});
+    addStandaloneOptions(parser, 54321, QStringLiteral("Request log (JSON lines)."));
     parser.addOption({QStringLiteral("anon-key"), QStringLiteral("Public key the requests must carry."),
                       QStringLiteral("key"), QStringLiteral("placeholder-development-anon-key")});
     parser.addOption({QStringLiteral("email"), QStringLiteral("E-mail of a development account."),
@@ -73,7 +71,6 @@ int main(int argc, char **argv)
                       QStringLiteral("password")});
     parser.addOption({QStringLiteral("seed"), QStringLiteral("JSON file of users and tables."),
                       QStringLiteral("file")});
-    parser.addOption({QStringLiteral("log"), QStringLiteral("Request log (JSON lines)."), QStringLiteral("file")});
     parser.process(app);
 
     FakeBackend backend(parser.value(QStringLiteral("anon-key")));

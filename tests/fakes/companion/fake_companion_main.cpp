@@ -26,10 +26,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption({QStringLiteral("port"), QStringLiteral("Port (0: a free one)."), QStringLiteral("port"),
-                      QStringLiteral("64185")});
-    parser.addOption({QStringLiteral("log"), QStringLiteral("Request log (JSON lines)."), QStringLiteral("file")});
+    addStandaloneOptions(parser, 64185, QStringLiteral("Request log (JSON lines)."));
     parser.process(app);
 
     FakeCompanion companion;

@@ -73,12 +73,9 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption({QStringLiteral("port"), QStringLiteral("Port (0: a free one)."), QStringLiteral("port"),
-                      QStringLiteral("64183")});
+    addStandaloneOptions(parser, 64183, QStringLiteral("Request log (JSON lines)."));
     parser.addOption({QStringLiteral("routes"), QStringLiteral("JSON file of scripted routes."),
                       QStringLiteral("file")});
-    parser.addOption({QStringLiteral("log"), QStringLiteral("Request log (JSON lines)."), QStringLiteral("file")});
     parser.process(app);
 
     FakeLocalServer server;

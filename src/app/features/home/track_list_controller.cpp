@@ -442,16 +442,25 @@ QCoro::Task<void> TrackListController::pausePlayback(quint64 key)
     co_await m_player.pause();
 }
 
+Instrument *TrackListController::previewTrack(int row)
+{
+    auto &tracks = m_state.instrumentNotifierProvider().tracks();
+    if (row < 0 || row >= tracks.size())
+        return nullptr;
+    Instrument &t = tracks[row];
+    if (t.samples.isEmpty())
+        spawnGuarded(fetchWave(1000, t.key()), QStringLiteral("waveform fetch"));
+    return &t;
+}
+
 QCoro::Task<void> TrackListController::togglePlay(int row)
 {
     QPointer<TrackListController> self(this);
-    auto &tracks = m_state.instrumentNotifierProvider().tracks();
-    if (row < 0 || row >= tracks.size())
+    Instrument *picked = previewTrack(row);
+    if (!picked)
         co_return;
-    Instrument &t = tracks[row];
+    Instrument &t = *picked;
     const quint64 key = t.key();
-    if (t.samples.isEmpty())
-        spawnGuarded(fetchWave(1000, key), QStringLiteral("waveform fetch"));
     t.isplaying = !t.isplaying;
     if (t.isplaying) {
         t.isopened = true;
@@ -470,13 +479,11 @@ QCoro::Task<void> TrackListController::togglePlay(int row)
 QCoro::Task<void> TrackListController::toggleExpand(int row)
 {
     QPointer<TrackListController> self(this);
-    auto &tracks = m_state.instrumentNotifierProvider().tracks();
-    if (row < 0 || row >= tracks.size())
+    Instrument *picked = previewTrack(row);
+    if (!picked)
         co_return;
-    Instrument &t = tracks[row];
+    Instrument &t = *picked;
     const quint64 key = t.key();
-    if (t.samples.isEmpty())
-        spawnGuarded(fetchWave(1000, key), QStringLiteral("waveform fetch"));
     t.isopened = !t.isopened;
     t.isplaying = t.isopened;
     if (t.isopened)

@@ -95,6 +95,9 @@ signals:
     void focusNameField(int row);
 
 private:
+    // The track of a list row about to be previewed (null for a row out of
+    // range); its waveform fetch starts when it has none yet.
+    Instrument *previewTrack(int row);
     void setSelected(int index, bool value);
     void appendJournal(const Json &entry);
     QCoro::Task<void> insertNaming(QString oldName, QString newName);
