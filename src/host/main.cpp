@@ -4,12 +4,12 @@
 // program, asks it to show its window and ends.
 
 #include "app_main.h"
-#include "core/utils/delay.h"
 #include "platform/analytics_client.h"
 #include "platform/deep_link_stream.h"
 #include "platform/guarded_application.h"
 #include "platform/main_window.h"
 #include "platform/notifications.h"
+#include "platform/pending_work.h"
 #include "platform/posthog_analytics_client.h"
 #include "platform/secret_store.h"
 #include "platform/single_instance.h"
@@ -77,6 +77,6 @@ int main(int argc, char *argv[])
     velto::appMain(window, options);
     const int code = app.exec();
     // Work still waiting ends here, while what it uses still exists.
-    velto::endPendingDelays();
+    velto::endPendingWork();
     return code;
 }

@@ -1,8 +1,8 @@
 // One main for every test: the program's application object under the
 // offscreen platform.
 
-#include "core/utils/delay.h"
 #include "platform/guarded_application.h"
+#include "platform/pending_work.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -19,6 +19,6 @@ int main(int argc, char **argv)
     const int result = RUN_ALL_TESTS();
     // Tasks a test left waiting end here, so that the leak check at exit
     // sees their memory freed.
-    velto::endPendingDelays();
+    velto::endPendingWork();
     return result;
 }

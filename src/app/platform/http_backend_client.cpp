@@ -26,14 +26,6 @@ const QByteArray kJson = QByteArrayLiteral("application/json");
 const QByteArray kSingleObject = QByteArrayLiteral("application/vnd.pgrst.object+json");
 const QString kSessionMissing = QStringLiteral("Auth session missing!");
 
-struct ReplyDeleter {
-    void operator()(QNetworkReply *reply) const
-    {
-        if (reply)
-            reply->deleteLater();
-    }
-};
-
 bool isSuccess(int status) { return status >= 200 && status < 300; }
 
 QString tablePath(const QString &table)
@@ -149,12 +141,12 @@ QCoro::Task<HttpBackendClient::Reply> HttpBackendClient::send(QByteArray method,
     QNetworkRequest request(QUrl(m_url + pathAndQuery));
     for (const auto &[name, value] : headers)
         request.setRawHeader(name, value);
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply;
+    ReplyPtr reply;
     if (body)
         reply.reset(networkManager().sendCustomRequest(request, method, *body));
     else
         reply.reset(networkManager().sendCustomRequest(request, method));
-    co_await reply.get();
+    co_await awaitReply(reply.get());
     Reply out;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid())

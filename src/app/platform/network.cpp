@@ -1,22 +1,68 @@
 #include "platform/network.h"
 
+#include "core/utils/delay.h"
+
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
+#include <QNetworkReply>
 #include <QPointer>
+#include <qcoro/qcoronetworkreply.h>
 
 namespace velto {
 
+namespace {
+QPointer<QNetworkAccessManager> &manager()
+{
+    static QPointer<QNetworkAccessManager> instance;
+    return instance;
+}
+
+// Set while replies are aborted for the quit; their waiters resume inside
+// abort() and see it.
+bool g_abortingForQuit = false;
+} // namespace
+
 QNetworkAccessManager &networkManager()
 {
-    static QPointer<QNetworkAccessManager> manager;
-    if (!manager) {
-        manager = new QNetworkAccessManager(QCoreApplication::instance());
+    QPointer<QNetworkAccessManager> &instance = manager();
+    if (!instance) {
+        instance = new QNetworkAccessManager(QCoreApplication::instance());
         // Peers of this program are local services and one hosted backend;
         // no proxy sits between them.
-        manager->setProxy(QNetworkProxy::NoProxy);
+        instance->setProxy(QNetworkProxy::NoProxy);
     }
-    return *manager;
+    return *instance;
+}
+
+void ReplyDeleter::operator()(QNetworkReply *reply) const
+{
+    if (reply)
+        reply->deleteLater();
+}
+
+QCoro::Task<void> awaitReply(QNetworkReply *reply)
+{
+    co_await reply;
+    if (g_abortingForQuit && reply->error() == QNetworkReply::OperationCanceledError)
+        throw WorkEnded();
+}
+
+bool abortRunningReplies()
+{
+    if (!manager())
+        return false;
+    bool any = false;
+    g_abortingForQuit = true;
+    const auto replies = manager()->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly);
+    for (const QPointer<QNetworkReply> reply : replies) {
+        if (reply && reply->isRunning()) {
+            any = true;
+            reply->abort();
+        }
+    }
+    g_abortingForQuit = false;
+    return any;
 }
 
 } // namespace velto

@@ -1,10 +1,31 @@
 #pragma once
 
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
 class QNetworkAccessManager;
+class QNetworkReply;
 
 namespace velto {
 
 // The one network access manager of the process, created on first use.
 QNetworkAccessManager &networkManager();
+
+// Deletes a reply through the event loop: the reply may be ended from inside
+// its own signal (abort at quit emits finished before it returns).
+struct ReplyDeleter {
+    void operator()(QNetworkReply *reply) const;
+};
+using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
+
+// Waits until the reply has finished. A reply aborted because the program
+// quits (see abortRunningReplies) ends the waiting work with WorkEnded
+// instead of going on as a failed request.
+QCoro::Task<void> awaitReply(QNetworkReply *reply);
+
+// Aborts every reply of the shared manager still running; each awaiting
+// coroutine ends with WorkEnded. True when any was running. For the quit.
+bool abortRunningReplies();
 
 } // namespace velto

@@ -1,12 +1,11 @@
 #include "platform/process_runner.h"
 
 #include "core/utils/delay.h"
+#include "platform/process_waits.h"
 
+#include <QCoreApplication>
 #include <QProcess>
-#include <qcoro/qcoroprocess.h>
-
-#include <chrono>
-#include <coroutine>
+#include <QSet>
 
 namespace velto {
 
@@ -16,41 +15,50 @@ std::shared_ptr<ProcessRunner> &current()
     static std::shared_ptr<ProcessRunner> runner = std::make_shared<QtProcessRunner>();
     return runner;
 }
-// Resumes its coroutine once the child's start is settled: started, or
-// failed (errorOccurred). The coroutine resumes from the event loop, never
-// inside QProcess' own signal, since it may then delete the QProcess.
-class StartSettled {
-public:
-    // Copied before it is awaited (QCoro takes awaiters by value); the
-    // connections are made by the copy that is awaited.
-    explicit StartSettled(QProcess *process) : m_process(process) {}
 
-    bool await_ready() const noexcept { return m_process->state() != QProcess::Starting; }
-    void await_suspend(std::coroutine_handle<> waiter)
+// The children of runs now waiting; ended at quit. A run checks its mark after
+// every wait and ends with WorkEnded once it is ended.
+class RunningChildMark {
+public:
+    explicit RunningChildMark(QProcess *process) : m_process(process) { all().insert(this); }
+    ~RunningChildMark() { all().remove(this); }
+    RunningChildMark(const RunningChildMark &) = delete;
+    RunningChildMark &operator=(const RunningChildMark &) = delete;
+
+    void throwIfEnded() const
     {
-        m_waiter = waiter;
-        m_started = QObject::connect(m_process, &QProcess::started, m_process, [this] { settle(); });
-        m_failed = QObject::connect(m_process, &QProcess::errorOccurred, m_process,
-                                    [this](QProcess::ProcessError) { settle(); });
+        if (m_ended)
+            throw WorkEnded();
     }
-    void await_resume() const noexcept {}
+
+    static bool endAll()
+    {
+        const QSet<RunningChildMark *> marks = all();
+        for (RunningChildMark *mark : marks) {
+            mark->m_ended = true;
+            // Waited for here so that its signals come now; the run resumes
+            // from the posted events below.
+            mark->m_process->kill();
+            mark->m_process->waitForFinished(1000);
+        }
+        QCoreApplication::sendPostedEvents();
+        return !marks.isEmpty();
+    }
 
 private:
-    void settle()
+    static QSet<RunningChildMark *> &all()
     {
-        QObject::disconnect(m_started);
-        QObject::disconnect(m_failed);
-        QMetaObject::invokeMethod(
-            m_process, [waiter = m_waiter] { waiter.resume(); }, Qt::QueuedConnection);
+        static QSet<RunningChildMark *> marks;
+        return marks;
     }
 
     QProcess *m_process;
-    std::coroutine_handle<> m_waiter;
-    QMetaObject::Connection m_started;
-    QMetaObject::Connection m_failed;
+    bool m_ended = false;
 };
 
 } // namespace
+
+bool endRunningProcesses() { return RunningChildMark::endAll(); }
 
 ProcessRunner &processRunner() { return *current(); }
 
@@ -70,13 +78,14 @@ QCoro::Task<ProcessResult> QtProcessRunner::run(QString program, QStringList arg
     if (options.environment)
         process->setProcessEnvironment(*options.environment);
 
-    auto proc = qCoro(process.get());
+    RunningChildMark mark(process.get());
     // Wait for the start to be settled either way: a program that cannot be
     // run goes from Starting back to NotRunning with FailedToStart.
     process->start(program, arguments);
     while (process->state() == QProcess::Starting) {
-        StartSettled settled(process.get());
+        ProcessStartSettled settled(process.get());
         co_await settled;
+        mark.throwIfEnded();
     }
     if (process->error() == QProcess::FailedToStart) {
         result.failedToStart = true;
@@ -93,12 +102,16 @@ QCoro::Task<ProcessResult> QtProcessRunner::run(QString program, QStringList arg
         // It ended before we got to wait for it.
     } else {
         const int limitMs = options.timeoutMs.value_or(kDefaultProcessLimitMs);
-        finished = co_await proc.waitForFinished(std::chrono::milliseconds(pacedMs(limitMs)));
+        ProcessFinished done(process.get(), pacedMs(limitMs));
+        finished = co_await done;
+        mark.throwIfEnded();
     }
     if (!finished && process->state() != QProcess::NotRunning) {
         result.timedOut = true;
         process->kill(); // SIGKILL
-        co_await proc.waitForFinished(std::chrono::milliseconds(5000));
+        ProcessFinished killed(process.get(), 5000);
+        co_await killed;
+        mark.throwIfEnded();
     }
     result.stdoutData = process->readAllStandardOutput();
     result.stderrData = process->readAllStandardError();

@@ -52,6 +52,10 @@ public:
                                    ProcessOptions options = {}) override;
 };
 
+// At quit: every child a QtProcessRunner still waits for is killed and its
+// run ends with WorkEnded. True when any was running.
+bool endRunningProcesses();
+
 // The process-wide runner (a QtProcessRunner unless replaced).
 ProcessRunner &processRunner();
 void setProcessRunner(std::shared_ptr<ProcessRunner> runner);

@@ -20,14 +20,6 @@ const QString kConnectionTimeout = QStringLiteral("Connection timeout");
 const QString kNetworkError = QStringLiteral("Network error occurred");
 const QString kUnexpectedError = QStringLiteral("Unexpected error occurred");
 
-struct ReplyDeleter {
-    void operator()(QNetworkReply *reply) const
-    {
-        if (reply)
-            reply->deleteLater();
-    }
-};
-
 bool isJsonContentType(const QByteArray &contentType)
 {
     const QByteArray type = contentType.toLower();
@@ -95,7 +87,7 @@ QCoro::Task<LocalServerResponse> LocalServerRepository::getSelectedTracks()
 QCoro::Task<LocalServerResponse> LocalServerRepository::send(QByteArray method, QString path,
                                                              std::optional<Json> data)
 {
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply;
+    ReplyPtr reply;
     try {
         const QUrl url(m_baseUrl + path);
         if (!url.isValid())
@@ -119,7 +111,7 @@ QCoro::Task<LocalServerResponse> LocalServerRepository::send(QByteArray method, 
         throw LocalServerError(kUnexpectedError);
     }
 
-    co_await reply.get();
+    co_await awaitReply(reply.get());
 
     if (const auto failure = failureOf(*reply))
         throw LocalServerError(*failure);

@@ -8,15 +8,13 @@
 #include "platform/app_launcher.h"
 #include "platform/backend_client.h"
 #include "platform/process_runner.h"
+#include "platform/process_waits.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringDecoder>
-#include <chrono>
-#include <qcoro/qcoroprocess.h>
-#include <qcoro/qcorosignal.h>
 
 namespace velto {
 
@@ -133,8 +131,10 @@ QCoro::Task<bool> CompanionProcesses::startServer(QString version)
 
     process->start(path, QStringList{});
     // Settled either way: a program that cannot run goes back to NotRunning.
-    while (self && launch->process && process->state() == QProcess::Starting)
-        co_await qCoro(process, &QProcess::stateChanged);
+    while (self && launch->process && process->state() == QProcess::Starting) {
+        ProcessStartSettled settled(process);
+        co_await settled;
+    }
     if (!self || !launch->process)
         co_return false;
     if (process->error() == QProcess::FailedToStart) {
@@ -175,7 +175,8 @@ QCoro::Task<void> CompanionProcesses::initLocalServer()
     // After the kill switch the old server may not be reaped yet.
     if (serverRunning()) {
         QProcess *old = m_launch->process.get();
-        co_await qCoro(old).waitForFinished(std::chrono::milliseconds(pacedMs(kKilledServerWaitMs)));
+        ProcessFinished reaped(old, pacedMs(kKilledServerWaitMs));
+        co_await reaped;
         if (!self)
             co_return;
     }

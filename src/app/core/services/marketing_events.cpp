@@ -26,10 +26,8 @@ QCoro::Task<void> sendBrevoEvent(QString accessToken, QString eventName)
         request.setRawHeader("Authorization", QByteArrayLiteral("Bearer ") + accessToken.toUtf8());
         Json body = Json::object();
         body["event_name"] = eventName;
-        std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
-            networkManager().post(request, json::dumpBytes(body)),
-            [](QNetworkReply *r) { r->deleteLater(); });
-        co_await reply.get();
+        ReplyPtr reply(networkManager().post(request, json::dumpBytes(body)));
+        co_await awaitReply(reply.get());
         if (reply->error() != QNetworkReply::NoError)
             throw VeltoError(reply->errorString());
         logDebug(QStringLiteral("event: ") + eventName + QStringLiteral(", count: ") + QString::number(counter + 1));

@@ -197,9 +197,8 @@ QCoro::Task<void> Home::initManagerModule()
     // The companion is told which module is shown; its answer is not read
     // and a failure is of no consequence.
     const QUrl url(companionBaseUrl() + QStringLiteral("/module?module=import"));
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(networkManager().get(QNetworkRequest(url)),
-                                                                    [](QNetworkReply *r) { r->deleteLater(); });
-    co_await reply.get();
+    ReplyPtr reply(networkManager().get(QNetworkRequest(url)));
+    co_await awaitReply(reply.get());
 }
 
 QCoro::Task<void> Home::warmUpCheck()

@@ -27,9 +27,8 @@ QCoro::Task<Json> localServerGetJson(QString pathAndQuery, std::optional<int> in
     QNetworkRequest request(url);
     if (inactivityMs)
         request.setTransferTimeout(pacedMs(*inactivityMs));
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(networkManager().get(request),
-                                                                    [](QNetworkReply *r) { r->deleteLater(); });
-    co_await reply.get();
+    ReplyPtr reply(networkManager().get(request));
+    co_await awaitReply(reply.get());
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
         throw LocalServerError(reply->error() == QNetworkReply::OperationCanceledError ||

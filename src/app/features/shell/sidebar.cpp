@@ -49,8 +49,8 @@ QCoro::Task<void> companionLogout()
     try {
         QNetworkRequest request(QUrl(companionBaseUrl() + QStringLiteral("/logout")));
         request.setTransferTimeout(kCompanionLogoutMs);
-        std::unique_ptr<QNetworkReply> reply(networkManager().get(request));
-        co_await qCoro(reply.get()).waitForFinished();
+        ReplyPtr reply(networkManager().get(request));
+        co_await awaitReply(reply.get());
     } catch (const std::exception &e) {
         logDebug(QStringLiteral("Companion logout failed: ") + errorText(e));
     }

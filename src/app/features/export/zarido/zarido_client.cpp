@@ -19,15 +19,6 @@ namespace velto {
 
 namespace {
 
-struct ReplyDeleter {
-    void operator()(QNetworkReply *reply) const
-    {
-        if (reply)
-            reply->deleteLater();
-    }
-};
-using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
-
 struct Answer {
     int status = 0;
     QByteArray body;
@@ -39,7 +30,7 @@ QByteArray bearer(const QString &token) { return QByteArrayLiteral("Bearer ") + 
 // network; its text names no address (a signed address grants write access).
 QCoro::Task<Answer> finish(ReplyPtr reply, QString what)
 {
-    co_await reply.get();
+    co_await awaitReply(reply.get());
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
         throw VeltoError(what + QStringLiteral(" failed: ") +

@@ -190,8 +190,8 @@ ZaridoProjectRow::ZaridoProjectRow(const Json &project, bool selected, QWidget *
 QCoro::Task<void> ZaridoProjectRow::loadArtwork(QString address)
 {
     QPointer<ZaridoProjectRow> self(this);
-    std::unique_ptr<QNetworkReply> reply(networkManager().get(QNetworkRequest(QUrl(address))));
-    co_await reply.get();
+    ReplyPtr reply(networkManager().get(QNetworkRequest(QUrl(address))));
+    co_await awaitReply(reply.get());
     if (!self || reply->error() != QNetworkReply::NoError)
         co_return;
     QPixmap picture;

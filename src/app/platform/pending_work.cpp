@@ -1,0 +1,26 @@
+#include "platform/pending_work.h"
+
+#include "core/logging/log.h"
+#include "core/utils/delay.h"
+#include "platform/network.h"
+#include "platform/process_runner.h"
+
+namespace velto {
+
+void endPendingWork()
+{
+    // Work ended here may start new work (a retry after a failed request);
+    // each round ends that too. A task that restarts without end is left
+    // after a bounded number of rounds rather than holding up the quit.
+    constexpr int kRounds = 50;
+    for (int round = 0; round < kRounds; ++round) {
+        endPendingDelays();
+        const bool replies = abortRunningReplies();
+        const bool children = endRunningProcesses();
+        if (!replies && !children)
+            return;
+    }
+    logDebug(QStringLiteral("Work still restarted itself at quit; it is left unfinished."), LogLevel::error);
+}
+
+} // namespace velto

@@ -1,0 +1,144 @@
+#include "core/utils/delay.h"
+#include "core/utils/task_spawner.h"
+#include "platform/network.h"
+#include "platform/pending_work.h"
+#include "platform/process_waits.h"
+
+#include "support/run_task.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace velto;
+
+namespace {
+
+// Counts the frames that are gone, however they ended.
+struct FrameMark {
+    int *gone;
+    ~FrameMark() { ++*gone; }
+};
+
+// A peer that takes connections and never answers.
+class SilentPeer {
+public:
+    SilentPeer()
+    {
+        EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost));
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection())
+                socket->setParent(&m_server);
+        });
+    }
+    QUrl url(const QString &path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
+    }
+
+private:
+    QTcpServer m_server;
+};
+
+QCoro::Task<void> asksOnce(QUrl url, int *gone, int *after, bool *ended)
+{
+    FrameMark mark{gone};
+    try {
+        ReplyPtr reply(networkManager().get(QNetworkRequest(url)));
+        co_await awaitReply(reply.get());
+        ++*after;
+    } catch (const WorkEnded &) {
+        *ended = true;
+        throw;
+    }
+}
+
+// Waits, then asks; the request it makes while the first wait unwinds at
+// quit would hold the quit if it were not ended too.
+QCoro::Task<void> waitsThenAsks(QUrl url, int *gone, int *after)
+{
+    FrameMark mark{gone};
+    try {
+        co_await delay(60'000);
+    } catch (const WorkEnded &) {
+        // Work that goes on after an ended wait (here: one last request).
+    }
+    ReplyPtr reply(networkManager().get(QNetworkRequest(url)));
+    co_await awaitReply(reply.get());
+    ++*after;
+}
+
+} // namespace
+
+TEST(PendingWorkTest, RequestsAndDelaysStillWaitingAtQuitEndTheirWork)
+{
+    setDelayPace(1.0);
+    SilentPeer peer;
+    int gone = 0;
+    int after = 0;
+    bool ended = false;
+    spawnGuarded(asksOnce(peer.url(QStringLiteral("/never")), &gone, &after, &ended), QStringLiteral("ask"));
+    spawnGuarded(waitsThenAsks(peer.url(QStringLiteral("/later")), &gone, &after), QStringLiteral("wait"));
+    // Let the first request reach the peer.
+    QDeadlineTimer settle(300);
+    while (!settle.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(gone, 0);
+
+    endPendingWork();
+    EXPECT_EQ(gone, 2) << "both frames unwound";
+    EXPECT_TRUE(ended) << "the aborted request ends the work, not a failed request";
+    EXPECT_EQ(after, 0);
+    EXPECT_FALSE(abortRunningReplies()) << "nothing left running";
+
+    // Outside the quit an aborted reply is an ordinary failure.
+    ReplyPtr reply(networkManager().get(QNetworkRequest(peer.url(QStringLiteral("/x")))));
+    QTimer::singleShot(50, reply.get(), [r = reply.get()] { r->abort(); });
+    test::runTask(awaitReply(reply.get()));
+    EXPECT_EQ(reply->error(), QNetworkReply::OperationCanceledError);
+}
+
+namespace {
+QCoro::Task<bool> awaitsStart(QPointer<QProcess> process)
+{
+    while (process && process->state() == QProcess::Starting) {
+        ProcessStartSettled settled(process);
+        co_await settled;
+    }
+    co_return true;
+}
+} // namespace
+
+TEST(ProcessStartSettledTest, ResumesWhenTheChildStartsFailsOrIsGone)
+{
+    {
+        QProcess process;
+        process.start(QStringLiteral("/bin/sleep"), {QStringLiteral("5")});
+        EXPECT_TRUE(test::runTask(awaitsStart(&process)));
+        EXPECT_EQ(process.state(), QProcess::Running);
+        process.kill();
+        process.waitForFinished();
+    }
+    {
+        QProcess process;
+        process.start(QStringLiteral("/nonexistent/program"), {});
+        EXPECT_TRUE(test::runTask(awaitsStart(&process)));
+        EXPECT_EQ(process.error(), QProcess::FailedToStart);
+    }
+    {
+        auto *process = new QProcess;
+        process->start(QStringLiteral("/bin/sleep"), {QStringLiteral("5")});
+        ASSERT_EQ(process->state(), QProcess::Starting);
+        QTimer::singleShot(0, [process] { delete process; });
+        // Deleted while it starts: the wait ends either way.
+        EXPECT_TRUE(test::runTask(awaitsStart(process)));
+    }
+}
