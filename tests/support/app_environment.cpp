@@ -5,6 +5,9 @@
 #include "core/logging/log_interceptor.h"
 #include "platform/backend_client.h"
 #include "platform/hot_keys.h"
+#include "platform/video_player.h"
+
+#include "fakes/fake_video_player.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -23,6 +26,7 @@ AppEnvironment::AppEnvironment()
     setNotifications(notifications);
     setAnalyticsClient(analytics);
     setSecretStore(secrets);
+    setVideoPlayerFactory([this] { return std::make_unique<FakeVideoPlayer>(&videos); });
     window = new MainWindow;
     control = new WindowControl(window);
     control->setQuitHandler([this] { ++quitCalls; });
@@ -40,6 +44,7 @@ AppEnvironment::~AppEnvironment()
     setNotifications(nullptr);
     setAnalyticsClient(nullptr);
     setSecretStore(nullptr);
+    setVideoPlayerFactory(nullptr);
     backendClient().reset();
     VeltoConfig::reset();
     FileLogger::reset();

@@ -11,6 +11,7 @@
 
 #include <QPointer>
 #include <QStringList>
+#include <QUrl>
 #include <memory>
 
 namespace velto::test {
@@ -18,7 +19,8 @@ namespace velto::test {
 // What the host gives the application, for one test: a temporary home and
 // preference store, the main window with its window control (quitting is
 // only counted), recording notifications and analytics, an in-memory secret
-// store, and the console captured.
+// store, a video player that only notes its addresses, and the console
+// captured.
 class AppEnvironment {
 public:
     AppEnvironment();
@@ -42,6 +44,7 @@ public:
     QPointer<MainWindow> window;
     QPointer<WindowControl> control;
     int quitCalls = 0;
+    QList<QUrl> videos;
     ConsoleCapture console;
 };
 

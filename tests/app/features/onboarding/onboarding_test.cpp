@@ -1,6 +1,5 @@
 #include "features/onboarding/onboarding_page.h"
 #include "platform/preference_store.h"
-#include "platform/video_player.h"
 #include "shared/widgets/velto_text_button.h"
 
 #include "support/account_fixture.h"
@@ -13,30 +12,10 @@ using namespace velto::test;
 
 namespace {
 
-// A player that is ready when the test says so.
-class FakeVideoPlayer : public VideoPlayer {
-public:
-    explicit FakeVideoPlayer(QList<QUrl> *log) : m_log(log) {}
-    void initialize(const QUrl &url) override
-    {
-        m_log->append(url);
-        QMetaObject::invokeMethod(this, [this] { emit initialized(); }, Qt::QueuedConnection);
-    }
-    void setLooping(bool looping) override { m_looping = looping; }
-    void play() override { m_playing = true; }
-    QSize videoSize() const override { return {1280, 720}; }
-    bool m_looping = false;
-    bool m_playing = false;
-
-private:
-    QList<QUrl> *m_log;
-};
-
 class OnboardingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setVideoPlayerFactory([this] { return std::make_unique<FakeVideoPlayer>(&videos); });
         f.storeSession();
         shell = new AppShell(f.state);
         f.nav.replaceAll(shell, QStringLiteral("AppShell"));
@@ -44,8 +23,6 @@ protected:
         tour = new Onboarding(f.state);
         f.nav.push(tour, QStringLiteral("Onboarding"));
     }
-    void TearDown() override { setVideoPlayerFactory(nullptr); }
-
     QStringList eventNames() const
     {
         QStringList out;
@@ -59,7 +36,6 @@ protected:
             ->findChild<VeltoTextButton *>(name);
     }
 
-    QList<QUrl> videos;
     AccountFixture f;
     AppShell *shell = nullptr;
     Onboarding *tour = nullptr;

@@ -57,14 +57,15 @@ protected:
     }
 
     ExportDataModel &data() { return state.exportProvider().value(); }
-    // Opens the dialog; `done` turns true when it has closed.
+    // Opens the dialog; `done` turns true when it has closed. The flag is
+    // shared: a dialog a test leaves open closes after the fixture is gone.
     ZaridoFilesystemDialog *open()
     {
-        done = false;
-        spawnGuarded([](StateContainer *s, bool *flag) -> QCoro::Task<void> {
+        done = std::make_shared<bool>(false);
+        spawnGuarded([](StateContainer *s, std::shared_ptr<bool> flag) -> QCoro::Task<void> {
             co_await showZaridoFilesystem(*s);
             *flag = true;
-        }(&state, &done), QStringLiteral("dialog"));
+        }(&state, done), QStringLiteral("dialog"));
         EXPECT_TRUE(test::waitUntil([&] { return navigator->top().popup; }));
         return qobject_cast<ZaridoFilesystemDialog *>(navigator->top().widget);
     }
@@ -92,7 +93,7 @@ protected:
     std::shared_ptr<test::RecordingUrlOpener> browser = std::make_shared<test::RecordingUrlOpener>();
     QWidget window;
     Navigator *navigator = nullptr;
-    bool done = false;
+    std::shared_ptr<bool> done = std::make_shared<bool>(false);
     QString oldBase, oldLogin;
 };
 
@@ -115,7 +116,7 @@ TEST_F(ZaridoDialogTest, WithoutATokenTheLoginFaceOpensTheLoginPageAndItsCrossCl
     EXPECT_TRUE(service.requests().isEmpty());
 
     dialog->findChild<QAbstractButton *>(QStringLiteral("close"))->click();
-    EXPECT_TRUE(test::waitUntil([&] { return done; }));
+    EXPECT_TRUE(test::waitUntil([&] { return *done; }));
     EXPECT_EQ(navigator->depth(), 1);
 }
 
@@ -159,7 +160,7 @@ TEST_F(ZaridoDialogTest, LibraryListsSearchesSelectsAndConfirms)
     EXPECT_TRUE(test::waitUntil([&] { return dialog->selectedId() == QStringLiteral("p3"); }));
 
     dialog->button(QStringLiteral("Confirm"))->click();
-    EXPECT_TRUE(test::waitUntil([&] { return done; }));
+    EXPECT_TRUE(test::waitUntil([&] { return *done; }));
     EXPECT_EQ(data().zaridoProjectId, QStringLiteral("p3"));
     EXPECT_EQ(data().zaridoProjectName, QStringLiteral("album stems"));
     expectNoTokenInLog();
@@ -176,14 +177,14 @@ TEST_F(ZaridoDialogTest, CancelOrAClickOutsideKeepTheExportDataAndConfirmWithout
     QTest::mouseClick(dialog->rows()[1], Qt::LeftButton);
     EXPECT_TRUE(test::waitUntil([&] { return dialog->selectedId() == QStringLiteral("p2"); }));
     dialog->button(QStringLiteral("Cancel"))->click();
-    EXPECT_TRUE(test::waitUntil([&] { return done; }));
+    EXPECT_TRUE(test::waitUntil([&] { return *done; }));
     EXPECT_EQ(data().zaridoProjectId, QStringLiteral("p1"));
 
     dialog = open();
     ASSERT_TRUE(test::waitUntil([&] { return listed(dialog); }));
     QTest::mouseClick(dialog->rows()[1], Qt::LeftButton);
     QTest::mouseClick(dialog->parentWidget(), Qt::LeftButton, {}, QPoint(3, 3));
-    EXPECT_TRUE(test::waitUntil([&] { return done; }));
+    EXPECT_TRUE(test::waitUntil([&] { return *done; }));
     EXPECT_EQ(data().zaridoProjectId, QStringLiteral("p1"));
     EXPECT_EQ(data().zaridoProjectName, QStringLiteral("Album Mixes"));
 
@@ -192,7 +193,7 @@ TEST_F(ZaridoDialogTest, CancelOrAClickOutsideKeepTheExportDataAndConfirmWithout
     QTest::mouseClick(dialog->rows()[0], Qt::LeftButton); // clears p1
     EXPECT_TRUE(test::waitUntil([&] { return !dialog->selectedId(); }));
     dialog->button(QStringLiteral("Confirm"))->click();
-    EXPECT_TRUE(test::waitUntil([&] { return done; }));
+    EXPECT_TRUE(test::waitUntil([&] { return *done; }));
     EXPECT_FALSE(data().zaridoProjectId);
     EXPECT_FALSE(data().zaridoProjectName);
 }
@@ -215,7 +216,7 @@ TEST_F(ZaridoDialogTest, AProjectWithoutItsFieldsAndAFailedFetchThatRefreshRepai
     QTest::mouseClick(dialog->rows()[0], Qt::LeftButton);
     EXPECT_TRUE(test::waitUntil([&] { return dialog->selectedId() == QString(); }));
     dialog->button(QStringLiteral("Confirm"))->click();
-    EXPECT_TRUE(test::waitUntil([&] { return done; }));
+    EXPECT_TRUE(test::waitUntil([&] { return *done; }));
     EXPECT_EQ(data().zaridoProjectId, QString());
 }
 
