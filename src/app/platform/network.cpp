@@ -65,4 +65,6 @@ bool abortRunningReplies()
     return any;
 }
 
+void closeNetworkManager() { delete manager().data(); }
+
 } // namespace velto

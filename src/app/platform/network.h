@@ -28,4 +28,9 @@ QCoro::Task<void> awaitReply(QNetworkReply *reply);
 // coroutine ends with WorkEnded. True when any was running. For the quit.
 bool abortRunningReplies();
 
+// Destroys the shared manager (and so its connection thread) now, while the
+// application object exists; a later networkManager() makes a new one. For
+// the quit, after abortRunningReplies.
+void closeNetworkManager();
+
 } // namespace velto

@@ -17,10 +17,15 @@ void endPendingWork()
         endPendingDelays();
         const bool replies = abortRunningReplies();
         const bool children = endRunningProcesses();
-        if (!replies && !children)
+        if (!replies && !children) {
+            // The manager's connection thread ends now, with the aborted
+            // requests' parts, rather than racing the application's end.
+            closeNetworkManager();
             return;
+        }
     }
     logDebug(QStringLiteral("Work still restarted itself at quit; it is left unfinished."), LogLevel::error);
+    closeNetworkManager();
 }
 
 } // namespace velto
