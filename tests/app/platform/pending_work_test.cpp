@@ -2,6 +2,7 @@
 #include "core/utils/task_spawner.h"
 #include "platform/network.h"
 #include "platform/pending_work.h"
+#include "platform/process_runner.h"
 #include "platform/process_waits.h"
 
 #include "support/run_task.h"
@@ -9,13 +10,17 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 
 using namespace velto;
@@ -76,7 +81,47 @@ QCoro::Task<void> waitsThenAsks(QUrl url, int *gone, int *after)
     ++*after;
 }
 
+QCoro::Task<void> runsLong(QString pidFile, int *gone, int *after, bool *ended)
+{
+    FrameMark mark{gone};
+    try {
+        QtProcessRunner runner;
+        // A child that outlives the test; its limit is far away.
+        const QStringList args{QStringLiteral("-c"), QStringLiteral("echo $$ > \"$0\"; exec sleep 60"), pidFile};
+        co_await runner.run(QStringLiteral("/bin/sh"), args);
+        ++*after;
+    } catch (const WorkEnded &) {
+        *ended = true;
+        throw;
+    }
+}
+
 } // namespace
+
+TEST(PendingWorkTest, AChildRunStillWaitingAtQuitIsKilledAndItsWorkEnds)
+{
+    setDelayPace(1.0);
+    int gone = 0;
+    int after = 0;
+    bool ended = false;
+    QTemporaryDir dir;
+    const QString pidFile = dir.filePath(QStringLiteral("pid"));
+    spawnGuarded(runsLong(pidFile, &gone, &after, &ended), QStringLiteral("child"));
+    ASSERT_TRUE(test::waitUntil([&] { return QFileInfo(pidFile).size() > 0; }));
+    QFile file(pidFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const pid_t pid = file.readAll().trimmed().toInt();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid, 0), 0);
+    ASSERT_EQ(gone, 0);
+
+    endPendingWork();
+    EXPECT_EQ(gone, 1) << "the run's frame unwound";
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(after, 0);
+    EXPECT_NE(::kill(pid, 0), 0) << "the child was killed and reaped";
+    EXPECT_FALSE(endRunningProcesses()) << "no child left to wait for";
+}
 
 TEST(PendingWorkTest, RequestsAndDelaysStillWaitingAtQuitEndTheirWork)
 {
