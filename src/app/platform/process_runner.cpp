@@ -102,7 +102,7 @@ QCoro::Task<ProcessResult> QtProcessRunner::run(QString program, QStringList arg
         // It ended before we got to wait for it.
     } else {
         const int limitMs = options.timeoutMs.value_or(kDefaultProcessLimitMs);
-        ProcessFinished done(process.get(), pacedMs(limitMs));
+        ProcessFinished done(process.get(), pacedLimitMs(limitMs));
         finished = co_await done;
         mark.throwIfEnded();
     }

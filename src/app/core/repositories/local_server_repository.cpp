@@ -94,7 +94,7 @@ QCoro::Task<LocalServerResponse> LocalServerRepository::send(QByteArray method, 
             throw LocalServerError(kUnexpectedError);
         QNetworkRequest request(url);
         if (m_transferTimeoutMs)
-            request.setTransferTimeout(pacedMs(*m_transferTimeoutMs));
+            request.setTransferTimeout(pacedLimitMs(*m_transferTimeoutMs));
         QByteArray body;
         if (data) {
             request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));

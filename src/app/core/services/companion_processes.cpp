@@ -175,7 +175,7 @@ QCoro::Task<void> CompanionProcesses::initLocalServer()
     // After the kill switch the old server may not be reaped yet.
     if (serverRunning()) {
         QProcess *old = m_launch->process.get();
-        ProcessFinished reaped(old, pacedMs(kKilledServerWaitMs));
+        ProcessFinished reaped(old, pacedLimitMs(kKilledServerWaitMs));
         co_await reaped;
         if (!self)
             co_return;

@@ -118,6 +118,11 @@ int pacedMs(int ms)
     return std::max(1, static_cast<int>(std::lround(ms * g_pace)));
 }
 
+int pacedLimitMs(int ms)
+{
+    return std::max(pacedMs(ms), std::min(ms, kLimitFloorMs));
+}
+
 QCoro::Task<void> delay(int ms)
 {
     DelayAwaiter pause(pacedMs(ms));

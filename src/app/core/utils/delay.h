@@ -22,8 +22,14 @@ void endPendingDelays();
 void setDelayPace(double pace);
 double delayPace();
 
-// A duration in milliseconds scaled by the pace, for code that hands a limit
-// to Qt directly (a QTimer, a process wait).
+// A duration in milliseconds scaled by the pace, for code that hands a
+// pause to Qt directly (a QTimer).
 int pacedMs(int ms);
+
+// A limit (how long a peer or a child may take) scaled by the pace, but
+// never below kLimitFloorMs (or the limit itself, when shorter): a quick pace
+// in tests must not turn a busy machine's slow answer into a time-out.
+inline constexpr int kLimitFloorMs = 1000;
+int pacedLimitMs(int ms);
 
 } // namespace velto

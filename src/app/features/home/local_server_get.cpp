@@ -26,7 +26,7 @@ QCoro::Task<Json> localServerGetJson(QString pathAndQuery, std::optional<int> in
         throw LocalServerError(QStringLiteral("Invalid address: ") + pathAndQuery);
     QNetworkRequest request(url);
     if (inactivityMs)
-        request.setTransferTimeout(pacedMs(*inactivityMs));
+        request.setTransferTimeout(pacedLimitMs(*inactivityMs));
     ReplyPtr reply(networkManager().get(request));
     co_await awaitReply(reply.get());
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

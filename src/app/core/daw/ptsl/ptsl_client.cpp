@@ -50,7 +50,7 @@ QCoro::Task<ptsl::Response> PtslClient::_send(ptsl::Request request, int timeout
     // The reply is delivered on a gRPC thread into the future; waiting on it
     // resumes this coroutine on the event loop.
     QFuture<PtslCallResult> reply = m_channel->call(request);
-    if (!co_await waitForFuture(reply, pacedMs(timeoutMs))) {
+    if (!co_await waitForFuture(reply, pacedLimitMs(timeoutMs))) {
         // The call goes on; its late reply is dropped with the watcher.
         throw TimeoutError(QStringLiteral("PTSL timeout after %1s for command %2")
                                .arg(timeoutMs / 1000)

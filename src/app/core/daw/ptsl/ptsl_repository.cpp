@@ -69,7 +69,7 @@ QCoro::Task<void> PTSLRepository::_connect()
     outcome->start();
     QFuture<void> registered = outcome->future();
     spawnGuarded(registerInto(m_client, outcome), QStringLiteral("PTSLRepository._connect"));
-    if (!co_await waitForFuture(registered, pacedMs(kRegistrationLimitMs)))
+    if (!co_await waitForFuture(registered, pacedLimitMs(kRegistrationLimitMs)))
         throw TimeoutError(QStringLiteral("PTSL registration timed out after %1s")
                                .arg(kRegistrationLimitMs / 1000));
     registered.waitForFinished(); // rethrows the registration's failure

@@ -91,7 +91,8 @@ TEST(BounceCompletionTest, ACancelledWatchPressesEscapeAndAKilledScanIsAMiss)
 {
     setDelayPace(0.01);
     FakeTools tools{{kOsascript}};
-    // The second scan outlives its 15 s limit (15 ms here) and is killed.
+    // The second scan outlives its 15 s limit (1 s here, the floor of a paced
+    // limit) and is killed.
     Json slow;
     slow["tool"] = "osascript";
     slow["contains"] = Json::array({kBounceScanMark.toStdString()});

@@ -137,7 +137,7 @@ TEST_F(PtslClientTest, WarningsPassExceptForImportAndErrorsFail)
 TEST_F(PtslClientTest, ALateReplyIsATimeoutNamingTheRealLimitAndCommand)
 {
     connectClient();
-    setDelayPace(0.001); // 30 s -> 30 ms, 120 s -> 120 ms
+    setDelayPace(0.001); // 30 s and 120 s -> the 1 s floor of a paced limit
     const std::vector<std::tuple<std::string, QString, Command>> cases = {
         {"GetTrackList", "PTSL timeout after 30s for command GetTrackList",
          [](PtslClient &c) -> QCoro::Task<void> { co_await c.getAllTracks(); }},
@@ -146,7 +146,7 @@ TEST_F(PtslClientTest, ALateReplyIsATimeoutNamingTheRealLimitAndCommand)
     };
     for (const auto &[command, message, call] : cases) {
         SCOPED_TRACE(command);
-        fake.delay(command, 1000, 1);
+        fake.delay(command, 2500, 1);
         try {
             runTask(call(*client));
             ADD_FAILURE() << "no time-out";
