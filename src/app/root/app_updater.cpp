@@ -21,12 +21,7 @@ QString columnText(const Json &row, const char *column)
 {
     if (!row.is_object() || !row.contains(column))
         throw VeltoError(QStringLiteral("The release has no \"") + QString::fromLatin1(column) + u'"');
-    const Json &v = row[column];
-    if (v.is_string())
-        return QString::fromStdString(v.get<std::string>());
-    if (v.is_null())
-        return QStringLiteral("null");
-    return QString::fromStdString(v.dump());
+    return json::textOf(row[column]);
 }
 
 QCoro::Task<void> openInstaller(QString address, QPointer<UpdateNotice> notice)

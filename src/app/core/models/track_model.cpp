@@ -111,9 +111,7 @@ quint32 readHexColor(const Json &obj)
     const Json *v = field::find(obj, "color");
     if (!v)
         return fallback;
-    const QString text = v->is_string() ? QString::fromStdString(v->get<std::string>())
-                                        : json::dump(*v);
-    return plainHexNumber(text).value_or(fallback);
+    return plainHexNumber(json::textOf(*v)).value_or(fallback);
 }
 
 } // namespace

@@ -86,6 +86,11 @@ std::string dumpText(const Json &j, int indent)
     return j.dump(indent, ' ', false, Json::error_handler_t::replace);
 }
 
+QString textOf(const Json &j)
+{
+    return j.is_string() ? QString::fromStdString(j.get_ref<const std::string &>()) : dump(j);
+}
+
 std::optional<QString> asText(const Json &v)
 {
     if (!v.is_string())

@@ -83,6 +83,8 @@ std::string dumpText(const Json &j, int indent = -1);
 inline QString dump(const Json &j) { return QString::fromStdString(dumpText(j)); }
 inline QString dumpIndented(const Json &j) { return QString::fromStdString(dumpText(j, 2)); }
 inline QByteArray dumpBytes(const Json &j, int indent = -1) { return QByteArray::fromStdString(dumpText(j, indent)); }
+// A string's own text; any other value (null included) as its compact dump.
+QString textOf(const Json &j);
 
 // A JSON string of bytes from outside (a reply body, process output): bytes
 // that are not UTF-8 become U+FFFD.

@@ -72,5 +72,13 @@ TEST(JsonTextValue, ReplacesBytesThatAreNotUtf8)
     EXPECT_EQ(json::textValue(std::string("plain")), Json("plain"));
 }
 
+TEST(JsonTextOf, StringAsItsTextElseTheCompactDump)
+{
+    EXPECT_EQ(json::textOf(Json("a \"b\"")), QStringLiteral("a \"b\""));
+    EXPECT_EQ(json::textOf(Json(-90.0)), QStringLiteral("-90.0"));
+    EXPECT_EQ(json::textOf(Json(nullptr)), QStringLiteral("null"));
+    EXPECT_EQ(json::textOf(Json{{"x", 1}, {"a", true}}), QStringLiteral("{\"x\":1,\"a\":true}"));
+}
+
 } // namespace
 } // namespace velto
