@@ -47,18 +47,13 @@ AppShell::AppShell(StateContainer &state, QWidget *parent) : QWidget(parent), m_
     build();
 }
 
-Navigator *AppShell::moduleNavigator(AppModule module) const
-{
-    return m_navigators[module == AppModule::Export ? 1 : 0];
-}
-
 void AppShell::build()
 {
     const AppModule current = m_state.appModuleProvider().module();
     m_visited.insert(current);
     for (AppModule module : {AppModule::Import, AppModule::Export}) {
         const int i = module == AppModule::Export ? 1 : 0;
-        if (!m_visited.contains(module) || m_navigators[i])
+        if (!m_visited.contains(module) || qobject_cast<Navigator *>(m_slots[i]))
             continue;
         auto *nav = new Navigator;
         nav->setObjectName(module == AppModule::Export ? QStringLiteral("exportNavigator")
@@ -71,7 +66,6 @@ void AppShell::build()
         m_slots[i]->deleteLater();
         m_stack->insertWidget(i, nav);
         m_slots[i] = nav;
-        m_navigators[i] = nav;
         setModuleNavigator(module, nav);
     }
     m_stack->setCurrentIndex(current == AppModule::Export ? 1 : 0);

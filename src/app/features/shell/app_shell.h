@@ -9,7 +9,6 @@ class QStackedLayout;
 
 namespace velto {
 
-class Navigator;
 class StateContainer;
 
 // The marker around the shell's module area. InShell::of tells a widget
@@ -31,7 +30,6 @@ public:
     explicit AppShell(StateContainer &state, QWidget *parent = nullptr);
 
     const QSet<AppModule> &visited() const { return m_visited; }
-    Navigator *moduleNavigator(AppModule module) const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -42,8 +40,8 @@ private:
     StateContainer &m_state;
     QSet<AppModule> m_visited{AppModule::Import};
     QStackedLayout *m_stack = nullptr;
+    // Each module's place in the stack: an empty box, then its navigator.
     QWidget *m_slots[2] = {nullptr, nullptr};
-    Navigator *m_navigators[2] = {nullptr, nullptr};
     bool m_started = false;
 };
 

@@ -36,19 +36,16 @@ void switchTo(AppModule module)
 
 void setNavigationState(StateContainer *state) { stateRef() = state; }
 void setModuleSwitch(std::function<void(AppModule)> moduleSwitch) { customSwitch() = std::move(moduleSwitch); }
-StateContainer *navigationState() { return stateRef(); }
 
 Navigator *importNavigator() { return navRef(AppModule::Import); }
 Navigator *exportNavigator() { return navRef(AppModule::Export); }
 void setModuleNavigator(AppModule module, Navigator *navigator) { navRef(module) = navigator; }
 
-bool shellOrDialog(const RouteInfo &route) { return route.first || route.popup; }
-
 void showModule(AppModule module, Navigator *root)
 {
     switchTo(module);
     if (root)
-        root->popUntil(&shellOrDialog);
+        root->popUntil(&Navigator::isFirstOrPopup);
 }
 
 void showImportModule() { showModule(AppModule::Import, rootNavigator()); }

@@ -15,7 +15,6 @@ class StateContainer;
 
 // The state container the module switches work on; the root view sets it.
 void setNavigationState(StateContainer *state);
-StateContainer *navigationState();
 // Replaces how the module is switched (switchModule on that state by
 // default; nullptr gives the default back).
 void setModuleSwitch(std::function<void(AppModule)> moduleSwitch);
@@ -25,10 +24,6 @@ void setModuleSwitch(std::function<void(AppModule)> moduleSwitch);
 Navigator *importNavigator();
 Navigator *exportNavigator();
 void setModuleNavigator(AppModule module, Navigator *navigator);
-
-// The route rule of the module switches: the first route of its navigator or
-// a pop-up (dialog or menu).
-bool shellOrDialog(const struct RouteInfo &route);
 
 // Switches the module, then pops the root navigator until its first page or
 // a pop-up is on top: pages over the shell close, an open dialog stays.
