@@ -1,11 +1,11 @@
 #include "features/onboarding/onboarding_page.h"
 
 #include "core/config/app_globals.h"
+#include "core/config/preference_keys.h"
 #include "core/logging/log.h"
 #include "core/utils/task_spawner.h"
 #include "features/shell/app_routes.h"
 #include "platform/analytics_client.h"
-#include "platform/preference_store.h"
 #include "core/services/url_launcher.h"
 #include "platform/video_player.h"
 #include "platform/window_control.h"
@@ -450,7 +450,7 @@ QCoro::Task<void> Onboarding::finishTour()
     const bool downloaded = m_demoDownloaded;
     const QString preferred = m_preferredModule;
     switchModule(m_state, AppModule::Import);
-    preferenceStore().setString(QStringLiteral("currentModule"), QStringLiteral("Import"));
+    prefs::write(prefs::currentModule, QStringLiteral("Import"));
     logDebug(QStringLiteral("Sending PostHog event: exit onboarding"));
     analyticsClient().capture(QStringLiteral("exit onboarding"),
                               Json{{"Demo session downloaded", downloaded ? "yes" : "skipped"},

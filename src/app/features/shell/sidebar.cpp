@@ -1,6 +1,7 @@
 #include "features/shell/sidebar.h"
 
 #include "core/config/app_globals.h"
+#include "core/config/preference_keys.h"
 #include "core/logging/log.h"
 #include "core/repositories/companion_address.h"
 #include "core/utils/delay.h"
@@ -11,7 +12,6 @@
 #include "features/shell/module_navigation.h"
 #include "platform/backend_client.h"
 #include "platform/network.h"
-#include "platform/preference_store.h"
 #include "features/shell/module_pages.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
@@ -21,7 +21,6 @@
 #include "state/instrument_notifier.h"
 #include "state/state_container.h"
 
-#include <QEnterEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QNetworkReply>
@@ -58,7 +57,7 @@ QCoro::Task<void> companionLogout()
 } // namespace
 
 SidebarModuleButton::SidebarModuleButton(const QString &label, int icon, QWidget *parent)
-    : QWidget(parent), m_label(label), m_icon(icon)
+    : HoverWidget(parent), m_label(label), m_icon(icon)
 {
     setObjectName(label + QStringLiteral("ModuleButton"));
     setFixedSize(sizeHint());
@@ -77,27 +76,13 @@ void SidebarModuleButton::mouseReleaseEvent(QMouseEvent *event)
         emit clicked();
 }
 
-void SidebarModuleButton::enterEvent(QEnterEvent *event)
-{
-    QWidget::enterEvent(event);
-    m_hovered = true;
-    update();
-}
-
-void SidebarModuleButton::leaveEvent(QEvent *event)
-{
-    QWidget::leaveEvent(event);
-    m_hovered = false;
-    update();
-}
-
 void SidebarModuleButton::paintEvent(QPaintEvent *)
 {
     const AppleHigTheme hig = appTheme();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
-    p.setBrush(m_hovered || m_current ? hig.fill : Qt::transparent);
+    p.setBrush(isHovered() || m_current ? hig.fill : Qt::transparent);
     p.setPen(QPen(m_current ? currentTheme().scheme.primary : QColor(Qt::transparent), 3));
     p.drawRoundedRect(box, 12, 12);
     const QColor fg = m_current ? hig.label : hig.secondaryLabel;
@@ -232,10 +217,10 @@ QCoro::Task<void> Sidebar::chooseModule(AppModule module)
     StateContainer &state = m_state;
     if (state.appModuleProvider().module() != module) {
         switchModule(state, module);
-        preferenceStore().setString(QStringLiteral("currentModule"), moduleText(module));
+        prefs::write(prefs::currentModule, moduleText(module));
     }
     if (Navigator *root = rootNavigator())
-        root->popUntil(&shellOrDialog);
+        root->popUntil(&Navigator::isFirstOrPopup);
     co_return;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/widgets/hover_widget.h"
 #include "state/app_module_controller.h"
 
 #include <QList>
@@ -56,13 +57,12 @@ private:
 
 // One module button: its icon, its label under it, a 3-point frame in the
 // primary colour while its module is current.
-class SidebarModuleButton : public QWidget {
+class SidebarModuleButton : public HoverWidget {
     Q_OBJECT
 public:
     SidebarModuleButton(const QString &label, int icon, QWidget *parent = nullptr);
     void setCurrent(bool current);
     bool isCurrent() const { return m_current; }
-    const QString &label() const { return m_label; }
     QSize sizeHint() const override { return {64, 64}; }
 
 signals:
@@ -71,14 +71,11 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
     QString m_label;
     int m_icon;
     bool m_current = false;
-    bool m_hovered = false;
 };
 
 } // namespace velto

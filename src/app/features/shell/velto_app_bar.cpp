@@ -1,13 +1,15 @@
 #include "features/shell/velto_app_bar.h"
 
-#include "core/logging/log.h"
+#include "core/config/preference_keys.h"
+#include "core/daw/session/daw_session.h"
+#include "core/daw/session/pro_tools_poll.h"
 #include "core/daw/track_operations/import_calls.h"
+#include "core/logging/log.h"
 #include "core/models/export_data_model.h"
 #include "core/utils/task_spawner.h"
 #include "core/utils/text_utils.h"
 #include "features/shell/module_navigation.h"
 #include "features/shell/module_pages.h"
-#include "platform/preference_store.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/hover_widget.h"
 #include "shared/widgets/velto_icons.h"
@@ -30,8 +32,6 @@
 namespace velto {
 
 namespace {
-const QString kProToolsClosed = QStringLiteral("@@@PROTOOLSCLOSED@@@");
-const QString kLogicClosed = QStringLiteral("@@@LOGICCLOSED@@@");
 const QString kMulti = QStringLiteral("@@@MULTI@@@");
 constexpr int kFirstRowHeight = 34;
 constexpr int kLineHeight = 34;
@@ -306,17 +306,15 @@ void VeltoAppBar::setRouting(bool on)
 {
     RouteOutputNotifier &routes = m_state.routeOutputProvider();
     routes.setRoutingActive(on);
-    preferenceStore().setBool(QStringLiteral("isRoutingActive"), on);
+    prefs::write(prefs::isRoutingActive, on);
     if (on && shellHooks().getOutputs)
         spawnGuarded(shellHooks().getOutputs(m_state), QStringLiteral("getOutputs"));
-    rebuild();
 }
 
 void VeltoAppBar::setMoveTracks(bool on)
 {
     m_state.routeOutputProvider().setMoveTracksToFolder(on);
-    preferenceStore().setBool(QStringLiteral("moveTracks"), on);
-    rebuild();
+    prefs::write(prefs::moveTracks, on);
 }
 
 void VeltoAppBar::refreshOutputs()

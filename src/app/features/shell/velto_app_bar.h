@@ -40,7 +40,6 @@ public:
 
     VeltoAppBar(StateContainer &state, Flags flags, QWidget *parent = nullptr);
 
-    const Flags &flags() const { return m_flags; }
     void setReady(bool ready);
     SessionLine line() const;
 
