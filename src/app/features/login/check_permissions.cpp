@@ -120,7 +120,6 @@ QCoro::Task<void> CheckPermissions::poll()
         if (!self)
             co_return;
         self->m_automation = automation;
-        ++self->m_rounds;
         self->rebuild();
         co_await delay(1000);
     }

@@ -18,11 +18,7 @@ class CheckPermissions : public QWidget {
 public:
     explicit CheckPermissions(QWidget *parent = nullptr);
 
-    bool accessibilityGranted() const { return m_accessibility; }
-    bool automationGranted() const { return m_automation; }
     VeltoTextButton *continueButton() const { return m_continue; }
-    // Rounds of the poll so far.
-    int rounds() const { return m_rounds; }
 
 private:
     QCoro::Task<void> poll();
@@ -31,7 +27,6 @@ private:
 
     bool m_accessibility = false;
     bool m_automation = false;
-    int m_rounds = 0;
     QHBoxLayout *m_rows[2] = {nullptr, nullptr};
     VeltoTextButton *m_continue = nullptr;
 };

@@ -115,8 +115,6 @@ LoginTextField::LoginTextField(const QString &hint, int width, int topMargin, Ke
 QString LoginTextField::text() const { return m_edit->text(); }
 void LoginTextField::setText(const QString &text) { m_edit->setText(text); }
 
-QString LoginTextField::shownHint() const { return m_edit->placeholderText(); }
-
 void LoginTextField::setError(const std::optional<QString> &error)
 {
     m_error = error;
@@ -157,7 +155,7 @@ std::optional<DynamicButtonRecord> DynamicButtonRecord::from(const Json &compone
     if (!components.is_object() || !components.contains("login_button"))
         return std::nullopt;
     const Json &b = components["login_button"];
-    if (!b.is_object() || !b.contains("is_active") || !b["is_active"].is_boolean() || !b["is_active"].get<bool>())
+    if (!json::boolOr(b, "is_active", false))
         return std::nullopt;
     if (!b.contains("url") || !b["url"].is_string()) {
         logDebug(QStringLiteral("The dynamic sign-in button has no address; it is not shown"));
@@ -165,14 +163,11 @@ std::optional<DynamicButtonRecord> DynamicButtonRecord::from(const Json &compone
     }
     DynamicButtonRecord r;
     r.url = QString::fromStdString(b["url"].get<std::string>());
-    const auto text = [&](const char *key) {
-        return b.contains(key) && b[key].is_string() ? QString::fromStdString(b[key].get<std::string>()) : QString();
-    };
     const auto colour = [&](const char *key, quint32 fallback) {
         return b.contains(key) && b[key].is_number_integer() ? quint32(b[key].get<qint64>() & 0xFFFFFFFF) : fallback;
     };
-    r.iconUrl = text("icon_url");
-    r.text = text("text");
+    r.iconUrl = json::stringOr(b, "icon_url");
+    r.text = json::stringOr(b, "text");
     r.buttonColor = colour("button_color", r.buttonColor);
     r.textColor = colour("text_color", r.textColor);
     return r;
@@ -268,6 +263,24 @@ QWidget *orSeparator(QWidget *parent)
     return row;
 }
 
+DynamicLoginButton *fillDynamicButtonBox(QWidget *box, const Json &components, const std::optional<QString> &label,
+                                         bool separatorAbove)
+{
+    QLayout *layout = box->layout();
+    clearLayout(layout);
+    const auto record = DynamicButtonRecord::from(components);
+    box->setVisible(record.has_value());
+    if (!record)
+        return nullptr;
+    if (separatorAbove)
+        layout->addWidget(orSeparator(box));
+    auto *button = new DynamicLoginButton(*record, label.value_or(record->text), box);
+    layout->addWidget(button);
+    if (!separatorAbove)
+        layout->addWidget(orSeparator(box));
+    return button;
+}
+
 LoginActionsSection::LoginActionsSection(QWidget *parent) : QWidget(parent)
 {
     const AppleHigTheme hig = appTheme();
@@ -340,18 +353,11 @@ void LoginActionsSection::setRemember(bool remember) { m_remember->setValue(reme
 
 void LoginActionsSection::setDynamicComponents(const Json &components)
 {
-    QLayout *layout = m_dynamicBox->layout();
-    clearLayout(layout);
-    m_dynamic = nullptr;
-    const auto record = DynamicButtonRecord::from(components);
-    m_dynamicBox->setVisible(record.has_value());
-    if (!record)
+    m_dynamic = fillDynamicButtonBox(m_dynamicBox, components, std::nullopt, true);
+    if (!m_dynamic)
         return;
-    layout->addWidget(orSeparator(m_dynamicBox));
-    m_dynamic = new DynamicLoginButton(*record, record->text, m_dynamicBox);
-    const DynamicButtonRecord r = *record;
+    const DynamicButtonRecord r = m_dynamic->record();
     connect(m_dynamic, &DynamicLoginButton::clicked, this, [this, r] { emit dynamicButtonPressed(r); });
-    layout->addWidget(m_dynamic);
 }
 
 } // namespace velto

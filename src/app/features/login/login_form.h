@@ -40,12 +40,9 @@ public:
     void setError(const std::optional<QString> &error);
     std::optional<QString> error() const { return m_error; }
     bool showsError() const { return m_error && !m_error->isEmpty(); }
-    QString hint() const { return m_hint; }
-    QString shownHint() const;
     // Password boxes: hides the text while set.
     void setHidden(bool hidden);
     bool isTextHidden() const;
-    QToolButton *eyeButton() const { return m_eye; }
 
 signals:
     void submitted(const QString &text);
@@ -127,6 +124,13 @@ private:
 
 // A row with "or" in its middle between two hairlines, 300 wide.
 QWidget *orSeparator(QWidget *parent);
+
+// Empties the box and, when the components hold an active record, puts the
+// dynamic button in it with the "or" row above or below it; the box shows
+// only then. The label defaults to the record's text. Returns the button, or
+// null without one.
+DynamicLoginButton *fillDynamicButtonBox(QWidget *box, const Json &components, const std::optional<QString> &label,
+                                         bool separatorAbove);
 
 // The action block of the sign-in form: the message line, "Remember me" and
 // "Forgot Password?", "Login", the dynamic button when active, and the way

@@ -2,6 +2,7 @@
 
 #include "core/config/app_globals.h"
 #include "core/config/app_version.h"
+#include "core/config/preference_keys.h"
 #include "core/logging/log.h"
 #include "core/services/system_info.h"
 #include "core/services/permissions.h"
@@ -41,10 +42,8 @@ const QString kLoginError = QStringLiteral("Incorrect email or password. Please 
 
 QString jsonText(const Json &j, const char *key)
 {
-    if (!j.is_object() || !j.contains(key))
-        return {};
-    const Json &v = j[key];
-    return v.is_string() ? QString::fromStdString(v.get<std::string>()) : QString::fromStdString(v.dump());
+    const Json *v = json::member(j, key);
+    return v ? json::textOf(*v) : QString();
 }
 
 QString platformName()
@@ -80,8 +79,7 @@ QCoro::Task<void> firstRunCheck(StateContainer *state)
     try {
         const BackendUser user = co_await backendClient().getUser();
         const Json &meta = user.userMetadata;
-        const bool done = meta.is_object() && meta.contains("onboarding_v1") && meta["onboarding_v1"].is_boolean() &&
-                          meta["onboarding_v1"].get<bool>();
+        const bool done = json::boolOr(meta, "onboarding_v1", false);
         if (!done) {
             state->utilityStatesProvider().setOnboarding();
             Json update = Json::object();
@@ -173,14 +171,9 @@ Login::Login(StateContainer &state, QString token, QWidget *parent)
     connect(m_email, &LoginTextField::submitted, this, submit);
     connect(m_password, &LoginTextField::submitted, this, submit);
     connect(m_actions, &LoginActionsSection::login, this, submit);
-    connect(m_password, &LoginTextField::visibilityToggled, this, [this] {
-        m_passwordHidden = !m_passwordHidden;
-        m_password->setHidden(m_passwordHidden);
-    });
-    connect(m_actions, &LoginActionsSection::rememberChanged, this, [this](bool on) {
-        m_remember = on;
-        m_actions->setRemember(on);
-    });
+    connect(m_password, &LoginTextField::visibilityToggled, this,
+            [this] { m_password->setHidden(!m_password->isTextHidden()); });
+    connect(m_actions, &LoginActionsSection::rememberChanged, m_actions, &LoginActionsSection::setRemember);
     connect(m_actions, &LoginActionsSection::forgotPassword, this, [] {
         openInBrowser(appGlobals().domainName + QStringLiteral("/signin"), QStringLiteral("forgotPassword"));
     });
@@ -249,9 +242,8 @@ void Login::scheduleHandOver()
     // The version read decides whether a mandatory update stands in the way;
     // the hand-over waits for it, for a bounded time.
     if (!m_versionChecked && !m_versionWaitOver) {
-        static const char *waiting = "velto.versionWait";
-        if (!property(waiting).toBool()) {
-            setProperty(waiting, true);
+        if (!m_versionWaitStarted) {
+            m_versionWaitStarted = true;
             QTimer::singleShot(pacedMs(kVersionWaitMs), this, [this] {
                 m_versionWaitOver = true;
                 rebuild();
@@ -324,7 +316,7 @@ void Login::addHotkey()
 
 void Login::getSavedEmail()
 {
-    if (const auto email = preferenceStore().getString(QStringLiteral("email")))
+    if (const auto email = preferenceStore().getString(prefs::email.name))
         m_email->setText(*email);
 }
 
@@ -349,7 +341,7 @@ QCoro::Task<void> Login::checkVersion()
     AppGlobals &g = appGlobals();
     try {
         const Json &variables = utils.at("variables");
-        logDebug(QStringLiteral("variables ") + QString::fromStdString(variables.dump()));
+        logDebug(QStringLiteral("variables ") + json::dump(variables));
         logDebug(QStringLiteral("domain name ") + g.domainName + QStringLiteral(" domain no scheme ") +
                  g.domainNameNoScheme);
         g.domainName = QString::fromStdString(variables.at("domain").get<std::string>());
@@ -371,15 +363,14 @@ QCoro::Task<void> Login::checkVersion()
     BackendQuery versionQuery(QStringLiteral("product_versions"));
     versionQuery.order(QStringLiteral("release_date")).limit(1).single();
     const Json newest = co_await backendClient().select(versionQuery);
-    logDebug(QStringLiteral("versionSupa ") + QString::fromStdString(newest.dump()));
+    logDebug(QStringLiteral("versionSupa ") + json::dump(newest));
     if (!self)
         co_return;
     const QString remote = jsonText(utils, "version");
     if (!remote.isEmpty() && isRemoteVersionNewer(appVersion(), remote)) {
         m_siliconLink = jsonText(utils, "silicon_link");
         m_intelLink = jsonText(utils, "intel_link");
-        m_mandatoryUpdate = newest.is_object() && newest.contains("mandatory_update") &&
-                            newest["mandatory_update"].is_boolean() && newest["mandatory_update"].get<bool>();
+        m_mandatoryUpdate = json::boolOr(newest, "mandatory_update", false);
     }
     m_versionChecked = true;
     rebuild();
@@ -458,7 +449,7 @@ QCoro::Task<void> Login::validateAndLogin()
 {
     if (!validateFields())
         co_return;
-    preferenceStore().setString(QStringLiteral("email"), m_email->text());
+    prefs::write(prefs::email, m_email->text());
     co_await login();
 }
 

@@ -51,13 +51,10 @@ public:
     LoginEmailField *emailField() const { return m_email; }
     LoginPasswordField *passwordField() const { return m_password; }
     LoginActionsSection *actions() const { return m_actions; }
-    std::optional<bool> accessibility() const { return m_accessibility; }
     std::optional<bool> signedIn() const { return m_signedIn; }
     bool mandatoryUpdate() const { return m_mandatoryUpdate; }
     bool versionChecked() const { return m_versionChecked; }
-    const Json &dynamicComponents() const { return m_dynamicComponents; }
     QString siliconLink() const { return m_siliconLink; }
-    QString intelLink() const { return m_intelLink; }
     QString hotKeyId() const { return m_hotKeyId; }
 
     // The form's "Login" (Enter in either box does the same).
@@ -91,11 +88,10 @@ private:
     bool m_handOverScheduled = false;
     bool m_mandatoryUpdate = false;
     bool m_versionChecked = false;
+    bool m_versionWaitStarted = false;
     bool m_versionWaitOver = false;
     QString m_siliconLink;
     QString m_intelLink;
-    bool m_passwordHidden = true;
-    bool m_remember = false;
     Json m_dynamicComponents = Json::object();
     QString m_hotKeyId;
     LoginBody m_body = LoginBody::spinner;

@@ -1,6 +1,7 @@
 #include "features/login/sign_up_page.h"
 
 #include "core/config/app_globals.h"
+#include "core/config/preference_keys.h"
 #include "core/logging/log.h"
 #include "core/services/permissions.h"
 #include "core/utils/delay.h"
@@ -8,7 +9,6 @@
 #include "features/login/login_form.h"
 #include "features/shell/app_routes.h"
 #include "platform/backend_client.h"
-#include "platform/preference_store.h"
 #include "core/services/url_launcher.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
@@ -89,13 +89,11 @@ SignUp::SignUp(Json dynamicComponents, QWidget *parent) : QWidget(parent), m_dyn
     column->addWidget(m_email);
 
     // Enter in a box remembers its text.
-    const std::pair<LoginTextField *, QString> keys[] = {{m_first, QStringLiteral("first_name")},
-                                                         {m_last, QStringLiteral("last_name")},
-                                                         {m_email, QStringLiteral("email")}};
+    const std::pair<LoginTextField *, const prefs::TextKey *> keys[] = {
+        {m_first, &prefs::firstName}, {m_last, &prefs::lastName}, {m_email, &prefs::email}};
     for (const auto &[field, key] : keys) {
-        const QString k = key;
-        connect(field, &LoginTextField::submitted, this,
-                [k](const QString &text) { preferenceStore().setString(k, text); });
+        const prefs::TextKey *k = key;
+        connect(field, &LoginTextField::submitted, this, [k](const QString &text) { prefs::write(*k, text); });
     }
 
     auto *offers = new QHBoxLayout;
@@ -103,10 +101,7 @@ SignUp::SignUp(Json dynamicComponents, QWidget *parent) : QWidget(parent), m_dyn
     offers->setSpacing(4);
     m_offersBox = new VeltoCheckbox(false, columnBox);
     m_offersBox->setObjectName(QStringLiteral("offers"));
-    connect(m_offersBox, &VeltoCheckbox::toggled, this, [this](bool on) {
-        m_offers = on;
-        m_offersBox->setValue(on);
-    });
+    connect(m_offersBox, &VeltoCheckbox::toggled, m_offersBox, &VeltoCheckbox::setValue);
     offers->addWidget(m_offersBox);
     auto *offersText = themedLabel(QStringLiteral("I want to receive exclusive offers and news via email."), 11,
                                    QFont::Normal, hig.secondaryLabel, columnBox);
@@ -141,18 +136,12 @@ SignUp::SignUp(Json dynamicComponents, QWidget *parent) : QWidget(parent), m_dyn
 
 void SignUp::showDynamicButton()
 {
-    QLayout *layout = m_dynamicBox->layout();
-    clearLayout(layout);
-    const auto record = DynamicButtonRecord::from(m_dynamic);
-    m_dynamicBox->setVisible(record.has_value());
-    if (!record)
+    auto *button = fillDynamicButtonBox(m_dynamicBox, m_dynamic, QStringLiteral("Sign Up with Google"), false);
+    if (!button)
         return;
-    auto *button = new DynamicLoginButton(*record, QStringLiteral("Sign Up with Google"), m_dynamicBox);
-    const DynamicButtonRecord r = *record;
+    const DynamicButtonRecord r = button->record();
     connect(button, &DynamicLoginButton::clicked, this,
             [r] { spawnGuarded(openDynamicButtonPage(r), QStringLiteral("dynamicButton")); });
-    layout->addWidget(button);
-    layout->addWidget(orSeparator(m_dynamicBox));
 }
 
 QCoro::Task<void> SignUp::checkVersion()
@@ -193,8 +182,8 @@ QCoro::Task<void> SignUp::signUpWithEmail()
     const QString first = m_first->text();
     const QString last = m_last->text();
     const QString email = m_email->text();
-    preferenceStore().setString(QStringLiteral("email"), email);
-    logDebug(preferenceStore().getString(QStringLiteral("email")).value_or(QString()));
+    prefs::write(prefs::email, email);
+    logDebug(email);
     const QUrl url = registrationUrl(appGlobals().domainNameNoScheme, first, last, email);
     launchUrl(url.toString(QUrl::FullyEncoded));
     logDebug(QStringLiteral("registered"));

@@ -43,7 +43,6 @@ private:
     void showDynamicButton();
 
     Json m_dynamic;
-    bool m_offers = false;
     QWidget *m_dynamicBox = nullptr;
     LoginTextField *m_first = nullptr;
     LoginTextField *m_last = nullptr;
