@@ -85,7 +85,7 @@ QCoro::Task<void> ZaridoClient::createProject(QString name, QString token) const
     QNetworkRequest request(QUrl(baseUrl() + QStringLiteral("/api/v0/projects")));
     request.setRawHeader("Authorization", bearer(token));
     request.setRawHeader("Content-Type", "application/json");
-    const QByteArray body = QByteArray::fromStdString(Json{{"name", name}}.dump());
+    const QByteArray body = json::dumpBytes(Json{{"name", name}});
     const Answer answer =
         co_await finish(ReplyPtr(networkManager().post(request, body)), QStringLiteral("Project creation"));
     if (answer.status == 200 || answer.status == 201)
@@ -111,7 +111,7 @@ QCoro::Task<void> ZaridoClient::uploadFileToProject(QString projectId, QString t
                              QString::fromLatin1(QUrl::toPercentEncoding(projectId)) + QStringLiteral("/files")));
     ask.setRawHeader("Authorization", bearer(token));
     ask.setRawHeader("Content-Type", "application/json");
-    const QByteArray askBody = QByteArray::fromStdString(Json{{"name", name}, {"mimeType", type}, {"size", size}}.dump());
+    const QByteArray askBody = json::dumpBytes(Json{{"name", name}, {"mimeType", type}, {"size", size}});
     const Answer ticketAnswer =
         co_await finish(ReplyPtr(networkManager().post(ask, askBody)), QStringLiteral("Upload request"));
     if (ticketAnswer.status != 200 && ticketAnswer.status != 201) {

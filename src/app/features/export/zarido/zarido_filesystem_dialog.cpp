@@ -141,11 +141,6 @@ QPixmap defaultPicture()
     return pixmap;
 }
 
-QString textOr(const Json &object, const char *key, const QString &fallback)
-{
-    return json::stringOr(object, key, fallback);
-}
-
 // A header line: the logo and the title.
 QHBoxLayout *headerRow(const QString &title, QWidget *parent)
 {
@@ -173,16 +168,15 @@ QString lineEditStyle()
 
 ZaridoProjectRow::ZaridoProjectRow(const Json &project, bool selected, QWidget *parent)
     : QWidget(parent),
-      m_id(textOr(project, "id", QString())),
-      m_name(textOr(project, "name", QStringLiteral("Unnamed Project"))),
-      m_creator(textOr(project.is_object() ? project.value("creator", Json::object()) : Json::object(), "displayName",
-                       QStringLiteral("Unknown creator"))),
+      m_name(json::stringOr(project, "name", QStringLiteral("Unnamed Project"))),
+      m_creator(json::stringOr(project.is_object() ? project.value("creator", Json::object()) : Json::object(),
+                               "displayName", QStringLiteral("Unknown creator"))),
       m_selected(selected),
       m_picture(defaultPicture())
 {
     setObjectName(QStringLiteral("zaridoProjectRow"));
     setCursor(Qt::PointingHandCursor);
-    const QString artwork = textOr(project, "artwork", QString());
+    const QString artwork = json::stringOr(project, "artwork");
     if (!artwork.isEmpty())
         spawnGuarded(loadArtwork(artwork), QStringLiteral("project artwork"));
 }
@@ -483,10 +477,10 @@ void ZaridoFilesystemDialog::showList()
     const QString needle = m_search ? m_search->text().trimmed().toLower() : QString();
     int position = 0;
     for (const Json &project : m_projects) {
-        const QString name = textOr(project, "name", QString());
+        const QString name = json::stringOr(project, "name");
         if (!needle.isEmpty() && !name.toLower().contains(needle))
             continue;
-        const QString id = textOr(project, "id", QString());
+        const QString id = json::stringOr(project, "id");
         const bool selected = m_selectedId && *m_selectedId == id;
         auto *row = new ZaridoProjectRow(project, selected, m_rowsPage);
         connect(row, &ZaridoProjectRow::clicked, this, [this, id, name = row->name()] { select(id, name); });

@@ -30,7 +30,6 @@ class ZaridoProjectRow : public QWidget {
 public:
     ZaridoProjectRow(const Json &project, bool selected, QWidget *parent = nullptr);
 
-    QString projectId() const { return m_id; }
     QString name() const { return m_name; }
     QString creator() const { return m_creator; }
     bool isSelected() const { return m_selected; }
@@ -51,7 +50,6 @@ protected:
 private:
     QCoro::Task<void> loadArtwork(QString address);
 
-    QString m_id;
     QString m_name;
     QString m_creator;
     bool m_selected = false;
