@@ -26,10 +26,6 @@ QCoro::Task<void> getDawInstalled(UtilityStates &states,
 QCoro::Task<bool> setLogicSessionName(SessionInfoNotifier &session);
 // False with "@@@LOGICCLOSED@@@" stored when no Logic project is open.
 QCoro::Task<bool> setLogicProSessionInfo(SessionInfoNotifier &session);
-inline QCoro::Task<bool> setLogicProSessionInfoNew(SessionInfoNotifier &session)
-{
-    return setLogicProSessionInfo(session);
-}
 
 // Writes the fields of one session-watch poll that are set, each only when
 // it differs, and flags a real change of the session path.

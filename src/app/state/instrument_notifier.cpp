@@ -351,24 +351,26 @@ QString InstrumentNotifier::getStereoMonoSettings() const
 
 void InstrumentNotifier::restoreSettings()
 {
-    m_renamingStyle = QStringLiteral("3");
-    m_importSettings = AudioOperation::convertAudio;
-    m_clipRenameSettings = RenameOption::noRename;
-    m_trackRenameSettings = TrackRenaming::useListName;
-    m_isStripSilenceActive = true;
+    // The settings' own defaults, except the threshold (-96), the track
+    // height (3) and the preset name, which the restore sets apart.
+    m_renamingStyle = prefs::initial(prefs::renamingStyle);
+    m_importSettings = audioOperationFromSetting(prefs::initial(prefs::importSettings));
+    m_clipRenameSettings = renameOptionFromSetting(prefs::initial(prefs::clipRenameSettings));
+    m_trackRenameSettings = trackRenamingFromSetting(prefs::initial(prefs::trackRenameSettings));
+    m_isStripSilenceActive = prefs::initial(prefs::isStripSilenceActive);
     m_stripThreshold = -96;
-    m_stripDuration = 4000;
-    m_clipStart = 336;
-    m_clipEnd = 336;
-    m_stripThresholdLogic = -80;
-    m_minimumTime = 1.5;
-    m_preAttack = 0.25;
-    m_postRelease = 0.5;
+    m_stripDuration = prefs::initial(prefs::stripDuration);
+    m_clipStart = prefs::initial(prefs::clipStart);
+    m_clipEnd = prefs::initial(prefs::clipEnd);
+    m_stripThresholdLogic = prefs::initial(prefs::stripThresholdLogic);
+    m_minimumTime = prefs::initial(prefs::minimumTime);
+    m_preAttack = prefs::initial(prefs::preAttack);
+    m_postRelease = prefs::initial(prefs::postRelease);
     m_trackHeight = 3;
-    m_isStereoMonoActive = true;
+    m_isStereoMonoActive = prefs::initial(prefs::isStereoMonoActive);
     m_presetName = QStringLiteral("Default");
-    m_colorCodeSettings = QStringLiteral("Color palette");
-    m_colorCodeSettingsLogic = QStringLiteral("Color palette");
+    m_colorCodeSettings = prefs::initial(prefs::colorCodeSettings);
+    m_colorCodeSettingsLogic = prefs::initial(prefs::colorCodeSettingsLogic);
     notify();
 }
 

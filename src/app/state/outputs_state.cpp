@@ -8,10 +8,25 @@
 #include "state/route_output_notifier.h"
 #include "state/utility_states.h"
 
+#include <functional>
+
 namespace velto {
 
 namespace {
 bool usesProTools(const UtilityStates &utility) { return utility.currentDaw() == Daw::protools; }
+
+// Pro Tools only: empties the export routes, then adds those the reading
+// returns. The reading starts after the routes are emptied.
+QCoro::Task<void> fillExportRoutes(UtilityStates &utility, RouteOutputNotifier &routing,
+                                   std::function<QCoro::Task<RouteOutputList>()> read)
+{
+    if (!usesProTools(utility))
+        co_return;
+    routing.setRouteOutputsExport({});
+    const RouteOutputList outputs = co_await read();
+    for (const RouteOutput &route : outputs)
+        routing.addRouteExport(route);
+}
 } // namespace
 
 QCoro::Task<void> getOutputs(EnginePresenter &presenter, UtilityStates &utility, RouteOutputNotifier &routing,
@@ -35,23 +50,14 @@ QCoro::Task<void> getOutputs(EnginePresenter &presenter, UtilityStates &utility,
 
 QCoro::Task<void> getOutputsExport(EnginePresenter *presenter, UtilityStates &utility, RouteOutputNotifier &routing)
 {
-    if (!usesProTools(utility))
-        co_return;
-    routing.setRouteOutputsExport({});
-    const RouteOutputList outputs = co_await velto::getOutputsExport(presenter);
-    for (const RouteOutput &route : outputs)
-        routing.addRouteExport(route);
+    return fillExportRoutes(utility, routing, [presenter] { return velto::getOutputsExport(presenter); });
 }
 
 QCoro::Task<void> getOutputsExportSettings(EnginePresenter &presenter, UtilityStates &utility,
                                            RouteOutputNotifier &routing)
 {
-    if (!usesProTools(utility))
-        co_return;
-    routing.setRouteOutputsExport({});
-    const RouteOutputList outputs = co_await velto::getOutputsExportSettings(presenter);
-    for (const RouteOutput &route : outputs)
-        routing.addRouteExport(route);
+    return fillExportRoutes(utility, routing,
+                            [engine = &presenter] { return velto::getOutputsExportSettings(*engine); });
 }
 
 void applyLogicExportTracks(RouteOutputNotifier &routing, ExportDataModel &exportData, const TrackList &tracks,

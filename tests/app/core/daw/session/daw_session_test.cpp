@@ -246,7 +246,7 @@ TEST_F(LogicProjectTest, NoProjectWindowMarksLogicClosed)
     session.setSessionName(QStringLiteral("Old"));
     EXPECT_FALSE(runTask(setLogicSessionName(session)));
     EXPECT_EQ(session.sessionName(), QStringLiteral("Old"));
-    EXPECT_FALSE(runTask(setLogicProSessionInfoNew(session)));
+    EXPECT_FALSE(runTask(setLogicProSessionInfo(session)));
     EXPECT_EQ(session.sessionName(), kLogicClosed);
 }
 
