@@ -150,7 +150,6 @@ FakeResponse FakeBackend::sessionFor(const QString &userId)
     const QString refresh = newToken("refresh");
     m_accessTokens.insert(access, userId);
     m_refreshTokens.insert(refresh, userId);
-    ++m_issued;
     Json j = Json::object();
     j["access_token"] = access;
     j["token_type"] = "bearer";

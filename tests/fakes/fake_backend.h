@@ -39,7 +39,6 @@ public:
     bool seed(const Json &data);
 
     const QString &anonKey() const { return m_anonKey; }
-    int issuedAccessTokens() const { return m_issued; }
 
 private:
     struct User {
@@ -64,7 +63,6 @@ private:
 
     QString m_anonKey;
     qint64 m_tokenLifetime = 3600;
-    int m_issued = 0;
     QList<User> m_users;
     QHash<QString, QString> m_accessTokens;  // token -> user id
     QSet<QString> m_expiredTokens;
