@@ -223,16 +223,24 @@ FakeResponse FakeBackend::logout(const RecordedRequest &r)
     return FakeResponse{204, {}, "application/json", 0};
 }
 
-FakeResponse FakeBackend::tableRead(const RecordedRequest &r)
+std::optional<FakeResponse> FakeBackend::refusedTableCall(const RecordedRequest &r, QString &table) const
 {
     if (auto refused = refusedKey(r))
-        return *refused;
+        return refused;
     if (bearerOf(r) != m_anonKey) {
         FakeResponse refusal;
         if (!bearerUser(r, refusal, true))
             return refusal;
     }
-    const QString table = r.path.mid(QStringLiteral("/rest/v1/").size());
+    table = r.path.mid(QStringLiteral("/rest/v1/").size());
+    return std::nullopt;
+}
+
+FakeResponse FakeBackend::tableRead(const RecordedRequest &r)
+{
+    QString table;
+    if (auto refused = refusedTableCall(r, table))
+        return *refused;
     if (!m_tables.contains(table))
         return jsonError(404, "42P01", QStringLiteral("relation \"public.%1\" does not exist").arg(table));
     QList<Json> out;
@@ -306,14 +314,9 @@ FakeResponse FakeBackend::tableRead(const RecordedRequest &r)
 
 FakeResponse FakeBackend::tableInsert(const RecordedRequest &r)
 {
-    if (auto refused = refusedKey(r))
+    QString table;
+    if (auto refused = refusedTableCall(r, table))
         return *refused;
-    if (bearerOf(r) != m_anonKey) {
-        FakeResponse refusal;
-        if (!bearerUser(r, refusal, true))
-            return refusal;
-    }
-    const QString table = r.path.mid(QStringLiteral("/rest/v1/").size());
     const auto body = r.jsonBody();
     if (!body || !(body->is_object() || body->is_array()))
         return jsonError(400, "PGRST102", QStringLiteral("Empty or invalid json"));

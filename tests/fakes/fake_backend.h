@@ -53,6 +53,9 @@ private:
     FakeResponse logout(const RecordedRequest &r);
     FakeResponse tableRead(const RecordedRequest &r);
     FakeResponse tableInsert(const RecordedRequest &r);
+    // The refusal of a table request by its key or caller (the anon key or
+    // a user's valid token); otherwise nothing, and the table its path names.
+    std::optional<FakeResponse> refusedTableCall(const RecordedRequest &r, QString &table) const;
 
     std::optional<FakeResponse> refusedKey(const RecordedRequest &r) const;
     // The user of the bearer token; an error answer when the token is

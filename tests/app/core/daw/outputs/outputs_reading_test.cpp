@@ -18,6 +18,7 @@
 #include "fakes/fake_tools.h"
 #include "fakes/recording_engine_presenter.h"
 #include "support/console_capture.h"
+#include "support/navigator_fixture.h"
 #include "support/run_task.h"
 
 #include <QDir>
@@ -296,9 +297,7 @@ TEST_F(OutputsReadingTest, LogicExportTracksBecomeSources)
 TEST_F(OutputsReadingTest, ErrorPanelRetryRunsTheReadingAgainOffscreen)
 {
     Navigator navigator;
-    navigator.resize(771, 823);
-    navigator.push(new QWidget, QStringLiteral("home"));
-    navigator.show();
+    test::showWithHome(navigator);
     NavigatorEnginePresenter shown([&] { return &navigator; });
 
     tools.answerSequence(kOsascript, {kOutputsTab},
