@@ -105,6 +105,23 @@ bool FakeBackend::seed(const Json &data)
     return true;
 }
 
+Json FakeBackend::settingsSeed(const Settings &settings)
+{
+    Json utils = Json::object();
+    utils["version"] = settings.version;
+    utils["silicon_link"] = settings.siliconLink;
+    utils["intel_link"] = settings.intelLink;
+    utils["variables"] = Json{{"domain", settings.domain}, {"domain_no_scheme", settings.domainNoScheme}};
+    utils["zarido"] = Json{
+        {"active", settings.zaridoActive}, {"loginUrl", settings.zaridoLoginUrl}, {"apiUrl", settings.zaridoApiUrl}};
+    utils["dynamic_components"] = Json::object();
+    Json version = Json::object();
+    version["version"] = settings.version;
+    version["mandatory_update"] = false;
+    version["release_date"] = "2024-01-01";
+    return Json{{"tables", Json{{"utils", Json::array({utils})}, {"product_versions", Json::array({version})}}}};
+}
+
 Json FakeBackend::userJson(const User &u) const
 {
     Json j = Json::object();

@@ -38,6 +38,21 @@ public:
     // {"name": [rows]}}; false when the JSON has another shape.
     bool seed(const Json &data);
 
+    // The settings the program reads at start, as seed() takes them: one
+    // "utils" row (the newest version, its downloads, the web app's address,
+    // the upload service) and one "product_versions" row of that version.
+    struct Settings {
+        std::string version;
+        std::string siliconLink;
+        std::string intelLink;
+        std::string domain; // with its scheme
+        std::string domainNoScheme;
+        bool zaridoActive = false;
+        std::string zaridoLoginUrl;
+        std::string zaridoApiUrl;
+    };
+    static Json settingsSeed(const Settings &settings);
+
     const QString &anonKey() const { return m_anonKey; }
 
 private:
