@@ -31,7 +31,7 @@ using velto::test::runTask;
 
 namespace {
 
-const QString kOsascript = QStringLiteral("osascript");
+using velto::test::kOsascript;
 const QString kOutputsTab = QStringLiteral("table \"Output Setup\"");
 const QString kBusTab = QStringLiteral("rows of table 1 of window");
 

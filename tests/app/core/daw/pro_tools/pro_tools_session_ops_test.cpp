@@ -17,7 +17,7 @@ using velto::test::runTask;
 
 namespace {
 
-const QString kOsascript = QStringLiteral("osascript");
+using velto::test::kOsascript;
 const QString kStripClick = QStringLiteral("click button \"Strip\" of window \"Strip Silence\"");
 
 class StripSilenceTest : public ::testing::Test {
