@@ -19,6 +19,7 @@
 #include "fakes/recording_engine_presenter.h"
 #include "support/console_capture.h"
 #include "support/navigator_fixture.h"
+#include "support/route_names.h"
 #include "support/run_task.h"
 
 #include <QDir>
@@ -41,8 +42,8 @@ QString counted(const QStringList &items)
     return QString::number(items.size()) + u'\n' + items.join(scripts::kIoItemSeparator) + u'\n';
 }
 
-RouteOutput out(const char *name) { return RouteOutput(QString::fromUtf8(name), QStringLiteral("out")); }
-RouteOutput bus(const char *name) { return RouteOutput(QString::fromUtf8(name), QStringLiteral("bus")); }
+using velto::test::bus;
+using velto::test::out;
 
 TEST(OutputsParsingTest, CountedListsAreRefusedWhenTheCountDisagrees)
 {
