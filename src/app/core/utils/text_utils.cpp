@@ -90,6 +90,13 @@ QString stripFileExtension(const QString &name)
     return name.left(dot);
 }
 
+QString removeAudioExtensions(QString name)
+{
+    for (const char *extension : {".wav", ".mp3", ".aiff", ".aif"})
+        name.remove(QLatin1String(extension), Qt::CaseSensitive);
+    return name;
+}
+
 QString joinNameParts(const std::vector<std::optional<QString>> &parts)
 {
     QStringList kept;

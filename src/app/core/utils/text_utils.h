@@ -22,6 +22,10 @@ QString shortenStringBackward(const QString &text, int n);
 // The name without its last extension ("a.b.wav" -> "a.b", ".wav" -> "").
 QString stripFileExtension(const QString &name);
 
+// The name with every ".wav", ".mp3", ".aiff" and ".aif" taken out wherever
+// it occurs (case-sensitive; ".aiff" before ".aif", so "a.aiff" -> "a").
+QString removeAudioExtensions(QString name);
+
 // Joins the parts with "_": absent and empty parts are skipped, each part is
 // trimmed of blanks and of "_" at its ends, a part equal to the one before it
 // is skipped, and runs of "_" become one.

@@ -55,6 +55,15 @@ TEST(TextUtilsTest, StripFileExtension)
     EXPECT_EQ(stripFileExtension(QStringLiteral(".wav")), QString());
 }
 
+TEST(TextUtilsTest, RemoveAudioExtensions)
+{
+    EXPECT_EQ(removeAudioExtensions(QStringLiteral("Kick.wav")), QStringLiteral("Kick"));
+    EXPECT_EQ(removeAudioExtensions(QStringLiteral("Pad.aiff")), QStringLiteral("Pad"));
+    EXPECT_EQ(removeAudioExtensions(QStringLiteral("Pad.aif")), QStringLiteral("Pad"));
+    EXPECT_EQ(removeAudioExtensions(QStringLiteral("a.mp3.wav.take")), QStringLiteral("a.take"));
+    EXPECT_EQ(removeAudioExtensions(QStringLiteral("Kick.WAV")), QStringLiteral("Kick.WAV"));
+}
+
 TEST(TextUtilsTest, JoinNameParts)
 {
     EXPECT_EQ(joinNameParts({QStringLiteral("Song"), std::nullopt, QStringLiteral("_Mix_"),
