@@ -97,6 +97,14 @@ QString removeAudioExtensions(QString name)
     return name;
 }
 
+QString withoutTrailingSlashes(const QString &text)
+{
+    QString out = text;
+    while (out.endsWith(u'/'))
+        out.chop(1);
+    return out;
+}
+
 QString joinNameParts(const std::vector<std::optional<QString>> &parts)
 {
     QStringList kept;

@@ -26,6 +26,10 @@ QString stripFileExtension(const QString &name);
 // it occurs (case-sensitive; ".aiff" before ".aif", so "a.aiff" -> "a").
 QString removeAudioExtensions(QString name);
 
+// The text without the "/" at its end, however many ("http://a//" ->
+// "http://a").
+QString withoutTrailingSlashes(const QString &text);
+
 // Joins the parts with "_": absent and empty parts are skipped, each part is
 // trimmed of blanks and of "_" at its ends, a part equal to the one before it
 // is skipped, and runs of "_" become one.
