@@ -51,7 +51,7 @@ QStringList WindowsToClose::blockingNames(Daw daw) const
 QString WindowsToClose::proToolsWindowsScript()
 {
     // Titles may hold commas: the list is joined by the item separator.
-    return scripts::itemJoinHandler()
+    return scripts::listJoinHandler()
            + QStringLiteral("tell application \"System Events\"\n"
                             "\ttell process \"Pro Tools\"\n"
                             "\t\tset windowNames to name of every window\n"

@@ -96,7 +96,7 @@ std::pair<QString, QString> logicMp3BitRates(MP3Quality quality)
 
 QString logicSelectedTracksScript()
 {
-    return itemJoinHandler() + systemEvents(text(kFindTrackList) + text(R"(		try
+    return listJoinHandler() + systemEvents(text(kFindTrackList) + text(R"(		try
 			log (my veltoJoin(description of text field 1 of every UI element of trackList))
 			log (my veltoJoin(selected of every UI element of trackList))
 		end try
@@ -383,7 +383,7 @@ QString buildSelectTracksScript(const QStringList &names)
 			delay 0.1
 		end repeat
 )");
-    return itemJoinHandler() + text(kActivate) + text("delay 0.1\n") + systemEvents(body);
+    return listJoinHandler() + text(kActivate) + text("delay 0.1\n") + systemEvents(body);
 }
 
 QString logicOpenExportMultiScript()

@@ -27,7 +27,7 @@ QString logicChannelFormatText(Channel channel); // "Interleaved", "Split"
 std::pair<QString, QString> logicMp3BitRates(MP3Quality quality);
 
 // Logs two lists of the Tracks area, joined by the unit separator (see
-// itemJoinHandler): the track names, then their selected flags.
+// listJoinHandler): the track names, then their selected flags.
 QString logicSelectedTracksScript();
 
 // Opens File > Project Settings > Audio…, logs the sample-rate pop-up's
