@@ -35,13 +35,6 @@ std::optional<std::vector<Json>> objectsUnder(const Json &reply, const char *key
     return out;
 }
 
-// The entry's text form; "" when it is missing or null.
-QString entryText(const Json &strip, const char *key)
-{
-    const auto it = strip.find(key);
-    return it == strip.end() || it->is_null() ? QString() : textOf(*it);
-}
-
 QString ioText(const Json &strip, const char *key)
 {
     const auto it = strip.find(key);

@@ -1,5 +1,6 @@
 #include "core/daw/session/daw_session.h"
 
+#include "core/daw/logic/logic_local_server.h"
 #include "core/daw/logic/logic_process.h"
 #include "core/daw/ptsl/ptsl_client.h"
 #include "core/daw/ptsl/ptsl_repository.h"
@@ -15,16 +16,6 @@ namespace velto {
 namespace {
 
 const QString kExecutionError = QStringLiteral("execution error");
-
-QString textForm(const Json &info, const char *key)
-{
-    const auto it = info.find(key);
-    if (it == info.end() || it->is_null())
-        return {};
-    if (it->is_string())
-        return QString::fromStdString(it->get<std::string>());
-    return json::dump(*it);
-}
 
 QString cleanedTitle(QString errorText)
 {
@@ -101,8 +92,8 @@ QCoro::Task<Json> getProToolsSessionInfo()
         co_await registration._connect();
         Json info = co_await client->getSessionInfo();
         result = std::move(info);
-        result["sample_rate"] = sampleRateFromText(textForm(result, "sample_rate"));
-        result["bit_depth"] = bitDepthFromText(textForm(result, "bit_depth"));
+        result["sample_rate"] = sampleRateFromText(entryText(result, "sample_rate"));
+        result["bit_depth"] = bitDepthFromText(entryText(result, "bit_depth"));
     } catch (const std::exception &e) {
         timedOut = dynamic_cast<const TimeoutError *>(&e) != nullptr;
         logDebug(QStringLiteral("getProToolsSessionInfo failed: ") + errorText(e));
