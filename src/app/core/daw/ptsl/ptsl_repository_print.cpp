@@ -328,11 +328,6 @@ QCoro::Task<PrintBounceResult> PTSLRepository::exportMix(ExportDataModel exportD
 
         QList<BounceJob> jobs;
         if (!print.format.individualTracks) {
-            if (stop.stop_requested()) {
-                logDebug(QStringLiteral("Bounce cancelled — skipping ") + print.name);
-                result.ending = Ending::cancelled;
-                co_return result;
-            }
             logDebug(QStringLiteral("trackNames: ") + trackNames.join(QStringLiteral(", ")));
             BounceJob job;
             job.stateNames = trackNames;
