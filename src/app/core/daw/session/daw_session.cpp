@@ -32,11 +32,6 @@ QCoro::Task<void> closeClient(std::shared_ptr<PtslClient> client)
     co_await client->close();
 }
 
-QCoro::Task<void> runUnawaited(QString script)
-{
-    co_await runLogicScript(std::move(script));
-}
-
 } // namespace
 
 QCoro::Task<std::optional<RunningDaw>> getRunningDaw(const DawDetectionService &detection)
@@ -160,7 +155,7 @@ QCoro::Task<void> newLogicSession()
         if (r.ok())
             break;
     }
-    spawnGuarded(runUnawaited(QStringLiteral(
+    spawnGuarded(runLogicScriptUnread(QStringLiteral(
                      "tell application \"System Events\"\n"
                      "\ttell process \"Logic Pro\"\n"
                      "\t\tclick UI element \"New\" of menu \"File\" of menu bar item \"File\" of menu bar 1\n"
