@@ -2,6 +2,7 @@
 
 #include "core/daw/scripts/pro_tools_window_scripts.h"
 #include "core/services/applescript_runner.h"
+#include "core/utils/text_utils.h"
 
 namespace velto::scripts {
 
@@ -32,13 +33,6 @@ const QString kDismissScrollDialogs = QStringLiteral(
     "\t\t\t\tend repeat\n"
     "\t\t\tend try\n"
     "\t\tend repeat\n");
-
-QString withoutLineBreaks(QString text)
-{
-    text.remove(u'\n');
-    text.remove(u'\r');
-    return text;
-}
 
 const QString kViewMenu = QStringLiteral("menu \"View\" of menu bar item \"View\" of menu bar 1");
 
