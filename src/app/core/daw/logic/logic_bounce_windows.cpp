@@ -3,6 +3,7 @@
 #include "core/daw/logic/logic_print_steps.h"
 #include "core/daw/logic/logic_process.h"
 #include "core/daw/scripts/logic_window_scripts.h"
+#include "core/daw/scripts/pro_tools_bounce_scripts.h"
 #include "core/logging/log.h"
 #include "core/utils/delay.h"
 #include "core/utils/task_spawner.h"
@@ -67,7 +68,7 @@ QCoro::Task<LogicBounceEnd> checkIfBounceIsDone(StopToken stop, int limitMs)
         if (stop.stop_requested())
             co_return LogicBounceEnd::cancelled;
         const ScriptResult r = co_await runLogicScript(probe);
-        if (!r.stderrText.contains(scripts::kLogicBouncingMarker))
+        if (!r.stderrText.contains(QStringView(scripts::kBouncingMarker)))
             co_return LogicBounceEnd::done;
         if (waited >= limitMs)
             co_return LogicBounceEnd::timeLimit;

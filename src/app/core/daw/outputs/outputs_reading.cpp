@@ -289,7 +289,7 @@ QCoro::Task<RouteOutputList> getOutputsExport(EnginePresenter *presenter)
             const ScriptResult r = co_await runReading(scripts::ioSetupExportScript());
             if (r.exitCode != 0 && r.stderrText.isEmpty())
                 throw VeltoError(QStringLiteral("AppleScript execution failed: ") + r.stderrText);
-            const QStringList parts = r.stderrText.split(scripts::kExportListMarker);
+            const QStringList parts = r.stderrText.split(scripts::kIoListMarker);
             RouteOutputList outputs;
             for (const RouteOutput &route :
                  activeDestinations(requireList(parts.at(0), QStringLiteral("export outputs")), QStringLiteral("out")))

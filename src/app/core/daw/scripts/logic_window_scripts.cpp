@@ -1,5 +1,6 @@
 #include "core/daw/scripts/logic_window_scripts.h"
 
+#include "core/daw/scripts/pro_tools_bounce_scripts.h"
 #include "core/daw/scripts/pro_tools_io_scripts.h"
 #include "core/services/applescript_runner.h"
 
@@ -277,9 +278,9 @@ QString logicBounceProbeScript()
 {
     return systemEvents(text(R"(		try
 			set bounceProgress to first window whose name contains "Logic Pro"
-			log "@@@BOUNCING@@@"
+			log )") + appleScriptString(QString::fromUtf16(kBouncingMarker)) + text(R"(
 		on error
-			log "@@@DONE@@@"
+			log )") + appleScriptString(QString::fromUtf16(kBounceDoneMarker)) + text(R"(
 		end try
 )"));
 }

@@ -50,11 +50,11 @@ QString buildSetMp3ParametersScript(const QString &monoRate, const QString &ster
 // the go-to sheet and starts the bounce.
 QString buildStartBounceScript(const QString &fileName, const QString &folder);
 
-// One look at Logic's windows during a bounce: logs "@@@BOUNCING@@@" while
-// a window whose name contains "Logic Pro" is there, "@@@DONE@@@" once the
+// One look at Logic's windows during a bounce: logs kBouncingMarker
+// ("@@@BOUNCING@@@", pro_tools_bounce_scripts.h) while a window whose name
+// contains "Logic Pro" is there, kBounceDoneMarker ("@@@DONE@@@") once the
 // lookup fails.
 QString logicBounceProbeScript();
-inline const QString kLogicBouncingMarker = QStringLiteral("@@@BOUNCING@@@");
 
 // Sets the mute button of the mixer's Click strip on (true) or off.
 QString buildClickStripMuteScript(bool muted);
