@@ -4,6 +4,8 @@
 // leaves out what other processes on a busy machine took), and the resident
 // memory the list adds.
 
+#include "resident_memory.h"
+
 #include "core/logging/print_route.h"
 #include "core/repositories/local_server_address.h"
 #include "core/repositories/local_server_repository.h"
@@ -18,7 +20,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <ctime>
@@ -36,17 +37,6 @@ double threadCpuMs()
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-double residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble();
-    return 0;
 }
 
 void BM_DropOf500Files(benchmark::State &state)

@@ -72,7 +72,8 @@ void setUpState(StateContainer &state)
 void BM_ProToolsImport200Tracks(benchmark::State &bench)
 {
     setConsoleSink([](const QString &) {});
-    setDelayPace(0.05); // as kPace below
+    constexpr double kPace = 0.05;
+    setDelayPace(kPace);
     double requests = 0, scripts = 0, imports = 0, ms = 0;
     for (auto _ : bench) {
         bench.PauseTiming();
@@ -132,7 +133,7 @@ void BM_ProToolsImport200Tracks(benchmark::State &bench)
     bench.counters["total_ms"] = ms;
     // Each batch waits 100 ms after selecting its destination, after reading
     // the new tracks and after opening the Color Palette.
-    constexpr double kWaitsPerBatchMs = 300, kPace = 0.05;
+    constexpr double kWaitsPerBatchMs = 300;
     bench.counters["fixed_waits_ms_unpaced"] = imports * kWaitsPerBatchMs;
     bench.counters["ms_without_waits"] = ms - imports * kWaitsPerBatchMs * kPace;
     setDelayPace(1.0);

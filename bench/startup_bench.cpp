@@ -1,27 +1,15 @@
 // Start-up of the program: time from process start to the first shown window
 // (offscreen platform, fresh home folder) and resident memory once idle.
 
+#include "resident_memory.h"
+
 #include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <benchmark/benchmark.h>
 
 namespace {
-
-// Resident memory of a process in kilobytes (VmRSS), 0 when unknown.
-double residentKb(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble();
-    }
-    return 0;
-}
 
 void BM_StartupToFirstWindow(benchmark::State &state)
 {
@@ -59,7 +47,7 @@ void BM_StartupToFirstWindow(benchmark::State &state)
 
         // Idle: start-up has finished its steps and the loop waits for input.
         QThread::msleep(1500);
-        rssTotalKb += residentKb(program.processId());
+        rssTotalKb += residentKb(QString::number(program.processId()));
         ++runs;
         program.kill();
         program.waitForFinished();

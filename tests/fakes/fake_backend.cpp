@@ -105,6 +105,23 @@ bool FakeBackend::seed(const Json &data)
     return true;
 }
 
+Json FakeBackend::settingsSeed(const Settings &settings)
+{
+    Json utils = Json::object();
+    utils["version"] = settings.version;
+    utils["silicon_link"] = settings.siliconLink;
+    utils["intel_link"] = settings.intelLink;
+    utils["variables"] = Json{{"domain", settings.domain}, {"domain_no_scheme", settings.domainNoScheme}};
+    utils["zarido"] = Json{
+        {"active", settings.zaridoActive}, {"loginUrl", settings.zaridoLoginUrl}, {"apiUrl", settings.zaridoApiUrl}};
+    utils["dynamic_components"] = Json::object();
+    Json version = Json::object();
+    version["version"] = settings.version;
+    version["mandatory_update"] = false;
+    version["release_date"] = "2024-01-01";
+    return Json{{"tables", Json{{"utils", Json::array({utils})}, {"product_versions", Json::array({version})}}}};
+}
+
 Json FakeBackend::userJson(const User &u) const
 {
     Json j = Json::object();
@@ -150,7 +167,6 @@ FakeResponse FakeBackend::sessionFor(const QString &userId)
     const QString refresh = newToken("refresh");
     m_accessTokens.insert(access, userId);
     m_refreshTokens.insert(refresh, userId);
-    ++m_issued;
     Json j = Json::object();
     j["access_token"] = access;
     j["token_type"] = "bearer";
@@ -224,16 +240,24 @@ FakeResponse FakeBackend::logout(const RecordedRequest &r)
     return FakeResponse{204, {}, "application/json", 0};
 }
 
-FakeResponse FakeBackend::tableRead(const RecordedRequest &r)
+std::optional<FakeResponse> FakeBackend::refusedTableCall(const RecordedRequest &r, QString &table) const
 {
     if (auto refused = refusedKey(r))
-        return *refused;
+        return refused;
     if (bearerOf(r) != m_anonKey) {
         FakeResponse refusal;
         if (!bearerUser(r, refusal, true))
             return refusal;
     }
-    const QString table = r.path.mid(QStringLiteral("/rest/v1/").size());
+    table = r.path.mid(QStringLiteral("/rest/v1/").size());
+    return std::nullopt;
+}
+
+FakeResponse FakeBackend::tableRead(const RecordedRequest &r)
+{
+    QString table;
+    if (auto refused = refusedTableCall(r, table))
+        return *refused;
     if (!m_tables.contains(table))
         return jsonError(404, "42P01", QStringLiteral("relation \"public.%1\" does not exist").arg(table));
     QList<Json> out;
@@ -307,14 +331,9 @@ FakeResponse FakeBackend::tableRead(const RecordedRequest &r)
 
 FakeResponse FakeBackend::tableInsert(const RecordedRequest &r)
 {
-    if (auto refused = refusedKey(r))
+    QString table;
+    if (auto refused = refusedTableCall(r, table))
         return *refused;
-    if (bearerOf(r) != m_anonKey) {
-        FakeResponse refusal;
-        if (!bearerUser(r, refusal, true))
-            return refusal;
-    }
-    const QString table = r.path.mid(QStringLiteral("/rest/v1/").size());
     const auto body = r.jsonBody();
     if (!body || !(body->is_object() || body->is_array()))
         return jsonError(400, "PGRST102", QStringLiteral("Empty or invalid json"));

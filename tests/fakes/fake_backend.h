@@ -38,8 +38,22 @@ public:
     // {"name": [rows]}}; false when the JSON has another shape.
     bool seed(const Json &data);
 
+    // The settings the program reads at start, as seed() takes them: one
+    // "utils" row (the newest version, its downloads, the web app's address,
+    // the upload service) and one "product_versions" row of that version.
+    struct Settings {
+        std::string version;
+        std::string siliconLink;
+        std::string intelLink;
+        std::string domain; // with its scheme
+        std::string domainNoScheme;
+        bool zaridoActive = false;
+        std::string zaridoLoginUrl;
+        std::string zaridoApiUrl;
+    };
+    static Json settingsSeed(const Settings &settings);
+
     const QString &anonKey() const { return m_anonKey; }
-    int issuedAccessTokens() const { return m_issued; }
 
 private:
     struct User {
@@ -54,6 +68,9 @@ private:
     FakeResponse logout(const RecordedRequest &r);
     FakeResponse tableRead(const RecordedRequest &r);
     FakeResponse tableInsert(const RecordedRequest &r);
+    // The refusal of a table request by its key or caller (the anon key or
+    // a user's valid token); otherwise nothing, and the table its path names.
+    std::optional<FakeResponse> refusedTableCall(const RecordedRequest &r, QString &table) const;
 
     std::optional<FakeResponse> refusedKey(const RecordedRequest &r) const;
     // The user of the bearer token; an error answer when the token is
@@ -64,7 +81,6 @@ private:
 
     QString m_anonKey;
     qint64 m_tokenLifetime = 3600;
-    int m_issued = 0;
     QList<User> m_users;
     QHash<QString, QString> m_accessTokens;  // token -> user id
     QSet<QString> m_expiredTokens;

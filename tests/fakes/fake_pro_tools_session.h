@@ -33,6 +33,18 @@ struct FakeTrack {
     static FakeTrack fromJson(const Json &j);
 };
 
+// A track holding one clip named as the track.
+inline FakeTrack fakeTrack(std::string id, std::string name, std::string type = "TT_Audio", std::string parent = {})
+{
+    FakeTrack t;
+    t.id = std::move(id);
+    t.name = std::move(name);
+    t.type = std::move(type);
+    t.parent = std::move(parent);
+    t.clips = {t.name};
+    return t;
+}
+
 struct FakeBounce {
     std::string path;  // file written
     std::string sourceType;

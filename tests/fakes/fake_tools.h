@@ -10,6 +10,9 @@
 
 namespace velto::test {
 
+// The tool that runs AppleScript, installed by most tests of the DAW drivers.
+inline const QString kOsascript = QStringLiteral("osascript");
+
 // A temporary PATH folder whose tools are all the fake tool (see
 // fakes/tool/fake_tool_main.cpp). While the object lives, PATH starts with
 // that folder and the tools answer from the rules given here.

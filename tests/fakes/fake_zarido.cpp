@@ -19,7 +19,7 @@ FakeZarido::FakeZarido(QString token) : m_token(std::move(token))
         const auto body = r.jsonBody();
         if (!body || !body->is_object() || !body->contains("name"))
             return FakeResponse::json(Json{{"error", "name missing"}}, 400);
-        const QString id = addProject(json::stringOr(*body, "name"));
+        addProject(json::stringOr(*body, "name"));
         return FakeResponse::json(m_projects.back(), 201);
     });
     onPrefix(QStringLiteral("POST"), kProjects + u'/', [this](const RecordedRequest &r) { return ticket(r); });
@@ -52,10 +52,10 @@ FakeResponse FakeZarido::ticket(const RecordedRequest &r)
     if (m_ticketStatus != 200 && m_ticketStatus != 201)
         return FakeResponse::json(Json{{"error", "refused"}}, m_ticketStatus);
     const QString projectId = r.path.mid(kProjects.size() + 1).chopped(QStringLiteral("/files").size());
-    m_lastUrl = baseUrl() + kUploads + QString::number(++m_tickets) + QStringLiteral("?signature=") + kSignature;
+    const QString url = baseUrl() + kUploads + QString::number(++m_tickets) + QStringLiteral("?signature=") + kSignature;
     if (!m_ticketOverride.is_null())
         return FakeResponse::json(m_ticketOverride, m_ticketStatus);
-    const Json ticket = {{"url", m_lastUrl},
+    const Json ticket = {{"url", url},
                          {"contentType", m_ticketType},
                          {"metadata",
                           {{"destination", "projects/" + projectId.toStdString() + "/bounces"},

@@ -23,8 +23,6 @@ public:
     // Adds a project to the list; returns its id.
     QString addProject(const QString &name, const QString &creator = QStringLiteral("Ada"),
                        const QString &artwork = {});
-    // Replaces the list as the service sends it (any JSON).
-    void setProjects(const Json &projects) { m_projects = projects; }
     const Json &projects() const { return m_projects; }
 
     // The ticket's type (default "audio/wav") and metadata, the status of the
@@ -35,8 +33,6 @@ public:
     // The ticket as sent, replacing the one built from the request.
     void setTicket(const Json &ticket) { m_ticketOverride = ticket; }
 
-    // The signed address handed out in the last ticket.
-    const QString &lastSignedUrl() const { return m_lastUrl; }
     // Every transfer that reached the signed address.
     QList<RecordedRequest> transfers() const;
 
@@ -50,7 +46,6 @@ private:
     int m_ticketStatus = 200;
     int m_transferStatus = 200;
     Json m_ticketOverride;
-    QString m_lastUrl;
     int m_tickets = 0;
 };
 

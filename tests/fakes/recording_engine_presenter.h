@@ -11,8 +11,8 @@ namespace velto::test {
 // The engine's presenter in tests: records every dialog and panel the
 // engine asks for, in order, and answers as the test scripted it. A method
 // added to EnginePresenter gets its entry here: the call recorded under the
-// dialog's name, its answer taken from a scripted list (a default when the
-// list is empty).
+// dialog's name, its answer a fixed default or taken from a scripted list
+// (the default when the list is empty).
 class RecordingEnginePresenter : public EnginePresenter {
 public:
     struct Call {
@@ -32,7 +32,7 @@ public:
     QCoro::Task<bool> showProToolsLanguageWarning() override
     {
         calls.append({QStringLiteral("proToolsLanguage"), QStringLiteral("Set Pro Tools to English")});
-        co_return hasView;
+        co_return true;
     }
     void showLoadingPanel(QString text) override
     {
@@ -70,15 +70,10 @@ public:
     QCoro::Task<QString> askPrintName() override
     {
         calls.append({QStringLiteral("printName"), {}});
-        const QString answer = printNames.isEmpty() ? QString() : printNames.takeFirst();
-        co_return answer;
+        co_return QString();
     }
 
     QList<Call> calls;
-    // Answers of the print-name dialog, in turn; the empty text after them.
-    QStringList printNames;
-    // Whether a view is there to show dialogs on.
-    bool hasView = true;
     bool loadingShown = false;
     // The error panel's answers in turn: true "Retry", false "Cancel"
     // (also when the list is empty).

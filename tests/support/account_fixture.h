@@ -66,18 +66,14 @@ public:
 
     static Json defaultTables()
     {
-        Json utils = Json::object();
-        utils["version"] = "0.0.1";
-        utils["silicon_link"] = "https://downloads.example/velto-arm64.dmg";
-        utils["intel_link"] = "https://downloads.example/velto-x86_64.dmg";
-        utils["variables"] = Json{{"domain", "https://app.example"}, {"domain_no_scheme", "app.example"}};
-        utils["zarido"] = Json{{"active", true}, {"loginUrl", "https://z.example/login"}, {"apiUrl", "https://z.example/api"}};
-        utils["dynamic_components"] = Json::object();
-        Json version = Json::object();
-        version["version"] = "0.0.1";
-        version["mandatory_update"] = false;
-        version["release_date"] = "2024-01-01";
-        return Json{{"tables", Json{{"utils", Json::array({utils})}, {"product_versions", Json::array({version})}}}};
+        return FakeBackend::settingsSeed({.version = "0.0.1",
+                                          .siliconLink = "https://downloads.example/velto-arm64.dmg",
+                                          .intelLink = "https://downloads.example/velto-x86_64.dmg",
+                                          .domain = "https://app.example",
+                                          .domainNoScheme = "app.example",
+                                          .zaridoActive = true,
+                                          .zaridoLoginUrl = "https://z.example/login",
+                                          .zaridoApiUrl = "https://z.example/api"});
     }
 
     // Signs the stored session in, as an earlier run would have left it.

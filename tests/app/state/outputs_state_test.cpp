@@ -5,6 +5,7 @@
 
 #include "fakes/fake_tools.h"
 #include "support/logic_loopback.h"
+#include "support/route_names.h"
 #include "support/run_task.h"
 
 #include <gtest/gtest.h>
@@ -24,13 +25,7 @@ Json strip(const char *name, const char *input, const char *output)
     return s;
 }
 
-QStringList names(const RouteOutputList &routes)
-{
-    QStringList out;
-    for (const RouteOutput &r : routes)
-        out << r.name;
-    return out;
-}
+using velto::test::names;
 
 class LogicExportOutputsTest : public test::LogicLoopbackTest {
 protected:

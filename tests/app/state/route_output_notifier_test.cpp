@@ -2,6 +2,7 @@
 #include "state/state_container.h"
 
 #include "support/change_counter.h"
+#include "support/route_names.h"
 
 #include <gtest/gtest.h>
 
@@ -9,22 +10,9 @@ using namespace velto;
 
 namespace {
 
-RouteOutput out(const char *name)
-{
-    return RouteOutput(QString::fromUtf8(name), QStringLiteral("out"));
-}
-RouteOutput bus(const char *name)
-{
-    return RouteOutput(QString::fromUtf8(name), QStringLiteral("bus"));
-}
-
-QStringList names(const RouteOutputList &list)
-{
-    QStringList n;
-    for (const auto &r : list)
-        n << r.name;
-    return n;
-}
+using velto::test::bus;
+using velto::test::names;
+using velto::test::out;
 
 TEST(RouteOutputNotifierTest, AddingSkipsAPresentNameForImportAndAPresentNameAndTypeForExport)
 {

@@ -35,29 +35,6 @@
 using namespace velto;
 using namespace velto::test;
 
-namespace {
-
-Json builtInTables()
-{
-    Json utils = Json::object();
-    utils["version"] = "0.0.0";
-    utils["silicon_link"] = "";
-    utils["intel_link"] = "";
-    utils["variables"] = Json{{"domain", "http://127.0.0.1:54323"}, {"domain_no_scheme", "127.0.0.1:54323"}};
-    utils["zarido"] = Json{{"active", false}, {"loginUrl", ""}, {"apiUrl", ""}};
-    utils["dynamic_components"] = Json::object();
-    Json version = Json::object();
-    version["version"] = "0.0.0";
-    version["mandatory_update"] = false;
-    version["release_date"] = "2024-01-01";
-    Json tables = Json::object();
-    tables["utils"] = Json::array({utils});
-    tables["product_versions"] = Json::array({version});
-    return Json{{"tables", tables}};
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -74,7 +51,9 @@ int main(int argc, char **argv)
     parser.process(app);
 
     FakeBackend backend(parser.value(QStringLiteral("anon-key")));
-    backend.seed(builtInTables());
+    backend.seed(FakeBackend::settingsSeed({.version = "0.0.0",
+                                            .domain = "http://127.0.0.1:54323",
+                                            .domainNoScheme = "127.0.0.1:54323"}));
     if (parser.isSet(QStringLiteral("seed"))) {
         QFile file(parser.value(QStringLiteral("seed")));
         const auto doc = file.open(QIODevice::ReadOnly) ? json::tryParse(file.readAll()) : std::nullopt;

@@ -16,7 +16,7 @@ using namespace velto;
 
 namespace {
 
-const QString kOsascript = QStringLiteral("osascript");
+using velto::test::kOsascript;
 const QString kPgrep = QStringLiteral("pgrep");
 const QString kFailed = QStringLiteral("0:42: execution error: System Events got an error: Can't get window. (-1728)\n");
 

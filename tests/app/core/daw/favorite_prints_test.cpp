@@ -2,6 +2,7 @@
 
 #include "core/config/preference_keys.h"
 #include "support/console_capture.h"
+#include "support/route_names.h"
 #include "support/temp_preference_store.h"
 
 #include <gtest/gtest.h>
@@ -45,13 +46,7 @@ PrintModel favorite(const char *name, std::vector<ExportCategory> categories)
 
 QString storedText(const PrintList &prints) { return json::dump(printsToJson(prints)); }
 
-QStringList names(const TrackList &tracks)
-{
-    QStringList out;
-    for (const auto &t : tracks)
-        out.append(t.name);
-    return out;
-}
+using velto::test::names;
 
 class FavoritePrintsTest : public ::testing::Test {
 protected:

@@ -1,5 +1,7 @@
 #include "core/daw/route_walks.h"
 
+#include "support/route_names.h"
+
 #include <gtest/gtest.h>
 
 using namespace velto;
@@ -16,13 +18,7 @@ TrackModel track(const char *name, TrackType type, const char *input, const char
                        .parent = QString::fromLatin1(parent)});
 }
 
-QStringList names(const TrackList &tracks)
-{
-    QStringList out;
-    for (const auto &t : tracks)
-        out.append(t.name);
-    return out;
-}
+using velto::test::names;
 
 TEST(RouteWalksTest, ProToolsWalkFollowsFolderChildrenAndLeavesOutAuxTracksAndTheRoutesOwnFolder)
 {

@@ -10,6 +10,7 @@
 #include "platform/http_backend_client.h"
 #include "support/app_environment.h"
 #include "support/run_task.h"
+#include "support/test_backend.h"
 
 #include <QDir>
 #include <QFile>
@@ -163,20 +164,13 @@ TEST(LaunchUrlTest, OpensThroughTheSystemOrSaysWhyNot)
 
 class BackendReportsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NE(backend.start(), 0);
-        backend.addUser(QStringLiteral("mix@example.com"), QStringLiteral("pw"));
-        client->initialize(backend.baseUrl(), FakeBackend::kAnonKey);
-        test::runTask(client->waitUntilRestored());
-        setBackendClient(client);
-    }
-    void TearDown() override { setBackendClient(nullptr); }
-    void signIn() { test::runTask(client->signInWithPassword(QStringLiteral("mix@example.com"), QStringLiteral("pw"))); }
+    void SetUp() override { backend.addUser(QStringLiteral("mix@example.com"), QStringLiteral("pw")); }
+    void signIn() { testBackend.signIn(QStringLiteral("mix@example.com"), QStringLiteral("pw")); }
 
     test::AppEnvironment env;
-    FakeBackend backend;
-    std::shared_ptr<HttpBackendClient> client = std::make_shared<HttpBackendClient>();
+    test::TestBackend testBackend;
+    FakeBackend &backend = testBackend.server;
+    std::shared_ptr<HttpBackendClient> &client = testBackend.client;
 };
 
 TEST_F(BackendReportsTest, CategoriesAndInstrumentsGoToTheInstrumentListWithTheUsersEmail)

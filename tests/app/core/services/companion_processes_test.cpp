@@ -59,13 +59,7 @@ protected:
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     void signIn() { backend.signIn(kEmail, QStringLiteral("pw")); }
-    bool logged(const QString &text) const
-    {
-        for (const QString &line : env.console.lines())
-            if (line.contains(text))
-                return true;
-        return false;
-    }
+    bool logged(const QString &text) const { return env.console.hasLineContaining(text); }
 
     test::AppEnvironment env;
     test::FakeTools tools{{QStringLiteral("defaults"), QStringLiteral("pgrep")}};

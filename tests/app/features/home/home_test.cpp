@@ -4,6 +4,7 @@
 #include "core/config/preference_keys.h"
 #include "core/repositories/companion_address.h"
 #include "fakes/fake_audio_player.h"
+#include "fakes/fake_companion.h"
 #include "fakes/scripted_file_dialogs.h"
 #include "fakes/scripted_process_runner.h"
 #include "features/home/home.h"
@@ -221,8 +222,7 @@ TEST_F(HomeTest, SessionChangedCard)
 
 TEST_F(HomeTest, ScreenViewAndModuleMessageAfterFiveSeconds)
 {
-    HttpFakeServer companion;
-    companion.respond("GET", "/module", FakeResponse::text("ok"));
+    FakeCompanion companion;
     companion.start();
     setCompanionBaseUrl(companion.baseUrl());
     state.utilityStatesProvider().setCurrentDaw(Daw::protools);

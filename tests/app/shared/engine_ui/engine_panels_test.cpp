@@ -3,6 +3,7 @@
 #include "shared/engine_ui/pro_tools_language_dialog.h"
 #include "shared/navigation/navigator.h"
 
+#include "support/navigator_fixture.h"
 #include "support/run_task.h"
 
 #include <QLabel>
@@ -12,18 +13,7 @@
 namespace velto::test {
 namespace {
 
-class EnginePanelsTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        navigator = std::make_unique<Navigator>();
-        navigator->resize(771, 823);
-        navigator->push(new QWidget, QStringLiteral("home"));
-        navigator->show();
-    }
-    std::unique_ptr<Navigator> navigator;
-    NavigatorEnginePresenter presenter{[this] { return navigator.get(); }};
-};
+using EnginePanelsTest = NavigatorFixture;
 
 TEST_F(EnginePanelsTest, LanguageWarningWaitsForItsOk)
 {

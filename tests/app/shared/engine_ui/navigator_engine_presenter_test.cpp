@@ -3,6 +3,7 @@
 #include "shared/engine_ui/navigator_engine_presenter.h"
 #include "shared/navigation/navigator.h"
 
+#include "support/navigator_fixture.h"
 #include "support/run_task.h"
 
 #include <QApplication>
@@ -16,23 +17,13 @@ namespace {
 
 const QString kExplanation = QStringLiteral("macOS is blocking Velto from controlling Logic Pro.");
 
-class NavigatorEnginePresenterTest : public ::testing::Test {
+class NavigatorEnginePresenterTest : public NavigatorFixture {
 protected:
-    void SetUp() override
-    {
-        navigator = std::make_unique<Navigator>();
-        navigator->resize(771, 823);
-        navigator->push(new QWidget, QStringLiteral("home"));
-        navigator->show();
-    }
     LogicAutomationDialog *shownDialog() const
     {
         const RouteInfo top = navigator->top();
         return top.popup ? qobject_cast<LogicAutomationDialog *>(top.widget) : nullptr;
     }
-
-    std::unique_ptr<Navigator> navigator;
-    NavigatorEnginePresenter presenter{[this] { return navigator.get(); }};
 };
 
 TEST_F(NavigatorEnginePresenterTest, LogicDialogIsAPopupRouteThatSettingsDoNotClose)

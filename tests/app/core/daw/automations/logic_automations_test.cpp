@@ -16,8 +16,6 @@
 namespace velto::test {
 namespace {
 
-const QString kOsascript = QStringLiteral("osascript");
-
 // What a Logic script is, from a distinctive part of its text.
 QString scriptName(const QString &script)
 {

@@ -13,7 +13,7 @@ using namespace velto;
 
 namespace {
 
-const QString kOsascript = QStringLiteral("osascript");
+using velto::test::kOsascript;
 const QString kAutomationPane =
     QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Automation");
 

@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString kPgrep = QStringLiteral("pgrep");
-const QString kOsascript = QStringLiteral("osascript");
+using velto::test::kOsascript;
 
 class LogicProcessTest : public ::testing::Test {
 protected:

@@ -18,6 +18,8 @@
 #include "fakes/fake_tools.h"
 #include "fakes/recording_engine_presenter.h"
 #include "support/console_capture.h"
+#include "support/navigator_fixture.h"
+#include "support/route_names.h"
 #include "support/run_task.h"
 
 #include <QDir>
@@ -30,7 +32,7 @@ using velto::test::runTask;
 
 namespace {
 
-const QString kOsascript = QStringLiteral("osascript");
+using velto::test::kOsascript;
 const QString kOutputsTab = QStringLiteral("table \"Output Setup\"");
 const QString kBusTab = QStringLiteral("rows of table 1 of window");
 
@@ -40,8 +42,8 @@ QString counted(const QStringList &items)
     return QString::number(items.size()) + u'\n' + items.join(scripts::kIoItemSeparator) + u'\n';
 }
 
-RouteOutput out(const char *name) { return RouteOutput(QString::fromUtf8(name), QStringLiteral("out")); }
-RouteOutput bus(const char *name) { return RouteOutput(QString::fromUtf8(name), QStringLiteral("bus")); }
+using velto::test::bus;
+using velto::test::out;
 
 TEST(OutputsParsingTest, CountedListsAreRefusedWhenTheCountDisagrees)
 {
@@ -296,9 +298,7 @@ TEST_F(OutputsReadingTest, LogicExportTracksBecomeSources)
 TEST_F(OutputsReadingTest, ErrorPanelRetryRunsTheReadingAgainOffscreen)
 {
     Navigator navigator;
-    navigator.resize(771, 823);
-    navigator.push(new QWidget, QStringLiteral("home"));
-    navigator.show();
+    test::showWithHome(navigator);
     NavigatorEnginePresenter shown([&] { return &navigator; });
 
     tools.answerSequence(kOsascript, {kOutputsTab},

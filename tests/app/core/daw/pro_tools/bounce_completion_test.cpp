@@ -17,9 +17,7 @@
 namespace velto::test {
 namespace {
 
-const QString kOsascript = QStringLiteral("osascript");
 const QString kEscapeMark = QStringLiteral("key code 53");
-
 
 void writeBytes(const QString &path, qint64 bytes)
 {

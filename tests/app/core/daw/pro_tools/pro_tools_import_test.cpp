@@ -125,7 +125,7 @@ TEST_F(ImportAudioAdvancedTest, KickWavAndKickAifGetKickAndKick1)
 
 TEST_F(ImportAudioAdvancedTest, DestinationSelectionAndUnmatchedFiles)
 {
-    fake.addTrack(fakeTrack("Drums", "TT_RoutingFolder"));
+    fake.addTrack(existingTrack("Drums", "TT_RoutingFolder"));
     ImportAudioRequest r = request({{"/audio/Snare.wav", "Other.wav", "Snare"}, {"/audio/Hat.wav", "Hat.wav", "HH"}});
     r.selectTrack = true;
     r.outputRoute = QStringLiteral("Drums");
@@ -161,7 +161,7 @@ TEST_F(ImportAudioAdvancedTest, FailuresAfterRegistrationBecomeAReply)
     EXPECT_TRUE(console.contains("Error in importAudioAdvanced: Import failed: " + QString::fromStdString(refusal.dump())));
 
     // The rename of the second file is refused: the first entry stays.
-    fake.addTrack(fakeTrack("Bass"));
+    fake.addTrack(existingTrack("Bass"));
     fake.replyError("RenameTargetTrack", fakeErrorJson("Track name already in use"), 1);
     const ImportAudioResponse partly = runTask(importAudioAdvanced(
         *repo, request({{"/audio/Kick.wav", "Kick.wav", "Kick"}, {"/audio/Sub.wav", "Sub.wav", "Bass"}})));

@@ -18,7 +18,7 @@ using velto::test::runTask;
 
 namespace {
 
-const QString kOsascript = QStringLiteral("osascript");
+using velto::test::kOsascript;
 // Substrings that tell the routing scripts apart.
 const QString kGoTo = QStringLiteral("keystroke trackName");
 const QString kPosition = QStringLiteral("set foundPosition to missing value");

@@ -17,7 +17,7 @@ using velto::test::runTask;
 
 namespace {
 
-const QString kOsascript = QStringLiteral("osascript");
+using velto::test::kOsascript;
 const QString kStripClick = QStringLiteral("click button \"Strip\" of window \"Strip Silence\"");
 
 class StripSilenceTest : public ::testing::Test {
@@ -28,14 +28,7 @@ protected:
         pro.editSession([](test::FakeSessionState &s) {
             s.name = "Song";
             s.path = "/tmp/Song/Song.ptx";
-            auto track = [](std::string id, std::string name) {
-                test::FakeTrack t;
-                t.id = std::move(id);
-                t.name = std::move(name);
-                t.clips = {t.name};
-                return t;
-            };
-            s.tracks = {track("t1", "Kick"), track("t2", "Snare"), track("t3", "Bass")};
+            s.tracks = {test::fakeTrack("t1", "Kick"), test::fakeTrack("t2", "Snare"), test::fakeTrack("t3", "Bass")};
         });
         server.start();
         repository = std::make_unique<PTSLRepository>(std::make_shared<PtslClient>(pro.address()));

@@ -18,17 +18,8 @@ inline FakeSessionState smallSession()
     FakeSessionState s;
     s.name = "Song";
     s.path = "/tmp/velto-fake/Song/Song.ptx";
-    auto track = [](std::string id, std::string name, std::string type, std::string parent) {
-        FakeTrack t;
-        t.id = std::move(id);
-        t.name = std::move(name);
-        t.type = std::move(type);
-        t.parent = std::move(parent);
-        t.clips = {t.name};
-        return t;
-    };
-    s.tracks = {track("t1", "Drums", "TT_RoutingFolder", ""), track("t2", "Kick", "TT_Audio", "Drums"),
-                track("t3", "Bass", "TT_Audio", ""), track("t4", "Verb", "TT_Aux", "")};
+    s.tracks = {fakeTrack("t1", "Drums", "TT_RoutingFolder"), fakeTrack("t2", "Kick", "TT_Audio", "Drums"),
+                fakeTrack("t3", "Bass"), fakeTrack("t4", "Verb", "TT_Aux")};
     return s;
 }
 

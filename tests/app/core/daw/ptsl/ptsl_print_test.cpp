@@ -16,8 +16,6 @@ namespace {
 
 using Ending = PrintBounceResult::Ending;
 
-const QString kOsascript = QStringLiteral("osascript");
-
 class PtslPrintTest : public PtslFixture {
 protected:
     void SetUp() override

@@ -22,10 +22,7 @@ protected:
         shared.reset();
         PtslFixture::TearDown();
     }
-    bool printedContaining(const QString &text) const
-    {
-        return std::any_of(console.lines().begin(), console.lines().end(), [&](const QString &l) { return l.contains(text); });
-    }
+    bool printedContaining(const QString &text) const { return console.hasLineContaining(text); }
 
     std::shared_ptr<PtslClient> shared;
     std::unique_ptr<PTSLRepository> repo;

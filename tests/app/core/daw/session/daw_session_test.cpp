@@ -24,7 +24,7 @@ using velto::test::runTask;
 
 namespace {
 
-const QString kOsascript = QStringLiteral("osascript");
+using velto::test::kOsascript;
 const QString kPgrep = QStringLiteral("pgrep");
 const QString kOpen = QStringLiteral("open");
 

@@ -40,17 +40,12 @@ inline Instrument routedTrack(Instrument track, const QString &route)
     return track;
 }
 
-inline FakeTrack fakeTrack(const std::string &name, const std::string &type = "TT_Audio",
-                           const std::string &parent = {})
+// A track already in the session, under an id of its own.
+inline FakeTrack existingTrack(const std::string &name, const std::string &type = "TT_Audio",
+                               const std::string &parent = {})
 {
     static int next = 0;
-    FakeTrack t;
-    t.id = "existing-" + std::to_string(++next);
-    t.name = name;
-    t.type = type;
-    t.parent = parent;
-    t.clips = {name};
-    return t;
+    return fakeTrack("existing-" + std::to_string(++next), name, type, parent);
 }
 
 class ImportFixture : public PtslFixture {

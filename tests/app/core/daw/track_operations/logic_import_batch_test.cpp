@@ -11,7 +11,6 @@
 namespace velto::test {
 namespace {
 
-const QString kOsascript = QStringLiteral("osascript");
 const QString kImport = QStringLiteral("/import_audio_logic");
 const QString kClose = QStringLiteral("/close_color_palette_and_delete_first_track");
 const QString kRenameClips = QStringLiteral("/rename_clips_logic");

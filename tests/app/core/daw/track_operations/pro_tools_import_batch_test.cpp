@@ -144,7 +144,7 @@ protected:
 
 TEST_F(ImportBatchTest, SplitStereoFilesGoInTwoImportsChainedInTheirFolder)
 {
-    fake.addTrack(fakeTrack("Guitars", "TT_RoutingFolder"));
+    fake.addTrack(existingTrack("Guitars", "TT_RoutingFolder"));
     setFolderInputs({{"Guitars", "Gtr Bus"}});
     moveIntoFolders();
     settings().setInstruments({routedTrack(importTrack("Gtr.L.wav", "Gtr L", "guitars", "egtr"), " Active. Gtr Bus"),
@@ -164,8 +164,8 @@ TEST_F(ImportBatchTest, SplitStereoFilesGoInTwoImportsChainedInTheirFolder)
 
 TEST_F(ImportBatchTest, LaterGroupsOfADestinationFollowTheLastTrackCreatedForIt)
 {
-    fake.addTrack(fakeTrack("Drums", "TT_RoutingFolder"));
-    fake.addTrack(fakeTrack("Keys", "TT_RoutingFolder"));
+    fake.addTrack(existingTrack("Drums", "TT_RoutingFolder"));
+    fake.addTrack(existingTrack("Keys", "TT_RoutingFolder"));
     setFolderInputs({{"Drums", "Drum Bus"}, {"Keys", "Keys Bus"}});
     moveIntoFolders();
     settings().setInstruments({routedTrack(importTrack("k1.wav", "Kick In", "drums", "Kick"), "Drum Bus"),
@@ -230,7 +230,7 @@ TEST_F(ImportBatchTest, AFailedGroupCostsOneEntryAndTheOthersStillImport)
 
 TEST_F(ImportBatchTest, NamesGoBackToTheTracksThatWereImported)
 {
-    fake.addTrack(fakeTrack("Kick"));
+    fake.addTrack(existingTrack("Kick"));
     const Instrument a = importTrack("a.wav", "Kick", "drums", "Kick");
     const Instrument b = importTrack("b.wav", "Kick 1", "drums", "Kick");
     settings().setInstruments({a, b});
