@@ -21,7 +21,6 @@ public:
     }
     void setLooping(bool) override {}
     void play() override {}
-    QSize videoSize() const override { return {1280, 720}; }
 
 private:
     QList<QUrl> *m_log;

@@ -2,6 +2,7 @@
 
 #include "core/logging/log.h"
 #include "core/utils/task_spawner.h"
+#include "core/utils/text_utils.h"
 #include "platform/network.h"
 #include "platform/secret_store.h"
 
@@ -55,12 +56,9 @@ HttpBackendClient::HttpBackendClient(QObject *parent)
 
 void HttpBackendClient::initialize(const QString &url, const QString &anonKey)
 {
-    m_url = url;
-    while (m_url.endsWith(u'/'))
-        m_url.chop(1);
+    m_url = withoutTrailingSlashes(url);
     m_anonKey = anonKey;
     m_initialized = true;
-    m_restoring = true;
     spawnGuarded(restoreSession(), QStringLiteral("BackendClient.restoreSession"));
 }
 
@@ -98,13 +96,7 @@ QCoro::Task<void> HttpBackendClient::restoreSession()
                 // The stored session stays when the service cannot be
                 // reached; a refused refresh token ends it.
                 m_session = stored;
-                bool refreshed = false;
-                try {
-                    const BackendSession renewed = co_await refreshWith(stored->refreshToken);
-                    refreshed = !renewed.accessToken.isEmpty();
-                } catch (const BackendError &e) {
-                    logDebug(QStringLiteral("Backend session not renewed: ") + e.message());
-                }
+                const bool refreshed = co_await tryRefresh(stored->refreshToken);
                 if (!refreshed && m_session)
                     emit sessionChanged();
             } else {
@@ -134,6 +126,14 @@ HttpBackendClient::Headers HttpBackendClient::baseHeaders(const QString &bearer)
             {QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + bearer.toUtf8()}};
 }
 
+HttpBackendClient::Headers HttpBackendClient::authServiceHeaders(bool jsonBody)
+{
+    Headers headers{{kApiVersionHeader, kApiVersion}};
+    if (jsonBody)
+        headers.append({QByteArrayLiteral("Content-Type"), kJson});
+    return headers;
+}
+
 QCoro::Task<HttpBackendClient::Reply> HttpBackendClient::send(QByteArray method, QString pathAndQuery,
                                                                Headers headers, std::optional<QByteArray> body)
 {
@@ -160,13 +160,9 @@ QCoro::Task<HttpBackendClient::Reply> HttpBackendClient::send(QByteArray method,
 QCoro::Task<QString> HttpBackendClient::bearerForCall()
 {
     if (m_session && m_session->isExpired(now())) {
-        try {
-            // Awaited into a local: a discarded result is destroyed twice by GCC 12.
-            const BackendSession renewed = co_await refreshWith(m_session->refreshToken);
-            Q_UNUSED(renewed);
-        } catch (const BackendError &e) {
-            logDebug(QStringLiteral("Backend session not renewed: ") + e.message());
-        }
+        // Awaited into a local: a discarded result is destroyed twice by GCC 12.
+        const bool refreshed = co_await tryRefresh(m_session->refreshToken);
+        Q_UNUSED(refreshed);
     }
     QString bearer = m_anonKey;
     if (m_session)
@@ -189,13 +185,7 @@ QCoro::Task<HttpBackendClient::Reply> HttpBackendClient::sendAuthorized(Service 
     if (renewed || !m_session || bearer == m_anonKey || !saysExpired(reply))
         co_return reply;
     logDebug(QStringLiteral("The backend says the access token expired; renewing the session."));
-    bool refreshed = false;
-    try {
-        const BackendSession fresh = co_await refreshWith(m_session->refreshToken);
-        refreshed = !fresh.accessToken.isEmpty();
-    } catch (const BackendError &e) {
-        logDebug(QStringLiteral("Backend session not renewed: ") + e.message());
-    }
+    const bool refreshed = co_await tryRefresh(m_session->refreshToken);
     if (!refreshed || !m_session)
         co_return reply;
     Headers again = baseHeaders(m_session->accessToken) + extra;
@@ -205,9 +195,7 @@ QCoro::Task<HttpBackendClient::Reply> HttpBackendClient::sendAuthorized(Service 
 
 QCoro::Task<Json> HttpBackendClient::authCall(QByteArray method, QString pathAndQuery, std::optional<Json> body)
 {
-    Headers headers = baseHeaders(m_anonKey);
-    headers.append({kApiVersionHeader, kApiVersion});
-    headers.append({QByteArrayLiteral("Content-Type"), kJson});
+    const Headers headers = baseHeaders(m_anonKey) + authServiceHeaders(true);
     Json payload = Json::object();
     if (body)
         payload = *body;
@@ -252,6 +240,17 @@ QCoro::Task<BackendSession> HttpBackendClient::setSession(QString refreshToken)
     if (refreshToken.isEmpty())
         throw BackendAuthError(kSessionMissing, 400);
     co_return co_await refreshWith(std::move(refreshToken));
+}
+
+QCoro::Task<bool> HttpBackendClient::tryRefresh(QString refreshToken)
+{
+    try {
+        const BackendSession renewed = co_await refreshWith(std::move(refreshToken));
+        co_return !renewed.accessToken.isEmpty();
+    } catch (const BackendError &e) {
+        logDebug(QStringLiteral("Backend session not renewed: ") + e.message());
+    }
+    co_return false;
 }
 
 QCoro::Task<BackendSession> HttpBackendClient::refreshWith(QString refreshToken)
@@ -302,7 +301,7 @@ QCoro::Task<BackendUser> HttpBackendClient::getUser()
 {
     if (!m_session)
         throw BackendAuthError(kSessionMissing, 400);
-    Headers extra{{kApiVersionHeader, kApiVersion}};
+    const Headers extra = authServiceHeaders(false);
     const Reply reply = co_await sendAuthorized(Service::auth, "GET", QStringLiteral("/auth/v1/user"), extra,
                                                 std::nullopt);
     if (!isSuccess(reply.status))
@@ -319,7 +318,7 @@ QCoro::Task<BackendUser> HttpBackendClient::updateUserMetadata(Json data)
         throw BackendAuthError(kSessionMissing, 400);
     Json body = Json::object();
     body["data"] = std::move(data);
-    Headers extra{{kApiVersionHeader, kApiVersion}, {QByteArrayLiteral("Content-Type"), kJson}};
+    const Headers extra = authServiceHeaders(true);
     const Reply reply = co_await sendAuthorized(Service::auth, "PUT", QStringLiteral("/auth/v1/user"), extra,
                                                 json::dumpBytes(body));
     if (!isSuccess(reply.status))
@@ -343,9 +342,7 @@ QCoro::Task<void> HttpBackendClient::signOut()
     logDebug(QStringLiteral("Backend: signed out"));
     if (!session)
         co_return;
-    Headers headers = baseHeaders(session->accessToken);
-    headers.append({kApiVersionHeader, kApiVersion});
-    headers.append({QByteArrayLiteral("Content-Type"), kJson});
+    const Headers headers = baseHeaders(session->accessToken) + authServiceHeaders(true);
     const Reply reply = co_await send("POST", QStringLiteral("/auth/v1/logout?scope=local"), headers,
                                       QByteArrayLiteral("{}"));
     // A token the service no longer knows is signed out already.

@@ -59,6 +59,9 @@ private:
     qint64 now() const { return m_clock(); }
     void requireInitialized() const;
     Headers baseHeaders(const QString &bearer) const;
+    // The authentication service's own headers after the base ones: its API
+    // version and, for a JSON body, the content type.
+    static Headers authServiceHeaders(bool jsonBody);
     QCoro::Task<Reply> send(QByteArray method, QString pathAndQuery, Headers headers,
                             std::optional<QByteArray> body);
     // One call with the session's token; an expired token is renewed once
@@ -68,6 +71,9 @@ private:
     QCoro::Task<Json> authCall(QByteArray method, QString pathAndQuery, std::optional<Json> body);
     QCoro::Task<QString> bearerForCall();
     QCoro::Task<BackendSession> refreshWith(QString refreshToken);
+    // refreshWith for a caller that goes on either way: false (logged) when
+    // the session was not renewed.
+    QCoro::Task<bool> tryRefresh(QString refreshToken);
     QCoro::Task<void> adopt(BackendSession session);
     QCoro::Task<void> forget();
 

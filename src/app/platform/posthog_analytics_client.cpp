@@ -1,5 +1,6 @@
 #include "platform/posthog_analytics_client.h"
 
+#include "core/utils/text_utils.h"
 #include "platform/network.h"
 
 #include <QDateTime>
@@ -120,10 +121,7 @@ void PostHogAnalyticsClient::flush()
         m_pending.clear();
         return;
     }
-    QString host = m_settings.host;
-    while (host.endsWith(u'/'))
-        host.chop(1);
-    const QUrl url(host + QStringLiteral("/capture/"));
+    const QUrl url(withoutTrailingSlashes(m_settings.host) + QStringLiteral("/capture/"));
     const QList<Json> events = std::exchange(m_pending, {});
     for (const Json &e : events) {
         Json body = Json::object();

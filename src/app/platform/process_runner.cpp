@@ -82,11 +82,11 @@ QCoro::Task<ProcessResult> QtProcessRunner::run(QString program, QStringList arg
     // Wait for the start to be settled either way: a program that cannot be
     // run goes from Starting back to NotRunning with FailedToStart.
     process->start(program, arguments);
-    while (process->state() == QProcess::Starting) {
-        ProcessStartSettled settled(process.get());
-        co_await settled;
+    const std::function<bool()> notEnded = [&mark] {
         mark.throwIfEnded();
-    }
+        return true;
+    };
+    co_await awaitStartSettled(process.get(), notEnded);
     if (process->error() == QProcess::FailedToStart) {
         result.failedToStart = true;
         result.errorString = process->errorString();
@@ -97,15 +97,11 @@ QCoro::Task<ProcessResult> QtProcessRunner::run(QString program, QStringList arg
         process->write(options.stdinData);
     process->closeWriteChannel();
 
-    bool finished = process->state() == QProcess::NotRunning;
-    if (finished) {
-        // It ended before we got to wait for it.
-    } else {
-        const int limitMs = options.timeoutMs.value_or(kDefaultProcessLimitMs);
-        ProcessFinished done(process.get(), pacedLimitMs(limitMs));
-        finished = co_await done;
-        mark.throwIfEnded();
-    }
+    // A child that has ended already is not waited for.
+    const int limitMs = options.timeoutMs.value_or(kDefaultProcessLimitMs);
+    ProcessFinished done(process.get(), pacedLimitMs(limitMs));
+    const bool finished = co_await done;
+    mark.throwIfEnded();
     if (!finished && process->state() != QProcess::NotRunning) {
         result.timedOut = true;
         process->kill(); // SIGKILL

@@ -22,20 +22,16 @@ public:
         });
         connect(&m_player, &QMediaPlayer::errorOccurred, this,
                 [this](QMediaPlayer::Error, const QString &message) { emit failed(message); });
-        connect(&m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
-            m_size = frame.size();
-            emit frameChanged(frame.toImage());
-        });
+        connect(&m_sink, &QVideoSink::videoFrameChanged, this,
+                [this](const QVideoFrame &frame) { emit frameChanged(frame.toImage()); });
     }
     void initialize(const QUrl &url) override { m_player.setSource(url); }
     void setLooping(bool looping) override { m_player.setLoops(looping ? QMediaPlayer::Infinite : 1); }
     void play() override { m_player.play(); }
-    QSize videoSize() const override { return m_size; }
 
 private:
     QMediaPlayer m_player;
     QVideoSink m_sink;
-    QSize m_size;
     bool m_ready = false;
 };
 

@@ -20,7 +20,6 @@ public:
     virtual void initialize(const QUrl &url) = 0;
     virtual void setLooping(bool looping) = 0;
     virtual void play() = 0;
-    virtual QSize videoSize() const = 0;
 
 signals:
     void initialized();

@@ -16,29 +16,11 @@ std::optional<Daw> dawFromName(const QString &name)
     return std::nullopt;
 }
 
-QString runningDawText(RunningDaw daw)
-{
-    switch (daw) {
-    case RunningDaw::none:
-        return QStringLiteral("none");
-    case RunningDaw::logic:
-        return QStringLiteral("logic");
-    case RunningDaw::protools:
-        return QStringLiteral("protools");
-    case RunningDaw::all:
-        return QStringLiteral("all");
-    case RunningDaw::unknown:
-        break;
-    }
-    return QString();
-}
+QString runningDawText(RunningDaw daw) { return enumName(daw); }
 
 RunningDaw runningDawFromText(const QString &text)
 {
-    for (RunningDaw d : {RunningDaw::none, RunningDaw::logic, RunningDaw::protools, RunningDaw::all})
-        if (runningDawText(d) == text)
-            return d;
-    return RunningDaw::unknown;
+    return enumFromName<RunningDaw>(text).value_or(RunningDaw::unknown);
 }
 
 } // namespace velto

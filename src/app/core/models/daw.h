@@ -23,6 +23,12 @@ std::optional<Daw> dawFromName(const QString &name);
 // What the detection of running DAWs found; nothing yet before it ran.
 enum class RunningDaw { unknown, none, logic, protools, all };
 
+template <>
+struct EnumNames<RunningDaw> {
+    static constexpr const char *type = "RunningDaw";
+    static constexpr std::array<const char *, 5> names{"", "none", "logic", "protools", "all"};
+};
+
 // Its text form: "", "none", "logic", "protools", "all"; any other text
 // reads as unknown.
 QString runningDawText(RunningDaw daw);

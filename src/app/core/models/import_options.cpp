@@ -2,48 +2,50 @@
 
 namespace velto {
 
-QString renameOptionDigit(RenameOption option)
+namespace {
+
+// The settings below are digit texts: "1", "2", ... for the values in the
+// order listed. A value not listed gives "1".
+template <typename E, size_t N>
+QString digitOf(E value, const std::array<E, N> &order)
 {
-    switch (option) {
-    case RenameOption::noRename:
-        return QStringLiteral("1");
-    case RenameOption::renameClip:
-        return QStringLiteral("2");
-    case RenameOption::renameClipAndFile:
-        return QStringLiteral("3");
-    }
+    for (size_t i = 0; i < N; ++i)
+        if (order[i] == value)
+            return QString::number(i + 1);
     return QStringLiteral("1");
 }
 
+template <typename E, size_t N>
+std::optional<E> fromDigit(const QString &digit, const std::array<E, N> &order)
+{
+    for (size_t i = 0; i < N; ++i)
+        if (digit == QString::number(i + 1))
+            return order[i];
+    return std::nullopt;
+}
+
+constexpr std::array kRenameOptions{RenameOption::noRename, RenameOption::renameClip,
+                                    RenameOption::renameClipAndFile};
+constexpr std::array kAudioOperations{AudioOperation::convertAudio, AudioOperation::copyAudio,
+                                      AudioOperation::addAudio};
+constexpr std::array kLogicAudioOperations{LogicAudioOperation::convert, LogicAudioOperation::change};
+constexpr std::array kTrackRenamings{TrackRenaming::useListName, TrackRenaming::keepFilename};
+
+} // namespace
+
+QString renameOptionDigit(RenameOption option) { return digitOf(option, kRenameOptions); }
+
 std::optional<RenameOption> renameOptionFromDigit(const QString &digit)
 {
-    for (RenameOption o : {RenameOption::noRename, RenameOption::renameClip, RenameOption::renameClipAndFile})
-        if (renameOptionDigit(o) == digit)
-            return o;
-    return std::nullopt;
+    return fromDigit(digit, kRenameOptions);
 }
 
 AudioOperation audioOperationFromSetting(const QString &setting)
 {
-    if (setting == QLatin1String("2"))
-        return AudioOperation::copyAudio;
-    if (setting == QLatin1String("3"))
-        return AudioOperation::addAudio;
-    return AudioOperation::convertAudio;
+    return fromDigit(setting, kAudioOperations).value_or(AudioOperation::convertAudio);
 }
 
-QString audioOperationSetting(AudioOperation operation)
-{
-    switch (operation) {
-    case AudioOperation::copyAudio:
-        return QStringLiteral("2");
-    case AudioOperation::addAudio:
-        return QStringLiteral("3");
-    case AudioOperation::convertAudio:
-        break;
-    }
-    return QStringLiteral("1");
-}
+QString audioOperationSetting(AudioOperation operation) { return digitOf(operation, kAudioOperations); }
 
 RenameOption renameOptionFromSetting(const QString &setting)
 {
@@ -52,22 +54,19 @@ RenameOption renameOptionFromSetting(const QString &setting)
 
 LogicAudioOperation logicAudioOperationFromSetting(const QString &setting)
 {
-    return setting == QLatin1String("2") ? LogicAudioOperation::change : LogicAudioOperation::convert;
+    return fromDigit(setting, kLogicAudioOperations).value_or(LogicAudioOperation::convert);
 }
 
 QString logicAudioOperationSetting(LogicAudioOperation operation)
 {
-    return operation == LogicAudioOperation::change ? QStringLiteral("2") : QStringLiteral("1");
+    return digitOf(operation, kLogicAudioOperations);
 }
 
 TrackRenaming trackRenamingFromSetting(const QString &setting)
 {
-    return setting == QLatin1String("2") ? TrackRenaming::keepFilename : TrackRenaming::useListName;
+    return fromDigit(setting, kTrackRenamings).value_or(TrackRenaming::useListName);
 }
 
-QString trackRenamingSetting(TrackRenaming renaming)
-{
-    return renaming == TrackRenaming::keepFilename ? QStringLiteral("2") : QStringLiteral("1");
-}
+QString trackRenamingSetting(TrackRenaming renaming) { return digitOf(renaming, kTrackRenamings); }
 
 } // namespace velto

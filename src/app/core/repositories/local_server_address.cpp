@@ -1,5 +1,7 @@
 #include "core/repositories/local_server_address.h"
 
+#include "core/utils/text_utils.h"
+
 namespace velto {
 
 namespace {
@@ -14,13 +16,7 @@ QString &current()
 
 QString localServerBaseUrl() { return current(); }
 
-void setLocalServerBaseUrl(const QString &baseUrl)
-{
-    QString url = baseUrl;
-    while (url.endsWith(u'/'))
-        url.chop(1);
-    current() = url;
-}
+void setLocalServerBaseUrl(const QString &baseUrl) { current() = withoutTrailingSlashes(baseUrl); }
 
 void resetLocalServerBaseUrl() { current() = kDefaultBaseUrl; }
 

@@ -3,6 +3,7 @@
 #include "core/config/app_version.h"
 #include "core/logging/log.h"
 #include "core/logging/print_route.h"
+#include "core/services/system_info.h"
 #include "core/utils/delay.h"
 #include "core/utils/errors.h"
 #include "platform/app_launcher.h"
@@ -73,9 +74,7 @@ QCoro::Task<QString> CompanionProcesses::readVersion() const
     }
     const QString plist = m_executablePath.left(cut) + QStringLiteral("Info.plist");
     logDebug(plist);
-    QStringList args;
-    args << QStringLiteral("read") << plist << QStringLiteral("CFBundleShortVersionString");
-    const ProcessResult result = co_await processRunner().run(QStringLiteral("defaults"), args);
+    const ProcessResult result = co_await readBundleShortVersion(plist);
     logDebug(QStringLiteral("result2 ") + result.stdoutText());
     co_return result.ok() ? result.stdoutText().trimmed() : QString();
 }
@@ -130,11 +129,9 @@ QCoro::Task<bool> CompanionProcesses::startServer(QString version)
     m_launch = launch;
 
     process->start(path, QStringList{});
-    // Settled either way: a program that cannot run goes back to NotRunning.
-    while (self && launch->process && process->state() == QProcess::Starting) {
-        ProcessStartSettled settled(process);
-        co_await settled;
-    }
+    // The child is looked at only while this object and the launch still own it.
+    const std::function<bool()> owned = [&self, &launch] { return self && launch->process; };
+    co_await awaitStartSettled(process, owned);
     if (!self || !launch->process)
         co_return false;
     if (process->error() == QProcess::FailedToStart) {
@@ -145,7 +142,6 @@ QCoro::Task<bool> CompanionProcesses::startServer(QString version)
                          QStringLiteral("; the watchdog tries again."),
                      LogLevel::error);
         m_lastFailure = reason;
-        emit serverFailed(reason);
         co_return false;
     }
     m_lastFailure.clear();
@@ -160,8 +156,6 @@ bool CompanionProcesses::serverRunning() const
 
 qint64 CompanionProcesses::serverPid() const { return serverRunning() ? m_launch->process->processId() : 0; }
 
-QString CompanionProcesses::serverOutput() const { return m_launch ? m_launch->output.join(QString()) : QString(); }
-QString CompanionProcesses::serverErrors() const { return m_launch ? m_launch->errors.join(QString()) : QString(); }
 
 QCoro::Task<void> CompanionProcesses::initLocalServer()
 {

@@ -57,18 +57,14 @@ public:
     bool serverRunning() const;
     // Its process id while it runs, else 0.
     qint64 serverPid() const;
-    // The output of the last launch so far.
-    QString serverOutput() const;
-    QString serverErrors() const;
 
     // The row of "localserverlogs" for the signed-in user; skipped (with a
     // log line) when nobody is signed in.
     static QCoro::Task<void> sendLocalServerLogsToSupa(QString serverLog, QString serverError);
 
 signals:
-    // A launch of the local server has started (a new process) or failed.
+    // A launch of the local server has started (a new process).
     void serverStarted();
-    void serverFailed(const QString &reason);
 
 private:
     struct Launch;

@@ -3,7 +3,6 @@
 #include "core/logging/log.h"
 #include "core/logging/print_route.h"
 #include "core/utils/errors.h"
-#include "platform/process_runner.h"
 
 #include <QFileInfo>
 
@@ -78,10 +77,16 @@ QCoro::Task<std::optional<QString>> installedAppVersion(QString appName)
         applicationsFolder() + u'/' + bundleFolder(appName) + QStringLiteral(".app/Contents/Info.plist");
     if (!QFileInfo::exists(plist))
         co_return std::nullopt;
-    const QStringList args{QStringLiteral("read"), plist, QStringLiteral("CFBundleShortVersionString")};
-    const ProcessResult result = co_await processRunner().run(QStringLiteral("defaults"), args);
+    const ProcessResult result = co_await readBundleShortVersion(plist);
     // The exit status is not read: a failed read gives the empty text.
     co_return result.stdoutText().trimmed();
+}
+
+QCoro::Task<ProcessResult> readBundleShortVersion(QString plist)
+{
+    const QStringList args{QStringLiteral("read"), plist, QStringLiteral("CFBundleShortVersionString")};
+    const ProcessResult result = co_await processRunner().run(QStringLiteral("defaults"), args);
+    co_return result;
 }
 
 QCoro::Task<QString> getSingleSoftwareVersions()

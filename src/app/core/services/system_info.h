@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/json.h"
+#include "platform/process_runner.h"
 
 #include <QString>
 #include <optional>
@@ -30,6 +31,10 @@ QCoro::Task<Json> getSoftwareVersions();
 // The version of the named application ("Pro Tools", "Logic Pro", "Avid
 // Link"); none when its bundle is not installed.
 QCoro::Task<std::optional<QString>> installedAppVersion(QString appName);
+
+// The run of `defaults read <plist> CFBundleShortVersionString`: the
+// bundle's version is its output, trimmed; the caller judges a failure.
+QCoro::Task<ProcessResult> readBundleShortVersion(QString plist);
 
 // The folder that holds the application bundles ("/Applications").
 QString applicationsFolder();

@@ -90,6 +90,14 @@ QString stripFileExtension(const QString &name)
     return name.left(dot);
 }
 
+QString withoutTrailingSlashes(const QString &text)
+{
+    QString out = text;
+    while (out.endsWith(u'/'))
+        out.chop(1);
+    return out;
+}
+
 QString joinNameParts(const std::vector<std::optional<QString>> &parts)
 {
     QStringList kept;

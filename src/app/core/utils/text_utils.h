@@ -22,6 +22,10 @@ QString shortenStringBackward(const QString &text, int n);
 // The name without its last extension ("a.b.wav" -> "a.b", ".wav" -> "").
 QString stripFileExtension(const QString &name);
 
+// The text without the "/" at its end, however many ("http://a//" ->
+// "http://a").
+QString withoutTrailingSlashes(const QString &text);
+
 // Joins the parts with "_": absent and empty parts are skipped, each part is
 // trimmed of blanks and of "_" at its ends, a part equal to the one before it
 // is skipped, and runs of "_" become one.

@@ -55,6 +55,13 @@ TEST(TextUtilsTest, StripFileExtension)
     EXPECT_EQ(stripFileExtension(QStringLiteral(".wav")), QString());
 }
 
+TEST(TextUtilsTest, WithoutTrailingSlashes)
+{
+    EXPECT_EQ(withoutTrailingSlashes(QStringLiteral("http://a:1//")), QStringLiteral("http://a:1"));
+    EXPECT_EQ(withoutTrailingSlashes(QStringLiteral("http://a/b")), QStringLiteral("http://a/b"));
+    EXPECT_EQ(withoutTrailingSlashes(QStringLiteral("/")), QString());
+}
+
 TEST(TextUtilsTest, JoinNameParts)
 {
     EXPECT_EQ(joinNameParts({QStringLiteral("Song"), std::nullopt, QStringLiteral("_Mix_"),
