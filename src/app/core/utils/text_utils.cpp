@@ -129,6 +129,13 @@ QString joinNameParts(const std::vector<std::optional<QString>> &parts)
     return out;
 }
 
+QString withoutLineBreaks(QString text)
+{
+    text.remove(u'\n');
+    text.remove(u'\r');
+    return text;
+}
+
 QString truncateToUtf8Bytes(const QString &text, int n)
 {
     const QByteArray bytes = text.toUtf8();

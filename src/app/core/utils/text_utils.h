@@ -39,6 +39,9 @@ QString joinNameParts(const std::vector<std::optional<QString>> &parts);
 // 255 bytes, ending with the suffix.
 QString clampBounceName(const QString &name, const QString &suffix);
 
+// The text without its line feeds and carriage returns.
+QString withoutLineBreaks(QString text);
+
 // The longest start of the text whose UTF-8 form has at most n bytes and
 // ends on a whole character.
 QString truncateToUtf8Bytes(const QString &text, int n);

@@ -118,6 +118,12 @@ TEST(TextUtilsTest, TruncateToUtf8BytesKeepsWholeCharacters)
     EXPECT_EQ(truncateToUtf8Bytes(emoji, 3), QStringLiteral("x"));
 }
 
+TEST(TextUtilsTest, WithoutLineBreaks)
+{
+    EXPECT_EQ(withoutLineBreaks(QStringLiteral("Bus\r\n 1\n")), QStringLiteral("Bus 1"));
+    EXPECT_EQ(withoutLineBreaks(QStringLiteral("a\tb")), QStringLiteral("a\tb"));
+}
+
 TEST(TextUtilsTest, ImportOptionTextForms)
 {
     EXPECT_EQ(enumText(AudioOperation::copyAudio), QStringLiteral("AudioOperation.copyAudio"));
