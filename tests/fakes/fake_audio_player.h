@@ -15,30 +15,26 @@ class FakeAudioPlayer : public AudioPlayer {
 public:
     using AudioPlayer::AudioPlayer;
 
-    QCoro::Task<void> setSource(QString path) override
+    void setSource(const QString &path) override
     {
         calls << QStringLiteral("source ") + path;
         source = path;
         positionMs = 0;
-        co_return;
     }
-    QCoro::Task<void> seek(qint64 ms) override
+    void seek(qint64 ms) override
     {
         calls << QStringLiteral("seek %1").arg(ms);
         positionMs = ms;
-        co_return;
     }
-    QCoro::Task<void> resume() override
+    void resume() override
     {
         calls << QStringLiteral("resume");
         playing = true;
-        co_return;
     }
-    QCoro::Task<void> pause() override
+    void pause() override
     {
         calls << QStringLiteral("pause");
         playing = false;
-        co_return;
     }
     void stop() override
     {

@@ -14,30 +14,26 @@ class QtAudioPlayer : public AudioPlayer {
 public:
     using AudioPlayer::AudioPlayer;
 
-    QCoro::Task<void> setSource(QString path) override
+    void setSource(const QString &path) override
     {
         QMediaPlayer &p = player();
         p.stop();
         p.setSource(QUrl::fromLocalFile(path));
-        co_return;
     }
-    QCoro::Task<void> seek(qint64 positionMs) override
+    void seek(qint64 positionMs) override
     {
         if (m_player)
             m_player->setPosition(positionMs);
-        co_return;
     }
-    QCoro::Task<void> resume() override
+    void resume() override
     {
         if (m_player)
             m_player->play();
-        co_return;
     }
-    QCoro::Task<void> pause() override
+    void pause() override
     {
         if (m_player)
             m_player->pause();
-        co_return;
     }
     void stop() override
     {

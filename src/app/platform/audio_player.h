@@ -7,7 +7,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <qcoro/qcorotask.h>
 
 namespace velto {
 
@@ -17,10 +16,10 @@ public:
     using QObject::QObject;
 
     // Replaces what is playing with the file (stopped, at its start).
-    virtual QCoro::Task<void> setSource(QString path) = 0;
-    virtual QCoro::Task<void> seek(qint64 positionMs) = 0;
-    virtual QCoro::Task<void> resume() = 0;
-    virtual QCoro::Task<void> pause() = 0;
+    virtual void setSource(const QString &path) = 0;
+    virtual void seek(qint64 positionMs) = 0;
+    virtual void resume() = 0;
+    virtual void pause() = 0;
     virtual void stop() = 0;
     // None while no source is loaded.
     virtual std::optional<qint64> position() const = 0;

@@ -137,6 +137,26 @@ void InstrumentNotifier::removeInstrument(const QString &filePath)
     notify();
 }
 
+qsizetype InstrumentNotifier::indexOfTrack(quint64 key) const
+{
+    for (qsizetype i = 0; i < m_tracks.size(); ++i)
+        if (m_tracks[i].key() == key)
+            return i;
+    return -1;
+}
+
+const Instrument *InstrumentNotifier::track(quint64 key) const
+{
+    const qsizetype i = indexOfTrack(key);
+    return i < 0 ? nullptr : &m_tracks[i];
+}
+
+Instrument *InstrumentNotifier::track(quint64 key)
+{
+    const qsizetype i = indexOfTrack(key);
+    return i < 0 ? nullptr : &m_tracks[i];
+}
+
 void InstrumentNotifier::updateInstrument(const Instrument &track)
 {
     for (auto &t : m_tracks) {

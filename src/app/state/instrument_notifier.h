@@ -29,6 +29,12 @@ public:
     // The track list for in-place edits of a track's fields; call
     // updateInstrument or a whole-list operation afterwards to notify.
     InstrumentList &tracks() { return m_tracks; }
+    // The position of the track with the key in the list, or -1.
+    qsizetype indexOfTrack(quint64 key) const;
+    // The track with the key, or null. The pointer is good until the list
+    // changes.
+    const Instrument *track(quint64 key) const;
+    Instrument *track(quint64 key);
 
     // The text of a track's name field: what the user sees and edits, which
     // can differ from the name while they type. A track whose field was

@@ -1,6 +1,7 @@
 #include "core/daw/windows_to_close.h"
 
 #include "core/daw/scripts/pro_tools_io_scripts.h"
+#include "core/daw/scripts/pro_tools_window_scripts.h"
 #include "core/logging/log.h"
 #include "core/services/applescript_runner.h"
 #include "core/utils/errors.h"
@@ -12,11 +13,9 @@ namespace {
 QString dismissInProTools(const QString &window, const QString &button)
 {
     const QString w = appleScriptString(window);
-    return QStringLiteral("tell application \"System Events\"\n"
-                          "\ttell process \"Pro Tools\"\n"
-                          "\t\tif exists window ")
-           + w + QStringLiteral(" then\n\t\t\tclick button ") + appleScriptString(button) + QStringLiteral(" of window ")
-           + w + QStringLiteral("\n\t\tend if\n\tend tell\nend tell");
+    return scripts::inProToolsProcess(QStringLiteral("\t\tif exists window ") + w +
+                                      QStringLiteral(" then\n\t\t\tclick button ") + appleScriptString(button) +
+                                      QStringLiteral(" of window ") + w + QStringLiteral("\n\t\tend if\n"));
 }
 
 } // namespace
@@ -51,13 +50,9 @@ QStringList WindowsToClose::blockingNames(Daw daw) const
 QString WindowsToClose::proToolsWindowsScript()
 {
     // Titles may hold commas: the list is joined by the item separator.
-    return scripts::itemJoinHandler()
-           + QStringLiteral("tell application \"System Events\"\n"
-                            "\ttell process \"Pro Tools\"\n"
-                            "\t\tset windowNames to name of every window\n"
-                            "\tend tell\n"
-                            "end tell\n"
-                            "log (my veltoJoin(windowNames))");
+    return scripts::listJoinHandler() +
+           scripts::inProToolsProcess(QStringLiteral("\t\tset windowNames to name of every window\n")) +
+           QStringLiteral("\nlog (my veltoJoin(windowNames))");
 }
 
 QString WindowsToClose::logicDialogScript()

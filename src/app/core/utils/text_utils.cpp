@@ -90,6 +90,13 @@ QString stripFileExtension(const QString &name)
     return name.left(dot);
 }
 
+QString removeAudioExtensions(QString name)
+{
+    for (const char *extension : {".wav", ".mp3", ".aiff", ".aif"})
+        name.remove(QLatin1String(extension), Qt::CaseSensitive);
+    return name;
+}
+
 QString withoutTrailingSlashes(const QString &text)
 {
     QString out = text;
@@ -120,6 +127,13 @@ QString joinNameParts(const std::vector<std::optional<QString>> &parts)
         out.append(c);
     }
     return out;
+}
+
+QString withoutLineBreaks(QString text)
+{
+    text.remove(u'\n');
+    text.remove(u'\r');
+    return text;
 }
 
 QString truncateToUtf8Bytes(const QString &text, int n)

@@ -22,6 +22,10 @@ QString shortenStringBackward(const QString &text, int n);
 // The name without its last extension ("a.b.wav" -> "a.b", ".wav" -> "").
 QString stripFileExtension(const QString &name);
 
+// The name with every ".wav", ".mp3", ".aiff" and ".aif" taken out wherever
+// it occurs (case-sensitive; ".aiff" before ".aif", so "a.aiff" -> "a").
+QString removeAudioExtensions(QString name);
+
 // The text without the "/" at its end, however many ("http://a//" ->
 // "http://a").
 QString withoutTrailingSlashes(const QString &text);
@@ -34,6 +38,9 @@ QString joinNameParts(const std::vector<std::optional<QString>> &parts);
 // A bounce file name whose UTF-8 length plus 5 bytes (".aiff") stays within
 // 255 bytes, ending with the suffix.
 QString clampBounceName(const QString &name, const QString &suffix);
+
+// The text without its line feeds and carriage returns.
+QString withoutLineBreaks(QString text);
 
 // The longest start of the text whose UTF-8 form has at most n bytes and
 // ends on a whole character.

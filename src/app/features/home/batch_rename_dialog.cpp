@@ -180,10 +180,8 @@ QCoro::Task<void> batchRename(QWidget *context, StateContainer &state)
     QPointer<BatchRenameDialog> guard(dialog);
     if (navigator) {
         QPointer<Navigator> nav(navigator);
-        QObject::connect(dialog, &BatchRenameDialog::closed, navigator, [nav, guard] {
-            if (nav && guard && nav->top().widget == guard.data())
-                nav->pop();
-        });
+        QObject::connect(dialog, &BatchRenameDialog::closed, navigator,
+                         [nav, guard] { popIfTop(nav, guard.data()); });
         co_await navigator->showDialog(dialog, QStringLiteral("batchRename"));
         co_return;
     }

@@ -26,10 +26,8 @@ public:
     int mode() const { return m_mode; }
 
     QLineEdit *findField() const { return m_find; }
-    QLineEdit *replaceField() const { return m_replace; }
     QLineEdit *addField() const { return m_add; }
     QLineEdit *baseField() const { return m_base; }
-    QLineEdit *startField() const { return m_start; }
     QComboBox *positionPicker() const { return m_position; }
 
 signals:

@@ -26,12 +26,7 @@ void BatchRenameService::rename(Instrument &track, const QString &name)
     auto &holder = m_state.instrumentNotifierProvider();
     track.name = name;
     holder.setNameText(track, name);
-    for (const auto &t : std::as_const(holder).tracks()) {
-        if (t.key() == track.key()) {
-            holder.updateInstrument(track);
-            break;
-        }
-    }
+    holder.updateInstrument(track);
 }
 
 void BatchRenameService::applyReplace(InstrumentList &tracks, const QString &find, const QString &replacement)

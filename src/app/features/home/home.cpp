@@ -257,8 +257,6 @@ QCoro::Task<void> Home::getPreferences()
     } catch (const std::exception &e) {
         logDebug(QStringLiteral("Stored import settings unusable: ") + errorText(e));
     }
-    if (prefs::stored(prefs::currentVersion, store) != appVersion())
-        prefs::write(prefs::currentVersion, appVersion(), store);
     if (const auto done = prefs::stored(prefs::isPreferencesSetTest, store))
         m_firstRunSettingsDone = *done;
     else
@@ -283,7 +281,6 @@ QCoro::Task<void> Home::checkImport()
 
 QCoro::Task<void> Home::handleDrop(QStringList paths)
 {
-    QPointer<Home> self(this);
     auto &files = m_state.fileProvider();
     QSet<QString> listed;
     for (const auto &f : files.files())
@@ -359,20 +356,30 @@ void Home::scheduleRebuild()
 void Home::buildLanguageWarning()
 {
     const auto &warn = homeServices().shouldWarnProToolsNotEnglish;
-    if (!warn)
+    // A check under way shows its answer when it ends: no second one meanwhile.
+    if (!warn || m_languageCheckRunning)
         return;
+    m_languageCheckRunning = true;
+    spawnGuarded(checkLanguage(warn), QStringLiteral("Home.languageCheck"));
+}
+
+QCoro::Task<void> Home::checkLanguage(std::function<QCoro::Task<bool>()> warn)
+{
     QPointer<Home> self(this);
-    auto check = [self, warn]() -> QCoro::Task<void> {
-        bool show = false;
-        try {
-            show = co_await warn();
-        } catch (const std::exception &) {
-            show = false;
-        }
+    bool show = false;
+    try {
+        show = co_await warn();
+    } catch (const std::exception &) {
+        show = false;
+    } catch (...) {
         if (self)
-            self->m_languageWarning->setVisible(show);
-    };
-    spawnGuarded(check(), QStringLiteral("Home.languageCheck"));
+            m_languageCheckRunning = false;
+        throw;
+    }
+    if (!self)
+        co_return;
+    m_languageCheckRunning = false;
+    m_languageWarning->setVisible(show);
 }
 
 void Home::rebuildNow()

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <qcoro/qcorotask.h>
 
 class QLabel;
@@ -24,13 +25,10 @@ public:
     ~Home() override;
 
     bool isServerReady() const { return m_isServerReady; }
-    bool isDragOver() const { return m_isDragOver; }
-    bool firstRunSettingsDone() const { return m_firstRunSettingsDone; }
     WaveForms *waveForms() const { return m_waveForms; }
     QWidget *sessionChangedCard() const { return m_card; }
     QPushButton *importButton() const { return m_importButton; }
     QWidget *loadingIndicator() const { return m_loadingRow; }
-    QLabel *languageWarning() const { return m_languageWarning; }
 
     // The drop of these paths (files and folders).
     QCoro::Task<void> handleDrop(QStringList paths);
@@ -67,6 +65,7 @@ private:
     void scheduleRebuild();
     void layoutLayers();
     void buildLanguageWarning();
+    QCoro::Task<void> checkLanguage(std::function<QCoro::Task<bool>()> warn);
 
     StateContainer &m_state;
     bool m_needImportDialog;
@@ -74,6 +73,7 @@ private:
     bool m_isDragOver = false;
     bool m_firstRunSettingsDone = false;
     bool m_rebuildQueued = false;
+    bool m_languageCheckRunning = false;
     QWidget *m_placeholder;
     QWidget *m_center;
     QLabel *m_loading;

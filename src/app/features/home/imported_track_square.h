@@ -27,7 +27,6 @@ public:
     void refresh(const Instrument &track, const FactsContext &context, int windowWidth);
     WaveformScrubber *scrubber() const { return m_scrubber; }
     QToolButton *playButton() const { return m_play; }
-    QToolButton *expandButton() const { return m_expand; }
     QString factsText() const;
 
 protected:

@@ -26,7 +26,6 @@ public:
     void refresh(const Instrument &track, const FactsContext &context, const QList<InstrumentClass> &categories,
                  int windowWidth, const QString &nameText);
     NameField *nameField() const { return m_field; }
-    QLabel *nameLabel() const { return m_name; }
     QToolButton *moreButton() const { return m_more; }
     QString factsText() const;
 

@@ -24,19 +24,11 @@ QString &converterOverride()
     return path;
 }
 
-const Instrument *findTrack(const InstrumentNotifier &holder, quint64 key)
-{
-    for (const auto &t : holder.tracks())
-        if (t.key() == key)
-            return &t;
-    return nullptr;
-}
-
 // Runs the converter for one track and swaps the file on success.
 QCoro::Task<void> convertOne(StateContainer &state, quint64 key)
 {
     auto &tracks = state.instrumentNotifierProvider();
-    const Instrument *found = findTrack(tracks, key);
+    const Instrument *found = std::as_const(tracks).track(key);
     if (!found || !found->file)
         throw VeltoError(QStringLiteral("the track is no longer listed"));
     const QString path = fileDisplayPath(*found->file);
@@ -66,7 +58,7 @@ QCoro::Task<void> convertOne(StateContainer &state, quint64 key)
     if (!lines[1].contains(QStringLiteral("file://")))
         co_return; // declined: the track keeps its file and is offered again next time
 
-    const Instrument *current = findTrack(tracks, key);
+    const Instrument *current = std::as_const(tracks).track(key);
     if (!current)
         throw VeltoError(QStringLiteral("the track is no longer listed"));
     Instrument track = *current;

@@ -42,14 +42,6 @@ QString firstText(const Json &map, const char *key)
     return QString::fromStdString((*it)[0].get<std::string>()).toLower();
 }
 
-const Instrument *findTrack(const InstrumentNotifier &holder, quint64 key)
-{
-    for (const auto &t : holder.tracks())
-        if (t.key() == key)
-            return &t;
-    return nullptr;
-}
-
 QStringList categoryNamesWithTypes(const InstrumentClassList &categories)
 {
     QStringList names;
@@ -74,10 +66,7 @@ TrackClassifier::TrackClassifier(StateContainer &state, QObject *parent) : QObje
 QStringList TrackClassifier::fileTokens(const QString &displayName)
 {
     static const QRegularExpression separators(QStringLiteral("[_\\-\\s.]+"));
-    QString stem = displayName;
-    for (const char *ext : {".wav", ".mp3", ".aiff", ".aif"})
-        stem.remove(QString::fromLatin1(ext));
-    return stem.toLower().split(separators, Qt::SkipEmptyParts);
+    return removeAudioExtensions(displayName).toLower().split(separators, Qt::SkipEmptyParts);
 }
 
 std::optional<std::pair<int, int>> TrackClassifier::matchCustomType(const InstrumentClassList &categories,
@@ -157,16 +146,22 @@ void TrackClassifier::requestRun()
     });
 }
 
-bool TrackClassifier::hasUnlistedFiles() const
+QList<AudioFile> TrackClassifier::unlistedFiles() const
 {
     QSet<QString> owned;
     for (const auto &t : m_state.instrumentNotifierProvider().tracks())
         if (t.file)
             owned.insert(fileDisplayPath(*t.file));
-    for (const auto &f : m_state.fileProvider().files())
-        if (!owned.contains(fileDisplayPath(f)))
-            return true;
-    return false;
+    QList<AudioFile> unlisted;
+    QSet<QString> taken;
+    for (const auto &f : m_state.fileProvider().files()) {
+        const QString path = fileDisplayPath(f);
+        if (!owned.contains(path) && !taken.contains(path)) {
+            unlisted.append(f);
+            taken.insert(path);
+        }
+    }
+    return unlisted;
 }
 
 void TrackClassifier::release()
@@ -182,7 +177,7 @@ QCoro::Task<void> TrackClassifier::run()
         co_return;
     // A failed run still looks for files added meanwhile: every placeholder
     // it made owns its file, so a follow-up run only takes new files.
-    while (!m_running && hasUnlistedFiles()) {
+    while (!m_running && !unlistedFiles().isEmpty()) {
         try {
             co_await runOnce();
         } catch (const std::exception &e) {
@@ -198,22 +193,9 @@ QCoro::Task<void> TrackClassifier::run()
 QCoro::Task<void> TrackClassifier::runOnce()
 {
     auto &tracks = m_state.instrumentNotifierProvider();
-    auto &files = m_state.fileProvider();
     auto &flow = m_state.importStateFlowProvider();
 
-    QSet<QString> owned;
-    for (const auto &t : tracks.tracks())
-        if (t.file)
-            owned.insert(fileDisplayPath(*t.file));
-    QList<AudioFile> newFiles;
-    QSet<QString> taken;
-    for (const auto &f : files.files()) {
-        const QString path = fileDisplayPath(f);
-        if (!owned.contains(path) && !taken.contains(path)) {
-            newFiles.append(f);
-            taken.insert(path);
-        }
-    }
+    const QList<AudioFile> newFiles = unlistedFiles();
     if (newFiles.isEmpty())
         co_return;
 
@@ -308,7 +290,7 @@ QCoro::Task<TrackClassifier::Classified> TrackClassifier::classify(QString path,
 QCoro::Task<void> TrackClassifier::classifyPlaceholder(quint64 key, QString repetition)
 {
     auto &tracks = m_state.instrumentNotifierProvider();
-    const Instrument *placeholder = findTrack(tracks, key);
+    const Instrument *placeholder = std::as_const(tracks).track(key);
     if (!placeholder || !placeholder->file)
         co_return; // deleted by the user meanwhile
     const AudioFile file = *placeholder->file;
@@ -372,7 +354,7 @@ QCoro::Task<void> TrackClassifier::classifyPlaceholder(quint64 key, QString repe
     const QString daw = runningDawText(m_state.utilityStatesProvider().daw());
     const quint32 color = trackColor(categories, group, tracks.colorCodeSettings(), daw);
 
-    const Instrument *current = findTrack(tracks, key);
+    const Instrument *current = std::as_const(tracks).track(key);
     if (!current)
         co_return; // deleted while the request ran
     Instrument track = *current;
@@ -388,7 +370,7 @@ QCoro::Task<void> TrackClassifier::classifyPlaceholder(quint64 key, QString repe
     tracks.sortInstrumentsByListOfStrings(categoryNamesWithTypes(m_state.instrumentClassProvider().categories()));
 
     if (isSilentTrack(track)) {
-        if (const Instrument *sorted = findTrack(tracks, key)) {
+        if (const Instrument *sorted = std::as_const(tracks).track(key)) {
             Instrument silent = *sorted;
             silent.type = QStringLiteral("others");
             silent.name = silent.oldName;

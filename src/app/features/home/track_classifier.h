@@ -6,9 +6,11 @@
 // the run's report. One run at a time; files added meanwhile are taken by a
 // follow-up run.
 
+#include "core/models/audio_file.h"
 #include "core/models/instrument_class.h"
 #include "core/utils/json.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -70,7 +72,9 @@ private:
     QCoro::Task<void> runOnce();
     QCoro::Task<void> classifyPlaceholder(quint64 key, QString repetition);
     QCoro::Task<void> report();
-    bool hasUnlistedFiles() const;
+    // The files of the file list that no track owns yet, each path once, in
+    // list order.
+    QList<AudioFile> unlistedFiles() const;
 
     StateContainer &m_state;
     bool m_running = false;

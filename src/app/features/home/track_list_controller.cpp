@@ -52,19 +52,12 @@ TrackListController::~TrackListController()
 
 Instrument *TrackListController::track(quint64 key)
 {
-    for (auto &t : m_state.instrumentNotifierProvider().tracks())
-        if (t.key() == key)
-            return &t;
-    return nullptr;
+    return m_state.instrumentNotifierProvider().track(key);
 }
 
 int TrackListController::rowOf(quint64 key) const
 {
-    const auto &tracks = std::as_const(m_state.instrumentNotifierProvider()).tracks();
-    for (int i = 0; i < tracks.size(); ++i)
-        if (tracks[i].key() == key)
-            return i;
-    return -1;
+    return int(std::as_const(m_state.instrumentNotifierProvider()).indexOfTrack(key));
 }
 
 // --- selection --------------------------------------------------------------
@@ -152,14 +145,9 @@ QStringList TrackListController::menuLabels(int selectedCount)
 
 QString TrackListController::originalName(const QString &oldName, MenuOrigin origin)
 {
-    if (origin == MenuOrigin::rightClick) {
-        const int dot = oldName.lastIndexOf(u'.');
-        return dot < 0 ? oldName : oldName.left(dot);
-    }
-    QString name = oldName;
-    for (const char *ext : {".wav", ".mp3", ".aiff", ".aif"})
-        name.remove(QString::fromLatin1(ext), Qt::CaseSensitive);
-    return name;
+    if (origin == MenuOrigin::rightClick)
+        return stripFileExtension(oldName);
+    return removeAudioExtensions(oldName);
 }
 
 QCoro::Task<void> TrackListController::insertNaming(QString oldName, QString newName)
@@ -418,28 +406,30 @@ QCoro::Task<void> TrackListController::submitName(int row, QString text)
 
 // --- preview ------------------------------------------------------------------
 
-QCoro::Task<void> TrackListController::startPlayback(quint64 key)
+void TrackListController::startPlayback(quint64 key)
 {
+    // The player's reports run listeners at once, which may take this
+    // controller away.
     QPointer<TrackListController> self(this);
     const Instrument *t = track(key);
     if (!t || !t->file)
-        co_return;
+        return;
     const QString path = fileDisplayPath(*t->file);
     const double stored = t->playbackPositionMs.value_or(0);
-    co_await m_player.setSource(path);
+    m_player.setSource(path);
     const qint64 position = qRound64(stored);
     if (self && position > 0)
-        co_await m_player.seek(position);
+        m_player.seek(position);
     if (self)
-        co_await m_player.resume();
+        m_player.resume();
 }
 
-QCoro::Task<void> TrackListController::pausePlayback(quint64 key)
+void TrackListController::pausePlayback(quint64 key)
 {
     if (const auto position = m_player.position())
         if (Instrument *t = track(key))
             t->playbackPositionMs = double(*position);
-    co_await m_player.pause();
+    m_player.pause();
 }
 
 Instrument *TrackListController::previewTrack(int row)
@@ -464,9 +454,9 @@ QCoro::Task<void> TrackListController::togglePlay(int row)
     t.isplaying = !t.isplaying;
     if (t.isplaying) {
         t.isopened = true;
-        co_await startPlayback(key);
+        startPlayback(key);
     } else {
-        co_await pausePlayback(key);
+        pausePlayback(key);
     }
     if (!self)
         co_return;
@@ -487,9 +477,9 @@ QCoro::Task<void> TrackListController::toggleExpand(int row)
     t.isopened = !t.isopened;
     t.isplaying = t.isopened;
     if (t.isopened)
-        co_await startPlayback(key);
+        startPlayback(key);
     else
-        co_await pausePlayback(key);
+        pausePlayback(key);
     if (!self)
         co_return;
     for (auto &other : m_state.instrumentNotifierProvider().tracks()) {

@@ -77,8 +77,8 @@ public:
     // --- preview --------------------------------------------------------
     QCoro::Task<void> togglePlay(int row);
     QCoro::Task<void> toggleExpand(int row);
-    QCoro::Task<void> startPlayback(quint64 key);
-    QCoro::Task<void> pausePlayback(quint64 key);
+    void startPlayback(quint64 key);
+    void pausePlayback(quint64 key);
     // The scrubber's reports.
     void playbackFinished(quint64 key);
     void playbackSeeked(quint64 key, double positionMs);

@@ -196,7 +196,6 @@ void WaveForms::layoutRows()
 void WaveForms::updateStatus()
 {
     const auto &flow = m_state.importStateFlowProvider();
-    const auto &tracks = std::as_const(m_state.instrumentNotifierProvider()).tracks();
     const bool busy = flow.isClassifying() || flow.isConvertingToMono();
     m_statusSpinner->setVisible(busy);
     m_statusIcon->setVisible(!busy);
@@ -204,7 +203,6 @@ void WaveForms::updateStatus()
     const int h = 70;
     m_statusBar->setGeometry(8, height() - h - 8, width() - 16, h);
     m_statusBar->raise();
-    Q_UNUSED(tracks);
 }
 
 QString WaveForms::statusText() const

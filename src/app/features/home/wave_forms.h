@@ -38,7 +38,6 @@ public:
     QString statusText() const;
     // The row menu of the track at a global position; null when the track is gone.
     QMenu *openRowMenu(quint64 key, QPoint globalPosition, bool fromMoreButton);
-    QPointer<QMenu> lastMenu() const { return m_menu; }
     // Lays the rows out now instead of on the next turn of the event loop.
     void refreshNow();
 

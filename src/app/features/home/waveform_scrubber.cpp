@@ -1,6 +1,6 @@
 #include "features/home/waveform_scrubber.h"
 
-#include "core/utils/task_spawner.h"
+#include "features/home/track_tile_style.h"
 #include "platform/audio_player.h"
 
 #include <QMouseEvent>
@@ -11,9 +11,11 @@
 namespace velto {
 
 namespace {
-const QColor kDimWave(0xDC, 0xDC, 0xE6, 0xB0);
-const QColor kPlayedWave(0xFF, 0x6B, 0x3D);
-const QColor kPlayHead(0xFF, 0x45, 0x3A);
+// The tiles' colours: the dim wave in their text colour, the played part in
+// the primary colour, the play head in the warning colour.
+const QColor &kDimWave = track_tile::kNormalText;
+const QColor &kPlayedWave = track_tile::kPrimary;
+const QColor &kPlayHead = track_tile::kWarning;
 constexpr int kFrameMs = 16;
 } // namespace
 
@@ -26,12 +28,12 @@ WaveformScrubber::WaveformScrubber(AudioPlayer &player, Options options, QWidget
     m_positionMs = m_options.startPositionMs;
     m_ticker.setInterval(kFrameMs);
     connect(&m_ticker, &QTimer::timeout, this, &WaveformScrubber::onTick);
-    emitProgress();
+    updateProgress();
     connect(&m_player, &AudioPlayer::positionReported, this, [this](qint64 ms) {
         if (!m_options.playing || m_dragging || m_finished)
             return;
         m_positionMs = double(ms);
-        emitProgress();
+        updateProgress();
         if (m_awaitingFirstPosition) {
             m_awaitingFirstPosition = false;
             startTicker();
@@ -47,14 +49,13 @@ WaveformScrubber::WaveformScrubber(AudioPlayer &player, Options options, QWidget
 
 WaveformScrubber::~WaveformScrubber() { m_ticker.stop(); }
 
-void WaveformScrubber::emitProgress()
+void WaveformScrubber::updateProgress()
 {
     const double max = maxMs();
     const double p = max > 0 ? std::clamp(m_positionMs / max, 0.0, 1.0) : 0.0;
     if (p == m_progress)
         return;
     m_progress = p;
-    emit progressChanged(p);
     update();
 }
 
@@ -62,7 +63,7 @@ void WaveformScrubber::activate()
 {
     m_finished = false;
     m_positionMs = m_options.startPositionMs;
-    emitProgress();
+    updateProgress();
     m_awaitingFirstPosition = true;
     adoptPlayerDuration();
 }
@@ -73,7 +74,7 @@ void WaveformScrubber::adoptPlayerDuration()
     if (m_options.playing && duration && *duration > 0) {
         m_maxMs = double(*duration);
         if (!m_dragging && !m_finished)
-            emitProgress();
+            updateProgress();
     }
 }
 
@@ -92,12 +93,12 @@ void WaveformScrubber::tick(double elapsedMs)
     m_positionMs += elapsedMs;
     if (max > 0 && m_positionMs >= max) {
         m_positionMs = max;
-        emitProgress();
+        updateProgress();
         handleFinished();
         return;
     }
     m_positionMs = std::clamp(m_positionMs, 0.0, std::max(max, 0.0));
-    emitProgress();
+    updateProgress();
 }
 
 void WaveformScrubber::handleFinished()
@@ -151,7 +152,7 @@ void WaveformScrubber::setPlaying(bool playing)
         m_awaitingFirstPosition = false;
         stopTicker();
         m_positionMs = m_options.startPositionMs;
-        emitProgress();
+        updateProgress();
     }
 }
 
@@ -162,14 +163,8 @@ void WaveformScrubber::setStartPosition(double ms)
     m_options.startPositionMs = ms;
     if (!m_options.playing) {
         m_positionMs = ms;
-        emitProgress();
+        updateProgress();
     }
-}
-
-void WaveformScrubber::setCallbacks(std::function<void()> onFinished, std::function<void(double)> onSeek)
-{
-    m_options.onFinished = std::move(onFinished);
-    m_options.onSeek = std::move(onSeek);
 }
 
 double WaveformScrubber::fractionFromDx(double x) const
@@ -182,25 +177,19 @@ void WaveformScrubber::previewFraction(double f)
     m_finished = false;
     m_positionMs = maxMs() * f;
     m_progress = f;
-    emit progressChanged(f);
     update();
 }
 
 void WaveformScrubber::commitFraction(double f)
 {
-    m_finished = false;
-    m_positionMs = maxMs() * f;
-    m_progress = f;
-    emit progressChanged(f);
-    update();
-    const qint64 target = qRound64(m_positionMs);
-    spawnGuarded(m_player.seek(target), QStringLiteral("scrubber seek"));
+    previewFraction(f);
+    m_player.seek(qRound64(m_positionMs));
     if (m_options.playing) {
-        spawnGuarded(m_player.resume(), QStringLiteral("scrubber resume"));
+        m_player.resume();
         startTicker();
     } else {
         stopTicker();
-        spawnGuarded(m_player.pause(), QStringLiteral("scrubber pause"));
+        m_player.pause();
     }
     if (m_options.onSeek)
         m_options.onSeek(m_positionMs);

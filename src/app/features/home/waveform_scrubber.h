@@ -38,20 +38,14 @@ public:
     void setDuration(double seconds);
     void setPlaying(bool playing);
     void setStartPosition(double ms);
-    void setCallbacks(std::function<void()> onFinished, std::function<void(double)> onSeek);
 
     double progress() const { return m_progress; }
-    double positionMs() const { return m_positionMs; }
     double maxMs() const { return m_maxMs > 0 ? m_maxMs : m_options.durationSec * 1000; }
-    bool isFinished() const { return m_finished; }
     bool isTicking() const { return m_ticker.isActive(); }
     // Advances as the frame ticker does after `elapsedMs` since the last frame.
     void tick(double elapsedMs);
 
     QSize sizeHint() const override { return {m_options.width, m_options.height}; }
-
-signals:
-    void progressChanged(double progress);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -61,7 +55,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void emitProgress();
+    void updateProgress();
     void activate();
     void adoptPlayerDuration();
     void onTick();

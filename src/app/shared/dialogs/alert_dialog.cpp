@@ -17,13 +17,6 @@ namespace velto {
 namespace {
 constexpr int kRadius = 14;
 
-// Pops the route when the dialog is on top.
-void popIfTop(const QPointer<Navigator> &navigator, QWidget *dialog, const QVariant &value)
-{
-    if (navigator && navigator->top().widget == dialog)
-        navigator->pop(value);
-}
-
 // Closes a pop-up when its backdrop (not the dialog) is clicked.
 class BackdropDismiss : public QObject {
 public:
@@ -38,7 +31,7 @@ protected:
         if (event->type() == QEvent::MouseButtonRelease && watched == m_dialog->parentWidget()) {
             const auto *mouse = static_cast<QMouseEvent *>(event);
             if (!m_dialog->geometry().contains(mouse->position().toPoint()))
-                popIfTop(m_navigator, m_dialog, {});
+                popIfTop(m_navigator, m_dialog);
             return true;
         }
         return false;

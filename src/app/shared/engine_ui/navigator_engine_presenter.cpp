@@ -12,17 +12,6 @@
 
 namespace velto {
 
-namespace {
-
-// Pops the dialog's route when it is the top one.
-void popIfTop(const QPointer<Navigator> &navigator, QWidget *dialog)
-{
-    if (navigator && navigator->top().widget == dialog)
-        navigator->pop();
-}
-
-} // namespace
-
 NavigatorEnginePresenter::NavigatorEnginePresenter(std::function<Navigator *()> navigator)
     : m_navigator(navigator ? std::move(navigator) : std::function<Navigator *()>(rootNavigator))
 {
@@ -76,14 +65,10 @@ QCoro::Task<bool> NavigatorEnginePresenter::showErrorPanel(QString title, QStrin
     if (!navigator)
         co_return false;
     auto *panel = new ErrorPanel(title, line);
-    QObject::connect(panel, &ErrorPanel::retryRequested, panel, [navigator, panel] {
-        if (navigator && navigator->top().widget == panel)
-            navigator->pop(true);
-    });
-    QObject::connect(panel, &ErrorPanel::cancelRequested, panel, [navigator, panel] {
-        if (navigator && navigator->top().widget == panel)
-            navigator->pop(false);
-    });
+    QObject::connect(panel, &ErrorPanel::retryRequested, panel,
+                     [navigator, panel] { popIfTop(navigator, panel, true); });
+    QObject::connect(panel, &ErrorPanel::cancelRequested, panel,
+                     [navigator, panel] { popIfTop(navigator, panel, false); });
     const QVariant answer = co_await navigator->showDialog(panel, QStringLiteral("errorPanel"));
     co_return answer.toBool();
 }

@@ -24,6 +24,12 @@ QCoro::Task<QVariant> awaitCompletion(std::shared_ptr<RouteCompletion> completio
 Navigator *rootNavigator() { return rootRef(); }
 void setRootNavigator(Navigator *navigator) { rootRef() = navigator; }
 
+void popIfTop(Navigator *navigator, const QWidget *widget, const QVariant &value)
+{
+    if (navigator && widget && navigator->top().widget == widget)
+        navigator->pop(value);
+}
+
 Navigator::Navigator(QWidget *parent) : QWidget(parent)
 {
     m_pages = new QStackedLayout(this);
@@ -133,15 +139,6 @@ void Navigator::replaceTop(QWidget *page, const QString &name)
     if (!m_routes.isEmpty())
         removeTop({});
     add(page, name, false);
-}
-
-bool Navigator::holds(const QWidget *widget) const
-{
-    for (const Route &r : m_routes)
-        for (const QWidget *w = widget; w; w = w->parentWidget())
-            if (w == r.widget)
-                return true;
-    return false;
 }
 
 Navigator *Navigator::of(const QWidget *widget)

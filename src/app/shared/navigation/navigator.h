@@ -71,8 +71,6 @@ public:
     void replaceAll(QWidget *page, const QString &name = {});
     // Puts the page in place of the top route.
     void replaceTop(QWidget *page, const QString &name = {});
-    // Whether the widget is (inside) one of this navigator's routes.
-    bool holds(const QWidget *widget) const;
 
     // The nearest navigator that holds the widget; null when none does.
     static Navigator *of(const QWidget *widget);
@@ -116,5 +114,9 @@ private:
 // view exists.
 Navigator *rootNavigator();
 void setRootNavigator(Navigator *navigator);
+
+// Pops the top route with the value when the widget is that route (a dialog
+// closing itself); nothing happens when another route is on top.
+void popIfTop(Navigator *navigator, const QWidget *widget, const QVariant &value = {});
 
 } // namespace velto

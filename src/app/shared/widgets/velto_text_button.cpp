@@ -80,14 +80,6 @@ void VeltoTextButton::setVariant(VeltoTextButtonVariant variant)
     update();
 }
 
-void VeltoTextButton::setLabel(const QString &label)
-{
-    m_options.label = label;
-    setText(label);
-    updateGeometry();
-    update();
-}
-
 QFont VeltoTextButton::labelFont() const
 {
     QFont f = font();

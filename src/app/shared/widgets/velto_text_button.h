@@ -61,7 +61,6 @@ public:
     bool reacts() const { return m_options.variant != VeltoTextButtonVariant::disabled; }
     // Changes the look; a button made disabled stops reacting, and back.
     void setVariant(VeltoTextButtonVariant variant);
-    void setLabel(const QString &label);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

@@ -55,6 +55,15 @@ TEST(TextUtilsTest, StripFileExtension)
     EXPECT_EQ(stripFileExtension(QStringLiteral(".wav")), QString());
 }
 
+TEST(TextUtilsTest, RemoveAudioExtensions)
+{
+    EXPECT_EQ(removeAudioExtensions(QStringLiteral("Kick.wav")), QStringLiteral("Kick"));
+    EXPECT_EQ(removeAudioExtensions(QStringLiteral("Pad.aiff")), QStringLiteral("Pad"));
+    EXPECT_EQ(removeAudioExtensions(QStringLiteral("Pad.aif")), QStringLiteral("Pad"));
+    EXPECT_EQ(removeAudioExtensions(QStringLiteral("a.mp3.wav.take")), QStringLiteral("a.take"));
+    EXPECT_EQ(removeAudioExtensions(QStringLiteral("Kick.WAV")), QStringLiteral("Kick.WAV"));
+}
+
 TEST(TextUtilsTest, WithoutTrailingSlashes)
 {
     EXPECT_EQ(withoutTrailingSlashes(QStringLiteral("http://a:1//")), QStringLiteral("http://a:1"));
@@ -107,6 +116,12 @@ TEST(TextUtilsTest, TruncateToUtf8BytesKeepsWholeCharacters)
     // A character outside the basic plane (4 bytes) is dropped whole.
     const QString emoji = QStringLiteral("x") + QString::fromUcs4(U"\U0001F3B8");
     EXPECT_EQ(truncateToUtf8Bytes(emoji, 3), QStringLiteral("x"));
+}
+
+TEST(TextUtilsTest, WithoutLineBreaks)
+{
+    EXPECT_EQ(withoutLineBreaks(QStringLiteral("Bus\r\n 1\n")), QStringLiteral("Bus 1"));
+    EXPECT_EQ(withoutLineBreaks(QStringLiteral("a\tb")), QStringLiteral("a\tb"));
 }
 
 TEST(TextUtilsTest, ImportOptionTextForms)

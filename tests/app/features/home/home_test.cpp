@@ -151,6 +151,45 @@ TEST_F(HomeTest, LoadingUntilTheLocalServerAnswersThenTheImportButton)
     EXPECT_EQ(probes, 3);
 }
 
+TEST_F(HomeTest, OneLanguageCheckAtATimeAndItsAnswerShowsTheWarning)
+{
+    runner->answer = [](const QString &, const QStringList &) {
+        ProcessResult r;
+        r.exitCode = 0;
+        return r;
+    };
+    // Shared with the checks: one may still wait when the test ends.
+    auto checks = std::make_shared<int>(0);
+    auto answer = std::make_shared<bool>(false);
+    HomeServices withCheck = services;
+    withCheck.shouldWarnProToolsNotEnglish = [checks, answer]() -> QCoro::Task<bool> {
+        ++*checks;
+        while (!*answer)
+            co_await delay(1000);
+        co_return true;
+    };
+    setHomeServices(withCheck);
+    auto home = makeHome();
+    ASSERT_TRUE(waitUntil([&] { return home->isServerReady(); }));
+    home->rebuildNow();
+    home->rebuildNow();
+    home->rebuildNow();
+    EXPECT_EQ(*checks, 1);
+    QLabel *warning = nullptr;
+    for (auto *label : home->findChildren<QLabel *>())
+        if (label->text().startsWith("Kestro requires Pro Tools"))
+            warning = label;
+    ASSERT_NE(warning, nullptr);
+    EXPECT_TRUE(warning->isHidden());
+    *answer = true;
+    ASSERT_TRUE(waitUntil([&] { return !warning->isHidden(); }));
+    // Once it has answered, a later rebuild checks again.
+    EXPECT_TRUE(waitUntil([&] {
+        home->rebuildNow();
+        return *checks >= 2;
+    }));
+}
+
 TEST_F(HomeTest, FolderDropAddsAudioAtAnyDepthOnceAndOpensTheSettingsOnce)
 {
     QTemporaryDir dir;

@@ -395,8 +395,4 @@ QCoro::Task<PrintBounceResult> LogicAutomations::bounceWithoutMaster(ExportDataM
 
 QCoro::Task<TrackList> LogicAutomations::getSelectedTracks() { co_return co_await getSelectedLogicTracks(); }
 
-QCoro::Task<TrackList> LogicAutomations::getAllTracks() { co_return co_await getAllLogicTracks(); }
-
-QCoro::Task<int> LogicAutomations::getDefaultSampleRate() { co_return co_await getLogicDefaultSampleRate(); }
-
 } // namespace velto

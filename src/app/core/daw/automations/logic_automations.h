@@ -32,8 +32,6 @@ public:
     QCoro::Task<PrintBounceResult> bounceMix(ExportDataModel exportData, PrintModel print, StopToken stop) override;
 
     QCoro::Task<TrackList> getSelectedTracks() override;
-    QCoro::Task<TrackList> getAllTracks();
-    QCoro::Task<int> getDefaultSampleRate();
 
     // The formats of a print with the master: the export data's own
     // formats (the first without a suffix unless usePrefixSampleRate is on),

@@ -3,6 +3,7 @@
 #include "core/daw/logic/logic_print_steps.h"
 #include "core/daw/logic/logic_process.h"
 #include "core/daw/scripts/logic_window_scripts.h"
+#include "core/daw/scripts/pro_tools_bounce_scripts.h"
 #include "core/logging/log.h"
 #include "core/utils/delay.h"
 #include "core/utils/task_spawner.h"
@@ -13,16 +14,9 @@ namespace {
 
 int flag(bool value) { return value ? 1 : 0; }
 
-// Runs a script whose answer is not read.
-QCoro::Task<void> runUnread(QString script)
-{
-    const ScriptResult unused = co_await runLogicScript(std::move(script));
-    Q_UNUSED(unused);
-}
-
 void startUnread(const QString &script, const QString &where)
 {
-    spawnGuarded(runUnread(script), where);
+    spawnGuarded(runLogicScriptUnread(script), where);
 }
 
 constexpr int kBounceFirstLookMs = 2000;
@@ -36,7 +30,7 @@ QCoro::Task<void> openBouncePcm(ExportDataModel perFormat)
     const QString script = scripts::buildOpenBouncePcmScript(
         scripts::logicMethodItem(perFormat.method), flag(perFormat.bounceSecondCyclePass),
         flag(perFormat.includeAudioTail), scripts::logicNormalizeItem(perFormat.normalize));
-    co_await runUnread(script);
+    co_await runLogicScriptUnread(script);
 }
 
 QCoro::Task<void> setPcmParams(ExportDataModel perFormat, Channel channel)
@@ -49,20 +43,20 @@ QCoro::Task<void> setPcmParams(ExportDataModel perFormat, Channel channel)
         scripts::logicFileTypeText(perFormat.audioFormat), scripts::logicBitDepthText(perFormat.bitDepth),
         scripts::logicSampleRateText(perFormat.sampleRate), scripts::logicChannelFormatText(channel),
         flag(perFormat.addToProject));
-    co_await runUnread(script);
+    co_await runLogicScriptUnread(script);
 }
 
 QCoro::Task<void> setMp3Parameters(MP3Quality quality)
 {
     const auto [stereo, mono] = scripts::logicMp3BitRates(quality);
     const QString script = scripts::buildSetMp3ParametersScript(mono, stereo);
-    co_await runUnread(script);
+    co_await runLogicScriptUnread(script);
 }
 
 QCoro::Task<void> startBounce(QString fileName, QString folder)
 {
     const QString script = scripts::buildStartBounceScript(fileName, folder);
-    co_await runUnread(script);
+    co_await runLogicScriptUnread(script);
 }
 
 QCoro::Task<LogicBounceEnd> checkIfBounceIsDone(StopToken stop, int limitMs)
@@ -74,7 +68,7 @@ QCoro::Task<LogicBounceEnd> checkIfBounceIsDone(StopToken stop, int limitMs)
         if (stop.stop_requested())
             co_return LogicBounceEnd::cancelled;
         const ScriptResult r = co_await runLogicScript(probe);
-        if (!r.stderrText.contains(scripts::kLogicBouncingMarker))
+        if (!r.stderrText.contains(QStringView(scripts::kBouncingMarker)))
             co_return LogicBounceEnd::done;
         if (waited >= limitMs)
             co_return LogicBounceEnd::timeLimit;
@@ -86,19 +80,19 @@ QCoro::Task<LogicBounceEnd> checkIfBounceIsDone(StopToken stop, int limitMs)
 QCoro::Task<void> setClickStripMuted(bool muted)
 {
     const QString script = scripts::buildClickStripMuteScript(muted);
-    co_await runUnread(script);
+    co_await runLogicScriptUnread(script);
 }
 
 QCoro::Task<void> deselectAll()
 {
     const QString script = scripts::logicDeselectAllScript();
-    co_await runUnread(script);
+    co_await runLogicScriptUnread(script);
 }
 
 QCoro::Task<void> selectTracks(QStringList names)
 {
     const QString script = scripts::buildSelectTracksScript(names);
-    co_await runUnread(script);
+    co_await runLogicScriptUnread(script);
 }
 
 void openExportMulti() { startUnread(scripts::logicOpenExportMultiScript(), QStringLiteral("openExportMulti")); }

@@ -6,6 +6,7 @@
 // selected tracks. Script failures are not read: a failed script does not
 // stop the print (a bounce that was not written shows as a missing file).
 
+#include "core/daw/pro_tools/bounce_completion.h"
 #include "core/models/export_data_model.h"
 #include "core/models/print_model.h"
 #include "core/utils/stop_token.h"
@@ -17,7 +18,7 @@
 namespace velto {
 
 // The longest a Logic bounce is waited for, as a Pro Tools real-time bounce.
-inline constexpr int kLogicBounceLimitMs = 7'200'000;
+inline constexpr int kLogicBounceLimitMs = kOnlineBounceLimitMs;
 
 // Opens the Bounce window with the range (see openBounceWithRange) and sets
 // its destination, mode, second-cycle pass, audio tail and normalize.

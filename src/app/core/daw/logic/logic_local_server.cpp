@@ -11,14 +11,6 @@ namespace {
 
 const QString kCurl = QStringLiteral("curl");
 
-QString textEntry(const Json &j, const char *key)
-{
-    const auto it = j.find(key);
-    if (it == j.end() || it->is_null())
-        return {};
-    return textOf(*it);
-}
-
 } // namespace
 
 QString textOf(const Json &value)
@@ -28,6 +20,14 @@ QString textOf(const Json &value)
     return json::dump(value);
 }
 
+QString entryText(const Json &object, const char *key)
+{
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null())
+        return {};
+    return textOf(*it);
+}
+
 LogicTimeSelection LogicTimeSelection::fromJson(const Json &j)
 {
     LogicTimeSelection s;
@@ -35,10 +35,10 @@ LogicTimeSelection LogicTimeSelection::fromJson(const Json &j)
         return s;
     const auto cycle = j.find("cycle");
     s.cycle = cycle != j.end() && cycle->is_boolean() && cycle->get<bool>();
-    s.start = textEntry(j, "start");
-    s.end = textEntry(j, "end");
-    s.sessionStart = textEntry(j, "sessionStart");
-    s.sessionEnd = textEntry(j, "sessionEnd");
+    s.start = entryText(j, "start");
+    s.end = entryText(j, "end");
+    s.sessionStart = entryText(j, "sessionStart");
+    s.sessionEnd = entryText(j, "sessionEnd");
     return s;
 }
 

@@ -34,6 +34,8 @@ struct LogicTimeSelection {
 // The text form of a JSON value as the server's fields are shown: strings
 // as they are, anything else in its JSON form ("null", "3", "true").
 QString textOf(const Json &value);
+// The text form of the entry `key` of `object`; "" when it is missing or null.
+QString entryText(const Json &object, const char *key);
 
 // The argument list of `curl` for one request: "-s", "--max-time", the
 // limit, "-X", the method, the JSON body when given, "-w" with a line break

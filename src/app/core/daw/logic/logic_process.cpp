@@ -94,6 +94,12 @@ QCoro::Task<ScriptResult> runLogicScript(QString script, std::optional<std::chro
     co_return *result;
 }
 
+QCoro::Task<void> runLogicScriptUnread(QString script)
+{
+    const ScriptResult unused = co_await runLogicScript(std::move(script));
+    Q_UNUSED(unused);
+}
+
 QCoro::Task<bool> checkLogicRunning()
 {
     const QString script = QStringLiteral("tell application \"System Events\"\n"

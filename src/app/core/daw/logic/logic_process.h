@@ -35,6 +35,8 @@ QString scriptForLogicProcess(const QString &script, const QString &processName)
 // TimeoutError; without one it waits as long as the script runs.
 QCoro::Task<ScriptResult> runLogicScript(QString script,
                                          std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+// Runs a Logic script (without a limit) whose answer is not read.
+QCoro::Task<void> runLogicScriptUnread(QString script);
 
 // The text as an AppleScript string literal (quotes included).
 inline QString quotedAppleScript(const QString &text) { return appleScriptString(text); }

@@ -17,8 +17,6 @@ namespace velto {
 
 namespace {
 
-const QString kNotFound = QStringLiteral("Not Found");
-
 // The object elements of `key` when the reply is an object holding a list
 // there; none otherwise.
 std::optional<std::vector<Json>> objectsUnder(const Json &reply, const char *key)
@@ -35,20 +33,13 @@ std::optional<std::vector<Json>> objectsUnder(const Json &reply, const char *key
     return out;
 }
 
-// The entry's text form; "" when it is missing or null.
-QString entryText(const Json &strip, const char *key)
-{
-    const auto it = strip.find(key);
-    return it == strip.end() || it->is_null() ? QString() : textOf(*it);
-}
-
 QString ioText(const Json &strip, const char *key)
 {
     const auto it = strip.find(key);
     if (it == strip.end() || it->is_null())
-        return kNotFound;
+        return kLogicIoNotFound;
     const QString value = textOf(*it);
-    return value.isEmpty() ? kNotFound : value;
+    return value.isEmpty() ? kLogicIoNotFound : value;
 }
 
 bool usedStrip(const Json &strip, const QString &name)
@@ -64,8 +55,8 @@ TrackModel logicTrack(int position, const QString &name, const Json *strip, bool
     return TrackModel({.id = QString::number(position),
                        .name = name,
                        .type = TrackType::audio,
-                       .input = strip ? ioText(*strip, "input") : kNotFound,
-                       .output = strip ? ioText(*strip, "output") : kNotFound,
+                       .input = strip ? ioText(*strip, "input") : kLogicIoNotFound,
+                       .output = strip ? ioText(*strip, "output") : kLogicIoNotFound,
                        .color = kLogicTrackColor,
                        .selected = false,
                        .isExportable = exportable,

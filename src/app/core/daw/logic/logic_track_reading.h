@@ -18,6 +18,8 @@ namespace velto {
 
 // Every Logic track has this colour; none is read from Logic.
 inline constexpr quint32 kLogicTrackColor = 0xFF2196F3;
+// The input or output of a Logic track whose mixer strip does not name one.
+inline const QString kLogicIoNotFound = QStringLiteral("Not Found");
 
 // The row names of a "/track_rows" reply: the text forms of the "name"
 // entries of the object elements of "rows" ("null" when missing); none

@@ -3,6 +3,7 @@
 #include "core/daw/daw_window_operations.h"
 #include "core/daw/engine_presenter.h"
 #include "core/daw/logic/logic_process.h"
+#include "core/daw/logic/logic_track_reading.h"
 #include "core/daw/pro_tools/pro_tools_language.h"
 #include "core/daw/pro_tools/pro_tools_session_ops.h"
 #include "core/daw/scripts/io_setup_scripts.h"
@@ -179,12 +180,11 @@ RouteOutputList activeDestinations(const QStringList &titles, const QString &typ
 
 RouteOutputList logicExportDestinations(const TrackList &tracks)
 {
-    const QString notFound = QStringLiteral("Not Found");
     RouteOutputList collected;
     for (const TrackModel &track : tracks) {
-        if (track.input != notFound)
+        if (track.input != kLogicIoNotFound)
             collected.append(RouteOutput(track.input, QStringLiteral("bus")));
-        if (track.output != notFound)
+        if (track.output != kLogicIoNotFound)
             collected.append(RouteOutput(track.output, QStringLiteral("bus")));
     }
     std::stable_sort(collected.begin(), collected.end(),
@@ -289,7 +289,7 @@ QCoro::Task<RouteOutputList> getOutputsExport(EnginePresenter *presenter)
             const ScriptResult r = co_await runReading(scripts::ioSetupExportScript());
             if (r.exitCode != 0 && r.stderrText.isEmpty())
                 throw VeltoError(QStringLiteral("AppleScript execution failed: ") + r.stderrText);
-            const QStringList parts = r.stderrText.split(scripts::kExportListMarker);
+            const QStringList parts = r.stderrText.split(scripts::kIoListMarker);
             RouteOutputList outputs;
             for (const RouteOutput &route :
                  activeDestinations(requireList(parts.at(0), QStringLiteral("export outputs")), QStringLiteral("out")))

@@ -128,17 +128,10 @@ qint64 _matchingSize(const QString &folder, const QString &prefix)
 QCoro::Task<bool> waitForBounceFileStable(QString folder, QString prefix, int timeoutMs)
 {
     const int readings = (timeoutMs + kBounceStableReadingMs - 1) / kBounceStableReadingMs;
-    qint64 previous = -1;
-    int stable = 0;
+    SizeSettling settling;
     for (int i = 0; i < readings; ++i) {
-        const qint64 size = _matchingSize(folder, prefix);
-        if (size > 0 && size == previous) {
-            if (++stable >= 2)
-                co_return true;
-        } else {
-            stable = 0;
-        }
-        previous = size;
+        if (settling.add(_matchingSize(folder, prefix)))
+            co_return true;
         co_await delay(kBounceStableReadingMs);
     }
     co_return false;

@@ -51,6 +51,23 @@ std::optional<int> _parseBounceRemainingSeconds(const QString &text);
 // `prefix`; 0 when the folder is missing or unreadable.
 qint64 _matchingSize(const QString &folder, const QString &prefix);
 
+// Three equal readings in a row above 0 make a settled size.
+class SizeSettling {
+public:
+    // Takes the next reading; true once the size has settled.
+    bool add(qint64 size)
+    {
+        const bool same = size > 0 && size == m_previous;
+        m_equal = same ? m_equal + 1 : 0;
+        m_previous = size;
+        return m_equal >= 2;
+    }
+
+private:
+    qint64 m_previous = -1;
+    int m_equal = 0;
+};
+
 // Reads `_matchingSize` every 300 ms; true once three readings in a row are
 // equal and above 0, false when `timeoutMs` passed first.
 QCoro::Task<bool> waitForBounceFileStable(QString folder, QString prefix,

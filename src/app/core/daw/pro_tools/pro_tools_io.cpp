@@ -5,6 +5,7 @@
 #include "core/logging/log.h"
 #include "core/services/applescript_runner.h"
 #include "core/utils/errors.h"
+#include "core/utils/text_utils.h"
 #include "platform/notifications.h"
 
 #include <QHash>
@@ -24,13 +25,6 @@ const QString kBusReadBody = QStringLiteral(
 
 // Id of the desktop notification that says a dialog blocked the bus read.
 constexpr int kBusReadNotificationId = 4002;
-
-QString withoutLineBreaks(QString text)
-{
-    text.remove(u'\r');
-    text.remove(u'\n');
-    return text;
-}
 
 QStringList items(const QString &list)
 {

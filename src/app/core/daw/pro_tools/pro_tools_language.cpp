@@ -30,11 +30,8 @@ QCoro::Task<ProcessResult> runDefaults(QStringList args)
 QCoro::Task<bool> isProToolsRunning()
 {
     try {
-        QStringList args{QStringLiteral("Pro Tools")};
-        const ProcessResult r = co_await processRunner().run(QStringLiteral("pgrep"), args);
-        if (r.failedToStart)
-            throw VeltoError(QStringLiteral("Could not run pgrep: ") + r.errorString);
-        co_return !r.stdoutText().trimmed().isEmpty();
+        const bool running = co_await MacDawDetectionService::_isProcessRunning(QStringLiteral("Pro Tools"));
+        co_return running;
     } catch (const std::exception &e) {
         logDebug(QStringLiteral("isProToolsRunning failed: ") + errorText(e));
     }

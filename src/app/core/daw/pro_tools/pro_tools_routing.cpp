@@ -10,6 +10,7 @@
 #include "core/services/applescript_runner.h"
 #include "core/utils/delay.h"
 #include "core/utils/errors.h"
+#include "core/utils/text_utils.h"
 
 #include <algorithm>
 
@@ -20,13 +21,6 @@ namespace {
 QString pointText(ScreenPoint p) { return QStringLiteral("(%1, %2)").arg(p.first).arg(p.second); }
 
 QString quoted(const QString &text) { return u'"' + text + u'"'; }
-
-QString withoutLineBreaks(QString text)
-{
-    text.remove(u'\n');
-    text.remove(u'\r');
-    return text;
-}
 
 } // namespace
 

@@ -16,7 +16,6 @@ namespace velto {
 namespace {
 
 constexpr int kSetStripRetryMs = 10'000;
-const QString kActivateProTools = QStringLiteral("tell application \"Pro Tools\" to activate\n");
 const QString kOpenStripWindow =
     QStringLiteral("\t\t\tclick menu item \"Strip Silence\" of menu \"Edit\" of menu bar item \"Edit\" of menu bar 1\n");
 const QString kClickStrip = QStringLiteral("\t\tclick button \"Strip\" of window \"Strip Silence\"\n");
@@ -58,29 +57,32 @@ QString activateApplicationScript(const QString &applicationName)
 
 QString stripSilenceOpenScript()
 {
-    return kActivateProTools + inProToolsProcess(QStringLiteral("\t\tif not (exists window \"Strip Silence\") then\n") +
-                                                 kOpenStripWindow + QStringLiteral("\t\tend if\n"));
+    return activateProTools() +
+           inProToolsProcess(QStringLiteral("\t\tif not (exists window \"Strip Silence\") then\n") + kOpenStripWindow +
+                             QStringLiteral("\t\tend if\n"));
 }
 
 QString stripSilenceStripScript()
 {
-    return kActivateProTools + inProToolsProcess(QStringLiteral("\t\tif not (exists window \"Strip Silence\") then\n") +
-                                                 kOpenStripWindow + QStringLiteral("\t\tend if\n") + kClickStrip);
+    return activateProTools() +
+           inProToolsProcess(QStringLiteral("\t\tif not (exists window \"Strip Silence\") then\n") + kOpenStripWindow +
+                             QStringLiteral("\t\tend if\n") + kClickStrip);
 }
 
 // Only takes the window away: a click on "Strip" here would strip whatever
 // is selected once more.
 QString closeStripSilenceScript()
 {
-    return kActivateProTools + inProToolsProcess(QStringLiteral("\t\tif (exists window \"Strip Silence\") then\n") +
-                                                 kOpenStripWindow + QStringLiteral("\t\tend if\n"));
+    return activateProTools() +
+           inProToolsProcess(QStringLiteral("\t\tif (exists window \"Strip Silence\") then\n") + kOpenStripWindow +
+                             QStringLiteral("\t\tend if\n"));
 }
 
 QString tracksToWindowScript()
 {
-    return kActivateProTools + inProToolsProcess(QStringLiteral("\t\tkey code 0 using {option down}\n"
-                                                                "\t\tkey code 125 using {control down, option down, "
-                                                                "command down}\n"));
+    return activateProTools() + inProToolsProcess(QStringLiteral("\t\tkey code 0 using {option down}\n"
+                                                                 "\t\tkey code 125 using {control down, option down, "
+                                                                 "command down}\n"));
 }
 
 QString newSessionScript() { return inProToolsProcess(fileMenu(QStringLiteral("New..."))); }
@@ -160,12 +162,6 @@ QCoro::Task<void> externalStripSilence(PTSLApi &repository)
         logDebug(r.stdoutText);
     }
 }
-
-QCoro::Task<void> closeStripSilence() { co_await runIgnored(scripts::closeStripSilenceScript()); }
-QCoro::Task<void> tracksToWindow() { co_await runIgnored(scripts::tracksToWindowScript()); }
-QCoro::Task<void> setTrackHeight(int steps) { co_await runIgnored(scripts::trackHeightScript(steps)); }
-QCoro::Task<void> newSession() { co_await runIgnored(scripts::newSessionScript()); }
-QCoro::Task<void> closeSession() { co_await runIgnored(scripts::closeSessionScript()); }
 
 int getNumberOfRoutesThatContainString(const RouteOutputList &routes, const QString &text)
 {

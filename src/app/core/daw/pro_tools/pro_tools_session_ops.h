@@ -37,15 +37,6 @@ QCoro::Task<void> stripSilence(QStringList importTrackNames, PTSLApi &repository
 // Strips each track selected in Pro Tools with the values the Strip Silence
 // window already holds. Fails when the selection cannot be read.
 QCoro::Task<void> externalStripSilence(PTSLApi &repository);
-// Closes the Strip Silence window when it is open.
-QCoro::Task<void> closeStripSilence();
-// Option+A, then Control+Option+Command+Down: fit the tracks to the window.
-QCoro::Task<void> tracksToWindow();
-QCoro::Task<void> setTrackHeight(int steps);
-// File > "New..." (Pro Tools is not activated first).
-QCoro::Task<void> newSession();
-// File > "Close Session", "Save" on the save prompt, then File > "New...".
-QCoro::Task<void> closeSession();
 
 // Among the routes before the first whose display name equals `text`, the
 // number whose display name starts with it; without an exact match, all
@@ -55,9 +46,13 @@ int getNumberOfRoutesThatContainString(const RouteOutputList &routes, const QStr
 namespace scripts {
 QString stripSilenceOpenScript();
 QString stripSilenceStripScript();
+// Closes the Strip Silence window when it is open.
 QString closeStripSilenceScript();
+// Option+A, then Control+Option+Command+Down: fit the tracks to the window.
 QString tracksToWindowScript();
+// File > "New..." (Pro Tools is not activated first).
 QString newSessionScript();
+// File > "Close Session", "Save" on the save prompt, then File > "New...".
 QString closeSessionScript();
 QString activateApplicationScript(const QString &applicationName);
 } // namespace scripts

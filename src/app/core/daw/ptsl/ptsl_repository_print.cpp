@@ -92,22 +92,6 @@ QCoro::Task<void> runOnlineExportMix(std::shared_ptr<PtslClient> client, QString
     outcome->finish();
 }
 
-// Three equal readings in a row above 0 make a settled size.
-class SizeSettling {
-public:
-    bool add(qint64 size)
-    {
-        const bool same = size > 0 && size == m_previous;
-        m_equal = same ? m_equal + 1 : 0;
-        m_previous = size;
-        return m_equal >= 2;
-    }
-
-private:
-    qint64 m_previous = -1;
-    int m_equal = 0;
-};
-
 // Puts back the selection read before the print when timeline recall is on.
 QCoro::Task<void> restoreSelection(PTSLRepository &repository, bool recall, Json selection)
 {
@@ -344,11 +328,6 @@ QCoro::Task<PrintBounceResult> PTSLRepository::exportMix(ExportDataModel exportD
 
         QList<BounceJob> jobs;
         if (!print.format.individualTracks) {
-            if (stop.stop_requested()) {
-                logDebug(QStringLiteral("Bounce cancelled — skipping ") + print.name);
-                result.ending = Ending::cancelled;
-                co_return result;
-            }
             logDebug(QStringLiteral("trackNames: ") + trackNames.join(QStringLiteral(", ")));
             BounceJob job;
             job.stateNames = trackNames;

@@ -79,7 +79,7 @@ QString ioSetupExportScript()
 {
     return listJoinHandler() +
            inProToolsProcess(kOpenWithFallback + kReadOutputs + QStringLiteral("\t\tlog ") +
-                             appleScriptString(kExportListMarker) + u'\n' + kReadBuses + kClickOk);
+                             appleScriptString(kIoListMarker) + u'\n' + kReadBuses + kClickOk);
 }
 
 QString getIOLogicScript(const QString &localServerUrl)
@@ -139,7 +139,10 @@ QString getIOLogicScript(const QString &localServerUrl)
                "\t\t\t\tend repeat\n"
                "\t\t\tend if\n"
                "\t\tend try\n"
-               "\t\tlog \"@@OUTS@@\"\n"
+               "\t\tlog ") +
+           appleScriptString(kLogicOutsMarker) +
+           QStringLiteral(
+               "\n"
                "\t\ttry\n"
                "\t\t\tset outMenu to menu 1 of (first UI element of outputMenu whose title is \"Output\")\n"
                "\t\t\trepeat with m in menu items of outMenu\n"

@@ -9,8 +9,7 @@
 // whole and a list that arrives broken is noticed. They only build text.
 namespace velto::scripts {
 
-// Between the two lists of the export reading.
-inline const QString kExportListMarker = QStringLiteral("@@@Velto@@@");
+// Between the two lists of the export reading: kIoListMarker.
 // Logic Pro: buses before it, outputs after it.
 inline const QString kLogicOutsMarker = QStringLiteral("@@OUTS@@");
 

@@ -1,5 +1,6 @@
 #include "core/daw/scripts/logic_window_scripts.h"
 
+#include "core/daw/scripts/pro_tools_bounce_scripts.h"
 #include "core/daw/scripts/pro_tools_io_scripts.h"
 #include "core/services/applescript_runner.h"
 
@@ -96,7 +97,7 @@ std::pair<QString, QString> logicMp3BitRates(MP3Quality quality)
 
 QString logicSelectedTracksScript()
 {
-    return itemJoinHandler() + systemEvents(text(kFindTrackList) + text(R"(		try
+    return listJoinHandler() + systemEvents(text(kFindTrackList) + text(R"(		try
 			log (my veltoJoin(description of text field 1 of every UI element of trackList))
 			log (my veltoJoin(selected of every UI element of trackList))
 		end try
@@ -277,9 +278,9 @@ QString logicBounceProbeScript()
 {
     return systemEvents(text(R"(		try
 			set bounceProgress to first window whose name contains "Logic Pro"
-			log "@@@BOUNCING@@@"
+			log )") + appleScriptString(QString::fromUtf16(kBouncingMarker)) + text(R"(
 		on error
-			log "@@@DONE@@@"
+			log )") + appleScriptString(QString::fromUtf16(kBounceDoneMarker)) + text(R"(
 		end try
 )"));
 }
@@ -383,7 +384,7 @@ QString buildSelectTracksScript(const QStringList &names)
 			delay 0.1
 		end repeat
 )");
-    return itemJoinHandler() + text(kActivate) + text("delay 0.1\n") + systemEvents(body);
+    return listJoinHandler() + text(kActivate) + text("delay 0.1\n") + systemEvents(body);
 }
 
 QString logicOpenExportMultiScript()

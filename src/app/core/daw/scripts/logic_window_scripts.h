@@ -27,7 +27,7 @@ QString logicChannelFormatText(Channel channel); // "Interleaved", "Split"
 std::pair<QString, QString> logicMp3BitRates(MP3Quality quality);
 
 // Logs two lists of the Tracks area, joined by the unit separator (see
-// itemJoinHandler): the track names, then their selected flags.
+// listJoinHandler): the track names, then their selected flags.
 QString logicSelectedTracksScript();
 
 // Opens File > Project Settings > Audio…, logs the sample-rate pop-up's
@@ -50,11 +50,11 @@ QString buildSetMp3ParametersScript(const QString &monoRate, const QString &ster
 // the go-to sheet and starts the bounce.
 QString buildStartBounceScript(const QString &fileName, const QString &folder);
 
-// One look at Logic's windows during a bounce: logs "@@@BOUNCING@@@" while
-// a window whose name contains "Logic Pro" is there, "@@@DONE@@@" once the
+// One look at Logic's windows during a bounce: logs kBouncingMarker
+// ("@@@BOUNCING@@@", pro_tools_bounce_scripts.h) while a window whose name
+// contains "Logic Pro" is there, kBounceDoneMarker ("@@@DONE@@@") once the
 // lookup fails.
 QString logicBounceProbeScript();
-inline const QString kLogicBouncingMarker = QStringLiteral("@@@BOUNCING@@@");
 
 // Sets the mute button of the mixer's Click strip on (true) or off.
 QString buildClickStripMuteScript(bool muted);

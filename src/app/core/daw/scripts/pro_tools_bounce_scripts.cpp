@@ -1,11 +1,14 @@
 #include "core/daw/scripts/pro_tools_bounce_scripts.h"
 
 #include "core/daw/scripts/pro_tools_window_scripts.h"
+#include "core/services/applescript_runner.h"
 
 namespace velto::scripts {
 
 QString bounceScanScript()
 {
+    const QString bouncing = appleScriptString(QString::fromUtf16(kBouncingMarker));
+    const QString done = appleScriptString(QString::fromUtf16(kBounceDoneMarker));
     // Names and values that cannot be read count as empty.
     return inProToolsProcess(QStringLiteral(
         "\t\tset foundText to \"\"\n"
@@ -44,17 +47,16 @@ QString bounceScanScript()
         "\t\t\tend if\n"
         "\t\tend repeat\n"
         "\t\tif found then\n"
-        "\t\t\tlog \"@@@BOUNCING@@@\" & foundText\n"
+        "\t\t\tlog ") + bouncing + QStringLiteral(" & foundText\n"
         "\t\telse\n"
-        "\t\t\tlog \"@@@DONE@@@\"\n"
+        "\t\t\tlog ") + done + QStringLiteral("\n"
         "\t\tend if\n"));
 }
 
 QString stopBounceScript()
 {
-    return QStringLiteral("tell application \"Pro Tools\" to activate\n"
-                          "delay 0.15\n"
-                          "tell application \"System Events\" to key code 53");
+    return activateProTools() + QStringLiteral("delay 0.15\n"
+                                               "tell application \"System Events\" to key code 53");
 }
 
 QString buildConfirmMp3MetadataScript()

@@ -7,9 +7,10 @@
 // answers the metadata prompt of an MP3 bounce.
 namespace velto::scripts {
 
-// Marks a scan that found a bounce window; the window's texts follow it.
+// Marks a scan that found a bounce window (in Pro Tools, the window's texts
+// follow it); Logic's bounce probe logs it too.
 inline constexpr char16_t kBouncingMarker[] = u"@@@BOUNCING@@@";
-// Marks a scan that found no bounce window.
+// Marks a scan that found no bounce window, in Pro Tools and in Logic.
 inline constexpr char16_t kBounceDoneMarker[] = u"@@@DONE@@@";
 
 // Looks through Pro Tools' windows other than Edit and Mix for static texts

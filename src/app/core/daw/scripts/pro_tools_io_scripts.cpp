@@ -7,8 +7,6 @@ namespace velto::scripts {
 
 namespace {
 
-const QString kJoinHandler = listJoinHandler();
-
 // Turns on View > Edit Window Views > I/O when it is off, then names the
 // Edit window `editWindow`.
 const QString kIoViewAndEditWindow = QStringLiteral(
@@ -20,12 +18,6 @@ const QString kIoViewAndEditWindow = QStringLiteral(
     "\t\tend try\n"
     "\t\tif ioMark is not \"\u2713\" then click ioItem\n"
     "\t\tset editWindow to first window whose title contains \"Edit: \"\n");
-
-} // namespace
-
-const QString &itemJoinHandler() { return kJoinHandler; }
-
-namespace {
 
 QString logList(const QString &expression)
 {
@@ -62,7 +54,7 @@ QString listJoinHandler()
 QString folderInputsScript()
 {
     const QString strips = QStringLiteral("(every group of editWindow whose ") + endsWith(kRoutingFolderSuffix) + u')';
-    return kJoinHandler +
+    return listJoinHandler() +
            inProToolsProcess(kIoViewAndEditWindow + logList(QStringLiteral("title of ") + strips) + logMarker() +
                              logList(QStringLiteral("value of pop up button 1 of group \"Audio IO\" of ") + strips));
 }
@@ -72,7 +64,7 @@ QString ioScrapeScript()
     const QString strips = QStringLiteral("(every group of editWindow whose ") + endsWith(kRoutingFolderSuffix) +
                            QStringLiteral(" or ") + endsWith(kAudioTrackSuffix) + QStringLiteral(" or ") +
                            endsWith(kAuxTrackSuffix) + u')';
-    return kJoinHandler +
+    return listJoinHandler() +
            inProToolsProcess(kIoViewAndEditWindow + logList(QStringLiteral("title of ") + strips) + logMarker() +
                              logList(QStringLiteral("title of pop up button 1 of group \"Audio IO\" of ") + strips) +
                              logMarker() +

@@ -14,18 +14,14 @@ inline const QString kIoListMarker = QStringLiteral("@@@Velto@@@");
 // or bus name can hold (names may hold commas and blanks).
 inline constexpr QChar kIoItemSeparator = QChar(0x1F);
 
-// The AppleScript handler `veltoJoin(theItems)`: the items as one text
-// joined by the item separator (an item that is no text stays empty).
-// Scripts that log a list put it before their body.
-const QString &itemJoinHandler();
-
 inline const QString kRoutingFolderSuffix = QStringLiteral(" - Routing Folder Track ");
 inline const QString kAudioTrackSuffix = QStringLiteral(" - Audio Track ");
 inline const QString kAuxTrackSuffix = QStringLiteral(" - Aux Track ");
 
-// The handler `veltoJoin(list)`: the items as text joined with the item
-// separator; an item that cannot be read as text stays empty, so lists keep
-// lining up by index. Goes at the top of a script.
+// The AppleScript handler `veltoJoin(theItems)`: the items as one text
+// joined by the item separator; an item that cannot be read as text stays
+// empty, so lists keep lining up by index. Scripts that log a list put it
+// before their body.
 QString listJoinHandler();
 
 // Logs the titles of the routing-folder strips, the marker, and the value of

@@ -22,7 +22,7 @@ QString colorPaletteCellScript(int row, int column, const QString &localServerBa
 {
     const QString r = QString::number(row);
     const QString c = QString::number(column);
-    return QStringLiteral("tell application \"Pro Tools\" to activate\n") +
+    return activateProTools() +
            inProToolsProcess(QStringLiteral("\t\tif not (exists window \"Color Palette\") then\n"
                                             "\t\t\tclick menu item \"Color Palette\" of menu 1 of menu bar item "
                                             "\"Window\" of menu bar 1\n"

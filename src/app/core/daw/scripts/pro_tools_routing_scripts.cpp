@@ -2,12 +2,11 @@
 
 #include "core/daw/scripts/pro_tools_window_scripts.h"
 #include "core/services/applescript_runner.h"
+#include "core/utils/text_utils.h"
 
 namespace velto::scripts {
 
 namespace {
-
-const QString kActivate = QStringLiteral("tell application \"Pro Tools\" to activate\n");
 
 // Checks every 0.5 s until the menu bar exists, at most `tries` times.
 QString waitForMenuBar(int tries)
@@ -33,13 +32,6 @@ const QString kDismissScrollDialogs = QStringLiteral(
     "\t\t\tend try\n"
     "\t\tend repeat\n");
 
-QString withoutLineBreaks(QString text)
-{
-    text.remove(u'\n');
-    text.remove(u'\r');
-    return text;
-}
-
 const QString kViewMenu = QStringLiteral("menu \"View\" of menu bar item \"View\" of menu bar 1");
 
 } // namespace
@@ -49,7 +41,7 @@ QString dismissScrollToTrackDialogScript() { return inProToolsProcess(kDismissSc
 QString disableIndexViewScript()
 {
     const QString item = QStringLiteral("menu item \"Track Number\" of ") + kViewMenu;
-    return inProToolsProcess(waitForMenuBar(20)) + u'\n' + kActivate + QStringLiteral("delay 0.3\n") +
+    return inProToolsProcess(waitForMenuBar(20)) + u'\n' + activateProTools() + QStringLiteral("delay 0.3\n") +
            inProToolsProcess(
                QStringLiteral("\t\ttry\n"
                               "\t\t\tset markChar to value of attribute \"AXMenuItemMarkChar\" of ") +
@@ -81,7 +73,7 @@ QString goToTrackScript(const QString &trackName)
 {
     const QString name = appleScriptString(withoutLineBreaks(trackName));
     const QString item = QStringLiteral("menu item \"Scroll to Track...\" of menu \"Track\" of menu bar item \"Track\" of menu bar 1");
-    return kActivate + QStringLiteral("delay 0.5\n") +
+    return activateProTools() + QStringLiteral("delay 0.5\n") +
            inProToolsProcess(
                waitForMenuBar(30) + kDismissScrollDialogs + QStringLiteral("\t\tset trackName to ") + name +
                QStringLiteral("\n"
@@ -127,7 +119,7 @@ QString goToTrackScript(const QString &trackName)
 
 QString routingButtonPositionScript(const QString &trackName)
 {
-    return kActivate + QStringLiteral("delay 0.5\n") +
+    return activateProTools() + QStringLiteral("delay 0.5\n") +
            inProToolsProcess(
                waitForMenuBar(30) + QStringLiteral("\t\tset trackName to ") + appleScriptString(trackName) +
                QStringLiteral(
@@ -170,7 +162,7 @@ QString setIOViewScript()
     const QString clicks = QStringLiteral("\t\t\tclick ") + views +
                            QStringLiteral("\n\t\t\tdelay 0.5\n\t\t\tclick menu item \"I/O\" of menu 1 of ") + views +
                            QStringLiteral("\n\t\t\tdelay 0.3\n");
-    return inProToolsProcess(waitForMenuBar(30)) + u'\n' + kActivate + QStringLiteral("delay 0.5\n") +
+    return inProToolsProcess(waitForMenuBar(30)) + u'\n' + activateProTools() + QStringLiteral("delay 0.5\n") +
            inProToolsProcess(QStringLiteral("\t\ttry\n") + clicks +
                              QStringLiteral("\t\t\tlog \"I/O view enabled successfully\"\n"
                                             "\t\ton error\n"
@@ -187,7 +179,7 @@ QString setIOViewScript()
 
 QString buildPerformRouteSelectionScript(const QString &routeText, const QString &localServerUrl)
 {
-    return kActivate +
+    return activateProTools() +
            inProToolsProcess(
                QStringLiteral("\t\tset routeText to ") + appleScriptString(routeText) +
                QStringLiteral("\n"

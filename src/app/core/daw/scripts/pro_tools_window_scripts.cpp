@@ -39,9 +39,11 @@ QString inProToolsProcess(const QString &body)
                           "end tell");
 }
 
+QString activateProTools() { return QStringLiteral("tell application \"Pro Tools\" to activate\n"); }
+
 QString trackHeightScript(int steps)
 {
-    return QStringLiteral("tell application \"Pro Tools\" to activate\n") +
+    return activateProTools() +
            inProToolsProcess(QStringLiteral("\t\trepeat 8 times\n") + arrowPresses(125) +
                              QStringLiteral("\t\tend repeat\n"
                                             "\t\tdelay 0.1\n"

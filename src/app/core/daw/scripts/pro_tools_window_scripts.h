@@ -10,6 +10,9 @@ namespace velto::scripts {
 // Events" / tell process "Pro Tools".
 QString inProToolsProcess(const QString &body);
 
+// The line that brings Pro Tools to the front, with its line break.
+QString activateProTools();
+
 // Brings the Edit window's track height to the bottom of its range (8 ×
 // Control+Option+Down), then `steps` × Control+Option+Up.
 QString trackHeightScript(int steps);

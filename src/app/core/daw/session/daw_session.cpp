@@ -1,5 +1,6 @@
 #include "core/daw/session/daw_session.h"
 
+#include "core/daw/logic/logic_local_server.h"
 #include "core/daw/logic/logic_process.h"
 #include "core/daw/ptsl/ptsl_client.h"
 #include "core/daw/ptsl/ptsl_repository.h"
@@ -16,16 +17,6 @@ namespace {
 
 const QString kExecutionError = QStringLiteral("execution error");
 
-QString textForm(const Json &info, const char *key)
-{
-    const auto it = info.find(key);
-    if (it == info.end() || it->is_null())
-        return {};
-    if (it->is_string())
-        return QString::fromStdString(it->get<std::string>());
-    return json::dump(*it);
-}
-
 QString cleanedTitle(QString errorText)
 {
     errorText.remove(QStringLiteral(" - Tracks"));
@@ -39,11 +30,6 @@ QString cleanedTitle(QString errorText)
 QCoro::Task<void> closeClient(std::shared_ptr<PtslClient> client)
 {
     co_await client->close();
-}
-
-QCoro::Task<void> runUnawaited(QString script)
-{
-    co_await runLogicScript(std::move(script));
 }
 
 } // namespace
@@ -101,8 +87,8 @@ QCoro::Task<Json> getProToolsSessionInfo()
         co_await registration._connect();
         Json info = co_await client->getSessionInfo();
         result = std::move(info);
-        result["sample_rate"] = sampleRateFromText(textForm(result, "sample_rate"));
-        result["bit_depth"] = bitDepthFromText(textForm(result, "bit_depth"));
+        result["sample_rate"] = sampleRateFromText(entryText(result, "sample_rate"));
+        result["bit_depth"] = bitDepthFromText(entryText(result, "bit_depth"));
     } catch (const std::exception &e) {
         timedOut = dynamic_cast<const TimeoutError *>(&e) != nullptr;
         logDebug(QStringLiteral("getProToolsSessionInfo failed: ") + errorText(e));
@@ -169,7 +155,7 @@ QCoro::Task<void> newLogicSession()
         if (r.ok())
             break;
     }
-    spawnGuarded(runUnawaited(QStringLiteral(
+    spawnGuarded(runLogicScriptUnread(QStringLiteral(
                      "tell application \"System Events\"\n"
                      "\ttell process \"Logic Pro\"\n"
                      "\t\tclick UI element \"New\" of menu \"File\" of menu bar item \"File\" of menu bar 1\n"

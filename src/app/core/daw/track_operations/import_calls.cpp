@@ -22,7 +22,7 @@ QString thresholdParameter(double threshold)
 {
     if (const auto whole = json::integerOf(threshold))
         return QString::number(*whole);
-    const double fallback = prefs::stripThresholdLogic.absent.value_or(-80.0);
+    const double fallback = prefs::initial(prefs::stripThresholdLogic);
     logDebug(QStringLiteral("Strip threshold %1 cannot be sent; using %2").arg(threshold).arg(fallback));
     return QString::number(qint64(fallback));
 }

@@ -215,8 +215,6 @@ QCoro::Task<void> importTypeGroup(BatchRun &run, PTSLApi &ptsl, QString destinat
             co_return;
         }
         run.result.renamed.append(newNames);
-        if (chain && !newNames.isEmpty())
-            run.lastTrackOf.insert(destination, newNames.last().newName);
     } catch (const std::exception &e) {
         run.result.failures.append(ImportGroupError{groupName, errorText(e)});
     }

@@ -603,10 +603,8 @@ QCoro::Task<void> showZaridoFilesystem(StateContainer &state)
     if (!navigator)
         co_return;
     auto *dialog = new ZaridoFilesystemDialog(state, token);
-    QObject::connect(dialog, &ZaridoFilesystemDialog::closeRequested, dialog, [navigator, dialog] {
-        if (navigator && navigator->top().widget == dialog)
-            navigator->pop();
-    });
+    QObject::connect(dialog, &ZaridoFilesystemDialog::closeRequested, dialog,
+                     [navigator, dialog] { popIfTop(navigator, dialog); });
     co_await showPopup(navigator, dialog, QStringLiteral("zaridoFilesystem"), true);
 }
 

@@ -243,13 +243,13 @@ TEST_F(OutputsReadingTest, ExportReadingsKeepToProTools)
 
     utility.setCurrentDaw(Daw::protools);
     const QString answer = counted({QStringLiteral("Out 1 Active. "), QStringLiteral("Out 2 Inactive. ")}) +
-                           scripts::kExportListMarker + u'\n' + counted({QStringLiteral("Bus, A Active. ")});
-    tools.answer(kOsascript, {scripts::kExportListMarker}, {}, answer, 1);
+                           scripts::kIoListMarker + u'\n' + counted({QStringLiteral("Bus, A Active. ")});
+    tools.answer(kOsascript, {scripts::kIoListMarker}, {}, answer, 1);
     runTask(getOutputsExport(nullptr, utility, routing));
     EXPECT_EQ(routing.exportOutputs(), (RouteOutputList{out("Out 1"), bus("Bus, A")}));
 
     tools.clearRules();
-    tools.answer(kOsascript, {scripts::kExportListMarker}, {}, {}, 1);
+    tools.answer(kOsascript, {scripts::kIoListMarker}, {}, {}, 1);
     presenter.errorAnswers = {false};
     runTask(getOutputsExport(&presenter, utility, routing));
     EXPECT_TRUE(routing.exportOutputs().isEmpty());
