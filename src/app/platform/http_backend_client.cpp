@@ -423,7 +423,7 @@ BackendAuthError HttpBackendClient::authError(const Reply &reply)
     for (const char *key : {"msg", "message", "error_description", "error"}) {
         if (data->is_object() && data->contains(key)) {
             const Json &v = (*data)[key];
-            message = v.is_string() ? QString::fromStdString(v.get<std::string>()) : json::dump(v);
+            message = json::textOf(v);
             if (!message.isEmpty())
                 break;
         }

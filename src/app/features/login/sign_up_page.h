@@ -29,7 +29,6 @@ public:
     LoginTextField *firstName() const { return m_first; }
     LoginTextField *lastName() const { return m_last; }
     LoginTextField *email() const { return m_email; }
-    const Json &dynamicComponents() const { return m_dynamic; }
 
     bool validateFields();
     // "Sign Up with Email".

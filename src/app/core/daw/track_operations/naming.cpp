@@ -1,6 +1,7 @@
 #include "core/daw/track_operations/naming.h"
 
 #include "core/logging/log.h"
+#include "core/utils/text_utils.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -15,9 +16,7 @@ namespace {
 // "_", "-" and ".".
 QStringList fileTokens(const AudioFile &file)
 {
-    QString name = fileDisplayName(file).toLower();
-    for (const char *extension : {".wav", ".mp3", ".aiff", ".aif"})
-        name.remove(QLatin1String(extension));
+    const QString name = removeAudioExtensions(fileDisplayName(file).toLower());
     static const QRegularExpression separators(QStringLiteral("[\\s_\\-.]+"));
     return name.split(separators, Qt::SkipEmptyParts);
 }

@@ -77,8 +77,8 @@ TEST_F(PtslExportMixTest, MissingSettingsAreNullAndEncodingOptionsFollowTheVideo
 TEST_F(PtslExportMixTest, ATimeoutOnOutputSendsNothingMore)
 {
     connectClient();
-    setDelayPace(0.00001); // 3600 s -> 36 ms
-    fake.delay("ExportMix", 1000, 1);
+    setDelayPace(0.00001); // 3600 s -> the 1 s floor of a paced limit
+    fake.delay("ExportMix", 2500, 1);
     const ExportMixOutcome outcome = exportMix(outputSource, settings());
 
     EXPECT_EQ(outcome.status, ExportMixOutcome::Status::timedOut);
