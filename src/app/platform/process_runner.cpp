@@ -82,11 +82,11 @@ QCoro::Task<ProcessResult> QtProcessRunner::run(QString program, QStringList arg
     // Wait for the start to be settled either way: a program that cannot be
     // run goes from Starting back to NotRunning with FailedToStart.
     process->start(program, arguments);
-    const std::function<bool()> notEnded = [&mark] {
+    while (process->state() == QProcess::Starting) {
+        ProcessStartSettled settled(process.get());
+        co_await settled;
         mark.throwIfEnded();
-        return true;
-    };
-    co_await awaitStartSettled(process.get(), notEnded);
+    }
     if (process->error() == QProcess::FailedToStart) {
         result.failedToStart = true;
         result.errorString = process->errorString();

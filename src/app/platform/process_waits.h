@@ -6,9 +6,7 @@
 #include <QTimer>
 
 #include <coroutine>
-#include <functional>
 #include <memory>
-#include <qcoro/qcorotask.h>
 
 namespace velto {
 
@@ -77,19 +75,6 @@ public:
     }
     void await_resume() const noexcept {}
 };
-
-// Waits until a child's start is settled: started, or failed (a program that
-// cannot be run goes from Starting back to NotRunning). `stillWanted` is asked
-// before each look at the child and may throw; false ends the wait, as for a
-// caller whose child may be gone meanwhile. Pass it as a named local: GCC 12
-// destroys a closure built in the co_await expression twice.
-inline QCoro::Task<void> awaitStartSettled(QProcess *process, std::function<bool()> stillWanted)
-{
-    while (stillWanted() && process->state() == QProcess::Starting) {
-        ProcessStartSettled settled(process);
-        co_await settled;
-    }
-}
 
 // Resumes once a running child has finished, or at the limit. Gives true when
 // the child is no longer running.

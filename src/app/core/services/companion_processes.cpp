@@ -129,9 +129,11 @@ QCoro::Task<bool> CompanionProcesses::startServer(QString version)
     m_launch = launch;
 
     process->start(path, QStringList{});
-    // The child is looked at only while this object and the launch still own it.
-    const std::function<bool()> owned = [&self, &launch] { return self && launch->process; };
-    co_await awaitStartSettled(process, owned);
+    // Settled either way: a program that cannot run goes back to NotRunning.
+    while (self && launch->process && process->state() == QProcess::Starting) {
+        ProcessStartSettled settled(process);
+        co_await settled;
+    }
     if (!self || !launch->process)
         co_return false;
     if (process->error() == QProcess::FailedToStart) {
