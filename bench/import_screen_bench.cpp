@@ -10,7 +10,7 @@
 #include "core/repositories/local_server_address.h"
 #include "core/repositories/local_server_repository.h"
 #include "fakes/fake_local_server.h"
-#include "features/home/wave_forms.h"
+#include "features/import/screen/wave_forms.h"
 #include "state/file_notifier.h"
 #include "state/import_state_flow_notifier.h"
 #include "state/instrument_class_notifier.h"

@@ -3,7 +3,7 @@
 // application's entry. A second launch hands its link to the running
 // program, asks it to show its window and ends.
 
-#include "app_main.h"
+#include "root/app_main.h"
 #include "platform/analytics_client.h"
 #include "platform/deep_link_stream.h"
 #include "platform/guarded_application.h"

@@ -5,7 +5,7 @@
 
 #include "core/models/daw.h"
 #include "core/repositories/local_server_address.h"
-#include "features/home/import_page.h"
+#include "features/import/screen/import_page.h"
 #include "fakes/fake_audio_player.h"
 #include "fakes/fake_local_server.h"
 #include "fakes/scripted_process_runner.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/daw/settings_persistence.h"
+#include "core/daw/stored_settings/settings_persistence.h"
 #include "platform/preference_store.h"
 
 namespace velto {

@@ -7,7 +7,7 @@
 #include "features/export/zarido/zarido_projects.h"
 #include "features/export/zarido/zarido_token.h"
 #include "features/shell/module_navigation.h"
-#include "my_app.h"
+#include "root/my_app.h"
 #include "platform/backend_client.h"
 #include "platform/deep_link_stream.h"
 #include "platform/http_backend_client.h"

@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 
+#include <charconv>
+#include <cmath>
+
 namespace velto {
 
 namespace {
@@ -158,6 +161,16 @@ QString clampBounceName(const QString &name, const QString &suffix)
         base.chop(suffix.size());
     const int budget = std::max<int>(0, kMax - kExtension - static_cast<int>(suffix.toUtf8().size()));
     return truncateToUtf8Bytes(base, budget) + suffix;
+}
+
+QString shortestDecimal(double value)
+{
+    char buffer[64];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    QString text = QString::fromLatin1(buffer, end - buffer);
+    if (std::isfinite(value) && !text.contains(u'.') && !text.contains(u'e'))
+        text += QStringLiteral(".0");
+    return text;
 }
 
 } // namespace velto

@@ -54,4 +54,7 @@ struct ChannelSplit {
 };
 ChannelSplit splitTrailingChannel(const QString &name);
 
+// A decimal in its shortest round-trip form, a whole value with ".0" (2.0).
+QString shortestDecimal(double value);
+
 } // namespace velto

@@ -3,7 +3,6 @@
 #include "core/config/preference_keys.h"
 #include "core/daw/session/daw_session.h"
 #include "core/daw/session/pro_tools_poll.h"
-#include "core/daw/track_operations/import_calls.h"
 #include "core/logging/log.h"
 #include "core/models/export_data_model.h"
 #include "core/utils/task_spawner.h"

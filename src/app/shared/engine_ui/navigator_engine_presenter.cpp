@@ -2,7 +2,7 @@
 
 #include "shared/engine_ui/engine_panels.h"
 
-#include "core/daw/print_name_dialog.h"
+#include "core/daw/print/print_name_dialog.h"
 #include "shared/engine_ui/engine_notice_dialog.h"
 #include "shared/engine_ui/logic_automation_dialog.h"
 #include "shared/engine_ui/pro_tools_language_dialog.h"

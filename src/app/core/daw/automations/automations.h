@@ -4,7 +4,7 @@
 // print and read the tracks selected in the DAW. One implementation per
 // DAW; AutomationsFactory picks it.
 
-#include "core/daw/print_bounce_result.h"
+#include "core/daw/print/print_bounce_result.h"
 #include "core/models/export_data_model.h"
 #include "core/models/print_model.h"
 #include "core/models/track_model.h"

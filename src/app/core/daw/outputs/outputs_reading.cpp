@@ -1,6 +1,6 @@
 #include "core/daw/outputs/outputs_reading.h"
 
-#include "core/daw/daw_window_operations.h"
+#include "core/daw/windows/daw_window_operations.h"
 #include "core/daw/engine_presenter.h"
 #include "core/daw/logic/logic_process.h"
 #include "core/daw/logic/logic_track_reading.h"

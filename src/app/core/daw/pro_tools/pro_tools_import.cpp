@@ -1,6 +1,6 @@
 #include "core/daw/pro_tools/pro_tools_import.h"
 
-#include "core/daw/daw_window_operations.h"
+#include "core/daw/windows/daw_window_operations.h"
 #include "core/daw/ptsl/ptsl_api.h"
 #include "core/daw/scripts/pro_tools_palette_scripts.h"
 #include "core/logging/log.h"

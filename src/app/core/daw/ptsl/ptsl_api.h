@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/daw/print_bounce_result.h"
+#include "core/daw/print/print_bounce_result.h"
 #include "core/models/export_data_model.h"
 #include "core/models/print_model.h"
 #include "core/models/track_model.h"

@@ -1,4 +1,5 @@
 #include "core/daw/track_operations/import_calls.h"
+#include "core/utils/text_utils.h"
 
 #include "core/config/preference_keys.h"
 #include "core/daw/track_operations/color_data.h"
@@ -47,16 +48,6 @@ QCoro::Task<void> postStripSilence(QString path, LogicStripSettings settings, Lo
 }
 
 } // namespace
-
-QString shortestDecimal(double value)
-{
-    char buffer[64];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    QString text = QString::fromLatin1(buffer, end - buffer);
-    if (std::isfinite(value) && !text.contains(u'.') && !text.contains(u'e'))
-        text += QStringLiteral(".0");
-    return text;
-}
 
 InstrumentList recolorTracks(const InstrumentList &tracks, const InstrumentClassList &categories,
                              const QString &setting, bool logic)

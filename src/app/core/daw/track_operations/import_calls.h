@@ -51,7 +51,4 @@ QList<QPair<QString, QString>> stripSilenceLogicParameters(const LogicStripSetti
 // the reply body, which must be a JSON object ("name", "info").
 QCoro::Task<Json> refreshInstrument(QString fileName, QString instrumentName, LocalServerApi &localServer);
 
-// A decimal in its shortest round-trip form, a whole value with ".0" (2.0).
-QString shortestDecimal(double value);
-
 } // namespace velto

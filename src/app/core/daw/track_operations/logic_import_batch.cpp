@@ -1,6 +1,6 @@
 #include "core/daw/track_operations/logic_import_batch.h"
 
-#include "core/daw/daw_window_operations.h"
+#include "core/daw/windows/daw_window_operations.h"
 #include "core/daw/logic/logic_automation_readiness.h"
 #include "core/daw/track_operations/color_data.h"
 #include "core/daw/track_operations/color_translation.h"

@@ -1,0 +1,55 @@
+#include "core/daw/print/print_name_dialog.h"
+
+#include "core/logging/log.h"
+#include "core/services/applescript_runner.h"
+#include "core/utils/errors.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace velto {
+
+QString buildTrackNameDialogScript(const QString &executablePath)
+{
+    const QString marker = QStringLiteral("/Contents/MacOS/");
+    QString icon;
+    const qsizetype at = executablePath.lastIndexOf(marker);
+    if (at >= 0) {
+        const QString candidate = executablePath.left(at) + QStringLiteral("/Contents/Resources/AppIcon.icns");
+        if (QFileInfo::exists(candidate))
+            icon = candidate;
+    }
+    QString script;
+    script += QStringLiteral("set dialogTitle to \"Name your print\"\n");
+    script += QStringLiteral("set promptText to \"Enter your print prefix here: \"\n");
+    if (!icon.isEmpty())
+        script += QStringLiteral("set iconFile to POSIX file ") + appleScriptString(icon) + u'\n';
+    script += QStringLiteral("try\n");
+    script += QStringLiteral("    set answer to display dialog promptText with title dialogTitle default answer \"\"");
+    if (!icon.isEmpty())
+        script += QStringLiteral(" with icon iconFile");
+    script += QStringLiteral(" buttons {\"Cancel\", \"OK\"} default button \"OK\" cancel button \"Cancel\"\n");
+    script += QStringLiteral("    log (text returned of answer)\n");
+    script += QStringLiteral("on error number -128\n");
+    script += QStringLiteral("    log \"VELTOERROR\"\n");
+    script += QStringLiteral("end try");
+    return script;
+}
+
+QCoro::Task<QString> setTrackNameExport()
+{
+    const QString script = buildTrackNameDialogScript(QCoreApplication::applicationFilePath());
+    QString answer;
+    try {
+        const ScriptResult result = co_await runScript(script);
+        answer = result.stderrText.trimmed();
+    } catch (const std::exception &e) {
+        logDebug(QStringLiteral("Print name dialog failed: ") + errorText(e));
+    }
+    if (answer.isEmpty() || answer.contains(QStringLiteral("execution error:")))
+        co_return QString();
+    logDebug(QStringLiteral("Track name set: ") + answer);
+    co_return answer;
+}
+
+} // namespace velto

@@ -1,0 +1,167 @@
+#include "core/daw/session/batch_zivaro.h"
+
+#include "core/daw/logic/logic_process.h"
+#include "core/daw/ptsl/ptsl_api.h"
+#include "core/daw/windows/windows_to_close.h"
+#include "core/logging/log.h"
+#include "core/services/applescript_runner.h"
+#include "core/services/system_info.h"
+#include "core/utils/delay.h"
+
+#include <functional>
+
+namespace velto {
+
+namespace {
+
+constexpr int kProToolsAttempts = 60;
+constexpr int kLogicAttempts = 5;
+constexpr int kEmptyPassLimit = 5;
+
+QString listText(const QStringList &items) { return u'[' + items.join(QStringLiteral(", ")) + u']'; }
+
+bool holdsBlocking(const QStringList &opened, const QStringList &blocking)
+{
+    for (const auto &name : blocking)
+        if (opened.contains(name))
+            return true;
+    return false;
+}
+
+// The window passes after the open command: dismiss blocking windows until
+// `ready` says yes, the attempts are used up or five passes saw no window.
+// `logicEarlyExit`: Logic Pro ends at once when it is ready without dialogs.
+struct WindowLoop {
+    Daw daw;
+    QString dawName;
+    int attempts;
+    std::function<QCoro::Task<bool>()> ready;
+};
+
+QCoro::Task<void> runWindowLoop(WindowLoop loop)
+{
+    const WindowsToClose windows;
+    const QStringList blocking = windows.blockingNames(loop.daw);
+    bool ready = co_await loop.ready();
+    int emptyPasses = 0;
+    int i = 0;
+    for (; !ready && i < loop.attempts; ++i) {
+        const QStringList opened = co_await windows.getOpenedWindows(loop.daw);
+        logDebug(QStringLiteral("Attempt %1 - Currently opened windows: ").arg(i) + listText(opened));
+        if (loop.daw == Daw::logicpro) {
+            const bool nowReady = co_await loop.ready();
+            logDebug(QStringLiteral("Logic Pro is ") + (nowReady ? QStringLiteral("ready") : QStringLiteral("not ready")));
+            if (nowReady && opened.isEmpty()) {
+                logDebug(QStringLiteral("Logic Pro is ready and no blocking windows found."));
+                co_return;
+            }
+        }
+        bool found = false;
+        bool closed = false;
+        for (const QString &name : blocking) {
+            if (!opened.contains(name))
+                continue;
+            found = true;
+            const WindowsToClose::Entry *entry = nullptr;
+            for (const auto &e : windows.entries(loop.daw))
+                if (e.name == name) {
+                    entry = &e;
+                    break;
+                }
+            if (!entry || entry->script.isEmpty()) {
+                logDebug(QStringLiteral("Window script not found for: ") + name);
+                continue;
+            }
+            logDebug(QStringLiteral("Closing window: ") + name);
+            const QString script = entry->script;
+            const ScriptResult dismissed = co_await runScript(script);
+            Q_UNUSED(dismissed);
+            emptyPasses = 0;
+            closed = true;
+        }
+        if (closed) {
+            logDebug(QStringLiteral("Window closed, waiting for potential cascading windows..."));
+            co_await delay(3000);
+        } else {
+            if (!found && opened.isEmpty()) {
+                ++emptyPasses;
+                logDebug(QStringLiteral("No windows found (count: %1/%2), waiting for windows to appear...")
+                             .arg(emptyPasses)
+                             .arg(kEmptyPassLimit));
+                if (emptyPasses >= kEmptyPassLimit) {
+                    logDebug(QStringLiteral("Waited long enough with no windows, checking if ") + loop.dawName
+                             + QStringLiteral(" is ready..."));
+                    break;
+                }
+            } else if (!found) {
+                logDebug(QStringLiteral("Found windows but none are blocking: ") + listText(opened));
+            }
+            co_await delay(1000);
+        }
+        ready = co_await loop.ready();
+        if (ready) {
+            co_await delay(500);
+            const QStringList again = co_await windows.getOpenedWindows(loop.daw);
+            if (holdsBlocking(again, blocking)) {
+                logDebug(loop.dawName + QStringLiteral(" ready but still has blocking windows, continuing..."));
+                ready = false;
+            }
+        }
+    }
+    if (i < loop.attempts)
+        logDebug(loop.dawName + QStringLiteral(" is ready after %1 attempts").arg(i));
+    else
+        logDebug(QStringLiteral("Timeout reached while waiting for ") + loop.dawName + QStringLiteral(" to be ready"));
+    co_await delay(1000);
+}
+
+QCoro::Task<void> openInProTools(PTSLApi &ptsl, QString sessionPath)
+{
+    const QString version = co_await getSingleSoftwareVersions();
+    if (version.contains(QStringLiteral("25.")) || version.contains(QStringLiteral("26."))) {
+        // A recent Pro Tools closes the open session by itself.
+        co_await ptsl.openSession(sessionPath);
+        co_return;
+    }
+    logDebug(QStringLiteral("Closing current session first"));
+    co_await ptsl.closeSession();
+    logDebug(QStringLiteral("session closed"));
+    co_await ptsl.openSession(sessionPath);
+    co_await delay(2000);
+    const WindowsToClose probes;
+    WindowLoop loop{Daw::protools, QStringLiteral("Pro Tools"), kProToolsAttempts,
+                    [probes]() { return probes.checkProToolsReady(); }};
+    co_await runWindowLoop(std::move(loop));
+}
+
+QCoro::Task<void> openInLogic(QString sessionPath)
+{
+    logDebug(QStringLiteral("Closing current session first"));
+    const bool closed = co_await closeLogic();
+    Q_UNUSED(closed);
+    logDebug(QStringLiteral("session closed"));
+    try {
+        co_await openProjectLogic(sessionPath);
+    } catch (const std::exception &e) {
+        logDebug(QStringLiteral("Opening logic pro failed: ") + QString::fromUtf8(e.what()));
+    }
+    co_await delay(2000);
+    WindowLoop loop{Daw::logicpro, QStringLiteral("Logic Pro"), kLogicAttempts, []() { return checkLogicRunning(); }};
+    co_await runWindowLoop(std::move(loop));
+}
+
+} // namespace
+
+namespace BatchZivaro {
+
+QCoro::Task<void> openSession(PTSLApi &ptsl, QString sessionPath, Daw daw)
+{
+    if (daw == Daw::logicpro)
+        co_await openInLogic(std::move(sessionPath));
+    else
+        co_await openInProTools(ptsl, std::move(sessionPath));
+}
+
+} // namespace BatchZivaro
+
+} // namespace velto

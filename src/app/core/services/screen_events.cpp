@@ -1,0 +1,19 @@
+#include "core/services/screen_events.h"
+
+#include "core/utils/delay.h"
+#include "platform/analytics_client.h"
+
+namespace velto {
+
+QCoro::Task<void> sendScreenToPostHog(QString screenName, std::function<Daw()> currentDaw)
+{
+    co_await delay(5000);
+    Json properties = Json::object();
+    QString daw;
+    if (currentDaw)
+        daw = dawName(currentDaw());
+    properties["daw"] = daw;
+    analyticsClient().screen(screenName, properties);
+}
+
+} // namespace velto

@@ -1,0 +1,416 @@
+#include "features/import/processing/track_classifier.h"
+
+#include "core/models/daw.h"
+#include "core/daw/track_operations/custom_instrument_match.h"
+#include "core/daw/track_operations/import_calls.h"
+#include "core/daw/track_operations/naming.h"
+#include "core/logging/log.h"
+#include "core/utils/delay.h"
+#include "core/utils/errors.h"
+#include "core/utils/task_spawner.h"
+#include "core/utils/text_utils.h"
+#include "features/import/home_services.h"
+#include "features/import/processing/local_server_get.h"
+#include "features/import/processing/stereo_to_mono.h"
+#include "features/import/processing/track_facts.h"
+#include "platform/analytics_client.h"
+#include "state/file_notifier.h"
+#include "state/import_state_flow_notifier.h"
+#include "state/instrument_class_notifier.h"
+#include "state/instrument_notifier.h"
+#include "state/route_output_notifier.h"
+#include "state/state_container.h"
+#include "state/utility_states.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QTimer>
+
+namespace velto {
+
+namespace {
+
+constexpr int kAttempts = 3;
+constexpr int kReceiveLimitMs = 45000;
+constexpr int kPlaceholderSlice = 50;
+
+QString firstText(const Json &map, const char *key)
+{
+    const auto it = map.find(key);
+    if (it == map.end() || !it->is_array() || it->empty() || !(*it)[0].is_string())
+        return {};
+    return QString::fromStdString((*it)[0].get<std::string>()).toLower();
+}
+
+QStringList categoryNamesWithTypes(const InstrumentClassList &categories)
+{
+    QStringList names;
+    for (const auto &c : categories)
+        if (!c.types.isEmpty())
+            names.append(c.name);
+    return names;
+}
+
+} // namespace
+
+InstrumentTypeList TrackClassifier::allTypes(const InstrumentClassList &categories)
+{
+    InstrumentTypeList types;
+    for (const auto &c : categories)
+        types.append(c.types);
+    return types;
+}
+
+TrackClassifier::TrackClassifier(StateContainer &state, QObject *parent) : QObject(parent), m_state(state) {}
+
+QStringList TrackClassifier::fileTokens(const QString &displayName)
+{
+    static const QRegularExpression separators(QStringLiteral("[_\\-\\s.]+"));
+    return removeAudioExtensions(displayName).toLower().split(separators, Qt::SkipEmptyParts);
+}
+
+std::optional<std::pair<int, int>> TrackClassifier::matchCustomType(const InstrumentClassList &categories,
+                                                                     const QStringList &tokens)
+{
+    const QSet<QString> present(tokens.begin(), tokens.end());
+    for (int c = 0; c < categories.size(); ++c) {
+        const auto &types = categories[c].types;
+        for (int t = 0; t < types.size(); ++t) {
+            if (!types[t].isCustom)
+                continue;
+            const QStringList needed = fileTokens(types[t].name);
+            if (needed.isEmpty())
+                continue;
+            bool all = true;
+            for (const auto &token : needed)
+                all = all && present.contains(token);
+            if (all)
+                return std::make_pair(c, t);
+        }
+    }
+    return std::nullopt;
+}
+
+Json TrackClassifier::getCustomType(const InstrumentClassList &categories, const Json &map)
+{
+    QString name;
+    if (auto it = map.find("name"); it != map.end() && it->is_string())
+        name = QString::fromStdString(it->get<std::string>());
+    Json result = {{"name", name.toStdString()}, {"type", "others"}};
+    const QString label = firstText(map, "instrument");
+    const QString typeLabel = firstText(map, "instrument_type");
+
+    auto lookUp = [&](const QString &wanted) {
+        for (const auto &category : categories) {
+            for (const auto &type : category.types) {
+                if (type.id.toLower() != wanted)
+                    continue;
+                result["name"] = swapInstrumentTypeToken(name, type.id, type.name).toStdString();
+                result["type"] = category.name.toLower().toStdString();
+                return;
+            }
+        }
+    };
+    lookUp(label);
+    if (result["type"] == "others" && typeLabel != label)
+        lookUp(typeLabel);
+    return result;
+}
+
+quint32 TrackClassifier::trackColor(const InstrumentClassList &categories, const QString &group,
+                                    const QString &colorCodeSettings, const QString &daw)
+{
+    quint32 color = kOthersColor;
+    if (group.toLower() != QStringLiteral("others")) {
+        for (const auto &category : categories)
+            if (category.name.toLower() == group.toLower())
+                color = category.color; // the last one of that name wins
+    }
+    if (daw != QStringLiteral("logic")) {
+        if (colorCodeSettings == QStringLiteral("Default"))
+            color = kOthersColor; // palette cell [2][21]
+        else if (colorCodeSettings == QStringLiteral("None"))
+            color = 0xFF000000;
+    }
+    return color;
+}
+
+void TrackClassifier::requestRun()
+{
+    if (m_runQueued)
+        return;
+    m_runQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_runQueued = false;
+        spawnGuarded(run(), QStringLiteral("TrackClassifier.run"));
+    });
+}
+
+QList<AudioFile> TrackClassifier::unlistedFiles() const
+{
+    QSet<QString> owned;
+    for (const auto &t : m_state.instrumentNotifierProvider().tracks())
+        if (t.file)
+            owned.insert(fileDisplayPath(*t.file));
+    QList<AudioFile> unlisted;
+    QSet<QString> taken;
+    for (const auto &f : m_state.fileProvider().files()) {
+        const QString path = fileDisplayPath(f);
+        if (!owned.contains(path) && !taken.contains(path)) {
+            unlisted.append(f);
+            taken.insert(path);
+        }
+    }
+    return unlisted;
+}
+
+void TrackClassifier::release()
+{
+    m_released = true;
+    if (!m_running)
+        deleteLater();
+}
+
+QCoro::Task<void> TrackClassifier::run()
+{
+    if (m_running || m_released)
+        co_return;
+    // A failed run still looks for files added meanwhile: every placeholder
+    // it made owns its file, so a follow-up run only takes new files.
+    while (!m_running && !unlistedFiles().isEmpty()) {
+        try {
+            co_await runOnce();
+        } catch (const std::exception &e) {
+            logDebug(QStringLiteral("Classification run failed: ") + errorText(e));
+        }
+        if (m_released) {
+            deleteLater();
+            co_return;
+        }
+    }
+}
+
+QCoro::Task<void> TrackClassifier::runOnce()
+{
+    auto &tracks = m_state.instrumentNotifierProvider();
+    auto &flow = m_state.importStateFlowProvider();
+
+    const QList<AudioFile> newFiles = unlistedFiles();
+    if (newFiles.isEmpty())
+        co_return;
+
+    m_running = true;
+    struct Guard {
+        TrackClassifier *self;
+        ImportStateFlowNotifier &flow;
+        ~Guard()
+        {
+            self->m_running = false;
+            if (flow.isClassifying())
+                flow.setIsClassifying(false);
+        }
+    } guard{this, flow};
+
+    const QString repetition = haveNamingRepetition(newFiles);
+
+    flow.setIsClassifying(true);
+    QList<quint64> keys;
+    for (const auto &f : newFiles) {
+        const QString display = fileDisplayName(f);
+        Instrument placeholder({kPendingColor, f, Json::object(), display, display, QStringLiteral("pending")});
+        keys.append(placeholder.key());
+        tracks.addInstrument(placeholder);
+        // A large drop is listed in slices so the window keeps drawing.
+        if (keys.size() % kPlaceholderSlice == 0)
+            co_await delay(0);
+    }
+
+    for (const quint64 key : keys)
+        co_await classifyPlaceholder(key, repetition);
+
+    flow.setIsClassifying(false);
+    tracks.setCasingStyle();
+    const InstrumentTypeList types = allTypes(m_state.instrumentClassProvider().categories());
+    tracks.sortInstrumentByInstrumentTypes(types);
+
+    QList<quint64> toConvert;
+    for (const auto &t : tracks.tracks())
+        if (keys.contains(t.key()) && !isSilentTrack(t))
+            toConvert.append(t.key());
+    co_await convertTracksToMono(m_state, toConvert);
+
+    co_await report();
+}
+
+QCoro::Task<TrackClassifier::Classified> TrackClassifier::classify(QString path, QString displayName,
+                                                                   QString repetition)
+{
+    Classified out{QStringLiteral("others"), displayName, Json::object(), false};
+    const QString query = QStringLiteral("/instrument?filename=") + encodeUriComponent(path) +
+                          QStringLiteral("&repetition=") + encodeUriComponent(repetition);
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        QString failure;
+        try {
+            const Json reply = co_await localServerGetJson(query, kReceiveLimitMs);
+            if (!reply.is_object())
+                throw VeltoError(QStringLiteral("the reply is not an object"));
+            if (auto c = reply.find("corrupted"); c != reply.end() && c->is_boolean() && c->get<bool>()) {
+                out.corrupted = true;
+                co_return out;
+            }
+            const auto info = reply.find("info");
+            const auto instrument = reply.find("instrument");
+            const auto category = reply.find("category");
+            if (info == reply.end() || !info->is_object() || instrument == reply.end() || !instrument->is_array() ||
+                category == reply.end() || !category->is_array())
+                throw VeltoError(QStringLiteral("the reply lacks info, instrument or category"));
+            out.info = *info;
+            if (!instrument->empty() && !(*instrument)[0].is_null()) {
+                const auto name = reply.find("name");
+                if (!(*instrument)[0].is_string() || name == reply.end() || !name->is_string() || category->empty() ||
+                    !(*category)[0].is_string())
+                    throw VeltoError(QStringLiteral("the reply's instrument, category or name is not text"));
+                out.label = QString::fromStdString((*instrument)[0].get<std::string>()).toLower();
+                out.name = QString::fromStdString(name->get<std::string>());
+            }
+            co_return out;
+        } catch (const std::exception &e) {
+            failure = errorText(e);
+        }
+        if (attempt < kAttempts) {
+            co_await delay(1000);
+        } else {
+            logDebug(QStringLiteral("Localserver classify failed for ") + displayName + QStringLiteral(" after ") +
+                     QString::number(kAttempts) + QStringLiteral(" attempts: ") + failure);
+        }
+    }
+    co_return out;
+}
+
+QCoro::Task<void> TrackClassifier::classifyPlaceholder(quint64 key, QString repetition)
+{
+    auto &tracks = m_state.instrumentNotifierProvider();
+    const Instrument *placeholder = std::as_const(tracks).track(key);
+    if (!placeholder || !placeholder->file)
+        co_return; // deleted by the user meanwhile
+    const AudioFile file = *placeholder->file;
+    const QString display = fileDisplayName(file);
+    const QString path = fileDisplayPath(file);
+
+    QString instrumentType;
+    QString group;
+    QString label;
+    QString suggested;
+    Json info = Json::object();
+
+    const InstrumentClassList categories = m_state.instrumentClassProvider().categories();
+    if (const auto match = matchCustomType(categories, fileTokens(display))) {
+        const auto &category = categories[match->first];
+        const auto &type = category.types[match->second];
+        instrumentType = type.id;
+        group = category.name;
+        label = type.name;
+        suggested = display;
+        try {
+            const Json reply = co_await refreshInstrument(encodeUriComponent(path), encodeUriComponent(type.name),
+                                                          m_state.localServerApiProvider());
+            const auto name = reply.find("name");
+            const auto replyInfo = reply.find("info");
+            if (name == reply.end() || !name->is_string() || replyInfo == reply.end() || !replyInfo->is_object())
+                throw VeltoError(QStringLiteral("Unexpected instrument refresh reply: ") + json::dump(reply));
+            suggested = QString::fromStdString(name->get<std::string>());
+            info = *replyInfo;
+        } catch (const std::exception &e) {
+            // The custom match stands; the track keeps its dropped name.
+            logDebug(QStringLiteral("Instrument refresh failed for ") + display + QStringLiteral(": ") + errorText(e));
+        }
+    } else {
+        const Classified classified = co_await classify(path, display, repetition);
+        if (classified.corrupted) {
+            tracks.removeInstrument(path);
+            m_state.fileProvider().removeFile(file);
+            co_return;
+        }
+        label = classified.label;
+        info = classified.info;
+        instrumentType = label;
+        Json request = {{"name", classified.name.toStdString()},
+                        {"instrument", Json::array({label.toStdString()})},
+                        {"instrument_type", Json::array({label.toStdString()})}};
+        const Json custom = getCustomType(categories, request);
+        group = QString::fromStdString(custom["type"].get<std::string>());
+        suggested = group == QStringLiteral("others") ? display
+                                                      : QString::fromStdString(custom["name"].get<std::string>()).trimmed();
+    }
+
+    logDebug(QStringLiteral("instrument ") + label);
+    logDebug(QStringLiteral("group_name ") + group);
+    logDebug(QStringLiteral("instrument_name ") + suggested);
+    logDebug(QStringLiteral("instrument_type ") + label);
+
+    if (tracks.trackRenameSettings() == TrackRenaming::keepFilename)
+        suggested = stripFileExtension(display);
+
+    const QString daw = runningDawText(m_state.utilityStatesProvider().daw());
+    const quint32 color = trackColor(categories, group, tracks.colorCodeSettings(), daw);
+
+    const Instrument *current = std::as_const(tracks).track(key);
+    if (!current)
+        co_return; // deleted while the request ran
+    Instrument track = *current;
+    track.instrumentType = instrumentType;
+    track.info = info;
+    track.name = formatTrackName(suggested, tracks.renamingStyle());
+    track.type = group.toLower();
+    track.color = color;
+    track.processed = true;
+    tracks.setNameText(track, track.name);
+    tracks.updateInstrument(track);
+
+    tracks.sortInstrumentsByListOfStrings(categoryNamesWithTypes(m_state.instrumentClassProvider().categories()));
+
+    if (isSilentTrack(track)) {
+        if (const Instrument *sorted = std::as_const(tracks).track(key)) {
+            Instrument silent = *sorted;
+            silent.type = QStringLiteral("others");
+            silent.name = silent.oldName;
+            silent.color = kOthersColor;
+            tracks.setNameText(silent, silent.name);
+            tracks.updateInstrument(silent);
+        }
+    }
+}
+
+QCoro::Task<void> TrackClassifier::report()
+{
+    logDebug(QStringLiteral("*** All instruments have been processed ***"));
+    QString serial;
+    if (const auto &readSerial = homeServices().macSerial) {
+        try {
+            serial = co_await readSerial();
+        } catch (const std::exception &e) {
+            logDebug(QStringLiteral("Serial number unreadable: ") + errorText(e));
+        }
+    }
+    const auto &tracks = m_state.instrumentNotifierProvider();
+    const auto &routing = m_state.routeOutputProvider();
+    Json shortForms = Json::array();
+    for (const auto &t : tracks.tracks())
+        shortForms.push_back(t.toSupa());
+    const Json properties = {{"serial", serial.toStdString()},
+                             {"tracks", shortForms},
+                             {"stereo2mono", tracks.isStereoMonoActive()},
+                             {"strip_silence", tracks.isStripSilenceActive()},
+                             {"routing", routing.routing()},
+                             {"move_tracks", routing.moveTracks()},
+                             {"daw", runningDawText(m_state.utilityStatesProvider().daw()).toStdString()}};
+    try {
+        analyticsClient().capture(QStringLiteral("import_drag"), properties);
+    } catch (const std::exception &e) {
+        logDebug(QStringLiteral("Analytics event import_drag failed: ") + errorText(e));
+    }
+    if (const auto &send = homeServices().sendInstrumentsReport)
+        spawnGuarded(send(tracks.tracks()), QStringLiteral("sendInstrumentsToSupa"));
+}
+
+} // namespace velto

@@ -1,0 +1,150 @@
+#include "features/import/screen/imported_track_square.h"
+
+#include "core/utils/task_spawner.h"
+#include "features/import/screen/busy_spinner.h"
+#include "features/import/processing/track_facts.h"
+#include "features/import/screen/track_list_controller.h"
+#include "features/import/screen/track_tile_style.h"
+#include "features/import/screen/waveform_scrubber.h"
+#include "core/config/app_globals.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QToolButton>
+
+namespace velto {
+
+namespace {
+using namespace track_tile;
+} // namespace
+
+ImportedTrackSquare::ImportedTrackSquare(TrackListController &controller, quint64 key, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_key(key)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(10, 8, 10, 8);
+    column->setSpacing(4);
+
+    auto *header = new QHBoxLayout;
+    m_play = new QToolButton(this);
+    m_play->setObjectName(QStringLiteral("play"));
+    m_name = new QLabel(this);
+    m_expand = new QToolButton(this);
+    m_expand->setObjectName(QStringLiteral("expand"));
+    header->addWidget(m_play);
+    header->addWidget(m_name, 1);
+    header->addWidget(m_expand);
+    column->addLayout(header);
+
+    m_body = new QVBoxLayout;
+    m_spinner = new BusySpinner(16, this);
+    m_body->addWidget(m_spinner, 0, Qt::AlignCenter);
+    column->addLayout(m_body, 1);
+
+    m_facts = new QWidget(this);
+    auto *facts = new QHBoxLayout(m_facts);
+    facts->setContentsMargins(0, 0, 0, 0);
+    m_channels = new QLabel(m_facts);
+    m_rate = new QLabel(m_facts);
+    m_depth = new QLabel(m_facts);
+    facts->addWidget(m_channels);
+    facts->addWidget(m_rate);
+    facts->addWidget(m_depth);
+    facts->addStretch();
+    column->addWidget(m_facts);
+
+    connect(m_play, &QToolButton::clicked, this, [this] {
+        const int row = m_controller.rowOf(m_key);
+        spawnGuarded(m_controller.togglePlay(row), QStringLiteral("play"));
+    });
+    connect(m_expand, &QToolButton::clicked, this, [this] {
+        const int row = m_controller.rowOf(m_key);
+        spawnGuarded(m_controller.toggleExpand(row), QStringLiteral("expand"));
+    });
+}
+
+QString ImportedTrackSquare::factsText() const
+{
+    if (m_facts->isHidden())
+        return {};
+    return QStringList{m_channels->text(), m_rate->text(), m_depth->text()}.join(u' ').trimmed();
+}
+
+void ImportedTrackSquare::refresh(const Instrument &track, const FactsContext &context, int windowWidth)
+{
+    m_selected = track.isSelected();
+    m_silent = isSilentTrack(track);
+    const QColor text = m_selected ? selectedText() : kNormalText;
+    m_play->setText(track.isplaying ? QStringLiteral("❚❚") : QStringLiteral("▶"));
+    m_expand->setText(track.isopened ? QStringLiteral("▴") : QStringLiteral("▾"));
+    setColor(m_play, text);
+    setColor(m_expand, text);
+    m_name->setText(track.oldName);
+    setColor(m_name, text);
+
+    const bool pending = track.type == QStringLiteral("pending");
+    m_spinner->setVisible(pending);
+    const bool showScrubber = !pending && track.isopened;
+    if (showScrubber) {
+        const double duration = track.info.contains("duration") && track.info["duration"].is_number()
+                                    ? track.info["duration"].get<double>()
+                                    : 0;
+        const double start = track.playbackPositionMs.value_or(0);
+        const quint64 key = m_key;
+        QPointer<TrackListController> controller(&m_controller);
+        auto onFinished = [controller, key] {
+            if (controller)
+                controller->playbackFinished(key);
+        };
+        auto onSeek = [controller, key](double ms) {
+            if (controller)
+                controller->playbackSeeked(key, ms);
+        };
+        if (!m_scrubber) {
+            WaveformScrubber::Options options{track.samples, duration, track.isplaying, start,
+                                              std::max(40, windowWidth / 2 - 92), 40, onFinished, onSeek};
+            m_scrubber = new WaveformScrubber(m_controller.player(), options, this);
+            m_body->addWidget(m_scrubber);
+        } else {
+            m_scrubber->setSamples(track.samples);
+            m_scrubber->setDuration(duration);
+            m_scrubber->setPlaying(track.isplaying);
+            m_scrubber->setStartPosition(start);
+        }
+        m_scrubber->setFixedWidth(std::max(40, windowWidth / 2 - 92));
+    } else if (m_scrubber) {
+        delete m_scrubber;
+        m_scrubber = nullptr;
+    }
+
+    const bool facts = track.processed && !track.info.empty();
+    m_facts->setVisible(facts);
+    if (facts) {
+        m_channels->setText(channelsText(track, false));
+        setColor(m_channels, text);
+        const FactText rate = droppedSampleRate(track, context);
+        m_rate->setText(rate.text);
+        setColor(m_rate, rate.tone == FactText::Tone::warning ? kWarning : text);
+        m_depth->setText(droppedBitDepth(track).text);
+        setColor(m_depth, text);
+    }
+    update();
+}
+
+void ImportedTrackSquare::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor fill(0x16, 0x16, 0x17);
+    if (m_selected) {
+        fill = kPrimary;
+        fill.setAlphaF(0.18);
+    }
+    p.setOpacity(m_silent ? 0.45 : 1.0);
+    p.setPen(m_selected ? QPen(kPrimary, 1.5) : QPen(QColor(255, 255, 255, 24), 1));
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
+}
+
+} // namespace velto

@@ -1,0 +1,65 @@
+#include "features/import/screen/track_row.h"
+
+#include "features/import/screen/imported_track_square.h"
+#include "features/import/screen/processed_track_square.h"
+#include "features/import/screen/track_list_controller.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace velto {
+
+TrackRow::TrackRow(TrackListController &controller, quint64 key, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_key(key)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    m_imported = new ImportedTrackSquare(controller, key, this);
+    m_arrow = new QLabel(QStringLiteral("→"), this);
+    m_arrow->setFixedWidth(20);
+    m_arrow->setAlignment(Qt::AlignCenter);
+    m_arrow->setStyleSheet(QStringLiteral("color: #80DCDCE6;"));
+    m_processed = new ProcessedTrackSquare(controller, key, this);
+    row->addWidget(m_imported, 1);
+    row->addWidget(m_arrow);
+    row->addWidget(m_processed, 1);
+
+    m_longPress.setSingleShot(true);
+    m_longPress.setInterval(500);
+    connect(&m_longPress, &QTimer::timeout, this, [this] {
+        m_longPressed = true;
+        m_controller.longPressRow(m_controller.rowOf(m_key));
+    });
+    connect(m_processed, &ProcessedTrackSquare::moreRequested, this,
+            [this](QPoint global) { emit menuRequested(m_key, global, true); });
+}
+
+void TrackRow::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton) {
+        emit menuRequested(m_key, event->globalPosition().toPoint(), false);
+        event->accept();
+        return;
+    }
+    if (event->button() == Qt::LeftButton) {
+        m_longPressed = false;
+        m_pressModifiers = event->modifiers();
+        m_longPress.start();
+    }
+    event->accept();
+}
+
+void TrackRow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_longPress.stop();
+    if (!m_longPressed)
+        m_controller.clickRow(m_controller.rowOf(m_key), m_pressModifiers);
+    m_longPressed = false;
+    event->accept();
+}
+
+} // namespace velto

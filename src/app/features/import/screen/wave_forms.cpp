@@ -1,0 +1,307 @@
+#include "features/import/screen/wave_forms.h"
+
+#include "core/models/daw.h"
+#include "core/logging/log.h"
+#include "core/utils/task_spawner.h"
+#include "features/import/screen/batch_rename_dialog.h"
+#include "features/import/screen/busy_spinner.h"
+#include "features/import/home_services.h"
+#include "features/import/screen/imported_track_square.h"
+#include "features/import/screen/name_field.h"
+#include "features/import/screen/processed_track_square.h"
+#include "features/import/processing/track_classifier.h"
+#include "features/import/processing/track_facts.h"
+#include "features/import/screen/track_list_controller.h"
+#include "features/import/screen/track_row.h"
+#include "platform/audio_player.h"
+#include "platform/hot_keys.h"
+#include "shared/widgets/velto_menu.h"
+#include "state/file_notifier.h"
+#include "state/import_state_flow_notifier.h"
+#include "state/instrument_class_notifier.h"
+#include "state/instrument_notifier.h"
+#include "state/session_info_notifier.h"
+#include "state/state_container.h"
+#include "state/utility_states.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace velto {
+
+WaveForms::WaveForms(StateContainer &state, QWidget *parent)
+    : QAbstractScrollArea(parent), m_state(state), m_player(makeAudioPlayer())
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+    m_controller = new TrackListController(state, *m_player, this);
+
+    m_headers = new QWidget(viewport());
+    auto *headers = new QHBoxLayout(m_headers);
+    headers->setContentsMargins(4, 0, 4, 0);
+    auto *imported = new QLabel(QStringLiteral("Imported"), m_headers);
+    auto *processed = new QLabel(QStringLiteral("Processed"), m_headers);
+    headers->addWidget(imported, 1);
+    headers->addSpacing(26);
+    headers->addWidget(processed, 1);
+
+    m_statusBar = new QWidget(this);
+    m_statusBar->setObjectName(QStringLiteral("statusBar"));
+    m_statusBar->setStyleSheet(QStringLiteral("#statusBar { background: #F0161617; border-radius: 10px; }"));
+    auto *bar = new QHBoxLayout(m_statusBar);
+    bar->setContentsMargins(16, 0, 16, 0);
+    m_statusSpinner = new BusySpinner(14, m_statusBar);
+    m_statusIcon = new QLabel(QStringLiteral("✓"), m_statusBar);
+    m_status = new QLabel(m_statusBar);
+    m_status->setStyleSheet(QStringLiteral("font-size: 14px;"));
+    bar->addWidget(m_statusSpinner);
+    bar->addWidget(m_statusIcon);
+    bar->addWidget(m_status, 1);
+
+    connect(m_controller, &TrackListController::rebuild, this, &WaveForms::scheduleRefresh);
+    connect(m_controller, &TrackListController::focusNameField, this, [this](int row) {
+        const auto &tracks = std::as_const(m_state.instrumentNotifierProvider()).tracks();
+        if (row < 0 || row >= tracks.size())
+            return;
+        const quint64 key = tracks[row].key();
+        refreshNow();
+        QPointer<WaveForms> self(this);
+        // The field takes the focus now and selects its text a moment later.
+        if (TrackRow *w = m_rows.value(key))
+            w->processed()->nameField()->setFocus(Qt::OtherFocusReason);
+        QTimer::singleShot(100, this, [self, key] {
+            if (!self)
+                return;
+            if (TrackRow *w = self->m_rows.value(key))
+                w->processed()->nameField()->selectAll();
+        });
+    });
+    for (StateHolder *holder : std::initializer_list<StateHolder *>{
+             &state.instrumentNotifierProvider(), &state.fileProvider(), &state.importStateFlowProvider(),
+             &state.instrumentClassProvider(), &state.sessionInfoProvider(), &state.utilityStatesProvider()})
+        connect(holder, &StateHolder::changed, this, &WaveForms::scheduleRefresh);
+
+    // The hot keys live as long as the list, also while another module is shown.
+    m_hotKeys = new HotKeyManager(this);
+    QPointer<WaveForms> self(this);
+    m_hotKeys->registerHotKey({Qt::Key_Z, Qt::ControlModifier}, [self] {
+        if (self)
+            self->m_controller->undo();
+    });
+    m_hotKeys->registerHotKey({Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier}, [self] {
+        if (self && homeServices().showSettings)
+            spawnGuarded(homeServices().showSettings(self->m_state), QStringLiteral("settings hot key"));
+    });
+    m_hotKeys->registerHotKey({Qt::Key_A, Qt::ControlModifier}, [self] {
+        if (self)
+            self->m_controller->selectAll();
+    });
+
+    // Files added from now on are classified at once; files listed already
+    // are classified now.
+    TrackClassifier *classifier = &m_controller->classifier();
+    state.fileProvider().setOnAdded([classifier] { classifier->requestRun(); });
+    classifier->requestRun();
+    refreshNow();
+}
+
+WaveForms::~WaveForms()
+{
+    m_player->stop();
+    m_hotKeys->unregisterAll();
+    // Files added while no list exists are classified by the next list on
+    // its creation; the hook must not reach this one once it is gone.
+    m_state.fileProvider().setOnAdded({});
+}
+
+void WaveForms::scheduleRefresh()
+{
+    if (m_refreshQueued)
+        return;
+    m_refreshQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_refreshQueued)
+            refreshNow();
+    });
+}
+
+void WaveForms::refreshNow()
+{
+    m_refreshQueued = false;
+    const auto &tracks = std::as_const(m_state.instrumentNotifierProvider()).tracks();
+    m_offsets.resize(tracks.size());
+    int y = kHeaderHeight;
+    for (int i = 0; i < tracks.size(); ++i) {
+        m_offsets[i] = y;
+        y += (tracks[i].isopened ? kExpandedHeight : kCollapsedHeight) + kRowGap;
+    }
+    m_contentHeight = y + kBottomSpace;
+    verticalScrollBar()->setPageStep(viewport()->height());
+    verticalScrollBar()->setRange(0, std::max(0, m_contentHeight - viewport()->height()));
+    layoutRows();
+    updateStatus();
+}
+
+void WaveForms::layoutRows()
+{
+    const auto &holder = std::as_const(m_state.instrumentNotifierProvider());
+    const auto &tracks = holder.tracks();
+    const int top = verticalScrollBar()->value();
+    const int bottom = top + viewport()->height();
+    const int width = viewport()->width();
+    m_headers->setGeometry(0, -top, width, kHeaderHeight);
+
+    FactsContext context;
+    const auto &session = m_state.sessionInfoProvider();
+    context.currentDaw = m_state.utilityStatesProvider().currentDaw();
+    context.importSettings = holder.importSettings();
+    context.sessionSampleRate = session.sampleRate();
+    context.sessionSampleRateKhz = session.sampleRateKhz();
+    context.sessionBitDepth = session.bitDepth();
+    const InstrumentClassList categories = m_state.instrumentClassProvider().categories();
+    const int windowWidth = window() ? window()->width() : width;
+
+    // The first row in view, by the offsets (binary search).
+    const auto first = std::upper_bound(m_offsets.begin(), m_offsets.end(), top - kExpandedHeight - kRowGap);
+    QHash<quint64, TrackRow *> kept;
+    for (int i = int(first - m_offsets.begin()); i < tracks.size() && m_offsets[i] < bottom; ++i) {
+        const Instrument &track = tracks[i];
+        const int height = track.isopened ? kExpandedHeight : kCollapsedHeight;
+        if (m_offsets[i] + height < top)
+            continue;
+        TrackRow *row = m_rows.take(track.key());
+        if (!row) {
+            row = new TrackRow(*m_controller, track.key(), viewport());
+            connect(row, &TrackRow::menuRequested, this,
+                    [this](quint64 key, QPoint global, bool more) { openRowMenu(key, global, more); });
+            row->show();
+        }
+        row->setGeometry(0, m_offsets[i] - top, width, height);
+        row->imported()->refresh(track, context, windowWidth);
+        row->processed()->refresh(track, context, categories, windowWidth, holder.nameText(track));
+        row->arrow()->setVisible(!isSilentTrack(track));
+        kept.insert(track.key(), row);
+    }
+    // Rows out of view (or of deleted tracks) go; an edited field keeps its row.
+    for (TrackRow *row : std::as_const(m_rows))
+        row->deleteLater();
+    m_rows = std::move(kept);
+}
+
+void WaveForms::updateStatus()
+{
+    const auto &flow = m_state.importStateFlowProvider();
+    const bool busy = flow.isClassifying() || flow.isConvertingToMono();
+    m_statusSpinner->setVisible(busy);
+    m_statusIcon->setVisible(!busy);
+    m_status->setText(statusText());
+    const int h = 70;
+    m_statusBar->setGeometry(8, height() - h - 8, width() - 16, h);
+    m_statusBar->raise();
+}
+
+QString WaveForms::statusText() const
+{
+    const auto &flow = m_state.importStateFlowProvider();
+    const auto &tracks = std::as_const(m_state.instrumentNotifierProvider()).tracks();
+    if (flow.isClassifying()) {
+        int processed = 0;
+        for (const auto &t : tracks)
+            processed += t.processed ? 1 : 0;
+        return QStringLiteral("Processed %1 of %2 tracks...").arg(processed).arg(m_state.fileProvider().files().size());
+    }
+    if (flow.isConvertingToMono()) {
+        int converted = 0;
+        for (const auto &t : tracks)
+            converted += t.hasV2m ? 1 : 0;
+        return QStringLiteral("Processing Stereo to Mono %1 of %2").arg(converted).arg(tracks.size());
+    }
+    return QStringLiteral("All %1 files have been processed").arg(tracks.size());
+}
+
+QMenu *WaveForms::openRowMenu(quint64 key, QPoint globalPosition, bool fromMoreButton)
+{
+    const int row = m_controller->rowOf(key);
+    if (row < 0)
+        return nullptr;
+    if (m_menu)
+        m_menu->close();
+    const int count = m_controller->selectedCount();
+    const QStringList labels = TrackListController::menuLabels(count);
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    applyVeltoMenuStyle(menu);
+    QPointer<WaveForms> self(this);
+    const MenuOrigin origin = fromMoreButton ? MenuOrigin::moreButton : MenuOrigin::rightClick;
+
+    auto rowNow = [self, key] { return self ? self->m_controller->rowOf(key) : -1; };
+    menu->addAction(QStringLiteral("↶  ") + labels[0], this, [self, rowNow, origin] {
+        if (self)
+            spawnGuarded(self->m_controller->keepOriginalNames(rowNow(), origin), QStringLiteral("keep original names"));
+    });
+    menu->addAction(QStringLiteral("✎  ") + labels[1], this, [self, rowNow, count] {
+        if (!self)
+            return;
+        if (count > 1)
+            spawnGuarded(self->openBatchRename(), QStringLiteral("batch rename"));
+        else
+            self->m_controller->startEditing(rowNow());
+    });
+    QMenu *categories = menu->addMenu(QStringLiteral("↑  ") + labels[2]);
+    applyVeltoMenuStyle(categories);
+    const InstrumentClassList list = m_state.instrumentClassProvider().categories();
+    for (int i = 0; i < list.size(); ++i)
+        categories->addAction(list[i].name, this, [self, rowNow, i] {
+            if (self)
+                self->m_controller->changeCategory(rowNow(), i);
+        });
+    menu->addAction(QStringLiteral("🗑  ") + labels[3], this, [self, rowNow] {
+        if (self)
+            self->m_controller->deleteTracks(rowNow());
+    });
+    m_menu = menu;
+    menu->popup(globalPosition);
+    return menu;
+}
+
+QCoro::Task<void> WaveForms::openBatchRename()
+{
+    QPointer<WaveForms> self(this);
+    co_await batchRename(this, m_state);
+    if (self)
+        self->scheduleRefresh();
+}
+
+void WaveForms::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    refreshNow();
+}
+
+void WaveForms::scrollContentsBy(int, int) { layoutRows(); }
+
+void WaveForms::mousePressEvent(QMouseEvent *event)
+{
+    // A click between or below the rows, or on the status bar.
+    const int editing = m_controller->editingRow();
+    if (editing >= 0)
+        m_controller->cancelEditing(editing);
+    m_controller->clearSelectionAndEditing();
+    event->accept();
+}
+
+bool WaveForms::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        mousePressEvent(static_cast<QMouseEvent *>(event));
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+} // namespace velto

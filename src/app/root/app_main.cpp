@@ -1,0 +1,125 @@
+#include "root/app_main.h"
+
+#include "core/config/app_version.h"
+#include "core/config/velto_config.h"
+#include "core/daw/engine_services.h"
+#include "core/logging/file_logger.h"
+#include "core/logging/log.h"
+#include "core/logging/log_interceptor.h"
+#include "core/services/permissions.h"
+#include "core/utils/errors.h"
+#include "core/utils/task_spawner.h"
+#include "platform/analytics_client.h"
+#include "platform/backend_client.h"
+#include "platform/hot_keys.h"
+#include "platform/main_window.h"
+#include "platform/notifications.h"
+#include "platform/preference_store.h"
+#include "platform/window_control.h"
+#include "shared/engine_ui/navigator_engine_presenter.h"
+#include "state/state_container.h"
+
+#include <QApplication>
+#include <QPixmapCache>
+
+namespace velto {
+
+namespace {
+constexpr int kImageCacheBytes = 41943040;
+
+// Calls the failure handler unless start-up got to its end.
+struct FailureGuard {
+    std::function<void()> onFailed;
+    bool done = false;
+    ~FailureGuard()
+    {
+        if (!done && onFailed)
+            onFailed();
+    }
+};
+
+QCoro::Task<void> runStartup(MainWindow *window, StartupOptions options)
+{
+    FailureGuard guard{options.onStartupFailed};
+    co_await startApp(window, std::move(options));
+    guard.done = true;
+}
+} // namespace
+
+QCoro::Task<StartupResult> startApp(MainWindow *window, StartupOptions options)
+{
+    // 1. The UI binding: the application object and the main window.
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        throw StateError(QStringLiteral("Start-up needs the application object"));
+    WindowControl *control = windowControl();
+    if (!window || !control)
+        throw StateError(QStringLiteral("Start-up needs the main window and its window control"));
+
+    // 2. The daily log file.
+    FileLogger::init();
+    // 3. The image cache limit (QPixmapCache counts kilobytes).
+    QPixmapCache::setCacheLimit(kImageCacheBytes / 1024);
+    // 4, 5. The version.
+    initAppVersion();
+    logInfo(QStringLiteral("Velto! ") + appVersion() + QStringLiteral(" starting"));
+    // 6. The configuration asset.
+    VeltoConfig::load(options.envPath);
+    // 7. The window control.
+    control->ensureInitialized();
+    // 8. No hot key of an earlier run stays active.
+    hotKeyManager().unregisterAll();
+    // 9. Analytics: every event is sent at once after capture.
+    AnalyticsSettings analytics;
+    analytics.apiKey = VeltoConfig::postHogApiKey();
+    analytics.host = VeltoConfig::postHogHost();
+    analytics.debug = true;
+    analytics.captureApplicationLifecycleEvents = false;
+    analytics.sessionReplay = false;
+    analytics.sessionReplayMaskTexts = false;
+    analytics.sessionReplayMaskImages = false;
+    analytics.sessionReplayThrottleMs = 1000;
+    analytics.flushAt = 1;
+    analyticsClient().setup(analytics);
+    // The remote log's batches go to analytics from here on.
+    LogInterceptor::setSink(captureLogBatch);
+    // 10. The hosted backend client.
+    backendClient().initialize(VeltoConfig::supabaseUrl(), VeltoConfig::supabaseAnonKey());
+    // 11. Desktop notifications.
+    notifications().initialize(options.applicationId);
+    // 12. The window: shown, then focused.
+    co_await control->waitUntilReadyToShow(WindowOptions{});
+    control->show();
+    control->focus();
+    // 13.
+    const bool accessibilityChecked = preferenceStore().getBool(QStringLiteral("accessibility")).value_or(false);
+    // 14, 15. Make macOS ask for the permissions; failures are only logged.
+    co_await requestAutomationPermissions();
+    co_await requestAssistiveAccess();
+    // 16. The first start checks Accessibility once.
+    if (!accessibilityChecked) {
+        try {
+            co_await checkAccessibilityPermissions();
+            preferenceStore().setBool(QStringLiteral("accessibility"), true);
+        } catch (const std::exception &e) {
+            // Without osascript there is nothing to check; the next start
+            // tries again.
+            logDebug(QStringLiteral("Could not check the Accessibility permission: ") + errorText(e));
+        }
+    }
+    // 17. The root view inside the one state container, over the engine's
+    // services; the engine shows its dialogs through the root navigator.
+    StartupResult result;
+    result.engine = new EngineServices(QCoreApplication::instance());
+    result.engine->setPresenter(std::make_shared<NavigatorEnginePresenter>());
+    result.state = new StateContainer(*result.engine, QCoreApplication::instance());
+    result.root = new MyApp(result.state, control, std::move(options.rootServices));
+    window->setContent(result.root);
+    co_return result;
+}
+
+void appMain(MainWindow *window, StartupOptions options)
+{
+    spawnGuarded(runStartup(window, std::move(options)), QStringLiteral("main"));
+}
+
+} // namespace velto

@@ -1,0 +1,215 @@
+#include "root/my_app.h"
+
+#include "core/logging/log.h"
+#include "root/app_updater.h"
+#include "core/services/companion_processes.h"
+#include "core/utils/delay.h"
+#include "core/utils/task_spawner.h"
+#include "features/import/screen/import_page.h"
+#include "features/login/login_page.h"
+#include "features/onboarding/onboarding_page.h"
+#include "features/shell/app_routes.h"
+#include "features/shell/app_shell.h"
+#include "features/shell/module_navigation.h"
+#include "features/shell/module_pages.h"
+#include "platform/analytics_client.h"
+#include "platform/deep_link_stream.h"
+#include "platform/hot_keys.h"
+#include "platform/preference_store.h"
+#include "platform/process_runner.h"
+#include "platform/window_control.h"
+#include "root/deep_link_dispatcher.h"
+#include "shared/navigation/navigator.h"
+#include "shared/theme/velto_theme.h"
+#include "state/state_container.h"
+
+#include <QGuiApplication>
+#include <QLocale>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace velto {
+
+namespace {
+// Runs the service with its function kept in this frame: a coroutine
+// lambda's captures live in the lambda object, which must outlive the task.
+QCoro::Task<void> runKept(std::function<QCoro::Task<void>()> make) { co_await make(); }
+
+// Starts a task without waiting; it fails alone.
+void start(const std::function<QCoro::Task<void>()> &make, const QString &where)
+{
+    if (make)
+        spawnGuarded(runKept(make), where);
+}
+} // namespace
+
+RootServices defaultRootServices()
+{
+    RootServices s;
+    s.updateCheck = runUpdateCheck;
+    s.initLocalServer = [] { return companionProcesses().initLocalServer(); };
+    s.watchCompanion = [] { return companionProcesses().watch(); };
+    s.dispatchDeepLink = [](StateContainer &state, const QString &link) {
+        auto *dispatcher = state.findChild<DeepLinkDispatcher *>();
+        if (!dispatcher)
+            dispatcher = new DeepLinkDispatcher(state, {}, &state);
+        dispatcher->dispatch(link);
+    };
+    return s;
+}
+
+MyApp::MyApp(StateContainer *state, WindowControl *window, RootServices services, QWidget *parent)
+    : QWidget(parent), m_state(state), m_window(window), m_services(std::move(services))
+{
+    setObjectName(QStringLiteral("MyApp"));
+    build();
+    initState();
+}
+
+MyApp::~MyApp()
+{
+    if (m_window)
+        disconnect(m_window, nullptr, this, nullptr);
+    if (m_deepLinks)
+        disconnect(m_deepLinks);
+    if (rootNavigator() == m_navigator)
+        setRootNavigator(nullptr);
+}
+
+void MyApp::initState()
+{
+    start(m_services.updateCheck, QStringLiteral("AppUpdater.init"));
+    start(m_services.initLocalServer, QStringLiteral("localserverComponents"));
+    start(m_services.watchCompanion, QStringLiteral("managerVeltoManager"));
+    if (m_window) {
+        connect(m_window, &WindowControl::windowClose, this, &MyApp::onWindowClose);
+        connect(m_window, &WindowControl::windowFocus, this, &MyApp::onWindowFocus);
+        connect(m_window, &WindowControl::windowRestore, this, &MyApp::onWindowRestore);
+    }
+    spawnGuarded(initAll(), QStringLiteral("_initAll"));
+    initWindow();
+    initDeepLinks();
+}
+
+QCoro::Task<void> MyApp::initAll()
+{
+    QPointer<MyApp> self(this);
+    HotKey quitKey{Qt::Key_Q, Qt::ControlModifier, HotKeyScope::inApp};
+    m_hotKeyIds << hotKeyManager().registerHotKey(quitKey, [self] {
+        if (self)
+            self->quit();
+    });
+    co_await delay(0);
+    if (!self)
+        co_return;
+    HotKey killKey{Qt::Key_F, Qt::ControlModifier | Qt::MetaModifier, HotKeyScope::inApp};
+    m_hotKeyIds << hotKeyManager().registerHotKey(killKey, [self] {
+        if (self)
+            spawnGuarded(self->killSwitch(), QStringLiteral("killSwitch"));
+    });
+    co_await delay(0);
+    if (!self)
+        co_return;
+    preferenceStore();
+    update();
+}
+
+void MyApp::initWindow()
+{
+    if (!m_window)
+        return;
+    m_window->setPreventClose(true);
+    m_window->focus();
+    m_window->center();
+    m_window->show();
+    update();
+}
+
+void MyApp::initDeepLinks()
+{
+    auto dispatch = m_services.dispatchDeepLink;
+    StateContainer *state = m_state;
+    m_deepLinks = deepLinkStream().listen(this, [dispatch, state](const QString &link) {
+        if (dispatch)
+            dispatch(*state, link);
+    });
+}
+
+void MyApp::build()
+{
+    installTheme(buildVeltoTheme());
+    QGuiApplication::setWindowIcon(applicationIcon());
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    setAutoFillBackground(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_navigator = new Navigator(this);
+    m_navigator->setObjectName(QStringLiteral("rootNavigator"));
+    layout->addWidget(m_navigator);
+    setRootNavigator(m_navigator);
+    setNavigationState(m_state);
+    StateContainer *state = m_state;
+    appRoutes().login = [state](const QString &token) -> QWidget * { return new Login(*state, token); };
+    appRoutes().shell = [state]() -> QWidget * { return new AppShell(*state); };
+    appRoutes().onboarding = [state]() -> QWidget * { return new Onboarding(*state); };
+    shellHooks().home = makeImportPage;
+
+    // The analytics route observer: every page shown is a screen view.
+    connect(m_navigator, &Navigator::routePushed, this, [](const QString &name, bool popup) {
+        if (!popup)
+            analyticsClient().screen(name);
+    });
+    m_navigator->push(makeLoginRoute(), QStringLiteral("Login"));
+}
+
+void MyApp::windowAction(void (WindowControl::*action)())
+{
+    if (m_window)
+        (m_window->*action)();
+    update();
+}
+
+void MyApp::onWindowClose() { windowAction(&WindowControl::hide); }
+
+void MyApp::onWindowFocus() { update(); }
+
+void MyApp::onWindowRestore() { windowAction(&WindowControl::show); }
+
+void MyApp::quit()
+{
+    QPointer<WindowControl> window = m_window;
+    if (!window)
+        return;
+    window->setPreventClose(false);
+    if (window)
+        window->close();
+    if (window)
+        window->destroy();
+}
+
+QString MyApp::killSwitchScript()
+{
+    return QStringLiteral(
+        "port=\"$1\"\n"
+        "pids=$(lsof -nP -t -iTCP:\"$port\" -sTCP:LISTEN 2>/dev/null)\n"
+        "if [ -n \"$pids\" ]; then\n"
+        "  for pid in $pids; do kill -9 \"$pid\"; done\n"
+        "  echo \"Server shut down successfully\"\n"
+        "else\n"
+        "  echo \"No processes found listening on port $port\"\n"
+        "fi\n");
+}
+
+QCoro::Task<void> MyApp::killSwitch()
+{
+    QStringList args;
+    args << QStringLiteral("-c") << killSwitchScript() << QStringLiteral("velto-kill-switch")
+         << QString::number(m_services.localServerPort);
+    auto relaunch = m_services.initLocalServer;
+    co_await processRunner().run(QStringLiteral("bash"), args);
+    if (relaunch)
+        co_await relaunch();
+}
+
+} // namespace velto

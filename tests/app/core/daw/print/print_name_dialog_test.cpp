@@ -1,0 +1,98 @@
+#include "core/daw/print/print_name_dialog.h"
+#include "core/services/screen_events.h"
+
+#include "core/utils/delay.h"
+#include "fakes/fake_tools.h"
+#include "support/app_environment.h"
+#include "support/run_task.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace velto;
+
+namespace {
+
+TEST(PrintNameDialogTest, TheAnswerIsThePrefixTheCancelMarkerOrNothing)
+{
+    test::AppEnvironment env;
+    test::FakeTools tools({QStringLiteral("osascript")});
+    struct Case {
+        const char *stderrText;
+        int exitCode;
+        const char *answer;
+    };
+    const QList<Case> cases{
+        {"   Drums  print \n", 0, "Drums  print"},
+        {"\n", 0, ""},
+        {"VELTOERROR\n", 0, "VELTOERROR"},
+        {"0:10: execution error: System Events got an error. (-1712)\n", 1, ""},
+    };
+    for (const auto &c : cases) {
+        tools.clearRules();
+        tools.answer(QStringLiteral("osascript"), {QStringLiteral("-e")}, {}, QString::fromUtf8(c.stderrText),
+                     c.exitCode);
+        EXPECT_EQ(test::runTask(setTrackNameExport()), QString::fromUtf8(c.answer)) << c.stderrText;
+    }
+    const auto call = tools.callsOf(QStringLiteral("osascript")).value(0);
+    ASSERT_EQ(call.argv.size(), 2);
+    EXPECT_EQ(call.argv[0], QStringLiteral("-e"));
+    EXPECT_TRUE(call.argv[1].contains(QStringLiteral("display dialog promptText with title dialogTitle")));
+    EXPECT_TRUE(env.console.contains(QStringLiteral("Track name set: Drums  print")));
+}
+
+TEST(PrintNameDialogTest, TheScriptShowsTheBundleIconOnlyWhenItExists)
+{
+    QTemporaryDir dir;
+    const QString bundle = dir.filePath(QStringLiteral("Velto \"Dev\".app"));
+    const QString executable = bundle + QStringLiteral("/Contents/MacOS/Velto");
+
+    const QString without = buildTrackNameDialogScript(executable);
+    EXPECT_FALSE(without.contains(QStringLiteral("with icon")));
+    EXPECT_FALSE(without.contains(QStringLiteral("POSIX file")));
+    EXPECT_EQ(without,
+              QStringLiteral("set dialogTitle to \"Name your print\"\n"
+                             "set promptText to \"Enter your print prefix here: \"\n"
+                             "try\n"
+                             "    set answer to display dialog promptText with title dialogTitle default answer \"\""
+                             " buttons {\"Cancel\", \"OK\"} default button \"OK\" cancel button \"Cancel\"\n"
+                             "    log (text returned of answer)\n"
+                             "on error number -128\n"
+                             "    log \"VELTOERROR\"\n"
+                             "end try"));
+
+    QDir().mkpath(bundle + QStringLiteral("/Contents/Resources"));
+    QFile icon(bundle + QStringLiteral("/Contents/Resources/AppIcon.icns"));
+    ASSERT_TRUE(icon.open(QIODevice::WriteOnly));
+    icon.close();
+    const QString with = buildTrackNameDialogScript(executable);
+    EXPECT_TRUE(with.contains(QStringLiteral("set iconFile to POSIX file \"") + dir.path()
+                              + QStringLiteral("/Velto \\\"Dev\\\".app/Contents/Resources/AppIcon.icns\"\n")));
+    EXPECT_TRUE(with.contains(QStringLiteral("default answer \"\" with icon iconFile buttons")));
+    // Not inside a bundle: no icon.
+    EXPECT_FALSE(buildTrackNameDialogScript(QStringLiteral("/usr/bin/velto")).contains(QStringLiteral("icon")));
+}
+
+TEST(ScreenEventTest, ReportsTheDawRoadInUseAfterItsWait)
+{
+    test::AppEnvironment env;
+    setDelayPace(0.001);
+    Daw daw = Daw::protools;
+    bool done = false;
+    auto run = [&]() -> QCoro::Task<void> {
+        co_await sendScreenToPostHog(QStringLiteral("Export Screen"), [&] { return daw; });
+        done = true;
+    };
+    auto task = run();
+    EXPECT_TRUE(env.analytics->screenViews.isEmpty()) << "nothing before the wait";
+    daw = Daw::logicpro;
+    ASSERT_TRUE(test::waitUntil([&] { return done; }));
+    ASSERT_EQ(env.analytics->screenViews.size(), 1);
+    EXPECT_EQ(env.analytics->screenViews[0].name, QStringLiteral("Export Screen"));
+    EXPECT_EQ(env.analytics->screenViews[0].properties.dump(), R"({"daw":"Logic Pro"})");
+    setDelayPace(1.0);
+}
+
+} // namespace

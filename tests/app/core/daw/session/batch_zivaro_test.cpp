@@ -1,0 +1,191 @@
+#include "core/daw/session/batch_zivaro.h"
+
+#include "core/daw/ptsl/ptsl_client.h"
+#include "core/daw/ptsl/ptsl_repository.h"
+#include "core/daw/scripts/pro_tools_io_scripts.h"
+#include "core/services/system_info.h"
+#include "core/utils/delay.h"
+#include "fakes/fake_pro_tools.h"
+#include "fakes/fake_tools.h"
+#include "support/app_environment.h"
+#include "support/run_task.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace velto;
+
+namespace {
+
+const QString kSession = QStringLiteral("/Sessions/Next Song/Next Song.ptx");
+
+Json scripted(const char *contains, QList<std::pair<QString, int>> answers)
+{
+    Json responses = Json::array();
+    for (const auto &[stderrText, exitCode] : answers)
+        responses.push_back(Json{{"stderr", stderrText.toStdString()}, {"exitCode", exitCode}});
+    return Json{{"tool", "osascript"}, {"contains", Json::array({contains})}, {"responses", responses}};
+}
+
+class OpenSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setApplicationsFolder(apps.path());
+        fake.start();
+        repository = std::make_unique<PTSLRepository>(std::make_shared<PtslClient>(fake.address()));
+        // The channel comes up at full pace; the paced waits below still
+        // leave each registration 400 ms.
+        test::runTask(repository->_connect());
+        setDelayPace(0.05);
+    }
+    void TearDown() override
+    {
+        setDelayPace(1.0);
+        setApplicationsFolder(QStringLiteral("/Applications"));
+        repository.reset();
+        fake.stop();
+    }
+    void installProTools(const QString &version)
+    {
+        QDir().mkpath(apps.filePath(QStringLiteral("Pro Tools.app/Contents")));
+        QFile(apps.filePath(QStringLiteral("Pro Tools.app/Contents/Info.plist"))).open(QIODevice::WriteOnly);
+        tools.answer(QStringLiteral("defaults"), {QStringLiteral("Pro Tools.app")}, version + u'\n');
+    }
+    // The osascript runs, each named by what its script does.
+    QStringList scriptKinds() const
+    {
+        QStringList out;
+        for (const auto &call : tools.callsOf(QStringLiteral("osascript"))) {
+            const QString s = call.argv.value(1);
+            if (s.contains(QStringLiteral("set windowNames to name of every window")))
+                out.append(QStringLiteral("windows"));
+            else if (s.contains(QStringLiteral("subrole is \"AXDialog\"")))
+                out.append(QStringLiteral("dialogs"));
+            else if (s.contains(QStringLiteral("whose name contains \"Edit: \"")))
+                out.append(QStringLiteral("ready"));
+            else if (s.contains(QStringLiteral("whose name contains \"- Tracks\"")))
+                out.append(QStringLiteral("logicReady"));
+            else if (s.contains(QStringLiteral("click button")))
+                out.append(QStringLiteral("dismiss"));
+            else if (s.contains(QStringLiteral("keystroke")))
+                out.append(QStringLiteral("keystroke"));
+            else
+                out.append(QStringLiteral("other"));
+        }
+        return out;
+    }
+    // The PTSL commands after the first registration; the fake logs each on
+    // its own thread, so the log is awaited first.
+    QStringList ptslCommands(size_t expected) const
+    {
+        fake.waitForRequests(expected, 2000);
+        QStringList out;
+        for (const auto &r : fake.requests())
+            if (r.command != "RegisterConnection")
+                out.append(QString::fromStdString(r.command));
+        return out;
+    }
+
+    test::AppEnvironment env;
+    QTemporaryDir apps;
+    test::FakeTools tools{{QStringLiteral("osascript"), QStringLiteral("defaults"), QStringLiteral("open"),
+                           QStringLiteral("pgrep")}};
+    test::FakeProTools fake;
+    std::unique_ptr<PTSLRepository> repository;
+};
+
+TEST_F(OpenSessionTest, ARecentProToolsOnlyGetsTheOpenCommand)
+{
+    installProTools(QStringLiteral("2025.6.0"));
+    test::runTask(BatchZivaro::openSession(*repository, kSession));
+    EXPECT_EQ(ptslCommands(3), QStringList({"OpenSession"}));
+    EXPECT_EQ(fake.requestsFor("OpenSession").at(0).jsonBody()["session_path"], kSession.toStdString());
+    EXPECT_TRUE(tools.callsOf(QStringLiteral("osascript")).isEmpty());
+    EXPECT_TRUE(tools.callsOf(QStringLiteral("open")).isEmpty());
+}
+
+TEST_F(OpenSessionTest, AnOlderProToolsClosesOpensAndDismissesTheSessionNotes)
+{
+    installProTools(QStringLiteral("2024.10.2"));
+    const QString sep(scripts::kIoItemSeparator);
+    tools.addRule(scripted("set windowNames to name of every window",
+                           {{QStringLiteral("Session Notes") + sep + QStringLiteral("Edit: Next Song, v2\n"), 0},
+                            {QStringLiteral("Edit: Next Song, v2\n"), 0}}));
+    tools.addRule(scripted("whose name contains \"Edit: \"", {{"false\n", 0}, {"true\n", 0}}));
+
+    test::runTask(BatchZivaro::openSession(*repository, kSession));
+
+    EXPECT_EQ(ptslCommands(5), QStringList({"CloseSession", "OpenSession"}));
+    EXPECT_EQ(scriptKinds(), QStringList({"ready", "windows", "dismiss", "ready", "windows"}));
+    const QString dismiss = tools.callsOf(QStringLiteral("osascript"))[2].argv.value(1);
+    EXPECT_TRUE(dismiss.contains(QStringLiteral("click button \"No\" of window \"Session Notes\"")));
+    const QStringList log = env.console.lines();
+    for (const char *line : {"Closing current session first", "session closed",
+                             "Attempt 0 - Currently opened windows: [Session Notes, Edit: Next Song, v2]",
+                             "Closing window: Session Notes",
+                             "Window closed, waiting for potential cascading windows...",
+                             "Pro Tools is ready after 1 attempts"})
+        EXPECT_TRUE(log.contains(QString::fromUtf8(line))) << line;
+}
+
+TEST_F(OpenSessionTest, AWindowProbeThatKeepsFailingEndsAfterFiveEmptyPasses)
+{
+    installProTools(QStringLiteral("2023.12"));
+    tools.addRule(scripted("set windowNames to name of every window", {{"execution error: -1719\n", 1}}));
+    tools.addRule(scripted("whose name contains \"Edit: \"", {{"false\n", 0}}));
+
+    test::runTask(BatchZivaro::openSession(*repository, kSession));
+
+    EXPECT_EQ(scriptKinds(), QStringList({"ready", "windows", "ready", "windows", "ready", "windows", "ready",
+                                          "windows", "ready", "windows"}));
+    EXPECT_TRUE(env.console.contains(QStringLiteral("No windows found (count: 5/5), waiting for windows to appear...")));
+    EXPECT_TRUE(env.console.contains(
+        QStringLiteral("Waited long enough with no windows, checking if Pro Tools is ready...")));
+}
+
+TEST_F(OpenSessionTest, AFailedCloseEndsTheCallAndOpensNothing)
+{
+    installProTools(QStringLiteral("2024.10.2"));
+    fake.replyError("CloseSession", test::fakeErrorJson("Session is busy"));
+    EXPECT_ANY_THROW(test::runTask(BatchZivaro::openSession(*repository, kSession)));
+    EXPECT_EQ(ptslCommands(3), QStringList({"CloseSession"}));
+}
+
+TEST_F(OpenSessionTest, LogicProClosesOpensAndWaitsForItsTracksWindowWithoutPtsl)
+{
+    tools.answer(QStringLiteral("pgrep"), {QStringLiteral("Logic Pro")}, QStringLiteral("4242\n"));
+    tools.addRule(scripted("subrole is \"AXDialog\"", {{"\n", 0}}));
+    tools.addRule(scripted("whose name contains \"- Tracks\"", {{"false\n", 0}, {"false\n", 0}, {"true\n", 0}}));
+    const QString project = QStringLiteral("/Projects/Next Song.logicx");
+
+    test::runTask(BatchZivaro::openSession(*repository, project, Daw::logicpro));
+
+    EXPECT_EQ(fake.requests().size(), 1u) << "Logic Pro never touches PTSL (one registration of the set-up)";
+    ASSERT_EQ(tools.callsOf(QStringLiteral("open")).size(), 1);
+    EXPECT_EQ(tools.callsOf(QStringLiteral("open"))[0].argv, QStringList({project}));
+    EXPECT_EQ(scriptKinds(), QStringList({"keystroke", "keystroke", "logicReady", "dialogs", "logicReady",
+                                          "logicReady", "dialogs"}));
+    for (const char *line : {"Closing current session first", "session closed",
+                             "Attempt 0 - Currently opened windows: []", "Logic Pro is not ready",
+                             "Found windows but none are blocking: []", "Logic Pro is ready after 1 attempts"})
+        EXPECT_TRUE(env.console.contains(QString::fromUtf8(line))) << line;
+}
+
+TEST_F(OpenSessionTest, LogicProAlertCollectorIsDismissed)
+{
+    tools.answer(QStringLiteral("pgrep"), {QStringLiteral("Logic Pro")}, QStringLiteral("4242\n"));
+    tools.addRule(scripted("subrole is \"AXDialog\"", {{"Alert Collector\n", 0}, {"\n", 0}}));
+    tools.addRule(scripted("whose name contains \"- Tracks\"", {{"false\n", 0}, {"false\n", 0}, {"true\n", 0}}));
+
+    test::runTask(BatchZivaro::openSession(*repository, QStringLiteral("/p.logicx"), Daw::logicpro));
+
+    EXPECT_EQ(scriptKinds(), QStringList({"keystroke", "keystroke", "logicReady", "dialogs", "logicReady", "dismiss",
+                                          "logicReady", "dialogs"}));
+    const QString dismiss = tools.callsOf(QStringLiteral("osascript"))[5].argv.value(1);
+    EXPECT_TRUE(dismiss.contains(QStringLiteral("click button \"Continue\" of window 1")));
+}
+
+} // namespace

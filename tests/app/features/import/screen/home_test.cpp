@@ -1,0 +1,276 @@
+#include "app/features/import/screen/home_fixture.h"
+
+#include "core/models/daw.h"
+#include "core/config/preference_keys.h"
+#include "core/repositories/companion_address.h"
+#include "fakes/fake_audio_player.h"
+#include "fakes/fake_companion.h"
+#include "fakes/scripted_file_dialogs.h"
+#include "fakes/scripted_process_runner.h"
+#include "features/import/screen/home.h"
+#include "features/import/processing/track_classifier.h"
+#include "features/import/screen/wave_forms.h"
+#include "platform/file_dialogs.h"
+#include "state/route_output_notifier.h"
+#include "state/session_info_notifier.h"
+#include "support/temp_preference_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace velto::test {
+namespace {
+
+class HomeTest : public HomeFixture {
+protected:
+    HomeTest()
+    {
+        setProcessRunner(runner);
+        setFileDialogs(dialogs);
+        setAudioPlayerFactory([](QObject *parent) { return std::make_unique<FakeAudioPlayer>(parent); });
+        services.showSettings = [this](StateContainer &) -> QCoro::Task<void> {
+            ++settingsShown;
+            co_return;
+        };
+        services.getRunningDaw = [this](StateContainer &s) -> QCoro::Task<void> {
+            ++dawDetections;
+            s.utilityStatesProvider().setDaw(runningDawFromText(detectedDaw));
+            co_return;
+        };
+        services.sessionChooserBatchImport = [this](QWidget *, StateContainer &) -> QCoro::Task<void> {
+            choosers << "batch";
+            co_return;
+        };
+        services.sessionChooserAll = [this](QWidget *, StateContainer &) -> QCoro::Task<void> {
+            choosers << "all";
+            co_return;
+        };
+        services.refreshOutputs = [this](QWidget *, StateContainer &s) -> QCoro::Task<void> {
+            outputsWhenRefreshed = int(s.routeOutputProvider().outputs().size());
+            co_return;
+        };
+        setHomeServices(services);
+    }
+    ~HomeTest() override
+    {
+        setProcessRunner(nullptr);
+        setFileDialogs(nullptr);
+        setAudioPlayerFactory({});
+    }
+    std::unique_ptr<Home> makeHome(bool needImportDialog = false)
+    {
+        auto home = std::make_unique<Home>(state, needImportDialog);
+        home->resize(771, 700);
+        return home;
+    }
+    static void touch(const QString &path)
+    {
+        QDir().mkpath(path.section(u'/', 0, -2));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+    }
+
+    TempPreferenceStore prefs;
+    std::shared_ptr<ScriptedProcessRunner> runner = std::make_shared<ScriptedProcessRunner>();
+    std::shared_ptr<ScriptedFileDialogs> dialogs = std::make_shared<ScriptedFileDialogs>();
+    HomeServices services;
+    int settingsShown = 0;
+    int dawDetections = 0;
+    QString detectedDaw = "none";
+    QStringList choosers;
+    int outputsWhenRefreshed = -1;
+};
+
+TEST_F(HomeTest, FirstStartWritesTheTemplatesIndentedAndTheSettingsFlag)
+{
+    auto home = makeHome();
+    const auto stored = prefs.store().value("classesConfigTest1");
+    ASSERT_TRUE(stored && stored->is_string());
+    const QString text = QString::fromStdString(stored->get<std::string>());
+    EXPECT_TRUE(text.startsWith("[\n  {\n    \"id\"")) << text.left(40).toStdString();
+    EXPECT_EQ(categories().categories().size(), 15);
+    EXPECT_EQ(prefs.store().value("isPreferencesSetTest"), Json(false));
+    EXPECT_EQ(dawDetections, 1);
+}
+
+TEST_F(HomeTest, UndecodableStoredValuesFallBackAndTheStartGoesOn)
+{
+    prefs.store().setValue("classesConfigTest1", "not json");
+    prefs.store().setValue("stereoMono", "{\"a\": 1}");
+    prefs.store().setValue("renamingStyle", "1");
+    auto home = makeHome();
+    EXPECT_EQ(categories().categories().size(), 15);
+    EXPECT_EQ(tracks().stereoMono(), prefs::defaultStereoMonoRows());
+    EXPECT_EQ(tracks().renamingStyle(), "1");
+    EXPECT_EQ(dawDetections, 1);
+}
+
+TEST_F(HomeTest, SessionChooserOnStartByDetectedDaw)
+{
+    struct Case {
+        bool need;
+        const char *daw;
+        QStringList opened;
+    };
+    const Case cases[] = {{true, "protools", {"batch"}}, {true, "logic", {"batch"}}, {true, "none", {"all"}},
+                          {true, "all", {"all"}},        {true, "error", {}},         {false, "protools", {}}};
+    for (const auto &c : cases) {
+        choosers.clear();
+        detectedDaw = c.daw;
+        auto home = makeHome(c.need);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(choosers, c.opened) << c.daw << " " << c.need;
+    }
+}
+
+TEST_F(HomeTest, LoadingUntilTheLocalServerAnswersThenTheImportButton)
+{
+    int probes = 0;
+    runner->answer = [&](const QString &program, const QStringList &args) {
+        ProcessResult r;
+        EXPECT_EQ(program, "sh");
+        EXPECT_EQ(args.value(0), "-c");
+        EXPECT_TRUE(args.value(1).startsWith("nc -z 0.0.0.0 "));
+        r.exitCode = ++probes < 3 ? 1 : 0;
+        return r;
+    };
+    auto home = makeHome();
+    EXPECT_FALSE(home->isServerReady());
+    EXPECT_FALSE(home->loadingIndicator()->isHidden());
+    ASSERT_TRUE(waitUntil([&] { return home->isServerReady(); }));
+    home->rebuildNow();
+    EXPECT_TRUE(home->loadingIndicator()->isHidden());
+    EXPECT_FALSE(home->importButton()->isHidden());
+    EXPECT_TRUE(console.contains("Server is not running"));
+    EXPECT_TRUE(console.contains("Server is running"));
+    // No probe after the first success.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(probes, 3);
+}
+
+TEST_F(HomeTest, OneLanguageCheckAtATimeAndItsAnswerShowsTheWarning)
+{
+    runner->answer = [](const QString &, const QStringList &) {
+        ProcessResult r;
+        r.exitCode = 0;
+        return r;
+    };
+    // Shared with the checks: one may still wait when the test ends.
+    auto checks = std::make_shared<int>(0);
+    auto answer = std::make_shared<bool>(false);
+    HomeServices withCheck = services;
+    withCheck.shouldWarnProToolsNotEnglish = [checks, answer]() -> QCoro::Task<bool> {
+        ++*checks;
+        while (!*answer)
+            co_await delay(1000);
+        co_return true;
+    };
+    setHomeServices(withCheck);
+    auto home = makeHome();
+    ASSERT_TRUE(waitUntil([&] { return home->isServerReady(); }));
+    home->rebuildNow();
+    home->rebuildNow();
+    home->rebuildNow();
+    EXPECT_EQ(*checks, 1);
+    QLabel *warning = nullptr;
+    for (auto *label : home->findChildren<QLabel *>())
+        if (label->text().startsWith("Kestro requires Pro Tools"))
+            warning = label;
+    ASSERT_NE(warning, nullptr);
+    EXPECT_TRUE(warning->isHidden());
+    *answer = true;
+    ASSERT_TRUE(waitUntil([&] { return !warning->isHidden(); }));
+    // Once it has answered, a later rebuild checks again.
+    EXPECT_TRUE(waitUntil([&] {
+        home->rebuildNow();
+        return *checks >= 2;
+    }));
+}
+
+TEST_F(HomeTest, FolderDropAddsAudioAtAnyDepthOnceAndOpensTheSettingsOnce)
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath("stems");
+    touch(root + "/kick.wav");
+    touch(root + "/readme.txt");
+    touch(root + "/sub/deeper/snare.WAV");
+    QFile::link(root, root + "/sub/back");
+    auto home = makeHome();
+
+    runTask(home->handleDrop({root, root + "/kick.wav"}));
+    QStringList listed = listedPaths();
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{root + "/kick.wav", root + "/sub/deeper/snare.WAV"}));
+    EXPECT_EQ(settingsShown, 1);
+    EXPECT_EQ(prefs.store().value("isPreferencesSetTest"), Json(true));
+
+    runTask(home->handleDrop({root + "/kick.wav", root + "/readme.txt"}));
+    EXPECT_EQ(listedPaths().size(), 2);
+    EXPECT_EQ(settingsShown, 1);
+
+    // The list takes over and classifies the drop in one run.
+    home->rebuildNow();
+    ASSERT_TRUE(home->waveForms());
+    ASSERT_TRUE(waitUntil([&] { return console.contains("*** All instruments have been processed ***"); }));
+    EXPECT_EQ(tracks().tracks().size(), 2);
+    EXPECT_EQ(server.requestsTo("/instrument").size(), 2);
+}
+
+TEST_F(HomeTest, UnsupportedDropStillOpensTheFirstRunSettings)
+{
+    auto home = makeHome();
+    runTask(home->handleDrop({"/nowhere/notes.txt"}));
+    EXPECT_TRUE(files().files().isEmpty());
+    EXPECT_EQ(settingsShown, 1);
+}
+
+TEST_F(HomeTest, FilePickerAsksForTheAudioExtensionsAndListsThePicks)
+{
+    prefs.store().setValue("isPreferencesSetTest", true);
+    auto home = makeHome();
+    dialogs->manyAnswers = {QStringList{"/a/Kick.wav", "/a/Kick.wav"}, std::nullopt};
+    runTask(home->handleFilePicker());
+    EXPECT_EQ(settingsShown, 0);
+    ASSERT_EQ(dialogs->asks.size(), 1);
+    EXPECT_EQ(dialogs->asks.first().kind, "pickMany");
+    EXPECT_EQ(dialogs->asks.first().extensions, (QStringList{"wav", "aif", "aiff", "mp3"}));
+    EXPECT_EQ(listedPaths(), (QStringList{"/a/Kick.wav", "/a/Kick.wav"}));
+    runTask(home->handleFilePicker()); // cancelled
+    EXPECT_EQ(listedPaths().size(), 2);
+}
+
+TEST_F(HomeTest, SessionChangedCard)
+{
+    auto home = makeHome();
+    state.routeOutputProvider().addRouteOutput(RouteOutput("Out 1-2", "out"));
+    state.sessionInfoProvider().setChangedSession(true);
+    home->rebuildNow();
+    EXPECT_FALSE(home->sessionChangedCard()->isHidden());
+    runTask(home->refreshRouting());
+    EXPECT_FALSE(state.sessionInfoProvider().changedSession());
+    EXPECT_EQ(outputsWhenRefreshed, 0);
+    home->rebuildNow();
+    EXPECT_TRUE(home->sessionChangedCard()->isHidden());
+    state.sessionInfoProvider().setChangedSession(true);
+    home->dismissSessionChanged();
+    EXPECT_FALSE(state.sessionInfoProvider().changedSession());
+}
+
+TEST_F(HomeTest, ScreenViewAndModuleMessageAfterFiveSeconds)
+{
+    FakeCompanion companion;
+    companion.start();
+    setCompanionBaseUrl(companion.baseUrl());
+    state.utilityStatesProvider().setCurrentDaw(Daw::protools);
+    auto home = makeHome();
+    ASSERT_TRUE(companion.waitForRequests(1));
+    EXPECT_EQ(companion.requests().first().query.queryItemValue("module"), "import");
+    EXPECT_EQ(analytics->screens, QStringList{"Import Screen"});
+    resetCompanionBaseUrl();
+}
+
+} // namespace
+} // namespace velto::test

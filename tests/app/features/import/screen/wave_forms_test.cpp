@@ -1,0 +1,314 @@
+#include "app/features/import/screen/home_fixture.h"
+
+#include "core/models/daw.h"
+#include "fakes/fake_audio_player.h"
+#include "features/import/screen/imported_track_square.h"
+#include "features/import/screen/name_field.h"
+#include "features/import/screen/processed_track_square.h"
+#include "features/import/screen/track_list_controller.h"
+#include "features/import/screen/track_row.h"
+#include "features/import/screen/wave_forms.h"
+#include "features/import/screen/waveform_scrubber.h"
+#include "state/session_info_notifier.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+namespace velto::test {
+namespace {
+
+class WaveFormsTest : public HomeFixture {
+protected:
+    WaveFormsTest()
+    {
+        setAudioPlayerFactory([](QObject *parent) { return std::make_unique<FakeAudioPlayer>(parent); });
+        categories().setCategories({InstrumentClass(0xFF0000AA, "drums", {InstrumentType("kick", "Kick")}, "Drums"),
+                                    InstrumentClass(0xFF0000BB, "bass", {InstrumentType("bass", "Bass")}, "Bass")});
+    }
+    ~WaveFormsTest() override { setAudioPlayerFactory({}); }
+
+    void fill(int count, const Json &info = {{"sample_rate", 44100}, {"bit_depth", 16}, {"channels", 2}})
+    {
+        InstrumentList list;
+        for (int i = 0; i < count; ++i) {
+            const QString name = QStringLiteral("t%1.wav").arg(i);
+            Instrument t({0xFF0000AA, file("/s/" + name), info, QStringLiteral("T%1").arg(i), name, "drums"});
+            t.instrumentType = QStringLiteral("kick");
+            t.processed = true;
+            list << t;
+            files().addFiles({*t.file});
+        }
+        tracks().setInstruments(list);
+    }
+    std::unique_ptr<WaveForms> makeList()
+    {
+        auto list = std::make_unique<WaveForms>(state);
+        list->resize(740, 600);
+        list->show();
+        list->refreshNow();
+        return list;
+    }
+    quint64 keyAt(int row) const { return state.instrumentNotifierProvider().tracks()[row].key(); }
+    QStringList menuTexts(QMenu *menu) const
+    {
+        QStringList out;
+        for (QAction *a : menu->actions())
+            out << a->text().section(QStringLiteral("  "), 1);
+        return out;
+    }
+};
+
+TEST_F(WaveFormsTest, OnlyTheRowsInViewAreBuilt)
+{
+    fill(500);
+    auto list = makeList();
+    EXPECT_GT(list->builtRowCount(), 0);
+    EXPECT_LT(list->builtRowCount(), 12);
+    EXPECT_TRUE(list->rowWidget(keyAt(0)));
+    EXPECT_FALSE(list->rowWidget(keyAt(499)));
+}
+
+TEST_F(WaveFormsTest, MenuLabelsFollowTheSelection)
+{
+    fill(3);
+    auto list = makeList();
+    tracks().tracks()[0].setIsSelected(true);
+    tracks().tracks()[2].setIsSelected(true);
+    QMenu *menu = list->openRowMenu(keyAt(1), QPoint(10, 10), false);
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menuTexts(menu), (QStringList{"Keep original names", "Batch rename", "Change category", "Delete tracks"}));
+    QMenu *categoriesMenu = menu->actions()[2]->menu();
+    ASSERT_TRUE(categoriesMenu);
+    EXPECT_EQ(categoriesMenu->actions().size(), 2);
+    // Delete removes the two selected rows, not the clicked one.
+    menu->actions()[3]->trigger();
+    EXPECT_EQ(names(), QStringList{"T1"});
+}
+
+TEST_F(WaveFormsTest, ChangeCategoryFromTheMenuAndUndoWithCmdZ)
+{
+    fill(2);
+    auto list = makeList();
+    QMenu *menu = list->openRowMenu(keyAt(0), QPoint(10, 10), false);
+    menu->actions()[2]->menu()->actions()[1]->trigger();
+    EXPECT_EQ(trackNamed("t0.wav")->type, "Bass");
+    EXPECT_EQ(names(), (QStringList{"T1", "T0"})); // re-sorted by category
+    QTest::keyClick(list.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(trackNamed("t0.wav")->type, "drums");
+    EXPECT_EQ(trackNamed("t0.wav")->color, 0xFF0000AAu);
+}
+
+TEST_F(WaveFormsTest, RowClicksSelect)
+{
+    fill(3);
+    auto list = makeList();
+    TrackRow *row1 = list->rowWidget(keyAt(1));
+    ASSERT_TRUE(row1);
+    QTest::mouseClick(row1, Qt::LeftButton, {}, QPoint(300, 50));
+    EXPECT_TRUE(tracks().tracks()[1].isSelected());
+    list->refreshNow();
+    TrackRow *row2 = list->rowWidget(keyAt(2));
+    QTest::mouseClick(row2, Qt::LeftButton, Qt::ShiftModifier, QPoint(300, 50));
+    EXPECT_TRUE(tracks().tracks()[2].isSelected());
+    EXPECT_FALSE(tracks().tracks()[0].isSelected());
+    // A click below the rows clears the selection.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(300, 580));
+    EXPECT_EQ(list->controller().selectedCount(), 0);
+}
+
+TEST_F(WaveFormsTest, EditingWithEnterTabAndEscape)
+{
+    fill(3);
+    tracks().setRenamingStyle("1");
+    auto list = makeList();
+    list->controller().startEditing(0);
+    list->refreshNow();
+    NameField *field = list->rowWidget(keyAt(0))->processed()->nameField();
+    ASSERT_FALSE(field->isHidden());
+    field->setText("kick");
+    QTest::keyClick(field, Qt::Key_Tab);
+    EXPECT_EQ(tracks().tracks()[0].name, "Kick");
+    EXPECT_EQ(list->controller().editingRow(), 1);
+
+    list->refreshNow();
+    NameField *second = list->rowWidget(keyAt(1))->processed()->nameField();
+    second->setText("typed");
+    QTest::keyClick(second, Qt::Key_Escape);
+    EXPECT_EQ(tracks().tracks()[1].name, "T1");
+    EXPECT_EQ(list->controller().editingRow(), -1);
+
+    list->controller().startEditing(2);
+    list->refreshNow();
+    NameField *third = list->rowWidget(keyAt(2))->processed()->nameField();
+    third->setText("snare");
+    QTest::keyClick(third, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tracks().tracks()[2].name, "Snare");
+    EXPECT_EQ(list->controller().editingRow(), -1);
+    EXPECT_EQ(tracks().undoJournal().size(), 2u);
+}
+
+TEST_F(WaveFormsTest, FactsOfBothTiles)
+{
+    struct Case {
+        const char *what;
+        QString daw;
+        QString importSettings;
+        int sessionRate;
+        int sessionDepth;
+        Json info;
+        QString dropped;
+        QString processed;
+    };
+    const QList<Case> cases = {
+        {"pro tools converts to the session",
+         "Pro Tools",
+         "1",
+         48000,
+         24,
+         {{"sample_rate", 44100}, {"bit_depth", 16}, {"channels", 2}},
+         "Stereo 44.1 kHz 16 bit",
+         "Stereo 48.0 kHz - 24 bit Drums"},
+        {"logic shows the file's rate",
+         "Logic Pro",
+         "1",
+         48000,
+         24,
+         {{"sample_rate", 48000}, {"bit_depth", 24}, {"channels", 1}},
+         "Mono 48.0 kHz 24 bit",
+         "Mono 48.0 kHz Drums"},
+        {"silent file", "Pro Tools", "2", 0, 0, {{"is_silence", "True"}, {"channels", 2}}, "Stereo Empty audio file", ""},
+    };
+    for (const auto &c : cases) {
+        state.utilityStatesProvider().setCurrentDaw(*dawFromName(c.daw));
+        tracks().setImportSettings(audioOperationFromSetting(c.importSettings));
+        state.sessionInfoProvider().setSessionSampleRate(c.sessionRate);
+        state.sessionInfoProvider().setSessionBitDepth(c.sessionDepth);
+        fill(1, c.info);
+        auto list = makeList();
+        TrackRow *row = list->rowWidget(keyAt(0));
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->imported()->factsText(), c.dropped) << c.what;
+        EXPECT_EQ(row->processed()->factsText(), c.processed) << c.what;
+    }
+}
+
+TEST_F(WaveFormsTest, PlayButtonFetchesTheWaveformAndStartsThePreview)
+{
+    fill(1);
+    auto list = makeList();
+    auto &player = static_cast<FakeAudioPlayer &>(list->player());
+    QTest::mouseClick(list->rowWidget(keyAt(0))->imported()->playButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return tracks().tracks()[0].samples.size() == 30000; }));
+    EXPECT_EQ(player.calls, (QStringList{"source /s/t0.wav", "resume"}));
+    list->refreshNow();
+    EXPECT_TRUE(list->rowWidget(keyAt(0))->imported()->scrubber());
+}
+
+TEST_F(WaveFormsTest, DestroyingTheListStopsThePlayerAndDropsTheHook)
+{
+    fill(1);
+    auto list = makeList();
+    auto &player = static_cast<FakeAudioPlayer &>(list->player());
+    // The player's own members are gone by the time QObject reports its
+    // destruction: note the stop when it happens and whether the player was
+    // still alive then.
+    bool stoppedWhileAlive = false;
+    bool destroyed = false;
+    player.onStop = [&] { stoppedWhileAlive = !destroyed; };
+    QObject::connect(&player, &QObject::destroyed, [&] { destroyed = true; });
+    list.reset();
+    EXPECT_TRUE(destroyed);
+    EXPECT_TRUE(stoppedWhileAlive);
+    files().addFiles({file("/s/late.wav")}); // reaches no gone list
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tracks().tracks().size(), 1);
+}
+
+// The scrubber over a 40-second file.
+class ScrubberTest : public ::testing::Test {
+protected:
+    std::unique_ptr<WaveformScrubber> make(bool playing)
+    {
+        WaveformScrubber::Options o;
+        o.samples = QList<double>(200, 0.5);
+        o.durationSec = 40;
+        o.playing = playing;
+        o.width = 400;
+        o.onFinished = [this] { ++finished; };
+        o.onSeek = [this](double ms) { seeks << ms; };
+        auto s = std::make_unique<WaveformScrubber>(player, o);
+        s->resize(400, 40);
+        return s;
+    }
+    FakeAudioPlayer player;
+    int finished = 0;
+    QList<double> seeks;
+};
+
+TEST_F(ScrubberTest, PressAtTheMiddleSeeks)
+{
+    struct Case {
+        bool playing;
+        QStringList calls;
+    };
+    const Case cases[] = {{true, {"seek 20000", "resume"}}, {false, {"seek 20000", "pause"}}};
+    for (const auto &c : cases) {
+        player.calls.clear();
+        seeks.clear();
+        auto s = make(c.playing);
+        QTest::mouseClick(s.get(), Qt::LeftButton, {}, QPoint(200, 20));
+        EXPECT_EQ(player.calls, c.calls);
+        EXPECT_EQ(seeks, QList<double>{20000});
+        EXPECT_DOUBLE_EQ(s->progress(), 0.5);
+        EXPECT_EQ(s->isTicking(), c.playing);
+    }
+}
+
+TEST_F(ScrubberTest, DraggingPastTheEdgesCommitsZeroOrOne)
+{
+    auto s = make(false);
+    QTest::mousePress(s.get(), Qt::LeftButton, {}, QPoint(100, 20));
+    QMouseEvent move(QEvent::MouseMove, QPointF(900, 20), s->mapToGlobal(QPointF(900, 20)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(s.get(), &move);
+    EXPECT_DOUBLE_EQ(s->progress(), 1.0);
+    QTest::mouseRelease(s.get(), Qt::LeftButton, {}, QPoint(900, 20));
+    EXPECT_EQ(seeks.last(), 40000);
+
+    QTest::mousePress(s.get(), Qt::LeftButton, {}, QPoint(100, 20));
+    QMouseEvent back(QEvent::MouseMove, QPointF(-50, 20), s->mapToGlobal(QPointF(-50, 20)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(s.get(), &back);
+    QTest::mouseRelease(s.get(), Qt::LeftButton, {}, QPoint(-50, 20));
+    EXPECT_EQ(seeks.last(), 0);
+}
+
+TEST_F(ScrubberTest, TickerReachingTheEndFinishesOnce)
+{
+    auto s = make(true);
+    player.report(39000); // the first report starts the ticker
+    EXPECT_TRUE(s->isTicking());
+    s->tick(500);
+    EXPECT_EQ(finished, 0);
+    s->tick(800);
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(s->isTicking());
+    player.finish();
+    EXPECT_EQ(finished, 1);
+    EXPECT_DOUBLE_EQ(s->progress(), 1.0);
+}
+
+TEST_F(ScrubberTest, PlayerDurationReplacesTheGivenOne)
+{
+    player.durationMs = 20000;
+    auto s = make(true);
+    EXPECT_EQ(s->maxMs(), 20000);
+    player.report(10000);
+    EXPECT_DOUBLE_EQ(s->progress(), 0.5);
+}
+
+} // namespace
+} // namespace velto::test
