@@ -1,6 +1,5 @@
 #include "shared/widgets/snack_bar.h"
 
-#include "core/utils/delay.h"
 #include "shared/theme/velto_theme.h"
 
 #include <QEvent>
@@ -39,7 +38,7 @@ SnackBar *SnackBar::show(QWidget *context, const QString &text, Kind kind, int m
     bar->QLabel::show();
     bar->raise();
     const int length = ms > 0 ? ms : (kind == Kind::failure ? kFailureMs : kConfirmationMs);
-    QTimer::singleShot(pacedMs(length), bar, &QObject::deleteLater);
+    QTimer::singleShot(length, bar, &QObject::deleteLater);
     return bar;
 }
 

@@ -240,6 +240,8 @@ QCoro::Task<void> MultiImport::batchImporter()
             } else if (imported) {
                 m_completedSessions.insert(int(i));
                 m_processes.clear();
+                logDebug(QStringLiteral("Batch import session ") + quoted(entry.sessionName) +
+                         QStringLiteral(" completed"));
             }
         } catch (const std::exception &e) {
             const QString text = errorText(e);

@@ -251,9 +251,11 @@ TEST_F(ImportFailureReportTest, TheNotificationAndTheDialog)
     ASSERT_TRUE(waitUntil([&] { return navigator->findChild<AlertDialog *>(); }));
     auto *dialog = navigator->findChild<AlertDialog *>();
     EXPECT_EQ(dialog->titleLabel()->text(), QStringLiteral("Import failed"));
+    const QString text = importFailureReportText(groupImportFailures(errors));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("import")));
     bool found = false;
     for (auto *label : dialog->findChildren<QLabel *>())
-        found = found || label->text().startsWith(QStringLiteral("import:\n"));
+        found = found || label->text() == text;
     EXPECT_TRUE(found);
     ASSERT_EQ(notes->shown.size(), 1);
     EXPECT_EQ(notes->shown[0].title, QStringLiteral("Velto! import failed"));

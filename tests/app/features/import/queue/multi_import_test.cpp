@@ -205,7 +205,8 @@ TEST_F(MultiImportTest, AFailingSessionIsReportedAndTheNextStillRuns)
     ASSERT_NE(snack, nullptr);
     EXPECT_EQ(snack->text(), QStringLiteral("Import session \"A\" failed: PTSL gone"));
     EXPECT_EQ(snack->kind(), SnackBar::Kind::failure);
-    EXPECT_EQ(page->rowState(0), MultiImport::RowState::active);
+    // The failed session stays outside the completed ones, for a later run.
+    EXPECT_EQ(page->rowState(0), MultiImport::RowState::waiting);
 }
 
 TEST_F(MultiImportTest, LeavingThePageMidRunCompletesAndOpensNothingMore)

@@ -159,7 +159,7 @@ TEST_F(HandOverTest, ImportCapturesAndOpensTheQueuePage)
     steps.log.calls.clear();
     state.utilityStatesProvider().setDaw(RunningDaw::none);
     runTask(handOver.handleImportOrRoutingAction(&context));
-    EXPECT_EQ(steps.log.calls, (QStringList{"refreshRunningDaw", "chooser all"}));
+    EXPECT_EQ(steps.log.calls, (QStringList{"refreshRunningDaw", "readLogicProjectPath", "chooser all"}));
 }
 
 TEST_F(HandOverTest, AFailedCaptureIsShownAndOpensNothing)
