@@ -5,6 +5,7 @@
 #include "core/utils/task_spawner.h"
 #include "features/import/screen/batch_rename_dialog.h"
 #include "features/import/screen/import_bottom_bar.h"
+#include "features/import/screen/import_hand_over.h"
 #include "features/import/screen/import_more_box.h"
 #include "features/import/home_services.h"
 #include "features/import/screen/imported_track_square.h"
@@ -58,6 +59,10 @@ WaveForms::WaveForms(StateContainer &state, HomeServices services, QWidget *pare
     headers->addWidget(processed, 1);
 
     m_bar = new ImportBottomBar(state, this);
+    if (m_services.handOver) {
+        m_handOver = std::make_unique<ImportHandOver>(state, *m_services.handOver);
+        m_bar->setHandOver(m_handOver.get());
+    }
     m_importMore = new ImportMoreBox(viewport());
     connect(static_cast<ImportMoreBox *>(m_importMore), &ImportMoreBox::clicked, this,
             [this] { spawnGuarded(handleFilePicker(), QStringLiteral("Import more")); });

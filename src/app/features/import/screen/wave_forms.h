@@ -79,6 +79,7 @@ private:
     HotKeyManager *m_hotKeys;
     QWidget *m_headers;
     ImportBottomBar *m_bar;
+    std::unique_ptr<ImportHandOver> m_handOver;
     QWidget *m_importMore;
     QHash<quint64, TrackRow *> m_rows;
     QList<int> m_offsets; // top of each row in content coordinates
