@@ -138,9 +138,25 @@ struct BatchRun {
     // Destination -> the last track created for it in this run.
     QHash<QString, QString> lastTrackOf;
     ImportBatchResult result;
-    // The Color Palette stays open for the whole run.
+    // The Color Palette is opened before the first batch that colours and
+    // stays open for the rest of the run.
+    bool paletteWanted = false;
     bool paletteOpen = false;
 };
+
+QCoro::Task<void> openPaletteOnce(BatchRun &run)
+{
+    if (!run.paletteWanted || run.paletteOpen)
+        co_return;
+    run.paletteWanted = false;
+    try {
+        co_await openProToolsColorPalette();
+        co_await delay(100);
+        run.paletteOpen = true;
+    } catch (const std::exception &e) {
+        logDebug(QStringLiteral("Error opening the color palette: ") + errorText(e));
+    }
+}
 
 // Opens the routing folders when tracks go into them, and reads which input
 // each folder has.
@@ -192,6 +208,7 @@ QCoro::Task<void> importTypeGroup(BatchRun &run, PTSLApi &ptsl, QString destinat
     const QString destination = resolveDestination(destinationName, run.folders);
     const QString startTrack = run.lastTrackOf.value(destination, destination);
 
+    co_await openPaletteOnce(run);
     try {
         QList<TrackRename> newNames;
         std::optional<QString> error;
@@ -249,16 +266,8 @@ QCoro::Task<ImportBatchResult> addTrackInBatch(QStringList categoryNames, Import
     // One opening of the Color Palette for every batch of the run, when any
     // track is coloured through it.
     for (const Instrument &t : run.tracks)
-        run.paletteOpen = run.paletteOpen || colorsWithPalette(proToolsColorCode(t.color, run.settings.colorCodeSetting));
-    if (run.paletteOpen) {
-        try {
-            co_await openProToolsColorPalette();
-            co_await delay(100);
-        } catch (const std::exception &e) {
-            logDebug(QStringLiteral("Error opening the color palette: ") + errorText(e));
-            run.paletteOpen = false;
-        }
-    }
+        run.paletteWanted =
+            run.paletteWanted || colorsWithPalette(proToolsColorCode(t.color, run.settings.colorCodeSetting));
     for (const QString &category : categoryNames) {
         if (stop.stop_requested())
             break;

@@ -107,8 +107,9 @@ TEST_F(ImportAudioAdvancedTest, KickWavAndKickAifGetKickAndKick1)
     EXPECT_EQ(commands(), (std::vector<std::string>{
                               "RegisterConnection", "SelectTracksByName", "Import",   // select nothing, import
                               "RegisterConnection", "GetTrackList",                  // the new tracks
+                              "GetTrackList",                                        // every name, once
                               "RegisterConnection", "RenameTargetClip",              // Kick keeps its name
-                              "GetTrackList", "RegisterConnection", "RenameTargetTrack", // Kick.1 -> Kick 1
+                              "RenameTargetTrack",                                   // Kick.1 -> Kick 1
                               "RegisterConnection", "RenameTargetClip"}));
     const auto requests = fake.requests();
     EXPECT_EQ(requests[1].jsonBody().at("track_names"), Json::array());
