@@ -11,6 +11,7 @@ class QVBoxLayout;
 namespace velto {
 
 class LoginTextField;
+class StateContainer;
 class VeltoCheckbox;
 
 // The web application's registration page with the names and e-mail filled
@@ -24,7 +25,9 @@ QUrl registrationUrl(const QString &domainNoScheme, const QString &firstName, co
 class SignUp : public QWidget {
     Q_OBJECT
 public:
-    explicit SignUp(Json dynamicComponents, QWidget *parent = nullptr);
+    // The deployment's dynamic components and web address come from the
+    // state container.
+    explicit SignUp(StateContainer &state, QWidget *parent = nullptr);
 
     LoginTextField *firstName() const { return m_first; }
     LoginTextField *lastName() const { return m_last; }
@@ -41,6 +44,7 @@ private:
     QCoro::Task<void> checkPermissions();
     void showDynamicButton();
 
+    StateContainer &m_state;
     Json m_dynamic;
     QWidget *m_dynamicBox = nullptr;
     LoginTextField *m_first = nullptr;
