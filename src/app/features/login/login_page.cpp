@@ -17,7 +17,7 @@
 #include "platform/backend_client.h"
 #include "platform/hot_keys.h"
 #include "platform/preference_store.h"
-#include "features/shell/module_pages.h"
+#include "core/services/url_launcher.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/velto_icons.h"
@@ -49,9 +49,10 @@ LoginBody chooseLoginBody(std::optional<bool> accessibility, bool mandatoryUpdat
     return LoginBody::form;
 }
 
-Login::Login(StateContainer &state, QString token, QWidget *parent)
+Login::Login(StateContainer &state, AppRoutes &routes, QString token, QWidget *parent)
     : QWidget(parent),
       m_state(state),
+      m_routes(routes),
       m_account(backendClient(), analyticsClient(), preferenceStore()),
       m_token(std::move(token))
 {
@@ -115,7 +116,7 @@ void Login::rebuild()
     switch (body) {
     case LoginBody::permissions:
         if (!m_permissions) {
-            m_permissions = new CheckPermissions(this);
+            m_permissions = new CheckPermissions(m_routes, this);
             m_stack->addWidget(m_permissions);
         }
         page = m_permissions;
@@ -129,7 +130,7 @@ void Login::rebuild()
         break;
     case LoginBody::onboarding:
         if (!m_onboarding) {
-            m_onboarding = new Onboarding(m_state, this);
+            m_onboarding = new Onboarding(m_state, m_routes, this);
             m_stack->addWidget(m_onboarding);
         }
         page = m_onboarding;
@@ -177,13 +178,13 @@ void Login::scheduleHandOver()
 void Login::goToHome()
 {
     if (Navigator *nav = Navigator::of(this))
-        nav->replaceAll(makeShellRoute(), QStringLiteral("AppShell"));
+        nav->replaceAll(m_routes.shell(), QStringLiteral("AppShell"));
 }
 
 void Login::openSignUp()
 {
     if (Navigator *nav = Navigator::of(this))
-        nav->push(new SignUp(m_state), QStringLiteral("SignUp"));
+        nav->push(new SignUp(m_state, m_routes), QStringLiteral("SignUp"));
 }
 
 QCoro::Task<void> Login::initAll()

@@ -14,6 +14,7 @@ class QStackedLayout;
 namespace velto {
 
 class StateContainer;
+class AppRoutes;
 class LoginEmailField;
 class LoginPasswordField;
 class LoginActionsSection;
@@ -43,7 +44,7 @@ public:
     // hand-over goes ahead without it.
     static constexpr int kVersionWaitMs = 10000;
 
-    explicit Login(StateContainer &state, QString token = {}, QWidget *parent = nullptr);
+    Login(StateContainer &state, AppRoutes &routes, QString token = {}, QWidget *parent = nullptr);
 
     const QString &token() const { return m_token; }
     LoginBody body() const { return m_body; }
@@ -79,6 +80,7 @@ private:
     void openSignUp();
 
     StateContainer &m_state;
+    AppRoutes &m_routes;
     AccountService m_account;
     QString m_token;
     std::optional<bool> m_accessibility;

@@ -10,6 +10,7 @@ class QVBoxLayout;
 
 namespace velto {
 
+class AppRoutes;
 class LoginTextField;
 class StateContainer;
 class VeltoCheckbox;
@@ -27,7 +28,7 @@ class SignUp : public QWidget {
 public:
     // The deployment's dynamic components and web address come from the
     // state container.
-    explicit SignUp(StateContainer &state, QWidget *parent = nullptr);
+    SignUp(StateContainer &state, AppRoutes &routes, QWidget *parent = nullptr);
 
     LoginTextField *firstName() const { return m_first; }
     LoginTextField *lastName() const { return m_last; }
@@ -46,6 +47,7 @@ private:
 
     StateContainer &m_state;
     Json m_dynamic;
+    AppRoutes &m_routes;
     QWidget *m_dynamicBox = nullptr;
     LoginTextField *m_first = nullptr;
     LoginTextField *m_last = nullptr;
@@ -59,10 +61,12 @@ class VerificationScreen : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kReturnMs = 30000;
-    explicit VerificationScreen(QWidget *parent = nullptr);
+    explicit VerificationScreen(AppRoutes &routes, QWidget *parent = nullptr);
 
 private:
     void goToLogin();
+
+    AppRoutes &m_routes;
 };
 
 } // namespace velto

@@ -391,7 +391,7 @@ TEST(SignUpTest, ValidationRegistrationAddressAndTheNotice)
 {
     AccountFixture f;
     f.mountLogin();
-    auto *signUp = new SignUp(f.state);
+    auto *signUp = new SignUp(f.state, f.screens);
     f.nav.push(signUp, QStringLiteral("SignUp"));
 
     EXPECT_FALSE(signUp->validateFields());

@@ -6,13 +6,15 @@
 
 namespace velto {
 
-TrackListController::TrackListController(StateContainer &state, AudioPlayer &player, QObject *parent)
+TrackListController::TrackListController(StateContainer &state, AudioPlayer &player, HomeServices services,
+                                         QObject *parent)
     : QObject(parent),
       m_state(state),
+      m_services(std::move(services)),
       m_selection(state),
-      m_names(state, m_selection),
+      m_names(state, m_selection, m_services.insertNamingRow),
       m_preview(state, player),
-      m_classifier(new TrackClassifier(state, this))
+      m_classifier(new TrackClassifier(state, m_services, this))
 {
     connect(&m_selection, &TrackSelection::rebuild, this, &TrackListController::rebuild);
     connect(&m_names, &TrackNameEditor::rebuild, this, &TrackListController::rebuild);

@@ -6,6 +6,7 @@
 // holders and asks the widget to redraw with rebuild().
 
 #include "core/models/instrument.h"
+#include "features/import/home_services.h"
 #include "features/import/screen/track_name_editor.h"
 #include "features/import/screen/track_preview.h"
 #include "features/import/screen/track_selection.h"
@@ -23,7 +24,8 @@ class AudioPlayer;
 class TrackListController : public QObject {
     Q_OBJECT
 public:
-    TrackListController(StateContainer &state, AudioPlayer &player, QObject *parent = nullptr);
+    TrackListController(StateContainer &state, AudioPlayer &player, HomeServices services = {},
+                        QObject *parent = nullptr);
     ~TrackListController() override;
 
     StateContainer &state() { return m_state; }
@@ -45,6 +47,7 @@ signals:
 
 private:
     StateContainer &m_state;
+    HomeServices m_services;
     TrackSelection m_selection;
     TrackNameEditor m_names;
     TrackPreview m_preview;

@@ -2,7 +2,6 @@
 
 #include "core/utils/task_spawner.h"
 #include "core/utils/text_utils.h"
-#include "features/import/home_services.h"
 #include "features/import/processing/track_classifier.h"
 #include "features/import/screen/track_selection.h"
 #include "state/instrument_class_notifier.h"
@@ -33,8 +32,9 @@ Json renameEntry(const Instrument &track, const QString &newName)
 
 } // namespace
 
-TrackNameEditor::TrackNameEditor(StateContainer &state, TrackSelection &selection, QObject *parent)
-    : QObject(parent), m_state(state), m_selection(selection)
+TrackNameEditor::TrackNameEditor(StateContainer &state, TrackSelection &selection, NamingInsert insertNamingRow,
+                                 QObject *parent)
+    : QObject(parent), m_state(state), m_selection(selection), m_insertNamingRow(std::move(insertNamingRow))
 {
 }
 
@@ -47,7 +47,8 @@ QString TrackNameEditor::originalName(const QString &oldName, MenuOrigin origin)
 
 QCoro::Task<void> TrackNameEditor::insertNaming(QString oldName, QString newName)
 {
-    if (const auto &insert = homeServices().insertNamingRow)
+    // A copy: the editor may go while the insert runs.
+    if (const NamingInsert insert = m_insertNamingRow)
         co_await insert(oldName, newName);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <qcoro/qcorotask.h>
 
 namespace velto {
@@ -20,7 +21,12 @@ enum class MenuOrigin { rightClick, moreButton };
 class TrackNameEditor : public QObject {
     Q_OBJECT
 public:
-    TrackNameEditor(StateContainer &state, TrackSelection &selection, QObject *parent = nullptr);
+    // Inserts a naming row {old name, new name} at the backend after each
+    // commit; none inserts nothing.
+    using NamingInsert = std::function<QCoro::Task<void>(QString oldName, QString newName)>;
+
+    TrackNameEditor(StateContainer &state, TrackSelection &selection, NamingInsert insertNamingRow = {},
+                    QObject *parent = nullptr);
 
     // The name "Keep original name" gives a track dropped as `oldName`.
     static QString originalName(const QString &oldName, MenuOrigin origin);
@@ -62,6 +68,7 @@ private:
 
     StateContainer &m_state;
     TrackSelection &m_selection;
+    NamingInsert m_insertNamingRow;
 };
 
 } // namespace velto
