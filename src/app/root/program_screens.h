@@ -4,10 +4,14 @@
 #include "features/shell/module_screens.h"
 
 #include <QString>
+#include <memory>
 
 namespace velto {
 
 class EngineServices;
+class ImportHandOverSteps;
+class ImportQueueSteps;
+class QueuePanelSteps;
 class ModuleNavigation;
 class Navigator;
 class StateContainer;
@@ -34,6 +38,11 @@ public:
     // The Import module (import_wiring.cpp).
     QWidget *makeHome(bool needImportDialog) override;
     QCoro::Task<void> getOutputs(QWidget *context) override;
+    QWidget *makeImportQueue() override;
+    // What the queue panels of both module screens do, and where the import
+    // screen's bottom bar leads.
+    std::shared_ptr<QueuePanelSteps> queuePanelSteps();
+    std::shared_ptr<ImportHandOverSteps> importHandOver();
     // What the import screen is given.
     HomeServices homeServices();
 
@@ -57,6 +66,10 @@ private:
     EngineServices &m_engine;
     ModuleNavigation *m_navigation = nullptr;
     bool m_watcherStarted = false;
+    // The import road's steps, made on first use (import_wiring.cpp).
+    std::shared_ptr<ImportHandOverSteps> m_importHandOver;
+    std::shared_ptr<QueuePanelSteps> m_queuePanel;
+    std::shared_ptr<ImportQueueSteps> m_importQueue;
 };
 
 // A module screen that is not part of this build yet: the top bar over a
