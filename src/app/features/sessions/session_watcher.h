@@ -1,0 +1,58 @@
+#pragma once
+
+// The process-wide loop that follows the running DAW and its open session
+// every 5 seconds.
+
+#include <QPointer>
+#include <QWidget>
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+
+namespace velto {
+
+class DawDetectionService;
+class SessionInfoRepository;
+class SessionSetup;
+class StateContainer;
+
+class SessionWatcher {
+public:
+    static constexpr int kPauseMs = 5'000;
+    // The longest wait for `pgrep` in one cycle.
+    static constexpr int kProcessCheckLimitMs = 10'000;
+
+    // `liveScreen` gives a widget of the program that is shown now (the root
+    // navigator), or null when there is none.
+    SessionWatcher(StateContainer &state, const DawDetectionService &detection,
+                   const SessionInfoRepository &sessionInfo, SessionSetup &setup,
+                   std::function<QWidget *()> liveScreen);
+
+    // Starts the loop without waiting for it; a later call returns at once.
+    // The first cycle runs at once, then one 5 s after the end of each. The
+    // loop runs until the program quits (its pause then ends with WorkEnded).
+    void perpetualCheckProtools();
+    bool started() const { return m_started; }
+
+    // One cycle (for the loop and for tests). Never throws a failure: an
+    // error ends the cycle with a warning line.
+    QCoro::Task<void> runCycle();
+    int missCount() const { return m_missCount; }
+
+private:
+    QCoro::Task<void> loop();
+    QCoro::Task<void> cycle();
+    QCoro::Task<void> logicCycle();
+    QCoro::Task<void> proToolsCycle(bool checkProcess);
+    QCoro::Task<void> bothCycle();
+
+    StateContainer &m_state;
+    const DawDetectionService &m_detection;
+    const SessionInfoRepository &m_sessionInfo;
+    SessionSetup &m_setup;
+    std::function<QWidget *()> m_liveScreen;
+    bool m_started = false;
+    int m_missCount = 0;
+};
+
+} // namespace velto
