@@ -19,6 +19,8 @@
 #include "platform/process_runner.h"
 #include "platform/window_control.h"
 #include "root/deep_link_dispatcher.h"
+#include "root/session_wiring.h"
+#include "core/utils/errors.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
 #include "state/state_container.h"
@@ -154,6 +156,13 @@ void MyApp::build()
     appRoutes().shell = [state]() -> QWidget * { return new AppShell(*state); };
     appRoutes().onboarding = [state]() -> QWidget * { return new Onboarding(*state); };
     shellHooks().home = makeImportPage;
+    try {
+        installSessionScreens(*state, state->engine());
+    } catch (const StateError &e) {
+        // A state container without the engine (a test of the root view
+        // alone) has no sessions to show.
+        logDebug(QStringLiteral("Sessions not installed: ") + errorText(e));
+    }
 
     // The analytics route observer: every page shown is a screen view.
     connect(m_navigator, &Navigator::routePushed, this, [](const QString &name, bool popup) {

@@ -108,6 +108,15 @@ private:
     std::function<void(Qt::KeyboardModifiers)> m_onClick;
 };
 
+// Runs an action kept in its own copy, so that a page that goes while the
+// action waits takes nothing with it.
+template <typename... Args>
+QCoro::Task<void> runKept(std::function<QCoro::Task<void>(Args...)> action, Args... args)
+{
+    if (action)
+        co_await action(args...);
+}
+
 QCoro::Task<void> openPickerOf(QPointer<RoutingPage> page)
 {
     if (page)
@@ -345,9 +354,9 @@ void RoutingPage::clearRow(int index)
 QCoro::Task<void> RoutingPage::openPicker()
 {
     RouteOutputNotifier &routing = m_state.routeOutputProvider();
-    if (routing.routing() || !routing.outputs().isEmpty() || !m_actions.readOutputs)
+    if (routing.routing() || !routing.outputs().isEmpty())
         co_return;
-    co_await m_actions.readOutputs();
+    co_await runKept(m_actions.readOutputs);
 }
 
 QCoro::Task<void> RoutingPage::previous()
@@ -359,8 +368,7 @@ QCoro::Task<void> RoutingPage::previous()
 
 QCoro::Task<void> RoutingPage::clear()
 {
-    if (m_actions.clearSession)
-        co_await m_actions.clearSession(this);
+    co_await runKept<QWidget *>(m_actions.clearSession, this);
 }
 
 void RoutingPage::logCapture() const
@@ -384,13 +392,12 @@ QCoro::Task<void> RoutingPage::addToQueue()
         logDebug(QStringLiteral("Error event"));
     try {
         logCapture();
-        if (m_actions.captureImportSession)
-            m_actions.captureImportSession();
+        const RoutingPageActions actions = m_actions;
+        co_await runKept(actions.captureImportSession);
         if (page) {
-            if (m_actions.clearSession)
-                co_await m_actions.clearSession(page.data());
-            if (m_actions.openImportSession)
-                m_actions.openImportSession(true);
+            co_await runKept<QWidget *>(actions.clearSession, page.data());
+            if (actions.openImportSession)
+                actions.openImportSession(true);
         }
     } catch (const std::exception &e) {
         logDebug(QStringLiteral("ERROR: Failed to add session to import queue: ") + errorText(e));
@@ -406,23 +413,23 @@ QCoro::Task<void> RoutingPage::import()
     if (daw == RunningDaw::protools || daw == RunningDaw::logic) {
         try {
             logCapture();
-            if (m_actions.captureImportSession)
-                m_actions.captureImportSession();
+            co_await runKept(m_actions.captureImportSession);
             logDebug(kCaptureTag + QStringLiteral("Session added to queue successfully"));
         } catch (const std::exception &e) {
             // A session that was not queued is not shown as queued.
             logDebug(QStringLiteral("ERROR: Failed to add session to import queue: ") + errorText(e));
-            showSnack(QStringLiteral("Failed to add session to queue: ") + errorText(e), 3000);
+            if (page)
+                page->showSnack(QStringLiteral("Failed to add session to queue: ") + errorText(e), 3000);
             co_return;
         }
-        if (!page || !m_actions.importQueuePage)
+        if (!page || !page->m_actions.importQueuePage)
             co_return;
-        if (Navigator *navigator = Navigator::of(this))
-            navigator->push(m_actions.importQueuePage(), QStringLiteral("MultiImport"));
+        if (Navigator *navigator = Navigator::of(page))
+            navigator->push(page->m_actions.importQueuePage(), QStringLiteral("MultiImport"));
         co_return;
     }
     if ((daw == RunningDaw::none || daw == RunningDaw::all) && m_actions.sessionDialogAll)
-        spawnGuarded(m_actions.sessionDialogAll(this), QStringLiteral("sessionDialogAll"));
+        spawnGuarded(runKept<QWidget *>(m_actions.sessionDialogAll, this), QStringLiteral("sessionDialogAll"));
 }
 
 void RoutingPage::showSnack(const QString &text, int ms)

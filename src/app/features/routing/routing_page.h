@@ -30,7 +30,7 @@ struct RoutingPageActions {
     // first route.
     std::function<QCoro::Task<void>(QWidget *context)> clearSession;
     // Captures the live workspace into the import queue; throws on failure.
-    std::function<void()> captureImportSession;
+    std::function<QCoro::Task<void>()> captureImportSession;
     // The import queue page, opened as the import screen opens it.
     std::function<QWidget *()> importQueuePage;
     // The any-DAW session chooser.

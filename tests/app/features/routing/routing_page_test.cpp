@@ -53,10 +53,11 @@ protected:
             Navigator::of(context)->popUntil(Navigator::isFirst);
             co_return;
         };
-        actions.captureImportSession = [this] {
+        actions.captureImportSession = [this]() -> QCoro::Task<void> {
             ++captures;
             if (!captureError.isEmpty())
                 throw VeltoError(captureError);
+            co_return;
         };
         actions.importQueuePage = [] {
             auto *page = new QWidget;
