@@ -1,113 +1,106 @@
-#include "root/session_wiring.h"
+// Sessions and routing: the session choosers, the session set-up, the DAW
+// session watcher and the routing page.
+
+#include "root/program_screens.h"
 
 #include "core/daw/engine_services.h"
 #include "core/daw/session/daw_detection.h"
 #include "core/daw/session/daw_session.h"
 #include "core/logging/log.h"
 #include "core/utils/errors.h"
-#include "core/utils/task_spawner.h"
-#include "features/import/home_services.h"
 #include "features/routing/routing_page.h"
 #include "features/sessions/session_module.h"
 #include "features/shell/module_navigation.h"
-#include "features/shell/module_pages.h"
 #include "features/shell/sidebar.h"
 #include "features/shell/velto_app_bar.h"
 #include "platform/backend_client.h"
 #include "shared/navigation/navigator.h"
-#include "state/outputs_state.h"
 #include "state/state_container.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
-#include <memory>
 
 namespace velto {
 
 namespace {
 
-SessionModule *g_sessions = nullptr;
-
-// A page whose module is not installed yet: its name, so the road shows
-// where it leads.
+// A page of a module that is not part of this build yet.
 QWidget *pendingPage(const QString &name)
 {
-    logDebug(name + QStringLiteral(" is not available yet"));
+    logNotAvailable(name);
     auto *page = new QWidget;
     page->setObjectName(name);
     auto *column = new QVBoxLayout(page);
-    column->addWidget(new QLabel(name, page), 0, Qt::AlignCenter);
+    column->addWidget(new QLabel(name + QStringLiteral(" is not available in this build yet."), page), 0,
+                      Qt::AlignCenter);
     return page;
 }
 
-Navigator *root() { return rootNavigator(); }
-
-void openChooser(QCoro::Task<void> chooser, const QString &name) { spawnGuarded(std::move(chooser), name); }
-
-QCoro::Task<void> readOutputs(StateContainer *state)
+QCoro::Task<void> captureNotAvailable()
 {
-    co_await getOutputs(state->engine().presenter(), state->utilityStatesProvider(), state->routeOutputProvider(),
-                        state->instrumentNotifierProvider());
-}
-
-QCoro::Task<void> captureUnavailable()
-{
-    logDebug(QStringLiteral("captureImportSession is not available yet"));
-    throw VeltoError(QStringLiteral("the import queue is not available yet"));
+    logNotAvailable(QStringLiteral("Capturing the import session"));
+    throw VeltoError(QStringLiteral("the import queue is not available in this build yet"));
     co_return;
 }
 
 } // namespace
 
-void installSessionScreens(StateContainer &state, EngineServices &engine)
+SessionModule &ProgramScreens::sessions()
 {
-    if (g_sessions)
-        return;
-    SessionChooserPages pages{
-        [] { return pendingPage(QStringLiteral("MultiImport")); },
-        [] { return pendingPage(QStringLiteral("ExportedPrints")); },
-        [] { logDebug(QStringLiteral("captureExportSession is not available yet")); },
-    };
-    // One module for the life of the process, as the watcher is.
-    g_sessions = new SessionModule(state, engine.presenter(), root, std::move(pages), sessionInfoRepository(),
-                                   dawDetectionService());
-
-    ShellHooks &shell = shellHooks();
-    shell.sessionDialogProTools = [](StateContainer &) {
-        openChooser(g_sessions->choosers().sessionDialogProTools(root()), QStringLiteral("sessionDialogProTools"));
-    };
-    shell.sessionDialogLogicPro = [](StateContainer &) {
-        openChooser(g_sessions->choosers().sessionDialogLogicPro(root()), QStringLiteral("sessionDialogLogicPro"));
-    };
-    shell.sessionDialogNone = [](StateContainer &) {
-        openChooser(g_sessions->choosers().sessionDialogNone(root()), QStringLiteral("sessionDialogNone"));
-    };
-    shell.sessionDialogAll = [](StateContainer &) {
-        openChooser(g_sessions->choosers().sessionDialogAll(root()), QStringLiteral("sessionDialogAll"));
-    };
-    shell.perpetualCheckProtools = [](StateContainer &) { g_sessions->watcher().perpetualCheckProtools(); };
-
-    HomeServices services = homeServices();
-    services.sessionChooserBatchImport = [](QWidget *context, StateContainer &) {
-        return g_sessions->choosers().sessionDialogProToolsBatchImport(context);
-    };
-    services.sessionChooserAll = [](QWidget *context, StateContainer &) {
-        return g_sessions->choosers().sessionDialogAll(context);
-    };
-    services.startSessionWatcher = [](QWidget *, StateContainer &) { g_sessions->watcher().perpetualCheckProtools(); };
-    setHomeServices(std::move(services));
+    if (!m_sessions) {
+        SessionChooserPages pages{
+            [] { return pendingPage(QStringLiteral("MultiImport")); },
+            [] { return pendingPage(QStringLiteral("ExportedPrints")); },
+            [] { logNotAvailable(QStringLiteral("Capturing the export session")); },
+        };
+        m_sessions = std::make_unique<SessionModule>(
+            m_state, m_engine.presenter(), [this] { return navigation().root(); }, std::move(pages),
+            sessionInfoRepository(), dawDetectionService());
+    }
+    return *m_sessions;
 }
 
-QWidget *makeRoutingPage(StateContainer &state)
+QCoro::Task<void> ProgramScreens::sessionDialogProTools(QWidget *context)
 {
-    StateContainer *container = &state;
+    return sessions().choosers().sessionDialogProTools(context);
+}
+
+QCoro::Task<void> ProgramScreens::sessionDialogLogicPro(QWidget *context)
+{
+    return sessions().choosers().sessionDialogLogicPro(context);
+}
+
+QCoro::Task<void> ProgramScreens::sessionDialogNone(QWidget *context)
+{
+    return sessions().choosers().sessionDialogNone(context);
+}
+
+QCoro::Task<void> ProgramScreens::sessionDialogAll(QWidget *context)
+{
+    return sessions().choosers().sessionDialogAll(context);
+}
+
+QCoro::Task<void> ProgramScreens::sessionDialogProToolsBatchImport(QWidget *context)
+{
+    return sessions().choosers().sessionDialogProToolsBatchImport(context);
+}
+
+QCoro::Task<void> ProgramScreens::sessionDialogProToolsBatch(QWidget *context)
+{
+    return sessions().choosers().sessionDialogProToolsBatch(context);
+}
+
+void ProgramScreens::perpetualCheckProtools() { sessions().watcher().perpetualCheckProtools(); }
+
+QWidget *ProgramScreens::makeRoutingPage()
+{
     RoutingPageActions actions{
-        [](bool needImportDialog) { openImportSession(needImportDialog); },
-        [](QWidget *context) { return g_sessions->setup().clearSession(context); },
-        [] { return captureUnavailable(); },
+        [this](bool needImportDialog) { navigation().openImportSession(needImportDialog); },
+        [this](QWidget *context) { return sessions().setup().clearSession(context); },
+        [] { return captureNotAvailable(); },
         [] { return pendingPage(QStringLiteral("MultiImport")); },
-        [](QWidget *context) { return g_sessions->choosers().sessionDialogAll(context); },
-        [container] { return readOutputs(container); },
+        [this](QWidget *context) { return sessionDialogAll(context); },
+        [this] { return getOutputs(nullptr); },
         []() -> std::optional<QString> {
             const std::optional<BackendSession> session = backendClient().currentSession();
             if (!session)
@@ -115,9 +108,13 @@ QWidget *makeRoutingPage(StateContainer &state)
             return session->accessToken;
         },
     };
-    auto *sidebar = new Sidebar(state);
-    auto *appBar = new VeltoAppBar(state, {.ready = true, .hideRoutingToggle = true, .showExportRefresh = false});
-    return new RoutingPage(state, std::move(actions), sidebar, appBar);
+    VeltoAppBar::Flags flags;
+    flags.ready = true;
+    flags.hideRoutingToggle = true;
+    flags.showExportRefresh = false;
+    auto *sidebar = new Sidebar(m_state, *this);
+    auto *appBar = new VeltoAppBar(navigation(), flags);
+    return new RoutingPage(m_state, std::move(actions), sidebar, appBar);
 }
 
 } // namespace velto

@@ -9,7 +9,7 @@ SessionModule::SessionModule(StateContainer &state, EnginePresenter &presenter, 
                              const DawDetectionService &detection)
     : m_setup(state, sessionInfo, presenter, root),
       m_choosers(state, m_setup, sessionInfo, root, std::move(pages)),
-      m_watcher(state, detection, sessionInfo, m_setup, [root]() -> QWidget * { return root ? root() : nullptr; })
+      m_watcher(state, detection, sessionInfo)
 {
 }
 

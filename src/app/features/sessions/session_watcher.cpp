@@ -6,7 +6,6 @@
 #include "core/utils/delay.h"
 #include "core/utils/errors.h"
 #include "core/utils/task_spawner.h"
-#include "features/sessions/session_setup.h"
 #include "platform/process_runner.h"
 #include "state/daw_session_state.h"
 #include "state/session_info_notifier.h"
@@ -24,10 +23,8 @@ void watcherWarning(const QString &text) { logDebug(QStringLiteral("PerpetualChe
 } // namespace
 
 SessionWatcher::SessionWatcher(StateContainer &state, const DawDetectionService &detection,
-                               const SessionInfoRepository &sessionInfo, SessionSetup &setup,
-                               std::function<QWidget *()> liveScreen)
-    : m_state(state), m_detection(detection), m_sessionInfo(sessionInfo), m_setup(setup),
-      m_liveScreen(std::move(liveScreen))
+                               const SessionInfoRepository &sessionInfo)
+    : m_state(state), m_detection(detection), m_sessionInfo(sessionInfo)
 {
 }
 
@@ -61,10 +58,28 @@ QCoro::Task<void> SessionWatcher::cycle()
 {
     const QString unused = co_await getRunningDaw(m_state.utilityStatesProvider(), m_detection);
     Q_UNUSED(unused);
+    // Detection looks for Logic Pro only; Pro Tools is looked for here, so
+    // that an open Pro Tools session is followed (and never reported closed
+    // while it is open).
     switch (m_state.utilityStatesProvider().daw()) {
-    case RunningDaw::logic: co_await logicCycle(); break;
-    case RunningDaw::protools: co_await proToolsCycle(true); break;
-    case RunningDaw::none: co_await proToolsCycle(false); break;
+    case RunningDaw::logic: {
+        const std::optional<bool> proTools = co_await proToolsProcessRuns();
+        if (proTools.value_or(false))
+            co_await bothCycle();
+        else
+            co_await logicCycle();
+        break;
+    }
+    case RunningDaw::protools: {
+        const std::optional<bool> running = co_await proToolsProcessRuns();
+        co_await proToolsCycle(running, true);
+        break;
+    }
+    case RunningDaw::none: {
+        const std::optional<bool> running = co_await proToolsProcessRuns();
+        co_await proToolsCycle(running, running.value_or(false));
+        break;
+    }
     case RunningDaw::all: co_await bothCycle(); break;
     case RunningDaw::unknown: break;
     }
@@ -78,25 +93,24 @@ QCoro::Task<void> SessionWatcher::logicCycle()
     m_missCount = 0;
 }
 
-QCoro::Task<void> SessionWatcher::proToolsCycle(bool checkProcess)
+QCoro::Task<std::optional<bool>> SessionWatcher::proToolsProcessRuns()
 {
-    bool running = false;
-    bool checked = true;
-    if (checkProcess) {
-        ProcessOptions options;
-        options.timeoutMs = kProcessCheckLimitMs;
-        const QStringList args{QStringLiteral("Pro Tools")};
-        const ProcessResult r = co_await processRunner().run(QStringLiteral("pgrep"), args, options);
-        if (r.failedToStart) {
-            watcherWarning(QStringLiteral("Error checking Pro Tools process: ") + r.errorString);
-            checked = false;
-        } else {
-            running = !r.stdoutText().trimmed().isEmpty();
-        }
+    ProcessOptions options;
+    options.timeoutMs = kProcessCheckLimitMs;
+    const QStringList args{QStringLiteral("Pro Tools")};
+    const ProcessResult r = co_await processRunner().run(QStringLiteral("pgrep"), args, options);
+    if (r.failedToStart) {
+        watcherWarning(QStringLiteral("Error checking Pro Tools process: ") + r.errorString);
+        co_return std::nullopt;
     }
-    if (checked) {
+    co_return !r.stdoutText().trimmed().isEmpty();
+}
+
+QCoro::Task<void> SessionWatcher::proToolsCycle(std::optional<bool> running, bool setDaw)
+{
+    if (running) {
         Json info = Json::object();
-        if (running) {
+        if (*running) {
             try {
                 Json read = co_await m_sessionInfo.getSessionInfo();
                 info = std::move(read);
@@ -105,24 +119,31 @@ QCoro::Task<void> SessionWatcher::proToolsCycle(bool checkProcess)
                 info = Json::object();
             }
         }
-        SessionInfoNotifier &session = m_state.sessionInfoProvider();
-        const ProToolsPollResult poll =
-            evaluateProToolsPoll(session.isBatchRecalling(), m_missCount, session.sessionPathForCheck(), running, info);
-        applyProToolsPoll(session, poll);
-        m_missCount = poll.missCount;
+        applyPoll(*running, info);
     }
-    if (checkProcess)
+    if (setDaw)
         m_state.utilityStatesProvider().setCurrentDaw(Daw::protools);
+}
+
+void SessionWatcher::applyPoll(bool running, const Json &info)
+{
+    SessionInfoNotifier &session = m_state.sessionInfoProvider();
+    const ProToolsPollResult poll =
+        evaluateProToolsPoll(session.isBatchRecalling(), m_missCount, session.sessionPathForCheck(), running, info);
+    applyProToolsPoll(session, poll);
+    m_missCount = poll.missCount;
 }
 
 QCoro::Task<void> SessionWatcher::bothCycle()
 {
     QString logicName;
     QString proToolsName;
+    Json info = Json::object();
     try {
         QString read = co_await getLogicSessionName();
         logicName = read;
-        const Json info = co_await m_sessionInfo.getSessionInfo();
+        Json facts = co_await m_sessionInfo.getSessionInfo();
+        info = std::move(facts);
         logDebug(QStringLiteral("ppt: ") + json::textOf(info));
         proToolsName = json::stringOr(info, "session_name");
     } catch (const std::exception &e) {
@@ -133,19 +154,10 @@ QCoro::Task<void> SessionWatcher::bothCycle()
     if (!logicName.isEmpty() && !proToolsName.isEmpty())
         co_return;
     if (!proToolsName.isEmpty()) {
+        // The facts just read are stored as a Pro Tools poll stores them, so
+        // that a later change of the session is noticed too.
         utility.setCurrentDaw(Daw::protools);
-        // Without a screen on show the set-up waits for the next cycle.
-        QPointer<QWidget> screen = m_liveScreen ? m_liveScreen() : nullptr;
-        if (!screen)
-            co_return;
-        try {
-            const SessionSetup::Options options{.getOuts = false, .reportTimeout = false};
-            co_await m_setup.setSession(screen, options);
-        } catch (const TimeoutError &e) {
-            watcherWarning(errorText(e));
-            co_return;
-        }
-        m_missCount = 0;
+        applyPoll(true, info);
         co_return;
     }
     if (!logicName.isEmpty()) {

@@ -3,17 +3,18 @@
 // The process-wide loop that follows the running DAW and its open session
 // every 5 seconds.
 
+#include "core/utils/json.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
-#include <functional>
+#include <optional>
 
 namespace velto {
 
 class DawDetectionService;
 class SessionInfoRepository;
-class SessionSetup;
 class StateContainer;
 
 class SessionWatcher {
@@ -22,11 +23,8 @@ public:
     // The longest wait for `pgrep` in one cycle.
     static constexpr int kProcessCheckLimitMs = 10'000;
 
-    // `liveScreen` gives a widget of the program that is shown now (the root
-    // navigator), or null when there is none.
     SessionWatcher(StateContainer &state, const DawDetectionService &detection,
-                   const SessionInfoRepository &sessionInfo, SessionSetup &setup,
-                   std::function<QWidget *()> liveScreen);
+                   const SessionInfoRepository &sessionInfo);
 
     // Starts the loop without waiting for it; a later call returns at once.
     // The first cycle runs at once, then one 5 s after the end of each. The
@@ -43,14 +41,15 @@ private:
     QCoro::Task<void> loop();
     QCoro::Task<void> cycle();
     QCoro::Task<void> logicCycle();
-    QCoro::Task<void> proToolsCycle(bool checkProcess);
+    // Whether a Pro Tools process runs; none when pgrep could not start.
+    QCoro::Task<std::optional<bool>> proToolsProcessRuns();
+    QCoro::Task<void> proToolsCycle(std::optional<bool> running, bool setDaw);
     QCoro::Task<void> bothCycle();
+    void applyPoll(bool running, const Json &info);
 
     StateContainer &m_state;
     const DawDetectionService &m_detection;
     const SessionInfoRepository &m_sessionInfo;
-    SessionSetup &m_setup;
-    std::function<QWidget *()> m_liveScreen;
     bool m_started = false;
     int m_missCount = 0;
 };

@@ -2,7 +2,6 @@
 
 #include "core/daw/session/pro_tools_poll.h"
 #include "core/utils/delay.h"
-#include "features/sessions/session_setup.h"
 #include "state/session_info_notifier.h"
 #include "state/state_container.h"
 #include "state/utility_states.h"
@@ -55,9 +54,7 @@ protected:
     bool proToolsRunning = false;
     bool pgrepFails = false;
     QString logicTitle;
-    std::unique_ptr<QWidget> screen = std::make_unique<QWidget>();
-    SessionSetup setup{state, sessionInfo, presenter, [] { return nullptr; }};
-    SessionWatcher watcher{state, detection, sessionInfo, setup, [this] { return screen.get(); }};
+    SessionWatcher watcher{state, detection, sessionInfo};
 };
 
 TEST_F(SessionWatcherTest, WithoutADawTheThirdEmptyCycleMarksTheSessionClosed)
@@ -76,7 +73,6 @@ TEST_F(SessionWatcherTest, WithoutADawTheThirdEmptyCycleMarksTheSessionClosed)
     EXPECT_EQ(changes.count(), 1);
     cycle();
     EXPECT_EQ(changes.count(), 1) << "an unchanged name notifies nobody";
-    EXPECT_TRUE(runner->calls.isEmpty()) << "no process is checked for \"none\"";
 
     // A Logic Pro cycle sets the count back.
     detection.running = RunningDaw::logic;
@@ -166,7 +162,7 @@ TEST_F(SessionWatcherTest, BothDawsRunningFollowTheOneWithASession)
     EXPECT_EQ(state.sessionInfoProvider().sessionName(), kProToolsClosed);
 }
 
-TEST_F(SessionWatcherTest, ASecondStartReturnsAtOnceAndTheLoopOutlivesTheScreenThatStartedIt)
+TEST_F(SessionWatcherTest, ASecondStartReturnsAtOnceAndTheLoopRunsOn)
 {
     detection.running = RunningDaw::none;
     watcher.perpetualCheckProtools();
@@ -175,38 +171,24 @@ TEST_F(SessionWatcherTest, ASecondStartReturnsAtOnceAndTheLoopOutlivesTheScreenT
     watcher.perpetualCheckProtools();
     EXPECT_EQ(detection.calls, 1) << "a second start adds no loop";
 
-    screen.reset();
     ASSERT_TRUE(test::waitUntil([&] { return detection.calls >= 4; }));
     EXPECT_EQ(state.sessionInfoProvider().sessionName(), kProToolsClosed);
 }
 
-TEST_F(SessionWatcherTest, WithoutAScreenTheSetUpWaitsAndTheNextCycleRuns)
+TEST_F(SessionWatcherTest, AProToolsSessionIsFollowedThoughDetectionFindsNoLogicPro)
 {
-    detection.running = RunningDaw::all;
-    screen.reset();
-    sessionInfo.answers = {test::ScriptedSessionInfo::session(QStringLiteral("Song"), QStringLiteral("/s/Song.ptx"))};
-    cycle();
+    detection.running = RunningDaw::none;
+    proToolsRunning = true;
+    sessionInfo.answers = {test::ScriptedSessionInfo::session(QStringLiteral("Demo"), QStringLiteral("/s/Demo.ptx"))};
+    for (int i = 0; i < 4; ++i)
+        cycle();
+    EXPECT_EQ(state.sessionInfoProvider().sessionName(), QStringLiteral("Demo")) << "never reported closed while open";
     EXPECT_EQ(state.utilityStatesProvider().currentDaw(), Daw::protools);
-    EXPECT_TRUE(state.sessionInfoProvider().sessionPath().isEmpty()) << "no set-up without a screen";
 
-    screen = std::make_unique<QWidget>();
-    cycle();
-    EXPECT_EQ(state.sessionInfoProvider().sessionPath(), QStringLiteral("/s/Song.ptx"));
-}
-
-TEST_F(SessionWatcherTest, ASetUpThatTimesOutEndsOnlyItsCycle)
-{
-    detection.running = RunningDaw::all;
-    // The first read names a session, the set-up's reads then find none.
-    sessionInfo.answers = {Json{{"session_name", "Song"}}, Json::object()};
-    test::ConsoleCapture console;
-    runTask(watcher.runCycle(), 20000);
-    EXPECT_FALSE(state.sessionInfoProvider().isSettingSession());
-    EXPECT_TRUE(console.hasLineContaining(QStringLiteral("Pro Tools reported no session in time")));
-
-    sessionInfo.answers = {test::ScriptedSessionInfo::session(QStringLiteral("Song"), QStringLiteral("/s/Song.ptx"))};
-    cycle();
-    EXPECT_EQ(state.sessionInfoProvider().sessionPath(), QStringLiteral("/s/Song.ptx"));
+    proToolsRunning = false;
+    for (int i = 0; i < 3; ++i)
+        cycle();
+    EXPECT_EQ(state.sessionInfoProvider().sessionName(), kProToolsClosed);
 }
 
 } // namespace
