@@ -15,6 +15,8 @@
 #include "core/utils/task_spawner.h"
 #include "features/import/screen/wave_forms.h"
 #include "features/shell/module_navigation.h"
+#include "features/routing/routing_page.h"
+#include "features/sessions/session_chooser_dialog.h"
 #include "root/program_screens.h"
 #include "shared/navigation/navigator.h"
 #include "state/instrument_notifier.h"
@@ -197,6 +199,29 @@ TEST_F(AppCompositionTest, AnImportRunsThroughTheQueuePageIntoProTools)
     EXPECT_TRUE(names.contains(QStringLiteral("Kick"))) << names.join(u',').toStdString();
     EXPECT_TRUE(names.contains(QStringLiteral("Snare"))) << names.join(u',').toStdString();
     page->back();
+}
+
+TEST_F(AppCompositionTest, TheSessionChoosersReadTheFakeProToolsAndTheRoutingPageIsBuilt)
+{
+    Navigator window;
+    composition.navigation().setRoot(&window);
+    window.resize(771, 823);
+    window.push(new QWidget, QStringLiteral("home"));
+    window.show();
+    state.utilityStatesProvider().setProtoolsSet(true);
+
+    QCoro::Task<void> shown = composition.screens().sessionDialogProTools(&window);
+    ASSERT_TRUE(test::waitUntil([&] { return window.top().popup; }, 10000));
+    auto *chooser = qobject_cast<SessionChooserDialog *>(window.top().widget);
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->title(), QStringLiteral("Select your Pro Tools session"));
+    EXPECT_EQ(chooser->tileTexts().first(), QStringLiteral("Current session: Fake Session"));
+    EXPECT_EQ(state.sessionInfoProvider().sampleRate(), 48000);
+    emit chooser->closeRequested();
+    test::runTask(std::move(shown));
+
+    std::unique_ptr<QWidget> page(composition.screens().makeRoutingPage());
+    EXPECT_NE(qobject_cast<RoutingPage *>(page.get()), nullptr);
     composition.navigation().setRoot(nullptr);
 }
 

@@ -30,6 +30,12 @@ enum class VeltoIcon {
     eyeOff,
     check,
     download,
+    folder,
+    plus,
+    printer,
+    input,
+    close,
+    trash,
 };
 
 QPixmap veltoIconPixmap(VeltoIcon icon, int size, const QColor &color);
