@@ -5,6 +5,7 @@
 #include "core/services/companion_processes.h"
 #include "core/utils/delay.h"
 #include "core/utils/task_spawner.h"
+#include "features/export/categories/export_categories_page.h"
 #include "features/import/screen/import_page.h"
 #include "features/login/login_page.h"
 #include "features/onboarding/onboarding_page.h"
@@ -154,6 +155,7 @@ void MyApp::build()
     appRoutes().shell = [state]() -> QWidget * { return new AppShell(*state); };
     appRoutes().onboarding = [state]() -> QWidget * { return new Onboarding(*state); };
     shellHooks().home = makeImportPage;
+    shellHooks().showExportSettings = openExportSettings;
 
     // The analytics route observer: every page shown is a screen view.
     connect(m_navigator, &Navigator::routePushed, this, [](const QString &name, bool popup) {
