@@ -6,10 +6,7 @@
 #include "core/models/track_model.h"
 #include "core/utils/task_spawner.h"
 #include "core/utils/text_utils.h"
-#include "features/export/prints/print_settings_seams.h"
 #include "features/export/prints/print_widgets.h"
-#include "features/shell/module_navigation.h"
-#include "core/daw/engine_services.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/hover_widget.h"
@@ -386,13 +383,6 @@ QCoro::Task<void> showExportSettings(StateContainer &state, EnginePresenter &pre
                      [nav, page](bool confirmed) { popIfTop(nav, page, confirmed); });
     const QVariant unused = co_await exportNavigator->pushAndWait(page, QStringLiteral("ExportSettings"));
     Q_UNUSED(unused);
-}
-
-void openExportSettings(StateContainer &state)
-{
-    spawnGuarded(showExportSettings(state, state.engine().presenter(), enginePrintSettingsSeams(state).readExportOutputs,
-                                    exportNavigator()),
-                 QStringLiteral("showExportSettings"));
 }
 
 } // namespace velto

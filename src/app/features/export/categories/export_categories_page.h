@@ -83,8 +83,4 @@ QCoro::Task<void> showExportSettings(StateContainer &state, EnginePresenter &pre
                                      std::function<QCoro::Task<RouteOutputList>()> readExportOutputs,
                                      QPointer<Navigator> exportNavigator);
 
-// The program's opening of the page: its engine presenter, Pro Tools'
-// export sources and the export module's navigator; not awaited.
-void openExportSettings(StateContainer &state);
-
 } // namespace velto
