@@ -8,6 +8,7 @@
 #include "core/daw/scripts/pro_tools_io_scripts.h"
 #include "core/utils/delay.h"
 #include "core/daw/session/daw_detection.h"
+#include "features/export/categories/export_categories_page.h"
 #include "features/import/home_services.h"
 #include "features/import/queue/multi_import.h"
 #include "features/import/screen/home.h"
@@ -222,6 +223,24 @@ TEST_F(AppCompositionTest, TheSessionChoosersReadTheFakeProToolsAndTheRoutingPag
 
     std::unique_ptr<QWidget> page(composition.screens().makeRoutingPage());
     EXPECT_NE(qobject_cast<RoutingPage *>(page.get()), nullptr);
+    composition.navigation().setRoot(nullptr);
+}
+
+TEST_F(AppCompositionTest, TheExportSettingsButtonOpensTheExportCategoriesPageOnTheExportModule)
+{
+    Navigator window;
+    composition.navigation().setRoot(&window);
+    window.push(composition.screens().shell(), QStringLiteral("AppShell"));
+    composition.navigation().openExportSession();
+    Navigator *exportNavigator = composition.navigation().exportNavigator();
+    ASSERT_NE(exportNavigator, nullptr);
+    composition.screens().showExportSettings();
+    ASSERT_TRUE(test::waitUntil([&] { return exportNavigator->depth() == 2; }));
+    auto *page = qobject_cast<ExportCategoriesPage *>(exportNavigator->currentPage());
+    ASSERT_NE(page, nullptr);
+    page->addCategory();
+    page->cancel();
+    EXPECT_TRUE(test::waitUntil([&] { return exportNavigator->depth() == 1; }));
     composition.navigation().setRoot(nullptr);
 }
 
