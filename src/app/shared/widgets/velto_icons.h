@@ -30,6 +30,12 @@ enum class VeltoIcon {
     eyeOff,
     check,
     download,
+    trash,
+    edit,
+    arrowUp,
+    folder,
+    plus,
+    search,
 };
 
 QPixmap veltoIconPixmap(VeltoIcon icon, int size, const QColor &color);
