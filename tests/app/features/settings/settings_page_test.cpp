@@ -222,7 +222,7 @@ TEST_F(SettingsPageTest, DraggingAHandleMovesTheCategory)
     QApplication::processEvents();
     auto *row = qobject_cast<CategoryRow *>(tab->categoryRows().first());
     ReorderableColumn *table = tab->table();
-    const QPoint below = table->mapFrom(row, QPoint(0, 0)) + QPoint(0, table->height() - 2);
+    const QPoint below(5, table->height() - 2);
     QTest::mousePress(row->handle(), Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseMove(row->handle(), row->handle()->mapFrom(table, below));
     QTest::mouseRelease(row->handle(), Qt::LeftButton, {}, row->handle()->mapFrom(table, below));
