@@ -2,7 +2,7 @@
 
 #include "core/utils/task_spawner.h"
 #include "platform/process_runner.h"
-#include "features/shell/module_pages.h"
+#include "core/services/url_launcher.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/velto_icons.h"
 

@@ -20,7 +20,7 @@
 #include "platform/hot_keys.h"
 #include "platform/preference_store.h"
 #include "platform/process_runner.h"
-#include "features/shell/module_pages.h"
+#include "core/services/url_launcher.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/velto_icons.h"
@@ -134,8 +134,8 @@ Json usageRow(const QString &email, const QString &arch)
     return row;
 }
 
-Login::Login(StateContainer &state, QString token, QWidget *parent)
-    : QWidget(parent), m_state(state), m_token(std::move(token))
+Login::Login(StateContainer &state, AppRoutes &routes, QString token, QWidget *parent)
+    : QWidget(parent), m_state(state), m_routes(routes), m_token(std::move(token))
 {
     setObjectName(QStringLiteral("Login"));
     setAutoFillBackground(true);
@@ -196,7 +196,7 @@ void Login::rebuild()
     switch (body) {
     case LoginBody::permissions:
         if (!m_permissions) {
-            m_permissions = new CheckPermissions(this);
+            m_permissions = new CheckPermissions(m_routes, this);
             m_stack->addWidget(m_permissions);
         }
         page = m_permissions;
@@ -210,7 +210,7 @@ void Login::rebuild()
         break;
     case LoginBody::onboarding:
         if (!m_onboarding) {
-            m_onboarding = new Onboarding(m_state, this);
+            m_onboarding = new Onboarding(m_state, m_routes, this);
             m_stack->addWidget(m_onboarding);
         }
         page = m_onboarding;
@@ -258,13 +258,13 @@ void Login::scheduleHandOver()
 void Login::goToHome()
 {
     if (Navigator *nav = Navigator::of(this))
-        nav->replaceAll(makeShellRoute(), QStringLiteral("AppShell"));
+        nav->replaceAll(m_routes.shell(), QStringLiteral("AppShell"));
 }
 
 void Login::openSignUp()
 {
     if (Navigator *nav = Navigator::of(this))
-        nav->push(new SignUp(m_dynamicComponents), QStringLiteral("SignUp"));
+        nav->push(new SignUp(m_dynamicComponents, m_routes), QStringLiteral("SignUp"));
 }
 
 QCoro::Task<void> Login::initAll()
