@@ -19,6 +19,8 @@
 #include "shared/navigation/navigator.h"
 #include "features/import/screen/import_page.h"
 #include "features/shell/module_navigation.h"
+#include "state/state_value.h"
+#include "core/models/deployment.h"
 #include "state/daw_session_state.h"
 #include "state/outputs_state.h"
 #include "state/state_container.h"
@@ -77,7 +79,8 @@ public:
         const std::optional<BackendSession> session = backendClient().currentSession();
         if (!session)
             co_return;
-        co_await sendBrevoEvent(session->accessToken, std::move(eventName));
+        co_await sendBrevoEvent(m_state.deploymentProvider().value().domainName, session->accessToken,
+                                std::move(eventName));
     }
     void openRoutingPage(QPointer<QWidget>) override { logNotAvailable(QStringLiteral("The routing page")); }
     QCoro::Task<void> openImportQueue(QPointer<QWidget> context) override
