@@ -9,6 +9,9 @@
 namespace velto {
 
 class EngineServices;
+class ImportHandOverSteps;
+class ImportQueueSteps;
+class QueuePanelSteps;
 class ModuleNavigation;
 class Navigator;
 class StateContainer;
@@ -37,6 +40,11 @@ public:
     // The Import module (import_wiring.cpp).
     QWidget *makeHome(bool needImportDialog) override;
     QCoro::Task<void> getOutputs(QWidget *context) override;
+    QWidget *makeImportQueue() override;
+    // What the queue panels of both module screens do, and where the import
+    // screen's bottom bar leads.
+    std::shared_ptr<QueuePanelSteps> queuePanelSteps();
+    std::shared_ptr<ImportHandOverSteps> importHandOver();
     // What the import screen is given.
     HomeServices homeServices();
 
@@ -65,6 +73,10 @@ private:
     StateContainer &m_state;
     EngineServices &m_engine;
     ModuleNavigation *m_navigation = nullptr;
+    // The import road's steps, made on first use (import_wiring.cpp).
+    std::shared_ptr<ImportHandOverSteps> m_importHandOver;
+    std::shared_ptr<QueuePanelSteps> m_queuePanel;
+    std::shared_ptr<ImportQueueSteps> m_importQueue;
     std::unique_ptr<SessionModule> m_sessions;
 };
 

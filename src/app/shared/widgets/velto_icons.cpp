@@ -63,6 +63,12 @@ QString pathOf(VeltoIcon icon)
         return QStringLiteral("M6 6l12 12M18 6L6 18");
     case VeltoIcon::trash:
         return QStringLiteral("M4 7h16M9 7V4h6v3M6 7l1 13h10l1-13M10 11v6M14 11v6");
+    case VeltoIcon::edit:
+        return QStringLiteral("M4 20h4L19 9l-4-4L4 16v4zM13 7l4 4");
+    case VeltoIcon::arrowUp:
+        return QStringLiteral("M6 15l6-6 6 6");
+    case VeltoIcon::search:
+        return QStringLiteral("M10.5 4a6.5 6.5 0 1 0 0.01 0M15.5 15.5L20 20");
     }
     return {};
 }

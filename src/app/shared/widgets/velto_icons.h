@@ -36,6 +36,9 @@ enum class VeltoIcon {
     input,
     close,
     trash,
+    edit,
+    arrowUp,
+    search,
 };
 
 QPixmap veltoIconPixmap(VeltoIcon icon, int size, const QColor &color);
