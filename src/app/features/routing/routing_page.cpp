@@ -16,6 +16,7 @@
 #include "state/instrument_notifier.h"
 #include "state/route_output_notifier.h"
 #include "state/session_info_notifier.h"
+#include "core/models/deployment.h"
 #include "state/state_container.h"
 #include "state/utility_states.h"
 
@@ -386,7 +387,8 @@ QCoro::Task<void> RoutingPage::addToQueue()
     QPointer<RoutingPage> page(this);
     const std::optional<QString> token = m_actions.accessToken ? m_actions.accessToken() : std::nullopt;
     if (token)
-        spawnGuarded(sendBrevoEvent(*token, QStringLiteral("import_add_to_queue_clicked")),
+        spawnGuarded(sendBrevoEvent(m_state.deploymentProvider().value().domainName, *token,
+                                    QStringLiteral("import_add_to_queue_clicked")),
                      QStringLiteral("sendBrevoEvent"));
     else
         logDebug(QStringLiteral("Error event"));
