@@ -18,6 +18,7 @@
 #include "state/instrument_notifier.h"
 #include "state/route_output_notifier.h"
 #include "state/session_info_notifier.h"
+#include "core/models/deployment.h"
 #include "state/state_container.h"
 #include "state/utility_states.h"
 
