@@ -8,6 +8,7 @@
 #include "core/daw/scripts/pro_tools_io_scripts.h"
 #include "core/utils/delay.h"
 #include "core/daw/session/daw_detection.h"
+#include "features/export/categories/export_categories_page.h"
 #include "features/import/home_services.h"
 #include "features/import/queue/multi_import.h"
 #include "features/import/screen/home.h"
@@ -15,6 +16,8 @@
 #include "core/utils/task_spawner.h"
 #include "features/import/screen/wave_forms.h"
 #include "features/shell/module_navigation.h"
+#include "features/routing/routing_page.h"
+#include "features/sessions/session_chooser_dialog.h"
 #include "root/program_screens.h"
 #include "shared/navigation/navigator.h"
 #include "state/instrument_notifier.h"
@@ -197,6 +200,47 @@ TEST_F(AppCompositionTest, AnImportRunsThroughTheQueuePageIntoProTools)
     EXPECT_TRUE(names.contains(QStringLiteral("Kick"))) << names.join(u',').toStdString();
     EXPECT_TRUE(names.contains(QStringLiteral("Snare"))) << names.join(u',').toStdString();
     page->back();
+}
+
+TEST_F(AppCompositionTest, TheSessionChoosersReadTheFakeProToolsAndTheRoutingPageIsBuilt)
+{
+    Navigator window;
+    composition.navigation().setRoot(&window);
+    window.resize(771, 823);
+    window.push(new QWidget, QStringLiteral("home"));
+    window.show();
+    state.utilityStatesProvider().setProtoolsSet(true);
+
+    QCoro::Task<void> shown = composition.screens().sessionDialogProTools(&window);
+    ASSERT_TRUE(test::waitUntil([&] { return window.top().popup; }, 10000));
+    auto *chooser = qobject_cast<SessionChooserDialog *>(window.top().widget);
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->title(), QStringLiteral("Select your Pro Tools session"));
+    EXPECT_EQ(chooser->tileTexts().first(), QStringLiteral("Current session: Fake Session"));
+    EXPECT_EQ(state.sessionInfoProvider().sampleRate(), 48000);
+    emit chooser->closeRequested();
+    test::runTask(std::move(shown));
+
+    std::unique_ptr<QWidget> page(composition.screens().makeRoutingPage());
+    EXPECT_NE(qobject_cast<RoutingPage *>(page.get()), nullptr);
+    composition.navigation().setRoot(nullptr);
+}
+
+TEST_F(AppCompositionTest, TheExportSettingsButtonOpensTheExportCategoriesPageOnTheExportModule)
+{
+    Navigator window;
+    composition.navigation().setRoot(&window);
+    window.push(composition.screens().shell(), QStringLiteral("AppShell"));
+    composition.navigation().openExportSession();
+    Navigator *exportNavigator = composition.navigation().exportNavigator();
+    ASSERT_NE(exportNavigator, nullptr);
+    composition.screens().showExportSettings();
+    ASSERT_TRUE(test::waitUntil([&] { return exportNavigator->depth() == 2; }));
+    auto *page = qobject_cast<ExportCategoriesPage *>(exportNavigator->currentPage());
+    ASSERT_NE(page, nullptr);
+    page->addCategory();
+    page->cancel();
+    EXPECT_TRUE(test::waitUntil([&] { return exportNavigator->depth() == 1; }));
     composition.navigation().setRoot(nullptr);
 }
 

@@ -95,7 +95,7 @@ WaveForms::WaveForms(StateContainer &state, HomeServices services, QWidget *pare
     QPointer<WaveForms> self(this);
     m_hotKeys->registerHotKey({Qt::Key_Z, Qt::ControlModifier}, [self] {
         if (self)
-            self->m_controller->undo();
+            self->m_controller->names().undo();
     });
     m_hotKeys->registerHotKey({Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier}, [self] {
         if (self && self->m_services.showSettings)
@@ -103,7 +103,7 @@ WaveForms::WaveForms(StateContainer &state, HomeServices services, QWidget *pare
     });
     m_hotKeys->registerHotKey({Qt::Key_A, Qt::ControlModifier}, [self] {
         if (self)
-            self->m_controller->selectAll();
+            self->m_controller->selection().selectAll();
     });
 
     // Files added from now on are classified at once; files listed already
@@ -244,8 +244,8 @@ QMenu *WaveForms::openRowMenu(quint64 key, QPoint globalPosition, bool fromMoreB
         return nullptr;
     if (m_menu)
         m_menu->close();
-    const int count = m_controller->selectedCount();
-    const QStringList labels = TrackListController::menuLabels(count);
+    const int count = m_controller->selection().selectedCount();
+    const QStringList labels = TrackSelection::menuLabels(count);
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     applyVeltoMenuStyle(menu);
@@ -255,7 +255,7 @@ QMenu *WaveForms::openRowMenu(quint64 key, QPoint globalPosition, bool fromMoreB
     auto rowNow = [self, key] { return self ? self->m_controller->rowOf(key) : -1; };
     menu->addAction(QStringLiteral("↶  ") + labels[0], this, [self, rowNow, origin] {
         if (self)
-            spawnGuarded(self->m_controller->keepOriginalNames(rowNow(), origin), QStringLiteral("keep original names"));
+            spawnGuarded(self->m_controller->names().keepOriginalNames(rowNow(), origin), QStringLiteral("keep original names"));
     });
     menu->addAction(QStringLiteral("✎  ") + labels[1], this, [self, rowNow, count] {
         if (!self)
@@ -263,7 +263,7 @@ QMenu *WaveForms::openRowMenu(quint64 key, QPoint globalPosition, bool fromMoreB
         if (count > 1)
             spawnGuarded(self->openBatchRename(), QStringLiteral("batch rename"));
         else
-            self->m_controller->startEditing(rowNow());
+            self->m_controller->names().startEditing(rowNow());
     });
     QMenu *categories = menu->addMenu(QStringLiteral("↑  ") + labels[2]);
     applyVeltoMenuStyle(categories);
@@ -271,11 +271,11 @@ QMenu *WaveForms::openRowMenu(quint64 key, QPoint globalPosition, bool fromMoreB
     for (int i = 0; i < list.size(); ++i)
         categories->addAction(list[i].name, this, [self, rowNow, i] {
             if (self)
-                self->m_controller->changeCategory(rowNow(), i);
+                self->m_controller->names().changeCategory(rowNow(), i);
         });
     menu->addAction(QStringLiteral("🗑  ") + labels[3], this, [self, rowNow] {
         if (self)
-            self->m_controller->deleteTracks(rowNow());
+            self->m_controller->selection().deleteTracks(rowNow());
     });
     m_menu = menu;
     menu->popup(globalPosition);
@@ -301,10 +301,10 @@ void WaveForms::scrollContentsBy(int, int) { layoutRows(); }
 void WaveForms::mousePressEvent(QMouseEvent *event)
 {
     // A click between or below the rows, or on the status bar.
-    const int editing = m_controller->editingRow();
+    const int editing = m_controller->names().editingRow();
     if (editing >= 0)
-        m_controller->cancelEditing(editing);
-    m_controller->clearSelectionAndEditing();
+        m_controller->names().cancelEditing(editing);
+    m_controller->selection().clearSelectionAndEditing();
     event->accept();
 }
 
