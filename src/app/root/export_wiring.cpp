@@ -1,7 +1,12 @@
-// The Export module: its first screen and its settings page.
+// The Export module: its first screen and its settings page (the export
+// categories page).
 
 #include "root/program_screens.h"
 
+#include "core/daw/engine_services.h"
+#include "core/utils/task_spawner.h"
+#include "features/export/categories/export_categories_page.h"
+#include "features/export/prints/print_settings_seams.h"
 #include "features/shell/module_navigation.h"
 
 namespace velto {
@@ -13,7 +18,12 @@ QWidget *ProgramScreens::makeExportMain(const ExportSessionArgs &)
 
 void ProgramScreens::showExportSettings()
 {
-    pushPlainSettingsPage(navigation().exportNavigator(), QStringLiteral("Export settings"));
+    // The export categories page, with Pro Tools' export sources for its
+    // routing pickers.
+    spawnGuarded(velto::showExportSettings(m_state, m_engine.presenter(),
+                                           enginePrintSettingsSeams(m_state).readExportOutputs,
+                                           navigation().exportNavigator()),
+                 QStringLiteral("showExportSettings"));
 }
 
 } // namespace velto

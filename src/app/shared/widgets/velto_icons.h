@@ -30,11 +30,14 @@ enum class VeltoIcon {
     eyeOff,
     check,
     download,
+    folder,
+    plus,
+    printer,
+    input,
+    close,
     trash,
     edit,
     arrowUp,
-    folder,
-    plus,
     search,
 };
 
