@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/shell/app_routes.h"
+#include "features/settings/settings_page.h"
 #include "features/shell/module_screens.h"
 
 #include <QString>
@@ -54,6 +55,8 @@ public:
 
     // Settings (settings_wiring.cpp).
     QCoro::Task<bool> showSettings() override;
+    // What the settings page is given.
+    SettingsPageContext settingsPageContext();
 
     // Sessions (session_wiring.cpp).
     QCoro::Task<void> sessionDialogProTools(QWidget *context) override;

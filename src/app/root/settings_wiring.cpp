@@ -2,15 +2,30 @@
 
 #include "root/program_screens.h"
 
+#include "core/services/backend_reports.h"
+#include "features/settings/settings_page.h"
 #include "features/shell/module_navigation.h"
+#include "platform/file_dialogs.h"
+#include "shared/navigation/navigator.h"
 
 namespace velto {
 
+SettingsPageContext ProgramScreens::settingsPageContext()
+{
+    SettingsPageContext context;
+    context.fileDialogs = &fileDialogs();
+    context.report = [](InstrumentClassList categories) { return sendInstrumentClassesToSupa(std::move(categories)); };
+    context.readOutputs = [this] { return getOutputs(nullptr); };
+    return context;
+}
+
 QCoro::Task<bool> ProgramScreens::showSettings()
 {
-    // Not part of this build yet: nothing is shown, so nothing counts as seen.
-    logNotAvailable(QStringLiteral("The settings page"));
-    co_return false;
+    SettingsPageContext context = settingsPageContext();
+    QPointer<Navigator> imports = navigation().importNavigator();
+    QPointer<Navigator> exports = navigation().exportNavigator();
+    const bool shown = co_await velto::showSettings(m_state, imports, exports, std::move(context));
+    co_return shown;
 }
 
 } // namespace velto

@@ -15,6 +15,10 @@
 #include "features/import/screen/import_hand_over.h"
 #include "core/utils/task_spawner.h"
 #include "features/import/screen/wave_forms.h"
+#include "features/settings/settings_page.h"
+#include "state/instrument_class_notifier.h"
+
+#include <QToolButton>
 #include "features/shell/module_navigation.h"
 #include "features/routing/routing_page.h"
 #include "features/sessions/session_chooser_dialog.h"
@@ -245,3 +249,27 @@ TEST_F(AppCompositionTest, TheExportSettingsButtonOpensTheExportCategoriesPageOn
 }
 
 } // namespace
+
+TEST_F(AppCompositionTest, TheProgramsSettingsPageOpensOnTheShownModuleWithItsServices)
+{
+    Navigator window;
+    composition.navigation().setRoot(&window);
+    window.push(composition.screens().shell(), QStringLiteral("AppShell"));
+    window.resize(771, 823);
+    window.show();
+    const SettingsPageContext context = composition.screens().settingsPageContext();
+    EXPECT_NE(context.fileDialogs, nullptr);
+    EXPECT_TRUE(bool(context.report));
+    EXPECT_TRUE(bool(context.readOutputs));
+
+    auto shown = composition.screens().showSettings();
+    Navigator *imports = composition.navigation().importNavigator();
+    ASSERT_NE(imports, nullptr);
+    auto *page = qobject_cast<SettingsPage *>(imports->top().widget);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->importTab()->categoryRows().size(), state.instrumentClassProvider().categories().size());
+    page->backButton()->click();
+    EXPECT_TRUE(test::runTask(std::move(shown)));
+    EXPECT_NE(qobject_cast<SettingsPage *>(imports->top().widget), page);
+    composition.navigation().setRoot(nullptr);
+}

@@ -100,6 +100,11 @@ SettingsPage::SettingsPage(StateContainer &state, SettingsPageContext context, Q
     rebuild();
 }
 
+StateContainer &SettingsPage::state() const
+{
+    return *m_state.data();
+}
+
 void SettingsPage::selectTab(int index)
 {
     if (index < 0 || index > 1)
@@ -433,18 +438,19 @@ void ModuleSettingsTab::rebuild()
 
 // --- opening -------------------------------------------------------------------
 
-QCoro::Task<void> showSettings(StateContainer &state, QPointer<Navigator> importNavigator,
+QCoro::Task<bool> showSettings(StateContainer &state, QPointer<Navigator> importNavigator,
                                QPointer<Navigator> exportNavigator, SettingsPageContext context)
 {
     const bool exportShown = state.appModuleProvider().module() == AppModule::Export;
     QPointer<Navigator> navigator = exportShown ? exportNavigator : importNavigator;
     if (!navigator)
-        co_return;
+        co_return false;
     auto *page = new SettingsPage(state, std::move(context));
     QObject::connect(page, &SettingsPage::closeRequested, page,
                      [navigator, page](const QVariant &result) { popIfTop(navigator, page, result); });
     const QVariant unused = co_await navigator->pushAndWait(page, QStringLiteral("Settings"));
     Q_UNUSED(unused);
+    co_return true;
 }
 
 } // namespace velto

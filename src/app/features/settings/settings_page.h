@@ -47,7 +47,7 @@ class SettingsPage : public QWidget {
 public:
     SettingsPage(StateContainer &state, SettingsPageContext context, QWidget *parent = nullptr);
 
-    StateContainer &state() const { return *m_state; }
+    StateContainer &state() const;
     const SettingsPageContext &context() const { return m_context; }
     VeltoSegmentedControl *tabs() const { return m_tabs; }
     QToolButton *backButton() const { return m_back; }
@@ -147,9 +147,9 @@ private:
 };
 
 // Opens the settings page on the navigator of the module on show (the
-// export one while Export is shown) and completes when the page is closed;
-// without that navigator it does nothing.
-QCoro::Task<void> showSettings(StateContainer &state, QPointer<Navigator> importNavigator,
+// export one while Export is shown) and completes when the page is closed,
+// with true; without that navigator it does nothing and gives false.
+QCoro::Task<bool> showSettings(StateContainer &state, QPointer<Navigator> importNavigator,
                                QPointer<Navigator> exportNavigator, SettingsPageContext context);
 
 } // namespace velto

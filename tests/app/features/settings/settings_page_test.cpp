@@ -52,7 +52,7 @@ protected:
     }
 
     // Opens the page; the task completes when it is closed.
-    QCoro::Task<void> open() { return showSettings(state, importNav.get(), exportNav.get(), context); }
+    QCoro::Task<bool> open() { return showSettings(state, importNav.get(), exportNav.get(), context); }
     SettingsPage *page(Navigator &nav) { return qobject_cast<SettingsPage *>(nav.top().widget); }
 
     TempPreferenceStore prefs;
@@ -74,7 +74,7 @@ TEST_F(SettingsPageTest, OpensOnTheShownModulesNavigatorAndConfirmClosesIt)
     SettingsPage *p = page(*exportNav);
     EXPECT_EQ(p->selectedTab(), 0);
     p->importTab()->confirmButton()->click();
-    runTask(std::move(task));
+    EXPECT_TRUE(runTask(std::move(task)));
     EXPECT_EQ(exportNav->depth(), 1);
     EXPECT_EQ(reports, 1);
     EXPECT_EQ(prefs::stored(prefs::isPreferencesSetTest, prefs.store()), true);
@@ -84,7 +84,7 @@ TEST_F(SettingsPageTest, WithoutTheNavigatorNothingOpens)
 {
     switchModule(state, AppModule::Export);
     exportNav.reset();
-    runTask(open());
+    EXPECT_FALSE(runTask(open()));
     EXPECT_EQ(importNav->depth(), 1);
 }
 
