@@ -203,16 +203,19 @@ DynamicLoginButton::DynamicLoginButton(const DynamicButtonRecord &record, const 
     setFixedSize(300, 30);
     setCursor(Qt::PointingHandCursor);
     if (!record.iconUrl.isEmpty()) {
-        QPointer<DynamicLoginButton> self(this);
+        // The icon's reply belongs to the button: a button that goes (the
+        // form is rebuilt) takes its request along instead of leaving it
+        // behind with nobody to delete it.
         QNetworkReply *reply = networkManager().get(QNetworkRequest(QUrl(record.iconUrl)));
-        connect(reply, &QNetworkReply::finished, this, [self, reply] {
+        reply->setParent(this);
+        connect(reply, &QNetworkReply::finished, this, [this, reply] {
             reply->deleteLater();
-            if (!self || reply->error() != QNetworkReply::NoError)
+            if (reply->error() != QNetworkReply::NoError)
                 return;
             QPixmap pm;
             if (pm.loadFromData(reply->readAll())) {
-                self->m_icon = pm.scaled(18, 18, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-                self->update();
+                m_icon = pm.scaled(18, 18, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+                update();
             }
         });
     }

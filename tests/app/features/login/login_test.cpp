@@ -11,6 +11,9 @@
 #include "support/account_fixture.h"
 
 #include <QLineEdit>
+#include <QNetworkReply>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -404,6 +407,28 @@ TEST(CheckUpdateTest, TheLinkFollowsTheProcessor)
         ASSERT_TRUE(waitUntil([&] { return !f.opener->opened.isEmpty(); }));
         EXPECT_EQ(f.opener->opened[0], QUrl(expected));
     }
+}
+
+} // namespace
+
+namespace {
+
+// The icon of the dynamic button is fetched by the button: when the button
+// goes before the icon came (the form is rebuilt), its request goes with it.
+TEST(DynamicLoginButtonTest, TheIconRequestGoesWithItsButton)
+{
+    QTcpServer silent; // accepts and never answers
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    DynamicButtonRecord record;
+    record.url = QStringLiteral("https://app.example/login");
+    record.iconUrl = QStringLiteral("http://127.0.0.1:%1/icon.png").arg(silent.serverPort());
+    const auto replies = [] { return QCoreApplication::instance()->findChildren<QNetworkReply *>().size(); };
+    const qsizetype before = replies();
+    auto *button = new DynamicLoginButton(record, QStringLiteral("Sign in with Google"));
+    ASSERT_TRUE(waitUntil([&] { return silent.hasPendingConnections() || !silent.findChildren<QTcpSocket *>().isEmpty(); }));
+    delete button;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(replies(), before);
 }
 
 } // namespace
