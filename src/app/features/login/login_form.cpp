@@ -203,21 +203,20 @@ DynamicLoginButton::DynamicLoginButton(const DynamicButtonRecord &record, const 
     setFixedSize(300, 30);
     setCursor(Qt::PointingHandCursor);
     if (!record.iconUrl.isEmpty()) {
-        // The icon's reply belongs to the button: a button that goes (the
-        // form is rebuilt) takes its request along instead of leaving it
-        // behind with nobody to delete it.
-        QNetworkReply *reply = networkManager().get(QNetworkRequest(QUrl(record.iconUrl)));
-        reply->setParent(this);
-        connect(reply, &QNetworkReply::finished, this, [this, reply] {
-            reply->deleteLater();
-            if (reply->error() != QNetworkReply::NoError)
-                return;
-            QPixmap pm;
-            if (pm.loadFromData(reply->readAll())) {
-                m_icon = pm.scaled(18, 18, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-                update();
-            }
-        });
+        m_iconReply.reset(networkManager().get(QNetworkRequest(QUrl(record.iconUrl))));
+        connect(m_iconReply.get(), &QNetworkReply::finished, this, &DynamicLoginButton::iconArrived);
+    }
+}
+
+void DynamicLoginButton::iconArrived()
+{
+    const ReplyPtr reply = std::move(m_iconReply);
+    if (!reply || reply->error() != QNetworkReply::NoError)
+        return;
+    QPixmap pm;
+    if (pm.loadFromData(reply->readAll())) {
+        m_icon = pm.scaled(18, 18, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        update();
     }
 }
 
