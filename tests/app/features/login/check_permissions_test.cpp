@@ -48,7 +48,7 @@ TEST_F(CheckPermissionsTest, PollsUntilBothAreGrantedThenContinueLeadsToSignIn)
         });
     };
     answer(false, false);
-    gate = new CheckPermissions;
+    gate = new CheckPermissions(f.screens);
     f.nav.push(gate, QStringLiteral("CheckPermissions"));
 
     // Nothing granted: both rows offer their settings pane, Continue does nothing.
