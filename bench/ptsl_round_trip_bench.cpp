@@ -4,9 +4,15 @@
 //    registration plus GetTrackList, as every repository operation does;
 //  - BM_ClientCommand: one PtslClient command (GetTrackList) on a registered
 //    client, including the hand-over from the gRPC thread to the event loop;
-//  - BM_RawGrpcCall: the same request through a bare blocking gRPC stub, the
-//    floor that the client's own overhead is measured against.
+//  - BM_ClientCommandInLoop: the same command, one after the other inside one
+//    running event loop, as the program runs them (the benchmarks above
+//    start a new event loop for each iteration, which the program never does);
+//  - BM_RawGrpcCall: the same request through a bare blocking gRPC stub, its
+//    reply decoded as JSON too, the floor that the client's own overhead is
+//    measured against.
 // Each reports the median of its iterations in microseconds ("median_us").
+// The fake answers on the same machine: on a loaded machine every figure
+// moves, so compare figures of one run.
 
 #include "core/daw/ptsl/ptsl_client.h"
 #include "core/daw/ptsl/ptsl_repository.h"
@@ -87,6 +93,34 @@ void BM_ClientCommand(benchmark::State &state)
     timeEach(state, [&] { benchmark::DoNotOptimize(QCoro::waitFor(client.getAllTracks())); });
 }
 BENCHMARK(BM_ClientCommand)->MinTime(2.0)->Unit(benchmark::kMicrosecond);
+
+QCoro::Task<void> runCommands(velto::PtslClient *client, int count, std::vector<double> *samplesUs)
+{
+    QElapsedTimer timer;
+    for (int i = 0; i < count; ++i) {
+        timer.start();
+        const velto::Json reply = co_await client->getAllTracks();
+        benchmark::DoNotOptimize(reply);
+        samplesUs->push_back(timer.nsecsElapsed() / 1000.0);
+    }
+}
+
+void BM_ClientCommandInLoop(benchmark::State &state)
+{
+    FakeProTools fake;
+    fake.start();
+    fillSession(fake);
+    velto::PtslClient client(fake.address());
+    QCoro::waitFor(client.connect());
+
+    std::vector<double> samplesUs;
+    for (auto _ : state)
+        QCoro::waitFor(runCommands(&client, 2000, &samplesUs));
+    std::sort(samplesUs.begin(), samplesUs.end());
+    state.counters["median_us"] = samplesUs[samplesUs.size() / 2];
+    state.counters["p90_us"] = samplesUs[samplesUs.size() * 9 / 10];
+}
+BENCHMARK(BM_ClientCommandInLoop)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_RawGrpcCall(benchmark::State &state)
 {

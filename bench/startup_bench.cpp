@@ -1,60 +1,132 @@
-// Start-up of the program: time from process start to the first shown window
-// (offscreen platform, fresh home folder) and resident memory once idle.
-
-#include "resident_memory.h"
+// Start-up of the program against a bare Qt Widgets window of the same size
+// (bench/bare_window.cpp: same compiler, flags and Qt), side by side in one
+// run: each round starts one and then the other (offscreen platform, fresh
+// home folder), to their first painted frame. Then, after 1.5 s of idle (the
+// program's start-up steps have run), the peak resident memory (VmHWM) and
+// the shared libraries mapped.
+//
+// Reported: the medians of both and their ratios, "time_ratio" and
+// "memory_ratio" (program / bare window). On a busy machine the figures
+// move; the ratio of one run is what compares.
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
-void BM_StartupToFirstWindow(benchmark::State &state)
+struct Start {
+    double firstFrameMs = 0;
+    double peakMb = 0;
+    int libraries = 0;
+    bool ok = false;
+};
+
+// VmHWM of a process, in MiB.
+double peakResidentMb(qint64 pid)
 {
-    double rssTotalKb = 0;
-    int runs = 0;
-    for (auto _ : state) {
-        QTemporaryDir home;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("VELTO_REPORT_FIRST_SHOWN"), QStringLiteral("1"));
-        QProcess program;
-        program.setProcessEnvironment(env);
-        program.setStandardOutputFile(QProcess::nullDevice());
-        program.setReadChannel(QProcess::StandardError);
-
-        QElapsedTimer clock;
-        clock.start();
-        program.start(QStringLiteral(VELTO_HOST_PATH), {});
-        QByteArray err;
-        while (!err.contains("first window shown") && clock.elapsed() < 20000) {
-            if (!program.waitForReadyRead(20000))
-                break;
-            err += program.readAllStandardError();
-        }
-        const double seconds = clock.nsecsElapsed() / 1e9;
-        if (!err.contains("first window shown")) {
-            state.SkipWithError("the program did not show its window");
-            program.kill();
-            program.waitForFinished();
-            break;
-        }
-        state.SetIterationTime(seconds);
-
-        // Idle: start-up has finished its steps and the loop waits for input.
-        QThread::msleep(1500);
-        rssTotalKb += residentKb(QString::number(program.processId()));
-        ++runs;
-        program.kill();
-        program.waitForFinished();
-    }
-    if (runs > 0)
-        state.counters["idle_rss_MB"] = rssTotalKb / runs / 1024.0;
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
 }
-BENCHMARK(BM_StartupToFirstWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Shared objects mapped into a process.
+int mappedLibraries(qint64 pid)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly))
+        return 0;
+    QSet<QByteArray> files;
+    for (const QByteArray &line : maps.readAll().split('\n')) {
+        const int slash = line.indexOf('/');
+        if (slash >= 0 && line.contains(".so"))
+            files.insert(line.mid(slash));
+    }
+    return int(files.size());
+}
+
+Start startOnce(const QString &program)
+{
+    Start start;
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("VELTO_REPORT_FIRST_FRAME"), QStringLiteral("1"));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setReadChannel(QProcess::StandardError);
+
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program, {});
+    QByteArray err;
+    while (!err.contains("first frame painted") && clock.elapsed() < 20000) {
+        if (!process.waitForReadyRead(20000))
+            break;
+        err += process.readAllStandardError();
+    }
+    start.firstFrameMs = clock.nsecsElapsed() / 1e6;
+    start.ok = err.contains("first frame painted");
+    if (start.ok) {
+        QThread::msleep(1500);
+        start.peakMb = peakResidentMb(process.processId());
+        start.libraries = mappedLibraries(process.processId());
+    }
+    process.kill();
+    process.waitForFinished();
+    return start;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void BM_StartupAgainstABareWindow(benchmark::State &state)
+{
+    std::vector<double> programMs, bareMs, programMb, bareMb;
+    int programLibraries = 0, bareLibraries = 0;
+    for (auto _ : state) {
+        const Start program = startOnce(QStringLiteral(VELTO_HOST_PATH));
+        const Start bare = startOnce(QStringLiteral(BARE_WINDOW_PATH));
+        if (!program.ok || !bare.ok) {
+            state.SkipWithError(program.ok ? "the bare window did not paint" : "the program did not paint");
+            return;
+        }
+        state.SetIterationTime(program.firstFrameMs / 1000.0);
+        programMs.push_back(program.firstFrameMs);
+        bareMs.push_back(bare.firstFrameMs);
+        programMb.push_back(program.peakMb);
+        bareMb.push_back(bare.peakMb);
+        programLibraries = program.libraries;
+        bareLibraries = bare.libraries;
+    }
+    state.counters["program_ms"] = median(programMs);
+    state.counters["bare_ms"] = median(bareMs);
+    state.counters["time_ratio"] = median(programMs) / median(bareMs);
+    state.counters["program_peak_MB"] = median(programMb);
+    state.counters["bare_peak_MB"] = median(bareMb);
+    state.counters["memory_ratio"] = median(programMb) / median(bareMb);
+    state.counters["program_libs"] = programLibraries;
+    state.counters["bare_libs"] = bareLibraries;
+}
+BENCHMARK(BM_StartupAgainstABareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "root/app_main.h"
 #include "platform/analytics_client.h"
 #include "platform/deep_link_stream.h"
+#include "platform/first_frame_reporter.h"
 #include "platform/guarded_application.h"
 #include "platform/main_window.h"
 #include "platform/notifications.h"
@@ -52,6 +53,16 @@ int main(int argc, char *argv[])
 
     // Measuring and documentation aids: report the first shown window on the
     // error stream, or save a picture of the window and quit.
+    if (qEnvironmentVariableIsSet("VELTO_REPORT_FIRST_FRAME")) {
+        // The first frame that shows the first screen, not the empty window.
+        QObject::connect(window, &velto::MainWindow::contentChanged, window, [](QWidget *content) {
+            static bool watching = false;
+            if (content && !watching) {
+                watching = true;
+                new velto::FirstFrameReporter(content);
+            }
+        });
+    }
     if (qEnvironmentVariableIsSet("VELTO_REPORT_FIRST_SHOWN")) {
         QObject::connect(window, &velto::MainWindow::firstShown, [] {
             std::fputs("velto: first window shown\n", stderr);

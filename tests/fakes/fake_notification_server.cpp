@@ -44,7 +44,8 @@ uint FakeNotificationServer::Notify(const QString &appName, uint replacesId, con
                                     const QString &body, const QStringList &, const QVariantMap &hints, int timeout)
 {
     notified.append({appName, replacesId, summary, body, hints, timeout});
-    return replacesId != 0 ? replacesId : m_nextId++;
+    issued.append(replacesId != 0 ? replacesId : m_nextId++);
+    return issued.last();
 }
 
 void FakeNotificationServer::CloseNotification(uint id) { closed.append(id); }

@@ -32,6 +32,8 @@ public:
     QDBusConnection clientConnection() const;
 
     QList<Notify> notified;
+    // The id the service answered each Notify with, in order.
+    QList<uint> issued;
     QList<uint> closed;
 
 public slots:

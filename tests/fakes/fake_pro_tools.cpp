@@ -1,9 +1,11 @@
 #include "fakes/fake_pro_tools.h"
 
+#include "core/utils/delay.h"
 #include "ptsl_envelope.grpc.pb.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QTimer>
 #include <QUuid>
 
 #include <grpcpp/security/server_credentials.h>
@@ -66,7 +68,7 @@ private:
     FakeProTools &m_owner;
 };
 
-FakeProTools::FakeProTools() : m_service(std::make_unique<Service>(*this)) {}
+FakeProTools::FakeProTools() : m_service(std::make_unique<Service>(*this)), m_timers(std::make_unique<QObject>()) {}
 
 FakeProTools::~FakeProTools() { stop(); }
 
@@ -120,27 +122,56 @@ FakeProTools::Reply FakeProTools::serve(const FakePtslRequest &request)
     return reply;
 }
 
+std::vector<std::pair<bool, bool>> FakeProTools::mixState() const
+{
+    std::vector<std::pair<bool, bool>> states;
+    for (const auto &t : m_session.state.tracks)
+        states.emplace_back(t.soloed, t.muted);
+    return states;
+}
+
 void FakeProTools::growBounce(std::unique_lock<std::mutex> &lock, size_t bounce)
 {
-    if (!m_session.writeBounceFiles)
+    if (!m_session.writeBounceFiles || (m_growChunks <= 0 && !m_growUntil))
         return;
-    auto mix = [this] {
-        std::vector<std::pair<bool, bool>> states;
-        for (const auto &t : m_session.state.tracks)
-            states.emplace_back(t.soloed, t.muted);
-        return states;
-    };
-    const auto recorded = mix();
-    const std::string path = m_session.state.bounces[bounce].path;
-    const int chunks = m_growChunks, intervalMs = m_growIntervalMs, bytes = m_growBytes;
-    for (int i = 0; i < chunks && !m_stopping; ++i) {
-        if (m_wake.wait_for(lock, std::chrono::milliseconds(intervalMs), [this] { return m_stopping; }))
+    // Each chunk is appended by a timer on the event loop, the one the
+    // client's own pauses run on, at the client's pace: however busy the
+    // machine, the file grows between two of the client's readings, as a
+    // real-time bounce does. The call answers after the last chunk.
+    Growth growth;
+    growth.bounce = bounce;
+    growth.recorded = mixState();
+    growth.path = m_session.state.bounces[bounce].path;
+    growth.chunks = m_growChunks;
+    growth.intervalMs = m_growIntervalMs;
+    growth.bytes = m_growBytes;
+    growth.until = m_growUntil;
+    m_growing = true;
+    QMetaObject::invokeMethod(
+        m_timers.get(), [this, growth] { growStep(growth, 0); }, Qt::QueuedConnection);
+    m_wake.wait(lock, [this] { return m_stopping || !m_growing; });
+}
+
+void FakeProTools::growStep(const Growth &growth, int done)
+{
+    QTimer::singleShot(velto::pacedMs(growth.intervalMs), m_timers.get(), [this, growth, done] {
+        const bool last = growth.until ? growth.until() : done + 1 >= growth.chunks;
+        std::lock_guard lock(m_mutex);
+        if (m_stopping)
             return;
-        if (mix() != recorded)
-            m_session.state.bounces[bounce].mixChangedWhileRecording = true;
-        std::ofstream out(path, std::ios::binary | std::ios::app);
-        out << std::string(static_cast<size_t>(bytes), '\x02');
-    }
+        if (mixState() != growth.recorded)
+            m_session.state.bounces[growth.bounce].mixChangedWhileRecording = true;
+        {
+            std::ofstream out(growth.path, std::ios::binary | std::ios::app);
+            out << std::string(static_cast<size_t>(growth.bytes), '\x02');
+        }
+        if (last) {
+            m_growing = false;
+            m_wake.notify_all();
+            return;
+        }
+        growStep(growth, done + 1);
+    });
 }
 
 FakeProTools::Reply FakeProTools::answer(const FakePtslRequest &request)
@@ -220,9 +251,19 @@ void FakeProTools::skipBounceFiles()
     m_session.writeBounceFiles = false;
 }
 
+void FakeProTools::growOnlineBouncesUntil(std::function<bool()> done, int intervalMs, int chunkBytes)
+{
+    std::lock_guard lock(m_mutex);
+    m_growUntil = std::move(done);
+    m_growChunks = 0;
+    m_growIntervalMs = intervalMs;
+    m_growBytes = chunkBytes;
+}
+
 void FakeProTools::growOnlineBounces(int chunks, int intervalMs, int chunkBytes)
 {
     std::lock_guard lock(m_mutex);
+    m_growUntil = nullptr;
     m_growChunks = chunks;
     m_growIntervalMs = intervalMs;
     m_growBytes = chunkBytes;
@@ -236,6 +277,7 @@ void FakeProTools::clearRules()
     m_session.bounceBytes = FakeProToolsSession().bounceBytes;
     m_session.writeBounceFiles = true;
     m_growChunks = 0;
+    m_growUntil = nullptr;
 }
 
 FakeSessionState FakeProTools::session() const

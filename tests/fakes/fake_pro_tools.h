@@ -6,7 +6,8 @@
 // JSON or with a body of its own, or refuse chosen ExportMix source types.
 //
 // Requests are served on gRPC threads; the session, the rules and the log are
-// guarded by one mutex, and no Qt object is involved.
+// guarded by one mutex. Only the growth of a real-time bounce runs on the
+// event loop of the thread that made the fake.
 //
 // What a passing test proves depends on where each behaviour comes from.
 // Following Pro Tools' published scripting documentation (the PTSL command
@@ -27,6 +28,7 @@
 
 #include "fakes/fake_pro_tools_session.h"
 
+#include <QObject>
 #include <QString>
 
 #include <condition_variable>
@@ -87,11 +89,16 @@ public:
     void setBounceFileBytes(int bytes);
     void skipBounceFiles();
     // A real-time ("offline_bounce" "TB_False") ExportMix grows its file by
-    // `chunkBytes` every `intervalMs`, `chunks` times, and answers after the
-    // last chunk, as Pro Tools answers when the bounce has played through.
+    // `chunkBytes` every `intervalMs` (at the pace of delay(), on the event
+    // loop of the thread that made the fake), `chunks` times, and answers
+    // after the last chunk, as Pro Tools answers when the bounce has played
+    // through.
     // A solo or mute change meanwhile marks the bounce
     // (FakeBounce::mixChangedWhileRecording).
     void growOnlineBounces(int chunks, int intervalMs, int chunkBytes = 4096);
+    // The same, chunk after chunk until `done` (asked on the event loop
+    // before each chunk) holds; that chunk is the last.
+    void growOnlineBouncesUntil(std::function<bool()> done, int intervalMs, int chunkBytes = 4096);
     // Drops the rules, the refused sources and the bounce-writing settings.
     void clearRules();
 
@@ -123,6 +130,19 @@ private:
     // Appends the growth chunks of a real-time bounce, the lock released
     // between them.
     void growBounce(std::unique_lock<std::mutex> &lock, size_t bounce);
+    struct Growth {
+        size_t bounce = 0;
+        std::vector<std::pair<bool, bool>> recorded;
+        std::string path;
+        int chunks = 0;
+        int intervalMs = 0;
+        int bytes = 0;
+        std::function<bool()> until;
+    };
+    // On the event loop: the chunk after `done` chunks.
+    void growStep(const Growth &growth, int done);
+    // Solo and mute of every track, lock held.
+    std::vector<std::pair<bool, bool>> mixState() const;
     void addRule(Rule rule);
 
     mutable std::mutex m_mutex;
@@ -135,9 +155,13 @@ private:
     int m_growChunks = 0;
     int m_growIntervalMs = 0;
     int m_growBytes = 0;
+    bool m_growing = false;
+    std::function<bool()> m_growUntil;
     std::unique_ptr<Service> m_service;
     std::unique_ptr<grpc::Server> m_server;
     int m_port = 0;
+    // The growth timers live with it; made on the fake's own thread.
+    std::unique_ptr<QObject> m_timers;
 };
 
 } // namespace velto::test

@@ -28,6 +28,8 @@ FakeTools::~FakeTools()
 
 void FakeTools::writeRules()
 {
+    if (m_replacing)
+        return;
     QSaveFile file(m_dir.filePath(QStringLiteral("rules.json")));
     if (file.open(QIODevice::WriteOnly)) {
         Json doc = Json::object();
@@ -105,6 +107,15 @@ void FakeTools::answerInTurn(const QString &tool, const QStringList &contains,
 void FakeTools::clearRules()
 {
     m_rules = Json::array();
+    writeRules();
+}
+
+void FakeTools::replaceRules(const std::function<void()> &fill)
+{
+    m_replacing = true;
+    m_rules = Json::array();
+    fill();
+    m_replacing = false;
     writeRules();
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 
 namespace velto::test {
 
@@ -55,6 +56,9 @@ public:
     // as a script that logs a different answer on each run.
     void answerInTurn(const QString &tool, const QStringList &contains, const QStringList &stderrTexts);
     void clearRules();
+    // Drops the rules and adds those `fill` adds, as one change: a tool that
+    // runs meanwhile sees the old rules or the new ones, never a mix.
+    void replaceRules(const std::function<void()> &fill);
 
     QList<Call> calls() const;
     QList<Call> callsOf(const QString &tool) const;
@@ -68,6 +72,7 @@ private:
     QTemporaryDir m_dir;
     Json m_rules = Json::array();
     int m_nextRuleId = 0;
+    bool m_replacing = false;
     QByteArray m_oldPath;
     QByteArray m_oldRules;
     QByteArray m_oldLog;

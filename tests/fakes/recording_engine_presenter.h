@@ -3,6 +3,7 @@
 #include "core/daw/engine_presenter.h"
 
 #include <QList>
+#include <functional>
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +39,8 @@ public:
     {
         calls.append({QStringLiteral("loading"), text});
         loadingShown = true;
+        if (onPanel)
+            onPanel(calls.last());
     }
     void hideLoadingPanel() override
     {
@@ -48,6 +51,8 @@ public:
     QCoro::Task<bool> showErrorPanel(QString title, QString line) override
     {
         calls.append({QStringLiteral("error"), title + u'\n' + line});
+        if (onPanel)
+            onPanel(calls.last());
         if (errorAnswers.isEmpty())
             co_return false;
         co_return errorAnswers.takeFirst();
@@ -74,6 +79,9 @@ public:
     }
 
     QList<Call> calls;
+    // Called as the loading or the error panel is shown, so a test can see
+    // what the engine had done by then.
+    std::function<void(const Call &)> onPanel;
     bool loadingShown = false;
     // The error panel's answers in turn: true "Retry", false "Cancel"
     // (also when the list is empty).

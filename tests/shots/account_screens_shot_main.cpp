@@ -86,6 +86,9 @@ int main(int argc, char **argv)
     auto *tour = new Onboarding(f.state, f.screens);
     f.nav.replaceAll(tour, QStringLiteral("Onboarding"));
     tour->goToPage(2);
+    // After the logo area has shrunk away.
+    if (!test::waitUntil([&] { return !tour->isAnimating(); }, 10000))
+        qWarning("the tour's animation did not end");
     settle(50);
     ok = save(f.nav, out.filePath(QStringLiteral("first-run-tour.png"))) && ok;
 

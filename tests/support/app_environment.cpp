@@ -70,6 +70,7 @@ QString AppEnvironment::validEnv()
 
 QStringList AppEnvironment::logFileLines() const
 {
+    FileLogger::flush();
     QFile f(FileLogger::folder() + u'/' + FileLogger::fileNameFor(QDate::currentDate()));
     if (!f.open(QIODevice::ReadOnly))
         return {};

@@ -1,5 +1,7 @@
 #include "platform/backend_session.h"
 
+#include <limits>
+
 namespace velto {
 
 BackendUser BackendUser::fromJson(const Json &j)
@@ -16,6 +18,20 @@ BackendUser BackendUser::fromJson(const Json &j)
     return user;
 }
 
+namespace {
+
+// `now` plus a lifetime from the service, held at the ends of the range
+// instead of wrapping (a lifetime of 2^63 - 1 s is "never" in practice).
+qint64 endAfter(qint64 nowSeconds, qint64 lifetimeSeconds)
+{
+    qint64 end = 0;
+    if (__builtin_add_overflow(nowSeconds, lifetimeSeconds, &end))
+        return lifetimeSeconds > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return end;
+}
+
+} // namespace
+
 std::optional<BackendSession> BackendSession::fromJson(const Json &j, qint64 nowSeconds)
 {
     if (!j.is_object())
@@ -31,7 +47,7 @@ std::optional<BackendSession> BackendSession::fromJson(const Json &j, qint64 now
     if (at != j.end() && at->is_number())
         s.expiresAt = json::intOr(j, "expires_at", 0);
     else if (j.contains("expires_in"))
-        s.expiresAt = nowSeconds + s.expiresIn;
+        s.expiresAt = endAfter(nowSeconds, s.expiresIn);
     s.user = BackendUser::fromJson(j.value("user", Json::object()));
     return s;
 }
@@ -40,9 +56,12 @@ Json BackendSession::toJson() const
 {
     Json j = Json::object();
     j["access_token"] = accessToken;
-    j["expires_in"] = expiresIn;
-    if (expiresAt)
+    // A session the service gave no lifetime is stored without one, so it is
+    // not read back as one that ends at once.
+    if (expiresAt) {
+        j["expires_in"] = expiresIn;
         j["expires_at"] = *expiresAt;
+    }
     j["refresh_token"] = refreshToken;
     j["token_type"] = tokenType;
     j["user"] = user.toJson();

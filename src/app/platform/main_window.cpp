@@ -25,6 +25,7 @@ void MainWindow::setContent(QWidget *content)
     m_content = content;
     if (content)
         layout()->addWidget(content);
+    emit contentChanged(content);
 }
 
 void MainWindow::showEvent(QShowEvent *event)

@@ -22,6 +22,8 @@ public:
 signals:
     // Emitted the first time the window is shown on screen.
     void firstShown();
+    // Emitted when setContent puts a new content in place.
+    void contentChanged(QWidget *content);
 
 protected:
     void showEvent(QShowEvent *event) override;

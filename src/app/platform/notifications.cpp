@@ -7,6 +7,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QPair>
 #include <QVariantMap>
 
 namespace velto {
@@ -25,6 +26,17 @@ std::shared_ptr<Notifications> &current()
 
 } // namespace
 
+// What the service shows under one of our ids. A show or close asked while
+// the answer to an earlier show (the service's id) is still on its way
+// waits for it, so a quick second show replaces the first notification
+// instead of adding one, and a quick close still closes it.
+struct FreedesktopNotifications::Entry {
+    uint serverId = 0;
+    bool waiting = false;
+    std::optional<QPair<QString, QString>> nextShow;
+    bool closeNext = false;
+};
+
 Notifications &notifications() { return *current(); }
 
 void setNotifications(std::shared_ptr<Notifications> n)
@@ -32,7 +44,10 @@ void setNotifications(std::shared_ptr<Notifications> n)
     current() = n ? std::move(n) : std::make_shared<FreedesktopNotifications>();
 }
 
-FreedesktopNotifications::FreedesktopNotifications(std::optional<QDBusConnection> bus) : m_bus(std::move(bus)) {}
+FreedesktopNotifications::FreedesktopNotifications(std::optional<QDBusConnection> bus)
+    : m_bus(std::move(bus)), m_entries(std::make_shared<QHash<int, Entry>>())
+{
+}
 
 QDBusConnection FreedesktopNotifications::bus() const { return m_bus ? *m_bus : QDBusConnection::sessionBus(); }
 
@@ -53,33 +68,70 @@ void FreedesktopNotifications::show(int id, const QString &title, const QString 
 {
     if (!available())
         return;
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
-    QVariantMap hints;
-    if (!m_appId.isEmpty())
-        hints.insert(QStringLiteral("desktop-entry"), m_appId);
-    call << QStringLiteral("Velto") << m_serverIds->value(id, 0u) << QString() << title << body
-         << QStringList() << hints << int(-1);
-    auto *watcher = new QDBusPendingCallWatcher(bus().asyncCall(call));
-    auto ids = m_serverIds;
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [ids, id](QDBusPendingCallWatcher *w) {
-        QDBusPendingReply<uint> reply = *w;
-        if (reply.isError())
-            logDebug(QStringLiteral("Could not show notification: ") + reply.error().message());
-        else
-            ids->insert(id, reply.value());
-        w->deleteLater();
-    });
+    Entry &entry = (*m_entries)[id];
+    if (entry.waiting) {
+        entry.nextShow = qMakePair(title, body);
+        entry.closeNext = false;
+        return;
+    }
+    send(bus(), m_appId, m_entries, id, title, body);
 }
 
-void FreedesktopNotifications::close(int id)
+void FreedesktopNotifications::send(QDBusConnection bus, QString appId, std::shared_ptr<QHash<int, Entry>> entries,
+                                    int id, QString title, QString body)
 {
-    const auto serverId = m_serverIds->take(id);
-    if (serverId == 0 || !available())
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
+    QVariantMap hints;
+    if (!appId.isEmpty())
+        hints.insert(QStringLiteral("desktop-entry"), appId);
+    Entry &entry = (*entries)[id];
+    call << QStringLiteral("Velto") << entry.serverId << QString() << title << body << QStringList() << hints
+         << int(-1);
+    entry.waiting = true;
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [bus, appId, entries, id](QDBusPendingCallWatcher *w) {
+                         w->deleteLater();
+                         QDBusPendingReply<uint> reply = *w;
+                         Entry &entry = (*entries)[id];
+                         entry.waiting = false;
+                         if (reply.isError())
+                             logDebug(QStringLiteral("Could not show notification: ") + reply.error().message());
+                         else
+                             entry.serverId = reply.value();
+                         if (entry.closeNext) {
+                             entry.closeNext = false;
+                             closeNow(bus, entries, id);
+                         } else if (entry.nextShow) {
+                             const auto next = *entry.nextShow;
+                             entry.nextShow.reset();
+                             send(bus, appId, entries, id, next.first, next.second);
+                         }
+                     });
+}
+
+void FreedesktopNotifications::closeNow(QDBusConnection bus, std::shared_ptr<QHash<int, Entry>> entries, int id)
+{
+    const uint serverId = entries->take(id).serverId;
+    if (serverId == 0)
         return;
     QDBusMessage call =
         QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("CloseNotification"));
     call << serverId;
-    bus().asyncCall(call);
+    bus.asyncCall(call);
+}
+
+void FreedesktopNotifications::close(int id)
+{
+    const auto it = m_entries->find(id);
+    if (it == m_entries->end() || !available())
+        return;
+    if (it->waiting) {
+        it->nextShow.reset();
+        it->closeNext = true;
+        return;
+    }
+    closeNow(bus(), m_entries, id);
 }
 
 } // namespace velto

@@ -41,8 +41,13 @@ private:
     std::optional<QDBusConnection> m_bus;
     QString m_appId;
     bool m_warned = false;
-    // Our id -> the id the notification server gave.
-    std::shared_ptr<QHash<int, uint>> m_serverIds = std::make_shared<QHash<int, uint>>();
+    struct Entry;
+    static void send(QDBusConnection bus, QString appId, std::shared_ptr<QHash<int, Entry>> entries, int id,
+                     QString title, QString body);
+    static void closeNow(QDBusConnection bus, std::shared_ptr<QHash<int, Entry>> entries, int id);
+
+    // Our id -> what the notification server shows under it.
+    std::shared_ptr<QHash<int, Entry>> m_entries;
 };
 
 Notifications &notifications();

@@ -2,6 +2,7 @@
 
 #include "core/logging/log.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -73,6 +74,10 @@ void JsonFilePreferenceStore::load()
     QFile file(m_path);
     if (!file.exists())
         return;
+    if (file.size() > kMaxFileBytes) {
+        setAside(QStringLiteral("is larger than %1 bytes").arg(kMaxFileBytes));
+        return;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
         logDebug(QStringLiteral("Preferences could not be read from %1: %2")
                      .arg(m_path, file.errorString()));
@@ -85,12 +90,25 @@ void JsonFilePreferenceStore::load()
         m_values = std::move(*parsed);
         return;
     }
-    // Keep the unreadable file for inspection instead of overwriting it.
-    const QString aside = m_path + QStringLiteral(".corrupt");
-    QFile::remove(aside);
-    QFile::rename(m_path, aside);
-    logDebug(QStringLiteral("Preferences file %1 was not a JSON object; set aside as %2")
-                 .arg(m_path, aside));
+    setAside(QStringLiteral("was not a JSON object within the limits"));
+}
+
+QString JsonFilePreferenceStore::setAside(const QString &reason)
+{
+    // Every unreadable version is kept for inspection: a later one never
+    // replaces an earlier copy.
+    const QString stem = m_path + QStringLiteral(".corrupt-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = stem;
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = stem + u'-' + QString::number(n);
+    if (QFile::rename(m_path, aside)) {
+        logDebug(QStringLiteral("Preferences file %1 %2; set aside as %3").arg(m_path, reason, aside));
+        return aside;
+    }
+    logDebug(QStringLiteral("Preferences file %1 %2 and could not be set aside; starting empty")
+                 .arg(m_path, reason));
+    return QString();
 }
 
 void JsonFilePreferenceStore::save()

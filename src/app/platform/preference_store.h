@@ -40,10 +40,15 @@ public:
 
 // Keeps every value in one JSON file, written through atomically on every
 // change so that a quit right after a change loses nothing. A file that
-// cannot be read as a JSON object is set aside (renamed with ".corrupt") and
-// the store starts empty.
+// cannot be read as a JSON object within the limits (kMaxFileBytes, and
+// json::maxMembers keys) is set aside, renamed to "<file>.corrupt-<local
+// time>" (with "-2", "-3", ... when that name is taken, so every such
+// version is kept), and the store starts empty.
 class JsonFilePreferenceStore : public PreferenceStore {
 public:
+    // The program writes a few kilobytes; a file far larger is not its own.
+    static constexpr qint64 kMaxFileBytes = 8 * 1024 * 1024;
+
     explicit JsonFilePreferenceStore(QString path);
 
     // HOME/.config/Velto/preferences.json (XDG_CONFIG_HOME when set).
@@ -60,6 +65,8 @@ public:
 private:
     void load();
     void save();
+    // Renames the file out of the way; its new path, or empty when it stayed.
+    QString setAside(const QString &reason);
 
     QString m_path;
     Json m_values = Json::object();

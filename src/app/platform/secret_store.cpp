@@ -52,46 +52,87 @@ std::optional<QString> MemorySecretStore::value(const QString &key) const
     return *it;
 }
 
-KeychainSecretStore::KeychainSecretStore(QString service) : m_service(std::move(service)) {}
+namespace {
+
+class QtKeychainKeyring : public Keyring {
+public:
+    QCoro::Task<Reply> read(QString service, QString key) override
+    {
+        QKeychain::ReadPasswordJob job(service);
+        job.setKey(key);
+        co_await finish(job);
+        co_return replyOf(job, job.error() == QKeychain::NoError ? job.textData() : QString());
+    }
+    QCoro::Task<Reply> write(QString service, QString key, QString secret) override
+    {
+        QKeychain::WritePasswordJob job(service);
+        job.setKey(key);
+        job.setTextData(secret);
+        co_await finish(job);
+        co_return replyOf(job, QString());
+    }
+    QCoro::Task<Reply> remove(QString service, QString key) override
+    {
+        QKeychain::DeletePasswordJob job(service);
+        job.setKey(key);
+        co_await finish(job);
+        co_return replyOf(job, QString());
+    }
+
+private:
+    static Reply replyOf(const QKeychain::Job &job, QString text)
+    {
+        switch (job.error()) {
+        case QKeychain::NoError:
+            return Reply{Outcome::stored, std::move(text), QString()};
+        case QKeychain::EntryNotFound:
+            return Reply{Outcome::notFound, QString(), QString()};
+        default:
+            return Reply{Outcome::failed, QString(), job.errorString()};
+        }
+    }
+};
+
+} // namespace
+
+std::shared_ptr<Keyring> systemKeyring() { return std::make_shared<QtKeychainKeyring>(); }
+
+KeychainSecretStore::KeychainSecretStore(QString service, std::shared_ptr<Keyring> keyring)
+    : m_service(std::move(service)), m_keyring(keyring ? std::move(keyring) : systemKeyring())
+{
+}
 
 QCoro::Task<std::optional<QString>> KeychainSecretStore::read(QString key)
 {
     // A secret that the keyring refused in this run is the current one.
     if (auto kept = m_processOnly.value(key))
         co_return kept;
-    QKeychain::ReadPasswordJob job(m_service);
-    job.setKey(key);
-    co_await finish(job);
-    if (job.error() == QKeychain::NoError)
-        co_return job.textData();
-    if (job.error() != QKeychain::EntryNotFound)
-        logDebug(QStringLiteral("Could not read \"%1\" from the keyring: %2").arg(key, job.errorString()));
+    const Keyring::Reply reply = co_await m_keyring->read(m_service, key);
+    if (reply.outcome == Keyring::Outcome::stored)
+        co_return reply.text;
+    if (reply.outcome == Keyring::Outcome::failed)
+        logDebug(QStringLiteral("Could not read \"%1\" from the keyring: %2").arg(key, reply.error));
     co_return std::nullopt;
 }
 
 QCoro::Task<void> KeychainSecretStore::write(QString key, QString secret)
 {
-    QKeychain::WritePasswordJob job(m_service);
-    job.setKey(key);
-    job.setTextData(secret);
-    co_await finish(job);
-    if (job.error() == QKeychain::NoError) {
+    const Keyring::Reply reply = co_await m_keyring->write(m_service, key, secret);
+    if (reply.outcome == Keyring::Outcome::stored) {
         m_processOnly.erase(key);
         co_return;
     }
     m_processOnly.set(key, secret);
     logDebug(QStringLiteral("Could not store \"%1\" in the keyring (%2); it is kept for this run only")
-                 .arg(key, job.errorString()));
+                 .arg(key, reply.error));
 }
 
 QCoro::Task<void> KeychainSecretStore::remove(QString key)
 {
     m_processOnly.erase(key);
-    QKeychain::DeletePasswordJob job(m_service);
-    job.setKey(key);
-    co_await finish(job);
-    if (job.error() != QKeychain::NoError && job.error() != QKeychain::EntryNotFound)
-        logDebug(QStringLiteral("Could not remove \"%1\" from the keyring: %2").arg(key, job.errorString()));
+    const Keyring::Reply reply = co_await m_keyring->remove(m_service, key);
+    if (reply.outcome == Keyring::Outcome::failed)
+        logDebug(QStringLiteral("Could not remove \"%1\" from the keyring: %2").arg(key, reply.error));
 }
 
 } // namespace velto

@@ -33,12 +33,31 @@ private:
     QHash<QString, QString> m_values;
 };
 
-// The system keyring (through QtKeychain) under the service name. Where no
-// keyring answers, a secret is kept for the running process only, and the log
-// says that it could not be stored (naming the key, never the secret).
+// The three operations of a system keyring on the secrets of one service.
+class Keyring {
+public:
+    enum class Outcome { stored, notFound, failed };
+    struct Reply {
+        Outcome outcome = Outcome::failed;
+        QString text;  // the secret read
+        QString error; // why it failed
+    };
+    virtual ~Keyring() = default;
+    virtual QCoro::Task<Reply> read(QString service, QString key) = 0;
+    virtual QCoro::Task<Reply> write(QString service, QString key, QString secret) = 0;
+    virtual QCoro::Task<Reply> remove(QString service, QString key) = 0;
+};
+
+// The keyring of the desktop, through QtKeychain.
+std::shared_ptr<Keyring> systemKeyring();
+
+// Secrets in a keyring under the service name. Where no keyring answers, a
+// secret is kept for the running process only, and the log says that it
+// could not be stored (naming the key, never the secret).
 class KeychainSecretStore : public SecretStore {
 public:
-    explicit KeychainSecretStore(QString service = QStringLiteral("Velto"));
+    explicit KeychainSecretStore(QString service = QStringLiteral("Velto"),
+                                 std::shared_ptr<Keyring> keyring = systemKeyring());
 
     QCoro::Task<std::optional<QString>> read(QString key) override;
     QCoro::Task<void> write(QString key, QString secret) override;
@@ -46,6 +65,7 @@ public:
 
 private:
     QString m_service;
+    std::shared_ptr<Keyring> m_keyring;
     MemorySecretStore m_processOnly;
 };
 

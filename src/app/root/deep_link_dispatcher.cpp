@@ -4,6 +4,7 @@
 
 #include "core/daw/track_operations/import_calls.h"
 #include "core/models/daw.h"
+#include "core/logging/file_logger.h"
 #include "core/logging/log.h"
 #include "core/utils/errors.h"
 #include "core/utils/task_spawner.h"
@@ -18,7 +19,6 @@
 #include "state/state_container.h"
 #include "state/utility_states.h"
 
-#include <QRegularExpression>
 #include <QUrl>
 #include <QHash>
 #include <cstdio>
@@ -78,9 +78,39 @@ DeepLink readDeepLink(const QString &link)
 
 QString maskedLinkText(const QString &link)
 {
-    static const QRegularExpression token(QStringLiteral("([?&]token=)[^&#]*"));
-    QString masked = link;
-    masked.replace(token, QStringLiteral("\\1***"));
+    // Every parameter (after "?" or "&", up to the next "&" or "#") whose
+    // key reads "token" once decoded as the reader decodes it ("%74oken",
+    // "tok%65n") has its value masked, so no spelling of the key lets the
+    // token into a log.
+    const auto decodedKey = [](QString key) {
+        key.replace(u'+', u' ');
+        return QUrl::fromPercentEncoding(key.toUtf8());
+    };
+    QString masked;
+    masked.reserve(link.size());
+    qsizetype i = 0;
+    while (i < link.size()) {
+        const QChar c = link[i];
+        masked += c;
+        ++i;
+        if (c != u'?' && c != u'&')
+            continue;
+        qsizetype end = i;
+        while (end < link.size() && link[end] != u'&' && link[end] != u'#' && link[end] != u'?')
+            ++end;
+        const QStringView item = QStringView(link).mid(i, end - i);
+        const qsizetype eq = item.indexOf(u'=');
+        if (eq >= 0 && decodedKey(item.left(eq).toString()) == u"token") {
+            masked += item.left(eq + 1);
+            masked += QStringLiteral("***");
+            // The masked value runs to the next "&" or "#": a "?" inside it
+            // is still part of the value.
+            end = i + eq + 1;
+            while (end < link.size() && link[end] != u'&' && link[end] != u'#')
+                ++end;
+            i = end;
+        }
+    }
     return masked;
 }
 
@@ -91,7 +121,9 @@ DeepLinkDispatcher::DeepLinkDispatcher(StateContainer &state, DeepLinkActions ac
         m_actions.proToolsStripSilence = [this]() { return externalStripSilence(m_state.ptslApiProvider()); };
     if (!m_actions.quit)
         m_actions.quit = [] {
-            // At once, as asked: every setting is already on disk.
+            // At once, as asked: every setting is already on disk, and the
+            // log's last lines go there now.
+            FileLogger::flush();
             std::fflush(nullptr);
             std::_Exit(0);
         };

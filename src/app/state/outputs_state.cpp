@@ -36,6 +36,10 @@ QCoro::Task<void> getOutputs(EnginePresenter &presenter, UtilityStates &utility,
     bool destinationNeeded = false;
     for (const Instrument &track : instruments.tracks())
         destinationNeeded = destinationNeeded || !track.outputRoute;
+    // The Pro Tools list is read anew: no destination of an earlier reading
+    // is offered while this one runs.
+    if (proTools)
+        routing.clearOutputs();
     const OutputsReading reading = co_await velto::getOutputs(presenter, proTools, destinationNeeded);
     if (reading.replace)
         routing.clearOutputs();
@@ -56,8 +60,12 @@ QCoro::Task<void> getOutputsExport(EnginePresenter *presenter, UtilityStates &ut
 QCoro::Task<void> getOutputsExportSettings(EnginePresenter &presenter, UtilityStates &utility,
                                            RouteOutputNotifier &routing)
 {
-    return fillExportRoutes(utility, routing,
-                            [engine = &presenter] { return velto::getOutputsExportSettings(*engine); });
+    if (!usesProTools(utility))
+        co_return;
+    routing.setRouteOutputsExport({});
+    // Added as read: a failed bus reading keeps the outputs.
+    co_await velto::getOutputsExportSettings(presenter,
+                                             [&routing](RouteOutput route) { routing.addRouteExport(route); });
 }
 
 void applyLogicExportTracks(RouteOutputNotifier &routing, ExportDataModel &exportData, const TrackList &tracks,

@@ -7,12 +7,14 @@
 
 namespace velto {
 
-QCoro::Task<QList<RouteOutcome>> setRoutesNew(const InstrumentNotifier &instruments, const RouteOutputNotifier &routing)
+QCoro::Task<QList<RouteOutcome>> setRoutesNew(EngineServices &engine, const InstrumentNotifier &instruments,
+                                              const RouteOutputNotifier &routing)
 {
     QList<RoutingTrack> tracks;
     for (const Instrument &track : tracksAsNamed(instruments))
         tracks.append(RoutingTrack{track.name, track.outputRoute});
-    co_return co_await velto::setRoutesNew(tracks, routing.outputs(), processStopToken());
+    ProToolsRouting router(engine);
+    co_return co_await velto::setRoutesNew(tracks, routing.outputs(), processStopToken(), router);
 }
 
 } // namespace velto

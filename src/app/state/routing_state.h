@@ -6,11 +6,14 @@
 
 namespace velto {
 
+class EngineServices;
 class InstrumentNotifier;
 class RouteOutputNotifier;
 
 // Routes the import list's tracks in Pro Tools to their destinations, as
-// their name fields read, until the import is stopped.
-QCoro::Task<QList<RouteOutcome>> setRoutesNew(const InstrumentNotifier &instruments, const RouteOutputNotifier &routing);
+// their name fields read, until the import is stopped; through the engine's
+// PTSL repository.
+QCoro::Task<QList<RouteOutcome>> setRoutesNew(EngineServices &engine, const InstrumentNotifier &instruments,
+                                              const RouteOutputNotifier &routing);
 
 } // namespace velto

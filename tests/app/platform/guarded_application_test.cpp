@@ -29,6 +29,7 @@ TEST(GuardedApplicationTest, AnErrorThrownInAnEventHandlerIsLoggedAndTheLoopGoes
     QTimer::singleShot(20, [&] { later = true; });
     EXPECT_TRUE(test::waitUntil([&] { return later; }));
 
+    FileLogger::flush();
     QFile f(FileLogger::folder() + u'/' + FileLogger::fileNameFor(QDate::currentDate()));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());

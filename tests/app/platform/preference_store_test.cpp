@@ -1,13 +1,32 @@
 #include "platform/preference_store.h"
 
+#include "core/utils/json_limits.h"
+
 #include "support/temp_preference_store.h"
 
+#include <QDir>
+#include <algorithm>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace velto;
 
 namespace {
+
+// The set-aside copies beside the preference file, oldest name first.
+QStringList setAsideCopies(const QString &path)
+{
+    const QFileInfo file(path);
+    return QDir(file.path()).entryList({file.fileName() + QStringLiteral(".corrupt-*")}, QDir::Files, QDir::Name);
+}
+
+void overwrite(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
 
 TEST(PreferenceStoreTest, TypedValuesSurviveAReopen)
 {
@@ -57,7 +76,7 @@ TEST(PreferenceStoreTest, AnUnreadableFileIsSetAsideAndTheStoreStartsEmpty)
     }
     auto reopened = temp.reopen();
     EXPECT_TRUE(reopened->keys().isEmpty());
-    EXPECT_TRUE(QFile::exists(temp.path() + QStringLiteral(".corrupt")));
+    EXPECT_EQ(setAsideCopies(temp.path()).size(), 1);
     reopened->setBool(QStringLiteral("b"), true);
     EXPECT_EQ(temp.reopen()->getBool(QStringLiteral("b")), true);
 }
@@ -76,7 +95,47 @@ TEST(PreferenceStoreTest, ADeeplyNestedOrNonUtf8FileIsSetAside)
         }
         auto reopened = temp.reopen();
         EXPECT_TRUE(reopened->keys().isEmpty());
-        EXPECT_TRUE(QFile::exists(temp.path() + QStringLiteral(".corrupt")));
+        EXPECT_EQ(setAsideCopies(temp.path()).size(), 1);
+    }
+}
+
+TEST(PreferenceStoreTest, EveryUnreadableVersionIsKeptAside)
+{
+    test::TempPreferenceStore temp;
+    const QByteArray versions[] = {"{first", "{second", "[\"third\"]"};
+    for (const QByteArray &bytes : versions) {
+        overwrite(temp.path(), bytes);
+        EXPECT_TRUE(temp.reopen()->keys().isEmpty());
+    }
+    const QStringList copies = setAsideCopies(temp.path());
+    ASSERT_EQ(copies.size(), 3);
+    QList<QByteArray> kept;
+    for (const QString &name : copies) {
+        QFile f(QFileInfo(temp.path()).dir().filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        kept << f.readAll();
+    }
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (QList<QByteArray>{"[\"third\"]", "{first", "{second"}));
+}
+
+TEST(PreferenceStoreTest, AFileOverTheLimitsIsSetAsideWithoutBeingRead)
+{
+    // Too many keys in one object, or more bytes than a preference file has.
+    QByteArray manyKeys = "{";
+    for (int i = 0; i <= json::maxMembers; ++i)
+        manyKeys += (i ? ",\"k" : "\"k") + QByteArray::number(i) + "\":1";
+    manyKeys += "}";
+    QByteArray large = "{\"a\":\"";
+    large += QByteArray(JsonFilePreferenceStore::kMaxFileBytes, 'x');
+    large += "\"}";
+    for (const QByteArray &bytes : {manyKeys, large}) {
+        test::TempPreferenceStore temp;
+        overwrite(temp.path(), bytes);
+        auto reopened = temp.reopen();
+        EXPECT_TRUE(reopened->keys().isEmpty());
+        EXPECT_EQ(setAsideCopies(temp.path()).size(), 1);
+        EXPECT_FALSE(QFile::exists(temp.path()));
     }
 }
 

@@ -3,23 +3,92 @@
 #include "support/console_capture.h"
 #include "support/run_task.h"
 
+#include <QHash>
 #include <gtest/gtest.h>
 
 using namespace velto;
 
 namespace {
 
-TEST(SecretStoreTest, KeyringSecretsSurviveTheRunAndNeverReachTheLog)
-{
+const QString kKey = QStringLiteral("test.session");
+const QString kSecret = QStringLiteral("refresh-token-7f3a9c");
+
+// A keyring in memory that answers, or fails as a desktop without one does.
+class FakeKeyring : public Keyring {
+public:
+    QCoro::Task<Reply> read(QString service, QString key) override
+    {
+        if (!answers)
+            co_return failure();
+        const auto it = entries.constFind(service + u'/' + key);
+        co_return it == entries.cend() ? Reply{Outcome::notFound, {}, {}} : Reply{Outcome::stored, *it, {}};
+    }
+    QCoro::Task<Reply> write(QString service, QString key, QString secret) override
+    {
+        if (!answers)
+            co_return failure();
+        entries.insert(service + u'/' + key, secret);
+        co_return Reply{Outcome::stored, {}, {}};
+    }
+    QCoro::Task<Reply> remove(QString service, QString key) override
+    {
+        if (!answers)
+            co_return failure();
+        co_return Reply{entries.remove(service + u'/' + key) ? Outcome::stored : Outcome::notFound, {}, {}};
+    }
+
+    bool answers = true;
+    QHash<QString, QString> entries;
+
+private:
+    static Reply failure() { return Reply{Outcome::failed, {}, QStringLiteral("No keyring daemon")}; }
+};
+
+class SecretStoreTest : public ::testing::Test {
+protected:
+    std::optional<QString> read(KeychainSecretStore &store) { return test::runTask(store.read(kKey)); }
+    bool logHolds(const QString &text) const { return console.lines().join(u'\n').contains(text); }
+
     test::ConsoleCapture console;
-    KeychainSecretStore store(QStringLiteral("Velto tests"));
-    const QString secret = QStringLiteral("refresh-token-7f3a9c");
-    test::runTask(store.write(QStringLiteral("test.session"), secret), 30000);
-    // Stored in the keyring or, where none answers, kept for this run.
-    EXPECT_EQ(test::runTask(store.read(QStringLiteral("test.session")), 30000), std::optional<QString>(secret));
-    test::runTask(store.remove(QStringLiteral("test.session")), 30000);
-    EXPECT_EQ(test::runTask(store.read(QStringLiteral("test.session")), 30000), std::nullopt);
-    EXPECT_FALSE(console.lines().join(u'\n').contains(secret));
+    std::shared_ptr<FakeKeyring> keyring = std::make_shared<FakeKeyring>();
+};
+
+TEST_F(SecretStoreTest, WithAKeyringTheSecretIsStoredThereAndOutlivesTheRun)
+{
+    KeychainSecretStore store(QStringLiteral("Velto tests"), keyring);
+    test::runTask(store.write(kKey, kSecret));
+    EXPECT_EQ(keyring->entries.value(QStringLiteral("Velto tests/") + kKey), kSecret);
+    KeychainSecretStore nextRun(QStringLiteral("Velto tests"), keyring);
+    EXPECT_EQ(read(nextRun), kSecret);
+
+    test::runTask(store.remove(kKey));
+    EXPECT_TRUE(keyring->entries.isEmpty());
+    EXPECT_EQ(read(nextRun), std::nullopt);
+    EXPECT_FALSE(logHolds(kSecret));
+    EXPECT_TRUE(console.lines().isEmpty());
+}
+
+TEST_F(SecretStoreTest, WithoutAKeyringTheSecretIsKeptForThisRunOnlyAndTheLogSaysSo)
+{
+    keyring->answers = false;
+    KeychainSecretStore store(QStringLiteral("Velto tests"), keyring);
+    test::runTask(store.write(kKey, kSecret));
+    EXPECT_EQ(read(store), kSecret);
+    EXPECT_TRUE(keyring->entries.isEmpty());
+    EXPECT_TRUE(logHolds(QStringLiteral("Could not store \"test.session\" in the keyring (No keyring daemon); it is "
+                                        "kept for this run only")));
+    // The next run finds nothing: the secret was never written anywhere.
+    KeychainSecretStore nextRun(QStringLiteral("Velto tests"), keyring);
+    EXPECT_EQ(read(nextRun), std::nullopt);
+
+    // Once the keyring answers, a new secret goes there and the kept copy goes.
+    keyring->answers = true;
+    test::runTask(store.write(kKey, QStringLiteral("second")));
+    EXPECT_EQ(read(nextRun), QStringLiteral("second"));
+    test::runTask(store.remove(kKey));
+    EXPECT_EQ(read(store), std::nullopt);
+    EXPECT_FALSE(logHolds(kSecret));
+    EXPECT_FALSE(logHolds(QStringLiteral("second")));
 }
 
 } // namespace

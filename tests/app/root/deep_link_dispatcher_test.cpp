@@ -243,8 +243,25 @@ TEST_F(DeepLinkDispatcherTest, TheDialogLinkWaitsForItsDialogAndLinksDoNotWaitFo
 TEST_F(DeepLinkDispatcherTest, ALinkWithoutSchemeSeparatorFailsAloneAndTheStreamReachesTheDispatcher)
 {
     EXPECT_THROW(readDeepLink(QStringLiteral("velto:functions?name=quit")), VeltoError);
-    EXPECT_EQ(maskedLinkText(QStringLiteral("a://zarido?x=1&token=abc&token=d#f")),
-              QStringLiteral("a://zarido?x=1&token=***&token=***#f"));
+    // The token's value is masked however its key is spelled once decoded.
+    const struct {
+        const char *link;
+        const char *logged;
+    } masks[] = {
+        {"a://zarido?x=1&token=abc&token=d#f", "a://zarido?x=1&token=***&token=***#f"},
+        {"velto://zarido?%74oken=secret", "velto://zarido?%74oken=***"},
+        {"velto://zarido?x=1&TOK%65N=a&tok%65n=secret", "velto://zarido?x=1&TOK%65N=a&tok%65n=***"},
+        {"velto://zarido?%74%6F%6B%65%6E=secret&name=n", "velto://zarido?%74%6F%6B%65%6E=***&name=n"},
+        {"velto://zarido?x=1?token=se?cret&y=2", "velto://zarido?x=1?token=***&y=2"},
+        {"velto://zarido?tokens=public", "velto://zarido?tokens=public"},
+    };
+    for (const auto &m : masks) {
+        const QString link = QString::fromUtf8(m.link);
+        EXPECT_EQ(maskedLinkText(link), QString::fromUtf8(m.logged)) << m.link;
+        const QString token = readDeepLink(link).token;
+        if (!token.isEmpty())
+            EXPECT_FALSE(maskedLinkText(link).contains(token)) << m.link;
+    }
 
     // The root view hands the stream's links to the dispatcher: a token link
     // stores its token.

@@ -18,9 +18,15 @@ PTSLApi &EngineServices::ptsl()
 {
     if (!m_ptsl) {
         m_ptslClient = std::make_shared<PtslClient>();
-        m_ptsl = std::make_unique<PTSLRepository>(m_ptslClient);
+        m_ptsl = std::make_shared<PTSLRepository>(m_ptslClient);
     }
     return *m_ptsl;
+}
+
+std::shared_ptr<PTSLApi> EngineServices::sharedPtsl()
+{
+    ptsl();
+    return m_ptsl;
 }
 
 LocalServerApi &EngineServices::localServer()

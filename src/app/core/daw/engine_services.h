@@ -29,6 +29,8 @@ public:
     // for every reader; the client talks to ptslAddress() as it is at the
     // first read.
     PTSLApi &ptsl();
+    // The same repository, for an object that keeps it (routing).
+    std::shared_ptr<PTSLApi> sharedPtsl();
     // The local server's client, a LocalServerRepository unless replaced.
     LocalServerApi &localServer();
     void setLocalServer(std::shared_ptr<LocalServerApi> api);
@@ -41,7 +43,7 @@ public:
 
 private:
     std::shared_ptr<PtslClient> m_ptslClient;
-    std::unique_ptr<PTSLRepository> m_ptsl;
+    std::shared_ptr<PTSLRepository> m_ptsl;
     std::shared_ptr<LocalServerApi> m_localServer;
     std::shared_ptr<EnginePresenter> m_presenter;
 };

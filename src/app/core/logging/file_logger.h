@@ -23,7 +23,9 @@ public:
     static void init();
 
     // Appends one line to today's file. A line without a stamp gets one with
-    // the level text PRINT.
+    // the level text PRINT. The line is handed to the logger's writer thread
+    // (see flush); it reaches the file also when the program quits or
+    // crashes after the call.
     static void write(const QString &line);
     // The same with the time of the write given (the print route reads the
     // clock once per line).
@@ -38,6 +40,12 @@ public:
 
     // True when the line begins with a stamp and the level's opening bracket.
     static bool isStamped(const QString &line);
+
+    // Waits until every line written so far is in the file.
+    static void flush();
+    // Tests: lines stay queued, as behind a disk that does not answer,
+    // until released (or the program ends or crashes).
+    static void holdWritesForTests(bool held);
 
     // Deletes log files of the pattern modified more than 30 days ago.
     static void pruneOldFiles();

@@ -1,60 +1,162 @@
 #include "core/utils/json.h"
+#include "core/utils/json_limits.h"
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace velto::json {
 
 namespace {
 
-// Refuses nesting beyond maxDepth before the parser sees the text. Brackets
-// inside strings do not count; malformed text is left to the parser.
-void checkDepth(const char *begin, const char *end)
-{
-    int depth = 0;
-    bool inString = false;
-    for (const char *p = begin; p != end; ++p) {
-        const char c = *p;
-        if (inString) {
-            if (c == '\\') {
-                if (++p == end)
-                    return;
-            } else if (c == '"') {
-                inString = false;
-            }
-            continue;
-        }
-        switch (c) {
-        case '"':
-            inString = true;
-            break;
-        case '[':
-        case '{':
-            if (++depth > maxDepth)
-                throw JsonDecodeError(QStringLiteral("JSON nested deeper than %1 levels").arg(maxDepth));
-            break;
-        case ']':
-        case '}':
-            --depth;
-            break;
-        default:
-            break;
-        }
+// Builds the document from the parser's events in time linear in its size.
+// The parser's own builder finds each key of an object by a walk through
+// the keys before it (an ordered map is a list), which makes an object of
+// n keys cost n^2/2 comparisons; here an object past a few keys gets a hash
+// index of its keys. A repeated key keeps its first place and takes the
+// last value, as the parser's own builder does. Nesting deeper than
+// maxDepth and objects over maxMembers keys are refused.
+class LinearBuilder {
+public:
+    explicit LinearBuilder(Json &root) : m_root(root) {}
+
+    bool null() { return place(Json(nullptr)); }
+    bool boolean(bool v) { return place(Json(v)); }
+    bool number_integer(Json::number_integer_t v) { return place(Json(v)); }
+    bool number_unsigned(Json::number_unsigned_t v) { return place(Json(v)); }
+    bool number_float(Json::number_float_t v, const std::string &) { return place(Json(v)); }
+    bool string(std::string &v) { return place(Json(std::move(v))); }
+    bool binary(Json::binary_t &v) { return place(Json::binary(std::move(v))); }
+
+    bool start_object(std::size_t) { return open(Json::object()); }
+    bool start_array(std::size_t) { return open(Json::array()); }
+    bool end_object()
+    {
+        m_stack.pop_back();
+        return true;
     }
-}
+    bool end_array()
+    {
+        m_stack.pop_back();
+        return true;
+    }
+
+    bool key(std::string &name)
+    {
+        Frame &frame = m_stack.back();
+        auto &members = static_cast<Members &>(frame.value->get_ref<Json::object_t &>());
+        if (std::optional<size_t> at = frame.find(members, name)) {
+            m_slot = &members[*at].second;
+            *m_slot = Json();
+            return true;
+        }
+        if (members.size() >= size_t(maxMembers)) {
+            m_error = QStringLiteral("JSON object with more than %1 keys").arg(maxMembers);
+            return false;
+        }
+        frame.remember(members, name);
+        members.emplace_back(std::move(name), Json());
+        m_slot = &members.back().second;
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &e)
+    {
+        // The parser's message quotes the bytes it last read; they may not
+        // be UTF-8, and fromUtf8 replaces what is not.
+        m_error = QStringLiteral("Not readable as JSON: ") + QString::fromUtf8(e.what());
+        return false;
+    }
+
+    const QString &error() const { return m_error; }
+
+private:
+    using Members = Json::object_t::Container;
+
+    struct Frame {
+        Json *value = nullptr;
+        // Key -> place, made once the object has more than kLinearKeys keys.
+        std::unordered_map<std::string, size_t> index;
+
+        static constexpr size_t kLinearKeys = 8;
+
+        std::optional<size_t> find(const Members &members, const std::string &name) const
+        {
+            if (members.size() <= kLinearKeys) {
+                for (size_t i = 0; i < members.size(); ++i)
+                    if (members[i].first == name)
+                        return i;
+                return std::nullopt;
+            }
+            const auto it = index.find(name);
+            return it == index.end() ? std::nullopt : std::optional<size_t>(it->second);
+        }
+        void remember(const Members &members, const std::string &name)
+        {
+            if (members.size() < kLinearKeys)
+                return;
+            if (index.empty())
+                for (size_t i = 0; i < members.size(); ++i)
+                    index.emplace(members[i].first, i);
+            index.emplace(name, members.size());
+        }
+    };
+
+    Json *put(Json &&value)
+    {
+        if (m_stack.empty()) {
+            m_root = std::move(value);
+            return &m_root;
+        }
+        Json &container = *m_stack.back().value;
+        if (container.is_array()) {
+            auto &items = container.get_ref<Json::array_t &>();
+            items.push_back(std::move(value));
+            return &items.back();
+        }
+        *m_slot = std::move(value);
+        return m_slot;
+    }
+    bool place(Json &&value)
+    {
+        put(std::move(value));
+        return true;
+    }
+    bool open(Json &&empty)
+    {
+        if (m_stack.size() >= size_t(maxDepth)) {
+            m_error = QStringLiteral("JSON nested deeper than %1 levels").arg(maxDepth);
+            return false;
+        }
+        Json *value = put(std::move(empty));
+        m_stack.push_back(Frame{value, {}});
+        return true;
+    }
+
+    Json &m_root;
+    std::vector<Frame> m_stack;
+    Json *m_slot = nullptr;
+    QString m_error;
+};
 
 } // namespace
 
 Json parse(const char *begin, const char *end)
 {
-    checkDepth(begin, end);
+    Json root;
+    LinearBuilder builder(root);
+    bool ok = false;
     try {
-        return Json::parse(begin, end);
+        ok = Json::sax_parse(begin, end, &builder);
     } catch (const Json::exception &e) {
-        // The parser's message quotes the bytes it last read; they may not be
-        // UTF-8, and fromUtf8 replaces what is not.
         throw JsonDecodeError(QStringLiteral("Not readable as JSON: ") + QString::fromUtf8(e.what()));
     }
+    if (!ok)
+        throw JsonDecodeError(builder.error().isEmpty() ? QStringLiteral("Not readable as JSON") : builder.error());
+    return root;
 }
 
 Json parse(const std::string &text) { return parse(text.data(), text.data() + text.size()); }

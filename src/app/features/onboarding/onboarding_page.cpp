@@ -2,13 +2,13 @@
 
 #include "core/config/app_globals.h"
 #include "core/config/preference_keys.h"
+#include "core/daw/pro_tools/pro_tools_session_ops.h"
 #include "core/logging/log.h"
 #include "core/utils/task_spawner.h"
 #include "features/shell/app_routes.h"
 #include "platform/analytics_client.h"
 #include "core/services/url_launcher.h"
 #include "platform/video_player.h"
-#include "platform/window_control.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/velto_icons.h"
@@ -241,6 +241,8 @@ Onboarding::Onboarding(StateContainer &state, AppRoutes &routes, QWidget *parent
     analyticsClient().capture(QStringLiteral("enter onboarding"));
 }
 
+bool Onboarding::isAnimating() const { return m_logoAnimation->state() == QAbstractAnimation::Running; }
+
 bool Onboarding::logicChosen(int page) const { return page >= 0 && page < kPages && m_logic[page]; }
 
 OnboardingVideo *Onboarding::video(int page) const
@@ -438,11 +440,9 @@ QCoro::Task<void> Onboarding::downloadDemo()
     QPointer<Onboarding> self(this);
     launchUrl(onboardingDemoUrl().toString(QUrl::FullyEncoded));
     // Back to the front once the browser has the archive.
-    if (WindowControl *window = windowControl())
-        window->focus();
+    co_await focusVelto();
     if (self)
         self->m_demoDownloaded = true;
-    co_return;
 }
 
 QCoro::Task<void> Onboarding::finishTour()

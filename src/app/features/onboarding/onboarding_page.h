@@ -54,6 +54,8 @@ public:
 
     int currentPage() const { return m_page; }
     bool demoDownloaded() const { return m_demoDownloaded; }
+    // True while the logo area grows or shrinks after a page change.
+    bool isAnimating() const;
     // The DAW choice of a video page (3 or 4): true is Logic Pro.
     bool logicChosen(int page) const;
     OnboardingVideo *video(int page) const;

@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace velto;
@@ -29,6 +32,7 @@ protected:
     QString logFolder() const { return home.path() + QStringLiteral("/Library/Logs/Velto"); }
     QStringList fileLines(const QDate &date) const
     {
+        FileLogger::flush();
         QFile f(logFolder() + u'/' + FileLogger::fileNameFor(date));
         if (!f.open(QIODevice::ReadOnly))
             return {};
@@ -141,6 +145,40 @@ TEST_F(FileLoggerTest, AFailedOpenIsRetriedOnALaterWriteAtMostOnceASecond)
     const QStringList lines = fileLines(now.date());
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("kept")));
+}
+
+// The lines of the calls that returned reach the file when the program
+// ends, normally or by a crash, although the writer had not written them.
+TEST_F(FileLoggerTest, QueuedLinesReachTheFileAtTheEndAndOnACrash)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const struct {
+        const char *name;
+        void (*end)();
+    } ends[] = {{"exit", [] { std::exit(0); }},
+                {"abort", [] { std::abort(); }},
+#ifndef __SANITIZE_ADDRESS__ // the address sanitizer reports a segfault itself
+                {"segfault", [] { std::raise(SIGSEGV); }},
+#endif
+                {"terminated", [] { std::raise(SIGTERM); }}};
+    for (const auto &e : ends) {
+        SCOPED_TRACE(e.name);
+        FileLogger::reset();
+        QFile::remove(logFolder() + u'/' + FileLogger::fileNameFor(now.date()));
+        EXPECT_EXIT(
+            {
+                FileLogger::init();
+                FileLogger::holdWritesForTests(true);
+                for (int i = 0; i < 500; ++i)
+                    logDebug(QStringLiteral("line %1").arg(i));
+                std::fputs("logged\n", stderr);
+                e.end();
+            },
+            [](int) { return true; }, "logged");
+        const QStringList lines = fileLines(now.date());
+        ASSERT_EQ(lines.size(), 501); // the banner and every line
+        EXPECT_TRUE(lines.last().endsWith(QStringLiteral("line 499")));
+    }
 }
 
 TEST_F(FileLoggerTest, PruningDeletesOnlyOldLogFilesOfThePattern)

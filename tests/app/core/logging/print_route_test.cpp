@@ -37,6 +37,7 @@ protected:
     }
     QStringList fileLines() const
     {
+        FileLogger::flush();
         QFile f(FileLogger::folder() + u'/' + FileLogger::fileNameFor(QDate::currentDate()));
         if (!f.open(QIODevice::ReadOnly))
             return {};

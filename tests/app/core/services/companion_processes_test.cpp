@@ -3,10 +3,10 @@
 #include "core/config/app_version.h"
 #include "core/utils/delay.h"
 #include "core/utils/errors.h"
-#include "core/utils/task_spawner.h"
 #include "platform/app_launcher.h"
 #include "platform/backend_client.h"
 #include "platform/http_backend_client.h"
+#include "platform/pending_work.h"
 
 #include "support/test_backend.h"
 #include "fakes/fake_tools.h"
@@ -20,6 +20,7 @@
 #include <QNetworkReply>
 #include <QTemporaryDir>
 #include <csignal>
+#include <optional>
 #include <gtest/gtest.h>
 #include <qcoro/qcoronetworkreply.h>
 
@@ -59,6 +60,25 @@ protected:
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     void signIn() { backend.signIn(kEmail, QStringLiteral("pw")); }
+
+    // Runs the endless watchdog until stopWatching(), which ends its waits
+    // as the quit does, so that no suspended cycle outlives the test.
+    void startWatching(CompanionProcesses &processes)
+    {
+        watching.emplace([](CompanionProcesses &p, bool &ended) -> QCoro::Task<void> {
+            try {
+                co_await p.watch();
+            } catch (const WorkEnded &) {
+            }
+            ended = true;
+        }(processes, watchEnded));
+    }
+    void stopWatching()
+    {
+        endPendingWork();
+        EXPECT_TRUE(test::waitUntil([&] { return watchEnded; }));
+        watching.reset();
+    }
     bool logged(const QString &text) const { return env.console.hasLineContaining(text); }
 
     test::AppEnvironment env;
@@ -66,6 +86,8 @@ protected:
     std::shared_ptr<test::RecordingAppLauncher> launcher = std::make_shared<test::RecordingAppLauncher>();
     test::TestBackend backend;
     QString userId;
+    std::optional<QCoro::Task<void>> watching;
+    bool watchEnded = false;
 };
 
 TEST_F(CompanionProcessesTest, LaunchOpensTheCompanionStartsTheServerAndReportsItsFirstOutput)
@@ -153,7 +175,7 @@ TEST_F(CompanionProcessesTest, WatchdogOpensTheCompanionWhenItIsGoneAndRestartsA
     EXPECT_TRUE(logged(QStringLiteral("The local server could not start")));
     EXPECT_EQ(launcher->opened.size(), 1);
 
-    spawnGuarded(processes.watch(), QStringLiteral("watchdog"));
+    startWatching(processes);
     // The companion runs: the cycles only ask pgrep.
     EXPECT_TRUE(test::waitUntil([&] { return tools.callsOf(QStringLiteral("pgrep")).size() >= 3; }));
     EXPECT_EQ(launcher->opened.size(), 1);
@@ -178,6 +200,7 @@ TEST_F(CompanionProcessesTest, WatchdogOpensTheCompanionWhenItIsGoneAndRestartsA
     tools.answer(QStringLiteral("pgrep"), {}, QString(), QString(), 1);
     EXPECT_TRUE(test::waitUntil([&] { return launcher->opened.size() >= 2; }));
     EXPECT_EQ(launcher->opened.last(), folder() + QStringLiteral("/VManager.app"));
+    stopWatching();
 }
 
 TEST_F(CompanionProcessesTest, AWatchdogCycleThatFailsIsPrintedAndTheLoopGoesOn)
@@ -197,9 +220,10 @@ TEST_F(CompanionProcessesTest, AWatchdogCycleThatFailsIsPrintedAndTheLoopGoesOn)
     auto failing = std::make_shared<FailingLauncher>();
     setAppLauncher(failing);
     CompanionProcesses processes(kBundleProgram);
-    spawnGuarded(processes.watch(), QStringLiteral("watchdog"));
+    startWatching(processes);
     EXPECT_TRUE(test::waitUntil([&] { return failing->calls >= 2; }));
     EXPECT_TRUE(env.console.contains(QStringLiteral("Error checking for updates: launch refused")));
+    stopWatching();
 }
 
 TEST(SystemAppLauncherTest, StartsTheProgramInsideABundleFolder)

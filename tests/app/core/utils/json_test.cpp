@@ -1,4 +1,5 @@
 #include "core/utils/json.h"
+#include "core/utils/json_limits.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,61 @@ TEST(JsonParse, RefusesDeeperNestingAsADecodeError)
         EXPECT_THROW(json::parse(text), JsonDecodeError);
         EXPECT_FALSE(json::tryParse(text).has_value());
     }
+}
+
+std::string objectWithKeys(int count, int repeatFrom = -1)
+{
+    std::string s = "{";
+    for (int i = 0; i < count; ++i) {
+        if (i > 0)
+            s += ',';
+        const int name = repeatFrom >= 0 && i >= repeatFrom ? i - repeatFrom : i;
+        s += "\"k" + std::to_string(name) + "\":" + std::to_string(i);
+    }
+    return s + "}";
+}
+
+TEST(JsonParse, ObjectsUpToTheKeyLimitAreReadInOrderAndLargerOnesRefused)
+{
+    const Json full = json::parse(objectWithKeys(json::maxMembers));
+    ASSERT_EQ(full.size(), size_t(json::maxMembers));
+    EXPECT_EQ(full.begin().key(), "k0");
+    EXPECT_EQ(full.back(), json::maxMembers - 1);
+    EXPECT_EQ(full["k4321"], 4321);
+
+    // One more key, also inside an array or below another object.
+    for (const std::string &text : {objectWithKeys(json::maxMembers + 1),
+                                    "[1," + objectWithKeys(json::maxMembers + 1) + "]",
+                                    "{\"a\":" + objectWithKeys(3 * json::maxMembers) + "}"}) {
+        try {
+            json::parse(text);
+            ADD_FAILURE() << "parsed";
+        } catch (const JsonDecodeError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("JSON object with more than %1 keys").arg(json::maxMembers));
+        }
+    }
+    // Many objects each below the limit are fine.
+    std::string many = "[";
+    for (int i = 0; i < 50; ++i)
+        many += (i ? "," : "") + objectWithKeys(1000);
+    EXPECT_EQ(json::parse(many + "]").size(), 50u);
+}
+
+TEST(JsonParse, ARepeatedKeyKeepsItsFirstPlaceAndTakesTheLastValue)
+{
+    // Small objects and ones past the size where keys are indexed.
+    for (const int keys : {3, 8, 9, 40}) {
+        SCOPED_TRACE(keys);
+        const Json j = json::parse(objectWithKeys(2 * keys, keys));
+        ASSERT_EQ(j.size(), size_t(keys));
+        int place = 0;
+        for (auto it = j.begin(); it != j.end(); ++it, ++place) {
+            EXPECT_EQ(it.key(), "k" + std::to_string(place));
+            EXPECT_EQ(it.value(), keys + place);
+        }
+    }
+    EXPECT_EQ(json::dumpText(json::parse(R"({"b":1,"a":{"x":[1,{"y":2}]},"b":3})")),
+              R"({"b":3,"a":{"x":[1,{"y":2}]}})");
 }
 
 TEST(JsonParse, BracketsInsideStringsDoNotCount)

@@ -2,6 +2,7 @@
 #include "platform/preference_store.h"
 #include "shared/widgets/velto_text_button.h"
 
+#include "fakes/fake_tools.h"
 #include "support/account_fixture.h"
 
 #include <QTest>
@@ -85,8 +86,13 @@ TEST_F(OnboardingTest, TheDemoDownloadIsReportedOnlyWhenTheBrowserOpened)
     EXPECT_THROW(runTask(tour->downloadDemo()), std::exception);
     EXPECT_FALSE(tour->demoDownloaded());
     f.opener->accept = true;
+    FakeTools tools{{kOsascript}};
     runTask(tour->downloadDemo());
     EXPECT_TRUE(tour->demoDownloaded());
+    // The program is brought back to the front after the browser opened.
+    const auto scripts = tools.callsOf(kOsascript);
+    ASSERT_EQ(scripts.size(), 1);
+    EXPECT_TRUE(scripts[0].argv.value(1).contains(QStringLiteral(" to activate"))) << scripts[0].argv.value(1).toStdString();
     EXPECT_TRUE(f.opener->opened.last().toString(QUrl::FullyEncoded).endsWith(QStringLiteral("/Test%20material.zip")));
     runTask(tour->finishTour());
     EXPECT_EQ(f.env.analytics->events.last().properties["Demo session downloaded"], "yes");

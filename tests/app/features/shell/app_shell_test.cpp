@@ -186,12 +186,21 @@ TEST_F(ShellTest, LogOutAlwaysReturnsToSignIn)
             f.backend.respond(QStringLiteral("POST"), QStringLiteral("/auth/v1/logout"),
                               FakeResponse::json(Json{{"message", "unavailable"}}, 503));
         }
-        f.state.fileProvider().addFiles({});
+        // A workspace with a listed track, its file and an undo step.
+        const AudioFile kick = ExtendedFile{QStringLiteral("kick.wav"), QStringLiteral("/s/kick.wav")};
+        Instrument track({0xFF000000, kick, Json::object(), QStringLiteral("Kick"), QStringLiteral("kick.wav"),
+                          QStringLiteral("drums")});
+        f.state.instrumentNotifierProvider().setInstruments({track});
+        f.state.instrumentNotifierProvider().setUndoJournal(Json::array({Json{{"step", 1}}}));
+        f.state.fileProvider().addFiles({kick});
+        ASSERT_EQ(f.state.instrumentNotifierProvider().tracks().size(), 1);
         switchModule(f.state, AppModule::Export);
         auto *bar = shell->findChild<Sidebar *>();
         runTask(bar->logOut());
         EXPECT_FALSE(backendClient().currentSession().has_value());
         EXPECT_TRUE(f.state.instrumentNotifierProvider().tracks().isEmpty());
+        EXPECT_TRUE(f.state.instrumentNotifierProvider().undoJournal().empty());
+        EXPECT_TRUE(f.state.fileProvider().files().isEmpty());
         EXPECT_EQ(f.state.appModuleProvider().module(), AppModule::Import);
         EXPECT_EQ(f.topName(), QStringLiteral("Login"));
         EXPECT_EQ(f.nav.depth(), 1);

@@ -29,7 +29,7 @@ TrackList selectedOf(const TrackList &tracks)
 
 QString customFolder(const ExportDataModel &exportData)
 {
-    return exportData.location ? exportData.location->customDirectory : QString();
+    return exportData.location ? folderPath(exportData.location->customDirectory) : QString();
 }
 
 // The destination folder must be there before anything in Logic is touched.
@@ -55,13 +55,13 @@ QString comparableName(const QString &fileName)
 }
 
 // True when the folder holds a file of the bounce (or of its split
-// channels) with content.
-bool bounceWritten(const QString &folder, const QString &name)
+// channels) with content, new or changed since the bounce began.
+bool bounceWritten(const QString &folder, const QString &name, const BounceFolderState &before)
 {
     const QString wanted = name.toLower();
     const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files);
     return std::any_of(entries.cbegin(), entries.cend(), [&](const QFileInfo &f) {
-        return f.size() > 0 && comparableName(f.fileName()) == wanted;
+        return comparableName(f.fileName()) == wanted && before.isNewOrChanged(f.filePath());
     });
 }
 
@@ -79,6 +79,22 @@ QString extensionOf(AudioFormat format)
 }
 
 QString key(size_t index, const QString &part) { return QString::number(index) + u'|' + part; }
+
+// The targets with the labels looked up for their print.
+TrackList withLabels(TrackList targets, const TrackList &labelled)
+{
+    for (TrackModel &target : targets) {
+        if (!target.channelLabel.isEmpty())
+            continue;
+        for (const TrackModel &known : labelled) {
+            if (known.id == target.id && known.name == target.name) {
+                target.channelLabel = known.channelLabel;
+                break;
+            }
+        }
+    }
+    return targets;
+}
 
 // What the mixer holds for one bounce, released whatever happens.
 struct MixerHold {
@@ -192,7 +208,8 @@ QString LogicAutomations::freeFileName(const QString &folder, const QString &nam
 
 QString LogicAutomations::bouncePath(const QString &folder, const QString &name, AudioFormat format)
 {
-    return folder + u'/' + name + extensionOf(format);
+    const QString base = folderPath(folder);
+    return (base.endsWith(u'/') ? base : base + u'/') + name + extensionOf(format);
 }
 
 QCoro::Task<PrintBounceResult> LogicAutomations::bounceMix(ExportDataModel exportData, PrintModel print,
@@ -216,6 +233,7 @@ QCoro::Task<PrintBounceResult> LogicAutomations::bounceMix(ExportDataModel expor
     if (!done.isEmpty())
         result.paths = print.paths;
 
+    const auto labels = std::make_shared<PrintLabels>();
     std::exception_ptr failure;
     try {
         for (size_t i = 0; i < entries.size() && result.ending == PrintBounceResult::Ending::done; ++i) {
@@ -245,7 +263,7 @@ QCoro::Task<PrintBounceResult> LogicAutomations::bounceMix(ExportDataModel expor
                 if (done.contains(partKey))
                     continue;
                 const BounceOutcome outcome =
-                    co_await bounceWithFormat(exportData, print, part.second, entry.format, entry.suffix, stop);
+                    co_await bounceWithFormat(exportData, print, part.second, entry.format, entry.suffix, stop, labels);
                 if (outcome.cancelled) {
                     result.ending = PrintBounceResult::Ending::cancelled;
                     break;
@@ -280,7 +298,8 @@ QCoro::Task<PrintBounceResult> LogicAutomations::bounceMix(ExportDataModel expor
 
 QCoro::Task<LogicAutomations::BounceOutcome>
 LogicAutomations::bounceWithFormat(ExportDataModel exportData, PrintModel print, TrackList tracks,
-                                   MultipleAudioFormatModel format, QString suffix, StopToken stop)
+                                   MultipleAudioFormatModel format, QString suffix, StopToken stop,
+                                   std::shared_ptr<PrintLabels> labels)
 {
     const QString folder = customFolder(exportData);
     checkFolder(folder);
@@ -290,7 +309,13 @@ LogicAutomations::bounceWithFormat(ExportDataModel exportData, PrintModel print,
     hold.targets = selectedOf(tracks);
 
     co_await preparePrint();
-    hold.targets = co_await resolveChannelLabels(hold.targets);
+    if (!labels)
+        labels = std::make_shared<PrintLabels>();
+    if (!labels->resolved) {
+        labels->tracks = co_await resolveChannelLabels(selectedOf(print.tracks));
+        labels->resolved = true;
+    }
+    hold.targets = withLabels(hold.targets, labels->tracks);
     co_await unSoloTracks();
     co_await delay(300);
     co_await deselectAll();
@@ -320,6 +345,7 @@ LogicAutomations::bounceWithFormat(ExportDataModel exportData, PrintModel print,
         parts.emplace_back(suffix);
         const QString fileName = freeFileName(folder, joinNameParts(parts));
 
+        const BounceFolderState before = BounceFolderState::read(folder, fileName);
         co_await startBounce(fileName, folder);
         co_await delay(1000);
         const LogicBounceEnd end = co_await checkIfBounceIsDone(stop, m_bounceLimitMs);
@@ -328,9 +354,10 @@ LogicAutomations::bounceWithFormat(ExportDataModel exportData, PrintModel print,
         if (end == LogicBounceEnd::cancelled) {
             outcome.cancelled = true;
         } else {
-            const bool stable = co_await waitForBounceFileStable(folder, fileName);
+            const bool stable =
+                co_await waitForBounceFileStable(folder, fileName, kDefaultBounceStableTimeoutMs, before);
             Q_UNUSED(stable);
-            if (!bounceWritten(folder, fileName))
+            if (!bounceWritten(folder, fileName, before))
                 throw PrintBounceError(kStopped + QStringLiteral("Logic Pro did not write the bounce ") + fileName +
                                        QStringLiteral(" (no file with content in ") + folder + QStringLiteral(")."));
             outcome.path = bouncePath(folder, fileName, format.audioFormat);
@@ -372,17 +399,19 @@ QCoro::Task<PrintBounceResult> LogicAutomations::bounceWithoutMaster(ExportDataM
         else
             openExportMulti();
         co_await delay(600);
+        // Files of the same name from an earlier export do not count.
+        const QString prefix = exportData.baseFileName + print.name;
+        const BounceFolderState before = BounceFolderState::read(folder, prefix);
         co_await setAndStartBounceWithoutMaster(exportData, print);
         co_await delay(1500);
         const LogicBounceEnd end = co_await checkIfBounceIsDone(stop, m_bounceLimitMs);
-        const QString prefix = exportData.baseFileName + print.name;
         if (end == LogicBounceEnd::timeLimit)
             failForTimeLimit(prefix, m_bounceLimitMs);
         if (end == LogicBounceEnd::cancelled) {
             result.ending = PrintBounceResult::Ending::cancelled;
             co_return result;
         }
-        const bool stable = co_await waitForBounceFileStable(folder, prefix);
+        const bool stable = co_await waitForBounceFileStable(folder, prefix, kDefaultBounceStableTimeoutMs, before);
         if (!stable)
             throw PrintBounceError(kStopped + QStringLiteral("Logic Pro did not write the export ") + prefix +
                                    QStringLiteral(" (no file with content in ") + folder + QStringLiteral(")."));

@@ -5,6 +5,7 @@
 #include "core/models/multiple_audio_format_model.h"
 
 #include <QString>
+#include <memory>
 #include <vector>
 
 namespace velto {
@@ -52,9 +53,18 @@ public:
         bool cancelled = false;
         QString path;
     };
-    // One bounce of the given tracks in one format.
+    // The channel labels of a print's selected tracks, looked up once for all
+    // its bounces.
+    struct PrintLabels {
+        bool resolved = false;
+        TrackList tracks;
+    };
+    // One bounce of the given tracks in one format. Without `labels` (or
+    // before they are resolved) the labels of the print's selected tracks
+    // are looked up and kept there.
     QCoro::Task<BounceOutcome> bounceWithFormat(ExportDataModel exportData, PrintModel print, TrackList tracks,
-                                                MultipleAudioFormatModel format, QString suffix, StopToken stop);
+                                                MultipleAudioFormatModel format, QString suffix, StopToken stop,
+                                                std::shared_ptr<PrintLabels> labels = nullptr);
     // The export of the selected tracks without the master.
     QCoro::Task<PrintBounceResult> bounceWithoutMaster(ExportDataModel exportData, PrintModel print,
                                                        TrackList tracks, StopToken stop);

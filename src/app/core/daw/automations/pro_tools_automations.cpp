@@ -26,13 +26,11 @@ std::optional<QString> optionalText(const Json &entry, const char *key)
     return QString::fromStdString(it->get<std::string>());
 }
 
+// The same strict reading as every other track colour: "#" and one to
+// eight plain hexadecimal digits ("#0xff", "# ff" and "#+ff" are not).
 quint32 colorOf(const std::optional<QString> &text)
 {
-    if (!text || text->size() <= 1)
-        return kDefaultColor;
-    bool ok = false;
-    const quint32 value = text->mid(1).toUInt(&ok, 16);
-    return ok ? value : kDefaultColor;
+    return text ? dawColorFromText(*text, kDefaultColor) : kDefaultColor;
 }
 
 } // namespace

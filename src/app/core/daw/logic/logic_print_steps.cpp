@@ -2,21 +2,13 @@
 
 #include "core/daw/logic/logic_export_errors.h"
 #include "core/daw/logic/logic_local_server.h"
+#include "core/daw/pro_tools/bounce_formats.h"
 #include "core/logging/log.h"
 
 namespace velto {
 
-QString generateFormatSuffix(int sampleRate, int bitDepth)
-{
-    QString rate;
-    if (sampleRate < 1000)
-        rate = QString::number(sampleRate);
-    else if (sampleRate % 1000 == 0)
-        rate = QString::number(sampleRate / 1000) + u'k';
-    else
-        rate = QString::number(sampleRate / 1000.0, 'f', 1).replace(u'.', u'-') + u'k';
-    return rate + u'@' + QString::number(bitDepth);
-}
+// The same suffix as on the Pro Tools road.
+QString generateFormatSuffix(int sampleRate, int bitDepth) { return bounceFormatSuffix(sampleRate, bitDepth); }
 
 QCoro::Task<void> preparePrint()
 {

@@ -128,15 +128,16 @@ TrackList selectedLogicTracksFromLog(const QString &log)
         return {};
     const QStringList names = lines[0].split(scripts::kIoItemSeparator);
     const QStringList flags = lines[1].split(scripts::kIoItemSeparator);
-    if (names.size() != flags.size()) {
-        logDebug(QStringLiteral("Selected tracks: %1 names but %2 selection flags, nothing taken")
+    // Names and flags are paired by position; a name without a flag is
+    // skipped alone.
+    if (names.size() != flags.size())
+        logDebug(QStringLiteral("Selected tracks: %1 names but %2 selection flags; unpaired names skipped")
                      .arg(names.size())
                      .arg(flags.size()));
-        return {};
-    }
     TrackList tracks;
     for (qsizetype i = 0; i < names.size(); ++i) {
-        if (names[i].contains(QStringLiteral("missing value")) || flags[i].trimmed() != QStringLiteral("true"))
+        if (i >= flags.size() || names[i].contains(QStringLiteral("missing value")) ||
+            flags[i].trimmed() != QStringLiteral("true"))
             continue;
         tracks << TrackModel({.id = QString::number(i + 1),
                               .name = names[i],

@@ -312,35 +312,31 @@ QCoro::Task<RouteOutputList> getOutputsExport(EnginePresenter *presenter)
     }
 }
 
-QCoro::Task<RouteOutputList> getOutputsExportSettings(EnginePresenter &presenter)
+QCoro::Task<void> getOutputsExportSettings(EnginePresenter &presenter, std::function<void(RouteOutput)> add)
 {
     co_await warnProToolsEnglishOnce(presenter);
     RouteOutputList outputs;
+    const auto take = [&outputs, &add](const RouteOutputList &read) {
+        QStringList names;
+        for (const RouteOutput &r : read) {
+            names << r.name;
+            if (!outputs.contains(r)) {
+                outputs.append(r);
+                add(r);
+            }
+        }
+        logDebug(QStringLiteral("real outs ") + names.join(QStringLiteral(", ")));
+    };
     const ScriptResult first = co_await runReading(scripts::ioSetupOutputsScript(true, false));
-    const RouteOutputList outs =
-        activeDestinations(countedList(first.stderrText, QStringLiteral("export outputs")).value_or(QStringList()),
-                           QStringLiteral("out"));
-    QStringList names;
-    for (const RouteOutput &r : outs) {
-        names << r.name;
-        addUniqueByNameAndType(outputs, r);
-    }
-    logDebug(QStringLiteral("real outs ") + names.join(QStringLiteral(", ")));
+    take(activeDestinations(countedList(first.stderrText, QStringLiteral("export outputs")).value_or(QStringList()),
+                            QStringLiteral("out")));
     const ScriptResult second = co_await runReading(scripts::ioSetupBusesScript());
-    const RouteOutputList buses =
-        activeDestinations(countedList(second.stderrText, QStringLiteral("export buses")).value_or(QStringList()),
-                           QStringLiteral("bus"));
-    names.clear();
-    for (const RouteOutput &r : buses) {
-        names << r.name;
-        addUniqueByNameAndType(outputs, r);
-    }
-    logDebug(QStringLiteral("real outs ") + names.join(QStringLiteral(", ")));
-    names.clear();
+    take(activeDestinations(countedList(second.stderrText, QStringLiteral("export buses")).value_or(QStringList()),
+                            QStringLiteral("bus")));
+    QStringList names;
     for (const RouteOutput &r : outputs)
         names << r.name;
     logDebug(QStringLiteral("all outs ") + names.join(QStringLiteral(", ")));
-    co_return outputs;
 }
 
 } // namespace velto

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -75,8 +76,9 @@ QCoro::Task<void> removeObstaclesLogicPro();
 // a presenter, the error panel ("Retry" reads again). None when the reading
 // failed (the caller keeps the list emptied).
 QCoro::Task<RouteOutputList> getOutputsExport(EnginePresenter *presenter);
-// Pro Tools export destinations for the export settings page; failures of
-// the scripts are raised.
-QCoro::Task<RouteOutputList> getOutputsExportSettings(EnginePresenter &presenter);
+// Pro Tools export destinations for the export settings page. Each list is
+// handed to `add`, one destination at a time, as soon as it is read, so a
+// failure of the bus reading (raised) keeps the outputs read before it.
+QCoro::Task<void> getOutputsExportSettings(EnginePresenter &presenter, std::function<void(RouteOutput)> add);
 
 } // namespace velto

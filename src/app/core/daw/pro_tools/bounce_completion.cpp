@@ -125,12 +125,65 @@ qint64 _matchingSize(const QString &folder, const QString &prefix)
     return total;
 }
 
-QCoro::Task<bool> waitForBounceFileStable(QString folder, QString prefix, int timeoutMs)
+QString folderPath(const QString &folder)
+{
+    QString out = folder;
+    while (out.size() > 1 && out.endsWith(u'/'))
+        out.chop(1);
+    return out;
+}
+
+BounceFolderState::Entry BounceFolderState::entryOf(const QFileInfo &file)
+{
+    return Entry{std::max<qint64>(file.size(), 0), file.lastModified().toMSecsSinceEpoch(),
+                 file.metadataChangeTime().toMSecsSinceEpoch()};
+}
+
+BounceFolderState BounceFolderState::read(const QString &folder, const QString &prefix)
+{
+    BounceFolderState state;
+    const QDir dir(folder);
+    if (!dir.exists())
+        return state;
+    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo &file : files)
+        if (file.fileName().startsWith(prefix))
+            state.m_files.insert(file.fileName(), entryOf(file));
+    return state;
+}
+
+bool BounceFolderState::isNewOrChanged(const QString &path) const
+{
+    const QFileInfo file(path);
+    if (!file.isFile() || file.size() <= 0)
+        return false;
+    const auto it = m_files.constFind(file.fileName());
+    return it == m_files.cend() || !(*it == entryOf(file));
+}
+
+qint64 BounceFolderState::changedSize(const QString &folder, const QString &prefix) const
+{
+    const QDir dir(folder);
+    if (!dir.exists())
+        return 0;
+    qint64 total = 0;
+    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo &file : files) {
+        if (!file.fileName().startsWith(prefix))
+            continue;
+        const auto it = m_files.constFind(file.fileName());
+        if (it == m_files.cend() || !(*it == entryOf(file)))
+            total += std::max<qint64>(file.size(), 0);
+    }
+    return total;
+}
+
+QCoro::Task<bool> waitForBounceFileStable(QString folder, QString prefix, int timeoutMs, BounceFolderState before)
 {
     const int readings = (timeoutMs + kBounceStableReadingMs - 1) / kBounceStableReadingMs;
     SizeSettling settling;
     for (int i = 0; i < readings; ++i) {
-        if (settling.add(_matchingSize(folder, prefix)))
+        if (settling.add(before.changedSize(folder, prefix)))
             co_return true;
         co_await delay(kBounceStableReadingMs);
     }

@@ -6,10 +6,13 @@
 
 #include "core/utils/stop_token.h"
 
+#include <QHash>
 #include <QString>
 
 #include <optional>
 #include <qcoro/qcorotask.h>
+
+class QFileInfo;
 
 namespace velto {
 
@@ -51,6 +54,38 @@ std::optional<int> _parseBounceRemainingSeconds(const QString &text);
 // `prefix`; 0 when the folder is missing or unreadable.
 qint64 _matchingSize(const QString &folder, const QString &prefix);
 
+// A chosen folder's path without the "/" at its end ("/" itself stays
+// "/"), so a folder chosen as "/a/b/" names its bounces "/a/b/name", never
+// "/a/b//name".
+QString folderPath(const QString &folder);
+
+// The plain files directly in a folder whose names start with a prefix, as
+// they were when a bounce began. A bounce counts as written only through a
+// file that is new or changed since: a file of the same name left from an
+// earlier export proves nothing. A default-made state holds no file, so
+// every file counts.
+class BounceFolderState {
+public:
+    BounceFolderState() = default;
+    static BounceFolderState read(const QString &folder, const QString &prefix);
+
+    // True when the file holds something and was not there, or has another
+    // size or modification time now.
+    bool isNewOrChanged(const QString &path) const;
+    // Bytes of the matching files now in the folder that are new or changed.
+    qint64 changedSize(const QString &folder, const QString &prefix) const;
+
+private:
+    struct Entry {
+        qint64 size = 0;
+        qint64 modifiedMs = 0;
+        qint64 changedMs = 0;
+        bool operator==(const Entry &) const = default;
+    };
+    static Entry entryOf(const QFileInfo &file);
+    QHash<QString, Entry> m_files;
+};
+
 // Three equal readings in a row above 0 make a settled size.
 class SizeSettling {
 public:
@@ -68,10 +103,12 @@ private:
     int m_equal = 0;
 };
 
-// Reads `_matchingSize` every 300 ms; true once three readings in a row are
-// equal and above 0, false when `timeoutMs` passed first.
+// Reads the size of the matching files every 300 ms (only those new or
+// changed since `before`); true once three readings in a row are equal and
+// above 0, false when `timeoutMs` passed first.
 QCoro::Task<bool> waitForBounceFileStable(QString folder, QString prefix,
-                                          int timeoutMs = kDefaultBounceStableTimeoutMs);
+                                          int timeoutMs = kDefaultBounceStableTimeoutMs,
+                                          BounceFolderState before = {});
 
 // Watches for Pro Tools' MP3 metadata prompt for up to 30 s and answers it.
 // Never fails: problems are logged.

@@ -1,5 +1,6 @@
 #include "core/daw/pro_tools/bounce_formats.h"
 
+#include "core/daw/pro_tools/bounce_completion.h"
 #include "core/logging/log.h"
 #include "core/models/enum_names.h"
 
@@ -63,14 +64,15 @@ QString BounceFormat::describe() const
 
 QString bounceFormatSuffix(int sampleRate, int bitDepth)
 {
+    // A rate below 1000 Hz is written as it is, without "k".
     QString rate;
     if (sampleRate < 1000)
         rate = QString::number(sampleRate);
     else if (sampleRate % 1000 == 0)
-        rate = QString::number(sampleRate / 1000);
+        rate = QString::number(sampleRate / 1000) + u'k';
     else
-        rate = QString::number(sampleRate / 1000.0, 'f', 1).replace(u'.', u'-');
-    return rate + QStringLiteral("k@") + QString::number(bitDepth);
+        rate = QString::number(sampleRate / 1000.0, 'f', 1).replace(u'.', u'-') + u'k';
+    return rate + u'@' + QString::number(bitDepth);
 }
 
 QList<BounceFormat> bounceFormats(const ExportDataModel &exportData)
@@ -129,8 +131,11 @@ Json bounceSettings(const ExportDataModel &exportData, const BounceFormat &forma
     const bool sessionFolder = location && location->isSessionFolder;
     Json s;
     s["file_destination"] = sessionFolder ? "EM_FD_SessionFolder" : "EM_FD_Directory";
-    if (location && !location->isSessionFolder)
-        s["location_directory"] = bounceDirectoryForProTools(location->customDirectory) + u'/';
+    if (location && !location->isSessionFolder) {
+        // One "/" at the end, however the folder was chosen.
+        const QString folder = folderPath(bounceDirectoryForProTools(location->customDirectory));
+        s["location_directory"] = folder.endsWith(u'/') ? folder : folder + u'/';
+    }
     s["import_after_bounce"] = "TB_False";
     if (const char *depth = bitDepthName(format.bitDepth))
         s["bit_depth"] = depth;

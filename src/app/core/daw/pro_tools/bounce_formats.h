@@ -27,8 +27,9 @@ struct BounceFormat {
 };
 
 // "48k@24" for 48000 Hz at 24 bits, "44-1k@16" for 44100 Hz at 16 bits: the
-// rate in kHz (one decimal with "-" for the point when not whole; a rate
-// below 1000 Hz as it stands), "k", "@", the bit depth.
+// rate in kHz followed by "k" (one decimal with "-" for the point when not
+// whole), or a rate below 1000 Hz as it stands without "k"; "@", the bit
+// depth. Both DAWs' prints name their formats with it.
 QString bounceFormatSuffix(int sampleRate, int bitDepth);
 
 // The formats of a run, in order: one per extra audio format (the first

@@ -1,8 +1,8 @@
 #include "core/daw/pro_tools/pro_tools_routing.h"
 
+#include "core/daw/engine_services.h"
 #include "core/daw/pro_tools/pro_tools_session_ops.h"
-#include "core/daw/ptsl/ptsl_client.h"
-#include "core/daw/ptsl/ptsl_repository.h"
+#include "core/daw/ptsl/ptsl_api.h"
 #include "core/daw/scripts/pro_tools_routing_scripts.h"
 #include "core/logging/log.h"
 #include "core/repositories/local_server_address.h"
@@ -30,9 +30,9 @@ struct ProToolsRouting::AttemptAnswer {
     int attempt = 0;
 };
 
-ProToolsRouting::ProToolsRouting()
-    : ProToolsRouting(std::make_shared<LocalServerRepository>(localServerBaseUrl(), kHttpLimitMs),
-                      std::make_shared<PTSLRepository>(std::make_shared<PtslClient>()), localServerBaseUrl())
+ProToolsRouting::ProToolsRouting(EngineServices &engine)
+    : ProToolsRouting(std::make_shared<LocalServerRepository>(localServerBaseUrl(), kHttpLimitMs), engine.sharedPtsl(),
+                      localServerBaseUrl())
 {
 }
 
@@ -409,7 +409,7 @@ QCoro::Task<void> _dismissScrollToTrackDialog()
 }
 
 QCoro::Task<QList<RouteOutcome>> setRoutesNew(QList<RoutingTrack> tracks, RouteOutputList outputs, StopToken stop,
-                                              ProToolsRouting *routing)
+                                              ProToolsRouting &routing)
 {
     QList<RouteOutcome> outcomes;
     logDebug(QStringLiteral("Starting new optimized routing implementation..."));
@@ -417,17 +417,12 @@ QCoro::Task<QList<RouteOutcome>> setRoutesNew(QList<RoutingTrack> tracks, RouteO
         logDebug(QStringLiteral("No instruments found for routing"));
         co_return outcomes;
     }
-    std::unique_ptr<ProToolsRouting> own;
-    if (!routing) {
-        own = std::make_unique<ProToolsRouting>();
-        routing = own.get();
-    }
     co_await _dismissScrollToTrackDialog();
 
     std::exception_ptr failure;
     try {
         try {
-            co_await routing->setNoOutput(tracks.first().name);
+            co_await routing.setNoOutput(tracks.first().name);
         } catch (const std::exception &e) {
             logDebug(QStringLiteral("Error setting IO from tab: ") + errorText(e));
         }
@@ -454,7 +449,7 @@ QCoro::Task<QList<RouteOutcome>> setRoutesNew(QList<RoutingTrack> tracks, RouteO
                 break;
             const int index = getNumberOfRoutesThatContainString(outputs, route);
             try {
-                const RouteOutcome outcome = co_await routing->setRoute(route, names);
+                const RouteOutcome outcome = co_await routing.setRoute(route, names);
                 if (outcome.success)
                     logDebug(QStringLiteral("Successfully configured route: ") + route +
                              QStringLiteral(" (index: %1)").arg(index));

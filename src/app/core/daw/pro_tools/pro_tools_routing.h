@@ -19,6 +19,7 @@
 // the output menu.
 namespace velto {
 
+class EngineServices;
 class LocalServerApi;
 class PTSLApi;
 
@@ -45,11 +46,14 @@ public:
     static constexpr int kScriptLimitMs = 30'000;
     static constexpr int kHttpLimitMs = 45'000;
 
-    // Its own local-server client (45 s per request) and PTSL repository,
-    // unless given.
-    ProToolsRouting();
+    // The engine's PTSL repository (one client and channel for the whole
+    // program) and a local-server client of its own (45 s per request).
+    explicit ProToolsRouting(EngineServices &engine);
     ProToolsRouting(std::shared_ptr<LocalServerApi> localServer, std::shared_ptr<PTSLApi> repository,
                     QString localServerUrl);
+
+    // The PTSL repository the routing selects tracks through.
+    PTSLApi &ptsl() const { return *m_repository; }
 
     // "success" and "message" of one route; never fails for a failed step.
     // An empty list of track names is refused before any step.
@@ -105,9 +109,10 @@ QCoro::Task<void> _dismissScrollToTrackDialog();
 // Routes every track to its destination: the first track's output is reset
 // to the top entry, then each route (in the order its name is first met)
 // is configured once. The stop is read before each route. `outputs` is only
-// used for the index in the log.
+// used for the index in the log. `routing` (made over the engine's services)
+// outlives the task.
 QCoro::Task<QList<RouteOutcome>> setRoutesNew(QList<RoutingTrack> tracks, RouteOutputList outputs, StopToken stop,
-                                              ProToolsRouting *routing = nullptr);
+                                              ProToolsRouting &routing);
 
 // The route name of a destination: every "Active. "/"Inactive. " removed,
 // then one leading blank.

@@ -41,6 +41,7 @@ struct CallState {
     ptsl::Response response;
     QPromise<PtslCallResult> promise;
     QFuture<PtslCallResult> future;
+    std::shared_ptr<PtslWakeup> wakeup;
 };
 
 QFuture<PtslCallResult> failedCall(grpc::StatusCode code, const char *message)
@@ -161,14 +162,19 @@ std::shared_ptr<PtslChannel::Transport> PtslChannel::transportForCall()
     return m_current;
 }
 
-QFuture<PtslCallResult> PtslChannel::call(const ptsl::Request &request)
+QFuture<PtslCallResult> PtslChannel::call(const ptsl::Request &request, std::shared_ptr<PtslWakeup> wakeup)
 {
-    if (m_shutDown)
-        return failedCall(grpc::StatusCode::UNAVAILABLE, "Channel shutting down.");
+    if (m_shutDown) {
+        QFuture<PtslCallResult> failed = failedCall(grpc::StatusCode::UNAVAILABLE, "Channel shutting down.");
+        if (wakeup)
+            wakeup->finished();
+        return failed;
+    }
 
     auto transport = transportForCall();
     auto state = std::make_shared<CallState>(transport->inFlight);
     state->request = request;
+    state->wakeup = std::move(wakeup);
     state->promise.start();
     state->future = state->promise.future();
     std::erase_if(transport->calls, [](const auto &c) { return c.expired(); });
@@ -181,6 +187,8 @@ QFuture<PtslCallResult> PtslChannel::call(const ptsl::Request &request)
             state->promise.addResult(PtslCallResult{status.error_code(), status.error_message(),
                                                     std::move(state->response)});
             state->promise.finish();
+            if (state->wakeup)
+                state->wakeup->finished();
             // The call counts as in flight until gRPC drops this callback
             // and with it the state.
         });
@@ -188,6 +196,83 @@ QFuture<PtslCallResult> PtslChannel::call(const ptsl::Request &request)
 }
 
 void PtslChannel::shutDown() { m_shutDown = true; }
+
+PtslWakeup::~PtslWakeup()
+{
+    // The last holder may be a gRPC thread; the timer goes on its own thread.
+    if (m_timer)
+        m_timer->deleteLater();
+}
+
+void PtslWakeup::finished()
+{
+    std::coroutine_handle<> waiting;
+    {
+        std::lock_guard lock(m_mutex);
+        m_finished = true;
+        waiting = m_handle;
+    }
+    if (!waiting)
+        return; // the waiter sees m_finished and does not suspend
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    QMetaObject::invokeMethod(
+        app, [self = shared_from_this()] { self->resume(false); }, Qt::QueuedConnection);
+}
+
+void PtslWakeup::resume(bool timedOut)
+{
+    if (m_resumed)
+        return;
+    m_resumed = true;
+    m_timedOut = timedOut;
+    if (m_timer) {
+        m_timer->stop();
+        m_timer->deleteLater();
+        m_timer = nullptr;
+    }
+    m_handle.resume();
+}
+
+PtslWakeup::Awaiter::~Awaiter()
+{
+    // Destroyed while suspended (its coroutine was destroyed): nothing may
+    // resume it any more.
+    if (suspended && wakeup && !wakeup->m_resumed) {
+        wakeup->m_resumed = true;
+        if (wakeup->m_timer) {
+            wakeup->m_timer->stop();
+            wakeup->m_timer->deleteLater();
+            wakeup->m_timer = nullptr;
+        }
+    }
+}
+
+bool PtslWakeup::Awaiter::await_ready() const
+{
+    std::lock_guard lock(wakeup->m_mutex);
+    return wakeup->m_finished;
+}
+
+bool PtslWakeup::Awaiter::await_suspend(std::coroutine_handle<> handle)
+{
+    {
+        std::lock_guard lock(wakeup->m_mutex);
+        if (wakeup->m_finished)
+            return false;
+        wakeup->m_handle = handle;
+    }
+    suspended = true;
+    auto *timer = new QTimer;
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, [w = wakeup.get()] { w->resume(true); });
+    wakeup->m_timer = timer;
+    timer->start(limitMs);
+    return true;
+}
+
+bool PtslWakeup::Awaiter::await_resume() const { return !wakeup->m_timedOut; }
 
 QList<QFuture<PtslCallResult>> PtslChannel::callsInFlight() const
 {

@@ -6,9 +6,13 @@
 #include <QFuture>
 #include <QString>
 
+#include <coroutine>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
+
+class QTimer;
 
 namespace velto {
 
@@ -18,6 +22,43 @@ struct PtslCallResult {
     int statusCode = 0; // grpc::StatusCode; 0 is OK
     std::string statusMessage;
     ptsl::Response response;
+};
+
+// Hands the end of one call to the coroutine that waits for it: the gRPC
+// thread that completes the call posts one queued invocation to the event
+// loop, which resumes the coroutine; a timer on the event loop resumes it
+// instead when the limit passes first. Whichever comes first resumes it,
+// once; a waiting coroutine that is destroyed is never resumed.
+class PtslWakeup : public std::enable_shared_from_this<PtslWakeup> {
+public:
+    ~PtslWakeup();
+
+    // On the gRPC thread, once the call's result is stored.
+    void finished();
+
+    struct Awaiter {
+        std::shared_ptr<PtslWakeup> wakeup;
+        int limitMs = 0;
+        bool suspended = false;
+        ~Awaiter();
+        bool await_ready() const;
+        bool await_suspend(std::coroutine_handle<> handle);
+        // True when the call finished, false when the limit passed first.
+        bool await_resume() const;
+    };
+    // Waits on the event loop; `limitMs` is already paced.
+    Awaiter wait(int limitMs) { return Awaiter{shared_from_this(), limitMs}; }
+
+private:
+    void resume(bool timedOut); // event loop only
+
+    std::mutex m_mutex;
+    bool m_finished = false;
+    std::coroutine_handle<> m_handle;
+    // Event loop only.
+    bool m_resumed = false;
+    bool m_timedOut = false;
+    QTimer *m_timer = nullptr;
 };
 
 // The connection to Pro Tools' scripting service: plain-text HTTP/2 to one
@@ -44,8 +85,9 @@ public:
     PtslChannel &operator=(const PtslChannel &) = delete;
 
     // Starts the unary call "/ptsl.PTSL/SendGrpcRequest" with default call
-    // options. The future finishes once, with the reply or the call's status.
-    QFuture<PtslCallResult> call(const ptsl::Request &request);
+    // options. The future finishes once, with the reply or the call's status;
+    // then `wakeup`, when given, is told.
+    QFuture<PtslCallResult> call(const ptsl::Request &request, std::shared_ptr<PtslWakeup> wakeup = nullptr);
 
     // Refuses further calls (they fail as unavailable); calls in flight go on.
     void shutDown();

@@ -4,7 +4,6 @@
 #include "core/daw/ptsl/ptsl_reply.h"
 #include "core/utils/delay.h"
 
-#include "core/utils/future_wait.h"
 
 #include <qcoro/qcorofuture.h>
 
@@ -47,10 +46,12 @@ void PtslClient::requireSession() const
 
 QCoro::Task<ptsl::Response> PtslClient::_send(ptsl::Request request, int timeoutMs)
 {
-    // The reply is delivered on a gRPC thread into the future; waiting on it
-    // resumes this coroutine on the event loop.
-    QFuture<PtslCallResult> reply = m_channel->call(request);
-    if (!co_await waitForFuture(reply, pacedLimitMs(timeoutMs))) {
+    // The reply is delivered on a gRPC thread into the future, which then
+    // resumes this coroutine on the event loop through the wake-up.
+    auto wakeup = std::make_shared<PtslWakeup>();
+    QFuture<PtslCallResult> reply = m_channel->call(request, wakeup);
+    const bool finished = co_await wakeup->wait(pacedLimitMs(timeoutMs));
+    if (!finished) {
         // The call goes on; its late reply is dropped with the watcher.
         throw TimeoutError(QStringLiteral("PTSL timeout after %1s for command %2")
                                .arg(timeoutMs / 1000)

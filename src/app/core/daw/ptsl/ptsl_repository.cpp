@@ -136,18 +136,21 @@ QCoro::Task<void> PTSLRepository::selectAllClipsOnTrack(QString trackName)
 
 QCoro::Task<void> PTSLRepository::selectTracksString(QString trackName)
 {
-    QStringList names{trackName};
-    co_await selectTracksList(std::move(names));
+    const QStringList names{trackName};
+    try {
+        co_await _connect();
+        co_await m_client->selectTracks(names);
+    } catch (const std::exception &e) {
+        logGuarded(QString(), e);
+    }
 }
 
 QCoro::Task<void> PTSLRepository::selectTracksList(QStringList trackNames)
 {
-    try {
-        co_await _connect();
-        co_await m_client->selectTracks(trackNames);
-    } catch (const std::exception &e) {
-        logGuarded(QString(), e);
-    }
+    // The caller acts on the selection (routing clicks the selected tracks'
+    // outputs): a selection that failed must not pass for done.
+    co_await _connect();
+    co_await m_client->selectTracks(trackNames);
 }
 
 QCoro::Task<TrackList> PTSLRepository::getSelectedTracks()

@@ -118,8 +118,11 @@ BounceAttempt refusal(const QString &fileName, const ExportMixOutcome &outcome)
                                                                     : outcome.error));
 }
 
-// The file asked for is there and holds something.
-BounceAttempt writtenOrNot(const QString &filePath, const QString &fileName, const QString &callNote)
+// The file asked for is there, holds something and is new or changed since
+// the bounce began (a file of the same name from an earlier export is not
+// this bounce).
+BounceAttempt writtenOrNot(const QString &filePath, const QString &fileName, const QString &callNote,
+                           const BounceFolderState &before)
 {
     const QFileInfo file(filePath);
     QString problem;
@@ -127,6 +130,8 @@ BounceAttempt writtenOrNot(const QString &filePath, const QString &fileName, con
         problem = QStringLiteral("The bounce \"%1\" was not written: %2 never appeared");
     else if (file.size() <= 0)
         problem = QStringLiteral("The bounce \"%1\" was not written: %2 stayed empty");
+    else if (!before.isNewOrChanged(filePath))
+        problem = QStringLiteral("The bounce \"%1\" was not written: %2 is unchanged since before the bounce");
     else
         return BounceAttempt{};
     QString text = problem.arg(fileName, filePath);
@@ -205,6 +210,7 @@ PTSLRepository::_exportMixAndWait(QString filePath, Json settings, StopToken sto
     const QFileInfo target(filePath);
     const QString folder = target.path();
     const QString prefix = target.completeBaseName();
+    const BounceFolderState before = BounceFolderState::read(folder, prefix);
 
     if (offlineBounce != kOnline) {
         const ExportMixOutcome outcome =
@@ -212,8 +218,8 @@ PTSLRepository::_exportMixAndWait(QString filePath, Json settings, StopToken sto
         if (outcome.status == ExportMixOutcome::Status::refused)
             co_return refusal(fileName, outcome);
         // After a time-out Pro Tools may still be writing: the file decides.
-        co_await waitForBounceFileStable(folder, prefix);
-        co_return writtenOrNot(filePath, fileName, outcome.accepted() ? QString() : outcome.error);
+        co_await waitForBounceFileStable(folder, prefix, kDefaultBounceStableTimeoutMs, before);
+        co_return writtenOrNot(filePath, fileName, outcome.accepted() ? QString() : outcome.error, before);
     }
 
     auto call = std::make_shared<QPromise<ExportMixOutcome>>();
@@ -241,7 +247,7 @@ PTSLRepository::_exportMixAndWait(QString filePath, Json settings, StopToken sto
                 co_await stopProToolsBounce();
                 co_return BounceAttempt{BounceAttempt::Status::cancelled, QString()};
             }
-            if (settling.add(_matchingSize(folder, prefix)))
+            if (settling.add(before.changedSize(folder, prefix)))
                 break;
             co_await waitForFuture(called, pacedMs(kBounceStableReadingMs));
         }
@@ -255,8 +261,8 @@ PTSLRepository::_exportMixAndWait(QString filePath, Json settings, StopToken sto
         if (!outcome.accepted())
             callNote = outcome.error;
     }
-    co_await waitForBounceFileStable(folder, prefix, kOnlineStableTimeoutMs);
-    co_return writtenOrNot(filePath, fileName, callNote);
+    co_await waitForBounceFileStable(folder, prefix, kOnlineStableTimeoutMs, before);
+    co_return writtenOrNot(filePath, fileName, callNote, before);
 }
 
 QCoro::Task<PrintBounceResult> PTSLRepository::exportMix(ExportDataModel exportData, PrintModel print,

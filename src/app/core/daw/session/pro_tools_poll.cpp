@@ -19,7 +19,8 @@ std::optional<int> integerAt(const Json &info, const char *key)
     const auto it = info.find(key);
     if (it == info.end() || !it->is_number_integer())
         return std::nullopt;
-    return static_cast<int>(it->get<qint64>());
+    return json::asInt32(*it); // none when it does not fit
+
 }
 
 } // namespace

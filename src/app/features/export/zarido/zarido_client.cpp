@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -32,17 +33,37 @@ QByteArray bearer(const QString &token) { return QByteArrayLiteral("Bearer ") + 
 
 // Waits for the reply. A reply without any HTTP status is a failure of the
 // network; its text names no address (a signed address grants write access).
-QCoro::Task<Answer> finish(ReplyPtr reply, QString what)
+QCoro::Task<Answer> finish(ReplyPtr reply, const char *what)
 {
     co_await awaitReply(reply.get());
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
         if (timedOut(*reply))
-            throw VeltoError(what + QStringLiteral(" timed out"));
-        throw VeltoError(what + QStringLiteral(" failed: ") +
+            throw VeltoError(QString::fromLatin1(what) + QStringLiteral(" timed out"));
+        throw VeltoError(QString::fromLatin1(what) + QStringLiteral(" failed: ") +
                          QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply->error())));
     }
     co_return Answer{status.toInt(), reply->readAll()};
+}
+
+// Transfers go to the address the ticket names only over https (plain http
+// only to this machine, where the development stand-ins listen): a ticket
+// naming a local file or any other scheme would have the bounced mix
+// written somewhere else. The error names no address.
+void checkTransferAddress(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    const QString host = url.host();
+    if (url.isValid() && !host.isEmpty()) {
+        if (scheme == u"https")
+            return;
+        const QHostAddress address(host);
+        const bool loopback = host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0 ||
+                              (!address.isNull() && address.isLoopback());
+        if (scheme == u"http" && loopback)
+            return;
+    }
+    throw VeltoError(QStringLiteral("The upload ticket's address is not an https address; nothing was sent"));
 }
 
 QString requiredText(const Json &object, const char *key)
@@ -77,7 +98,8 @@ QCoro::Task<Json> ZaridoClient::listProjects(QString token) const
     request.setRawHeader("Authorization", bearer(token));
     request.setRawHeader("Accept", "application/json");
     setTransferLimit(request, kCallLimitMs);
-    const Answer answer = co_await finish(ReplyPtr(networkManager().get(request)), QStringLiteral("Project list"));
+    ReplyPtr reply(networkManager().get(request));
+    const Answer answer = co_await finish(std::move(reply), "Project list");
     if (answer.status != 200)
         throw VeltoError(QStringLiteral("HTTP ") + QString::number(answer.status) + QStringLiteral(": ") +
                          QString::fromUtf8(answer.body));
@@ -94,8 +116,8 @@ QCoro::Task<void> ZaridoClient::createProject(QString name, QString token) const
     request.setRawHeader("Content-Type", "application/json");
     setTransferLimit(request, kCallLimitMs);
     const QByteArray body = json::dumpBytes(Json{{"name", name}});
-    const Answer answer =
-        co_await finish(ReplyPtr(networkManager().post(request, body)), QStringLiteral("Project creation"));
+    ReplyPtr reply(networkManager().post(request, body));
+    const Answer answer = co_await finish(std::move(reply), "Project creation");
     if (answer.status == 200 || answer.status == 201)
         co_return;
     logDebug(QStringLiteral("Errore: ") + QString::number(answer.status) + QStringLiteral(" → ") +
@@ -121,8 +143,8 @@ QCoro::Task<void> ZaridoClient::uploadFileToProject(QString projectId, QString t
     ask.setRawHeader("Content-Type", "application/json");
     setTransferLimit(ask, kCallLimitMs);
     const QByteArray askBody = json::dumpBytes(Json{{"name", name}, {"mimeType", type}, {"size", size}});
-    const Answer ticketAnswer =
-        co_await finish(ReplyPtr(networkManager().post(ask, askBody)), QStringLiteral("Upload request"));
+    ReplyPtr askReply(networkManager().post(ask, askBody));
+    const Answer ticketAnswer = co_await finish(std::move(askReply), "Upload request");
     if (ticketAnswer.status != 200 && ticketAnswer.status != 201) {
         logDebug(QStringLiteral("error in request: ") + QString::number(ticketAnswer.status));
         co_return;
@@ -139,9 +161,11 @@ QCoro::Task<void> ZaridoClient::uploadFileToProject(QString projectId, QString t
     const QString destination = requiredText(metadata, "destination");
     const QString projectid = requiredText(metadata, "projectid");
     const QString boxpath = requiredText(metadata, "boxpath");
+    const QUrl address(url);
+    checkTransferAddress(address);
     logDebug(QStringLiteral("upload URL correctly retrieved"));
 
-    QNetworkRequest put{QUrl(url)};
+    QNetworkRequest put{address};
     put.setRawHeader("x-goog-meta-destination", destination.toUtf8());
     put.setRawHeader("x-goog-meta-projectid", projectid.toUtf8());
     put.setRawHeader("x-goog-meta-boxpath", boxpath.toUtf8());
@@ -151,7 +175,7 @@ QCoro::Task<void> ZaridoClient::uploadFileToProject(QString projectId, QString t
     // The file is read as it is sent, never held in memory as a whole.
     ReplyPtr reply(networkManager().put(put, file.get()));
     file.release()->setParent(reply.get());
-    const Answer sent = co_await finish(std::move(reply), QStringLiteral("Upload"));
+    const Answer sent = co_await finish(std::move(reply), "Upload");
     if (sent.status == 200) {
         logDebug(QStringLiteral("file correctly uploaded!"));
     } else {

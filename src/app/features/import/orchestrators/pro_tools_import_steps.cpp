@@ -60,7 +60,9 @@ QCoro::Task<ImportBatchResult> EngineProToolsImportSteps::importBatch(Instrument
 QCoro::Task<QList<RouteOutcome>> EngineProToolsImportSteps::routeTracks(QList<RoutingTrack> tracks,
                                                                         RouteOutputList outputs, StopToken stop)
 {
-    co_return co_await setRoutesNew(std::move(tracks), std::move(outputs), std::move(stop));
+    // Routing selects its tracks through the engine's own PTSL repository.
+    ProToolsRouting routing(m_engine);
+    co_return co_await setRoutesNew(std::move(tracks), std::move(outputs), std::move(stop), routing);
 }
 
 QCoro::Task<void> EngineProToolsImportSteps::setTrackHeight(int steps) { co_await velto::setTrackHeight(steps); }

@@ -236,10 +236,12 @@ QCoro::Task<void> TrackClassifier::runOnce()
     const InstrumentTypeList types = allTypes(m_state.instrumentClassProvider().categories());
     tracks.sortInstrumentByInstrumentTypes(types);
 
+    // Every listed track is offered: one the converter declined on an
+    // earlier drop is offered again (converted and silent ones are left out
+    // by the step itself).
     QList<quint64> toConvert;
     for (const auto &t : tracks.tracks())
-        if (keys.contains(t.key()) && !isSilentTrack(t))
-            toConvert.append(t.key());
+        toConvert.append(t.key());
     co_await convertTracksToMono(m_state, toConvert);
 
     co_await report();

@@ -62,7 +62,10 @@ FactText droppedSampleRate(const Instrument &track, const FactsContext &context)
     if (!rate)
         return {};
     FactText out{khzText(*rate / 1000)};
-    if (context.currentDaw != Daw::logicpro && int(*rate) != context.sessionSampleRate)
+    // The rate comes from a peer: it is compared as a whole number only when
+    // it is one that fits (1e300, NaN and infinities never match).
+    const std::optional<qint64> whole = json::integerOf(*rate);
+    if (context.currentDaw != Daw::logicpro && (!whole || *whole != context.sessionSampleRate))
         out.tone = FactText::Tone::warning;
     return out;
 }

@@ -60,6 +60,11 @@ TEST(ProToolsSelectedTracks, ColourTypeAndIdOfEachEntry)
         {entry(absent, "t1"), 0x66151515, TrackType::audio},
         {entry(nullptr, "t1"), 0x66151515, TrackType::audio},
         {entry("#GGHHII", "t1"), 0x66151515, TrackType::audio},
+        // Only plain hexadecimal digits: no prefix, blank or sign.
+        {entry("#0xff", "t1"), 0x66151515, TrackType::audio},
+        {entry("# ff", "t1"), 0x66151515, TrackType::audio},
+        {entry("#+ff", "t1"), 0x66151515, TrackType::audio},
+        {entry("#123456789", "t1"), 0x66151515, TrackType::audio},
         {entry("#80102030", "t1", 15), 0x80102030, TrackType::routingFolder},
         {entry("#102030", "t1", 3), 0x00102030, TrackType::aux},
         {entry("#102030", "t1", 99), 0x00102030, TrackType::audio},

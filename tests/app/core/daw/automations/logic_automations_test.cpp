@@ -6,9 +6,11 @@
 #include "support/console_capture.h"
 #include "support/logic_loopback.h"
 #include "support/run_task.h"
+#include "support/stop_when.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -83,6 +85,14 @@ protected:
         tools.addRule({{"tool", "osascript"},
                        {"contains", Json::array({"go-to sheet not found", ("set fileName to \"" + name + "\"")})},
                        {"writeFile", {{"path", folder.filePath(name + extension)}, {"bytes", bytes}}}});
+    }
+
+    // The fake Logic writes `fileName` when its export dialog is driven.
+    void exportWrites(const QString &fileName, int bytes = 2048)
+    {
+        tools.addRule({{"tool", "osascript"},
+                       {"contains", Json::array({"Drag elements to the field below"})},
+                       {"writeFile", {{"path", folder.filePath(fileName)}, {"bytes", bytes}}}});
     }
 
     PrintBounceResult bounce(StopToken stop = {})
@@ -227,6 +237,21 @@ TEST_F(LogicPrintTest, TakenNamesGetTheNextNumber)
     EXPECT_TRUE(console.contains(QStringLiteral("File already exists")));
 }
 
+TEST_F(LogicPrintTest, AFolderChosenWithASlashAtItsEndGivesPlainPaths)
+{
+    EXPECT_EQ(LogicAutomations::bouncePath(QStringLiteral("/a/b/"), QStringLiteral("Mix"), AudioFormat::wav),
+              QStringLiteral("/a/b/Mix.wav"));
+    EXPECT_EQ(LogicAutomations::bouncePath(QStringLiteral("/"), QStringLiteral("Mix"), AudioFormat::aiff),
+              QStringLiteral("/Mix.aif"));
+
+    // Through a print: the recorded path has no "//".
+    exportData.location = LocationModel(false, folder.path() + QStringLiteral("/"));
+    bounceWrites(QStringLiteral("Song_Drums"));
+    const PrintBounceResult result = bounce();
+    EXPECT_EQ(result.ending, PrintBounceResult::Ending::done) << result.error.toStdString();
+    EXPECT_EQ(result.paths, QStringList{folder.path() + QStringLiteral("/Song_Drums.wav")});
+}
+
 TEST_F(LogicPrintTest, FormatSuffixesAndFormatList)
 {
     const struct {
@@ -361,9 +386,12 @@ TEST_F(LogicPrintTest, EndOfBounceWaitHasABoundAndHonoursTheStop)
 
     logic.setBounceLimitMs(kLogicBounceLimitMs);
     arrivals.clear();
-    StopSource stop;
-    QTimer::singleShot(300, [&stop] { stop.request_stop(); });
-    const PrintBounceResult cancelled = bounce(stop.get_token());
+    // Stopped once the bounce runs: when Logic has been asked whether it
+    // still bounces.
+    const auto probes = [this] { return scriptsCalled().count(QStringLiteral("script bounce probe")); };
+    const qsizetype probedBefore = probes();
+    const StopWhen whileBouncing([&] { return probes() > probedBefore; });
+    const PrintBounceResult cancelled = bounce(whileBouncing.token());
     EXPECT_EQ(cancelled.ending, PrintBounceResult::Ending::cancelled);
     EXPECT_TRUE(cancelled.paths.isEmpty());
     EXPECT_EQ(bodiesOf(kStrips).last()["engaged"], false);
@@ -385,10 +413,7 @@ TEST_F(LogicPrintTest, WithoutTheMasterSelectsTheTracksAndExportsThem)
     exportData.includeMaster = false;
     exportData.audioFormat = AudioFormat::mp3;
     print.tracks = {track("1", "Kick"), track("2", "Snare", false), track("3", "Bass \"DI\"")};
-    QFile written(folder.filePath(QStringLiteral("SongDrums_Kick.wav")));
-    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
-    written.write(QByteArray(2048, '\0'));
-    written.close();
+    exportWrites(QStringLiteral("SongDrums_Kick.wav"));
 
     const PrintBounceResult result = bounce();
     EXPECT_EQ(result.ending, PrintBounceResult::Ending::done) << result.error.toStdString();
@@ -416,6 +441,53 @@ TEST_F(LogicPrintTest, WithoutTheMasterFailsWhenNothingIsWritten)
     EXPECT_EQ(result.ending, PrintBounceResult::Ending::failed);
     EXPECT_TRUE(result.warnings.isEmpty());
     ASSERT_TRUE(waitUntil([this] { return scriptsCalled().contains(QStringLiteral("script export single")); }));
+}
+
+TEST_F(LogicPrintTest, FilesLeftFromAnEarlierExportOfTheSameNameDoNotCount)
+{
+    // Without the master: an earlier export left the file, this one writes nothing.
+    exportData.includeMaster = false;
+    QFile left(folder.filePath(QStringLiteral("SongDrums_Kick.wav")));
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    left.write(QByteArray(2048, 'x'));
+    left.close();
+    const PrintBounceResult without = bounce();
+    EXPECT_EQ(without.ending, PrintBounceResult::Ending::failed);
+    EXPECT_TRUE(without.error.contains(QStringLiteral("did not write the export SongDrums"))) << without.error.toStdString();
+
+    // The same export writing its file again is done.
+    tools.clearRules();
+    exportWrites(QStringLiteral("SongDrums_Kick.wav"), 4096);
+    const PrintBounceResult rewritten = bounce();
+    EXPECT_EQ(rewritten.ending, PrintBounceResult::Ending::done) << rewritten.error.toStdString();
+    EXPECT_EQ(QFileInfo(left.fileName()).size(), 4096);
+}
+
+TEST_F(LogicPrintTest, EveryBounceOfAPrintUsesTheLabelsLookedUpOnce)
+{
+    print.format.individualTracks = true;
+    print.tracks = {track("1", "Kick"), track("2", "Snare", false), track("3", "Bass")};
+    server.setMixerStrips(Json::array({Json{{"name", "Kick"}, {"label", "Audio 1"}},
+                                       Json{{"name", "Snare"}, {"label", "Audio 2"}},
+                                       Json{{"name", "Bass"}, {"label", "Audio 3"}}}));
+    exportData.multipleAudioFormats = {MultipleAudioFormatModel({.bitDepth = 24, .sampleRate = 48000}),
+                                       MultipleAudioFormatModel({.bitDepth = 16, .sampleRate = 44100})};
+    for (const char *name : {"Song_Drums_Kick", "Song_Drums_Bass", "Song_Drums_Kick_44-1k@16",
+                             "Song_Drums_Bass_44-1k@16"})
+        bounceWrites(QString::fromUtf8(name));
+
+    const PrintBounceResult result = bounce();
+    ASSERT_EQ(result.ending, PrintBounceResult::Ending::done) << result.error.toStdString();
+    EXPECT_EQ(result.paths.size(), 4);
+    EXPECT_EQ(sequence().count(kLabels), 1);
+    // Each bounce solos its own track with the label found for it.
+    QStringList soloed;
+    for (const Json &body : bodiesOf(kStrips))
+        if (body["engaged"] == true)
+            for (const Json &t : body["targets"])
+                soloed << QString::fromStdString(t["name"].get<std::string>() + "=" + t["label"].get<std::string>());
+    EXPECT_EQ(soloed, (QStringList{QStringLiteral("Kick=Audio 1"), QStringLiteral("Bass=Audio 3"),
+                                   QStringLiteral("Kick=Audio 1"), QStringLiteral("Bass=Audio 3")}));
 }
 
 } // namespace

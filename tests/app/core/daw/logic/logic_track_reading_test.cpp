@@ -86,9 +86,15 @@ TEST(LogicSelectedTracks, NamesPairWithFlagsByPositionAndCommasStayInNames)
         EXPECT_TRUE(t.output.isEmpty());
     }
 
-    // One line only, or lists that do not line up: nothing is taken.
+    // One line only: nothing is taken.
     EXPECT_TRUE(selectedLogicTracksFromLog(QStringLiteral("X")).isEmpty());
-    EXPECT_TRUE(selectedLogicTracksFromLog(QStringLiteral("X") + kSep + QStringLiteral("Y\ntrue")).isEmpty());
+    // Lists that do not line up: a name without a flag is skipped alone.
+    const TrackList shorter = selectedLogicTracksFromLog(QStringLiteral("X") + kSep + QStringLiteral("Y\ntrue"));
+    ASSERT_EQ(shorter.size(), 1);
+    EXPECT_EQ(shorter[0].name, QStringLiteral("X"));
+    EXPECT_EQ(shorter[0].id, QStringLiteral("1"));
+    const TrackList longer = selectedLogicTracksFromLog(QStringLiteral("X\nfalse") + kSep + QStringLiteral("true"));
+    EXPECT_TRUE(longer.isEmpty());
 }
 
 TEST(LogicSampleRate, LoggedValueReadsAsHertz)

@@ -267,6 +267,31 @@ TEST_F(OutputsReadingTest, ExportSettingsReadOutputsThenBuses)
     EXPECT_TRUE(console.contains(QStringLiteral("all outs Out 1, Bus 1, Out 1")));
 }
 
+TEST_F(OutputsReadingTest, ProToolsReadingEmptiesTheListBeforeItsFirstScript)
+{
+    routing.addRouteOutput(bus("Old"));
+    instruments.setInstruments({instrument("Kick")});
+    tools.answer(kOsascript, {kOutputsTab}, {}, QStringLiteral("execution error: no window"), 1);
+    QList<RouteOutputList> seen;
+    presenter.onPanel = [&](const test::RecordingEnginePresenter::Call &) { seen << routing.outputs(); };
+    runTask(getOutputs(presenter, utility, routing, instruments));
+    // While loading and when the failure is shown, the earlier reading is gone.
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_TRUE(seen[0].isEmpty());
+    EXPECT_TRUE(seen[1].isEmpty());
+    EXPECT_TRUE(routing.outputs().isEmpty());
+}
+
+TEST_F(OutputsReadingTest, ExportSettingsKeepTheOutputsWhenTheBusReadingFails)
+{
+    setDelayPace(0.001); // the 20 s limit of a reading becomes its floor of 1 s
+    tools.answer(kOsascript, {kOutputsTab}, {}, counted({QStringLiteral("Out 1 Active. ")}));
+    tools.answer(kOsascript, {kBusTab}, {}, {}, 0, 60000);
+    routing.setRouteOutputsExport({bus("Earlier")});
+    EXPECT_THROW(runTask(getOutputsExportSettings(presenter, utility, routing)), TimeoutError);
+    EXPECT_EQ(routing.exportOutputs(), (RouteOutputList{out("Out 1")}));
+}
+
 TEST_F(OutputsReadingTest, LogicReadingAddsToTheList)
 {
     utility.setCurrentDaw(Daw::logicpro);

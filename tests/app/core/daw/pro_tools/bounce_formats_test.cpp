@@ -1,4 +1,6 @@
 #include "core/daw/pro_tools/bounce_formats.h"
+
+#include "core/daw/logic/logic_print_steps.h"
 #include "support/console_capture.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +16,12 @@ TEST(BounceFormatsTest, SuffixesNameRateAndDepth)
         const char *suffix;
     } cases[] = {{48000, 24, "48k@24"}, {44100, 16, "44-1k@16"}, {88200, 32, "88-2k@32"},
                  {96000, 24, "96k@24"}, {176400, 24, "176-4k@24"}, {192000, 16, "192k@16"},
-                 {32000, 16, "32k@16"}, {500, 8, "500k@8"}};
-    for (const auto &c : cases)
+                 {32000, 16, "32k@16"}, {500, 8, "500@8"}, {999, 16, "999@16"}, {1000, 16, "1k@16"}};
+    for (const auto &c : cases) {
         EXPECT_EQ(bounceFormatSuffix(c.rate, c.depth), c.suffix) << c.rate;
+        // The Logic Pro road names its formats the same way.
+        EXPECT_EQ(generateFormatSuffix(c.rate, c.depth), c.suffix) << c.rate;
+    }
 }
 
 TEST(BounceFormatsTest, TheFirstExtraFormatCarriesASuffixOnlyWithThePrefixSwitch)
@@ -80,6 +85,17 @@ TEST(BounceFormatsTest, SettingsMapEveryValueProToolsKnowsAndLeaveOutTheRest)
               R"({"file_destination":"EM_FD_Directory","location_directory":"/Users/me/Out/",)"
               R"("import_after_bounce":"TB_False","bit_depth":"Bit24","audio_format":"EM_WAV",)"
               R"("sample_rate":"SR_48000","export_format":"EM_Interleaved","name":"base_print"})");
+
+    // A folder chosen with "/" at its end is sent with one "/".
+    const struct {
+        const char *chosen;
+        const char *sent;
+    } folders[] = {{"/Users/me/Out/", "/Users/me/Out/"}, {"/Users/me/Out//", "/Users/me/Out/"},
+                   {"/", "/"}, {"/Volumes/Macintosh HD/", "/"}};
+    for (const auto &f : folders) {
+        data.location = LocationModel(false, QString::fromUtf8(f.chosen));
+        EXPECT_EQ(bounceSettings(data, wav, Channel::stereo, "x").at("location_directory"), f.sent) << f.chosen;
+    }
 
     BounceFormat mp3;
     mp3.audioFormat = AudioFormat::mp3;

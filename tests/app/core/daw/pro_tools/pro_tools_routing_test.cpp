@@ -1,4 +1,5 @@
 #include "core/daw/pro_tools/pro_tools_routing.h"
+#include "core/daw/engine_services.h"
 #include "core/daw/ptsl/ptsl_repository.h"
 #include "core/daw/scripts/pro_tools_routing_scripts.h"
 #include "core/repositories/local_server_repository.h"
@@ -90,7 +91,7 @@ TEST_F(ProToolsRoutingTest, RoutesEachDestinationOnceInTheOrderFirstMet)
     const QList<RoutingTrack> tracks{track("Kick", QStringLiteral(" Active. Bus 1")),
                                      track("Bass", QStringLiteral("Out 1-2")), track("Pad", std::nullopt),
                                      track("Snare", QStringLiteral("Inactive. Bus 1"))};
-    const auto outcomes = runTask(setRoutesNew(tracks, {}, {}, routing.get()), 30000);
+    const auto outcomes = runTask(setRoutesNew(tracks, {}, {}, *routing), 30000);
 
     ASSERT_EQ(outcomes.size(), 2);
     EXPECT_EQ(outcomes.at(0).route, QStringLiteral("Bus 1"));
@@ -129,15 +130,22 @@ TEST_F(ProToolsRoutingTest, StopBeforeTheFirstRouteOnlyResetsTheFirstTrack)
     const QList<RoutingTrack> tracks{track("Kick", QStringLiteral("Bus 1"))};
     StopSource source;
     source.request_stop();
-    const auto outcomes = runTask(setRoutesNew(tracks, {}, source.get_token(), routing.get()), 30000);
+    const auto outcomes = runTask(setRoutesNew(tracks, {}, source.get_token(), *routing), 30000);
     EXPECT_TRUE(outcomes.isEmpty());
     EXPECT_EQ(server.inputSequence().size(), 3);
     EXPECT_TRUE(scriptsContaining(kSearch).isEmpty());
 }
 
+TEST(ProToolsRoutingEngineTest, RoutingSelectsThroughTheEnginesOwnPtslRepository)
+{
+    EngineServices engine;
+    const ProToolsRouting routing(engine);
+    EXPECT_EQ(&routing.ptsl(), &engine.ptsl());
+}
+
 TEST_F(ProToolsRoutingTest, NoTracksNoRouting)
 {
-    EXPECT_TRUE(runTask(setRoutesNew({}, {}, {}, routing.get())).isEmpty());
+    EXPECT_TRUE(runTask(setRoutesNew({}, {}, {}, *routing)).isEmpty());
     EXPECT_TRUE(console.contains(QStringLiteral("No instruments found for routing")));
     EXPECT_TRUE(tools.calls().isEmpty());
 }

@@ -8,6 +8,7 @@
 #include "support/stop_when.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -139,7 +140,9 @@ TEST_F(PtslPrintTest, TwoFormatsSendTheirExactBodiesWithSuffixesAndSoloAroundEac
     EXPECT_EQ(notices->shown[0].body, "Bouncing print");
     EXPECT_EQ(notices->shown[1].body, "Bouncing print (44-1k@16)");
     EXPECT_EQ(notices->closed.size(), 2);
-    // The MP3 bounce alone has its prompt watched.
+    // The MP3 bounce alone has its prompt watched (by a script started
+    // beside the bounce, which may still be starting).
+    ASSERT_TRUE(waitUntil([&] { return !tools.callsOf(kOsascript).isEmpty(); }));
     const auto scripts = tools.callsOf(kOsascript);
     ASSERT_EQ(scripts.size(), 1);
     EXPECT_EQ(scripts[0].argv.value(1), scripts::buildConfirmMp3MetadataScript());
@@ -200,6 +203,15 @@ TEST_F(PtslPrintTest, FailedBouncesAreFailedPrintsWithoutTheirPathAndTheSoloIsUn
          "Pro Tools refused to bounce \"base_print\": ", true},
         {"never written", [](FakeProTools &f, ExportDataModel &) { f.skipBounceFiles(); }, "never appeared", true},
         {"empty", [](FakeProTools &f, ExportDataModel &) { f.setBounceFileBytes(0); }, "stayed empty", true},
+        // A file of the same name from an earlier export is not this bounce.
+        {"left from before",
+         [this](FakeProTools &f, ExportDataModel &) {
+             f.skipBounceFiles();
+             QFile old(chosenDir.filePath("base_print.wav"));
+             ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+             old.write(QByteArray(4096, 'x'));
+         },
+         "is unchanged since before the bounce", true},
         {"no folder", [](FakeProTools &, ExportDataModel &d) { d.location.reset(); },
          "No folder is chosen for the bounced files", false},
         {"timeline refused",
@@ -313,8 +325,12 @@ TEST_F(PtslPrintTest, AnOnlineTrackOfASelectedPrintMakesItARealTimeBounceWatched
 
 TEST_F(PtslPrintTest, WithoutACountdownTheSoloStaysUntilTheRealTimeBounceHasEnded)
 {
-    setDelayPace(0.1); // the watch gives up after 21 scans, about 2 s here
-    fake.growOnlineBounces(2000, 3, 100); // 6 s or more of recording
+    setDelayPace(0.1); // the watch gives up after 21 scans
+    // Pro Tools records on until well after the watch has given up: 50 more
+    // chunks after the 21st scan.
+    int chunksAfterWatch = 0;
+    fake.growOnlineBouncesUntil(
+        [&] { return tools.callsOf(kOsascript).size() >= 21 && ++chunksAfterWatch >= 50; }, 10, 100);
     tools.answerInTurn(kOsascript, {kBounceScanMark}, {scanDone()});
     ExportDataModel data = twoFormats();
     data.method = Method::online;
@@ -324,7 +340,9 @@ TEST_F(PtslPrintTest, WithoutACountdownTheSoloStaysUntilTheRealTimeBounceHasEnde
 
     ASSERT_EQ(result.ending, Ending::done) << result.error.toStdString();
     ASSERT_EQ(result.paths.size(), 1);
-    EXPECT_EQ(QFileInfo(result.paths[0]).size(), 4096 + 2000 * 100);
+    const qint64 size = QFileInfo(result.paths[0]).size();
+    EXPECT_GE(size, 4096 + 50 * 100);
+    EXPECT_EQ((size - 4096) % 100, 0);
     EXPECT_EQ(tools.callsOf(kOsascript).size(), 21);
     const auto bounces = fake.session().bounces;
     ASSERT_EQ(bounces.size(), 1u);

@@ -181,6 +181,9 @@ TEST_F(PtslRepositoryTest, GuardsFollowEachOperationsRule)
 
     // Unguarded: the refusal reaches the caller.
     EXPECT_THROW(runTask(repo->renameTargetTrack("Nope", "New")), PtslError);
+    // A selection the caller goes on to act on is reported when refused.
+    fake.replyError("SelectTracksByName", fakeErrorJson("no such track"), 1);
+    EXPECT_THROW(runTask(repo->selectTracksList(QStringList{"Nope"})), PtslError);
 
     // With Pro Tools absent, these complete and only log.
     fake.stop();
@@ -188,6 +191,7 @@ TEST_F(PtslRepositoryTest, GuardsFollowEachOperationsRule)
     EXPECT_NO_THROW(runTask(repo->openSession("/s/Song.ptx")));
     EXPECT_NO_THROW(runTask(repo->selectTracksString("Bass")));
     EXPECT_TRUE(printedContaining("UNAVAILABLE"));
+    EXPECT_THROW(runTask(repo->selectTracksList(QStringList{"Bass"})), PtslTransportError);
     // ... while an operation guarded only after registration fails.
     EXPECT_THROW(runTask(repo->setOpenStateRoutingFolders(true)), PtslTransportError);
 }

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 using namespace velto;
@@ -178,6 +179,29 @@ TEST_F(ZaridoClientTest, RefusalsAreLoggedAndBadTicketsOrMissingFilesThrow)
     EXPECT_THROW(test::runTask(client.uploadFileToProject(id, FakeZarido::kToken, dir.filePath("missing.wav"))),
                  VeltoError);
     expectNoSecretInLog();
+}
+
+TEST_F(ZaridoClientTest, ATicketWhoseAddressIsNotHttpsWritesNothing)
+{
+    const QString id = service.addProject(QStringLiteral("Album"));
+    const QString path = writeFile(QStringLiteral("mix.wav"), QByteArray(4096, 'm'));
+    const QString victim = writeFile(QStringLiteral("settings.json"), "{\"keep\": true}");
+    const QString refused = QStringLiteral("The upload ticket's address is not an https address; nothing was sent");
+    const QString addresses[] = {QUrl::fromLocalFile(victim).toString(), QStringLiteral("file://") + victim,
+                                 QStringLiteral("ftp://127.0.0.1/x"), QStringLiteral("http://example.com/x"),
+                                 QStringLiteral("http://10.0.0.1/x"), QStringLiteral("data:text/plain,abc"),
+                                 QStringLiteral("https:///no-host"), QStringLiteral("/just/a/path")};
+    for (const QString &address : addresses) {
+        service.setTicket(Json{{"url", address},
+                               {"contentType", "audio/wav"},
+                               {"metadata", {{"destination", "d"}, {"projectid", "p"}, {"boxpath", "b"}}}});
+        EXPECT_EQ(failureOf(client.uploadFileToProject(id, FakeZarido::kToken, path)), refused)
+            << address.toStdString();
+    }
+    QFile kept(victim);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("{\"keep\": true}"));
+    EXPECT_TRUE(service.transfers().isEmpty());
 }
 
 TEST(ZaridoMimeTypeTest, ByTheEndOfTheNameCaseSensitive)

@@ -1,5 +1,7 @@
 #include "app/features/import/screen/home_fixture.h"
 
+#include "fakes/fake_tools.h"
+#include "features/import/processing/stereo_to_mono.h"
 #include "features/import/processing/track_classifier.h"
 
 namespace velto::test {
@@ -113,6 +115,30 @@ TEST_F(TrackClassifierTest, ClassifiesNamesColoursAndSortsADrop)
     EXPECT_EQ(event["tracks"].size(), 3u);
     EXPECT_EQ(event["daw"], "");
     EXPECT_TRUE(console.contains("*** All instruments have been processed ***"));
+}
+
+TEST_F(TrackClassifierTest, ALaterDropOffersTracksTheConverterDeclinedAgain)
+{
+    FakeTools tools{{"vm"}};
+    setConverterPath(tools.binDir() + QStringLiteral("/vm"));
+    tracks().setStereoMonoActive(true);
+    tools.answer("vm", {"/s/kick.wav"}, "Stereo\nkept\n");
+    drop({"/s/kick.wav"});
+    runTask(classifier.run());
+    EXPECT_EQ(tools.callsOf("vm").size(), 1);
+    EXPECT_TRUE(trackNamed("kick.wav")->v2m.empty());
+
+    // The second drop offers both; the first is now converted.
+    tools.clearRules();
+    tools.answer("vm", {"/s/kick.wav"}, "Fake Stereo\nfile:///tmp/kick-mono.wav\n");
+    drop({"/s/snare.wav"});
+    runTask(classifier.run());
+    QStringList offered;
+    for (const auto &call : tools.callsOf("vm"))
+        offered << call.argv;
+    EXPECT_EQ(offered, (QStringList{"/s/kick.wav", "/s/kick.wav", "/s/snare.wav"}));
+    EXPECT_EQ(trackNamed("kick.wav")->v2m, (Json{{"type", "Fake Stereo"}}));
+    setConverterPath({});
 }
 
 TEST_F(TrackClassifierTest, FileRenameSettingTwoUsesTheDroppedName)
