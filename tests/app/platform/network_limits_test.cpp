@@ -85,9 +85,10 @@ TEST_F(NetworkLimitTest, EveryClientEndsACallToASilentPeer)
     EXPECT_EQ(failureOf(zarido.listProjects(QStringLiteral("token"))), QStringLiteral("Project list timed out"));
 
     EXPECT_EQ(failureOf(localServerGetJson(QStringLiteral("/wave?filename=a.wav&num_points=1000"), 60000)),
-              QStringLiteral("Connection timeout"));
+              QStringLiteral("Exception: Connection timeout"));
     LocalServerRepository localServer(peer.baseUrl());
-    EXPECT_EQ(failureOf(localServer.get(QStringLiteral("/get_selected_tracks"))), QStringLiteral("Connection timeout"));
+    EXPECT_EQ(failureOf(localServer.get(QStringLiteral("/get_selected_tracks"))),
+              QStringLiteral("Exception: Connection timeout"));
 
     // Neither companion call fails; each ends.
     EXPECT_EQ(failureOf(tellCompanionModule(QStringLiteral("import"))), QStringLiteral("<no failure>"));

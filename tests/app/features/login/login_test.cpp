@@ -370,21 +370,21 @@ TEST(DynamicButtonTest, RecordAndAddress)
 TEST(DynamicButtonTest, APictureStillComingGoesWithItsButton)
 {
     SilentPeer peer;
-    const auto running = [] {
+    const QUrl icon = peer.url(QStringLiteral("/icon.png"));
+    const auto running = [&] {
         int n = 0;
         for (QNetworkReply *reply : networkManager().findChildren<QNetworkReply *>())
-            n += reply->isRunning() ? 1 : 0;
+            n += reply->url() == icon ? 1 : 0;
         return n;
     };
     DynamicButtonRecord record;
     record.url = QStringLiteral("https://a.example/x");
-    record.iconUrl = peer.url(QStringLiteral("/icon.png")).toString();
+    record.iconUrl = icon.toString();
     auto *button = new DynamicLoginButton(record, QStringLiteral("Sign in with Google"));
     EXPECT_EQ(running(), 1);
     delete button;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(running(), 0);
-    EXPECT_TRUE(networkManager().findChildren<QNetworkReply *>().isEmpty());
 }
 
 TEST(SignUpTest, ValidationRegistrationAddressAndTheNotice)

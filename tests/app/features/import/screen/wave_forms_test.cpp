@@ -115,7 +115,7 @@ TEST_F(WaveFormsTest, RowClicksSelect)
     EXPECT_FALSE(tracks().tracks()[0].isSelected());
     // A click below the rows clears the selection.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(300, 580));
-    EXPECT_EQ(list->controller().selectedCount(), 0);
+    EXPECT_EQ(list->controller().selection().selectedCount(), 0);
 }
 
 TEST_F(WaveFormsTest, EditingWithEnterTabAndEscape)
@@ -123,30 +123,30 @@ TEST_F(WaveFormsTest, EditingWithEnterTabAndEscape)
     fill(3);
     tracks().setRenamingStyle("1");
     auto list = makeList();
-    list->controller().startEditing(0);
+    list->controller().names().startEditing(0);
     list->refreshNow();
     NameField *field = list->rowWidget(keyAt(0))->processed()->nameField();
     ASSERT_FALSE(field->isHidden());
     field->setText("kick");
     QTest::keyClick(field, Qt::Key_Tab);
     EXPECT_EQ(tracks().tracks()[0].name, "Kick");
-    EXPECT_EQ(list->controller().editingRow(), 1);
+    EXPECT_EQ(list->controller().names().editingRow(), 1);
 
     list->refreshNow();
     NameField *second = list->rowWidget(keyAt(1))->processed()->nameField();
     second->setText("typed");
     QTest::keyClick(second, Qt::Key_Escape);
     EXPECT_EQ(tracks().tracks()[1].name, "T1");
-    EXPECT_EQ(list->controller().editingRow(), -1);
+    EXPECT_EQ(list->controller().names().editingRow(), -1);
 
-    list->controller().startEditing(2);
+    list->controller().names().startEditing(2);
     list->refreshNow();
     NameField *third = list->rowWidget(keyAt(2))->processed()->nameField();
     third->setText("snare");
     QTest::keyClick(third, Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(tracks().tracks()[2].name, "Snare");
-    EXPECT_EQ(list->controller().editingRow(), -1);
+    EXPECT_EQ(list->controller().names().editingRow(), -1);
     EXPECT_EQ(tracks().undoJournal().size(), 2u);
 }
 
