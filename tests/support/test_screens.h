@@ -60,6 +60,11 @@ public:
             co_await outputs();
     }
     void perpetualCheckProtools() override { opened << QStringLiteral("watcher"); }
+    QWidget *makeImportQueue() override
+    {
+        opened << QStringLiteral("importQueue");
+        return plainPage(QStringLiteral("MultiImport"));
+    }
 
     StateContainer &state;
     ModuleNavigation navigation;

@@ -2,6 +2,7 @@
 
 #include "core/logging/log.h"
 #include "core/utils/errors.h"
+#include "features/sessions/session_module.h"
 #include "features/shell/module_navigation.h"
 #include "features/shell/velto_app_bar.h"
 #include "shared/navigation/navigator.h"
@@ -14,6 +15,8 @@
 namespace velto {
 
 ProgramScreens::ProgramScreens(StateContainer &state, EngineServices &engine) : m_state(state), m_engine(engine) {}
+
+ProgramScreens::~ProgramScreens() = default;
 
 ModuleNavigation &ProgramScreens::navigation() const
 {

@@ -4,14 +4,19 @@
 #include "features/shell/module_screens.h"
 
 #include <QString>
+#include <memory>
 
 namespace velto {
 
 class EngineServices;
+class ImportHandOverSteps;
+class ImportQueueSteps;
+class QueuePanelSteps;
 class ModuleNavigation;
 class Navigator;
 class StateContainer;
 struct HomeServices;
+class SessionModule;
 
 // The program's screens: what one screen opens of another, built from the
 // services the composition root made once. The methods are split by module
@@ -21,6 +26,7 @@ struct HomeServices;
 class ProgramScreens : public AppRoutes, public ModuleScreens {
 public:
     ProgramScreens(StateContainer &state, EngineServices &engine);
+    ~ProgramScreens() override;
 
     // Set once by the composition root, right after both exist.
     void setNavigation(ModuleNavigation &navigation) { m_navigation = &navigation; }
@@ -34,6 +40,11 @@ public:
     // The Import module (import_wiring.cpp).
     QWidget *makeHome(bool needImportDialog) override;
     QCoro::Task<void> getOutputs(QWidget *context) override;
+    QWidget *makeImportQueue() override;
+    // What the queue panels of both module screens do, and where the import
+    // screen's bottom bar leads.
+    std::shared_ptr<QueuePanelSteps> queuePanelSteps();
+    std::shared_ptr<ImportHandOverSteps> importHandOver();
     // What the import screen is given.
     HomeServices homeServices();
 
@@ -51,12 +62,22 @@ public:
     QCoro::Task<void> sessionDialogAll(QWidget *context) override;
     QCoro::Task<void> sessionDialogProToolsBatchImport(QWidget *context) override;
     void perpetualCheckProtools() override;
+    // The export side's chooser (the print preparation's "Add to queue").
+    QCoro::Task<void> sessionDialogProToolsBatch(QWidget *context);
+    // The routing page of the Import module.
+    QWidget *makeRoutingPage();
+    // The one sessions module (set-up, choosers, watcher), made at first use.
+    SessionModule &sessions();
 
 private:
     StateContainer &m_state;
     EngineServices &m_engine;
     ModuleNavigation *m_navigation = nullptr;
-    bool m_watcherStarted = false;
+    // The import road's steps, made on first use (import_wiring.cpp).
+    std::shared_ptr<ImportHandOverSteps> m_importHandOver;
+    std::shared_ptr<QueuePanelSteps> m_queuePanel;
+    std::shared_ptr<ImportQueueSteps> m_importQueue;
+    std::unique_ptr<SessionModule> m_sessions;
 };
 
 // A module screen that is not part of this build yet: the top bar over a

@@ -1,90 +1,114 @@
-// Sessions: the session choosers and the DAW session watcher.
+// Sessions and routing: the session choosers, the session set-up, the DAW
+// session watcher and the routing page.
 
 #include "root/program_screens.h"
 
-#include "core/daw/pro_tools/pro_tools_language.h"
+#include "core/daw/engine_services.h"
+#include "core/daw/session/daw_detection.h"
 #include "core/daw/session/daw_session.h"
-#include "core/daw/session/pro_tools_poll.h"
 #include "core/logging/log.h"
-#include "core/utils/delay.h"
 #include "core/utils/errors.h"
-#include "core/utils/task_spawner.h"
-#include "state/daw_session_state.h"
-#include "state/session_info_notifier.h"
+#include "features/import/screen/import_hand_over.h"
+#include "features/routing/routing_page.h"
+#include "features/sessions/session_module.h"
+#include "features/shell/module_navigation.h"
+#include "features/shell/sidebar.h"
+#include "features/shell/velto_app_bar.h"
+#include "platform/backend_client.h"
+#include "shared/navigation/navigator.h"
 #include "state/state_container.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
 
 namespace velto {
 
-QCoro::Task<void> ProgramScreens::sessionDialogProTools(QWidget *)
-{
-    logNotAvailable(QStringLiteral("The Pro Tools session chooser"));
-    co_return;
-}
-
-QCoro::Task<void> ProgramScreens::sessionDialogLogicPro(QWidget *)
-{
-    logNotAvailable(QStringLiteral("The Logic Pro session chooser"));
-    co_return;
-}
-
-QCoro::Task<void> ProgramScreens::sessionDialogNone(QWidget *)
-{
-    logNotAvailable(QStringLiteral("The session chooser"));
-    co_return;
-}
-
-QCoro::Task<void> ProgramScreens::sessionDialogAll(QWidget *)
-{
-    logNotAvailable(QStringLiteral("The any-DAW session chooser"));
-    co_return;
-}
-
-QCoro::Task<void> ProgramScreens::sessionDialogProToolsBatchImport(QWidget *)
-{
-    logNotAvailable(QStringLiteral("The import queue's session chooser"));
-    co_return;
-}
-
 namespace {
-constexpr int kWatchPeriodMs = 5000;
 
-// Follows the open Pro Tools session every 5 seconds for the rest of the
-// process: whether Pro Tools runs, then the session's facts.
-QCoro::Task<void> watchProToolsSession(SessionInfoNotifier *session)
+// A page of a module that is not part of this build yet.
+QWidget *pendingPage(const QString &name)
 {
-    int missCount = 0;
-    QString lastPath;
-    for (;;) {
-        try {
-            const bool running = co_await isProToolsRunning();
-            Json info = Json::object();
-            if (running)
-                info = co_await getProToolsSessionInfo();
-            const ProToolsPollResult poll =
-                evaluateProToolsPoll(session->isBatchRecalling(), missCount, lastPath, running, info);
-            missCount = poll.missCount;
-            if (poll.sessionPathForCheck)
-                lastPath = *poll.sessionPathForCheck;
-            if (poll.sessionName && *poll.sessionName != session->sessionName() && *poll.sessionName != kProToolsClosed)
-                logInfo(QStringLiteral("Open Pro Tools session: ") + *poll.sessionName);
-            applyProToolsPoll(*session, poll);
-        } catch (const WorkEnded &) {
-            throw;
-        } catch (const std::exception &e) {
-            // One failed round never ends the watch.
-            logDebug(QStringLiteral("Session watch round failed: ") + errorText(e));
-        }
-        co_await delay(kWatchPeriodMs);
-    }
+    logNotAvailable(name);
+    auto *page = new QWidget;
+    page->setObjectName(name);
+    auto *column = new QVBoxLayout(page);
+    column->addWidget(new QLabel(name + QStringLiteral(" is not available in this build yet."), page), 0,
+                      Qt::AlignCenter);
+    return page;
 }
+
 } // namespace
 
-void ProgramScreens::perpetualCheckProtools()
+SessionModule &ProgramScreens::sessions()
 {
-    if (m_watcherStarted)
-        return;
-    m_watcherStarted = true;
-    spawnGuarded(watchProToolsSession(&m_state.sessionInfoProvider()), QStringLiteral("perpetualCheckProtools"));
+    if (!m_sessions) {
+        SessionChooserPages pages{
+            [this] { return makeImportQueue(); },
+            [] { return pendingPage(QStringLiteral("ExportedPrints")); },
+            [] { logNotAvailable(QStringLiteral("Capturing the export session")); },
+        };
+        m_sessions = std::make_unique<SessionModule>(
+            m_state, m_engine.presenter(), [this] { return navigation().root(); }, std::move(pages),
+            sessionInfoRepository(), dawDetectionService());
+    }
+    return *m_sessions;
+}
+
+QCoro::Task<void> ProgramScreens::sessionDialogProTools(QWidget *context)
+{
+    return sessions().choosers().sessionDialogProTools(context);
+}
+
+QCoro::Task<void> ProgramScreens::sessionDialogLogicPro(QWidget *context)
+{
+    return sessions().choosers().sessionDialogLogicPro(context);
+}
+
+QCoro::Task<void> ProgramScreens::sessionDialogNone(QWidget *context)
+{
+    return sessions().choosers().sessionDialogNone(context);
+}
+
+QCoro::Task<void> ProgramScreens::sessionDialogAll(QWidget *context)
+{
+    return sessions().choosers().sessionDialogAll(context);
+}
+
+QCoro::Task<void> ProgramScreens::sessionDialogProToolsBatchImport(QWidget *context)
+{
+    return sessions().choosers().sessionDialogProToolsBatchImport(context);
+}
+
+QCoro::Task<void> ProgramScreens::sessionDialogProToolsBatch(QWidget *context)
+{
+    return sessions().choosers().sessionDialogProToolsBatch(context);
+}
+
+void ProgramScreens::perpetualCheckProtools() { sessions().watcher().perpetualCheckProtools(); }
+
+QWidget *ProgramScreens::makeRoutingPage()
+{
+    RoutingPageActions actions{
+        [this](bool needImportDialog) { navigation().openImportSession(needImportDialog); },
+        [this](QWidget *context) { return sessions().setup().clearSession(context); },
+        [this] { return captureImportSession(m_state, *importHandOver()); },
+        [this] { return makeImportQueue(); },
+        [this](QWidget *context) { return sessionDialogAll(context); },
+        [this] { return getOutputs(nullptr); },
+        []() -> std::optional<QString> {
+            const std::optional<BackendSession> session = backendClient().currentSession();
+            if (!session)
+                return std::nullopt;
+            return session->accessToken;
+        },
+    };
+    VeltoAppBar::Flags flags;
+    flags.ready = true;
+    flags.hideRoutingToggle = true;
+    flags.showExportRefresh = false;
+    auto *sidebar = new Sidebar(m_state, *this);
+    auto *appBar = new VeltoAppBar(navigation(), flags);
+    return new RoutingPage(m_state, std::move(actions), sidebar, appBar);
 }
 
 } // namespace velto

@@ -8,13 +8,19 @@
 #include "core/daw/scripts/pro_tools_io_scripts.h"
 #include "core/utils/delay.h"
 #include "core/daw/session/daw_detection.h"
-#include "features/import/home_services.h"
-#include "features/import/screen/home.h"
-#include "features/import/screen/wave_forms.h"
 #include "features/export/categories/export_categories_page.h"
+#include "features/import/home_services.h"
+#include "features/import/queue/multi_import.h"
+#include "features/import/screen/home.h"
+#include "features/import/screen/import_hand_over.h"
+#include "core/utils/task_spawner.h"
+#include "features/import/screen/wave_forms.h"
 #include "features/shell/module_navigation.h"
+#include "features/routing/routing_page.h"
+#include "features/sessions/session_chooser_dialog.h"
 #include "root/program_screens.h"
 #include "shared/navigation/navigator.h"
+#include "state/instrument_notifier.h"
 #include "state/route_output_notifier.h"
 #include "state/session_info_notifier.h"
 #include "state/state_container.h"
@@ -145,6 +151,78 @@ TEST_F(AppCompositionTest, ModuleSwitchesRestartTheModulesOnTheProgramsScreens)
     composition.navigation().openImportSession();
     EXPECT_EQ(state.appModuleProvider().module(), AppModule::Import);
     EXPECT_NE(composition.navigation().importNavigator()->currentPage()->findChild<Home *>(), nullptr);
+    composition.navigation().setRoot(nullptr);
+}
+
+TEST_F(AppCompositionTest, AnImportRunsThroughTheQueuePageIntoProTools)
+{
+    Navigator window;
+    composition.navigation().setRoot(&window);
+    window.push(composition.screens().shell(), QStringLiteral("AppShell"));
+    window.resize(771, 823);
+    window.show();
+    Navigator *imports = composition.navigation().importNavigator();
+    ASSERT_NE(imports, nullptr);
+    // The import batch reads the routing folders' inputs: there are none.
+    tools.answer(kOsascript, {QStringLiteral("value of pop up button 1")}, {}, scripts::kIoListMarker + u'\n');
+
+    const HomeServices services = composition.screens().homeServices();
+    ASSERT_TRUE(services.handOver);
+    ASSERT_TRUE(services.queuePanel);
+    auto &session = state.sessionInfoProvider();
+    session.setSessionName(QStringLiteral("Fake Session"));
+    session.setSessionPath(QStringLiteral("/tmp/Fake Session/Fake Session.ptx"));
+    state.utilityStatesProvider().setCurrentDaw(Daw::protools);
+    state.routeOutputProvider().setRoutingActive(false);
+    state.instrumentNotifierProvider().setStripSilenceActive(false);
+    for (const char *name : {"Kick", "Snare"}) {
+        Instrument track({.file = AudioFile(ExtendedFile{QStringLiteral("%1.wav").arg(QLatin1String(name)),
+                                                         QStringLiteral("/stems/%1.wav").arg(QLatin1String(name))}),
+                          .name = QString::fromLatin1(name),
+                          .oldName = QStringLiteral("%1.wav").arg(QLatin1String(name)),
+                          .type = QStringLiteral("others")});
+        track.processed = true;
+        state.instrumentNotifierProvider().addInstrument(track);
+    }
+    test::runTask(captureImportSession(state, *services.handOver));
+
+    // "Import" pushes the queue page, which imports the queued session.
+    QPointer<QWidget> home = imports->currentPage();
+    spawnGuarded(services.handOver->openImportQueue(home), QStringLiteral("test import"));
+    ASSERT_TRUE(test::waitUntil([&] { return imports->currentPage()->findChild<MultiImport *>() ||
+                                             qobject_cast<MultiImport *>(imports->currentPage()); }));
+    auto *page = qobject_cast<MultiImport *>(imports->currentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return page->completedSessions().size() == 1; }, 20000));
+    QStringList names;
+    for (const auto &t : proTools.session().tracks)
+        names << QString::fromStdString(t.name);
+    EXPECT_TRUE(names.contains(QStringLiteral("Kick"))) << names.join(u',').toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("Snare"))) << names.join(u',').toStdString();
+    page->back();
+}
+
+TEST_F(AppCompositionTest, TheSessionChoosersReadTheFakeProToolsAndTheRoutingPageIsBuilt)
+{
+    Navigator window;
+    composition.navigation().setRoot(&window);
+    window.resize(771, 823);
+    window.push(new QWidget, QStringLiteral("home"));
+    window.show();
+    state.utilityStatesProvider().setProtoolsSet(true);
+
+    QCoro::Task<void> shown = composition.screens().sessionDialogProTools(&window);
+    ASSERT_TRUE(test::waitUntil([&] { return window.top().popup; }, 10000));
+    auto *chooser = qobject_cast<SessionChooserDialog *>(window.top().widget);
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->title(), QStringLiteral("Select your Pro Tools session"));
+    EXPECT_EQ(chooser->tileTexts().first(), QStringLiteral("Current session: Fake Session"));
+    EXPECT_EQ(state.sessionInfoProvider().sampleRate(), 48000);
+    emit chooser->closeRequested();
+    test::runTask(std::move(shown));
+
+    std::unique_ptr<QWidget> page(composition.screens().makeRoutingPage());
+    EXPECT_NE(qobject_cast<RoutingPage *>(page.get()), nullptr);
     composition.navigation().setRoot(nullptr);
 }
 

@@ -10,11 +10,15 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <qcoro/qcorotask.h>
 
 class QWidget;
 
 namespace velto {
+
+class ImportHandOverSteps;
+class QueuePanelSteps;
 
 struct HomeServices {
     // The machine's serial number; may throw.
@@ -40,6 +44,10 @@ struct HomeServices {
     std::function<QCoro::Task<void>(QWidget *context)> refreshOutputs;
     // Whether Pro Tools runs in a language other than English.
     std::function<QCoro::Task<bool>()> shouldWarnProToolsNotEnglish;
+    // Where the bottom bar's buttons lead (without it they do nothing).
+    std::shared_ptr<ImportHandOverSteps> handOver;
+    // What the queue panel over the screen does (no panel without it).
+    std::shared_ptr<QueuePanelSteps> queuePanel;
 };
 
 } // namespace velto

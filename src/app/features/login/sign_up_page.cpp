@@ -1,8 +1,8 @@
 #include "features/login/sign_up_page.h"
 
-#include "core/config/app_globals.h"
 #include "core/config/preference_keys.h"
 #include "core/logging/log.h"
+#include "core/models/deployment.h"
 #include "core/services/permissions.h"
 #include "core/utils/delay.h"
 #include "core/utils/task_spawner.h"
@@ -16,6 +16,7 @@
 #include "shared/widgets/hover_widget.h"
 #include "shared/widgets/velto_icons.h"
 #include "shared/widgets/velto_text_button.h"
+#include "state/state_container.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -54,8 +55,8 @@ QUrl registrationUrl(const QString &domainNoScheme, const QString &firstName, co
                 QUrl::TolerantMode);
 }
 
-SignUp::SignUp(Json dynamicComponents, AppRoutes &routes, QWidget *parent)
-    : QWidget(parent), m_dynamic(std::move(dynamicComponents)), m_routes(routes)
+SignUp::SignUp(StateContainer &state, AppRoutes &routes, QWidget *parent)
+    : QWidget(parent), m_state(state), m_dynamic(state.deploymentProvider().value().dynamicComponents), m_routes(routes)
 {
     setObjectName(QStringLiteral("SignUp"));
     setAutoFillBackground(true);
@@ -160,7 +161,7 @@ QCoro::Task<void> SignUp::checkVersion()
 
 QCoro::Task<void> SignUp::checkPermissions()
 {
-    const bool granted = co_await hasAccessibilityPermission();
+    const bool granted = co_await probePermission(Permission::accessibility);
     logDebug(QStringLiteral("access ") + (granted ? QStringLiteral("true") : QStringLiteral("false")));
 }
 
@@ -185,7 +186,7 @@ QCoro::Task<void> SignUp::signUpWithEmail()
     const QString email = m_email->text();
     prefs::write(prefs::email, email);
     logDebug(email);
-    const QUrl url = registrationUrl(appGlobals().domainNameNoScheme, first, last, email);
+    const QUrl url = registrationUrl(m_state.deploymentProvider().value().domainNameNoScheme, first, last, email);
     launchUrl(url.toString(QUrl::FullyEncoded));
     logDebug(QStringLiteral("registered"));
     if (!self)

@@ -12,6 +12,7 @@ namespace velto {
 
 class AppRoutes;
 class LoginTextField;
+class StateContainer;
 class VeltoCheckbox;
 
 // The web application's registration page with the names and e-mail filled
@@ -25,7 +26,9 @@ QUrl registrationUrl(const QString &domainNoScheme, const QString &firstName, co
 class SignUp : public QWidget {
     Q_OBJECT
 public:
-    SignUp(Json dynamicComponents, AppRoutes &routes, QWidget *parent = nullptr);
+    // The deployment's dynamic components and web address come from the
+    // state container.
+    SignUp(StateContainer &state, AppRoutes &routes, QWidget *parent = nullptr);
 
     LoginTextField *firstName() const { return m_first; }
     LoginTextField *lastName() const { return m_last; }
@@ -42,6 +45,7 @@ private:
     QCoro::Task<void> checkPermissions();
     void showDynamicButton();
 
+    StateContainer &m_state;
     Json m_dynamic;
     AppRoutes &m_routes;
     QWidget *m_dynamicBox = nullptr;

@@ -49,6 +49,10 @@ public:
 
     // The process-wide DAW and session watcher; a second call returns at once.
     virtual void perpetualCheckProtools() = 0;
+
+    // The import queue page (with its side bar and top bar); it starts its
+    // run over the queue as soon as it is made.
+    virtual QWidget *makeImportQueue() = 0;
 };
 
 } // namespace velto

@@ -1,9 +1,10 @@
 #include "features/shell/sidebar.h"
 
 #include "core/config/app_globals.h"
+#include "core/models/deployment.h"
 #include "core/config/preference_keys.h"
 #include "core/logging/log.h"
-#include "core/repositories/companion_address.h"
+#include "core/repositories/companion_client.h"
 #include "core/utils/delay.h"
 #include "core/utils/errors.h"
 #include "core/utils/task_spawner.h"
@@ -11,7 +12,6 @@
 #include "features/shell/app_routes.h"
 #include "features/shell/app_shell.h"
 #include "platform/backend_client.h"
-#include "platform/network.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/velto_icons.h"
@@ -22,36 +22,18 @@
 
 #include <QMenu>
 #include <QMouseEvent>
-#include <QNetworkReply>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <qcoro/qcoronetworkreply.h>
 
 namespace velto {
 
 namespace {
-// How long "Log out" waits for the companion app's answer.
-constexpr int kCompanionLogoutMs = 3000;
-
 QString moduleText(AppModule module)
 {
     return module == AppModule::Export ? QStringLiteral("Export") : QStringLiteral("Import");
-}
-
-// The companion app's "/logout"; every failure is dropped.
-QCoro::Task<void> companionLogout()
-{
-    try {
-        QNetworkRequest request(QUrl(companionBaseUrl() + QStringLiteral("/logout")));
-        request.setTransferTimeout(kCompanionLogoutMs);
-        ReplyPtr reply(networkManager().get(request));
-        co_await awaitReply(reply.get());
-    } catch (const std::exception &e) {
-        logDebug(QStringLiteral("Companion logout failed: ") + errorText(e));
-    }
 }
 } // namespace
 
@@ -135,7 +117,7 @@ Sidebar::Sidebar(StateContainer &state, AppRoutes &routes, QWidget *parent)
         connect(a, &QAction::triggered, this, std::move(action));
     };
     add(VeltoIcon::account, QStringLiteral("Account"),
-        [] { openInBrowser(appGlobals().domainName + QStringLiteral("/account")); });
+        [this] { openInBrowser(m_state.deploymentProvider().value().domainName + QStringLiteral("/account")); });
     add(VeltoIcon::manual, QStringLiteral("Manual"), [] { openInBrowser(appGlobals().manualUrl); });
     add(VeltoIcon::featureRequest, QStringLiteral("Feature request"),
         [] { openInBrowser(appGlobals().featureRequestUrl); });
@@ -239,7 +221,7 @@ QCoro::Task<void> Sidebar::logOut()
     state->instrumentNotifierProvider().setUndoJournal(Json::array());
     state->fileProvider().clearFiles();
     switchModule(*state, AppModule::Import);
-    co_await companionLogout();
+    co_await tellCompanionLogout();
     if (Navigator *root = rootNavigator())
         root->replaceAll(routes->login(), QStringLiteral("Login"));
 }

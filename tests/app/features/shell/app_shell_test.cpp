@@ -1,4 +1,5 @@
 #include "core/config/app_globals.h"
+#include "core/models/deployment.h"
 #include "features/shell/app_shell.h"
 #include "features/shell/module_navigation.h"
 #include "features/shell/sidebar.h"
@@ -151,7 +152,9 @@ TEST_F(ShellTest, AccountMenuEntries)
     EXPECT_EQ(texts, (QStringList{QStringLiteral("Account"), QStringLiteral("Manual"), QStringLiteral("Feature request"),
                                   QStringLiteral("Report issue"), QStringLiteral("Onboarding"),
                                   QStringLiteral("Log out")}));
-    appGlobals().domainName = QStringLiteral("https://app.example");
+    Deployment deployment;
+    deployment.domainName = QStringLiteral("https://app.example");
+    f.state.deploymentProvider().set(deployment);
     bar->menuEntry(QStringLiteral("Account"))->trigger();
     ASSERT_TRUE(waitUntil([&] { return !f.opener->opened.isEmpty(); }));
     EXPECT_EQ(f.opener->opened[0], QUrl(QStringLiteral("https://app.example/account")));

@@ -13,9 +13,8 @@ namespace velto {
 // part of a log line or an error text.
 class ZaridoClient {
 public:
-    // The API base address; by default the process-wide one
-    // (appGlobals().zaridoBaseApiUrl at the time of each call).
-    explicit ZaridoClient(QString baseUrl = {});
+    // The API base address: the deployment's zaridoBaseApiUrl.
+    explicit ZaridoClient(QString baseUrl);
 
     // GET /api/v0/projects. Status 200: the decoded list. Anything else
     // throws "HTTP <status>: <body>".

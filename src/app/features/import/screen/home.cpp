@@ -4,7 +4,7 @@
 #include "core/config/app_version.h"
 #include "core/config/preference_keys.h"
 #include "core/logging/log.h"
-#include "core/repositories/companion_address.h"
+#include "core/repositories/companion_client.h"
 #include "core/repositories/local_server_address.h"
 #include "core/utils/delay.h"
 #include "core/utils/errors.h"
@@ -197,9 +197,7 @@ QCoro::Task<void> Home::initManagerModule()
                              {{"daw", dawName(m_state.utilityStatesProvider().currentDaw()).toStdString()}});
     // The companion is told which module is shown; its answer is not read
     // and a failure is of no consequence.
-    const QUrl url(companionBaseUrl() + QStringLiteral("/module?module=import"));
-    ReplyPtr reply(networkManager().get(QNetworkRequest(url)));
-    co_await awaitReply(reply.get());
+    co_await tellCompanionModule(QStringLiteral("import"));
 }
 
 QCoro::Task<void> Home::warmUpCheck()

@@ -5,6 +5,8 @@
 #include "features/shell/module_navigation.h"
 #include "features/shell/velto_app_bar.h"
 
+#include "features/import/queue/queue_panel.h"
+
 #include <QVBoxLayout>
 
 namespace velto {
@@ -17,11 +19,17 @@ QWidget *makeImportPage(ModuleNavigation &navigation, HomeServices services, boo
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto *bar = new VeltoAppBar(navigation, {}, page);
+    const std::shared_ptr<QueuePanelSteps> queuePanel = services.queuePanel;
     auto *home = new Home(navigation.state(), std::move(services), needImportDialog, page);
     QObject::connect(home, &Home::serverReadyChanged, bar, &VeltoAppBar::setReady);
     // The screen may have found its server before the bar was connected.
     bar->setReady(home->isServerReady());
     column->addWidget(bar);
+    // The import queue, above the track area (shown while it holds entries).
+    if (queuePanel) {
+        auto *panel = new BatchSessionsImport(navigation.state(), *queuePanel, page);
+        column->addWidget(panel);
+    }
     column->addWidget(home, 1);
     return page;
 }
