@@ -239,10 +239,13 @@ QCoro::Task<void> PrintAudioFormatSection::deleteFormat(int index)
     if (m_state.exportAudioFormatsProvider()->formats.size() <= 1 || index <= 0)
         co_return;
     QPointer<PrintAudioFormatSection> self(this);
-    co_await showDeleteConfirmationDialog(rootNavigator(), [self, index] {
+    // Built before the wait: a closure made inside a co_await expression
+    // can be destroyed twice (GCC 12).
+    const std::function<void()> remove = [self, index] {
         if (self)
             self->removeFormat(index);
-    });
+    };
+    co_await showDeleteConfirmationDialog(rootNavigator(), remove);
 }
 
 void PrintAudioFormatSection::removeFormat(int index)

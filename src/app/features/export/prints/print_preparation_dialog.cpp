@@ -2,6 +2,7 @@
 
 #include "core/logging/log.h"
 #include "core/models/audio_format_list.h"
+#include "core/models/deployment.h"
 #include "core/models/export_data_model.h"
 #include "core/services/marketing_events.h"
 #include "core/utils/task_spawner.h"

@@ -571,7 +571,7 @@ QCoro::Task<void> PrintsTable::deletePrint(qsizetype printIndex)
     // The print itself, found again after the question (the list may change
     // while it is open).
     const PrintModel target = *p;
-    auto remove = [self, target] {
+    const std::function<void()> remove = [self, target] {
         if (!self)
             return;
         ExportDataModel &data = self->m_state.exportProvider().value();
@@ -585,8 +585,8 @@ QCoro::Task<void> PrintsTable::deletePrint(qsizetype printIndex)
         remove();
         co_return;
     }
-    co_await showDeleteConfirmationDialog(rootNavigator(), remove,
-                                          QStringLiteral("Do you want to delete this favorite print?"));
+    const QString title = QStringLiteral("Do you want to delete this favorite print?");
+    co_await showDeleteConfirmationDialog(rootNavigator(), remove, title);
 }
 
 void PrintsTable::editPrint(qsizetype printIndex)

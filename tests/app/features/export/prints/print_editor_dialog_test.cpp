@@ -111,7 +111,8 @@ TEST_F(PrintEditorTest, ACategoryTickedInOnePrintNeverReachesAnotherPrintOrTheCa
     ASSERT_TRUE(closed());
 
     EXPECT_TRUE(data().prints()[0].categories()[0].selected);
-    EXPECT_FALSE(data().prints()[1].categories()[0].selected);
+    for (const ExportCategory &c : data().prints()[1].categories())
+        EXPECT_FALSE(c.selected) << c.categoryName.toStdString();
     for (const ExportCategory &c : categories().categories())
         EXPECT_FALSE(c.selected) << c.categoryName.toStdString();
 }

@@ -7,7 +7,7 @@
 #include "features/export/prints/location_settings_card.h"
 #include "features/export/prints/print_setting_picker.h"
 #include "features/export/prints/time_range_section.h"
-#include "core/config/app_globals.h"
+#include "core/models/deployment.h"
 #include "core/utils/task_spawner.h"
 #include "shared/dialogs/alert_dialog.h"
 #include "shared/widgets/custom_circular_button.h"
@@ -459,11 +459,12 @@ TEST_F(PreparationTest, TheLocationCardShowsAndChoosesTheFolder)
     EXPECT_EQ(data().location, LocationModel(true, QStringLiteral("/S/Song/Bounced Files")));
     EXPECT_EQ(rebuilds, 1);
 
-    appGlobals().zaridoActive = true;
+    Deployment deployment = state.deploymentProvider().value();
+    deployment.zaridoActive = true;
+    state.deploymentProvider().set(deployment);
     card.refresh();
     ASSERT_NE(card.zaridoButton(), nullptr);
     EXPECT_EQ(card.zaridoButton()->text(), QStringLiteral("Open library"));
-    appGlobals().zaridoActive = false;
     setFileDialogs(nullptr);
 }
 

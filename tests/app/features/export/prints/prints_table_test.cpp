@@ -176,7 +176,7 @@ TEST_F(PrintsTableTest, TheFavouriteStarIsStoredAndMovesThePrint)
     EXPECT_EQ(rowOf(1).favorite->toolTip(), QStringLiteral("Remove from favorites"));
 
     // A favourite whose categories were all deselected keeps its place, without a star.
-    data().print(1).category(0).selected = false;
+    data().print(1).category(0).setSelected(false);
     EXPECT_EQ(rowOf(1).favorite, nullptr);
     EXPECT_EQ(table().sectionTitles().first(), QStringLiteral("Favorite prints (1)"));
 
