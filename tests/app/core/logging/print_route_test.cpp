@@ -38,7 +38,8 @@ protected:
     QStringList fileLines() const
     {
         FileLogger::flush();
-        QFile f(FileLogger::folder() + u'/' + FileLogger::fileNameFor(QDate::currentDate()));
+        FileLogger::flush(); // the file is written off the GUI thread
+    QFile f(FileLogger::folder() + u'/' + FileLogger::fileNameFor(QDate::currentDate()));
         if (!f.open(QIODevice::ReadOnly))
             return {};
         QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
@@ -77,6 +78,7 @@ TEST_F(PrintRouteTest, UncaughtErrorIsOneEntryOneErrorLineAndNoConsole)
     reportUncaughtError(QStringLiteral("boom"), QStringLiteral("#0 somewhere"));
     EXPECT_TRUE(console.isEmpty());
     EXPECT_EQ(LogInterceptor::bufferedCount(), 1);
+    FileLogger::flush(); // the file is written off the GUI thread
     QFile f(FileLogger::folder() + u'/' + FileLogger::fileNameFor(QDate::currentDate()));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());
@@ -99,6 +101,7 @@ TEST_F(PrintRouteTest, FailingUnawaitedTaskIsReportedOnceAndTheProgramGoesOn)
     };
     spawnGuarded(next(ran), QStringLiteral("next"));
     EXPECT_TRUE(test::waitUntil([&] { return ran; }));
+    FileLogger::flush(); // the file is written off the GUI thread
     QFile f(FileLogger::folder() + u'/' + FileLogger::fileNameFor(QDate::currentDate()));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());

@@ -84,7 +84,7 @@ TEST(JsonParse, ARepeatedKeyKeepsItsFirstPlaceAndTakesTheLastValue)
             EXPECT_EQ(it.value(), keys + place);
         }
     }
-    EXPECT_EQ(json::dumpText(json::parse(R"({"b":1,"a":{"x":[1,{"y":2}]},"b":3})")),
+    EXPECT_EQ(json::dumpText(json::parse(std::string(R"({"b":1,"a":{"x":[1,{"y":2}]},"b":3})"))),
               R"({"b":3,"a":{"x":[1,{"y":2}]}})");
 }
 
