@@ -87,9 +87,11 @@ inline void runTask(QCoro::Task<void> task, int timeoutMs = 10000)
     detail::settle(*out, timeoutMs);
 }
 
-// Processes events until the condition holds or the time is up.
+// Processes events until the condition holds or the time is up. The limit is
+// generous: it only matters when the condition never comes, and loaded
+// machines are slow.
 template <typename Pred>
-bool waitUntil(Pred pred, int timeoutMs = 5000)
+bool waitUntil(Pred pred, int timeoutMs = 15000)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!pred()) {

@@ -75,8 +75,12 @@ protected:
     }
     void stopWatching()
     {
-        endPendingWork();
-        EXPECT_TRUE(test::waitUntil([&] { return watchEnded; }));
+        // A cycle may be inside a server start, which no quit step ends: the
+        // delay after it does, so keep ending until the loop is out.
+        EXPECT_TRUE(test::waitUntil([&] {
+            endPendingWork();
+            return watchEnded;
+        }, 20000));
         watching.reset();
     }
     bool logged(const QString &text) const { return env.console.hasLineContaining(text); }
