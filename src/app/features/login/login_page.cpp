@@ -1,6 +1,7 @@
 #include "features/login/login_page.h"
 
 #include "core/config/app_globals.h"
+#include "core/services/link_requests.h"
 #include "core/config/app_version.h"
 #include "core/config/preference_keys.h"
 #include "core/logging/log.h"
@@ -175,6 +176,7 @@ Login::Login(StateContainer &state, QString token, QWidget *parent)
             [this] { m_password->setHidden(!m_password->isTextHidden()); });
     connect(m_actions, &LoginActionsSection::rememberChanged, m_actions, &LoginActionsSection::setRemember);
     connect(m_actions, &LoginActionsSection::forgotPassword, this, [] {
+        expectLink(LinkRequest::browserSignIn);
         openInBrowser(appGlobals().domainName + QStringLiteral("/signin"), QStringLiteral("forgotPassword"));
     });
     connect(m_actions, &LoginActionsSection::dynamicButtonPressed, this, [](const DynamicButtonRecord &record) {

@@ -11,6 +11,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
+#include <stop_token>
 #include <QUrl>
 #include <memory>
 #include <qcoro/qcoronetworkreply.h>
@@ -37,6 +39,18 @@ QCoro::Task<Answer> finish(ReplyPtr reply, QString what)
                          QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply->error())));
     }
     co_return Answer{status.toInt(), reply->readAll()};
+}
+
+// The same, aborting the request when the stop is asked for meanwhile.
+QCoro::Task<Answer> finishUnlessStopped(ReplyPtr reply, QString what, StopToken stop)
+{
+    QPointer<QNetworkReply> watched(reply.get());
+    std::stop_callback abortOnStop(stop, [watched] {
+        if (watched && watched->isRunning())
+            watched->abort();
+    });
+    const Answer answer = co_await finish(std::move(reply), what);
+    co_return answer;
 }
 
 QString requiredText(const Json &object, const char *key)
@@ -95,8 +109,11 @@ QCoro::Task<void> ZaridoClient::createProject(QString name, QString token) const
     throw VeltoError(QStringLiteral("Failed to create project: ") + QString::number(answer.status));
 }
 
-QCoro::Task<void> ZaridoClient::uploadFileToProject(QString projectId, QString token, QString filePath) const
+QCoro::Task<void> ZaridoClient::uploadFileToProject(QString projectId, QString token, QString filePath,
+                                                    StopToken stop) const
 {
+    if (stop.stop_requested())
+        throw ZaridoUploadError(QStringLiteral("Upload stopped"));
     const QFileInfo info(filePath);
     auto file = std::make_unique<QFile>(filePath);
     if (!file->open(QIODevice::ReadOnly))
@@ -111,12 +128,14 @@ QCoro::Task<void> ZaridoClient::uploadFileToProject(QString projectId, QString t
                              QString::fromLatin1(QUrl::toPercentEncoding(projectId)) + QStringLiteral("/files")));
     ask.setRawHeader("Authorization", bearer(token));
     ask.setRawHeader("Content-Type", "application/json");
+    ask.setTransferTimeout(kUploadStallMs);
     const QByteArray askBody = json::dumpBytes(Json{{"name", name}, {"mimeType", type}, {"size", size}});
-    const Answer ticketAnswer =
-        co_await finish(ReplyPtr(networkManager().post(ask, askBody)), QStringLiteral("Upload request"));
+    ReplyPtr askReply(networkManager().post(ask, askBody));
+    const Answer ticketAnswer = co_await finishUnlessStopped(std::move(askReply), QStringLiteral("Upload request"), stop);
     if (ticketAnswer.status != 200 && ticketAnswer.status != 201) {
         logDebug(QStringLiteral("error in request: ") + QString::number(ticketAnswer.status));
-        co_return;
+        throw ZaridoUploadError(QStringLiteral("Upload request for ") + name + QStringLiteral(" refused: HTTP ") +
+                                QString::number(ticketAnswer.status));
     }
 
     const std::optional<Json> ticket = json::tryParse(ticketAnswer.body);
@@ -138,15 +157,18 @@ QCoro::Task<void> ZaridoClient::uploadFileToProject(QString projectId, QString t
     put.setRawHeader("x-goog-meta-boxpath", boxpath.toUtf8());
     put.setRawHeader("Content-Type", contentType.toUtf8());
     put.setHeader(QNetworkRequest::ContentLengthHeader, size);
+    put.setTransferTimeout(kUploadStallMs);
     // The file is read as it is sent, never held in memory as a whole.
     ReplyPtr reply(networkManager().put(put, file.get()));
     file.release()->setParent(reply.get());
-    const Answer sent = co_await finish(std::move(reply), QStringLiteral("Upload"));
+    const Answer sent = co_await finishUnlessStopped(std::move(reply), QStringLiteral("Upload"), stop);
     if (sent.status == 200) {
         logDebug(QStringLiteral("file correctly uploaded!"));
     } else {
         logDebug(QStringLiteral("upload error: ") + QString::number(sent.status));
         logDebug(QString::fromUtf8(sent.body));
+        throw ZaridoUploadError(QStringLiteral("Upload of ") + name + QStringLiteral(" refused: HTTP ") +
+                                QString::number(sent.status));
     }
 }
 

@@ -149,24 +149,27 @@ TEST_F(ZaridoClientTest, UploadAsksForATicketThenStreamsTheBytesWithTheTicketsHe
     expectNoSecretInLog();
 }
 
-TEST_F(ZaridoClientTest, RefusalsAreLoggedAndBadTicketsOrMissingFilesThrow)
+TEST_F(ZaridoClientTest, RefusalsFailWithTheirStatusAndBadTicketsOrMissingFilesThrow)
 {
     const QString id = service.addProject(QStringLiteral("Album"));
     const QString path = writeFile(QStringLiteral("a.mp3"), "abc");
 
-    // A refused request: logged, no transfer, no failure.
+    // A refused request: logged and failed (the file did not arrive); no
+    // transfer.
     service.setTicketStatus(403);
-    test::runTask(client.uploadFileToProject(id, FakeZarido::kToken, path));
+    EXPECT_EQ(failureOf(client.uploadFileToProject(id, FakeZarido::kToken, path)),
+              QStringLiteral("Upload request for a.mp3 refused: HTTP 403"));
     EXPECT_TRUE(env.console.contains(QStringLiteral("error in request: 403")));
     EXPECT_TRUE(service.transfers().isEmpty());
 
-    // A 201 ticket counts; a refused transfer is only logged.
+    // A 201 ticket counts; a refused transfer fails with the stage, the
+    // status and the file name, never the signed address.
     service.setTicketStatus(201);
-    service.setTransferStatus(500);
-    test::runTask(client.uploadFileToProject(id, FakeZarido::kToken, path));
+    service.setTransferStatus(403);
+    EXPECT_EQ(failureOf(client.uploadFileToProject(id, FakeZarido::kToken, path)),
+              QStringLiteral("Upload of a.mp3 refused: HTTP 403"));
     EXPECT_EQ(service.transfers().size(), 1);
-    EXPECT_TRUE(env.console.contains(QStringLiteral("upload error: 500")));
-    EXPECT_TRUE(env.console.contains(QStringLiteral("transfer refused")));
+    EXPECT_TRUE(env.console.contains(QStringLiteral("upload error: 403")));
 
     // A ticket without one of its texts throws; nothing is sent.
     service.setTicket(Json{{"url", "http://127.0.0.1:1/x"},
@@ -182,6 +185,26 @@ TEST_F(ZaridoClientTest, RefusalsAreLoggedAndBadTicketsOrMissingFilesThrow)
     EXPECT_THROW(test::runTask(client.uploadFileToProject(id, FakeZarido::kToken, dir.filePath("missing.wav"))),
                  VeltoError);
     expectNoSecretInLog();
+}
+
+TEST_F(ZaridoClientTest, AStopAbortsTheUploadAndTheProjectIsOnePathSegment)
+{
+    const QString id = service.addProject(QStringLiteral("Album"));
+    const QString path = writeFile(QStringLiteral("b.wav"), QByteArray(4096, 'x'));
+    StopSource stop;
+    stop.request_stop();
+    EXPECT_EQ(failureOf(client.uploadFileToProject(id, FakeZarido::kToken, path, stop.get_token())),
+              QStringLiteral("Upload stopped"));
+    EXPECT_TRUE(service.requests().isEmpty());
+
+    // A project id with a slash or a query stays inside its own segment.
+    failureOf(client.uploadFileToProject(QStringLiteral("a/../b?x=1"), FakeZarido::kToken, path));
+    ASSERT_FALSE(service.requests().isEmpty());
+    const QString asked = service.requests().last().path;
+    EXPECT_TRUE(asked.startsWith(QStringLiteral("/api/v0/projects/a"))) << asked.toStdString();
+    EXPECT_TRUE(asked.endsWith(QStringLiteral("/files"))) << asked.toStdString();
+    EXPECT_EQ(asked.count(u'/'), 5) << asked.toStdString();
+    EXPECT_TRUE(service.requests().last().query.isEmpty());
 }
 
 TEST(ZaridoMimeTypeTest, ByTheEndOfTheNameCaseSensitive)
