@@ -15,6 +15,7 @@
 #include "state/utility_states.h"
 
 #include <QFile>
+#include <QTimer>
 #include <algorithm>
 
 namespace velto {
@@ -39,7 +40,11 @@ BounceRun::~BounceRun() { QObject::disconnect(m_cancelWatch); }
 void BounceRun::clearView()
 {
     m_view = {};
-    releaseBusyWhenIdle();
+    std::weak_ptr<BounceRun> weak = weak_from_this();
+    QTimer::singleShot(0, &m_state, [weak] {
+        if (auto run = weak.lock())
+            run->releaseBusyWhenIdle();
+    });
 }
 
 void BounceRun::redraw() const

@@ -65,6 +65,8 @@ public:
         std::function<void(QString text)> snack;
     };
     void setView(View view) { m_view = std::move(view); }
+    // The page has gone; busy is released on the next turn of the event
+    // loop when nothing runs (the page's own widgets may still be going).
     void clearView();
 
     // Walks the queue once (the page starts it when it is made).

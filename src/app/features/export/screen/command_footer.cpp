@@ -101,6 +101,7 @@ QCoro::Task<void> CommandFooter::showDeleteDialog()
     });
     dialog->addButton(QStringLiteral("Cancel"), VeltoTextButtonVariant::secondary, false);
     dialog->addButton(QStringLiteral("Delete"), VeltoTextButtonVariant::primary, true);
+    closeOnRequest(navigator, dialog);
     const QVariant answer = co_await showPopup(navigator, dialog, QStringLiteral("DeletePrintsDialog"), true);
     if (!self || !answer.toBool())
         co_return;

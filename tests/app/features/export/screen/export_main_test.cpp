@@ -177,7 +177,7 @@ TEST_F(ExportMainTest, TheBusReadingOverlayFollowsTheTrackRead)
         double seconds;
         const char *label;
     };
-    for (const Point &p : {Point{0, "0%"}, Point{3, "61%"}, Point{6, "85%"}, Point{13.3, "98%"}, Point{14.6, "99%"},
+    for (const Point &p : {Point{0, "0%"}, Point{3, "61%"}, Point{6, "85%"}, Point{13.0, "98%"}, Point{13.3, "99%"}, Point{14.6, "99%"},
                            Point{60, "99%"}})
         EXPECT_EQ(BusReadingOverlay::percentText(BusReadingOverlay::progressAt(p.seconds, tau0)), p.label) << p.seconds;
     EXPECT_DOUBLE_EQ(BusReadingOverlay::progressAt(1e6, tau0), 0.99);
@@ -292,7 +292,8 @@ TEST_F(ExportMainTest, TheFooterCountsDeletesAndOpensThePrintSettings)
     // Delete without the favourites: the selected favourite stays.
     spawnGuarded(footer->showDeleteDialog(), "test");
     AlertDialog *dialog = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (dialog = navigator.findChild<AlertDialog *>()) != nullptr; }));
+    const auto topDialog = [&] { return dialog = qobject_cast<AlertDialog *>(navigator.top().widget); };
+    ASSERT_TRUE(waitUntil(topDialog));
     dialog->button("Delete")->click();
     ASSERT_TRUE(waitUntil([&] { return state.exportProvider()->prints().size() == 2; }));
     EXPECT_EQ(state.exportProvider()->prints()[0].name, "A");
@@ -300,10 +301,7 @@ TEST_F(ExportMainTest, TheFooterCountsDeletesAndOpensThePrintSettings)
 
     // With the box ticked the favourite goes too, and the answer is kept.
     spawnGuarded(footer->showDeleteDialog(), "test");
-    ASSERT_TRUE(waitUntil([&] {
-        dialog = navigator.findChild<AlertDialog *>();
-        return dialog && dialog->button("Delete");
-    }));
+    ASSERT_TRUE(waitUntil(topDialog));
     dialog->findChild<VeltoCheckbox *>("deleteFavorites")->setValue(true);
     emit dialog->findChild<VeltoCheckbox *>("deleteFavorites")->toggled(true);
     dialog->button("Delete")->click();

@@ -200,11 +200,15 @@ TEST_F(ZaridoClientTest, AStopAbortsTheUploadAndTheProjectIsOnePathSegment)
     // A project id with a slash or a query stays inside its own segment.
     failureOf(client.uploadFileToProject(QStringLiteral("a/../b?x=1"), FakeZarido::kToken, path));
     ASSERT_FALSE(service.requests().isEmpty());
-    const QString asked = service.requests().last().path;
+    const RecordedRequest &ask = service.requests().first();
+    EXPECT_EQ(ask.method, QStringLiteral("POST"));
+    const QString asked = ask.path;
     EXPECT_TRUE(asked.startsWith(QStringLiteral("/api/v0/projects/a"))) << asked.toStdString();
     EXPECT_TRUE(asked.endsWith(QStringLiteral("/files"))) << asked.toStdString();
-    EXPECT_EQ(asked.count(u'/'), 5) << asked.toStdString();
-    EXPECT_TRUE(service.requests().last().query.isEmpty());
+    // Neither resolved as a path nor split off as a query: it went as one
+    // segment.
+    EXPECT_TRUE(asked.contains(QStringLiteral("projects/a/../b?x=1/files"))) << asked.toStdString();
+    EXPECT_TRUE(ask.query.isEmpty());
 }
 
 TEST(ZaridoMimeTypeTest, ByTheEndOfTheNameCaseSensitive)
