@@ -21,6 +21,7 @@
 #include "state/state_container.h"
 #include "state/utility_states.h"
 #include "support/run_task.h"
+#include "support/test_screens.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -68,6 +69,7 @@ void BM_ExportQueue3Sessions8Prints(benchmark::State &bench)
         test::FakeTools tools{{QStringLiteral("osascript"), QStringLiteral("open")}};
         EngineServices engine;
         StateContainer state(engine);
+        test::TestScreens screens(state);
         state.utilityStatesProvider().setCurrentDaw(Daw::protools);
         state.routeOutputProvider().setRouteOutputsExport({RouteOutput(QStringLiteral("Mix Bus"), "bus")});
         for (int s = 0; s < kSessions; ++s) {
@@ -121,7 +123,8 @@ void BM_ExportQueue3Sessions8Prints(benchmark::State &bench)
             longest = std::max(longest, tick.restart());
         });
         probe.start(1);
-        ExportedPrints *page = pushExportedPrints(navigator, state, viewModel, std::move(services));
+        ExportedPrints *page =
+            pushExportedPrints(navigator, state, screens.navigation, screens, viewModel, std::move(services));
         const bool finished = test::waitUntil([&] { return page->run().finished(); }, 600000);
         ms = double(timer.elapsed());
         probe.stop();

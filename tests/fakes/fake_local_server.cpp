@@ -24,7 +24,7 @@ const QList<QPair<QString, QString>> &FakeLocalServer::endpoints()
                      "/multiple_key_press", "/click_with_modifiers", "/ensure_labels",
                      "/prepare_print", "/open_bounce_dialog", "/set_bounce_range", "/set_strip_buttons"});
         add("GET", {"/instrument", "/wave", "/instrument_refresh", "/set_strip", "/get_selected_tracks", "/click_at",
-                    "/createNewAudioTrack", "/logic_time_selection", "/track_rows", "/mixer_strips"});
+                    "/createNewAudioTrack", "/logic_time_selection", "/track_rows", "/mixer_strips", "/session_name"});
         return out;
     }();
     return list;
@@ -40,6 +40,8 @@ FakeLocalServer::FakeLocalServer()
     for (const auto &[method, path] : endpoints())
         respond(method, path, ok());
 
+    // No session known until a test says which one opened.
+    respond(QStringLiteral("GET"), QStringLiteral("/session_name"), ok({{"message", nullptr}}));
     on(QStringLiteral("GET"), QStringLiteral("/get_selected_tracks"),
        [this](const RecordedRequest &) { return ok({{"tracks", m_selectedTracks}}); });
     on(QStringLiteral("GET"), QStringLiteral("/track_rows"),

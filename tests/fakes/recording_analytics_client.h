@@ -18,7 +18,11 @@ public:
 
     void setup(const AnalyticsSettings &s) override { settings = s; }
     void capture(const QString &event, const Json &properties) override { events.append({event, properties}); }
-    void identify(const QString &userId, const Json &) override { identified.append(userId); }
+    void identify(const QString &userId, const Json &properties) override
+    {
+        identified.append(userId);
+        identities.append(properties);
+    }
     void screen(const QString &screenName, const Json &properties) override
     {
         screens.append(screenName);
@@ -29,6 +33,7 @@ public:
     std::optional<AnalyticsSettings> settings;
     QList<Event> events;
     QStringList identified;
+    QList<Json> identities; // the user properties of each identification
     QStringList screens;
     QList<Event> screenViews; // with their properties
 };

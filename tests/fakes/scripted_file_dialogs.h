@@ -10,8 +10,8 @@ namespace velto::test {
 class ScriptedFileDialogs : public FileDialogs {
 public:
     struct Ask {
-        QString kind; // "pick", "pickMany" or "save"
-        QString suggestedName;
+        QString kind; // "pick", "pickMany", "save" or "folder"
+        QString suggestedName; // for "folder": the start folder
         QStringList extensions;
     };
 
@@ -30,6 +30,12 @@ public:
     {
         asks.append({QStringLiteral("pickMany"), {}, extensions});
         co_return manyAnswers.isEmpty() ? std::nullopt : manyAnswers.takeFirst();
+    }
+
+    QCoro::Task<std::optional<QString>> pickFolder(QString startFolder) override
+    {
+        asks.append({QStringLiteral("folder"), startFolder, {}});
+        co_return next();
     }
 
     // Answers in turn; none is a cancel. Without answers left, a cancel.

@@ -76,6 +76,17 @@ QCoro::Task<std::optional<QStringList>> QtFileDialogs::pickFiles(QStringList ext
     co_return co_await runMany(dialog);
 }
 
+QCoro::Task<std::optional<QString>> QtFileDialogs::pickFolder(QString startFolder)
+{
+    auto *dialog = new QFileDialog(QApplication::activeWindow());
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly, true);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    if (!startFolder.isEmpty())
+        dialog->setDirectory(startFolder);
+    co_return co_await run(dialog);
+}
+
 FileDialogs &fileDialogs() { return *current(); }
 
 void setFileDialogs(std::shared_ptr<FileDialogs> dialogs)

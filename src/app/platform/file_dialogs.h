@@ -19,6 +19,8 @@ public:
     virtual QCoro::Task<std::optional<QString>> saveFile(QString suggestedName, QStringList extensions) = 0;
     // Several existing files with one of the extensions, in the dialog's order.
     virtual QCoro::Task<std::optional<QStringList>> pickFiles(QStringList extensions) = 0;
+    // An existing folder, starting in `startFolder` (empty: the dialog's own).
+    virtual QCoro::Task<std::optional<QString>> pickFolder(QString startFolder) = 0;
 };
 
 // Qt's file dialogs, shown window-modal without a nested event loop.
@@ -27,6 +29,7 @@ public:
     QCoro::Task<std::optional<QString>> pickFile(QStringList extensions) override;
     QCoro::Task<std::optional<QString>> saveFile(QString suggestedName, QStringList extensions) override;
     QCoro::Task<std::optional<QStringList>> pickFiles(QStringList extensions) override;
+    QCoro::Task<std::optional<QString>> pickFolder(QString startFolder) override;
 };
 
 FileDialogs &fileDialogs();

@@ -26,6 +26,8 @@ const QByteArray kSchema = QByteArrayLiteral("public");
 const QByteArray kJson = QByteArrayLiteral("application/json");
 const QByteArray kSingleObject = QByteArrayLiteral("application/vnd.pgrst.object+json");
 const QString kSessionMissing = QStringLiteral("Auth session missing!");
+// A backend call that moves no byte for this long ends as a network failure.
+constexpr int kBackendTransferLimitMs = 20000;
 
 bool isSuccess(int status) { return status >= 200 && status < 300; }
 
@@ -141,6 +143,7 @@ QCoro::Task<HttpBackendClient::Reply> HttpBackendClient::send(QByteArray method,
     QNetworkRequest request(QUrl(m_url + pathAndQuery));
     for (const auto &[name, value] : headers)
         request.setRawHeader(name, value);
+    setTransferLimit(request, kBackendTransferLimitMs);
     ReplyPtr reply;
     if (body)
         reply.reset(networkManager().sendCustomRequest(request, method, *body));
@@ -153,7 +156,7 @@ QCoro::Task<HttpBackendClient::Reply> HttpBackendClient::send(QByteArray method,
         out.status = status.toInt();
     out.body = reply->readAll();
     if (out.status == 0)
-        out.networkError = reply->errorString();
+        out.networkError = timedOut(*reply) ? QStringLiteral("The backend did not answer in time") : reply->errorString();
     co_return out;
 }
 

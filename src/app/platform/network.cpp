@@ -6,6 +6,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QPointer>
 #include <qcoro/qcoronetworkreply.h>
 
@@ -32,7 +33,16 @@ QNetworkAccessManager &networkManager()
         // no proxy sits between them.
         instance->setProxy(QNetworkProxy::NoProxy);
     }
+    // Set at every use, so that a pace set after the manager was made holds.
+    instance->setTransferTimeout(pacedLimitMs(kDefaultTransferLimitMs));
     return *instance;
+}
+
+void setTransferLimit(QNetworkRequest &request, int ms) { request.setTransferTimeout(pacedLimitMs(ms)); }
+
+bool timedOut(const QNetworkReply &reply)
+{
+    return reply.error() == QNetworkReply::TimeoutError || reply.error() == QNetworkReply::OperationCanceledError;
 }
 
 void ReplyDeleter::operator()(QNetworkReply *reply) const

@@ -6,11 +6,27 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QNetworkRequest;
 
 namespace velto {
 
-// The one network access manager of the process, created on first use.
+// How long a request of the shared manager may go without a byte moving
+// before it ends with a time-out, unless the request sets its own limit.
+inline constexpr int kDefaultTransferLimitMs = 30000;
+
+// The one network access manager of the process, created on first use. Its
+// default transfer limit is kDefaultTransferLimitMs, scaled like every limit
+// (pacedLimitMs).
 QNetworkAccessManager &networkManager();
+
+// Gives the request a transfer limit of its own (scaled by pacedLimitMs): a
+// transfer in which no byte moves for that long ends with a time-out.
+void setTransferLimit(QNetworkRequest &request, int ms);
+
+// True when a finished reply ended because its transfer limit passed. Qt
+// aborts such a reply; the only other abort of a reply (at quit) ends the
+// waiting work with WorkEnded before any caller reads the error.
+bool timedOut(const QNetworkReply &reply);
 
 // Deletes a reply through the event loop: the reply may be ended from inside
 // its own signal (abort at quit emits finished before it returns).

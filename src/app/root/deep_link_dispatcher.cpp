@@ -10,8 +10,6 @@
 #include "core/services/link_requests.h"
 #include "features/export/zarido/zarido_projects.h"
 #include "features/export/zarido/zarido_token.h"
-#include "features/shell/app_routes.h"
-#include "features/shell/module_navigation.h"
 #include "platform/backend_client.h"
 #include "platform/window_control.h"
 #include "shared/dialogs/alert_dialog.h"
@@ -90,10 +88,6 @@ QString maskedLinkText(const QString &link)
 DeepLinkDispatcher::DeepLinkDispatcher(StateContainer &state, DeepLinkActions actions, QObject *parent)
     : QObject(parent), m_state(state), m_actions(std::move(actions))
 {
-    if (!m_actions.loginPage)
-        m_actions.loginPage = [](const QString &token) -> QWidget * { return makeLoginRoute(token); };
-    if (!m_actions.onboardingPage)
-        m_actions.onboardingPage = []() -> QWidget * { return makeOnboardingRoute(); };
     if (!m_actions.proToolsStripSilence)
         m_actions.proToolsStripSilence = [this]() { return externalStripSilence(m_state.ptslApiProvider()); };
     if (!m_actions.quit)
@@ -129,6 +123,8 @@ QCoro::Task<void> DeepLinkDispatcher::handle(QString link)
     if (l.is(QStringLiteral("signin")) && !l.token.isEmpty()) {
         if (takeExpectedLink(LinkRequest::browserSignIn)) {
             Navigator &navigator = requireRootNavigator();
+            if (!m_actions.loginPage)
+                throw StateError(QStringLiteral("No sign-in page to open"));
             co_await navigator.pushAndWait(m_actions.loginPage(l.token), QStringLiteral("Login"));
         } else {
             logDebug(QStringLiteral("Sign-in link dropped: no sign-in in the browser was started from Velto."));
@@ -138,10 +134,10 @@ QCoro::Task<void> DeepLinkDispatcher::handle(QString link)
         if (l.name == u"import" || l.name == u"export") {
             if (WindowControl *window = windowControl())
                 window->show();
-            if (l.name == u"import")
-                showImportModule();
+            if (m_actions.showModule)
+                m_actions.showModule(l.name == u"import" ? AppModule::Import : AppModule::Export);
             else
-                showExportModule();
+                logDebug(QStringLiteral("No module switch to follow the link."));
         }
     }
     if (l.is(QStringLiteral("functions")))
@@ -168,7 +164,10 @@ QCoro::Task<void> DeepLinkDispatcher::runFunction(QString name)
         }
         co_await m_actions.showSettings();
     } else if (name == u"onboarding") {
-        requireRootNavigator().push(m_actions.onboardingPage(), QStringLiteral("Onboarding"));
+        Navigator &navigator = requireRootNavigator();
+        if (!m_actions.onboardingPage)
+            throw StateError(QStringLiteral("No tour page to open"));
+        navigator.push(m_actions.onboardingPage(), QStringLiteral("Onboarding"));
     } else if (name == u"quit") {
         m_actions.quit();
     } else if (name == u"logout") {
@@ -178,7 +177,10 @@ QCoro::Task<void> DeepLinkDispatcher::runFunction(QString name)
         } catch (const std::exception &e) {
             logDebug(QStringLiteral("Remote sign-out failed: ") + errorText(e));
         }
-        requireRootNavigator().replaceAll(m_actions.loginPage(QString()), QStringLiteral("Login"));
+        Navigator &navigator = requireRootNavigator();
+        if (!m_actions.loginPage)
+            throw StateError(QStringLiteral("No sign-in page to open"));
+        navigator.replaceAll(m_actions.loginPage(QString()), QStringLiteral("Login"));
     }
 }
 

@@ -2,10 +2,18 @@
 
 #include "core/daw/session/daw_session.h"
 #include "core/logging/log.h"
+#include "core/models/export_data_model.h"
+#include "core/utils/errors.h"
+#include "platform/process_runner.h"
 #include "state/session_info_notifier.h"
 #include "state/utility_states.h"
 
 namespace velto {
+
+namespace {
+// The longest wait for `pgrep`.
+constexpr int kProToolsCheckLimitMs = 10'000;
+} // namespace
 
 QCoro::Task<QString> getRunningDaw(UtilityStates &states, const DawDetectionService &detection)
 {
@@ -40,8 +48,40 @@ QCoro::Task<bool> setLogicProSessionInfo(SessionInfoNotifier &session)
     co_return open;
 }
 
+QCoro::Task<bool> proToolsRunning(UtilityStates &states)
+{
+    try {
+        ProcessOptions options;
+        options.timeoutMs = kProToolsCheckLimitMs;
+        const QStringList args{QStringLiteral("Pro Tools")};
+        const ProcessResult r = co_await processRunner().run(QStringLiteral("pgrep"), args, options);
+        logDebug(QStringLiteral("Pro Tools is running: ") + r.stdoutText());
+        if (r.failedToStart || r.timedOut || r.stdoutText().isEmpty())
+            co_return false;
+        states.setIsProtoolsRunning();
+        co_return true;
+    } catch (const std::exception &e) {
+        logDebug(QStringLiteral("proToolsRunning failed: ") + errorText(e));
+    }
+    co_return false;
+}
+
+QCoro::Task<void> getLogicProjectPath(SessionInfoNotifier &session, ExportDataModel &exportData)
+{
+    const std::optional<QString> path = co_await readLogicProjectPath();
+    if (!path)
+        co_return;
+    session.setSessionPath(*path);
+    const QString folder = path->section(u'/', 0, -2);
+    exportData.setLocation(LocationModel(false, folder));
+}
+
 void applyProToolsPoll(SessionInfoNotifier &session, const ProToolsPollResult &poll)
 {
+    if (poll.pathChanged) {
+        session.setChangedSession(true);
+        logDebug(QStringLiteral("DEBUG SESSION CHANGE: real session path change detected"));
+    }
     if (poll.sessionPathForCheck)
         session.setSessionPathForCheck(*poll.sessionPathForCheck);
     if (poll.sessionName)
@@ -52,10 +92,6 @@ void applyProToolsPoll(SessionInfoNotifier &session, const ProToolsPollResult &p
         session.setSessionSampleRate(*poll.sampleRate);
     if (poll.bitDepth)
         session.setSessionBitDepth(*poll.bitDepth);
-    if (poll.pathChanged) {
-        session.setChangedSession(true);
-        logDebug(QStringLiteral("DEBUG SESSION CHANGE: real session path change detected"));
-    }
 }
 
 } // namespace velto

@@ -11,6 +11,7 @@
 
 namespace velto {
 
+class ExportDataModel;
 class SessionInfoNotifier;
 class UtilityStates;
 
@@ -26,6 +27,14 @@ QCoro::Task<void> getDawInstalled(UtilityStates &states,
 QCoro::Task<bool> setLogicSessionName(SessionInfoNotifier &session);
 // False with "@@@LOGICCLOSED@@@" stored when no Logic project is open.
 QCoro::Task<bool> setLogicProSessionInfo(SessionInfoNotifier &session);
+
+// `pgrep "Pro Tools"`: true (and isProtoolsRunning turned on) when it
+// printed anything; false on any failure, leaving the flag as it was.
+QCoro::Task<bool> proToolsRunning(UtilityStates &states);
+
+// Reads the open Logic project's path into the session path and makes its
+// folder the export location; changes nothing when the script fails.
+QCoro::Task<void> getLogicProjectPath(SessionInfoNotifier &session, ExportDataModel &exportData);
 
 // Writes the fields of one session-watch poll that are set, each only when
 // it differs, and flags a real change of the session path.

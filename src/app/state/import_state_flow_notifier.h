@@ -32,6 +32,8 @@ public:
     // call.
     void setMessage(const QString &message);
     void setDone(bool done);
+    // Tells the listeners to read the holder again (an import step ended).
+    void notifyListeners() { notify(); }
 
 private:
     bool m_isClassifying = false;

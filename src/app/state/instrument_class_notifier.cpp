@@ -154,6 +154,14 @@ void InstrumentClassNotifier::updateInstrument(const InstrumentClass &category)
     }
 }
 
+void InstrumentClassNotifier::updateInstrumentAt(qsizetype index, const InstrumentClass &category)
+{
+    if (!validIndex(index))
+        return;
+    m_categories[index] = category;
+    notify();
+}
+
 CategoryColors InstrumentClassNotifier::getColorsMap() const
 {
     CategoryColors colors;

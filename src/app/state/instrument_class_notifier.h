@@ -45,6 +45,12 @@ public:
     // Replaces the first category with the same id; nothing happens when
     // none has it.
     void updateInstrument(const InstrumentClass &category);
+    // Replaces the category at the position, whatever its id (two categories
+    // may share an id while the user types).
+    void updateInstrumentAt(qsizetype index, const InstrumentClass &category);
+    // The category at the position for in-place edits of its fields (name,
+    // id, colour, expanded flag) that notify nobody; null for a bad index.
+    InstrumentClass *editCategory(qsizetype index) { return validIndex(index) ? &m_categories[index] : nullptr; }
 
     // Each category's id with its colour, in category order; a later
     // category with the same id gives the colour.

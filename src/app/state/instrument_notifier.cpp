@@ -73,7 +73,7 @@ void InstrumentNotifier::reorder(const std::vector<std::vector<qsizetype>> &grou
 }
 
 InstrumentNotifier::InstrumentNotifier(QObject *parent)
-    : StateHolder(parent), m_stereoMono(prefs::defaultStereoMonoRows())
+    : StateHolder(parent)
 {
 }
 
@@ -185,7 +185,7 @@ void InstrumentNotifier::clearInstruments()
 void InstrumentNotifier::changeRenamingStyleToInstruments()
 {
     for (auto &t : m_tracks)
-        rename(t, t.name.isEmpty() ? t.name : formatTrackName(t.name, m_renamingStyle));
+        rename(t, t.name.isEmpty() ? t.name : formatTrackName(t.name, m_settings.renamingStyle));
     notify();
 }
 
@@ -307,7 +307,7 @@ void InstrumentNotifier::setCasingStyle()
 {
     for (auto &t : m_tracks) {
         const QString text = nameText(t);
-        t.name = text.isEmpty() ? QString() : formatTrackName(text, m_renamingStyle);
+        t.name = text.isEmpty() ? QString() : formatTrackName(text, m_settings.renamingStyle);
     }
     notify();
 }
@@ -347,7 +347,7 @@ QString InstrumentNotifier::getStereoMonoSettings() const
     bool m = false;
     bool l = false;
     bool r = false;
-    for (const auto &row : m_stereoMono) {
+    for (const auto &row : m_settings.stereoMono) {
         if (json::stringOr(row, "value") == QStringLiteral("1"))
             continue;
         const QString title = json::stringOr(row, "title");
@@ -369,30 +369,7 @@ QString InstrumentNotifier::getStereoMonoSettings() const
 
 // --- settings --------------------------------------------------------------
 
-void InstrumentNotifier::restoreSettings()
-{
-    // The settings' own defaults, except the threshold (-96), the track
-    // height (3) and the preset name, which the restore sets apart.
-    m_renamingStyle = prefs::initial(prefs::renamingStyle);
-    m_importSettings = audioOperationFromSetting(prefs::initial(prefs::importSettings));
-    m_clipRenameSettings = renameOptionFromSetting(prefs::initial(prefs::clipRenameSettings));
-    m_trackRenameSettings = trackRenamingFromSetting(prefs::initial(prefs::trackRenameSettings));
-    m_isStripSilenceActive = prefs::initial(prefs::isStripSilenceActive);
-    m_stripThreshold = -96;
-    m_stripDuration = prefs::initial(prefs::stripDuration);
-    m_clipStart = prefs::initial(prefs::clipStart);
-    m_clipEnd = prefs::initial(prefs::clipEnd);
-    m_stripThresholdLogic = prefs::initial(prefs::stripThresholdLogic);
-    m_minimumTime = prefs::initial(prefs::minimumTime);
-    m_preAttack = prefs::initial(prefs::preAttack);
-    m_postRelease = prefs::initial(prefs::postRelease);
-    m_trackHeight = 3;
-    m_isStereoMonoActive = prefs::initial(prefs::isStereoMonoActive);
-    m_presetName = QStringLiteral("Default");
-    m_colorCodeSettings = prefs::initial(prefs::colorCodeSettings);
-    m_colorCodeSettingsLogic = prefs::initial(prefs::colorCodeSettingsLogic);
-    notify();
-}
+void InstrumentNotifier::restoreSettings() { store(m_settings, m_settings.restored()); }
 
 void InstrumentNotifier::setCrossFade(bool)
 {

@@ -4,6 +4,7 @@
 #include "core/models/instrument.h"
 #include "core/models/instrument_class.h"
 #include "core/models/import_options.h"
+#include "core/models/import_settings.h"
 #include "core/models/instrument_type.h"
 #include "state/state_holder.h"
 
@@ -16,9 +17,9 @@
 
 namespace velto {
 
-// The import track list with every import setting and the undo journal of
-// the list. The holder reads and writes no storage: the screens load the
-// stored settings into it and the settings page saves them.
+// The import track list with its undo journal, and the import settings (one
+// ImportSettings value). The holder reads and writes no storage: the screens
+// load the stored settings into it and the settings page saves them.
 class InstrumentNotifier : public StateHolder {
     Q_OBJECT
 public:
@@ -88,66 +89,70 @@ public:
     QString getStereoMonoSettings() const;
 
     // --- settings -----------------------------------------------------------
-    const std::optional<QString> &presetName() const { return m_presetName; }
-    const std::optional<QString> &exportPresetName() const { return m_exportPresetName; }
-    const QString &renamingStyle() const { return m_renamingStyle; }
-    AudioOperation importSettings() const { return m_importSettings; }
-    LogicAudioOperation importSettingsLogic() const { return m_importSettingsLogic; }
-    RenameOption clipRenameSettings() const { return m_clipRenameSettings; }
-    RenameOption clipRenameSettingsLogic() const { return m_clipRenameSettingsLogic; }
-    int trackHeight() const { return m_trackHeight; }
-    TrackRenaming trackRenameSettings() const { return m_trackRenameSettings; }
-    const QString &colorCodeSettings() const { return m_colorCodeSettings; }
-    const QString &colorCodeSettingsLogic() const { return m_colorCodeSettingsLogic; }
-    bool isStripSilenceActive() const { return m_isStripSilenceActive; }
-    bool isStereoMonoActive() const { return m_isStereoMonoActive; }
-    double stripThreshold() const { return m_stripThreshold; }
-    double stripDuration() const { return m_stripDuration; }
-    double clipStart() const { return m_clipStart; }
-    double clipEnd() const { return m_clipEnd; }
-    double stripThresholdLogic() const { return m_stripThresholdLogic; }
-    double minimumTime() const { return m_minimumTime; }
-    double preAttack() const { return m_preAttack; }
-    double postRelease() const { return m_postRelease; }
-    // The three conversion rows: [{"title", "value", "options"}, ...].
-    const Json &stereoMono() const { return m_stereoMono; }
-    // The undo journal: rename {"id", "type": "rename", "old_name",
-    // "new_name"} and move {"type": "move", "id", "old_type", "color"}.
+    // Every import setting as one value.
+    const ImportSettings &settings() const { return m_settings; }
+    // Replaces every setting at once; notifies once.
+    void setSettings(const ImportSettings &value) { store(m_settings, value); }
+
+    // The settings one by one.
+    const std::optional<QString> &presetName() const { return m_settings.presetName; }
+    const std::optional<QString> &exportPresetName() const { return m_settings.exportPresetName; }
+    const QString &renamingStyle() const { return m_settings.renamingStyle; }
+    AudioOperation importSettings() const { return m_settings.importSettings; }
+    LogicAudioOperation importSettingsLogic() const { return m_settings.importSettingsLogic; }
+    RenameOption clipRenameSettings() const { return m_settings.clipRenameSettings; }
+    RenameOption clipRenameSettingsLogic() const { return m_settings.clipRenameSettingsLogic; }
+    int trackHeight() const { return m_settings.trackHeight; }
+    TrackRenaming trackRenameSettings() const { return m_settings.trackRenameSettings; }
+    const QString &colorCodeSettings() const { return m_settings.colorCodeSettings; }
+    const QString &colorCodeSettingsLogic() const { return m_settings.colorCodeSettingsLogic; }
+    bool isStripSilenceActive() const { return m_settings.isStripSilenceActive; }
+    bool isStereoMonoActive() const { return m_settings.isStereoMonoActive; }
+    double stripThreshold() const { return m_settings.stripThreshold; }
+    double stripDuration() const { return m_settings.stripDuration; }
+    double clipStart() const { return m_settings.clipStart; }
+    double clipEnd() const { return m_settings.clipEnd; }
+    double stripThresholdLogic() const { return m_settings.stripThresholdLogic; }
+    double minimumTime() const { return m_settings.minimumTime; }
+    double preAttack() const { return m_settings.preAttack; }
+    double postRelease() const { return m_settings.postRelease; }
+    const Json &stereoMono() const { return m_settings.stereoMono; }
+    // The undo journal of the track list: rename {"id", "type": "rename",
+    // "old_name", "new_name"} and move {"type": "move", "id", "old_type",
+    // "color"}.
     const Json &undoJournal() const { return m_undoJournal; }
 
     // Each setter stores the value and notifies, every time.
-    void setPresetName(const std::optional<QString> &value) { store(m_presetName, value); }
-    void setExportPresetName(const std::optional<QString> &value) { store(m_exportPresetName, value); }
+    void setPresetName(const std::optional<QString> &value) { store(m_settings.presetName, value); }
+    void setExportPresetName(const std::optional<QString> &value) { store(m_settings.exportPresetName, value); }
     // Names stay as they are until setCasingStyle or
     // changeRenamingStyleToInstruments applies the style.
-    void setRenamingStyle(const QString &value) { store(m_renamingStyle, value); }
-    void setImportSettings(AudioOperation value) { store(m_importSettings, value); }
-    void setImportSettingsLogic(LogicAudioOperation value) { store(m_importSettingsLogic, value); }
-    void setClipRenameSettings(RenameOption value) { store(m_clipRenameSettings, value); }
-    void setClipRenameSettingsLogic(RenameOption value) { store(m_clipRenameSettingsLogic, value); }
-    void setTrackHeight(int value) { store(m_trackHeight, value); }
-    void setTrackRenameSettings(TrackRenaming value) { store(m_trackRenameSettings, value); }
-    void setColorCodeSetting(const QString &value) { store(m_colorCodeSettings, value); }
-    void setColorCodeSettingLogic(const QString &value) { store(m_colorCodeSettingsLogic, value); }
-    void setStripSilenceActive(bool value) { store(m_isStripSilenceActive, value); }
-    void setStereoMonoActive(bool value) { store(m_isStereoMonoActive, value); }
-    void setStripThreshold(double value) { store(m_stripThreshold, value); }
-    void setStripDuration(double value) { store(m_stripDuration, value); }
-    void setClipStart(double value) { store(m_clipStart, value); }
-    void setClipEnd(double value) { store(m_clipEnd, value); }
-    void setStripThresholdLogic(double value) { store(m_stripThresholdLogic, value); }
-    void setMinimumTime(double value) { store(m_minimumTime, value); }
-    void setPreAttack(double value) { store(m_preAttack, value); }
-    void setPostRelease(double value) { store(m_postRelease, value); }
-    void setStereoMono(const Json &value) { store(m_stereoMono, value); }
+    void setRenamingStyle(const QString &value) { store(m_settings.renamingStyle, value); }
+    void setImportSettings(AudioOperation value) { store(m_settings.importSettings, value); }
+    void setImportSettingsLogic(LogicAudioOperation value) { store(m_settings.importSettingsLogic, value); }
+    void setClipRenameSettings(RenameOption value) { store(m_settings.clipRenameSettings, value); }
+    void setClipRenameSettingsLogic(RenameOption value) { store(m_settings.clipRenameSettingsLogic, value); }
+    void setTrackHeight(int value) { store(m_settings.trackHeight, value); }
+    void setTrackRenameSettings(TrackRenaming value) { store(m_settings.trackRenameSettings, value); }
+    void setColorCodeSetting(const QString &value) { store(m_settings.colorCodeSettings, value); }
+    void setColorCodeSettingLogic(const QString &value) { store(m_settings.colorCodeSettingsLogic, value); }
+    void setStripSilenceActive(bool value) { store(m_settings.isStripSilenceActive, value); }
+    void setStereoMonoActive(bool value) { store(m_settings.isStereoMonoActive, value); }
+    void setStripThreshold(double value) { store(m_settings.stripThreshold, value); }
+    void setStripDuration(double value) { store(m_settings.stripDuration, value); }
+    void setClipStart(double value) { store(m_settings.clipStart, value); }
+    void setClipEnd(double value) { store(m_settings.clipEnd, value); }
+    void setStripThresholdLogic(double value) { store(m_settings.stripThresholdLogic, value); }
+    void setMinimumTime(double value) { store(m_settings.minimumTime, value); }
+    void setPreAttack(double value) { store(m_settings.preAttack, value); }
+    void setPostRelease(double value) { store(m_settings.postRelease, value); }
+    void setStereoMono(const Json &value) { store(m_settings.stereoMono, value); }
     void setUndoJournal(const Json &value) { store(m_undoJournal, value); }
     // Only notifies: the cross-fade setting is not kept.
     void setCrossFade(bool value);
 
-    // "Restore" of the settings page: the restored settings (Pro Tools strip
-    // threshold -96 dB, track height 3, preset "Default", the others as
-    // initially); the Logic Pro import and clip options and the conversion
-    // rows stay. Notifies once. Nothing is stored.
+    // "Restore" of the settings page: the settings := settings().restored().
+    // Notifies once. Nothing is stored.
     void restoreSettings();
 
 private:
@@ -161,28 +166,7 @@ private:
     InstrumentList m_tracks;
     InstrumentList m_reorderBuffer;
     QHash<quint64, QString> m_nameTexts;
-    std::optional<QString> m_presetName;
-    std::optional<QString> m_exportPresetName;
-    QString m_renamingStyle = prefs::initial(prefs::renamingStyle);
-    AudioOperation m_importSettings = audioOperationFromSetting(prefs::initial(prefs::importSettings));
-    LogicAudioOperation m_importSettingsLogic = logicAudioOperationFromSetting(prefs::initial(prefs::importSettingsLogic));
-    RenameOption m_clipRenameSettings = renameOptionFromSetting(prefs::initial(prefs::clipRenameSettings));
-    RenameOption m_clipRenameSettingsLogic = renameOptionFromSetting(prefs::initial(prefs::clipRenameSettingsLogic));
-    int m_trackHeight = prefs::initial(prefs::trackHeight);
-    TrackRenaming m_trackRenameSettings = trackRenamingFromSetting(prefs::initial(prefs::trackRenameSettings));
-    QString m_colorCodeSettings = prefs::initial(prefs::colorCodeSettings);
-    QString m_colorCodeSettingsLogic = prefs::initial(prefs::colorCodeSettingsLogic);
-    bool m_isStripSilenceActive = prefs::initial(prefs::isStripSilenceActive);
-    bool m_isStereoMonoActive = prefs::initial(prefs::isStereoMonoActive);
-    double m_stripThreshold = prefs::initial(prefs::stripThreshold);
-    double m_stripDuration = prefs::initial(prefs::stripDuration);
-    double m_clipStart = prefs::initial(prefs::clipStart);
-    double m_clipEnd = prefs::initial(prefs::clipEnd);
-    double m_stripThresholdLogic = prefs::initial(prefs::stripThresholdLogic);
-    double m_minimumTime = prefs::initial(prefs::minimumTime);
-    double m_preAttack = prefs::initial(prefs::preAttack);
-    double m_postRelease = prefs::initial(prefs::postRelease);
-    Json m_stereoMono;
+    ImportSettings m_settings;
     Json m_undoJournal = Json::array();
 };
 

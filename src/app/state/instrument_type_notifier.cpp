@@ -97,6 +97,12 @@ void InstrumentTypeNotifier::addInstrumentType(const InstrumentType &type)
         saveCustomTypes();
 }
 
+void InstrumentTypeNotifier::keepInstrumentType(const InstrumentType &type)
+{
+    if (!findById(type.id))
+        m_types.append(type);
+}
+
 void InstrumentTypeNotifier::removeInstrumentType(const InstrumentType &type)
 {
     for (qsizetype i = 0; i < m_types.size(); ++i) {

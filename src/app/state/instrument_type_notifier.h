@@ -39,6 +39,9 @@ public:
     // removed one was custom. Built-in types are never stored: removing one
     // lasts for the run.
     void removeInstrumentType(const InstrumentType &type);
+    // Appends the type unless its id is present, without telling anyone and
+    // without storing it (a deleted category hands its types back).
+    void keepInstrumentType(const InstrumentType &type);
     // Renames the first type with the id in place.
     void updateInstrumentTypeName(const InstrumentType &type, const QString &name);
 

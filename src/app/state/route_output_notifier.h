@@ -28,6 +28,8 @@ public:
     void addAllRouteOutputs(const RouteOutputList &outputs);
     // Empties the import destinations in place; notifies nobody.
     void clearOutputs() { m_outputs.clear(); }
+    // Puts these in place of the import destinations; notifies nobody.
+    void replaceOutputsQuietly(const RouteOutputList &outputs) { m_outputs = outputs; }
     // Appends unless a source of the same name and type is present.
     void addRouteExport(const RouteOutput &output);
     void setRouteOutputsExport(const RouteOutputList &outputs);

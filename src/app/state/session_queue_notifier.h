@@ -17,10 +17,13 @@ public:
     const QList<Entry> &sessions() const { return m_sessions; }
 
     // A queued entry with the same session path is replaced in place;
-    // otherwise the entry goes to the end.
+    // otherwise the entry goes to the end. Entries without a path are never
+    // taken for one another.
     void addSession(Entry entry)
     {
         for (auto &queued : m_sessions) {
+            if (entry.sessionPath.isEmpty())
+                break;
             if (queued.sessionPath == entry.sessionPath) {
                 queued = std::move(entry);
                 notify();

@@ -3,6 +3,7 @@
 #include "core/daw/automations/automations.h"
 #include "core/daw/engine_services.h"
 #include "core/models/audio_format_list.h"
+#include "core/models/deployment.h"
 #include "core/models/export_data_model.h"
 #include "core/models/export_local_data.h"
 #include "core/utils/errors.h"
@@ -122,6 +123,11 @@ StateValue<bool> &StateContainer::logicTracksViewVisualization()
 StateValue<int> &StateContainer::selectedAudioFormatIndexProvider()
 {
     return holder(m_selectedAudioFormatIndex, 0);
+}
+
+StateValue<Deployment> &StateContainer::deploymentProvider()
+{
+    return holder(m_deployment, Deployment());
 }
 
 EngineServices &StateContainer::engine()

@@ -26,6 +26,7 @@ class Automations;
 class EngineServices;
 class LocalServerApi;
 class PTSLApi;
+struct Deployment;
 template <typename Record>
 class RecordHolder;
 
@@ -66,6 +67,9 @@ public:
     StateValue<bool> &logicTracksViewVisualization();
     // The index of the selected extra audio format of the print settings.
     StateValue<int> &selectedAudioFormatIndexProvider();
+    // The deployment's addresses and switches, from the backend's settings
+    // row once the sign-in screen has read it (core/models/deployment.h).
+    StateValue<Deployment> &deploymentProvider();
 
     // The engine services' objects (see EngineServices): Pro Tools over
     // PTSL, and the local server's client. Fail with a StateError when the
@@ -98,6 +102,7 @@ private:
     StateValue<bool> *m_printCancelled = nullptr;
     StateValue<bool> *m_logicTracksView = nullptr;
     StateValue<int> *m_selectedAudioFormatIndex = nullptr;
+    StateValue<Deployment> *m_deployment = nullptr;
     EngineServices *m_engine = nullptr;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/process_waits.h"
 
 #include "support/run_task.h"
+#include "support/silent_peer.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -33,25 +34,7 @@ struct FrameMark {
     ~FrameMark() { ++*gone; }
 };
 
-// A peer that takes connections and never answers.
-class SilentPeer {
-public:
-    SilentPeer()
-    {
-        EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost));
-        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection())
-                socket->setParent(&m_server);
-        });
-    }
-    QUrl url(const QString &path) const
-    {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
-    }
-
-private:
-    QTcpServer m_server;
-};
+using test::SilentPeer;
 
 QCoro::Task<void> asksOnce(QUrl url, int *gone, int *after, bool *ended)
 {

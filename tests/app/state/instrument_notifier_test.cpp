@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace velto;
 
 namespace {
@@ -66,6 +68,62 @@ TEST(InstrumentNotifierTest, AFreshHolderHasTheInitialSettings)
     for (const auto &row : holder.stereoMono())
         EXPECT_EQ(row["value"], "2");
     EXPECT_EQ(holder.undoJournal(), Json::array());
+}
+
+TEST(InstrumentNotifierTest, TheSettingsAreOneValueAndEachSetterNotifies)
+{
+    InstrumentNotifier holder;
+    EXPECT_EQ(holder.settings(), ImportSettings());
+    test::ChangeCounter counter(holder);
+    const std::function<void()> setters[] = {
+        [&] { holder.setPresetName(QStringLiteral("Drums first")); },
+        [&] { holder.setExportPresetName(QStringLiteral("Stems")); },
+        [&] { holder.setRenamingStyle(QStringLiteral("2")); },
+        [&] { holder.setImportSettings(AudioOperation::copyAudio); },
+        [&] { holder.setImportSettingsLogic(LogicAudioOperation::change); },
+        [&] { holder.setClipRenameSettings(RenameOption::renameClip); },
+        [&] { holder.setClipRenameSettingsLogic(RenameOption::renameClip); },
+        [&] { holder.setTrackHeight(5); },
+        [&] { holder.setTrackRenameSettings(TrackRenaming::keepFilename); },
+        [&] { holder.setColorCodeSetting(QStringLiteral("None")); },
+        [&] { holder.setColorCodeSettingLogic(QStringLiteral("Auto (24)")); },
+        [&] { holder.setStripSilenceActive(false); },
+        [&] { holder.setStereoMonoActive(false); },
+        [&] { holder.setStripThreshold(-60); },
+        [&] { holder.setStripDuration(100); },
+        [&] { holder.setClipStart(1); },
+        [&] { holder.setClipEnd(2); },
+        [&] { holder.setStripThresholdLogic(-70); },
+        [&] { holder.setMinimumTime(3); },
+        [&] { holder.setPreAttack(0.5); },
+        [&] { holder.setPostRelease(1); },
+        [&] { holder.setStereoMono(Json::array()); },
+    };
+    const ImportSettings before = holder.settings();
+    for (const auto &set : setters) {
+        set();
+        EXPECT_EQ(counter.take(), 1);
+        set(); // the same value again still notifies
+        EXPECT_EQ(counter.take(), 1);
+    }
+    // A value kept aside does not follow the holder.
+    EXPECT_EQ(before, ImportSettings());
+    const ImportSettings edited = holder.settings();
+    EXPECT_EQ(edited.presetName, QStringLiteral("Drums first"));
+    EXPECT_EQ(edited.trackHeight, 5);
+    EXPECT_EQ(edited.stripThresholdLogic, -70);
+    EXPECT_EQ(edited.stereoMono, Json::array());
+
+    // The whole value at once: one notification; the track list and its
+    // journal are not settings.
+    holder.addInstrument(track(QStringLiteral("Kick")));
+    holder.setUndoJournal(Json::array({Json{{"type", "rename"}}}));
+    counter.take();
+    holder.setSettings(ImportSettings());
+    EXPECT_EQ(counter.take(), 1);
+    EXPECT_EQ(holder.settings(), ImportSettings());
+    EXPECT_EQ(holder.tracks().size(), 1);
+    EXPECT_EQ(holder.undoJournal().size(), 1u);
 }
 
 TEST(InstrumentNotifierTest, TrackListOperationsAndTheirNotifications)

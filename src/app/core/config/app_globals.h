@@ -5,16 +5,10 @@
 
 namespace velto {
 
-// Process-wide values that code without a screen reads. The sign-in screen
-// replaces the web and Zarido addresses with those of the backend's settings
-// row; these defaults serve until then.
+// Process-wide values that code without a screen reads: the pages of the
+// deployment that nothing changes at run time. What the backend's settings
+// row gives lives in the state container (Deployment).
 struct AppGlobals {
-    QString domainName = QStringLiteral("http://localhost:3000");
-    QString domainNameNoScheme = QStringLiteral("localhost:3000");
-    QString zaridoBaseApiUrl = QStringLiteral("https://api.zarido.com");
-    QString zaridoLoginUrl = QStringLiteral("http://localhost:3000/auth/partner/zarido");
-    // The upload service counts as off until the settings row says otherwise.
-    bool zaridoActive = false;
     // Pages of the account menu (deployment settings).
     QString manualUrl = QStringLiteral("http://localhost:3000/manual");
     QString featureRequestUrl = QStringLiteral("http://localhost:3000/feedback/feature-request");

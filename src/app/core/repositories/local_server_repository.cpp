@@ -35,11 +35,11 @@ std::optional<QString> failureOf(QNetworkReply &reply)
         if (code < 200 || code > 299)
             return QStringLiteral("Bad response: %1").arg(code);
     }
+    if (timedOut(reply))
+        return kConnectionTimeout;
     switch (reply.error()) {
     case QNetworkReply::NoError:
         return status.isValid() ? std::nullopt : std::optional<QString>(kNetworkError);
-    case QNetworkReply::TimeoutError:
-        return kConnectionTimeout;
     default:
         // Refused or closed connections, unknown hosts, cancellation, TLS
         // failures and anything else the transport reports.
@@ -71,12 +71,26 @@ LocalServerRepository::LocalServerRepository(QString baseUrl, std::optional<int>
 QCoro::Task<LocalServerResponse> LocalServerRepository::post(QString path, std::optional<Json> data,
                                                              QueryParameters queryParameters)
 {
-    co_return co_await send("POST", pathWithQuery(path, queryParameters), std::move(data));
+    const QUrl url(m_baseUrl + pathWithQuery(path, queryParameters));
+    co_return co_await send("POST", url, std::move(data));
 }
 
 QCoro::Task<LocalServerResponse> LocalServerRepository::get(QString path)
 {
-    co_return co_await send("GET", std::move(path), std::nullopt);
+    const QUrl url(m_baseUrl + path);
+    co_return co_await send("GET", url, std::nullopt);
+}
+
+QCoro::Task<Json> LocalServerRepository::getJson(QString pathAndQuery)
+{
+    const QUrl url = QUrl::fromEncoded((m_baseUrl + pathAndQuery).toUtf8(), QUrl::StrictMode);
+    if (!url.isValid())
+        throw LocalServerError(QStringLiteral("Invalid address: ") + pathAndQuery);
+    const LocalServerResponse response = co_await send("GET", url, std::nullopt);
+    auto decoded = json::tryParse(response.body);
+    if (!decoded)
+        throw LocalServerError(QStringLiteral("Reply is not JSON"));
+    co_return std::move(*decoded);
 }
 
 QCoro::Task<LocalServerResponse> LocalServerRepository::getSelectedTracks()
@@ -84,17 +98,14 @@ QCoro::Task<LocalServerResponse> LocalServerRepository::getSelectedTracks()
     co_return co_await get(QStringLiteral("/get_selected_tracks"));
 }
 
-QCoro::Task<LocalServerResponse> LocalServerRepository::send(QByteArray method, QString path,
-                                                             std::optional<Json> data)
+QCoro::Task<LocalServerResponse> LocalServerRepository::send(QByteArray method, QUrl url, std::optional<Json> data)
 {
     ReplyPtr reply;
     try {
-        const QUrl url(m_baseUrl + path);
         if (!url.isValid())
             throw LocalServerError(kUnexpectedError);
         QNetworkRequest request(url);
-        if (m_transferTimeoutMs)
-            request.setTransferTimeout(pacedLimitMs(*m_transferTimeoutMs));
+        setTransferLimit(request, m_transferTimeoutMs.value_or(kDefaultLimitMs));
         QByteArray body;
         if (data) {
             request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));

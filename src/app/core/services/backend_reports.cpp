@@ -1,11 +1,13 @@
 #include "core/services/backend_reports.h"
 
 #include "core/config/app_version.h"
+#include "core/logging/log.h"
 #include "core/logging/print_route.h"
+#include "core/services/system_info.h"
 #include "core/utils/errors.h"
 #include "platform/backend_client.h"
-#include "platform/process_runner.h"
 
+#include <QHostInfo>
 #include <QSysInfo>
 #include <QThread>
 
@@ -63,30 +65,35 @@ QCoro::Task<void> sendNamingToSupa(QString oldName, QString newName)
     co_await insertBestEffort(QStringLiteral("naming"), std::move(row));
 }
 
-QCoro::Task<Json> buildUsageRow(QString email)
+QString usagePlatformName(const QString &productType)
 {
-    const QStringList args{QStringLiteral("-m")};
-    const ProcessResult uname = co_await processRunner().run(QStringLiteral("uname"), args);
+    return productType == QStringLiteral("osx") || productType == QStringLiteral("macos") ? QStringLiteral("macos")
+                                                                                          : productType;
+}
+
+Json usageRow(const QString &email, const QString &arch)
+{
     Json system = Json::object();
-    system["platform"] = "macos";
-    system["hostmane"] = QSysInfo::machineHostName();
-    system["os_version"] = QSysInfo::kernelVersion();
+    system["platform"] = usagePlatformName(QSysInfo::productType());
+    system["hostmane"] = QHostInfo::localHostName();
+    system["os_version"] = QSysInfo::prettyProductName();
     system["processors"] = QThread::idealThreadCount();
-    system["arch"] = uname.stdoutText().trimmed();
+    system["arch"] = arch;
     system["app_version"] = appVersion();
     Json row = Json::object();
     row["email"] = email;
     row["system"] = std::move(system);
-    co_return row;
+    return row;
 }
 
 QCoro::Task<void> sendUsageSupa(QString email)
 {
     try {
-        Json row = co_await buildUsageRow(email);
+        const QString arch = co_await machineArchitecture();
+        Json row = usageRow(email, arch);
         co_await backendClient().insert(QStringLiteral("usage"), std::move(row));
     } catch (const std::exception &e) {
-        printText(QStringLiteral("Usage report not sent: ") + errorText(e));
+        logDebug(QStringLiteral("Error sending usage: ") + errorText(e));
     }
 }
 

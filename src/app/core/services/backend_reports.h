@@ -23,10 +23,15 @@ QCoro::Task<void> sendInstrumentClassesToSupa(InstrumentClassList categories);
 // "new_name"} into "naming".
 QCoro::Task<void> sendNamingToSupa(QString oldName, QString newName);
 
-// The usage row of one sign-in: {"email", "system": {"platform": "macos",
-// "hostmane", "os_version", "processors", "arch" (uname -m), "app_version"}}.
-QCoro::Task<Json> buildUsageRow(QString email);
-// Inserts the usage row into "usage".
+// The system's name in the usage row: "macos" on a Mac (Qt's product type
+// "osx" or "macos"), else the product type itself.
+QString usagePlatformName(const QString &productType);
+// The usage row of one sign-in: {"email", "system": {"platform", "hostmane"
+// (the local host name), "os_version" (the system's pretty name),
+// "processors", "arch", "app_version"}}.
+Json usageRow(const QString &email, const QString &arch);
+// Inserts the usage row, with the machine's architecture (uname -m), into
+// "usage". A failure is logged as "Error sending usage: " and the error.
 QCoro::Task<void> sendUsageSupa(QString email);
 
 // Inserts one row; a failure is printed with the table's name.

@@ -1,6 +1,5 @@
 #include "core/services/marketing_events.h"
 
-#include "core/config/app_globals.h"
 #include "core/config/preference_keys.h"
 #include "core/logging/log.h"
 #include "core/utils/errors.h"
@@ -14,16 +13,22 @@
 
 namespace velto {
 
-QCoro::Task<void> sendBrevoEvent(QString accessToken, QString eventName)
+namespace {
+// The event is tried again at the next call when this passes without an answer.
+constexpr int kEventLimitMs = 10000;
+} // namespace
+
+QCoro::Task<void> sendBrevoEvent(QString domainName, QString accessToken, QString eventName)
 {
     try {
         const prefs::IntKey key = prefs::marketingCounter(eventName);
         const qint64 counter = prefs::read(key).value_or(1);
         if (counter > 1)
             co_return;
-        QNetworkRequest request(QUrl(appGlobals().domainName + QStringLiteral("/api/brevo/event")));
+        QNetworkRequest request(QUrl(domainName + QStringLiteral("/api/brevo/event")));
         request.setRawHeader("Content-Type", "application/json");
         request.setRawHeader("Authorization", QByteArrayLiteral("Bearer ") + accessToken.toUtf8());
+        setTransferLimit(request, kEventLimitMs);
         Json body = Json::object();
         body["event_name"] = eventName;
         ReplyPtr reply(networkManager().post(request, json::dumpBytes(body)));

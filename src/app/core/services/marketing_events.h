@@ -6,10 +6,10 @@
 namespace velto {
 
 // Sends a marketing event to the web application once per installation:
-// POST <domainName>/api/brevo/event {"event_name": name} with the access
+// POST <domainName>/api/brevo/event (the deployment's web application) {"event_name": name} with the access
 // token as bearer. The preference named by the event counts the sends plus
 // one; once it is above 1 nothing more is sent. Never throws: a failure is
 // logged ("Error event: ...") and the next call tries again.
-QCoro::Task<void> sendBrevoEvent(QString accessToken, QString eventName);
+QCoro::Task<void> sendBrevoEvent(QString domainName, QString accessToken, QString eventName);
 
 } // namespace velto

@@ -20,6 +20,24 @@ QCoro::Task<bool> hasAutomationPermission()
     co_return !r.hasExecutionError();
 }
 
+QCoro::Task<bool> probePermission(Permission permission)
+{
+    const bool accessibility = permission == Permission::accessibility;
+    try {
+        bool granted = false;
+        if (accessibility)
+            granted = co_await hasAccessibilityPermission();
+        else
+            granted = co_await hasAutomationPermission();
+        co_return granted;
+    } catch (const std::exception &e) {
+        logDebug(QStringLiteral("Could not check the ") +
+                 (accessibility ? QStringLiteral("Accessibility") : QStringLiteral("Automation")) +
+                 QStringLiteral(" permission: ") + errorText(e));
+    }
+    co_return false;
+}
+
 QCoro::Task<void> checkAccessibilityPermissions()
 {
     const bool granted = co_await hasAccessibilityPermission();

@@ -19,6 +19,13 @@ QCoro::Task<bool> hasAccessibilityPermission();
 // False when the probe's error stream holds "execution error". A failure to
 // run osascript is raised.
 QCoro::Task<bool> hasAutomationPermission();
+enum class Permission { accessibility, automation };
+// The probe of the screens that wait for a permission: whether it is
+// granted. A probe that cannot run counts as "not granted" (so that a poll
+// asks again) and is logged as "Could not check the Accessibility
+// permission: " (or Automation) and the reason.
+QCoro::Task<bool> probePermission(Permission permission);
+
 // Opens the Accessibility pane when the permission is missing.
 QCoro::Task<void> checkAccessibilityPermissions();
 // Harmless System Events queries that make macOS ask for the permissions;

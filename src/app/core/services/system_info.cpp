@@ -42,6 +42,13 @@ QCoro::Task<QString> versionOrNotInstalled(QString appName)
 
 } // namespace
 
+QCoro::Task<QString> machineArchitecture()
+{
+    const QStringList args{QStringLiteral("-m")};
+    const ProcessResult r = co_await processRunner().run(QStringLiteral("uname"), args);
+    co_return r.stdoutText().trimmed();
+}
+
 QString applicationsFolder() { return folderValue(); }
 void setApplicationsFolder(const QString &folder) { folderValue() = folder; }
 

@@ -19,6 +19,10 @@ QCoro::Task<QString> getMacSerial();
 // logged): for reports, which never stop on it.
 QCoro::Task<QString> getMacSerialOrEmpty();
 
+// The machine's architecture as `uname -m` prints it ("arm64", "x86_64"),
+// trimmed; the empty text when uname cannot be run.
+QCoro::Task<QString> machineArchitecture();
+
 // The installed Pro Tools version; the empty text when it is not installed
 // or cannot be read.
 QCoro::Task<QString> getSingleSoftwareVersions();

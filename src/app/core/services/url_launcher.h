@@ -9,4 +9,8 @@ namespace velto {
 // followed by the address when the system refuses it.
 void launchUrl(const QString &address);
 
+// Opens the address in the browser without waiting; a refusal reaches the
+// uncaught-error log under `where`.
+void openInBrowser(const QString &address, const QString &where = QStringLiteral("launchUrl"));
+
 } // namespace velto

@@ -21,21 +21,7 @@
 
 namespace velto {
 
-namespace {
-// A probe that cannot run counts as "not granted"; the poll asks again.
-QCoro::Task<bool> probe(QCoro::Task<bool> (*check)(), QString name)
-{
-    try {
-        const bool granted = co_await check();
-        co_return granted;
-    } catch (const std::exception &e) {
-        logDebug(QStringLiteral("Could not check the ") + name + QStringLiteral(" permission: ") + errorText(e));
-    }
-    co_return false;
-}
-} // namespace
-
-CheckPermissions::CheckPermissions(QWidget *parent) : QWidget(parent)
+CheckPermissions::CheckPermissions(AppRoutes &routes, QWidget *parent) : QWidget(parent), m_routes(routes)
 {
     setObjectName(QStringLiteral("CheckPermissions"));
     const AppleHigTheme hig = appTheme();
@@ -109,14 +95,12 @@ void CheckPermissions::rebuild()
 QCoro::Task<void> CheckPermissions::poll()
 {
     QPointer<CheckPermissions> self(this);
-    const QString accessibilityName = QStringLiteral("Accessibility");
-    const QString automationName = QStringLiteral("Automation");
     while (self && !(self->m_accessibility && self->m_automation)) {
-        const bool accessibility = co_await probe(&hasAccessibilityPermission, accessibilityName);
+        const bool accessibility = co_await probePermission(Permission::accessibility);
         if (!self)
             co_return;
         self->m_accessibility = accessibility;
-        const bool automation = co_await probe(&hasAutomationPermission, automationName);
+        const bool automation = co_await probePermission(Permission::automation);
         if (!self)
             co_return;
         self->m_automation = automation;
@@ -130,7 +114,7 @@ void CheckPermissions::continueToLogin()
     if (!(m_accessibility && m_automation))
         return;
     if (Navigator *nav = Navigator::of(this))
-        nav->push(makeLoginRoute(), QStringLiteral("Login"));
+        nav->push(m_routes.login(), QStringLiteral("Login"));
 }
 
 } // namespace velto

@@ -1,8 +1,8 @@
 #include "features/login/check_update.h"
 
 #include "core/utils/task_spawner.h"
-#include "platform/process_runner.h"
-#include "features/shell/module_pages.h"
+#include "core/services/system_info.h"
+#include "core/services/url_launcher.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/velto_icons.h"
 
@@ -64,10 +64,8 @@ QCoro::Task<void> CheckUpdate::download()
 {
     const QString silicon = m_siliconLink;
     const QString intel = m_intelLink;
-    QStringList args;
-    args << QStringLiteral("-m");
-    const ProcessResult r = co_await processRunner().run(QStringLiteral("uname"), args);
-    const QString link = r.stdoutText().trimmed() == QStringLiteral("arm64") ? silicon : intel;
+    const QString arch = co_await machineArchitecture();
+    const QString link = arch == QStringLiteral("arm64") ? silicon : intel;
     openInBrowser(link);
 }
 

@@ -207,18 +207,20 @@ DynamicLoginButton::DynamicLoginButton(const DynamicButtonRecord &record, const 
     setFixedSize(300, 30);
     setCursor(Qt::PointingHandCursor);
     if (!record.iconUrl.isEmpty()) {
-        QPointer<DynamicLoginButton> self(this);
-        QNetworkReply *reply = networkManager().get(QNetworkRequest(QUrl(record.iconUrl)));
-        connect(reply, &QNetworkReply::finished, this, [self, reply] {
-            reply->deleteLater();
-            if (!self || reply->error() != QNetworkReply::NoError)
-                return;
-            QPixmap pm;
-            if (pm.loadFromData(reply->readAll())) {
-                self->m_icon = pm.scaled(18, 18, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-                self->update();
-            }
-        });
+        m_iconReply.reset(networkManager().get(QNetworkRequest(QUrl(record.iconUrl))));
+        connect(m_iconReply.get(), &QNetworkReply::finished, this, &DynamicLoginButton::iconArrived);
+    }
+}
+
+void DynamicLoginButton::iconArrived()
+{
+    const ReplyPtr reply = std::move(m_iconReply);
+    if (!reply || reply->error() != QNetworkReply::NoError)
+        return;
+    QPixmap pm;
+    if (pm.loadFromData(reply->readAll())) {
+        m_icon = pm.scaled(18, 18, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        update();
     }
 }
 

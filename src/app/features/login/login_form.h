@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/json.h"
+#include "platform/network.h"
 
 #include <QAbstractButton>
 #include <QString>
@@ -118,8 +119,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void iconArrived();
+
     DynamicButtonRecord m_record;
     QPixmap m_icon;
+    // The picture's download, ended with the button.
+    ReplyPtr m_iconReply;
 };
 
 // A row with "or" in its middle between two hairlines, 300 wide.

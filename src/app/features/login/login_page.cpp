@@ -1,11 +1,9 @@
 #include "features/login/login_page.h"
 
-#include "core/config/app_globals.h"
 #include "core/services/link_requests.h"
-#include "core/config/app_version.h"
-#include "core/config/preference_keys.h"
 #include "core/logging/log.h"
-#include "core/services/system_info.h"
+#include "core/models/deployment.h"
+#include "core/services/account_service.h"
 #include "core/services/permissions.h"
 #include "core/utils/delay.h"
 #include "core/utils/errors.h"
@@ -20,19 +18,15 @@
 #include "platform/backend_client.h"
 #include "platform/hot_keys.h"
 #include "platform/preference_store.h"
-#include "platform/process_runner.h"
-#include "features/shell/module_pages.h"
+#include "core/services/url_launcher.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/velto_icons.h"
 #include "state/state_container.h"
 #include "state/utility_states.h"
 
-#include <QHostInfo>
 #include <QLineEdit>
 #include <QStackedLayout>
-#include <QSysInfo>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -40,70 +34,6 @@ namespace velto {
 
 namespace {
 const QString kLoginError = QStringLiteral("Incorrect email or password. Please try again!");
-
-QString jsonText(const Json &j, const char *key)
-{
-    const Json *v = json::member(j, key);
-    return v ? json::textOf(*v) : QString();
-}
-
-QString platformName()
-{
-    const QString type = QSysInfo::productType();
-    return type == QStringLiteral("osx") || type == QStringLiteral("macos") ? QStringLiteral("macos") : type;
-}
-
-QCoro::Task<QString> machineArch()
-{
-    QStringList args;
-    args << QStringLiteral("-m");
-    const ProcessResult r = co_await processRunner().run(QStringLiteral("uname"), args);
-    co_return r.stdoutText().trimmed();
-}
-
-QCoro::Task<void> sendUsage(BackendUser user)
-{
-    try {
-        const QString arch = co_await machineArch();
-        const QString table = QStringLiteral("usage");
-        const Json row = usageRow(user.email, arch);
-        co_await backendClient().insert(table, row);
-    } catch (const std::exception &e) {
-        logDebug(QStringLiteral("Error sending usage: ") + errorText(e));
-    }
-}
-
-// The first-run check: a user whose "onboarding_v1" is not yet true gets the
-// tour, and the flag is set at the backend. Failures are logged only.
-QCoro::Task<void> firstRunCheck(StateContainer *state)
-{
-    try {
-        const BackendUser user = co_await backendClient().getUser();
-        const Json &meta = user.userMetadata;
-        const bool done = json::boolOr(meta, "onboarding_v1", false);
-        if (!done) {
-            state->utilityStatesProvider().setOnboarding();
-            Json update = Json::object();
-            update["onboarding_v1"] = true;
-            co_await backendClient().updateUserMetadata(update);
-        }
-    } catch (const std::exception &e) {
-        logDebug(QStringLiteral("Error checking the first run: ") + errorText(e));
-    }
-}
-
-// The user's installed DAWs and software to analytics, then "login".
-QCoro::Task<void> identifyUser(BackendUser user)
-{
-    const Json daws = co_await getDawsVersions();
-    const Json software = co_await getSoftwareVersions();
-    Json properties = Json::object();
-    properties["email"] = user.email.toStdString();
-    properties["daw"] = daws;
-    properties["sofware"] = software;
-    analyticsClient().identify(user.id, properties);
-    analyticsClient().capture(QStringLiteral("login"));
-}
 } // namespace
 
 LoginBody chooseLoginBody(std::optional<bool> accessibility, bool mandatoryUpdate, std::optional<bool> signedIn,
@@ -120,23 +50,12 @@ LoginBody chooseLoginBody(std::optional<bool> accessibility, bool mandatoryUpdat
     return LoginBody::form;
 }
 
-Json usageRow(const QString &email, const QString &arch)
-{
-    Json system = Json::object();
-    system["platform"] = platformName().toStdString();
-    system["hostmane"] = QHostInfo::localHostName().toStdString();
-    system["os_version"] = QSysInfo::prettyProductName().toStdString();
-    system["processors"] = QThread::idealThreadCount();
-    system["arch"] = arch.toStdString();
-    system["app_version"] = appVersion().toStdString();
-    Json row = Json::object();
-    row["email"] = email.toStdString();
-    row["system"] = system;
-    return row;
-}
-
-Login::Login(StateContainer &state, QString token, QWidget *parent)
-    : QWidget(parent), m_state(state), m_token(std::move(token))
+Login::Login(StateContainer &state, AppRoutes &routes, QString token, QWidget *parent)
+    : QWidget(parent),
+      m_state(state),
+      m_routes(routes),
+      m_account(backendClient(), analyticsClient(), preferenceStore()),
+      m_token(std::move(token))
 {
     setObjectName(QStringLiteral("Login"));
     setAutoFillBackground(true);
@@ -175,9 +94,10 @@ Login::Login(StateContainer &state, QString token, QWidget *parent)
     connect(m_password, &LoginTextField::visibilityToggled, this,
             [this] { m_password->setHidden(!m_password->isTextHidden()); });
     connect(m_actions, &LoginActionsSection::rememberChanged, m_actions, &LoginActionsSection::setRemember);
-    connect(m_actions, &LoginActionsSection::forgotPassword, this, [] {
+    connect(m_actions, &LoginActionsSection::forgotPassword, this, [this] {
         expectLink(LinkRequest::browserSignIn);
-        openInBrowser(appGlobals().domainName + QStringLiteral("/signin"), QStringLiteral("forgotPassword"));
+        openInBrowser(m_state.deploymentProvider().value().domainName + QStringLiteral("/signin"),
+                      QStringLiteral("forgotPassword"));
     });
     connect(m_actions, &LoginActionsSection::dynamicButtonPressed, this, [](const DynamicButtonRecord &record) {
         spawnGuarded(openDynamicButtonPage(record), QStringLiteral("dynamicButton"));
@@ -198,7 +118,7 @@ void Login::rebuild()
     switch (body) {
     case LoginBody::permissions:
         if (!m_permissions) {
-            m_permissions = new CheckPermissions(this);
+            m_permissions = new CheckPermissions(m_routes, this);
             m_stack->addWidget(m_permissions);
         }
         page = m_permissions;
@@ -212,7 +132,7 @@ void Login::rebuild()
         break;
     case LoginBody::onboarding:
         if (!m_onboarding) {
-            m_onboarding = new Onboarding(m_state, this);
+            m_onboarding = new Onboarding(m_state, m_routes, this);
             m_stack->addWidget(m_onboarding);
         }
         page = m_onboarding;
@@ -260,13 +180,13 @@ void Login::scheduleHandOver()
 void Login::goToHome()
 {
     if (Navigator *nav = Navigator::of(this))
-        nav->replaceAll(makeShellRoute(), QStringLiteral("AppShell"));
+        nav->replaceAll(m_routes.shell(), QStringLiteral("AppShell"));
 }
 
 void Login::openSignUp()
 {
     if (Navigator *nav = Navigator::of(this))
-        nav->push(new SignUp(m_dynamicComponents), QStringLiteral("SignUp"));
+        nav->push(new SignUp(m_state, m_routes), QStringLiteral("SignUp"));
 }
 
 QCoro::Task<void> Login::initAll()
@@ -291,14 +211,9 @@ QCoro::Task<void> Login::initAll()
 QCoro::Task<void> Login::checkPermissions()
 {
     QPointer<Login> self(this);
-    bool granted = false;
-    try {
-        granted = co_await hasAccessibilityPermission();
-    } catch (const std::exception &e) {
-        // A probe that cannot run counts as "not granted": the permission
-        // screen then polls again.
-        logDebug(QStringLiteral("Could not check the Accessibility permission: ") + errorText(e));
-    }
+    // A probe that cannot run counts as "not granted": the permission screen
+    // then polls again.
+    const bool granted = co_await probePermission(Permission::accessibility);
     logDebug(QStringLiteral("access ") + (granted ? QStringLiteral("true") : QStringLiteral("false")));
     if (!self)
         co_return;
@@ -318,102 +233,45 @@ void Login::addHotkey()
 
 void Login::getSavedEmail()
 {
-    if (const auto email = preferenceStore().getString(prefs::email.name))
+    if (const auto email = m_account.savedEmail())
         m_email->setText(*email);
-}
-
-void Login::setZaridoVariables(bool active, const QString &loginUrl, const QString &apiUrl)
-{
-    logDebug(QStringLiteral("Setting zarido variables: isActive=") + (active ? QStringLiteral("true") : QStringLiteral("false")) +
-             QStringLiteral(", loginUrl=") + loginUrl + QStringLiteral(", apiUrl=") + apiUrl);
-    AppGlobals &g = appGlobals();
-    g.zaridoActive = active;
-    g.zaridoLoginUrl = loginUrl;
-    g.zaridoBaseApiUrl = apiUrl;
 }
 
 QCoro::Task<void> Login::checkVersion()
 {
     QPointer<Login> self(this);
-    BackendQuery utilsQuery(QStringLiteral("utils"));
-    utilsQuery.single();
-    const Json utils = co_await backendClient().select(utilsQuery);
+    // The service is copied: the screen may go while a call is under way.
+    AccountService account = m_account;
+    auto &deployment = m_state.deploymentProvider();
+    const SettingsRow settings = co_await account.readSettingsRow(deployment.value());
     if (!self)
         co_return;
-    AppGlobals &g = appGlobals();
-    try {
-        const Json &variables = utils.at("variables");
-        logDebug(QStringLiteral("variables ") + json::dump(variables));
-        logDebug(QStringLiteral("domain name ") + g.domainName + QStringLiteral(" domain no scheme ") +
-                 g.domainNameNoScheme);
-        g.domainName = QString::fromStdString(variables.at("domain").get<std::string>());
-        g.domainNameNoScheme = QString::fromStdString(variables.at("domain_no_scheme").get<std::string>());
-        const Json &zarido = utils.at("zarido");
-        setZaridoVariables(zarido.at("active").get<bool>(),
-                           QString::fromStdString(zarido.at("loginUrl").get<std::string>()),
-                           QString::fromStdString(zarido.at("apiUrl").get<std::string>()));
-        logDebug(QStringLiteral("domain name ") + g.domainName + QStringLiteral(" domain no scheme ") +
-                 g.domainNameNoScheme);
-    } catch (const std::exception &e) {
-        logDebug(QStringLiteral("Error reading the settings row: ") + QString::fromUtf8(e.what()));
-    }
-    if (!utils.is_object() || !utils.contains("dynamic_components") || !utils["dynamic_components"].is_object())
+    deployment.set(settings.deployment);
+    if (!settings.hasDynamicComponents)
         co_return;
-    m_dynamicComponents = utils["dynamic_components"];
-    m_actions->setDynamicComponents(m_dynamicComponents);
+    m_actions->setDynamicComponents(settings.deployment.dynamicComponents);
 
-    BackendQuery versionQuery(QStringLiteral("product_versions"));
-    versionQuery.order(QStringLiteral("release_date")).limit(1).single();
-    const Json newest = co_await backendClient().select(versionQuery);
-    logDebug(QStringLiteral("versionSupa ") + json::dump(newest));
+    const UpdateOffer update = co_await account.checkForUpdate(settings.row);
     if (!self)
         co_return;
-    const QString remote = jsonText(utils, "version");
-    if (!remote.isEmpty() && isRemoteVersionNewer(appVersion(), remote)) {
-        m_siliconLink = jsonText(utils, "silicon_link");
-        m_intelLink = jsonText(utils, "intel_link");
-        m_mandatoryUpdate = json::boolOr(newest, "mandatory_update", false);
+    if (update.newer) {
+        m_siliconLink = update.siliconLink;
+        m_intelLink = update.intelLink;
+        m_mandatoryUpdate = update.mandatory;
     }
     m_versionChecked = true;
     rebuild();
-}
-
-QCoro::Task<std::optional<BackendUser>> Login::getUserSafe()
-{
-    bool expired = false;
-    try {
-        BackendUser user = co_await backendClient().getUser();
-        co_return user;
-    } catch (const BackendAuthError &e) {
-        expired = QString::fromUtf8(e.what()).contains(QStringLiteral("expired"));
-        if (!expired)
-            co_return std::nullopt;
-    } catch (const std::exception &e) {
-        logDebug(QStringLiteral("\u274C An unexpected error occurred: ") + errorText(e));
-        co_return std::nullopt;
-    }
-    logDebug(QStringLiteral("\u26A0\uFE0F Token expired. Attempting to refresh session..."));
-    try {
-        co_await backendClient().refreshSession();
-        logDebug(QStringLiteral("\u2705 Session refreshed successfully."));
-        BackendUser user = co_await backendClient().getUser();
-        co_return user;
-    } catch (const std::exception &e) {
-        logDebug(QStringLiteral("\u274C Failed to refresh session: ") + errorText(e));
-    }
-    co_return std::nullopt;
 }
 
 QCoro::Task<void> Login::getInitials()
 {
     QPointer<Login> self(this);
     StateContainer *state = &m_state;
+    AccountService account = m_account;
+    const std::function<void()> tourDue = [state] { state->utilityStatesProvider().setOnboarding(); };
     const QString token = m_token;
     try {
-        co_await backendClient().waitUntilRestored();
-        if (!token.isEmpty())
-            co_await backendClient().setSession(token);
-        const std::optional<BackendUser> user = co_await getUserSafe();
+        const std::optional<BackendUser> user = co_await account.restoreSession(token);
         if (!user) {
             if (self) {
                 self->m_signedIn = false;
@@ -421,10 +279,10 @@ QCoro::Task<void> Login::getInitials()
             }
             co_return;
         }
-        co_await firstRunCheck(state);
+        co_await account.firstRunCheck(tourDue);
         if (self)
             self->m_signedIn = true;
-        co_await identifyUser(*user);
+        co_await account.identify(*user);
     } catch (const std::exception &e) {
         // The message names the failure; a sign-in link's token never
         // reaches the log.
@@ -451,7 +309,7 @@ QCoro::Task<void> Login::validateAndLogin()
 {
     if (!validateFields())
         co_return;
-    prefs::write(prefs::email, m_email->text());
+    m_account.rememberEmail(m_email->text());
     co_await login();
 }
 
@@ -459,16 +317,16 @@ QCoro::Task<void> Login::login()
 {
     QPointer<Login> self(this);
     StateContainer *state = &m_state;
+    AccountService account = m_account;
+    const std::function<void()> tourDue = [state] { state->utilityStatesProvider().setOnboarding(); };
     const QString email = m_email->text();
     const QString password = m_password->text();
     try {
-        const BackendSession session = co_await backendClient().signInWithPassword(email, password);
-        const BackendUser user = co_await backendClient().getUser();
-        spawnGuarded(sendUsage(user), QStringLiteral("_sendUsageSupa"));
-        co_await firstRunCheck(state);
+        const BackendSession session = co_await account.signIn(email, password);
+        co_await account.firstRunCheck(tourDue);
         if (self)
             self->m_signedIn = true;
-        co_await identifyUser(session.user);
+        co_await account.identify(session.user);
     } catch (const std::exception &e) {
         logDebug(QStringLiteral("Sign-in failed: ") + errorText(e), LogLevel::error);
         if (self)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/services/account_service.h"
 #include "core/utils/json.h"
 
 #include <QPointer>
@@ -13,6 +14,7 @@ class QStackedLayout;
 namespace velto {
 
 class StateContainer;
+class AppRoutes;
 class LoginEmailField;
 class LoginPasswordField;
 class LoginActionsSection;
@@ -31,12 +33,10 @@ enum class LoginBody { permissions, update, spinner, onboarding, form };
 LoginBody chooseLoginBody(std::optional<bool> accessibility, bool mandatoryUpdate, std::optional<bool> signedIn,
                           bool onboardingDue);
 
-// The usage row written at each sign-in.
-Json usageRow(const QString &email, const QString &arch);
-
 // The first screen: start gates, the account's start-up (Accessibility
 // probe, hot key, saved e-mail, settings and version read), session restore
-// and e-mail sign-in; it hands a signed-in user to the shell.
+// and e-mail sign-in, the account work done by the AccountService; it hands
+// a signed-in user to the shell.
 class Login : public QWidget {
     Q_OBJECT
 public:
@@ -44,7 +44,7 @@ public:
     // hand-over goes ahead without it.
     static constexpr int kVersionWaitMs = 10000;
 
-    explicit Login(StateContainer &state, QString token = {}, QWidget *parent = nullptr);
+    Login(StateContainer &state, AppRoutes &routes, QString token = {}, QWidget *parent = nullptr);
 
     const QString &token() const { return m_token; }
     LoginBody body() const { return m_body; }
@@ -74,14 +74,14 @@ private:
     void getSavedEmail();
     QCoro::Task<void> checkVersion();
     QCoro::Task<void> getInitials();
-    QCoro::Task<std::optional<BackendUser>> getUserSafe();
     QCoro::Task<void> login();
-    void setZaridoVariables(bool active, const QString &loginUrl, const QString &apiUrl);
     void rebuild();
     void scheduleHandOver();
     void openSignUp();
 
     StateContainer &m_state;
+    AppRoutes &m_routes;
+    AccountService m_account;
     QString m_token;
     std::optional<bool> m_accessibility;
     std::optional<bool> m_signedIn;
@@ -92,7 +92,6 @@ private:
     bool m_versionWaitOver = false;
     QString m_siliconLink;
     QString m_intelLink;
-    Json m_dynamicComponents = Json::object();
     QString m_hotKeyId;
     LoginBody m_body = LoginBody::spinner;
 

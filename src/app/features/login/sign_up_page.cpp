@@ -1,9 +1,9 @@
 #include "features/login/sign_up_page.h"
 
-#include "core/config/app_globals.h"
 #include "core/services/link_requests.h"
 #include "core/config/preference_keys.h"
 #include "core/logging/log.h"
+#include "core/models/deployment.h"
 #include "core/services/permissions.h"
 #include "core/utils/delay.h"
 #include "core/utils/task_spawner.h"
@@ -17,6 +17,7 @@
 #include "shared/widgets/hover_widget.h"
 #include "shared/widgets/velto_icons.h"
 #include "shared/widgets/velto_text_button.h"
+#include "state/state_container.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,7 +56,8 @@ QUrl registrationUrl(const QString &domainNoScheme, const QString &firstName, co
                 QUrl::TolerantMode);
 }
 
-SignUp::SignUp(Json dynamicComponents, QWidget *parent) : QWidget(parent), m_dynamic(std::move(dynamicComponents))
+SignUp::SignUp(StateContainer &state, AppRoutes &routes, QWidget *parent)
+    : QWidget(parent), m_state(state), m_dynamic(state.deploymentProvider().value().dynamicComponents), m_routes(routes)
 {
     setObjectName(QStringLiteral("SignUp"));
     setAutoFillBackground(true);
@@ -160,7 +162,7 @@ QCoro::Task<void> SignUp::checkVersion()
 
 QCoro::Task<void> SignUp::checkPermissions()
 {
-    const bool granted = co_await hasAccessibilityPermission();
+    const bool granted = co_await probePermission(Permission::accessibility);
     logDebug(QStringLiteral("access ") + (granted ? QStringLiteral("true") : QStringLiteral("false")));
 }
 
@@ -185,7 +187,7 @@ QCoro::Task<void> SignUp::signUpWithEmail()
     const QString email = m_email->text();
     prefs::write(prefs::email, email);
     logDebug(email);
-    const QUrl url = registrationUrl(appGlobals().domainNameNoScheme, first, last, email);
+    const QUrl url = registrationUrl(m_state.deploymentProvider().value().domainNameNoScheme, first, last, email);
     // The web application signs the new user in through a "signin" link.
     expectLink(LinkRequest::browserSignIn);
     launchUrl(url.toString(QUrl::FullyEncoded));
@@ -193,7 +195,7 @@ QCoro::Task<void> SignUp::signUpWithEmail()
     if (!self)
         co_return;
     if (Navigator *nav = Navigator::of(self))
-        nav->replaceTop(new VerificationScreen, QStringLiteral("VerificatonScreen"));
+        nav->replaceTop(new VerificationScreen(m_routes), QStringLiteral("VerificatonScreen"));
 }
 
 void SignUp::goToLogin()
@@ -204,10 +206,10 @@ void SignUp::goToLogin()
     if (nav->canPop())
         nav->pop();
     else
-        nav->replaceTop(makeLoginRoute(), QStringLiteral("Login"));
+        nav->replaceTop(m_routes.login(), QStringLiteral("Login"));
 }
 
-VerificationScreen::VerificationScreen(QWidget *parent) : QWidget(parent)
+VerificationScreen::VerificationScreen(AppRoutes &routes, QWidget *parent) : QWidget(parent), m_routes(routes)
 {
     setObjectName(QStringLiteral("VerificatonScreen"));
     setAutoFillBackground(true);
@@ -243,7 +245,7 @@ void VerificationScreen::goToLogin()
     if (nav->canPop())
         nav->popUntil(&Navigator::isFirst);
     else
-        nav->replaceTop(makeLoginRoute(), QStringLiteral("Login"));
+        nav->replaceTop(m_routes.login(), QStringLiteral("Login"));
 }
 
 } // namespace velto

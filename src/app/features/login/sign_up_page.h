@@ -10,7 +10,9 @@ class QVBoxLayout;
 
 namespace velto {
 
+class AppRoutes;
 class LoginTextField;
+class StateContainer;
 class VeltoCheckbox;
 
 // The web application's registration page with the names and e-mail filled
@@ -24,7 +26,9 @@ QUrl registrationUrl(const QString &domainNoScheme, const QString &firstName, co
 class SignUp : public QWidget {
     Q_OBJECT
 public:
-    explicit SignUp(Json dynamicComponents, QWidget *parent = nullptr);
+    // The deployment's dynamic components and web address come from the
+    // state container.
+    SignUp(StateContainer &state, AppRoutes &routes, QWidget *parent = nullptr);
 
     LoginTextField *firstName() const { return m_first; }
     LoginTextField *lastName() const { return m_last; }
@@ -41,7 +45,9 @@ private:
     QCoro::Task<void> checkPermissions();
     void showDynamicButton();
 
+    StateContainer &m_state;
     Json m_dynamic;
+    AppRoutes &m_routes;
     QWidget *m_dynamicBox = nullptr;
     LoginTextField *m_first = nullptr;
     LoginTextField *m_last = nullptr;
@@ -55,10 +61,12 @@ class VerificationScreen : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kReturnMs = 30000;
-    explicit VerificationScreen(QWidget *parent = nullptr);
+    explicit VerificationScreen(AppRoutes &routes, QWidget *parent = nullptr);
 
 private:
     void goToLogin();
+
+    AppRoutes &m_routes;
 };
 
 } // namespace velto

@@ -1,18 +1,17 @@
 #include "features/shell/sidebar.h"
 
 #include "core/config/app_globals.h"
+#include "core/models/deployment.h"
 #include "core/config/preference_keys.h"
 #include "core/logging/log.h"
-#include "core/repositories/companion_address.h"
+#include "core/repositories/companion_client.h"
 #include "core/utils/delay.h"
 #include "core/utils/errors.h"
 #include "core/utils/task_spawner.h"
+#include "core/services/url_launcher.h"
 #include "features/shell/app_routes.h"
 #include "features/shell/app_shell.h"
-#include "features/shell/module_navigation.h"
 #include "platform/backend_client.h"
-#include "platform/network.h"
-#include "features/shell/module_pages.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/velto_icons.h"
@@ -23,36 +22,18 @@
 
 #include <QMenu>
 #include <QMouseEvent>
-#include <QNetworkReply>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <qcoro/qcoronetworkreply.h>
 
 namespace velto {
 
 namespace {
-// How long "Log out" waits for the companion app's answer.
-constexpr int kCompanionLogoutMs = 3000;
-
 QString moduleText(AppModule module)
 {
     return module == AppModule::Export ? QStringLiteral("Export") : QStringLiteral("Import");
-}
-
-// The companion app's "/logout"; every failure is dropped.
-QCoro::Task<void> companionLogout()
-{
-    try {
-        QNetworkRequest request(QUrl(companionBaseUrl() + QStringLiteral("/logout")));
-        request.setTransferTimeout(kCompanionLogoutMs);
-        ReplyPtr reply(networkManager().get(request));
-        co_await awaitReply(reply.get());
-    } catch (const std::exception &e) {
-        logDebug(QStringLiteral("Companion logout failed: ") + errorText(e));
-    }
 }
 } // namespace
 
@@ -95,7 +76,8 @@ void SidebarModuleButton::paintEvent(QPaintEvent *)
     p.drawText(QRect(0, 38, width(), 16), Qt::AlignCenter, m_label);
 }
 
-Sidebar::Sidebar(StateContainer &state, QWidget *parent) : QWidget(parent), m_state(state)
+Sidebar::Sidebar(StateContainer &state, AppRoutes &routes, QWidget *parent)
+    : QWidget(parent), m_state(state), m_routes(routes)
 {
     setObjectName(QStringLiteral("Sidebar"));
     auto *outer = new QVBoxLayout(this);
@@ -135,14 +117,14 @@ Sidebar::Sidebar(StateContainer &state, QWidget *parent) : QWidget(parent), m_st
         connect(a, &QAction::triggered, this, std::move(action));
     };
     add(VeltoIcon::account, QStringLiteral("Account"),
-        [] { openInBrowser(appGlobals().domainName + QStringLiteral("/account")); });
+        [this] { openInBrowser(m_state.deploymentProvider().value().domainName + QStringLiteral("/account")); });
     add(VeltoIcon::manual, QStringLiteral("Manual"), [] { openInBrowser(appGlobals().manualUrl); });
     add(VeltoIcon::featureRequest, QStringLiteral("Feature request"),
         [] { openInBrowser(appGlobals().featureRequestUrl); });
     add(VeltoIcon::reportIssue, QStringLiteral("Report issue"), [] { openInBrowser(appGlobals().reportIssueUrl); });
-    add(VeltoIcon::onboarding, QStringLiteral("Onboarding"), [] {
+    add(VeltoIcon::onboarding, QStringLiteral("Onboarding"), [this] {
         if (Navigator *root = rootNavigator())
-            root->push(makeOnboardingRoute(), QStringLiteral("Onboarding"));
+            root->push(m_routes.onboarding(), QStringLiteral("Onboarding"));
     });
     add(VeltoIcon::logout, QStringLiteral("Log out"), [self] {
         if (self)
@@ -227,6 +209,7 @@ QCoro::Task<void> Sidebar::chooseModule(AppModule module)
 QCoro::Task<void> Sidebar::logOut()
 {
     StateContainer *state = &m_state;
+    AppRoutes *routes = &m_routes;
     // The remote sign-out may fail (no connection): the local session goes
     // all the same, so the user is never left signed in here.
     try {
@@ -238,9 +221,9 @@ QCoro::Task<void> Sidebar::logOut()
     state->instrumentNotifierProvider().setUndoJournal(Json::array());
     state->fileProvider().clearFiles();
     switchModule(*state, AppModule::Import);
-    co_await companionLogout();
+    co_await tellCompanionLogout();
     if (Navigator *root = rootNavigator())
-        root->replaceAll(makeLoginRoute(), QStringLiteral("Login"));
+        root->replaceAll(routes->login(), QStringLiteral("Login"));
 }
 
 } // namespace velto

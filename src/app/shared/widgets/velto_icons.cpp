@@ -51,6 +51,24 @@ QString pathOf(VeltoIcon icon)
         return QStringLiteral("M5 12.5l4.5 4.5L19 7");
     case VeltoIcon::download:
         return QStringLiteral("M12 4v11M7.5 10.5L12 15l4.5-4.5M5 20h14");
+    case VeltoIcon::folder:
+        return QStringLiteral("M3 7a2 2 0 0 1 2-2h4l2 2h8a2 2 0 0 1 2 2v8a2 2 0 0 1-2 2H5a2 2 0 0 1-2-2z");
+    case VeltoIcon::plus:
+        return QStringLiteral("M12 5v14M5 12h14");
+    case VeltoIcon::printer:
+        return QStringLiteral("M7 9V4h10v5M7 17H5a2 2 0 0 1-2-2v-4a2 2 0 0 1 2-2h14a2 2 0 0 1 2 2v4a2 2 0 0 1-2 2h-2M7 14h10v6H7z");
+    case VeltoIcon::input:
+        return QStringLiteral("M10 12h10M16 8l4 4-4 4M4 4v16");
+    case VeltoIcon::close:
+        return QStringLiteral("M6 6l12 12M18 6L6 18");
+    case VeltoIcon::trash:
+        return QStringLiteral("M4 7h16M9 7V4h6v3M6 7l1 13h10l1-13M10 11v6M14 11v6");
+    case VeltoIcon::edit:
+        return QStringLiteral("M4 20h4L19 9l-4-4L4 16v4zM13 7l4 4");
+    case VeltoIcon::arrowUp:
+        return QStringLiteral("M6 15l6-6 6 6");
+    case VeltoIcon::search:
+        return QStringLiteral("M10.5 4a6.5 6.5 0 1 0 0.01 0M15.5 15.5L20 20");
     }
     return {};
 }

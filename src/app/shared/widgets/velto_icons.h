@@ -30,6 +30,15 @@ enum class VeltoIcon {
     eyeOff,
     check,
     download,
+    folder,
+    plus,
+    printer,
+    input,
+    close,
+    trash,
+    edit,
+    arrowUp,
+    search,
 };
 
 QPixmap veltoIconPixmap(VeltoIcon icon, int size, const QColor &color);

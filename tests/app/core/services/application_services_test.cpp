@@ -1,4 +1,5 @@
 #include "core/config/app_globals.h"
+#include "core/config/app_version.h"
 #include "core/services/backend_reports.h"
 #include "core/services/marketing_events.h"
 #include "core/services/system_info.h"
@@ -88,10 +89,8 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(web.start(), 0);
-        appGlobals().domainName = web.baseUrl();
         web.respond(QStringLiteral("POST"), QStringLiteral("/api/brevo/event"), test::FakeResponse::json(Json::object()));
     }
-    void TearDown() override { appGlobals() = AppGlobals(); }
 
     test::AppEnvironment env;
     test::HttpFakeServer web;
@@ -109,7 +108,7 @@ TEST_F(MarketingEventTest, SentOncePerInstallationWithTheTokenAsBearer)
         if (c.stored)
             env.prefs.store().setInt(QStringLiteral("import_clicked"), *c.stored);
         web.clearRequests();
-        test::runTask(sendBrevoEvent(QStringLiteral("token-1"), QStringLiteral("import_clicked")));
+        test::runTask(sendBrevoEvent(web.baseUrl(), QStringLiteral("token-1"), QStringLiteral("import_clicked")));
         ASSERT_EQ(web.requests().size(), c.sends ? 1 : 0) << c.stored.value_or(-1);
         if (!c.sends) {
             EXPECT_EQ(env.prefs.store().getInt(QStringLiteral("import_clicked")), c.stored);
@@ -126,11 +125,11 @@ TEST_F(MarketingEventTest, SentOncePerInstallationWithTheTokenAsBearer)
 TEST_F(MarketingEventTest, AFailedSendIsLoggedAndTriedAgainNextTime)
 {
     web.respond(QStringLiteral("POST"), QStringLiteral("/api/brevo/event"), test::FakeResponse::text("down", 500));
-    test::runTask(sendBrevoEvent(QStringLiteral("t"), QStringLiteral("export_clicked")));
+    test::runTask(sendBrevoEvent(web.baseUrl(), QStringLiteral("t"), QStringLiteral("export_clicked")));
     EXPECT_FALSE(env.prefs.store().contains(QStringLiteral("export_clicked")));
     EXPECT_TRUE(env.console.lines().join(u'\n').contains(QStringLiteral("Error event: ")));
     web.respond(QStringLiteral("POST"), QStringLiteral("/api/brevo/event"), test::FakeResponse::json(Json::object()));
-    test::runTask(sendBrevoEvent(QStringLiteral("t"), QStringLiteral("export_clicked")));
+    test::runTask(sendBrevoEvent(web.baseUrl(), QStringLiteral("t"), QStringLiteral("export_clicked")));
     EXPECT_EQ(env.prefs.store().getInt(QStringLiteral("export_clicked")), 2);
     EXPECT_EQ(web.requests().size(), 2);
 }
@@ -212,7 +211,7 @@ TEST_F(BackendReportsTest, ReportsNeverStopTheCallerWhenNobodyIsSignedInOrTheBac
     test::runTask(sendNamingToSupa(QStringLiteral("a"), QStringLiteral("b")));
     test::runTask(sendInstrumentsToSupa({}));
     const QString log = env.console.lines().join(u'\n');
-    EXPECT_TRUE(log.contains(QStringLiteral("Usage report not sent: ")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Error sending usage: ")));
     EXPECT_TRUE(log.contains(QStringLiteral("Backend naming row not sent: ")));
 }
 
@@ -230,9 +229,16 @@ TEST_F(BackendReportsTest, TheUsageRowHasTheSystemKeysInOrder)
         keys.push_back(it.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"platform", "hostmane", "os_version", "processors", "arch",
                                               "app_version"}));
-    EXPECT_EQ(rows[0]["system"]["platform"], "macos");
     EXPECT_EQ(rows[0]["system"]["arch"], "arm64");
+    EXPECT_EQ(rows[0]["system"]["app_version"], appVersion().toStdString());
     EXPECT_TRUE(rows[0]["system"]["processors"].is_number_integer());
+}
+
+TEST(UsageRowTest, APlatformNameForEachProductType)
+{
+    for (const auto &[type, name] : {std::pair{"osx", "macos"}, std::pair{"macos", "macos"},
+                                     std::pair{"debian", "debian"}, std::pair{"windows", "windows"}})
+        EXPECT_EQ(usagePlatformName(QString::fromLatin1(type)), QString::fromLatin1(name)) << type;
 }
 
 } // namespace

@@ -3,14 +3,18 @@
 #include "features/login/login_page.h"
 #include "features/login/sign_up_page.h"
 #include "platform/hot_keys.h"
-#include "core/config/app_globals.h"
+#include "platform/network.h"
+#include "core/models/deployment.h"
 #include "platform/preference_store.h"
 #include "shared/widgets/velto_text_button.h"
 #include "state/utility_states.h"
 
 #include "support/account_fixture.h"
+#include "support/silent_peer.h"
 
 #include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -312,10 +316,12 @@ TEST(LoginScreenTest, TheSettingsRowSetsTheAddressesAndTheDynamicButton)
     f.backend.seed(tables);
     Login *login = f.mountLogin();
     ASSERT_TRUE(waitUntil([&] { return login->actions()->dynamicButton() != nullptr; }));
-    EXPECT_EQ(appGlobals().domainName, QStringLiteral("https://app.example"));
-    EXPECT_EQ(appGlobals().domainNameNoScheme, QStringLiteral("app.example"));
-    EXPECT_TRUE(appGlobals().zaridoActive);
-    EXPECT_EQ(appGlobals().zaridoBaseApiUrl, QStringLiteral("https://z.example/api"));
+    const Deployment &deployment = f.state.deploymentProvider().value();
+    EXPECT_EQ(deployment.domainName, QStringLiteral("https://app.example"));
+    EXPECT_EQ(deployment.domainNameNoScheme, QStringLiteral("app.example"));
+    EXPECT_TRUE(deployment.zaridoActive);
+    EXPECT_EQ(deployment.zaridoBaseApiUrl, QStringLiteral("https://z.example/api"));
+    EXPECT_EQ(deployment.dynamicComponents, tables["tables"]["utils"][0]["dynamic_components"]);
     EXPECT_EQ(login->actions()->dynamicButton()->text(), QStringLiteral("Sign in with Google"));
     EXPECT_FALSE(login->mandatoryUpdate()); // 0.0.1 is not newer
 
@@ -359,11 +365,33 @@ TEST(DynamicButtonTest, RecordAndAddress)
     EXPECT_EQ(dynamicButtonAddress(r, QStringLiteral("/x/MacOS/Velto")), r.url);
 }
 
+// The button owns its picture's download: a button that goes while the
+// picture is still coming leaves no request behind.
+TEST(DynamicButtonTest, APictureStillComingGoesWithItsButton)
+{
+    SilentPeer peer;
+    const auto running = [] {
+        int n = 0;
+        for (QNetworkReply *reply : networkManager().findChildren<QNetworkReply *>())
+            n += reply->isRunning() ? 1 : 0;
+        return n;
+    };
+    DynamicButtonRecord record;
+    record.url = QStringLiteral("https://a.example/x");
+    record.iconUrl = peer.url(QStringLiteral("/icon.png")).toString();
+    auto *button = new DynamicLoginButton(record, QStringLiteral("Sign in with Google"));
+    EXPECT_EQ(running(), 1);
+    delete button;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(running(), 0);
+    EXPECT_TRUE(networkManager().findChildren<QNetworkReply *>().isEmpty());
+}
+
 TEST(SignUpTest, ValidationRegistrationAddressAndTheNotice)
 {
     AccountFixture f;
     f.mountLogin();
-    auto *signUp = new SignUp(Json::object());
+    auto *signUp = new SignUp(f.state, f.screens);
     f.nav.push(signUp, QStringLiteral("SignUp"));
 
     EXPECT_FALSE(signUp->validateFields());
@@ -378,7 +406,9 @@ TEST(SignUpTest, ValidationRegistrationAddressAndTheNotice)
     EXPECT_FALSE(signUp->lastName()->error());
     EXPECT_FALSE(signUp->email()->error());
 
-    appGlobals().domainNameNoScheme = QStringLiteral("app.example");
+    Deployment deployment = f.state.deploymentProvider().value();
+    deployment.domainNameNoScheme = QStringLiteral("app.example");
+    f.state.deploymentProvider().set(deployment);
     signUp->firstName()->setText(QStringLiteral("Jo Ann"));
     runTask(signUp->signUpWithEmail());
     ASSERT_EQ(f.opener->opened.size(), 1);

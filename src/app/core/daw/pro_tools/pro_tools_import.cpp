@@ -10,6 +10,7 @@
 #include "core/utils/errors.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 namespace velto {
 
@@ -54,9 +55,22 @@ QCoro::Task<void> runPaletteScript(QString script)
 
 // Opens the palette, clicks the cell (row, column) or, without one, the
 // "None" button, and closes the palette; a failure is logged under
-// `errorPrefix` and the palette is closed all the same.
-QCoro::Task<void> clickInColorPalette(std::optional<std::pair<int, int>> cell, QString errorPrefix)
+// `errorPrefix` and the palette is closed all the same. With the palette
+// kept open by the caller only the click is made.
+QCoro::Task<void> clickInColorPalette(std::optional<std::pair<int, int>> cell, QString errorPrefix,
+                                      bool paletteKeptOpen)
 {
+    if (paletteKeptOpen) {
+        try {
+            const QString url = localServerBaseUrl();
+            QString script = cell ? scripts::colorPaletteCellScript(cell->first, cell->second, url)
+                                  : scripts::colorPaletteNoneScript(url);
+            co_await runPaletteScript(std::move(script));
+        } catch (const std::exception &e) {
+            logDebug(errorPrefix + errorText(e));
+        }
+        co_return;
+    }
     bool failed = false;
     try {
         co_await openProToolsColorPalette();
@@ -159,17 +173,22 @@ std::optional<TrackModel> findAndRemoveMatchingTrack(TrackList &candidates, cons
     return std::nullopt;
 }
 
-QCoro::Task<void> applyColorToSelectedTracks(QString color)
+QCoro::Task<void> applyColorToSelectedTracks(QString color, bool paletteKeptOpen)
 {
     if (color == QLatin1String("None")) {
-        co_await clickInColorPalette(std::nullopt, QStringLiteral("Error setting color to none: "));
+        co_await clickInColorPalette(std::nullopt, QStringLiteral("Error setting color to none: "), paletteKeptOpen);
         co_return;
     }
     const QStringList parts = color.split(u'_');
     if (parts.size() != 2)
         co_return;
     const std::pair<int, int> cell{paletteNumber(parts[0]), paletteNumber(parts[1])};
-    co_await clickInColorPalette(cell, QStringLiteral("Error applying color: "));
+    co_await clickInColorPalette(cell, QStringLiteral("Error applying color: "), paletteKeptOpen);
+}
+
+bool colorsWithPalette(const QString &color)
+{
+    return color == QLatin1String("None") || color.split(u'_').size() == 2;
 }
 
 namespace {
@@ -208,14 +227,14 @@ QCoro::Task<void> importFiles(PTSLApi &ptsl, const ImportAudioRequest &request)
 
 // The new tracks are the selected ones after an import: coloured, and the
 // audio tracks among them returned as the candidates for the files.
-QCoro::Task<TrackList> colourNewTracks(PTSLApi &ptsl, QString color)
+QCoro::Task<TrackList> colourNewTracks(PTSLApi &ptsl, QString color, bool paletteKeptOpen)
 {
     const TrackList selected = co_await ptsl.getSelectedTracks();
     co_await delay(kSettleMs);
     logDebug(QStringLiteral("DEBUG: Selected tracks after import: ") + trackNames(selected));
 
     logDebug(QStringLiteral("DEBUG: Applying color: ") + color);
-    co_await applyColorToSelectedTracks(color);
+    co_await applyColorToSelectedTracks(color, paletteKeptOpen);
 
     TrackList candidates;
     for (const auto &t : selected)
@@ -230,9 +249,23 @@ struct NamedTrack {
     QString shownName; // the name the track shows now
 };
 
-// Gives the track made for the file the name asked for, or the unique name
-// Pro Tools offers for it; none when no new track stands for the file.
-QCoro::Task<std::optional<NamedTrack>> nameTrackOfFile(PTSLApi &ptsl, TrackList &candidates,
+// The name asked for when no track has it, else the name with the first
+// free number (" 1", " 2", ...).
+QString uniqueTrackName(const QString &desired, const QSet<QString> &taken)
+{
+    if (!taken.contains(desired))
+        return desired;
+    for (int n = 1;; ++n) {
+        const QString candidate = desired + u' ' + QString::number(n);
+        if (!taken.contains(candidate))
+            return candidate;
+    }
+}
+
+// Gives the track made for the file the name asked for, or a name no other
+// track of the session has (`taken`, read once per batch and kept up to
+// date here); none when no new track stands for the file.
+QCoro::Task<std::optional<NamedTrack>> nameTrackOfFile(PTSLApi &ptsl, TrackList &candidates, QSet<QString> &taken,
                                                        const TrackImportData &file, AudioOperation operation)
 {
     const QString base = fileBaseName(file.fileName);
@@ -248,7 +281,7 @@ QCoro::Task<std::optional<NamedTrack>> nameTrackOfFile(PTSLApi &ptsl, TrackList 
 
     QString finalName = desired;
     if (track->name != desired)
-        finalName = co_await ptsl.generateUniqueTrackName(desired);
+        finalName = uniqueTrackName(desired, taken);
     logDebug(QStringLiteral("DEBUG: Generated unique name - desired: ") + desired + QStringLiteral(", final: ") +
              finalName);
 
@@ -259,7 +292,9 @@ QCoro::Task<std::optional<NamedTrack>> nameTrackOfFile(PTSLApi &ptsl, TrackList 
                  QStringLiteral(", newName: ") + finalName);
     } else {
         logDebug(QStringLiteral("DEBUG: Renaming track from ") + track->name + QStringLiteral(" to ") + finalName);
-        co_await ptsl.renameTargetTrack(track->name, finalName);
+        co_await ptsl.renameTrackRegistered(track->name, finalName);
+        taken.remove(track->name);
+        taken.insert(finalName);
         shownName = finalName;
         logDebug(QStringLiteral("DEBUG: Added to renamedTracks - oldName: ") + desired +
                  QStringLiteral(", newName: ") + finalName);
@@ -280,7 +315,8 @@ void logImportFailure(const std::exception &e, const ImportAudioRequest &request
 
 } // namespace
 
-QCoro::Task<ImportAudioOutcome> importAudioAdvancedDetailed(PTSLApi &ptsl, ImportAudioRequest request)
+QCoro::Task<ImportAudioOutcome> importAudioAdvancedDetailed(PTSLApi &ptsl, ImportAudioRequest request,
+                                                            bool paletteKeptOpen)
 {
     co_await ptsl._connect();
     logImportStart(request.trackPaths);
@@ -290,10 +326,12 @@ QCoro::Task<ImportAudioOutcome> importAudioAdvancedDetailed(PTSLApi &ptsl, Impor
     try {
         co_await selectImportDestination(ptsl, request);
         co_await importFiles(ptsl, request);
-        TrackList candidates = co_await colourNewTracks(ptsl, request.color);
+        TrackList candidates = co_await colourNewTracks(ptsl, request.color, paletteKeptOpen);
+        const QStringList names = co_await ptsl.sessionTrackNames();
+        QSet<QString> taken(names.begin(), names.end());
         for (qsizetype i = 0; i < request.trackPaths.size(); ++i) {
             const TrackImportData &file = request.trackPaths[i];
-            const auto named = co_await nameTrackOfFile(ptsl, candidates, file, request.audioOperation);
+            const auto named = co_await nameTrackOfFile(ptsl, candidates, taken, file, request.audioOperation);
             if (!named)
                 continue;
             renamed.append(named->entry);
@@ -313,7 +351,7 @@ QCoro::Task<ImportAudioOutcome> importAudioAdvancedDetailed(PTSLApi &ptsl, Impor
 
 QCoro::Task<ImportAudioResponse> importAudioAdvanced(PTSLApi &ptsl, ImportAudioRequest request)
 {
-    ImportAudioOutcome outcome = co_await importAudioAdvancedDetailed(ptsl, std::move(request));
+    ImportAudioOutcome outcome = co_await importAudioAdvancedDetailed(ptsl, std::move(request), false);
     co_return std::move(outcome.response);
 }
 

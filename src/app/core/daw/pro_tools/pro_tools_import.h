@@ -25,8 +25,12 @@ struct ImportAudioOutcome {
 
 // A failure of the first registration reaches the caller; every later
 // failure becomes a reply with "success" false, the error text and the
-// entries renamed so far.
-QCoro::Task<ImportAudioOutcome> importAudioAdvancedDetailed(PTSLApi &ptsl, ImportAudioRequest request);
+// entries renamed so far. The session's track names are read once, after
+// the import, and the unique names worked out from them. With
+// `paletteKeptOpen` the caller has opened the Color Palette and closes it:
+// the new tracks are only clicked into their colour.
+QCoro::Task<ImportAudioOutcome> importAudioAdvancedDetailed(PTSLApi &ptsl, ImportAudioRequest request,
+                                                            bool paletteKeptOpen = false);
 QCoro::Task<ImportAudioResponse> importAudioAdvanced(PTSLApi &ptsl, ImportAudioRequest request);
 
 // The new track of a file: among `candidates` (the new audio tracks), the
@@ -43,7 +47,9 @@ QString fileBaseName(const QString &fileName);
 
 // Colours the selected tracks: "None" clicks the palette's None button,
 // "row_column" the palette cell; any other text does nothing. Failures are
-// logged and the palette is closed.
-QCoro::Task<void> applyColorToSelectedTracks(QString color);
+// logged and the palette is closed (unless the caller keeps it open).
+QCoro::Task<void> applyColorToSelectedTracks(QString color, bool paletteKeptOpen = false);
+// True for the colour texts applyColorToSelectedTracks acts on.
+bool colorsWithPalette(const QString &color);
 
 } // namespace velto

@@ -163,6 +163,16 @@ QCoro::Task<void> externalStripSilence(PTSLApi &repository)
     }
 }
 
+QCoro::Task<void> closeStripSilence() { co_await runIgnored(scripts::closeStripSilenceScript()); }
+
+QCoro::Task<void> tracksToWindow() { co_await runIgnored(scripts::tracksToWindowScript()); }
+
+QCoro::Task<void> setTrackHeight(int steps) { co_await runIgnored(scripts::trackHeightScript(steps)); }
+
+QCoro::Task<void> newSession() { co_await runIgnored(scripts::newSessionScript()); }
+
+QCoro::Task<void> closeSession() { co_await runIgnored(scripts::closeSessionScript()); }
+
 int getNumberOfRoutesThatContainString(const RouteOutputList &routes, const QString &text)
 {
     int count = 0;

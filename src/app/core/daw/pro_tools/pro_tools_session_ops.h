@@ -38,6 +38,18 @@ QCoro::Task<void> stripSilence(QStringList importTrackNames, PTSLApi &repository
 // window already holds. Fails when the selection cannot be read.
 QCoro::Task<void> externalStripSilence(PTSLApi &repository);
 
+// Closes the Strip Silence window when it is open.
+QCoro::Task<void> closeStripSilence();
+// Fits every track to the Edit window (Option+A, then
+// Control+Option+Command+Down).
+QCoro::Task<void> tracksToWindow();
+// The Edit window's track height: the smallest, then `steps` steps up.
+QCoro::Task<void> setTrackHeight(int steps);
+// Opens Pro Tools' new-session dialog.
+QCoro::Task<void> newSession();
+// Closes the open session, saving it, and opens the new-session dialog.
+QCoro::Task<void> closeSession();
+
 // Among the routes before the first whose display name equals `text`, the
 // number whose display name starts with it; without an exact match, all
 // routes that start with it.

@@ -61,6 +61,10 @@ public:
     // `audioOperation` is "AddAudio", "CopyAudio" or "ConvertAudio"; the reply.
     virtual QCoro::Task<Json> importAudioAsTrack(QStringList audioFiles, QString audioOperation) = 0;
     virtual QCoro::Task<QString> generateUniqueTrackName(QString desiredName) = 0;
+    // The names of every track of the session, hidden and inactive ones too.
+    virtual QCoro::Task<QStringList> sessionTrackNames() = 0;
+    // renameTargetTrack without a registration of its own.
+    virtual QCoro::Task<void> renameTrackRegistered(QString currentName, QString newName) = 0;
 };
 
 } // namespace velto

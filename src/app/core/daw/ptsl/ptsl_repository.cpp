@@ -214,9 +214,28 @@ QCoro::Task<void> PTSLRepository::renameTargetClips(QString clipName, QString ne
     }
 }
 
+QCoro::Task<QStringList> PTSLRepository::sessionTrackNames()
+{
+    const Json reply = co_await m_client->getAllTracks();
+    QStringList names;
+    const auto list = reply.find("track_list");
+    if (list == reply.end() || !list->is_array())
+        co_return names;
+    for (const auto &entry : *list)
+        if (const Json *name = json::member(entry, "name"))
+            if (const auto text = json::asText(*name); text && !text->isEmpty())
+                names << *text;
+    co_return names;
+}
+
 QCoro::Task<void> PTSLRepository::renameTargetTrack(QString currentName, QString newName)
 {
     co_await _connect();
+    co_await renameTrackRegistered(std::move(currentName), std::move(newName));
+}
+
+QCoro::Task<void> PTSLRepository::renameTrackRegistered(QString currentName, QString newName)
+{
     const bool renamed = co_await m_client->renameTargetTrack(currentName, newName);
     // Pro Tools may refuse a rename in its reply without an error: the track
     // keeps its old name, which the caller must not take for the new one.

@@ -82,6 +82,8 @@ public:
     QCoro::Task<void> clearTrackSelection() override;
     QCoro::Task<Json> importAudioAsTrack(QStringList audioFiles, QString audioOperation) override;
     QCoro::Task<QString> generateUniqueTrackName(QString desiredName) override;
+    QCoro::Task<QStringList> sessionTrackNames() override;
+    QCoro::Task<void> renameTrackRegistered(QString currentName, QString newName) override;
 
     // The track mapping: the entries of "track_list", hidden and inactive
     // tracks left out. Fails when the reply has no "track_list" list or an

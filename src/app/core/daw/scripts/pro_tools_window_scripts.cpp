@@ -68,4 +68,18 @@ QString hasProToolsWindowOpenScript(const QString &title)
                       QStringLiteral("\t\t\t\tlog \"False\"\n"));
 }
 
+QString closeScrollToViewScript()
+{
+    return inProToolsProcess(QStringLiteral("\t\ttry\n"
+                                            "\t\t\trepeat with d in (every window whose subrole is \"AXDialog\")\n"
+                                            "\t\t\t\trepeat with v in (value of every UI element of d)\n"
+                                            "\t\t\t\t\tif (v as text) contains \"Scroll To Track:\" then\n"
+                                            "\t\t\t\t\t\tclick button \"Cancel\" of d\n"
+                                            "\t\t\t\t\t\texit repeat\n"
+                                            "\t\t\t\t\tend if\n"
+                                            "\t\t\t\tend repeat\n"
+                                            "\t\t\tend repeat\n"
+                                            "\t\tend try\n"));
+}
+
 } // namespace velto::scripts

@@ -25,4 +25,8 @@ QString closeProToolsWindowsScript(const QString &title);
 // `title` and "True" for that one; nothing without windows.
 QString hasProToolsWindowOpenScript(const QString &title);
 
+// Cancels every Pro Tools dialog one of whose elements reads "Scroll To
+// Track:"; other dialogs stay. Errors are swallowed inside the script.
+QString closeScrollToViewScript();
+
 } // namespace velto::scripts

@@ -10,6 +10,7 @@
 #include "platform/process_runner.h"
 
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace velto {
 
@@ -145,6 +146,41 @@ QCoro::Task<bool> logicProjectIsOpen()
     const ScriptResult r = co_await runLogicScript(logicProjectTitleScript());
     const QString firstLine = r.stderrText.section(u'\n', 0, 0);
     co_return !firstLine.contains(kExecutionError);
+}
+
+QString logicProjectPathScript()
+{
+    return QStringLiteral(
+        "tell application \"System Events\"\n"
+        "\ttell process \"Logic Pro\"\n"
+        "\t\tset projectWindow to first window whose name contains \"- Tracks\"\n"
+        "\t\tlog (value of attribute \"AXDocument\" of projectWindow)\n"
+        "\tend tell\n"
+        "end tell");
+}
+
+QString logicProjectPathFromLog(const QString &logText)
+{
+    QString text = logText.trimmed();
+    text.remove(QStringLiteral("file://"));
+    text = QUrl::fromPercentEncoding(text.toUtf8());
+    if (text.endsWith(u'/'))
+        text.chop(1);
+    return text;
+}
+
+QCoro::Task<std::optional<QString>> readLogicProjectPath()
+{
+    const QStringList args{QStringLiteral("-e"), logicProjectPathScript()};
+    const ProcessResult r = co_await processRunner().run(QStringLiteral("osascript"), args);
+    if (!r.ok()) {
+        logDebug(QStringLiteral("Error retrieving Logic Pro project path: ") +
+                 (r.failedToStart ? r.errorString : r.stderrText()));
+        co_return std::nullopt;
+    }
+    const QString path = logicProjectPathFromLog(r.stderrText());
+    logDebug(QStringLiteral("Logic Pro project path: ") + path);
+    co_return path;
 }
 
 QCoro::Task<void> newLogicSession()

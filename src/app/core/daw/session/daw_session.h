@@ -63,6 +63,15 @@ QCoro::Task<std::optional<QString>> readLogicSessionName();
 // kLogicClosed as the session name.
 QCoro::Task<bool> logicProjectIsOpen();
 
+// Logs the document ("AXDocument") of Logic Pro's "- Tracks" window.
+QString logicProjectPathScript();
+// The path of the open Logic project from the script's log: trimmed, every
+// "file://" taken out, percent-decoded, one trailing "/" dropped.
+QString logicProjectPathFromLog(const QString &logText);
+// Runs the script; none (after a debug line with the error stream) when it
+// failed.
+QCoro::Task<std::optional<QString>> readLogicProjectPath();
+
 // Starts Logic Pro under the first candidate name `open -a` accepts and,
 // without waiting, asks it for a new project. Callers poll
 // logicProjectIsOpen afterwards.

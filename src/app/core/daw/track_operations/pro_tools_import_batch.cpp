@@ -5,6 +5,8 @@
 #include "core/daw/ptsl/ptsl_api.h"
 #include "core/daw/track_operations/color_translation.h"
 #include "core/daw/track_operations/track_groups.h"
+#include "core/daw/windows/daw_window_operations.h"
+#include "core/utils/delay.h"
 #include "core/logging/log.h"
 #include "core/utils/errors.h"
 
@@ -136,6 +138,8 @@ struct BatchRun {
     // Destination -> the last track created for it in this run.
     QHash<QString, QString> lastTrackOf;
     ImportBatchResult result;
+    // The Color Palette stays open for the whole run.
+    bool paletteOpen = false;
 };
 
 // Opens the routing folders when tracks go into them, and reads which input
@@ -198,7 +202,8 @@ QCoro::Task<void> importTypeGroup(BatchRun &run, PTSLApi &ptsl, QString destinat
             if (chain)
                 route = b == 0 ? startTrack : run.lastTrackOf.value(destination, startTrack);
             ImportAudioRequest request = batchRequest(run, entries, batches[b], route, colorCode);
-            const ImportAudioOutcome outcome = co_await importAudioAdvancedDetailed(ptsl, std::move(request));
+            const ImportAudioOutcome outcome =
+                co_await importAudioAdvancedDetailed(ptsl, std::move(request), run.paletteOpen);
             for (qsizetype r = 0; r < outcome.response.renamed.size(); ++r)
                 newNames.append(TrackRename{keys[batches[b][outcome.requestIndices[r]]],
                                             outcome.response.renamed[r].newName});
@@ -241,12 +246,33 @@ QCoro::Task<ImportBatchResult> addTrackInBatch(QStringList categoryNames, Import
 {
     BatchRun run{std::move(settings), std::move(tracks), std::move(categories), {}, {}, {}};
     run.folders = co_await prepareRoutingFolders(ptsl, run.settings.moveIntoFolders);
+    // One opening of the Color Palette for every batch of the run, when any
+    // track is coloured through it.
+    for (const Instrument &t : run.tracks)
+        run.paletteOpen = run.paletteOpen || colorsWithPalette(proToolsColorCode(t.color, run.settings.colorCodeSetting));
+    if (run.paletteOpen) {
+        try {
+            co_await openProToolsColorPalette();
+            co_await delay(100);
+        } catch (const std::exception &e) {
+            logDebug(QStringLiteral("Error opening the color palette: ") + errorText(e));
+            run.paletteOpen = false;
+        }
+    }
     for (const QString &category : categoryNames) {
         if (stop.stop_requested())
             break;
         co_await importCategory(run, ptsl, category);
     }
-    co_return std::move(run.result);
+    if (run.paletteOpen) {
+        try {
+            co_await closeProToolsColorPalette();
+        } catch (const std::exception &e) {
+            logDebug(QStringLiteral("Error closing the color palette: ") + errorText(e));
+        }
+    }
+    ImportBatchResult result = std::move(run.result);
+    co_return result;
 }
 
 } // namespace velto

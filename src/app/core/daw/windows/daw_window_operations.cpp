@@ -99,6 +99,12 @@ QCoro::Task<bool> hasProToolsWindowOpen(QString title)
     co_return r.stderrText.contains(QStringLiteral("True"));
 }
 
+QCoro::Task<void> closeScrollToView()
+{
+    const ScriptResult unused = co_await runScript(scripts::closeScrollToViewScript());
+    Q_UNUSED(unused);
+}
+
 QCoro::Task<void> closeMixerLogic()
 {
     co_await runLogicLogged(kActivateLogic + QStringLiteral("tell application \"System Events\"\n"

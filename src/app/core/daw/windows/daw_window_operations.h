@@ -20,6 +20,9 @@ QCoro::Task<void> closeProToolsColorPalette();
 QCoro::Task<void> closeProToolsWindow(QString title);
 // True when a Pro Tools window's title contains `title`.
 QCoro::Task<bool> hasProToolsWindowOpen(QString title);
+// Cancels an open "Scroll To Track" dialog; other dialogs stay. The
+// script's answer is not read.
+QCoro::Task<void> closeScrollToView();
 
 // Logic Pro, through the Logic script runner (no time limit).
 QCoro::Task<void> closeMixerLogic();

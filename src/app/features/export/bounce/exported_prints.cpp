@@ -37,8 +37,8 @@ bool insideShell(const QWidget *widget)
 }
 } // namespace
 
-ExportedPrints::ExportedPrints(StateContainer &state, ExportViewModel &viewModel, BounceServices services,
-                               QWidget *parent)
+ExportedPrints::ExportedPrints(StateContainer &state, ModuleNavigation &navigation, AppRoutes &routes,
+                               ExportViewModel &viewModel, BounceServices services, QWidget *parent)
     : QWidget(parent), m_state(state),
       m_run(std::make_shared<BounceRun>(state, viewModel, std::move(services)))
 {
@@ -46,11 +46,11 @@ ExportedPrints::ExportedPrints(StateContainer &state, ExportViewModel &viewModel
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(new Sidebar(state, this));
+    row->addWidget(new Sidebar(state, routes, this));
 
     auto *right = new QVBoxLayout;
     right->setContentsMargins(0, 0, 0, 0);
-    right->addWidget(new VeltoAppBar(state, {true, true, true}, this));
+    right->addWidget(new VeltoAppBar(navigation, {true, true, true}, this));
 
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("cardsScroll"));
@@ -275,11 +275,11 @@ void ExportedPrints::toggleExpand(int index)
     scheduleRebuild();
 }
 
-ExportedPrints *pushExportedPrints(Navigator &navigator, StateContainer &state, ExportViewModel &viewModel,
-                                   BounceServices services)
+ExportedPrints *pushExportedPrints(Navigator &navigator, StateContainer &state, ModuleNavigation &navigation,
+                                   AppRoutes &routes, ExportViewModel &viewModel, BounceServices services)
 {
     state.utilityStatesProvider().setBusy(true);
-    auto *page = new ExportedPrints(state, viewModel, std::move(services));
+    auto *page = new ExportedPrints(state, navigation, routes, viewModel, std::move(services));
     navigator.push(page, QStringLiteral("ExportedPrints"));
     return page;
 }

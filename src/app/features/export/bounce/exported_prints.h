@@ -17,6 +17,8 @@ class QHBoxLayout;
 
 namespace velto {
 
+class AppRoutes;
+class ModuleNavigation;
 class Navigator;
 class VeltoTextButton;
 
@@ -24,8 +26,8 @@ class ExportedPrints : public QWidget {
     Q_OBJECT
 public:
     // The run starts at once; nobody awaits it.
-    ExportedPrints(StateContainer &state, ExportViewModel &viewModel, BounceServices services,
-                   QWidget *parent = nullptr);
+    ExportedPrints(StateContainer &state, ModuleNavigation &navigation, AppRoutes &routes, ExportViewModel &viewModel,
+                   BounceServices services, QWidget *parent = nullptr);
     ~ExportedPrints() override;
 
     const BounceRun &run() const { return *m_run; }
@@ -72,7 +74,7 @@ private:
 // Sets busy and pushes the bounce page on the navigator. The page clears
 // busy once its run has ended (or at once when it is closed with nothing
 // running); the caller does not.
-ExportedPrints *pushExportedPrints(Navigator &navigator, StateContainer &state, ExportViewModel &viewModel,
-                                   BounceServices services);
+ExportedPrints *pushExportedPrints(Navigator &navigator, StateContainer &state, ModuleNavigation &navigation,
+                                   AppRoutes &routes, ExportViewModel &viewModel, BounceServices services);
 
 } // namespace velto

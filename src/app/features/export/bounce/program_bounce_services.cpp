@@ -11,10 +11,13 @@
 #include "features/export/bounce/exported_prints.h"
 #include "features/export/screen/export_view_model.h"
 #include "features/export/zarido/zarido_client.h"
+#include "features/shell/module_navigation.h"
 #include "features/export/zarido/zarido_token.h"
 #include "platform/backend_client.h"
 #include "platform/process_runner.h"
+#include "core/models/deployment.h"
 #include "state/outputs_state.h"
+#include "state/state_value.h"
 #include "state/state_container.h"
 #include "state/utility_states.h"
 
@@ -35,9 +38,9 @@ QCoro::Task<void> openFolderLater(QString folder)
 }
 
 // The client lives in this frame for as long as its upload runs.
-QCoro::Task<void> uploadOne(QString projectId, QString token, QString path, StopToken stop)
+QCoro::Task<void> uploadOne(QString baseUrl, QString projectId, QString token, QString path, StopToken stop)
 {
-    const ZaridoClient client;
+    const ZaridoClient client(baseUrl);
     co_await client.uploadFileToProject(std::move(projectId), std::move(token), std::move(path), stop);
 }
 } // namespace
@@ -54,8 +57,9 @@ BounceServices programBounceServices(StateContainer &state, std::function<void()
         return getOutputsExport(nullptr, s->utilityStatesProvider(), s->routeOutputProvider());
     };
     services.uploadToken = [] { return readZaridoToken(); };
-    services.upload = [](QString projectId, QString token, QString path, StopToken stop) {
-        return uploadOne(std::move(projectId), std::move(token), std::move(path), stop);
+    services.upload = [s](QString projectId, QString token, QString path, StopToken stop) {
+        return uploadOne(s->deploymentProvider().value().zaridoBaseApiUrl, std::move(projectId), std::move(token),
+                         std::move(path), stop);
     };
     services.macSerial = [] { return getMacSerialOrEmpty(); };
     services.marketingEvent = [](QString eventName) {
@@ -78,10 +82,20 @@ BounceServices programBounceServices(StateContainer &state, std::function<void()
     return services;
 }
 
-ExportedPrints *openBouncePage(Navigator &navigator, StateContainer &state, std::function<void()> startNew)
+ExportedPrints *openBouncePage(Navigator &navigator, StateContainer &state, ModuleNavigation &navigation,
+                               AppRoutes &routes)
 {
-    return pushExportedPrints(navigator, state, exportViewModelProvider(state),
-                              programBounceServices(state, std::move(startNew)));
+    ModuleNavigation *nav = &navigation;
+    return pushExportedPrints(navigator, state, navigation, routes, exportViewModelProvider(state),
+                              programBounceServices(state, [nav] { nav->openExportSession({}); }));
+}
+
+ExportedPrints *makeBouncePage(StateContainer &state, ModuleNavigation &navigation, AppRoutes &routes)
+{
+    state.utilityStatesProvider().setBusy(true);
+    ModuleNavigation *nav = &navigation;
+    return new ExportedPrints(state, navigation, routes, exportViewModelProvider(state),
+                              programBounceServices(state, [nav] { nav->openExportSession({}); }));
 }
 
 } // namespace velto

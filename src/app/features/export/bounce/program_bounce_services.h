@@ -9,12 +9,17 @@ namespace velto {
 // `startNew` opens a fresh export screen.
 BounceServices programBounceServices(StateContainer &state, std::function<void()> startNew);
 
+class AppRoutes;
 class ExportedPrints;
+class ModuleNavigation;
 class Navigator;
 
 // What every opener of the bounce page calls once the session is queued:
 // sets busy and pushes the page with the program's services and the
 // container's view model. The page clears busy itself when its run ends.
-ExportedPrints *openBouncePage(Navigator &navigator, StateContainer &state, std::function<void()> startNew);
+ExportedPrints *openBouncePage(Navigator &navigator, StateContainer &state, ModuleNavigation &navigation,
+                               AppRoutes &routes);
+// The page itself, for openers that push it themselves (busy is set).
+ExportedPrints *makeBouncePage(StateContainer &state, ModuleNavigation &navigation, AppRoutes &routes);
 
 } // namespace velto

@@ -62,15 +62,15 @@ QCoro::Task<void> readLogicExport(StateContainer *state, std::function<QCoro::Ta
 }
 } // namespace
 
-ExportMain::ExportMain(StateContainer &state, ExportScreenServices services, HotKeyManager &hotKeys,
-                       ExportSessionArgs args, QWidget *parent)
+ExportMain::ExportMain(StateContainer &state, ModuleNavigation &navigation, ExportScreenServices services,
+                       HotKeyManager &hotKeys, ExportSessionArgs args, QWidget *parent)
     : QWidget(parent), m_state(state), m_services(std::move(services)), m_args(std::move(args))
 {
     setObjectName(QStringLiteral("ExportMain"));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_appBar = new VeltoAppBar(state, {false, true, true}, this);
+    m_appBar = new VeltoAppBar(navigation, {false, true, true}, this);
     column->addWidget(m_appBar);
     if (m_services.queueHeader) {
         if (QWidget *header = m_services.queueHeader(this))

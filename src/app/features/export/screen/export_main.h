@@ -20,6 +20,7 @@ namespace velto {
 class CommandFooter;
 class ExportMainView;
 class HotKeyManager;
+class ModuleNavigation;
 class ShortcutHotKeys;
 class StateContainer;
 class VeltoAppBar;
@@ -27,8 +28,8 @@ class VeltoAppBar;
 class ExportMain : public QWidget {
     Q_OBJECT
 public:
-    ExportMain(StateContainer &state, ExportScreenServices services, HotKeyManager &hotKeys,
-               ExportSessionArgs args = {}, QWidget *parent = nullptr);
+    ExportMain(StateContainer &state, ModuleNavigation &navigation, ExportScreenServices services,
+               HotKeyManager &hotKeys, ExportSessionArgs args = {}, QWidget *parent = nullptr);
     ~ExportMain() override;
 
     bool isReady() const { return m_ready; }

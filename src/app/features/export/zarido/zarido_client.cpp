@@ -1,6 +1,5 @@
 #include "features/export/zarido/zarido_client.h"
 
-#include "core/config/app_globals.h"
 #include "core/logging/log.h"
 #include "core/utils/errors.h"
 #include "platform/network.h"
@@ -26,6 +25,11 @@ struct Answer {
     QByteArray body;
 };
 
+// The service's own calls; the file upload may stall longer (a slow link
+// under a large file) before it counts as lost.
+constexpr int kCallLimitMs = 30000;
+constexpr int kUploadLimitMs = 120000;
+
 QByteArray bearer(const QString &token) { return QByteArrayLiteral("Bearer ") + token.toUtf8(); }
 
 // Waits for the reply. A reply without any HTTP status is a failure of the
@@ -35,6 +39,8 @@ QCoro::Task<Answer> finish(ReplyPtr reply, QString what)
     co_await awaitReply(reply.get());
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
+        if (timedOut(*reply))
+            throw VeltoError(what + QStringLiteral(" timed out"));
         throw VeltoError(what + QStringLiteral(" failed: ") +
                          QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply->error())));
     }
@@ -64,7 +70,7 @@ QString requiredText(const Json &object, const char *key)
 
 ZaridoClient::ZaridoClient(QString baseUrl) : m_baseUrl(std::move(baseUrl)) {}
 
-QString ZaridoClient::baseUrl() const { return m_baseUrl.isEmpty() ? appGlobals().zaridoBaseApiUrl : m_baseUrl; }
+QString ZaridoClient::baseUrl() const { return m_baseUrl; }
 
 QString ZaridoClient::lookupMimeType(const QString &fileName)
 {
@@ -84,6 +90,7 @@ QCoro::Task<Json> ZaridoClient::listProjects(QString token) const
     QNetworkRequest request(QUrl(baseUrl() + QStringLiteral("/api/v0/projects")));
     request.setRawHeader("Authorization", bearer(token));
     request.setRawHeader("Accept", "application/json");
+    setTransferLimit(request, kCallLimitMs);
     const Answer answer = co_await finish(ReplyPtr(networkManager().get(request)), QStringLiteral("Project list"));
     if (answer.status != 200)
         throw VeltoError(QStringLiteral("HTTP ") + QString::number(answer.status) + QStringLiteral(": ") +
@@ -99,6 +106,7 @@ QCoro::Task<void> ZaridoClient::createProject(QString name, QString token) const
     QNetworkRequest request(QUrl(baseUrl() + QStringLiteral("/api/v0/projects")));
     request.setRawHeader("Authorization", bearer(token));
     request.setRawHeader("Content-Type", "application/json");
+    setTransferLimit(request, kCallLimitMs);
     const QByteArray body = json::dumpBytes(Json{{"name", name}});
     const Answer answer =
         co_await finish(ReplyPtr(networkManager().post(request, body)), QStringLiteral("Project creation"));
@@ -128,7 +136,7 @@ QCoro::Task<void> ZaridoClient::uploadFileToProject(QString projectId, QString t
                              QString::fromLatin1(QUrl::toPercentEncoding(projectId)) + QStringLiteral("/files")));
     ask.setRawHeader("Authorization", bearer(token));
     ask.setRawHeader("Content-Type", "application/json");
-    ask.setTransferTimeout(kUploadStallMs);
+    setTransferLimit(ask, kCallLimitMs);
     const QByteArray askBody = json::dumpBytes(Json{{"name", name}, {"mimeType", type}, {"size", size}});
     ReplyPtr askReply(networkManager().post(ask, askBody));
     const Answer ticketAnswer = co_await finishUnlessStopped(std::move(askReply), QStringLiteral("Upload request"), stop);
@@ -157,7 +165,7 @@ QCoro::Task<void> ZaridoClient::uploadFileToProject(QString projectId, QString t
     put.setRawHeader("x-goog-meta-boxpath", boxpath.toUtf8());
     put.setRawHeader("Content-Type", contentType.toUtf8());
     put.setHeader(QNetworkRequest::ContentLengthHeader, size);
-    put.setTransferTimeout(kUploadStallMs);
+    setTransferLimit(put, kUploadLimitMs);
     // The file is read as it is sent, never held in memory as a whole.
     ReplyPtr reply(networkManager().put(put, file.get()));
     file.release()->setParent(reply.get());

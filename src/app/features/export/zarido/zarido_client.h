@@ -21,9 +21,8 @@ public:
 
 class ZaridoClient {
 public:
-    // The API base address; by default the process-wide one
-    // (appGlobals().zaridoBaseApiUrl at the time of each call).
-    explicit ZaridoClient(QString baseUrl = {});
+    // The API base address: the deployment's zaridoBaseApiUrl.
+    explicit ZaridoClient(QString baseUrl);
 
     // GET /api/v0/projects. Status 200: the decoded list. Anything else
     // throws "HTTP <status>: <body>".
@@ -35,14 +34,11 @@ public:
     // (streamed from disk) to the ticket's address with its metadata
     // headers. Fails when the file did not arrive: a refused request or
     // transfer (logged with its status as well), a missing file, a network
-    // failure, a ticket of the wrong shape, a transfer that stalls for
-    // kUploadStallMs, or a stop (the transfer is aborted). No failure text
-    // holds the token or the signed address.
+    // failure, a ticket of the wrong shape, a transfer over its limit, or a
+    // stop (the transfer is aborted). No failure text holds the token or
+    // the signed address.
     QCoro::Task<void> uploadFileToProject(QString projectId, QString token, QString filePath,
                                           StopToken stop = {}) const;
-
-    // A request or transfer that moves no byte for this long is abandoned.
-    static constexpr int kUploadStallMs = 60000;
 
     // The announced type of a file, by the end of its name (case-sensitive).
     static QString lookupMimeType(const QString &fileName);

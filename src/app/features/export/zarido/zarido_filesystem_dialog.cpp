@@ -1,6 +1,6 @@
 #include "features/export/zarido/zarido_filesystem_dialog.h"
 
-#include "core/config/app_globals.h"
+#include "core/models/deployment.h"
 #include "core/services/link_requests.h"
 #include "core/logging/log.h"
 #include "core/models/export_data_model.h"
@@ -315,10 +315,10 @@ void ZaridoFilesystemDialog::buildLogin()
     column->addStretch();
     auto *login = new VeltoTextButton(QStringLiteral("Login"), VeltoTextButtonVariant::primary, Sizes::md, m_body);
     m_buttons << login;
-    connect(login, &QAbstractButton::clicked, this, [] {
+    connect(login, &QAbstractButton::clicked, this, [this] {
         // The token comes back by link; only then is it taken.
         expectLink(LinkRequest::zaridoLogin);
-        launchUrl(appGlobals().zaridoLoginUrl);
+        launchUrl(m_state.deploymentProvider().value().zaridoLoginUrl);
         zaridoProjectsProvider().invalidate();
     });
     auto *row = new QHBoxLayout;
@@ -437,8 +437,9 @@ QCoro::Task<void> ZaridoFilesystemDialog::reload()
     showList();
     Json projects = Json::array();
     bool failed = false;
+    const QString service = m_state.deploymentProvider().value().zaridoBaseApiUrl;
     try {
-        projects = co_await zaridoProjectsProvider().projects(m_token);
+        projects = co_await zaridoProjectsProvider().projects(service, m_token);
     } catch (const std::exception &e) {
         failed = true;
         logDebug(QStringLiteral("Zarido projects could not be read: ") + errorText(e));
@@ -545,8 +546,9 @@ QCoro::Task<void> ZaridoFilesystemDialog::addNew()
     m_creating = true;
     showList();
     bool failed = false;
+    const ZaridoClient client(m_state.deploymentProvider().value().zaridoBaseApiUrl);
     try {
-        co_await ZaridoClient().createProject(*name, m_token);
+        co_await client.createProject(*name, m_token);
     } catch (const std::exception &e) {
         failed = true;
         logDebug(QStringLiteral("Zarido project not created: ") + errorText(e));

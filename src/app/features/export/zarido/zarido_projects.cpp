@@ -8,7 +8,7 @@
 
 namespace velto {
 
-QCoro::Task<Json> ZaridoProjects::projects(QString token)
+QCoro::Task<Json> ZaridoProjects::projects(QString baseUrl, QString token)
 {
     if (auto it = m_kept.constFind(token); it != m_kept.cend()) {
         if (it->failed)
@@ -19,7 +19,8 @@ QCoro::Task<Json> ZaridoProjects::projects(QString token)
     const quint64 generation = m_generation;
     Entry entry;
     try {
-        entry.list = co_await ZaridoClient().listProjects(token);
+        const ZaridoClient client(baseUrl);
+        entry.list = co_await client.listProjects(token);
     } catch (const std::exception &e) {
         entry.failed = true;
         entry.error = errorText(e);

@@ -18,9 +18,10 @@ class ZaridoProjects : public QObject {
 public:
     explicit ZaridoProjects(QObject *parent = nullptr) : QObject(parent) {}
 
-    // The project list of the token: the kept one, else a new fetch. A
-    // failed fetch throws, and is kept as well until invalidated.
-    QCoro::Task<Json> projects(QString token);
+    // The project list of the token: the kept one, else a new fetch from
+    // the service at `baseUrl`. A failed fetch throws, and is kept as well
+    // until invalidated.
+    QCoro::Task<Json> projects(QString baseUrl, QString token);
     // Drops every kept list; the next request fetches again.
     void invalidate();
 

@@ -15,10 +15,9 @@ namespace velto {
 // - _ . ! ~ * ' ( ) written as %XX.
 QString encodeUriComponent(const QString &text);
 
-// GET of the local server's base address plus `pathAndQuery` (already
-// encoded). The reply body decoded as JSON; a failed connection, a status
-// outside 200 to 299 or a body that is not JSON throws LocalServerError.
-// `inactivityMs` (scaled by the delay pace) gives up on a silent server.
+// LocalServerRepository::getJson with a client of its own on the local
+// server's base address. `inactivityMs` (scaled by the delay pace) gives up
+// on a silent server; without it the network's default limit holds.
 QCoro::Task<Json> localServerGetJson(QString pathAndQuery, std::optional<int> inactivityMs = std::nullopt);
 
 } // namespace velto

@@ -56,11 +56,11 @@ ImportedTrackSquare::ImportedTrackSquare(TrackListController &controller, quint6
 
     connect(m_play, &QToolButton::clicked, this, [this] {
         const int row = m_controller.rowOf(m_key);
-        spawnGuarded(m_controller.togglePlay(row), QStringLiteral("play"));
+        spawnGuarded(m_controller.preview().togglePlay(row), QStringLiteral("play"));
     });
     connect(m_expand, &QToolButton::clicked, this, [this] {
         const int row = m_controller.rowOf(m_key);
-        spawnGuarded(m_controller.toggleExpand(row), QStringLiteral("expand"));
+        spawnGuarded(m_controller.preview().toggleExpand(row), QStringLiteral("expand"));
     });
 }
 
@@ -95,11 +95,11 @@ void ImportedTrackSquare::refresh(const Instrument &track, const FactsContext &c
         QPointer<TrackListController> controller(&m_controller);
         auto onFinished = [controller, key] {
             if (controller)
-                controller->playbackFinished(key);
+                controller->preview().playbackFinished(key);
         };
         auto onSeek = [controller, key](double ms) {
             if (controller)
-                controller->playbackSeeked(key, ms);
+                controller->preview().playbackSeeked(key, ms);
         };
         if (!m_scrubber) {
             WaveformScrubber::Options options{track.samples, duration, track.isplaying, start,

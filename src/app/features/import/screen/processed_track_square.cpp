@@ -114,16 +114,16 @@ ProcessedTrackSquare::ProcessedTrackSquare(TrackListController &controller, quin
             [this] { emit moreRequested(m_more->mapToGlobal(m_more->rect().center())); });
 
     m_field->onSubmit = [this](const QString &text) {
-        spawnGuarded(m_controller.submitName(m_controller.rowOf(m_key), text), QStringLiteral("name commit"));
+        spawnGuarded(m_controller.names().submitName(m_controller.rowOf(m_key), text), QStringLiteral("name commit"));
     };
     m_field->onTab = [this](bool backwards) {
         const int row = m_controller.rowOf(m_key);
-        m_controller.setNameText(row, m_field->text());
-        m_controller.commitAndMove(row, backwards ? row - 1 : row + 1);
+        m_controller.names().setNameText(row, m_field->text());
+        m_controller.names().commitAndMove(row, backwards ? row - 1 : row + 1);
     };
-    m_field->onCancel = [this] { m_controller.cancelEditing(m_controller.rowOf(m_key)); };
+    m_field->onCancel = [this] { m_controller.names().cancelEditing(m_controller.rowOf(m_key)); };
     connect(m_field, &QLineEdit::textEdited, this,
-            [this](const QString &text) { m_controller.setNameText(m_controller.rowOf(m_key), text); });
+            [this](const QString &text) { m_controller.names().setNameText(m_controller.rowOf(m_key), text); });
 }
 
 bool ProcessedTrackSquare::eventFilter(QObject *watched, QEvent *event)

@@ -30,7 +30,7 @@ TrackRow::TrackRow(TrackListController &controller, quint64 key, QWidget *parent
     m_longPress.setInterval(500);
     connect(&m_longPress, &QTimer::timeout, this, [this] {
         m_longPressed = true;
-        m_controller.longPressRow(m_controller.rowOf(m_key));
+        m_controller.selection().longPressRow(m_controller.rowOf(m_key));
     });
     connect(m_processed, &ProcessedTrackSquare::moreRequested, this,
             [this](QPoint global) { emit menuRequested(m_key, global, true); });
@@ -57,7 +57,7 @@ void TrackRow::mouseReleaseEvent(QMouseEvent *event)
         return;
     m_longPress.stop();
     if (!m_longPressed)
-        m_controller.clickRow(m_controller.rowOf(m_key), m_pressModifiers);
+        m_controller.selection().clickRow(m_controller.rowOf(m_key), m_pressModifiers);
     m_longPressed = false;
     event->accept();
 }

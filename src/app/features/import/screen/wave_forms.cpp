@@ -4,7 +4,9 @@
 #include "core/logging/log.h"
 #include "core/utils/task_spawner.h"
 #include "features/import/screen/batch_rename_dialog.h"
-#include "features/import/screen/busy_spinner.h"
+#include "features/import/screen/import_bottom_bar.h"
+#include "features/import/screen/import_hand_over.h"
+#include "features/import/screen/import_more_box.h"
 #include "features/import/home_services.h"
 #include "features/import/screen/imported_track_square.h"
 #include "features/import/screen/name_field.h"
@@ -14,6 +16,7 @@
 #include "features/import/screen/track_list_controller.h"
 #include "features/import/screen/track_row.h"
 #include "platform/audio_player.h"
+#include "platform/file_dialogs.h"
 #include "platform/hot_keys.h"
 #include "shared/widgets/velto_menu.h"
 #include "state/file_notifier.h"
@@ -33,13 +36,18 @@
 
 namespace velto {
 
-WaveForms::WaveForms(StateContainer &state, QWidget *parent)
-    : QAbstractScrollArea(parent), m_state(state), m_player(makeAudioPlayer())
+namespace {
+// Opens the settings page; whether one was shown does not matter here.
+QCoro::Task<void> showSettingsFrom(std::function<QCoro::Task<bool>()> show) { co_await show(); }
+} // namespace
+
+WaveForms::WaveForms(StateContainer &state, HomeServices services, QWidget *parent)
+    : QAbstractScrollArea(parent), m_state(state), m_services(std::move(services)), m_player(makeAudioPlayer())
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
-    m_controller = new TrackListController(state, *m_player, this);
+    m_controller = new TrackListController(state, *m_player, m_services, this);
 
     m_headers = new QWidget(viewport());
     auto *headers = new QHBoxLayout(m_headers);
@@ -50,18 +58,14 @@ WaveForms::WaveForms(StateContainer &state, QWidget *parent)
     headers->addSpacing(26);
     headers->addWidget(processed, 1);
 
-    m_statusBar = new QWidget(this);
-    m_statusBar->setObjectName(QStringLiteral("statusBar"));
-    m_statusBar->setStyleSheet(QStringLiteral("#statusBar { background: #F0161617; border-radius: 10px; }"));
-    auto *bar = new QHBoxLayout(m_statusBar);
-    bar->setContentsMargins(16, 0, 16, 0);
-    m_statusSpinner = new BusySpinner(14, m_statusBar);
-    m_statusIcon = new QLabel(QStringLiteral("✓"), m_statusBar);
-    m_status = new QLabel(m_statusBar);
-    m_status->setStyleSheet(QStringLiteral("font-size: 14px;"));
-    bar->addWidget(m_statusSpinner);
-    bar->addWidget(m_statusIcon);
-    bar->addWidget(m_status, 1);
+    m_bar = new ImportBottomBar(state, this);
+    if (m_services.handOver) {
+        m_handOver = std::make_unique<ImportHandOver>(state, *m_services.handOver);
+        m_bar->setHandOver(m_handOver.get());
+    }
+    m_importMore = new ImportMoreBox(viewport());
+    connect(static_cast<ImportMoreBox *>(m_importMore), &ImportMoreBox::clicked, this,
+            [this] { spawnGuarded(handleFilePicker(), QStringLiteral("Import more")); });
 
     connect(m_controller, &TrackListController::rebuild, this, &WaveForms::scheduleRefresh);
     connect(m_controller, &TrackListController::focusNameField, this, [this](int row) {
@@ -91,15 +95,15 @@ WaveForms::WaveForms(StateContainer &state, QWidget *parent)
     QPointer<WaveForms> self(this);
     m_hotKeys->registerHotKey({Qt::Key_Z, Qt::ControlModifier}, [self] {
         if (self)
-            self->m_controller->undo();
+            self->m_controller->names().undo();
     });
     m_hotKeys->registerHotKey({Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier}, [self] {
-        if (self && homeServices().showSettings)
-            spawnGuarded(homeServices().showSettings(self->m_state), QStringLiteral("settings hot key"));
+        if (self && self->m_services.showSettings)
+            spawnGuarded(showSettingsFrom(self->m_services.showSettings), QStringLiteral("settings hot key"));
     });
     m_hotKeys->registerHotKey({Qt::Key_A, Qt::ControlModifier}, [self] {
         if (self)
-            self->m_controller->selectAll();
+            self->m_controller->selection().selectAll();
     });
 
     // Files added from now on are classified at once; files listed already
@@ -140,6 +144,8 @@ void WaveForms::refreshNow()
         m_offsets[i] = y;
         y += (tracks[i].isopened ? kExpandedHeight : kCollapsedHeight) + kRowGap;
     }
+    if (!tracks.isEmpty())
+        y += kImportMoreHeight + kRowGap;
     m_contentHeight = y + kBottomSpace;
     verticalScrollBar()->setPageStep(viewport()->height());
     verticalScrollBar()->setRange(0, std::max(0, m_contentHeight - viewport()->height()));
@@ -187,6 +193,13 @@ void WaveForms::layoutRows()
         row->arrow()->setVisible(!isSilentTrack(track));
         kept.insert(track.key(), row);
     }
+    // The "Import more" box sits under the last row.
+    m_importMore->setVisible(!tracks.isEmpty());
+    if (!tracks.isEmpty()) {
+        const int last = int(tracks.size()) - 1;
+        const int boxTop = m_offsets[last] + (tracks[last].isopened ? kExpandedHeight : kCollapsedHeight) + kRowGap;
+        m_importMore->setGeometry(0, boxTop - top, width, kImportMoreHeight);
+    }
     // Rows out of view (or of deleted tracks) go; an edited field keeps its row.
     for (TrackRow *row : std::as_const(m_rows))
         row->deleteLater();
@@ -195,34 +208,34 @@ void WaveForms::layoutRows()
 
 void WaveForms::updateStatus()
 {
-    const auto &flow = m_state.importStateFlowProvider();
-    const bool busy = flow.isClassifying() || flow.isConvertingToMono();
-    m_statusSpinner->setVisible(busy);
-    m_statusIcon->setVisible(!busy);
-    m_status->setText(statusText());
-    const int h = 70;
-    m_statusBar->setGeometry(8, height() - h - 8, width() - 16, h);
-    m_statusBar->raise();
+    m_bar->refresh();
+    const int h = ImportBottomBar::kHeight;
+    m_bar->setGeometry(8, height() - h - 8, width() - 16, h);
+    m_bar->raise();
 }
 
-QString WaveForms::statusText() const
+void WaveForms::setHandOver(ImportHandOver *handOver) { m_bar->setHandOver(handOver); }
+
+QWidget *WaveForms::importMoreBox() const { return m_importMore->isVisibleTo(this) ? m_importMore : nullptr; }
+
+QCoro::Task<void> WaveForms::handleFilePicker()
 {
-    const auto &flow = m_state.importStateFlowProvider();
-    const auto &tracks = std::as_const(m_state.instrumentNotifierProvider()).tracks();
-    if (flow.isClassifying()) {
-        int processed = 0;
-        for (const auto &t : tracks)
-            processed += t.processed ? 1 : 0;
-        return QStringLiteral("Processed %1 of %2 tracks...").arg(processed).arg(m_state.fileProvider().files().size());
-    }
-    if (flow.isConvertingToMono()) {
-        int converted = 0;
-        for (const auto &t : tracks)
-            converted += t.hasV2m ? 1 : 0;
-        return QStringLiteral("Processing Stereo to Mono %1 of %2").arg(converted).arg(tracks.size());
-    }
-    return QStringLiteral("All %1 files have been processed").arg(tracks.size());
+    QPointer<WaveForms> self(this);
+    StateContainer &state = m_state;
+    const QStringList extensions{QStringLiteral("wav"), QStringLiteral("aif"), QStringLiteral("aiff"),
+                                 QStringLiteral("mp3")};
+    const std::optional<QStringList> chosen = co_await fileDialogs().pickFiles(extensions);
+    if (!chosen || chosen->isEmpty())
+        co_return;
+    QList<AudioFile> picked;
+    for (const auto &path : *chosen)
+        picked.append(PickedFile{path, path.section(u'/', -1)});
+    state.fileProvider().addFiles(picked);
+    if (self)
+        self->scheduleRefresh();
 }
+
+QString WaveForms::statusText() const { return bottomBarView(bottomBarInputs(m_state)).status; }
 
 QMenu *WaveForms::openRowMenu(quint64 key, QPoint globalPosition, bool fromMoreButton)
 {
@@ -231,8 +244,8 @@ QMenu *WaveForms::openRowMenu(quint64 key, QPoint globalPosition, bool fromMoreB
         return nullptr;
     if (m_menu)
         m_menu->close();
-    const int count = m_controller->selectedCount();
-    const QStringList labels = TrackListController::menuLabels(count);
+    const int count = m_controller->selection().selectedCount();
+    const QStringList labels = TrackSelection::menuLabels(count);
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     applyVeltoMenuStyle(menu);
@@ -242,7 +255,7 @@ QMenu *WaveForms::openRowMenu(quint64 key, QPoint globalPosition, bool fromMoreB
     auto rowNow = [self, key] { return self ? self->m_controller->rowOf(key) : -1; };
     menu->addAction(QStringLiteral("↶  ") + labels[0], this, [self, rowNow, origin] {
         if (self)
-            spawnGuarded(self->m_controller->keepOriginalNames(rowNow(), origin), QStringLiteral("keep original names"));
+            spawnGuarded(self->m_controller->names().keepOriginalNames(rowNow(), origin), QStringLiteral("keep original names"));
     });
     menu->addAction(QStringLiteral("✎  ") + labels[1], this, [self, rowNow, count] {
         if (!self)
@@ -250,7 +263,7 @@ QMenu *WaveForms::openRowMenu(quint64 key, QPoint globalPosition, bool fromMoreB
         if (count > 1)
             spawnGuarded(self->openBatchRename(), QStringLiteral("batch rename"));
         else
-            self->m_controller->startEditing(rowNow());
+            self->m_controller->names().startEditing(rowNow());
     });
     QMenu *categories = menu->addMenu(QStringLiteral("↑  ") + labels[2]);
     applyVeltoMenuStyle(categories);
@@ -258,11 +271,11 @@ QMenu *WaveForms::openRowMenu(quint64 key, QPoint globalPosition, bool fromMoreB
     for (int i = 0; i < list.size(); ++i)
         categories->addAction(list[i].name, this, [self, rowNow, i] {
             if (self)
-                self->m_controller->changeCategory(rowNow(), i);
+                self->m_controller->names().changeCategory(rowNow(), i);
         });
     menu->addAction(QStringLiteral("🗑  ") + labels[3], this, [self, rowNow] {
         if (self)
-            self->m_controller->deleteTracks(rowNow());
+            self->m_controller->selection().deleteTracks(rowNow());
     });
     m_menu = menu;
     menu->popup(globalPosition);
@@ -288,10 +301,10 @@ void WaveForms::scrollContentsBy(int, int) { layoutRows(); }
 void WaveForms::mousePressEvent(QMouseEvent *event)
 {
     // A click between or below the rows, or on the status bar.
-    const int editing = m_controller->editingRow();
+    const int editing = m_controller->names().editingRow();
     if (editing >= 0)
-        m_controller->cancelEditing(editing);
-    m_controller->clearSelectionAndEditing();
+        m_controller->names().cancelEditing(editing);
+    m_controller->selection().clearSelectionAndEditing();
     event->accept();
 }
 

@@ -5,11 +5,14 @@
 // status line of the processing. It owns the screen's one audio player and
 // starts the classification of new files.
 
+#include "features/import/home_services.h"
+
 #include <QAbstractScrollArea>
 #include <QHash>
 #include <QList>
 #include <QPointer>
 #include <memory>
+#include <qcoro/qcorotask.h>
 
 class QLabel;
 class QMenu;
@@ -17,8 +20,9 @@ class QMenu;
 namespace velto {
 
 class AudioPlayer;
-class BusySpinner;
 class HotKeyManager;
+class ImportBottomBar;
+class ImportHandOver;
 class StateContainer;
 class TrackListController;
 class TrackRow;
@@ -26,7 +30,7 @@ class TrackRow;
 class WaveForms : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    explicit WaveForms(StateContainer &state, QWidget *parent = nullptr);
+    WaveForms(StateContainer &state, HomeServices services, QWidget *parent = nullptr);
     ~WaveForms() override;
 
     TrackListController &controller() { return *m_controller; }
@@ -36,6 +40,14 @@ public:
     TrackRow *rowWidget(quint64 key) const { return m_rows.value(key); }
     int builtRowCount() const { return int(m_rows.size()); }
     QString statusText() const;
+    ImportBottomBar *bottomBar() const { return m_bar; }
+    // The "Import more" box under the last row; null without rows.
+    QWidget *importMoreBox() const;
+    // Where the bottom bar's buttons lead.
+    void setHandOver(ImportHandOver *handOver);
+    // The "Import more" box's action: the open-file dialog, then the chosen
+    // files are listed.
+    QCoro::Task<void> handleFilePicker();
     // The row menu of the track at a global position; null when the track is gone.
     QMenu *openRowMenu(quint64 key, QPoint globalPosition, bool fromMoreButton);
     // Lays the rows out now instead of on the next turn of the event loop.
@@ -46,6 +58,7 @@ public:
     static constexpr int kExpandedHeight = 170;
     static constexpr int kRowGap = 10;
     static constexpr int kBottomSpace = 90;
+    static constexpr int kImportMoreHeight = 100;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -60,14 +73,14 @@ private:
     QCoro::Task<void> openBatchRename();
 
     StateContainer &m_state;
+    HomeServices m_services;
     std::unique_ptr<AudioPlayer> m_player;
     TrackListController *m_controller;
     HotKeyManager *m_hotKeys;
     QWidget *m_headers;
-    QWidget *m_statusBar;
-    BusySpinner *m_statusSpinner;
-    QLabel *m_statusIcon;
-    QLabel *m_status;
+    ImportBottomBar *m_bar;
+    std::unique_ptr<ImportHandOver> m_handOver;
+    QWidget *m_importMore;
     QHash<quint64, TrackRow *> m_rows;
     QList<int> m_offsets; // top of each row in content coordinates
     int m_contentHeight = 0;

@@ -1,4 +1,5 @@
 #include "core/daw/pro_tools/pro_tools_session_ops.h"
+#include "core/daw/scripts/pro_tools_window_scripts.h"
 #include "core/daw/ptsl/ptsl_repository.h"
 #include "core/repositories/local_server_repository.h"
 #include "core/utils/delay.h"
@@ -200,3 +201,41 @@ TEST(StripSettingsTest, ProToolsSettingsAreCutToWholeNumbers)
 }
 
 } // namespace
+
+TEST(ProToolsSessionOpsTest, EachOperationRunsItsScriptOnce)
+{
+    struct Case {
+        const char *name;
+        std::function<QCoro::Task<void>()> run;
+        QString script;
+    };
+    const std::vector<Case> cases = {
+        {"closeStripSilence", [] { return closeStripSilence(); }, scripts::closeStripSilenceScript()},
+        {"tracksToWindow", [] { return tracksToWindow(); }, scripts::tracksToWindowScript()},
+        {"setTrackHeight", [] { return setTrackHeight(3); }, scripts::trackHeightScript(3)},
+        {"newSession", [] { return newSession(); }, scripts::newSessionScript()},
+        {"closeSession", [] { return closeSession(); }, scripts::closeSessionScript()},
+    };
+    for (const Case &c : cases) {
+        test::FakeTools tools{{kOsascript}};
+        // A failing script is not reported.
+        tools.answer(kOsascript, {}, {}, QStringLiteral("execution error: no such window"), 1);
+        runTask(c.run());
+        const auto calls = tools.callsOf(kOsascript);
+        ASSERT_EQ(calls.size(), 1) << c.name;
+        EXPECT_EQ(calls[0].argv, (QStringList{QStringLiteral("-e"), c.script})) << c.name;
+    }
+}
+
+TEST(ProToolsSessionOpsTest, ScriptTexts)
+{
+    EXPECT_TRUE(scripts::trackHeightScript(3).contains(QStringLiteral("repeat 3 times")));
+    EXPECT_TRUE(scripts::trackHeightScript(0).contains(QStringLiteral("repeat 8 times")));
+    EXPECT_TRUE(scripts::tracksToWindowScript().startsWith(QStringLiteral("tell application \"Pro Tools\" to activate")));
+    // Closing the window never clicks "Strip": that would strip the selection again.
+    EXPECT_FALSE(scripts::closeStripSilenceScript().contains(kStripClick));
+    EXPECT_FALSE(scripts::newSessionScript().contains(QStringLiteral("activate")));
+    const QString close = scripts::closeSessionScript();
+    EXPECT_LT(close.indexOf(QStringLiteral("Close Session")), close.indexOf(QStringLiteral("click button \"Save\"")));
+    EXPECT_LT(close.indexOf(QStringLiteral("click button \"Save\"")), close.indexOf(QStringLiteral("New...")));
+}

@@ -21,6 +21,7 @@
 #include "support/navigator_fixture.h"
 #include "support/run_task.h"
 #include "support/temp_preference_store.h"
+#include "support/test_screens.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -105,7 +106,7 @@ protected:
 
     ExportedPrints *open()
     {
-        page = pushExportedPrints(navigator, state, viewModel, services());
+        page = pushExportedPrints(navigator, state, screens.navigation, screens, viewModel, services());
         return page;
     }
 
@@ -126,6 +127,7 @@ protected:
     ConsoleCapture console;
     std::shared_ptr<RecordingAnalyticsClient> analytics = std::make_shared<RecordingAnalyticsClient>();
     StateContainer state;
+    TestScreens screens{state};
     std::shared_ptr<BounceScript> script = std::make_shared<BounceScript>();
     ExportViewModel viewModel{[this] {
         return std::make_unique<ScriptedAutomations>(script, dawName(state.utilityStatesProvider().currentDaw()));

@@ -23,6 +23,7 @@
 #include "support/console_capture.h"
 #include "support/run_task.h"
 #include "support/temp_preference_store.h"
+#include "support/test_screens.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>
@@ -62,7 +63,7 @@ protected:
 
     ExportMain *make(ExportSessionArgs args = {})
     {
-        screen = new ExportMain(state, services(), keys, std::move(args));
+        screen = new ExportMain(state, screens.navigation, services(), keys, std::move(args));
         navigator.push(screen, QStringLiteral("ExportMain"));
         return screen;
     }
@@ -79,6 +80,7 @@ protected:
     TempPreferenceStore prefs;
     ConsoleCapture console;
     StateContainer state;
+    TestScreens screens{state};
     HotKeyManager keys;
     Navigator navigator;
     QPointer<ExportMain> screen;
@@ -136,7 +138,7 @@ TEST_F(ExportMainTest, HotKeysAreRegisteredAtTheEndOfStartUpAndReleasedWithTheSc
     EXPECT_EQ(state.exportProvider()->sessionTracks.size(), 0u) << "no DAW: nothing read";
 
     // A refresh replaces the screen: the old keys go, three new ones come.
-    navigator.replaceAll(new ExportMain(state, services(), keys, {}), QStringLiteral("ExportMain"));
+    navigator.replaceAll(new ExportMain(state, screens.navigation, services(), keys, {}), QStringLiteral("ExportMain"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(keys.count(), 0);
     ASSERT_TRUE(waitUntil([&] { return keys.count() == 3; }));

@@ -2,7 +2,6 @@
 #include "features/export/zarido/zarido_projects.h"
 #include "features/export/zarido/zarido_token.h"
 
-#include "core/config/app_globals.h"
 #include "core/utils/errors.h"
 #include "fakes/fake_zarido.h"
 #include "support/app_environment.h"
@@ -23,11 +22,8 @@ class ZaridoClientTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(service.start(), 0);
-        oldBase = appGlobals().zaridoBaseApiUrl;
-        appGlobals().zaridoBaseApiUrl = service.baseUrl();
+        ASSERT_NE(port, 0);
     }
-    void TearDown() override { appGlobals().zaridoBaseApiUrl = oldBase; }
 
     QString writeFile(const QString &name, const QByteArray &bytes)
     {
@@ -61,9 +57,9 @@ protected:
 
     test::AppEnvironment env;
     FakeZarido service;
-    ZaridoClient client;
+    quint16 port = service.start();
+    ZaridoClient client{service.baseUrl()};
     QTemporaryDir dir;
-    QString oldBase;
 };
 
 TEST_F(ZaridoClientTest, ListsProjectsWithTheBearerTokenAndReportsARefusalWithStatusAndBody)
@@ -228,18 +224,18 @@ TEST_F(ZaridoClientTest, ProjectListsAreKeptPerTokenUntilInvalidated)
     int invalidations = 0;
     QObject::connect(&projects, &ZaridoProjects::invalidated, [&] { ++invalidations; });
     service.addProject(QStringLiteral("One"));
-    EXPECT_EQ(test::runTask(projects.projects(FakeZarido::kToken)).size(), 1u);
+    EXPECT_EQ(test::runTask(projects.projects(service.baseUrl(), FakeZarido::kToken)).size(), 1u);
     service.addProject(QStringLiteral("Two"));
-    EXPECT_EQ(test::runTask(projects.projects(FakeZarido::kToken)).size(), 1u) << "kept";
+    EXPECT_EQ(test::runTask(projects.projects(service.baseUrl(), FakeZarido::kToken)).size(), 1u) << "kept";
     EXPECT_EQ(service.requests().size(), 1);
     // Another token is another list; its failure is kept too.
-    EXPECT_THROW(test::runTask(projects.projects(QStringLiteral("other"))), VeltoError);
-    EXPECT_THROW(test::runTask(projects.projects(QStringLiteral("other"))), VeltoError);
+    EXPECT_THROW(test::runTask(projects.projects(service.baseUrl(), QStringLiteral("other"))), VeltoError);
+    EXPECT_THROW(test::runTask(projects.projects(service.baseUrl(), QStringLiteral("other"))), VeltoError);
     EXPECT_EQ(service.requests().size(), 2);
 
     projects.invalidate();
     EXPECT_EQ(invalidations, 1);
-    EXPECT_EQ(test::runTask(projects.projects(FakeZarido::kToken)).size(), 2u);
+    EXPECT_EQ(test::runTask(projects.projects(service.baseUrl(), FakeZarido::kToken)).size(), 2u);
     EXPECT_EQ(service.requests().size(), 3);
 }
 

@@ -1,6 +1,6 @@
 #include "features/export/zarido/zarido_filesystem_dialog.h"
 
-#include "core/config/app_globals.h"
+#include "core/models/deployment.h"
 #include "core/models/export_data_model.h"
 #include "core/utils/task_spawner.h"
 #include "features/export/zarido/zarido_projects.h"
@@ -33,10 +33,10 @@ protected:
     {
         ASSERT_NE(service.start(), 0);
         zaridoProjectsProvider().invalidate();
-        oldBase = appGlobals().zaridoBaseApiUrl;
-        oldLogin = appGlobals().zaridoLoginUrl;
-        appGlobals().zaridoBaseApiUrl = service.baseUrl();
-        appGlobals().zaridoLoginUrl = QStringLiteral("http://web.example.com/auth/partner/zarido");
+        Deployment deployment;
+        deployment.zaridoBaseApiUrl = service.baseUrl();
+        deployment.zaridoLoginUrl = QStringLiteral("http://web.example.com/auth/partner/zarido");
+        state.deploymentProvider().set(deployment);
         setUrlOpener(browser);
         window.resize(771, 823);
         navigator = new Navigator(&window);
@@ -52,8 +52,6 @@ protected:
     {
         setUrlOpener(nullptr);
         setRootNavigator(nullptr);
-        appGlobals().zaridoBaseApiUrl = oldBase;
-        appGlobals().zaridoLoginUrl = oldLogin;
     }
 
     ExportDataModel &data() { return state.exportProvider().value(); }
@@ -94,7 +92,6 @@ protected:
     QWidget window;
     Navigator *navigator = nullptr;
     std::shared_ptr<bool> done = std::make_shared<bool>(false);
-    QString oldBase, oldLogin;
 };
 
 TEST_F(ZaridoDialogTest, WithoutATokenTheLoginFaceOpensTheLoginPageAndItsCrossCloses)

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "features/export/prints/print_settings_seams.h"
+
+#include <qcoro/qcorotask.h>
+
+namespace velto {
+
+class StateContainer;
+
+// Who asks for the capture: it names the log line.
+enum class CaptureCaller { print, addToQueue };
+
+// Puts the open session into the export queue: the export data with the
+// print settings' formats, and the export sources, both as deep copies
+// (later edits of the live state never reach the entry), tagged with the
+// DAW; on Logic Pro the project's path is read first. An entry of the same
+// session path is replaced.
+QCoro::Task<void> captureExportSession(StateContainer &state, CaptureCaller caller, PrintSettingsSeams seams);
+
+} // namespace velto

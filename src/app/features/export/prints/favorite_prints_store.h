@@ -1,0 +1,14 @@
+#pragma once
+
+#include "core/models/export_data_model.h"
+#include "core/utils/json.h"
+
+namespace velto {
+
+// The stored favourite prints: the JSON list of every print of `prints`
+// whose `favorite` is set, in list order.
+Json favoritePrintsJson(const ExportDataModel &data);
+// Rewrites the preference "favoritePrints" with that list.
+void writeFavoritePrints(const ExportDataModel &data);
+
+} // namespace velto

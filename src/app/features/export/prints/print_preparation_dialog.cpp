@@ -1,0 +1,253 @@
+#include "features/export/prints/print_preparation_dialog.h"
+
+#include "core/logging/log.h"
+#include "core/models/audio_format_list.h"
+#include "core/models/export_data_model.h"
+#include "core/services/marketing_events.h"
+#include "core/utils/task_spawner.h"
+#include "features/export/prints/audio_format_section.h"
+#include "features/export/prints/capture_export_session.h"
+#include "features/export/prints/file_settings_section.h"
+#include "features/export/prints/location_settings_card.h"
+#include "features/export/prints/print_widgets.h"
+#include "features/export/prints/time_range_section.h"
+#include "platform/backend_client.h"
+#include "shared/dialogs/alert_dialog.h"
+#include "shared/navigation/navigator.h"
+#include "shared/theme/velto_theme.h"
+#include "shared/widgets/velto_text_button.h"
+#include "state/record_holder.h"
+#include "state/route_output_notifier.h"
+#include "state/session_info_notifier.h"
+#include "state/state_container.h"
+#include "state/utility_states.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace velto {
+
+QCoro::Task<PreparationFlags> preparePrintSettings(StateContainer &state, PrintSettingsSeams seams)
+{
+    UtilityStates &utility = state.utilityStatesProvider();
+    SessionInfoNotifier &session = state.sessionInfoProvider();
+    AudioFormatList &formats = state.exportAudioFormatsProvider().value();
+    ExportDataModel &data = state.exportProvider().value();
+
+    if (formats.formats.empty()) {
+        if (utility.daw() == RunningDaw::protools) {
+            // An unread session (no bit depth, no rate) keeps the format's own values.
+            MultipleAudioFormatModel::Init init{.audioFormat = AudioFormat::wav,
+                                                .fileFormat = FileFormat::interleaved,
+                                                .includeMp3 = false,
+                                                .mp3Quality = MP3Quality::high,
+                                                .normalize = Normalize::off,
+                                                .routeOutput = data.routeOutput};
+            if (const std::optional<int> bits = session.getSessionBitDepth(); bits && *bits > 0)
+                init.bitDepth = *bits;
+            if (session.sampleRate() > 0)
+                init.sampleRate = session.sampleRate();
+            formats.addAudioF(MultipleAudioFormatModel(init));
+        } else {
+            formats.addAudioFormat();
+        }
+    }
+    if (!data.location)
+        data.location = LocationModel(true, QString());
+
+    if (utility.currentDaw() == Daw::protools) {
+        if (const std::optional<int> bits = session.getSessionBitDepth(); bits && *bits > 0)
+            data.setBitDepth(*bits);
+        if (session.sampleRate() > 0)
+            data.setSampleRate(session.sampleRate());
+        RouteOutputNotifier &routes = state.routeOutputProvider();
+        if (routes.exportOutputs().isEmpty() && seams.readExportOutputs) {
+            auto read = seams.readExportOutputs;
+            const RouteOutputList outputs = co_await read();
+            routes.setRouteOutputsExport(outputs);
+        }
+        if (!data.routeOutput && !routes.exportOutputs().isEmpty())
+            data.routeOutput = routes.exportOutputs().first();
+    }
+
+    PreparationFlags flags;
+    bool notExportable = false;
+    for (const PrintModel &p : data.prints()) {
+        if (!p.isSetSoloExport)
+            flags.anyMute = true;
+        if (p.selected && p.isNotExportable())
+            notExportable = true;
+    }
+    if (notExportable || flags.anyMute) {
+        data.setMasterLogic();
+        flags.masterChangeable = false;
+        logDebug(QStringLiteral("Not exportable tracks selected in this print."));
+    }
+    co_return flags;
+}
+
+PrintPreparationDialog::PrintPreparationDialog(StateContainer &state, PrintSettingsSeams seams,
+                                               PreparationFlags flags, QWidget *parent)
+    : QFrame(parent), m_state(state), m_seams(std::move(seams)), m_flags(flags)
+{
+    setObjectName(QStringLiteral("printPreparationDialog"));
+    setFixedSize(800, 800);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(28, 24, 28, 20);
+    column->setSpacing(8);
+    column->addWidget(themedLabel(QStringLiteral("Print settings"), 22, QFont::Bold, Qt::white));
+    column->addWidget(themedLabel(QStringLiteral("Configure how your selected prints are bounced and where the "
+                                                 "files are saved"),
+                                  13, QFont::Normal, argb(kSecondaryTextColor)));
+
+    auto rebuild = [this] { scheduleRebuild(); };
+    auto *cards = new QWidget;
+    auto *cardColumn = new QVBoxLayout(cards);
+    cardColumn->setContentsMargins(0, 8, 8, 8);
+    cardColumn->setSpacing(14);
+    m_file = new PrintFileSettingsSection(m_state, m_seams, rebuild, m_flags.masterChangeable, m_flags.anyMute);
+    cardColumn->addWidget(m_file);
+    m_formats = new PrintAudioFormatSection(m_state, rebuild);
+    cardColumn->addWidget(m_formats);
+    if (m_state.utilityStatesProvider().currentDaw() != Daw::protools) {
+        m_timeRange = new PrintTimeRangeSection(m_state, m_seams, rebuild);
+        cardColumn->addWidget(m_timeRange);
+    }
+    m_location = new LocationSettingsCard(m_state, m_seams, rebuild);
+    cardColumn->addWidget(m_location);
+    cardColumn->addStretch(1);
+    auto *scroll = new QScrollArea;
+    scroll->setWidget(cards);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    column->addWidget(scroll, 1);
+
+    auto *footer = new QHBoxLayout;
+    footer->addStretch(1);
+    const struct {
+        QString label;
+        VeltoTextButtonVariant variant;
+    } buttons[] = {{QStringLiteral("Cancel"), VeltoTextButtonVariant::secondary},
+                   {QStringLiteral("Add to queue"), VeltoTextButtonVariant::ghost},
+                   {QStringLiteral("Print"), VeltoTextButtonVariant::primary}};
+    for (const auto &b : buttons) {
+        auto *button = new VeltoTextButton(b.label, b.variant, Sizes::md);
+        button->setObjectName(b.label);
+        footer->addWidget(button);
+        m_buttons << button;
+    }
+    connect(m_buttons[0], &QAbstractButton::clicked, this, [this] { cancel(); });
+    connect(m_buttons[1], &QAbstractButton::clicked, this,
+            [this] { spawnGuarded(addToQueue(), QStringLiteral("addToQueue")); });
+    connect(m_buttons[2], &QAbstractButton::clicked, this,
+            [this] { spawnGuarded(print(), QStringLiteral("print")); });
+    column->addLayout(footer);
+    rebuildNow();
+}
+
+VeltoTextButton *PrintPreparationDialog::button(const QString &label) const
+{
+    for (VeltoTextButton *b : m_buttons)
+        if (b->text() == label)
+            return b;
+    return nullptr;
+}
+
+bool PrintPreparationDialog::stillShown() const
+{
+    const Navigator *nav = Navigator::of(this);
+    return nav && nav->top().widget == this;
+}
+
+void PrintPreparationDialog::scheduleRebuild()
+{
+    if (m_rebuildPending)
+        return;
+    m_rebuildPending = true;
+    QMetaObject::invokeMethod(this, [this] { rebuildNow(); }, Qt::QueuedConnection);
+}
+
+void PrintPreparationDialog::rebuildNow()
+{
+    m_rebuildPending = false;
+    // The bounce reads the formats from the export data.
+    m_state.exportProvider()->multipleAudioFormats = m_state.exportAudioFormatsProvider()->formats;
+    clampedAudioFormatIndex(m_state);
+    m_file->refresh();
+    m_formats->refresh();
+    m_location->refresh();
+}
+
+QCoro::Task<void> PrintPreparationDialog::print()
+{
+    QPointer<PrintPreparationDialog> self(this);
+    StateContainer *state = &m_state;
+    const PrintSettingsSeams seams = m_seams;
+    co_await captureExportSession(*state, CaptureCaller::print, seams);
+    UtilityStates &utility = state->utilityStatesProvider();
+    utility.setBusy(true);
+    try {
+        if (self && self->stillShown()) {
+            emit self->closeRequested();
+            Navigator *exportNav = seams.exportNavigator ? seams.exportNavigator() : nullptr;
+            if (exportNav && seams.makeBouncePage) {
+                QWidget *page = seams.makeBouncePage();
+                const QVariant unused = co_await exportNav->pushAndWait(page, QStringLiteral("ExportedPrints"));
+                Q_UNUSED(unused);
+            }
+        }
+    } catch (...) {
+        utility.setBusy(false);
+        throw;
+    }
+    utility.setBusy(false);
+}
+
+QCoro::Task<void> PrintPreparationDialog::addToQueue()
+{
+    QPointer<PrintPreparationDialog> self(this);
+    StateContainer *state = &m_state;
+    const PrintSettingsSeams seams = m_seams;
+    const std::optional<BackendSession> session = backendClient().currentSession();
+    if (session)
+        spawnGuarded(sendBrevoEvent(session->accessToken, QStringLiteral("export_add_to_queue_clicked")),
+                     QStringLiteral("sendBrevoEvent"));
+    else
+        logDebug(QStringLiteral("Error event"));
+    co_await captureExportSession(*state, CaptureCaller::addToQueue, seams);
+    if (!self || !self->stillShown())
+        co_return;
+    const bool proTools = state->utilityStatesProvider().daw() == RunningDaw::protools;
+    const auto chooser = proTools ? seams.sessionDialogProToolsBatch : seams.sessionDialogLogicPro;
+    if (chooser)
+        chooser();
+    emit self->closeRequested();
+}
+
+void PrintPreparationDialog::cancel()
+{
+    emit closeRequested();
+}
+
+void PrintPreparationDialog::paintEvent(QPaintEvent *)
+{
+    paintDialogCard(this);
+}
+
+QCoro::Task<void> showPrintPreparationDialog(StateContainer &state, PrintSettingsSeams seams,
+                                             QPointer<Navigator> navigator)
+{
+    const PreparationFlags flags = co_await preparePrintSettings(state, seams);
+    if (!navigator)
+        co_return;
+    auto *dialog = new PrintPreparationDialog(state, std::move(seams), flags);
+    QPointer<Navigator> nav = navigator;
+    QObject::connect(dialog, &PrintPreparationDialog::closeRequested, dialog, [nav, dialog] { popIfTop(nav, dialog); });
+    const QVariant unused = co_await showPopup(navigator, dialog, QStringLiteral("printSettings"), true);
+    Q_UNUSED(unused);
+}
+
+} // namespace velto

@@ -1,0 +1,42 @@
+#include "features/export/prints/print_settings_seams.h"
+
+#include "core/daw/outputs/outputs_reading.h"
+#include "features/export/zarido/zarido_filesystem_dialog.h"
+#include "state/state_container.h"
+#include "state/utility_states.h"
+
+namespace velto {
+
+namespace {
+
+QCoro::Task<RouteOutputList> readProToolsExportOutputs()
+{
+    co_return co_await getOutputsExport(nullptr);
+}
+
+QCoro::Task<std::optional<LogicTimeSelection>> readSelectionOn(StateContainer *state)
+{
+    // Only Logic Pro has a cycle to read.
+    if (state->utilityStatesProvider().currentDaw() != Daw::logicpro)
+        co_return std::nullopt;
+    co_return co_await readLogicTimeSelection();
+}
+
+QCoro::Task<void> showLibrary(StateContainer *state)
+{
+    co_await showZaridoFilesystem(*state);
+}
+
+} // namespace
+
+PrintSettingsSeams enginePrintSettingsSeams(StateContainer &state)
+{
+    PrintSettingsSeams seams;
+    seams.readExportOutputs = &readProToolsExportOutputs;
+    StateContainer *s = &state;
+    seams.readTimeSelection = [s] { return readSelectionOn(s); };
+    seams.showZaridoLibrary = [s] { return showLibrary(s); };
+    return seams;
+}
+
+} // namespace velto

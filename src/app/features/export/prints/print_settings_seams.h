@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/daw/logic/logic_local_server.h"
+#include "core/models/route_output.h"
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace velto {
+
+class Navigator;
+class StateContainer;
+
+// What the print settings dialog reaches outside itself.
+struct PrintSettingsSeams {
+    // Reads Pro Tools' export sources (outputs, then buses) without any
+    // overlay; empty when the reading failed.
+    std::function<QCoro::Task<RouteOutputList>()> readExportOutputs;
+    // Reads Logic Pro's cycle and project extent; none when unreadable.
+    std::function<QCoro::Task<std::optional<LogicTimeSelection>>()> readTimeSelection;
+    // Stores the open Logic Pro project's path as the session path and its
+    // folder as the export location.
+    std::function<QCoro::Task<void>()> getLogicProjectPath;
+    // The upload service's library dialog; completes when it closes.
+    std::function<QCoro::Task<void>()> showZaridoLibrary;
+    // The export module's navigator (null when there is none).
+    std::function<Navigator *()> exportNavigator;
+    // The bounce page that Print pushes.
+    std::function<QWidget *()> makeBouncePage;
+    // The choosers of the next session that "Add to queue" starts.
+    std::function<void()> sessionDialogProToolsBatch;
+    std::function<void()> sessionDialogLogicPro;
+};
+
+// The engine's own readers for the first two, and the upload service's
+// dialog for the fourth; the rest stay empty for the caller to fill.
+PrintSettingsSeams enginePrintSettingsSeams(StateContainer &state);
+
+} // namespace velto

@@ -1,0 +1,94 @@
+#include "features/import/orchestrators/logic_import_orchestrator.h"
+
+#include "core/daw/engine_services.h"
+#include "core/daw/pro_tools/pro_tools_session_ops.h"
+#include "core/logging/log.h"
+#include "core/utils/errors.h"
+#include "features/import/orchestrators/pro_tools_import_orchestrator.h"
+#include "platform/notifications.h"
+#include "state/engine_values.h"
+#include "state/import_state_flow_notifier.h"
+#include "state/instrument_class_notifier.h"
+#include "state/instrument_notifier.h"
+#include "state/logic_import_progress.h"
+#include "state/process_stopped.h"
+#include "state/route_output_notifier.h"
+#include "state/state_container.h"
+
+namespace velto {
+
+namespace {
+const QString kTitle = QStringLiteral("Velto! is");
+const QString kImporting = QStringLiteral("Importing your audio files into Logic Pro");
+} // namespace
+
+QCoro::Task<void> EngineLogicImportSteps::focusVelto() { co_await velto::focusVelto(); }
+
+QCoro::Task<LogicImportResult> EngineLogicImportSteps::importBatch(QStringList categoryNames,
+                                                                  LogicImportSettings settings,
+                                                                  InstrumentList tracks,
+                                                                  LogicImportProgress &progress, StopToken stop)
+{
+    co_return co_await addTrackInBatchLogic(std::move(categoryNames), std::move(settings), std::move(tracks),
+                                            m_engine.localServer(), m_engine.presenter(), progress,
+                                            std::move(stop));
+}
+
+QStringList logicImportCategoryNames(const QList<QString> &categoryNames)
+{
+    QStringList names = categoryNames;
+    if (!names.contains(QStringLiteral("others")))
+        names << QStringLiteral("others");
+    return names;
+}
+
+QCoro::Task<void> sessionDialogImportLogic(StateContainer &state, LogicImportSteps &steps)
+{
+    auto &flow = state.importStateFlowProvider();
+    auto &instruments = state.instrumentNotifierProvider();
+
+    flow.resetValues();
+    flow.notifyListeners();
+    notifications().show(kImportMainNotificationId, kTitle, kImporting);
+    co_await steps.focusVelto();
+
+    QList<QString> categoryNames;
+    for (const auto &category : state.instrumentClassProvider().categories())
+        categoryNames << category.getName();
+    QStringList names = logicImportCategoryNames(categoryNames);
+    logDebug(QStringLiteral("Instruments to import: %1").arg(instruments.tracks().size()));
+
+    LogicImportStateProgress progress(flow, instruments);
+    LogicImportSettings settings = logicImportSettings(instruments);
+    InstrumentList tracks = tracksAsNamed(instruments);
+    const LogicImportResult result =
+        co_await steps.importBatch(std::move(names), std::move(settings), std::move(tracks), progress,
+                                   processStopToken());
+
+    logDebug(QStringLiteral("Tracks added"));
+    notifications().show(kImportMainNotificationId, kTitle, kImporting);
+    if (result.status == LogicImportResult::Status::automationRefused) {
+        // Nothing was imported: the session fails and stays for Resume.
+        notifications().close(kImportMainNotificationId);
+        flow.notifyListeners();
+        const QString message = flow.message().isEmpty() ? QStringLiteral("Velto can't control Logic Pro")
+                                                         : flow.message();
+        throw VeltoError(message);
+    }
+    if (processStopped()) {
+        notifications().close(kImportMainNotificationId);
+        flow.notifyListeners();
+        co_return;
+    }
+    if (state.routeOutputProvider().routing()) {
+        notifications().show(kImportRoutingNotificationId, kTitle, QStringLiteral("Routing your tracks in Logic Pro"));
+        flow.notifyListeners();
+        notifications().close(kImportRoutingNotificationId);
+    }
+    co_await steps.focusVelto();
+    notifications().close(kImportMainNotificationId);
+    flow.notifyListeners();
+    co_await steps.focusVelto();
+}
+
+} // namespace velto

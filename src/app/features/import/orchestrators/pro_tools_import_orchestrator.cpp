@@ -1,0 +1,213 @@
+#include "features/import/orchestrators/pro_tools_import_orchestrator.h"
+
+#include "core/logging/log.h"
+#include "core/logging/print_route.h"
+#include "core/utils/delay.h"
+#include "core/utils/errors.h"
+#include "features/import/orchestrators/import_failure_report.h"
+#include "features/import/orchestrators/pro_tools_import_steps.h"
+#include "platform/notifications.h"
+#include "state/engine_values.h"
+#include "state/import_state_flow_notifier.h"
+#include "state/instrument_class_notifier.h"
+#include "state/instrument_notifier.h"
+#include "state/process_stopped.h"
+#include "state/route_output_notifier.h"
+#include "state/session_info_notifier.h"
+#include "state/state_container.h"
+#include "state/utility_states.h"
+
+namespace velto {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Velto! is");
+const QString kImporting = QStringLiteral("Importing your audio files into Pro Tools");
+
+QString requiredText(const Json &info, const char *key)
+{
+    const Json *v = json::member(info, key);
+    const std::optional<QString> text = v ? json::asText(*v) : std::nullopt;
+    if (!text)
+        throw VeltoError(QStringLiteral("Session information without \"%1\"").arg(QLatin1String(key)));
+    return *text;
+}
+
+int requiredInteger(const Json &info, const char *key)
+{
+    const Json *v = json::member(info, key);
+    const std::optional<int> n = v ? json::asInt32(*v) : std::nullopt;
+    if (!n)
+        throw VeltoError(QStringLiteral("Session information without \"%1\"").arg(QLatin1String(key)));
+    return *n;
+}
+
+// Stores the facts in order; a missing or mistyped one stops the rest.
+void storeSessionInfo(SessionInfoNotifier &session, const Json &info)
+{
+    session.setSessionName(requiredText(info, "session_name"));
+    session.setSessionPath(requiredText(info, "session_path"));
+    session.setSessionSampleRate(requiredInteger(info, "sample_rate"));
+    session.setSessionBitDepth(requiredInteger(info, "bit_depth"));
+}
+
+// Closes the main notification and tells the listeners; the import ends
+// there, with Pro Tools as it is.
+void endStopped(ImportStateFlowNotifier &flow)
+{
+    notifications().close(kImportMainNotificationId);
+    flow.notifyListeners();
+}
+
+} // namespace
+
+QCoro::Task<void> sessionDialogImport(QPointer<QWidget> page, QPointer<Navigator> dialogs, StateContainer &state,
+                                      ProToolsImportSteps &steps)
+{
+    auto &utility = state.utilityStatesProvider();
+    auto &instruments = state.instrumentNotifierProvider();
+    auto &routing = state.routeOutputProvider();
+    auto &flow = state.importStateFlowProvider();
+
+    const bool english = co_await steps.ensureEnglish(utility.daw());
+    if (!english)
+        co_return;
+
+    try {
+        const Json info = co_await steps.sessionInfo();
+        storeSessionInfo(state.sessionInfoProvider(), info);
+    } catch (const std::exception &e) {
+        printText(errorText(e));
+    }
+
+    try {
+        const QString running = co_await steps.proToolsProcesses();
+        logDebug(QStringLiteral("Pro Tools is running: ") + running);
+    } catch (const std::exception &) {
+    }
+
+    const int savedTrackHeight = instruments.trackHeight();
+
+    try {
+        logDebug(QStringLiteral("IMPORT STARTED STEP 1"));
+        flow.resetValues();
+        flow.notifyListeners();
+        notifications().show(kImportMainNotificationId, kTitle, kImporting);
+        co_await steps.focusVelto();
+        logDebug(QStringLiteral("FINISH STEP 1"));
+    } catch (const std::exception &e) {
+        logDebug(QStringLiteral("Error STEP 1: ") + errorText(e));
+    }
+
+    const bool editWasOpen = co_await steps.hasWindowOpen(QStringLiteral("Edit:"));
+    const bool mixWasOpen = co_await steps.hasWindowOpen(QStringLiteral("Mix:"));
+
+    try {
+        logDebug(QStringLiteral("IMPORT STARTED STEP 2"));
+        co_await steps.closeWindow(QStringLiteral("Mix:"));
+        co_await steps.setEditView();
+        co_await steps.closeScrollToView();
+        co_await steps.openColorPalette();
+        logDebug(QStringLiteral("FINISH STEP 2"));
+    } catch (const std::exception &e) {
+        logDebug(QStringLiteral("Error STEP 2: ") + errorText(e));
+    }
+
+    try {
+        logDebug(QStringLiteral("IMPORT STARTED STEP Memory Location"));
+        co_await steps.createMemoryLocation();
+    } catch (const std::exception &e) {
+        logDebug(QStringLiteral("Error STEP Memory location: ") + errorText(e));
+    }
+
+    QList<ImportGroupError> errors;
+    try {
+        logDebug(QStringLiteral("IMPORT STARTED STEP 3"));
+        InstrumentClassList categories = state.instrumentClassProvider().categories();
+        ImportBatchSettings settings = importBatchSettings(instruments, routing);
+        InstrumentList tracks = tracksAsNamed(instruments);
+        const ImportBatchResult result =
+            co_await steps.importBatch(std::move(categories), std::move(settings), std::move(tracks),
+                                       processStopToken());
+        applyTrackRenames(instruments, result.renamed);
+        errors = result.failures;
+        logDebug(QStringLiteral("FINISH STEP 3"));
+    } catch (const std::exception &e) {
+        logDebug(QStringLiteral("Error STEP 3: ") + errorText(e));
+        errors.append(ImportGroupError{QStringLiteral("import"), errorText(e)});
+    }
+
+    notifications().show(kImportMainNotificationId, kTitle, kImporting);
+    if (processStopped()) {
+        endStopped(flow);
+        co_return;
+    }
+
+    if (routing.routing()) {
+        notifications().show(kImportRoutingNotificationId, kTitle, QStringLiteral("Routing your tracks in Pro Tools"));
+        co_await steps.setEditView();
+        co_await steps.setTrackHeight(3);
+        co_await delay(1000);
+        QList<RoutingTrack> routed;
+        for (const Instrument &track : tracksAsNamed(instruments))
+            routed.append(RoutingTrack{track.name, track.outputRoute});
+        RouteOutputList outputs = routing.outputs();
+        const QList<RouteOutcome> outcomes =
+            co_await steps.routeTracks(std::move(routed), std::move(outputs), processStopToken());
+        Q_UNUSED(outcomes);
+        flow.notifyListeners();
+        notifications().close(kImportRoutingNotificationId);
+    }
+
+    co_await steps.focusVelto();
+    flow.notifyListeners();
+    if (processStopped()) {
+        endStopped(flow);
+        co_return;
+    }
+
+    if (instruments.isStripSilenceActive()) {
+        co_await steps.focusVelto();
+        co_await steps.tracksToWindow();
+        notifications().show(kImportMainNotificationId, kTitle,
+                             QStringLiteral("Stripping silence from your tracks is Pro Tools"));
+        QStringList names;
+        for (const Instrument &track : tracksAsNamed(instruments))
+            names << track.name;
+        const StripSilenceSettings strip = proToolsStripSettings(instruments);
+        co_await steps.stripSilence(std::move(names), strip);
+        co_await steps.closeStripSilence();
+    }
+
+    if (routing.moveTracks() && routing.routing())
+        co_await steps.closeRoutingFolders();
+
+    co_await steps.setTrackHeight(savedTrackHeight);
+    notifications().close(kImportMainNotificationId);
+    co_await steps.focusVelto();
+    if (mixWasOpen)
+        co_await steps.setMixView();
+    if (!editWasOpen)
+        co_await steps.closeWindow(QStringLiteral("Edit:"));
+
+    try {
+        co_await steps.selectMemoryLocation();
+    } catch (const std::exception &e) {
+        logDebug(errorText(e));
+    }
+    try {
+        co_await steps.clearMemoryLocation();
+    } catch (const std::exception &e) {
+        logDebug(QStringLiteral("Error clearing memory location: ") + errorText(e));
+    }
+
+    if (errors.isEmpty()) {
+        flow.notifyListeners();
+        co_return;
+    }
+    // The notification goes out also when the page has been left meanwhile:
+    // the failures are not dropped silently.
+    co_await showImportFailedDialog(page, dialogs, state, errors, steps);
+}
+
+} // namespace velto

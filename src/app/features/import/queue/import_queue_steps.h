@@ -1,0 +1,40 @@
+#pragma once
+
+// What the import queue page asks of the rest of the program: opening a
+// queued session, the reports around an import, the two import
+// orchestrators and the fresh workspace of "Start new". The program's
+// implementation sits in the composition; tests record the calls.
+
+#include "core/models/daw.h"
+
+#include <QPointer>
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+class QWidget;
+
+namespace velto {
+
+class ImportQueueSteps {
+public:
+    virtual ~ImportQueueSteps() = default;
+
+    // Opens the session in its DAW and waits until the DAW is ready.
+    virtual QCoro::Task<void> openSession(QString sessionPath, Daw daw) = 0;
+    virtual QCoro::Task<void> focusVelto() = 0;
+    // The machine's serial number; may fail.
+    virtual QCoro::Task<QString> macSerial() = 0;
+    // Started without waiting: the screen view and the marketing event of
+    // an import ("import_clicked"; without a signed-in user "Error event"
+    // is logged).
+    virtual void reportImportStarted(QString screenName) = 0;
+    // The orchestrators, over the tracks and switches now in the holders.
+    // `page` is the queue page (dialogs only while it is shown).
+    virtual QCoro::Task<void> importIntoProTools(QPointer<QWidget> page) = 0;
+    virtual QCoro::Task<void> importIntoLogic() = 0;
+    // "Start new": empties the workspace and restarts the Import module on
+    // a fresh screen that opens the session chooser.
+    virtual QCoro::Task<void> startNew(QPointer<QWidget> page) = 0;
+};
+
+} // namespace velto

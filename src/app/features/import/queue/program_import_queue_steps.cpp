@@ -1,0 +1,70 @@
+#include "features/import/queue/program_import_queue_steps.h"
+
+#include "core/daw/engine_services.h"
+#include "core/daw/pro_tools/pro_tools_session_ops.h"
+#include "core/daw/session/batch_zivaro.h"
+#include "core/logging/log.h"
+#include "core/services/marketing_events.h"
+#include "core/services/screen_events.h"
+#include "core/services/system_info.h"
+#include "core/utils/task_spawner.h"
+#include "features/import/orchestrators/logic_import_orchestrator.h"
+#include "features/import/orchestrators/pro_tools_import_orchestrator.h"
+#include "features/import/orchestrators/pro_tools_import_steps.h"
+#include "platform/backend_client.h"
+#include "shared/navigation/navigator.h"
+#include "state/state_container.h"
+#include "state/utility_states.h"
+
+namespace velto {
+
+ProgramImportQueueSteps::ProgramImportQueueSteps(StateContainer &state, EngineServices &engine,
+                                                 std::function<Navigator *()> dialogs,
+                                                 std::function<QCoro::Task<void>(QPointer<QWidget>)> startNew)
+    : m_state(state), m_engine(engine), m_dialogs(std::move(dialogs)), m_startNew(std::move(startNew))
+{
+}
+
+QCoro::Task<void> ProgramImportQueueSteps::openSession(QString sessionPath, Daw daw)
+{
+    co_await BatchZivaro::openSession(m_engine.ptsl(), std::move(sessionPath), daw);
+}
+
+QCoro::Task<void> ProgramImportQueueSteps::focusVelto() { co_await velto::focusVelto(); }
+
+QCoro::Task<QString> ProgramImportQueueSteps::macSerial() { co_return co_await getMacSerial(); }
+
+void ProgramImportQueueSteps::reportImportStarted(QString screenName)
+{
+    UtilityStates *utility = &m_state.utilityStatesProvider();
+    spawnGuarded(sendScreenToPostHog(screenName, [utility] { return utility->currentDaw(); }),
+                 QStringLiteral("sendScreenToPostHog"));
+    const std::optional<BackendSession> session = backendClient().currentSession();
+    if (!session) {
+        logDebug(QStringLiteral("Error event"));
+        return;
+    }
+    spawnGuarded(sendBrevoEvent(session->accessToken, QStringLiteral("import_clicked")),
+                 QStringLiteral("sendBrevoEvent"));
+}
+
+QCoro::Task<void> ProgramImportQueueSteps::importIntoProTools(QPointer<QWidget> page)
+{
+    EngineProToolsImportSteps steps(m_engine);
+    QPointer<Navigator> dialogs = m_dialogs ? m_dialogs() : nullptr;
+    co_await sessionDialogImport(page, dialogs, m_state, steps);
+}
+
+QCoro::Task<void> ProgramImportQueueSteps::importIntoLogic()
+{
+    EngineLogicImportSteps steps(m_engine);
+    co_await sessionDialogImportLogic(m_state, steps);
+}
+
+QCoro::Task<void> ProgramImportQueueSteps::startNew(QPointer<QWidget> page)
+{
+    if (m_startNew)
+        co_await m_startNew(page);
+}
+
+} // namespace velto

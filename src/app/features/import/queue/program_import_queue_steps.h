@@ -1,0 +1,38 @@
+#pragma once
+
+// The import queue page's steps in the program: the session opener, the
+// reports and the two orchestrators over the engine services.
+
+#include "features/import/queue/import_queue_steps.h"
+
+#include <functional>
+
+namespace velto {
+
+class EngineServices;
+class Navigator;
+class StateContainer;
+
+class ProgramImportQueueSteps : public ImportQueueSteps {
+public:
+    // `dialogs` gives the navigator the orchestrators show their dialogs on;
+    // `startNew` empties the workspace and restarts the Import module.
+    ProgramImportQueueSteps(StateContainer &state, EngineServices &engine, std::function<Navigator *()> dialogs,
+                            std::function<QCoro::Task<void>(QPointer<QWidget>)> startNew);
+
+    QCoro::Task<void> openSession(QString sessionPath, Daw daw) override;
+    QCoro::Task<void> focusVelto() override;
+    QCoro::Task<QString> macSerial() override;
+    void reportImportStarted(QString screenName) override;
+    QCoro::Task<void> importIntoProTools(QPointer<QWidget> page) override;
+    QCoro::Task<void> importIntoLogic() override;
+    QCoro::Task<void> startNew(QPointer<QWidget> page) override;
+
+private:
+    StateContainer &m_state;
+    EngineServices &m_engine;
+    std::function<Navigator *()> m_dialogs;
+    std::function<QCoro::Task<void>(QPointer<QWidget>)> m_startNew;
+};
+
+} // namespace velto

@@ -1,0 +1,183 @@
+#include "features/import/queue/queue_recall.h"
+
+#include "core/config/preference_keys.h"
+#include "core/logging/log.h"
+#include "core/utils/delay.h"
+#include "core/utils/errors.h"
+#include "core/utils/task_spawner.h"
+#include "features/import/queue/queue_panel_steps.h"
+#include "shared/widgets/snack_bar.h"
+#include "state/export_session_state_notifier.h"
+#include "state/file_notifier.h"
+#include "state/import_session_state_notifier.h"
+#include "state/instrument_notifier.h"
+#include "state/route_output_notifier.h"
+#include "state/session_info_notifier.h"
+#include "state/state_container.h"
+
+namespace velto {
+
+namespace {
+
+const QString kImport = QStringLiteral("DEBUG IMPORT RECALL: ");
+const QString kExport = QStringLiteral("DEBUG RECALL: ");
+
+// Clears the batch-recalling flag 500 ms from now; through the container,
+// so it happens also when the panel is gone.
+QCoro::Task<void> clearRecallingLater(StateContainer &state)
+{
+    co_await delay(500);
+    state.sessionInfoProvider().setIsBatchRecalling(false);
+}
+
+void clearRecallingSoon(StateContainer &state)
+{
+    spawnGuarded(clearRecallingLater(state), QStringLiteral("batch recall flag"));
+}
+
+QString exportCounts(const ExportDataModel &data)
+{
+    return QStringLiteral("%1 prints and %2 audio formats").arg(data.prints().size()).arg(data.multipleAudioFormats.size());
+}
+
+QCoro::Task<void> recallImportSteps(StateContainer &state, QueuePanelSteps &steps, VeltoSessionImport entry)
+{
+    auto &session = state.sessionInfoProvider();
+    auto &instruments = state.instrumentNotifierProvider();
+    auto &routing = state.routeOutputProvider();
+
+    co_await steps.openSession(entry.sessionPath, entry.daw);
+    logDebug(kImport + QStringLiteral("Session opened successfully"));
+    state.fileProvider().clearFiles();
+
+    logDebug(kImport + QStringLiteral("Original session has %1 tracks").arg(entry.importData.tracks.size()));
+    const MultiTrackImportData copy = entry.importData.deepCopy();
+    logDebug(kImport + QStringLiteral("Deep copied session has %1 tracks").arg(copy.tracks.size()));
+    for (qsizetype i = 0; i < copy.tracks.size(); ++i)
+        logDebug(kImport + QStringLiteral("Track %1: ").arg(i) + copy.tracks[i].name);
+
+    RouteOutputList routes;
+    if (!entry.routeOutputs.isEmpty()) {
+        logDebug(kImport + QStringLiteral("Using %1 route outputs from stored session data").arg(entry.routeOutputs.size()));
+        for (qsizetype i = 0; i < entry.routeOutputs.size(); ++i) {
+            routes.append(RouteOutput::fromJson(entry.routeOutputs[i].toJson()));
+            logDebug(kImport + QStringLiteral("Stored route output %1: ").arg(i) + routes.last().getDisplayName());
+        }
+    } else {
+        logDebug(kImport + QStringLiteral("WARNING - No route outputs found in session data!"));
+    }
+
+    instruments.clearInstruments();
+    logDebug(kImport + QStringLiteral("Cleared current instruments"));
+    if (!routes.isEmpty()) {
+        routing.replaceOutputsQuietly(routes);
+        logDebug(kImport + QStringLiteral("Restored %1 route outputs to provider").arg(routes.size()));
+    }
+    for (const Instrument &track : copy.tracks) {
+        instruments.addInstrument(track.deepCopy());
+        logDebug(kImport + QStringLiteral("Added track: ") + track.name);
+    }
+
+    prefs::write(prefs::isStripSilenceActive, copy.stripSilence);
+    prefs::write(prefs::moveTracks, copy.moveTracks);
+    prefs::write(prefs::isRoutingActive, copy.routing);
+    instruments.setStripSilenceActive(false);
+    routing.setRoutingActive(false);
+    routing.setMoveTracksToFolder(false);
+
+    session.setSessionName(entry.sessionName);
+    session.setSessionPath(entry.sessionPath);
+    logDebug(kImport + QStringLiteral("Updated session info - Name: ") + entry.sessionName +
+             QStringLiteral(", Path: ") + entry.sessionPath);
+    steps.openImportSession(false);
+    logDebug(kImport + QStringLiteral("Navigation completed successfully"));
+}
+
+} // namespace
+
+QCoro::Task<void> recallImportSession(StateContainer &state, QueuePanelSteps &steps, int index,
+                                      QPointer<QWidget> context)
+{
+    const auto &queue = state.importSessionStateProvider().sessions();
+    if (index < 0 || index >= queue.size())
+        co_return;
+    // The entry as it is now, with copies of its tracks and destinations.
+    VeltoSessionImport entry = queue[index];
+    entry.importData = entry.importData.deepCopy();
+    logDebug(kImport + QStringLiteral("Starting recall process for session: ") + entry.sessionName);
+    logDebug(kImport + QStringLiteral("Session has %1 tracks").arg(entry.importData.tracks.size()));
+    state.sessionInfoProvider().setIsBatchRecalling(true);
+
+    std::optional<QString> failure;
+    try {
+        co_await recallImportSteps(state, steps, std::move(entry));
+    } catch (const std::exception &e) {
+        failure = errorText(e);
+    }
+    clearRecallingSoon(state);
+    if (failure) {
+        logDebug(QStringLiteral("DEBUG IMPORT RECALL ERROR: Failed to recall session: ") + *failure);
+        if (context)
+            SnackBar::show(context, QStringLiteral("Failed to recall session: ") + *failure, SnackBar::Kind::failure,
+                           3000);
+    }
+}
+
+QCoro::Task<void> recallExportSession(StateContainer &state, QueuePanelSteps &steps, int index)
+{
+    const auto &queue = state.exportSessionStateProvider().sessions();
+    if (index < 0 || index >= queue.size())
+        co_return;
+    // The entry as it is now; everything below works on this copy.
+    const VeltoSessionExport entry = queue[index];
+    state.routeOutputProvider().clearExportOutputs();
+    logDebug(kExport + QStringLiteral("Navigating to ExportMain with recalled session"));
+    logDebug(json::dump(entry.exportData.toJson()));
+    state.sessionInfoProvider().setIsBatchRecalling(true);
+
+    std::optional<QString> failure;
+    try {
+        co_await steps.openSession(entry.sessionPath, entry.daw);
+        logDebug(kExport + QStringLiteral("After opening session"));
+        logDebug(json::dump(entry.exportData.toJson()));
+        logDebug(kExport + QStringLiteral("Original session has ") + exportCounts(entry.exportData));
+
+        ExportDataModel copy = entry.exportData.queueCopy();
+        logDebug(kExport + QStringLiteral("Deep copied session has ") + exportCounts(copy));
+        for (qsizetype i = 0; i < copy.prints().size(); ++i)
+            logDebug(kExport + QStringLiteral("Print %1: ").arg(i) + copy.prints()[i].name +
+                     QStringLiteral(" with %1 tracks").arg(copy.prints()[i].tracks.size()));
+        if (copy.multipleAudioFormats.empty() && !entry.exportData.multipleAudioFormats.empty()) {
+            copy.multipleAudioFormats = entry.exportData.multipleAudioFormats;
+            logDebug(kExport + QStringLiteral("Restoring %1 audio formats lost during JSON serialization")
+                                   .arg(entry.exportData.multipleAudioFormats.size()));
+            logDebug(kExport + QStringLiteral("After manual restore: %1 audio formats").arg(copy.multipleAudioFormats.size()));
+        }
+
+        RouteOutputList routes;
+        if (!entry.routeOutputs.isEmpty()) {
+            logDebug(kExport + QStringLiteral("Using %1 route outputs from stored session data").arg(entry.routeOutputs.size()));
+            for (qsizetype i = 0; i < entry.routeOutputs.size(); ++i) {
+                routes.append(RouteOutput::fromJson(entry.routeOutputs[i].toJson()));
+                logDebug(kExport + QStringLiteral("Stored route output %1: ").arg(i) + routes.last().getDisplayName());
+            }
+        } else if (copy.routeOutput) {
+            routes.append(*copy.routeOutput);
+            logDebug(kExport + QStringLiteral("Fallback - using single route output from recalled session: ") +
+                     copy.routeOutput->getDisplayName());
+        } else {
+            logDebug(kExport + QStringLiteral("WARNING - No route outputs found in session data!"));
+        }
+        logDebug(kExport + QStringLiteral("Skipping provider clearing - ExportMain will handle state restoration"));
+        logDebug(kExport + QStringLiteral("Recalled session has ") + exportCounts(copy));
+        logDebug(kExport + QStringLiteral("About to navigate to ExportMain with %1 route outputs").arg(routes.size()));
+        steps.openExportSession(std::move(copy), std::move(routes));
+    } catch (const std::exception &e) {
+        failure = errorText(e);
+    }
+    clearRecallingSoon(state);
+    if (failure)
+        throw VeltoError(*failure);
+}
+
+} // namespace velto

@@ -1,0 +1,37 @@
+#include "features/import/screen/import_more_box.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace velto {
+
+ImportMoreBox::ImportMoreBox(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("importMore"));
+    setCursor(Qt::PointingHandCursor);
+}
+
+void ImportMoreBox::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen pen(QColor(255, 255, 255, 70), 2);
+    // Dashes 12 long with gaps of 8, in units of the pen's width.
+    pen.setDashPattern({6, 4});
+    p.setPen(pen);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
+    p.drawPath(path);
+    p.setPen(QColor(255, 255, 255, 120));
+    p.drawText(rect(), Qt::AlignCenter, text());
+}
+
+void ImportMoreBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+    event->accept();
+}
+
+} // namespace velto

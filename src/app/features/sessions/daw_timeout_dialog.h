@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+namespace velto {
+
+class Navigator;
+
+// "Couldn't reach <DAW>": the DAW did not answer in time. A click outside
+// or "OK" closes it; completes when it is closed, at once when there is no
+// navigator to show it on.
+QCoro::Task<void> showDawTimeoutDialog(QPointer<Navigator> navigator, QString dawName);
+
+} // namespace velto

@@ -1,0 +1,16 @@
+#include "features/sessions/session_module.h"
+
+#include "shared/navigation/navigator.h"
+
+namespace velto {
+
+SessionModule::SessionModule(StateContainer &state, EnginePresenter &presenter, std::function<Navigator *()> root,
+                             SessionChooserPages pages, const SessionInfoRepository &sessionInfo,
+                             const DawDetectionService &detection)
+    : m_setup(state, sessionInfo, presenter, root),
+      m_choosers(state, m_setup, sessionInfo, root, std::move(pages)),
+      m_watcher(state, detection, sessionInfo)
+{
+}
+
+} // namespace velto

@@ -1,0 +1,38 @@
+#pragma once
+
+// The sessions module as the program holds it: one session set-up, the
+// choosers over it and the process-wide session watcher.
+
+#include "features/sessions/session_choosers.h"
+#include "features/sessions/session_setup.h"
+#include "features/sessions/session_watcher.h"
+
+#include <functional>
+
+namespace velto {
+
+class DawDetectionService;
+class EnginePresenter;
+class Navigator;
+class SessionInfoRepository;
+class StateContainer;
+
+class SessionModule {
+public:
+    // `root` gives the root navigator (the choosers and their messages show
+    // there; the watcher's set-up runs while it exists).
+    SessionModule(StateContainer &state, EnginePresenter &presenter, std::function<Navigator *()> root,
+                  SessionChooserPages pages, const SessionInfoRepository &sessionInfo,
+                  const DawDetectionService &detection);
+
+    SessionSetup &setup() { return m_setup; }
+    SessionChoosers &choosers() { return m_choosers; }
+    SessionWatcher &watcher() { return m_watcher; }
+
+private:
+    SessionSetup m_setup;
+    SessionChoosers m_choosers;
+    SessionWatcher m_watcher;
+};
+
+} // namespace velto

@@ -1,0 +1,175 @@
+#include "features/sessions/session_watcher.h"
+
+#include "core/daw/session/daw_session.h"
+#include "core/daw/session/pro_tools_poll.h"
+#include "core/logging/log.h"
+#include "core/utils/delay.h"
+#include "core/utils/errors.h"
+#include "core/utils/task_spawner.h"
+#include "platform/process_runner.h"
+#include "state/daw_session_state.h"
+#include "state/session_info_notifier.h"
+#include "state/state_container.h"
+#include "state/utility_states.h"
+
+namespace velto {
+
+namespace {
+
+// The watcher's own lines: its warnings reach the log, its running notes
+// (every 5 s) do not.
+void watcherWarning(const QString &text) { logDebug(QStringLiteral("PerpetualCheckProtools: ") + text); }
+
+} // namespace
+
+SessionWatcher::SessionWatcher(StateContainer &state, const DawDetectionService &detection,
+                               const SessionInfoRepository &sessionInfo)
+    : m_state(state), m_detection(detection), m_sessionInfo(sessionInfo)
+{
+}
+
+void SessionWatcher::perpetualCheckProtools()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    m_missCount = 0;
+    spawnGuarded(loop(), QStringLiteral("perpetualCheckProtools"));
+}
+
+QCoro::Task<void> SessionWatcher::loop()
+{
+    while (true) {
+        co_await runCycle();
+        co_await delay(kPauseMs);
+    }
+}
+
+QCoro::Task<void> SessionWatcher::runCycle()
+{
+    try {
+        co_await cycle();
+    } catch (const std::exception &e) {
+        watcherWarning(QStringLiteral("perpetual loop iteration error: ") + errorText(e));
+    }
+}
+
+QCoro::Task<void> SessionWatcher::cycle()
+{
+    const QString unused = co_await getRunningDaw(m_state.utilityStatesProvider(), m_detection);
+    Q_UNUSED(unused);
+    // Detection looks for Logic Pro only; Pro Tools is looked for here, so
+    // that an open Pro Tools session is followed (and never reported closed
+    // while it is open).
+    switch (m_state.utilityStatesProvider().daw()) {
+    case RunningDaw::logic: {
+        const std::optional<bool> proTools = co_await proToolsProcessRuns();
+        if (proTools.value_or(false))
+            co_await bothCycle();
+        else
+            co_await logicCycle();
+        break;
+    }
+    case RunningDaw::protools: {
+        const std::optional<bool> running = co_await proToolsProcessRuns();
+        co_await proToolsCycle(running, true);
+        break;
+    }
+    case RunningDaw::none: {
+        const std::optional<bool> running = co_await proToolsProcessRuns();
+        co_await proToolsCycle(running, running.value_or(false));
+        break;
+    }
+    case RunningDaw::all: co_await bothCycle(); break;
+    case RunningDaw::unknown: break;
+    }
+}
+
+QCoro::Task<void> SessionWatcher::logicCycle()
+{
+    m_state.utilityStatesProvider().setCurrentDaw(Daw::logicpro);
+    const bool unused = co_await setLogicSessionName(m_state.sessionInfoProvider());
+    Q_UNUSED(unused);
+    m_missCount = 0;
+}
+
+QCoro::Task<std::optional<bool>> SessionWatcher::proToolsProcessRuns()
+{
+    ProcessOptions options;
+    options.timeoutMs = kProcessCheckLimitMs;
+    const QStringList args{QStringLiteral("Pro Tools")};
+    const ProcessResult r = co_await processRunner().run(QStringLiteral("pgrep"), args, options);
+    if (r.failedToStart) {
+        watcherWarning(QStringLiteral("Error checking Pro Tools process: ") + r.errorString);
+        co_return std::nullopt;
+    }
+    co_return !r.stdoutText().trimmed().isEmpty();
+}
+
+QCoro::Task<void> SessionWatcher::proToolsCycle(std::optional<bool> running, bool setDaw)
+{
+    if (running) {
+        Json info = Json::object();
+        if (*running) {
+            try {
+                Json read = co_await m_sessionInfo.getSessionInfo();
+                info = std::move(read);
+            } catch (const std::exception &e) {
+                watcherWarning(QStringLiteral("Error fetching session name: ") + errorText(e));
+                info = Json::object();
+            }
+        }
+        applyPoll(*running, info);
+    }
+    if (setDaw)
+        m_state.utilityStatesProvider().setCurrentDaw(Daw::protools);
+}
+
+void SessionWatcher::applyPoll(bool running, const Json &info)
+{
+    SessionInfoNotifier &session = m_state.sessionInfoProvider();
+    const ProToolsPollResult poll =
+        evaluateProToolsPoll(session.isBatchRecalling(), m_missCount, session.sessionPathForCheck(), running, info);
+    applyProToolsPoll(session, poll);
+    m_missCount = poll.missCount;
+}
+
+QCoro::Task<void> SessionWatcher::bothCycle()
+{
+    QString logicName;
+    QString proToolsName;
+    Json info = Json::object();
+    try {
+        QString read = co_await getLogicSessionName();
+        logicName = read;
+        Json facts = co_await m_sessionInfo.getSessionInfo();
+        info = std::move(facts);
+        logDebug(QStringLiteral("ppt: ") + json::textOf(info));
+        proToolsName = json::stringOr(info, "session_name");
+    } catch (const std::exception &e) {
+        logDebug(errorText(e));
+        proToolsName.clear();
+    }
+    UtilityStates &utility = m_state.utilityStatesProvider();
+    if (!logicName.isEmpty() && !proToolsName.isEmpty())
+        co_return;
+    if (!proToolsName.isEmpty()) {
+        // The facts just read are stored as a Pro Tools poll stores them, so
+        // that a later change of the session is noticed too.
+        utility.setCurrentDaw(Daw::protools);
+        applyPoll(true, info);
+        co_return;
+    }
+    if (!logicName.isEmpty()) {
+        utility.setCurrentDaw(Daw::logicpro);
+        const bool unused = co_await setLogicSessionName(m_state.sessionInfoProvider());
+        Q_UNUSED(unused);
+        m_missCount = 0;
+        co_return;
+    }
+    ++m_missCount;
+    if (m_missCount >= 3)
+        m_state.sessionInfoProvider().setSessionName(kProToolsClosed);
+}
+
+} // namespace velto

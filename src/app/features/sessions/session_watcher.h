@@ -1,0 +1,57 @@
+#pragma once
+
+// The process-wide loop that follows the running DAW and its open session
+// every 5 seconds.
+
+#include "core/utils/json.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+namespace velto {
+
+class DawDetectionService;
+class SessionInfoRepository;
+class StateContainer;
+
+class SessionWatcher {
+public:
+    static constexpr int kPauseMs = 5'000;
+    // The longest wait for `pgrep` in one cycle.
+    static constexpr int kProcessCheckLimitMs = 10'000;
+
+    SessionWatcher(StateContainer &state, const DawDetectionService &detection,
+                   const SessionInfoRepository &sessionInfo);
+
+    // Starts the loop without waiting for it; a later call returns at once.
+    // The first cycle runs at once, then one 5 s after the end of each. The
+    // loop runs until the program quits (its pause then ends with WorkEnded).
+    void perpetualCheckProtools();
+    bool started() const { return m_started; }
+
+    // One cycle (for the loop and for tests). Never throws a failure: an
+    // error ends the cycle with a warning line.
+    QCoro::Task<void> runCycle();
+    int missCount() const { return m_missCount; }
+
+private:
+    QCoro::Task<void> loop();
+    QCoro::Task<void> cycle();
+    QCoro::Task<void> logicCycle();
+    // Whether a Pro Tools process runs; none when pgrep could not start.
+    QCoro::Task<std::optional<bool>> proToolsProcessRuns();
+    QCoro::Task<void> proToolsCycle(std::optional<bool> running, bool setDaw);
+    QCoro::Task<void> bothCycle();
+    void applyPoll(bool running, const Json &info);
+
+    StateContainer &m_state;
+    const DawDetectionService &m_detection;
+    const SessionInfoRepository &m_sessionInfo;
+    bool m_started = false;
+    int m_missCount = 0;
+};
+
+} // namespace velto

@@ -1,0 +1,108 @@
+#include "features/settings/category_color_picker.h"
+
+#include "features/settings/settings_actions.h"
+#include "shared/theme/velto_theme.h"
+#include "shared/widgets/velto_icons.h"
+#include "shared/widgets/velto_text_button.h"
+#include "state/instrument_class_notifier.h"
+#include "state/state_container.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace velto {
+
+SwatchGrid::SwatchGrid(QList<quint32> colors, int perLine, quint32 current, QWidget *parent)
+    : QWidget(parent), m_colors(std::move(colors)), m_perLine(perLine), m_current(current)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(sizeHint());
+}
+
+QRect SwatchGrid::swatchRect(int index) const
+{
+    const int step = kSwatch + kGap;
+    return QRect((index % m_perLine) * step, (index / m_perLine) * step, kSwatch, kSwatch);
+}
+
+QSize SwatchGrid::sizeHint() const
+{
+    const int lines = (int(m_colors.size()) + m_perLine - 1) / m_perLine;
+    const int step = kSwatch + kGap;
+    return {m_perLine * step - kGap, std::max(0, lines * step - kGap)};
+}
+
+void SwatchGrid::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < m_colors.size(); ++i) {
+        p.setBrush(argb(m_colors[i]));
+        p.drawRoundedRect(swatchRect(i), 2, 2);
+    }
+    if (const int checked = checkedIndex(); checked >= 0)
+        p.drawPixmap(swatchRect(checked), veltoIconPixmap(VeltoIcon::check, kSwatch, Qt::white));
+}
+
+void SwatchGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    for (int i = 0; i < m_colors.size(); ++i) {
+        if (swatchRect(i).contains(event->position().toPoint())) {
+            emit picked(m_colors[i]);
+            return;
+        }
+    }
+}
+
+CategoryColorPicker::CategoryColorPicker(Variant variant, StateContainer &state, qsizetype index,
+                                         std::function<void()> rebuild, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("categoryColorPicker"));
+    InstrumentClassNotifier &classes = state.instrumentClassProvider();
+    const quint32 color = index >= 0 && index < classes.categories().size() ? classes.categories().at(index).color : 0;
+    const bool proTools = variant == Variant::proTools;
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(28, 6, 8, 6);
+    m_grid = new SwatchGrid(proTools ? proToolsSwatches() : logicSwatches(),
+                            proTools ? kProToolsSwatchesPerLine : kLogicSwatchesPerLine, color, this);
+    auto *area = new QWidget(this);
+    area->setFixedWidth(proTools ? 490 : 500);
+    auto *areaLayout = new QVBoxLayout(area);
+    areaLayout->setContentsMargins(0, 0, 0, 0);
+    areaLayout->addWidget(m_grid);
+    areaLayout->addStretch(1);
+    row->addWidget(area);
+    auto *buttons = new QVBoxLayout;
+    buttons->setSpacing(5);
+    auto look = [](bool on) { return on ? VeltoTextButtonVariant::primary : VeltoTextButtonVariant::secondary; };
+    if (proTools) {
+        m_none = new VeltoTextButton(QStringLiteral("None"), look(color == kOpaqueBlack), Sizes::sm, this);
+        buttons->addWidget(m_none);
+    }
+    m_default = new VeltoTextButton(QStringLiteral("Default"), look(color == kDefaultCategoryColor), Sizes::sm, this);
+    buttons->addWidget(m_default);
+    buttons->addStretch(1);
+    row->addLayout(buttons);
+    row->addStretch(1);
+
+    StateContainer *s = &state;
+    connect(m_grid, &SwatchGrid::picked, this, [s, index, rebuild](quint32 picked) {
+        pickSwatch(*s, index, picked);
+        if (rebuild)
+            rebuild();
+    });
+    auto plain = [s, index, rebuild](quint32 c) {
+        pickPlainColor(s->instrumentClassProvider(), index, c);
+        if (rebuild)
+            rebuild();
+    };
+    if (m_none)
+        connect(m_none, &QAbstractButton::clicked, this, [plain] { plain(kOpaqueBlack); });
+    connect(m_default, &QAbstractButton::clicked, this, [plain] { plain(kDefaultCategoryColor); });
+}
+
+} // namespace velto

@@ -1,0 +1,58 @@
+#pragma once
+
+// The stereo-to-mono settings: one conversion option per kind of stereo
+// file (the conversion rows of the import settings). Choices change the
+// rows at once; "Save" stores them under "stereoMono".
+
+#include <QFrame>
+#include <QList>
+#include <QPointer>
+#include <qcoro/qcorotask.h>
+
+class QComboBox;
+class QVBoxLayout;
+
+namespace velto {
+
+class InstrumentNotifier;
+class Navigator;
+class VeltoTextButton;
+
+class StereoMonoDialog : public QFrame {
+    Q_OBJECT
+public:
+    explicit StereoMonoDialog(InstrumentNotifier &settings, QWidget *parent = nullptr);
+
+    // One drop-down per row, in row order.
+    QList<QComboBox *> pickers() const { return m_pickers; }
+    VeltoTextButton *restoreButton() const { return m_restore; }
+    VeltoTextButton *cancelButton() const { return m_cancel; }
+    VeltoTextButton *saveButton() const { return m_save; }
+
+    // The row's "value" := the value of its option at the position.
+    void choose(int row, int option);
+    // Every row on "1" (No Conversion).
+    void restoreDefaults();
+    void save();
+
+signals:
+    void closeRequested();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void rebuild();
+
+    QPointer<InstrumentNotifier> m_settings;
+    QVBoxLayout *m_rows = nullptr;
+    QList<QComboBox *> m_pickers;
+    VeltoTextButton *m_restore = nullptr;
+    VeltoTextButton *m_cancel = nullptr;
+    VeltoTextButton *m_save = nullptr;
+};
+
+// Opens the dialog over the navigator's page; completes when it closes.
+QCoro::Task<void> showStereoMonoConversionOverlay(QPointer<Navigator> navigator, InstrumentNotifier &settings);
+
+} // namespace velto

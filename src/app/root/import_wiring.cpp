@@ -1,0 +1,232 @@
+// The Import module: its first screen and what that screen is given.
+
+#include "root/program_screens.h"
+
+#include "core/daw/engine_services.h"
+#include "core/daw/pro_tools/pro_tools_language.h"
+#include "core/services/backend_reports.h"
+#include "core/services/system_info.h"
+#include "core/daw/session/batch_zivaro.h"
+#include "core/services/marketing_events.h"
+#include "features/import/home_services.h"
+#include "features/import/queue/multi_import.h"
+#include "features/import/queue/program_import_queue_steps.h"
+#include "features/import/queue/queue_panel_steps.h"
+#include "features/import/screen/import_hand_over.h"
+#include "features/shell/sidebar.h"
+#include "features/shell/velto_app_bar.h"
+#include "platform/backend_client.h"
+#include "shared/navigation/navigator.h"
+#include "features/import/screen/import_page.h"
+#include "features/shell/module_navigation.h"
+#include "state/daw_session_state.h"
+#include "state/outputs_state.h"
+#include "state/state_container.h"
+
+namespace velto {
+
+namespace {
+// The running-DAW detection, its answer kept in the utility states only.
+QCoro::Task<void> detectRunningDaw(UtilityStates *utility) { co_await getRunningDaw(*utility); }
+
+// Pushes the page onto the navigator and completes when it is popped.
+QCoro::Task<void> pushAndWait(QPointer<Navigator> navigator, QWidget *page, QString name)
+{
+    if (!navigator) {
+        delete page;
+        co_return;
+    }
+    const QVariant unused = co_await navigator->pushAndWait(page, name);
+    Q_UNUSED(unused);
+}
+
+// The navigator that holds the widget, else the Import module's.
+Navigator *navigatorOf(QWidget *context, ModuleNavigation &navigation)
+{
+    Navigator *navigator = context ? Navigator::of(context) : nullptr;
+    return navigator ? navigator : navigation.importNavigator();
+}
+
+// Where the import screen's bottom bar leads.
+class ProgramHandOverSteps : public ImportHandOverSteps {
+public:
+    ProgramHandOverSteps(ProgramScreens &screens, StateContainer &state) : m_screens(screens), m_state(state) {}
+
+    QCoro::Task<void> clearSession(QPointer<QWidget>) override
+    {
+        logNotAvailable(QStringLiteral("Clearing the import workspace"));
+        co_return;
+    }
+    void openImportSession(bool needImportDialog) override
+    {
+        m_screens.navigation().openImportSession(needImportDialog);
+    }
+    QCoro::Task<void> refreshRunningDaw() override
+    {
+        const QString unused = co_await getRunningDaw(m_state.utilityStatesProvider());
+        Q_UNUSED(unused);
+    }
+    QCoro::Task<void> getOutputs(QPointer<QWidget> context) override { co_await m_screens.getOutputs(context); }
+    QCoro::Task<void> readLogicProjectPath() override
+    {
+        logNotAvailable(QStringLiteral("Reading the Logic Pro project's path"));
+        co_return;
+    }
+    QCoro::Task<void> sendMarketingEvent(QString eventName) override
+    {
+        const std::optional<BackendSession> session = backendClient().currentSession();
+        if (!session)
+            co_return;
+        co_await sendBrevoEvent(session->accessToken, std::move(eventName));
+    }
+    void openRoutingPage(QPointer<QWidget>) override { logNotAvailable(QStringLiteral("The routing page")); }
+    QCoro::Task<void> openImportQueue(QPointer<QWidget> context) override
+    {
+        QPointer<Navigator> navigator = navigatorOf(context, m_screens.navigation());
+        co_await pushAndWait(navigator, m_screens.makeImportQueue(), QStringLiteral("MultiImport"));
+    }
+    QCoro::Task<void> openSessionChooser(QPointer<QWidget> context, SessionChooser chooser) override
+    {
+        switch (chooser) {
+        case SessionChooser::proTools:
+            co_await m_screens.sessionDialogProTools(context);
+            break;
+        case SessionChooser::logicPro:
+            co_await m_screens.sessionDialogLogicPro(context);
+            break;
+        case SessionChooser::none:
+            co_await m_screens.sessionDialogNone(context);
+            break;
+        case SessionChooser::all:
+            co_await m_screens.sessionDialogAll(context);
+            break;
+        }
+    }
+
+private:
+    ProgramScreens &m_screens;
+    StateContainer &m_state;
+};
+
+// What the queue panels do: recall, run the import queue, print the export
+// queue.
+class ProgramQueuePanelSteps : public QueuePanelSteps {
+public:
+    ProgramQueuePanelSteps(ProgramScreens &screens, EngineServices &engine) : m_screens(screens), m_engine(engine) {}
+
+    QCoro::Task<void> openSession(QString sessionPath, Daw daw) override
+    {
+        co_await BatchZivaro::openSession(m_engine.ptsl(), std::move(sessionPath), daw);
+    }
+    void openImportSession(bool needImportDialog) override
+    {
+        m_screens.navigation().openImportSession(needImportDialog);
+    }
+    void openExportSession(ExportDataModel data, RouteOutputList routes) override
+    {
+        ExportSessionArgs args;
+        args.data = std::move(data);
+        args.routes = std::move(routes);
+        m_screens.navigation().openExportSession(args);
+    }
+    QCoro::Task<void> openImportQueue(QPointer<QWidget> context) override
+    {
+        QPointer<Navigator> navigator = navigatorOf(context, m_screens.navigation());
+        co_await pushAndWait(navigator, m_screens.makeImportQueue(), QStringLiteral("MultiImport"));
+    }
+    QCoro::Task<void> printQueue(QPointer<QWidget>) override
+    {
+        logNotAvailable(QStringLiteral("The bounce page"));
+        co_return;
+    }
+
+private:
+    ProgramScreens &m_screens;
+    EngineServices &m_engine;
+};
+
+} // namespace
+
+HomeServices ProgramScreens::homeServices()
+{
+    HomeServices services;
+    services.macSerial = [] { return getMacSerialOrEmpty(); };
+    services.insertNamingRow = [](QString oldName, QString newName) {
+        return sendNamingToSupa(std::move(oldName), std::move(newName));
+    };
+    services.sendInstrumentsReport = [](InstrumentList tracks) { return sendInstrumentsToSupa(std::move(tracks)); };
+    services.showSettings = [this] { return showSettings(); };
+    UtilityStates *utility = &m_state.utilityStatesProvider();
+    services.getDawInstalled = [utility] { return getDawInstalled(*utility); };
+    services.getRunningDaw = [utility] { return detectRunningDaw(utility); };
+    services.sessionChooserBatchImport = [this](QWidget *context) {
+        return sessionDialogProToolsBatchImport(context);
+    };
+    services.sessionChooserAll = [this](QWidget *context) { return sessionDialogAll(context); };
+    services.startSessionWatcher = [this] { perpetualCheckProtools(); };
+    services.refreshOutputs = [this](QWidget *context) { return getOutputs(context); };
+    services.shouldWarnProToolsNotEnglish = [] { return shouldWarnProToolsNotEnglish(); };
+    services.handOver = importHandOver();
+    services.queuePanel = queuePanelSteps();
+    return services;
+}
+
+namespace {
+// "Start new" of the import queue page: a fresh workspace and a new import
+// screen that asks for the next session.
+QCoro::Task<void> startNewImport(ProgramScreens *screens, QPointer<QWidget> page)
+{
+    std::shared_ptr<ImportHandOverSteps> handOver = screens->importHandOver();
+    co_await handOver->clearSession(page);
+    handOver->openImportSession(true);
+}
+} // namespace
+
+std::shared_ptr<QueuePanelSteps> ProgramScreens::queuePanelSteps()
+{
+    if (!m_queuePanel)
+        m_queuePanel = std::make_shared<ProgramQueuePanelSteps>(*this, m_engine);
+    return m_queuePanel;
+}
+
+QWidget *ProgramScreens::makeImportQueue()
+{
+    if (!m_importQueue) {
+        ModuleNavigation *navigation = &this->navigation();
+        ProgramScreens *screens = this;
+        auto startNew = [screens](QPointer<QWidget> page) -> QCoro::Task<void> {
+            // Named with its own parameters: nothing of the lambda is used
+            // after its first wait.
+            return startNewImport(screens, std::move(page));
+        };
+        m_importQueue = std::make_shared<ProgramImportQueueSteps>(
+            m_state, m_engine, [navigation] { return navigation->root(); }, std::move(startNew));
+    }
+    VeltoAppBar::Flags flags;
+    flags.ready = true;
+    flags.hideRoutingToggle = true;
+    flags.showExportRefresh = true;
+    return new MultiImport(m_state, *m_importQueue, true, new Sidebar(m_state, *this),
+                           new VeltoAppBar(navigation(), flags));
+}
+
+std::shared_ptr<ImportHandOverSteps> ProgramScreens::importHandOver()
+{
+    if (!m_importHandOver)
+        m_importHandOver = std::make_shared<ProgramHandOverSteps>(*this, m_state);
+    return m_importHandOver;
+}
+
+QWidget *ProgramScreens::makeHome(bool needImportDialog)
+{
+    return makeImportPage(navigation(), homeServices(), needImportDialog);
+}
+
+QCoro::Task<void> ProgramScreens::getOutputs(QWidget *)
+{
+    // The overlay goes over the window through the engine's presenter.
+    co_await velto::getOutputs(m_engine.presenter(), m_state.utilityStatesProvider(), m_state.routeOutputProvider(),
+                               m_state.instrumentNotifierProvider());
+}
+
+} // namespace velto

@@ -1,0 +1,122 @@
+// Sessions and routing: the session choosers, the session set-up, the DAW
+// session watcher and the routing page.
+
+#include "root/program_screens.h"
+
+#include "features/export/bounce/program_bounce_services.h"
+
+#include "core/daw/engine_services.h"
+#include "core/daw/session/daw_detection.h"
+#include "core/daw/session/daw_session.h"
+#include "core/logging/log.h"
+#include "core/utils/errors.h"
+#include "features/routing/routing_page.h"
+#include "features/sessions/session_module.h"
+#include "features/shell/module_navigation.h"
+#include "features/shell/sidebar.h"
+#include "features/shell/velto_app_bar.h"
+#include "platform/backend_client.h"
+#include "shared/navigation/navigator.h"
+#include "state/state_container.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace velto {
+
+namespace {
+
+// A page of a module that is not part of this build yet.
+QWidget *pendingPage(const QString &name)
+{
+    logNotAvailable(name);
+    auto *page = new QWidget;
+    page->setObjectName(name);
+    auto *column = new QVBoxLayout(page);
+    column->addWidget(new QLabel(name + QStringLiteral(" is not available in this build yet."), page), 0,
+                      Qt::AlignCenter);
+    return page;
+}
+
+QCoro::Task<void> captureNotAvailable()
+{
+    logNotAvailable(QStringLiteral("Capturing the import session"));
+    throw VeltoError(QStringLiteral("the import queue is not available in this build yet"));
+    co_return;
+}
+
+} // namespace
+
+SessionModule &ProgramScreens::sessions()
+{
+    if (!m_sessions) {
+        SessionChooserPages pages{
+            [] { return pendingPage(QStringLiteral("MultiImport")); },
+            [this]() -> QWidget * { return makeBouncePage(m_state, navigation(), *this); },
+            [] { logNotAvailable(QStringLiteral("Capturing the export session")); },
+        };
+        m_sessions = std::make_unique<SessionModule>(
+            m_state, m_engine.presenter(), [this] { return navigation().root(); }, std::move(pages),
+            sessionInfoRepository(), dawDetectionService());
+    }
+    return *m_sessions;
+}
+
+QCoro::Task<void> ProgramScreens::sessionDialogProTools(QWidget *context)
+{
+    return sessions().choosers().sessionDialogProTools(context);
+}
+
+QCoro::Task<void> ProgramScreens::sessionDialogLogicPro(QWidget *context)
+{
+    return sessions().choosers().sessionDialogLogicPro(context);
+}
+
+QCoro::Task<void> ProgramScreens::sessionDialogNone(QWidget *context)
+{
+    return sessions().choosers().sessionDialogNone(context);
+}
+
+QCoro::Task<void> ProgramScreens::sessionDialogAll(QWidget *context)
+{
+    return sessions().choosers().sessionDialogAll(context);
+}
+
+QCoro::Task<void> ProgramScreens::sessionDialogProToolsBatchImport(QWidget *context)
+{
+    return sessions().choosers().sessionDialogProToolsBatchImport(context);
+}
+
+QCoro::Task<void> ProgramScreens::sessionDialogProToolsBatch(QWidget *context)
+{
+    return sessions().choosers().sessionDialogProToolsBatch(context);
+}
+
+void ProgramScreens::perpetualCheckProtools() { sessions().watcher().perpetualCheckProtools(); }
+
+QWidget *ProgramScreens::makeRoutingPage()
+{
+    RoutingPageActions actions{
+        [this](bool needImportDialog) { navigation().openImportSession(needImportDialog); },
+        [this](QWidget *context) { return sessions().setup().clearSession(context); },
+        [] { return captureNotAvailable(); },
+        [] { return pendingPage(QStringLiteral("MultiImport")); },
+        [this](QWidget *context) { return sessionDialogAll(context); },
+        [this] { return getOutputs(nullptr); },
+        []() -> std::optional<QString> {
+            const std::optional<BackendSession> session = backendClient().currentSession();
+            if (!session)
+                return std::nullopt;
+            return session->accessToken;
+        },
+    };
+    VeltoAppBar::Flags flags;
+    flags.ready = true;
+    flags.hideRoutingToggle = true;
+    flags.showExportRefresh = false;
+    auto *sidebar = new Sidebar(m_state, *this);
+    auto *appBar = new VeltoAppBar(navigation(), flags);
+    return new RoutingPage(m_state, std::move(actions), sidebar, appBar);
+}
+
+} // namespace velto

@@ -1,0 +1,150 @@
+#include "features/export/categories/export_categories_page.h"
+
+#include "core/utils/task_spawner.h"
+#include "features/export/prints/new_category_dialog.h"
+#include "features/export/prints/print_editor_dialog.h"
+#include "shared/dialogs/alert_dialog.h"
+#include "shared/widgets/velto_text_button.h"
+
+#include "fakes/recording_engine_presenter.h"
+#include "app/features/export/prints/prints_fixture.h"
+
+#include <QLineEdit>
+
+using namespace velto;
+using velto::test::PrintsFixture;
+
+namespace {
+
+class CategoriesPageTest : public PrintsFixture {
+protected:
+    void SetUp() override
+    {
+        PrintsFixture::SetUp();
+        saveExportSettingsLocalNow();
+        stored = prefs::readJson(prefs::exportCategories).value_or(Json());
+        exportNavigator = new Navigator(&window);
+        exportNavigator->resize(1000, 700);
+        exportNavigator->push(new QLabel(QStringLiteral("ExportMain")), QStringLiteral("ExportMain"));
+    }
+    void saveExportSettingsLocalNow()
+    {
+        prefs::writeJson(prefs::exportCategories,
+                         Json{{"categories", categories().categoriesToJson()}, {"version", "export"}});
+    }
+    ExportCategoriesPage *open()
+    {
+        spawnGuarded(showExportSettings(state, presenter, {}, exportNavigator), QStringLiteral("test"));
+        EXPECT_TRUE(test::waitUntil([&] { return exportNavigator->depth() == 2; }));
+        return qobject_cast<ExportCategoriesPage *>(exportNavigator->currentPage());
+    }
+    QStringList sharedNames()
+    {
+        QStringList out;
+        for (const ExportCategory &c : state.exportCategoriesProvider()->categories())
+            out << c.categoryName;
+        return out;
+    }
+
+    test::RecordingEnginePresenter presenter;
+    QPointer<Navigator> exportNavigator;
+    Json stored;
+};
+
+TEST_F(CategoriesPageTest, CancelLeavesTheSharedCategoriesAndTheStoreUnchanged)
+{
+    ExportCategoriesPage *page = open();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->nameFields().size(), 2);
+    page->addCategory();
+    page->renameCategory(0, QStringLiteral("Renamed"));
+    page->moveCategory(2, 0);
+    page->deleteCategory(1);
+    EXPECT_EQ(page->workingCopy().categories().size(), 2);
+    page->cancel();
+    ASSERT_TRUE(test::waitUntil([&] { return exportNavigator->depth() == 1; }));
+    EXPECT_EQ(sharedNames(), (QStringList{QStringLiteral("Kicks"), QStringLiteral("Vocals")}));
+    EXPECT_EQ(prefs::readJson(prefs::exportCategories).value_or(Json()), stored);
+}
+
+TEST_F(CategoriesPageTest, ConfirmStoresNewCategoriesInThePagesOrder)
+{
+    categories().category(0).selected = true;
+    categories().category(0).color = 0xFF00FF00;
+    ExportCategoriesPage *page = open();
+    ASSERT_NE(page, nullptr);
+    page->addCategory();
+    page->renameCategory(2, QStringLiteral("Bass"));
+    page->setRoute(2, RouteOutput(QStringLiteral("Bass"), QStringLiteral("bus")));
+    page->moveCategory(2, 0);
+    EXPECT_EQ(page->routeButtons().at(0)->text(), QStringLiteral("Bass"));
+    test::runTask(page->confirm());
+    ASSERT_TRUE(test::waitUntil([&] { return exportNavigator->depth() == 1; }));
+
+    EXPECT_EQ(sharedNames(), (QStringList{QStringLiteral("Bass"), QStringLiteral("Kicks"), QStringLiteral("Vocals")}));
+    for (const ExportCategory &c : state.exportCategoriesProvider()->categories()) {
+        EXPECT_EQ(c.color, ExportCategory::defaultColor);
+        EXPECT_FALSE(c.selected);
+    }
+    EXPECT_EQ(state.exportCategoriesProvider()->categories()[1].id, QStringLiteral("Kicks"));
+    const Json saved = prefs::readJson(prefs::exportCategories).value_or(Json());
+    ASSERT_TRUE(saved.contains("categories"));
+    EXPECT_EQ(saved["categories"], state.exportCategoriesProvider()->categoriesToJson());
+    EXPECT_EQ(saved["version"], "export");
+}
+
+TEST_F(CategoriesPageTest, ConfirmWithEveryRowDeletedStoresAnEmptyList)
+{
+    ExportCategoriesPage *page = open();
+    ASSERT_NE(page, nullptr);
+    page->deleteCategory(0);
+    page->deleteCategory(0);
+    test::runTask(page->confirm());
+    EXPECT_TRUE(state.exportCategoriesProvider()->categories().isEmpty());
+    EXPECT_EQ(prefs::readJson(prefs::exportCategories).value_or(Json())["categories"], Json::array());
+}
+
+TEST_F(CategoriesPageTest, AddingTwiceGivesTwoCustomCategoriesWithTheirOwnIds)
+{
+    ExportCategoriesPage *page = open();
+    ASSERT_NE(page, nullptr);
+    page->addCategory();
+    page->addCategory();
+    const auto &c = page->workingCopy().categories();
+    ASSERT_EQ(c.size(), 4);
+    EXPECT_EQ(c[2].categoryName, QStringLiteral("Custom"));
+    EXPECT_EQ(c[3].categoryName, QStringLiteral("Custom"));
+    EXPECT_NE(c[2].id, c[3].id);
+    EXPECT_FALSE(c[2].routeOutput.has_value());
+    EXPECT_EQ(page->routeButtons().at(2)->text(), QStringLiteral("Select output"));
+    EXPECT_EQ(page->nameFields().size(), 4);
+    EXPECT_EQ(ExportCategoriesPage::routeButtonText(RouteOutput(QStringLiteral("A very long bus name here"), {})),
+              QStringLiteral("A very long bus ..."));
+}
+
+TEST_F(CategoriesPageTest, TheDecisionDialogClosesTheEditorBeforeThePageOpens)
+{
+    int pages = 0;
+    PrintsSeams seams;
+    seams.showExportSettings = [&] { ++pages; };
+    showAddOrEditPrintDialog(state, std::nullopt, seams, navigator);
+    ASSERT_TRUE(test::waitUntil([&] { return navigator->top().popup; }));
+    QWidget *editor = navigator->top().widget;
+
+    spawnGuarded(showDecisionDialog(navigator, seams.showExportSettings), QStringLiteral("test"));
+    ASSERT_TRUE(test::waitUntil([&] { return navigator->top().widget != editor; }));
+    auto *decision = qobject_cast<AlertDialog *>(navigator->top().widget);
+    ASSERT_NE(decision, nullptr);
+    EXPECT_EQ(decision->titleLabel()->text(), QStringLiteral("Add a New Category?"));
+    decision->button(QStringLiteral("Cancel"))->click();
+    ASSERT_TRUE(test::waitUntil([&] { return navigator->top().widget == editor; }));
+    EXPECT_EQ(pages, 0);
+
+    spawnGuarded(showDecisionDialog(navigator, seams.showExportSettings), QStringLiteral("test"));
+    ASSERT_TRUE(test::waitUntil([&] { return navigator->top().widget != editor; }));
+    qobject_cast<AlertDialog *>(navigator->top().widget)->button(QStringLiteral("Add category"))->click();
+    ASSERT_TRUE(test::waitUntil([&] { return pages == 1; }));
+    EXPECT_EQ(navigator->depth(), 1) << "the editor is closed too";
+}
+
+} // namespace

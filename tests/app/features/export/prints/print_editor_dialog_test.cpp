@@ -1,0 +1,205 @@
+#include "features/export/prints/print_editor_dialog.h"
+
+#include "features/export/prints/print_editor_controls.h"
+#include "features/export/prints/prints_table.h"
+#include "features/export/prints/track_category_picker.h"
+#include "shared/widgets/velto_checkbox.h"
+#include "shared/widgets/velto_text_button.h"
+
+#include "prints_fixture.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+using namespace velto;
+using velto::test::PrintsFixture;
+
+namespace {
+
+class PrintEditorTest : public PrintsFixture {
+protected:
+    PrintEditorDialog *open(std::optional<qsizetype> index)
+    {
+        showAddOrEditPrintDialog(state, index, seams, navigator);
+        EXPECT_TRUE(test::waitUntil([&] { return navigator->top().popup; }));
+        return qobject_cast<PrintEditorDialog *>(navigator->top().widget);
+    }
+    bool closed() { return test::waitUntil([&] { return !navigator->top().popup; }); }
+    void clickOutside()
+    {
+        QWidget *scrim = navigator->top().widget->parentWidget();
+        QTest::mouseClick(scrim, Qt::LeftButton, {}, QPoint(3, 3));
+    }
+
+    PrintsSeams seams;
+};
+
+TEST_F(PrintEditorTest, ANewPrintListsEverythingUnselectedAndIsCreatedOnceATrackIsChosen)
+{
+    for (const char *name : {"A", "B", "C"})
+        data().addPrint(print(name, {0}));
+    data().sessionTracks[2].selected = true; // the picker still starts a new print with nothing selected
+    PrintEditorDialog *editor = open(std::nullopt);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->title()->text(), QStringLiteral("Create custom print"));
+    EXPECT_EQ(editor->mainButton()->text(), QStringLiteral("Create print"));
+    EXPECT_EQ(editor->print().name, QStringLiteral("Print 4"));
+    EXPECT_EQ(editor->print().index, 3);
+    EXPECT_EQ(editor->print().tracks.size(), 5);
+    EXPECT_EQ(editor->print().categories().size(), 2);
+    EXPECT_EQ(editor->countLabel()->text(), QStringLiteral("Selected: 0 tracks"));
+    EXPECT_FALSE(editor->mainButton()->reacts());
+    EXPECT_EQ(editor->nameField()->text(), QStringLiteral("Print 4"));
+    EXPECT_FALSE(editor->timeline()->isVisible());
+    EXPECT_EQ(editor->size(), QSize(800, 775));
+
+    editor->save();
+    EXPECT_TRUE(navigator->top().popup) << "no save without a selected track";
+
+    editor->picker()->tapTrack(4, false);
+    EXPECT_EQ(editor->countLabel()->text(), QStringLiteral("Selected: 1 track"));
+    EXPECT_TRUE(editor->mainButton()->reacts());
+    editor->nameField()->setText(QStringLiteral("Bass print"));
+    editor->mainButton()->click();
+    ASSERT_TRUE(closed());
+    ASSERT_EQ(data().prints().size(), 4);
+    EXPECT_EQ(data().prints()[3].name, QStringLiteral("Bass print"));
+    EXPECT_EQ(data().prints()[3].getSelectedTracks().size(), 1);
+    EXPECT_TRUE(data().prints()[3].selected);
+    ASSERT_TRUE(prefs::readJson(prefs::favoritePrints).has_value()) << "every save rewrites the favourites";
+    EXPECT_TRUE(storedFavoriteNames().isEmpty());
+}
+
+TEST_F(PrintEditorTest, CancelPutsBackTheNameTracksAndCategories)
+{
+    data().addPrint(print("Mix", {0}));
+    data().print(0).setCategories({category("Kicks", "KickBus"), category("Vocals", "Vocals")});
+    PrintsTable table(state, seams, &window);
+    PrintEditorDialog *editor = open(0);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->title()->text(), QStringLiteral("Edit print"));
+    EXPECT_EQ(editor->mainButton()->text(), QStringLiteral("Save"));
+
+    editor->nameField()->setText(QStringLiteral("Changed"));
+    EXPECT_EQ(table.rows().at(0).name->text(), QStringLiteral("Changed")) << "the table follows the edit";
+    editor->picker()->tapCategory(1, false);
+    EXPECT_TRUE(data().prints()[0].categories()[1].selected);
+    EXPECT_TRUE(data().prints()[0].tracks[3].selected) << "Vox reached by the Vocals category";
+
+    editor->cancelButton()->click();
+    ASSERT_TRUE(closed());
+    const PrintModel &back = data().prints()[0];
+    EXPECT_EQ(back.name, QStringLiteral("Mix"));
+    EXPECT_FALSE(back.categories()[1].selected);
+    EXPECT_FALSE(back.tracks[3].selected);
+    EXPECT_EQ(table.rows().at(0).name->text(), QStringLiteral("Mix"));
+}
+
+TEST_F(PrintEditorTest, ACategoryTickedInOnePrintNeverReachesAnotherPrintOrTheCategoryList)
+{
+    data().addPrint(print("One", {0}));
+    data().addPrint(print("Two", {1}));
+    PrintEditorDialog *first = open(0);
+    ASSERT_NE(first, nullptr);
+    first->picker()->tapCategory(0, false);
+    first->save();
+    ASSERT_TRUE(closed());
+    PrintEditorDialog *second = open(1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(data().prints()[1].categories()[0].selected);
+    second->cancel();
+    ASSERT_TRUE(closed());
+
+    EXPECT_TRUE(data().prints()[0].categories()[0].selected);
+    EXPECT_FALSE(data().prints()[1].categories()[0].selected);
+    for (const ExportCategory &c : categories().categories())
+        EXPECT_FALSE(c.selected) << c.categoryName.toStdString();
+}
+
+TEST_F(PrintEditorTest, AClickOutsideDropsANewPrintAndKeepsEditsOfAnExistingOne)
+{
+    PrintEditorDialog *editor = open(std::nullopt);
+    ASSERT_NE(editor, nullptr);
+    editor->picker()->tapTrack(0, false);
+    clickOutside();
+    ASSERT_TRUE(closed());
+    EXPECT_TRUE(data().prints().isEmpty());
+
+    data().addPrint(print("Fav", {0}, true));
+    prefs::writeJson(prefs::favoritePrints, Json::array({data().prints()[0].toJson()}));
+    editor = open(0);
+    ASSERT_NE(editor, nullptr);
+    editor->nameField()->setText(QStringLiteral("Renamed"));
+    clickOutside();
+    ASSERT_TRUE(closed());
+    EXPECT_EQ(data().prints()[0].name, QStringLiteral("Renamed"));
+    EXPECT_EQ(storedFavoriteNames(), QStringList{QStringLiteral("Fav")}) << "no rewrite on a click outside";
+}
+
+TEST_F(PrintEditorTest, StaleCategoriesLeaveThePrintWhenTheEditorOpensEvenIfCancelled)
+{
+    data().addPrint(print("Mix", {0}));
+    data().print(0).setCategories({category("Old drums", "Drums"), category("Vocals", "Vocals")});
+    PrintEditorDialog *editor = open(0);
+    ASSERT_NE(editor, nullptr);
+    editor->cancel();
+    ASSERT_TRUE(closed());
+    QStringList names;
+    for (const ExportCategory &c : data().prints()[0].categories())
+        names << c.categoryName;
+    EXPECT_EQ(names, QStringList{QStringLiteral("Vocals")}) << "Cancel restores the categories as they were after the drop";
+}
+
+TEST_F(PrintEditorTest, TheFavouriteRowNeedsASelectedCategoryAndSavingAFavouriteStoresIt)
+{
+    PrintEditorDialog *editor = open(std::nullopt);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->favoriteRow()->isHidden());
+    editor->picker()->tapCategory(0, false);
+    EXPECT_FALSE(editor->favoriteRow()->isHidden());
+    EXPECT_EQ(editor->print().getSelectedTracks().size(), 2) << "Kick In and Kick Out";
+    emit editor->favoriteBox()->toggled(true);
+    EXPECT_TRUE(editor->print().favorite);
+    editor->picker()->tapCategory(0, false);
+    EXPECT_TRUE(editor->favoriteRow()->isHidden());
+    EXPECT_TRUE(editor->print().favorite) << "a set favourite stays";
+    editor->picker()->tapTrack(3, false);
+    editor->save();
+    ASSERT_TRUE(closed());
+    EXPECT_EQ(storedFavoriteNames(), QStringList{QStringLiteral("Print 1")});
+    EXPECT_EQ(data().favoritePrints.size(), 1u);
+}
+
+TEST_F(PrintEditorTest, SubtitleAndTypeMenuFollowTheDaw)
+{
+    PrintEditorDialog *editor = open(std::nullopt);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->subtitle()->text().endsWith(QStringLiteral("in your Pro Tools session")));
+    EXPECT_EQ(editor->formatSelector()->items().size(), 4);
+    editor->formatSelector()->choose(editor->formatSelector()->items().at(3));
+    EXPECT_EQ(editor->print().format, FormatModel(Channel::mono, true));
+    EXPECT_EQ(editor->formatSelector()->text(), QStringLiteral("Individual files (Mono)"));
+    editor->modeSelector()->tapMute();
+    EXPECT_FALSE(editor->print().isSetSoloExport);
+    EXPECT_TRUE(editor->print().format.individualTracks) << "the editor's mode keeps individual files";
+    editor->cancel();
+    ASSERT_TRUE(closed());
+
+    state.utilityStatesProvider().setCurrentDaw(Daw::logicpro);
+    editor = open(std::nullopt);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->subtitle()->text().endsWith(QStringLiteral("in your Logic Pro project")));
+    QStringList items;
+    for (const PrintTypeItem &i : editor->formatSelector()->items())
+        items << i.text + (i.checked ? QStringLiteral("*") : QString());
+    EXPECT_EQ(items, (QStringList{QStringLiteral("1 file (Interleaved)*"), QStringLiteral("Individual files (Interleaved)")}));
+}
+
+TEST(PrintEditorSize, FollowsTheWindowWithinItsLimits)
+{
+    EXPECT_EQ(PrintEditorDialog::sizeForWindowHeight(600), QSize(800, 620));
+    EXPECT_EQ(PrintEditorDialog::sizeForWindowHeight(823), QSize(800, 775));
+    EXPECT_EQ(PrintEditorDialog::sizeForWindowHeight(2000), QSize(800, 900));
+}
+
+} // namespace

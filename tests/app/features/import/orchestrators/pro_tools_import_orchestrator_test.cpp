@@ -1,0 +1,281 @@
+#include "features/import/orchestrators/pro_tools_import_orchestrator.h"
+
+#include "core/daw/track_operations/import_error_messages.h"
+#include "core/utils/delay.h"
+#include "core/utils/task_spawner.h"
+#include "fakes/recording_import_steps.h"
+#include "fakes/recording_notifications.h"
+#include "features/import/orchestrators/import_failure_report.h"
+#include "shared/dialogs/alert_dialog.h"
+#include "shared/navigation/navigator.h"
+#include "state/import_state_flow_notifier.h"
+#include "state/instrument_notifier.h"
+#include "state/process_stopped.h"
+#include "state/route_output_notifier.h"
+#include "state/session_info_notifier.h"
+#include "state/state_container.h"
+#include "support/console_capture.h"
+#include "support/navigator_fixture.h"
+#include "support/run_task.h"
+
+#include <QLabel>
+#include <gtest/gtest.h>
+
+namespace velto::test {
+namespace {
+
+QCoro::Task<void> markDone(QCoro::Task<void> task, std::shared_ptr<bool> done)
+{
+    co_await std::move(task);
+    *done = true;
+}
+
+class ProToolsOrchestratorTest : public ::testing::Test {
+protected:
+    ProToolsOrchestratorTest()
+    {
+        setDelayPace(0.001);
+        setNotifications(notes);
+        setProcessStopped(false);
+        auto &tracks = state.instrumentNotifierProvider();
+        tracks.addInstrument(Instrument({.name = QStringLiteral("Kick")}));
+        tracks.addInstrument(Instrument({.name = QStringLiteral("Snare")}));
+        tracks.setTrackHeight(5);
+        tracks.setStripSilenceActive(false);
+        steps.openWindows = {QStringLiteral("Edit:")};
+    }
+    ~ProToolsOrchestratorTest() override
+    {
+        setProcessStopped(false);
+        setNotifications(nullptr);
+        setDelayPace(1.0);
+    }
+
+    void switches(bool routing, bool strip, bool moveTracks)
+    {
+        state.routeOutputProvider().setRoutingActive(routing);
+        state.routeOutputProvider().setMoveTracksToFolder(moveTracks);
+        state.instrumentNotifierProvider().setStripSilenceActive(strip);
+    }
+    void run(QWidget *page = nullptr, Navigator *dialogs = nullptr)
+    {
+        runTask(sessionDialogImport(page, dialogs, state, steps));
+    }
+    QStringList shownTitles()
+    {
+        QStringList out;
+        for (const auto &s : notes->shown)
+            out << s.title + QStringLiteral(" / ") + s.body;
+        return out;
+    }
+
+    ConsoleCapture console;
+    std::shared_ptr<RecordingNotifications> notes = std::make_shared<RecordingNotifications>();
+    StateContainer state;
+    RecordingProToolsImportSteps steps;
+};
+
+TEST_F(ProToolsOrchestratorTest, EveryStepInOrderWithRoutingStripAndFolders)
+{
+    switches(true, true, true);
+    steps.openWindows = {QStringLiteral("Edit:"), QStringLiteral("Mix:")};
+    run();
+    EXPECT_EQ(steps.log.calls,
+              (QStringList{"ensureEnglish", "sessionInfo", "pgrep", "focusVelto", "hasWindowOpen Edit:",
+                           "hasWindowOpen Mix:", "closeWindow Mix:", "setEditView", "closeScrollToView",
+                           "openColorPalette", "createMemoryLocation", "importBatch Kick,Snare", "setEditView",
+                           "setTrackHeight 3", "routeTracks Kick,Snare", "focusVelto", "focusVelto", "tracksToWindow",
+                           "stripSilence Kick,Snare", "closeStripSilence", "closeRoutingFolders", "setTrackHeight 5",
+                           "focusVelto", "setMixView", "selectMemoryLocation", "clearMemoryLocation"}));
+    EXPECT_EQ(shownTitles(), (QStringList{"Velto! is / Importing your audio files into Pro Tools",
+                                          "Velto! is / Importing your audio files into Pro Tools",
+                                          "Velto! is / Routing your tracks in Pro Tools",
+                                          "Velto! is / Stripping silence from your tracks is Pro Tools"}));
+    EXPECT_EQ(notes->closed, (QList<int>{kImportRoutingNotificationId, kImportMainNotificationId}));
+    EXPECT_TRUE(steps.lastSettings.moveIntoFolders);
+    for (const char *line : {"IMPORT STARTED STEP 1", "FINISH STEP 1", "IMPORT STARTED STEP 2", "FINISH STEP 2",
+                             "IMPORT STARTED STEP Memory Location", "IMPORT STARTED STEP 3", "FINISH STEP 3"})
+        EXPECT_TRUE(console.contains(QString::fromLatin1(line))) << line;
+}
+
+TEST_F(ProToolsOrchestratorTest, TheSwitchesChooseTheBranches)
+{
+    struct Case {
+        bool routing, strip, moveTracks;
+        QStringList expected; // the branch steps that run
+    };
+    const QStringList branchSteps{"routeTracks", "stripSilence", "closeStripSilence", "tracksToWindow",
+                                  "closeRoutingFolders", "setTrackHeight"};
+    const std::vector<Case> cases = {
+        {false, false, true, {"setTrackHeight 5"}},
+        {true, false, false, {"setTrackHeight 3", "routeTracks Kick,Snare", "setTrackHeight 5"}},
+        {false, true, false,
+         {"tracksToWindow", "stripSilence Kick,Snare", "closeStripSilence", "setTrackHeight 5"}},
+        {true, false, true, {"setTrackHeight 3", "routeTracks Kick,Snare", "closeRoutingFolders", "setTrackHeight 5"}},
+    };
+    for (const Case &c : cases) {
+        steps.log.calls.clear();
+        switches(c.routing, c.strip, c.moveTracks);
+        run();
+        EXPECT_EQ(steps.log.only(branchSteps), c.expected) << c.routing << c.strip << c.moveTracks;
+        // The view is recalled and removed in every case.
+        EXPECT_EQ(steps.log.calls.mid(steps.log.calls.size() - 2),
+                  (QStringList{"selectMemoryLocation", "clearMemoryLocation"}));
+    }
+}
+
+TEST_F(ProToolsOrchestratorTest, WindowsAreGivenBackAsTheyWere)
+{
+    // Edit closed and Mix open before: Edit is closed again, Mix shown again.
+    steps.openWindows = {QStringLiteral("Mix:")};
+    run();
+    EXPECT_EQ(steps.log.only({"setMixView", "closeWindow"}),
+              (QStringList{"closeWindow Mix:", "setMixView", "closeWindow Edit:"}));
+}
+
+TEST_F(ProToolsOrchestratorTest, NotEnglishEndsBeforeAnythingChanges)
+{
+    steps.english = false;
+    run();
+    EXPECT_EQ(steps.log.calls, (QStringList{"ensureEnglish"}));
+    EXPECT_TRUE(notes->shown.isEmpty());
+}
+
+TEST_F(ProToolsOrchestratorTest, AStopDuringTheBatchEndsAfterIt)
+{
+    switches(true, true, true);
+    steps.duringImport = [] { setProcessStopped(true); };
+    run();
+    EXPECT_EQ(steps.log.calls.last(), QStringLiteral("importBatch Kick,Snare"));
+    EXPECT_EQ(notes->closed, (QList<int>{kImportMainNotificationId}));
+}
+
+TEST_F(ProToolsOrchestratorTest, SessionFactsAreStoredUntilOneIsMissing)
+{
+    steps.info = Json{{"session_name", "Song"}, {"session_path", "/s/Song.ptx"}, {"bit_depth", 24}};
+    run();
+    const auto &session = state.sessionInfoProvider();
+    EXPECT_EQ(session.sessionName(), QStringLiteral("Song"));
+    EXPECT_EQ(session.sessionPath(), QStringLiteral("/s/Song.ptx"));
+    // The missing sample rate stops the stores; the import goes on.
+    EXPECT_EQ(session.bitDepth(), QString());
+    EXPECT_TRUE(console.hasLineContaining(QStringLiteral("sample_rate")));
+    EXPECT_TRUE(steps.log.calls.contains(QStringLiteral("importBatch Kick,Snare")));
+}
+
+TEST_F(ProToolsOrchestratorTest, TheNamesProToolsGaveReachTheList)
+{
+    const quint64 kick = state.instrumentNotifierProvider().tracks().first().key();
+    steps.batchResult.renamed = {TrackRename{kick, QStringLiteral("Kick.1")}};
+    switches(true, false, false);
+    run();
+    EXPECT_EQ(state.instrumentNotifierProvider().tracks().first().name, QStringLiteral("Kick.1"));
+    EXPECT_TRUE(steps.log.calls.contains(QStringLiteral("routeTracks Kick.1,Snare")));
+}
+
+TEST_F(ProToolsOrchestratorTest, GuardedStepsLogAndGoOn)
+{
+    steps.log.failing = {{"closeWindow", "no window"},
+                         {"createMemoryLocation", "taken"},
+                         {"importBatch", "PTSL down"},
+                         {"selectMemoryLocation", "gone"},
+                         {"clearMemoryLocation", "gone too"}};
+    steps.openWindows = {QStringLiteral("Edit:")};
+    switches(true, false, false);
+    run();
+    EXPECT_TRUE(console.contains(QStringLiteral("Error STEP 2: no window")));
+    EXPECT_TRUE(console.contains(QStringLiteral("Error STEP Memory location: taken")));
+    EXPECT_TRUE(console.contains(QStringLiteral("Error STEP 3: PTSL down")));
+    EXPECT_TRUE(console.contains(QStringLiteral("Error clearing memory location: gone too")));
+    // Routing still runs after a failed batch, and the one failure is reported.
+    EXPECT_TRUE(steps.log.calls.contains(QStringLiteral("routeTracks Kick,Snare")));
+    ASSERT_FALSE(notes->shown.isEmpty());
+    EXPECT_EQ(notes->shown.last().title, QStringLiteral("Velto! import failed"));
+}
+
+TEST_F(ProToolsOrchestratorTest, AnUnguardedFailureReachesTheCaller)
+{
+    steps.log.failing = {{"setTrackHeight", "System Events refused"}};
+    EXPECT_THROW(run(), VeltoError);
+    EXPECT_FALSE(steps.log.calls.contains(QStringLiteral("selectMemoryLocation")));
+}
+
+TEST_F(ProToolsOrchestratorTest, NoErrorsShowNoReport)
+{
+    run();
+    for (const auto &s : notes->shown)
+        EXPECT_NE(s.title, QStringLiteral("Velto! import failed"));
+}
+
+class ImportFailureReportTest : public NavigatorFixture {
+protected:
+    ImportFailureReportTest()
+    {
+        setNotifications(notes);
+        setDelayPace(0.001);
+    }
+    ~ImportFailureReportTest() override
+    {
+        setNotifications(nullptr);
+        setDelayPace(1.0);
+    }
+
+    std::shared_ptr<RecordingNotifications> notes = std::make_shared<RecordingNotifications>();
+    StateContainer state;
+    RecordingProToolsImportSteps steps;
+};
+
+TEST_F(ImportFailureReportTest, FailuresAreGroupedByTheirMessage)
+{
+    const QString busy = QStringLiteral(R"(Import failed: {"command_error_type":"PT_Busy"})");
+    const QString noFile = QStringLiteral(R"(Import failed: {"command_error_type":"PT_FileNotFound"})");
+    ASSERT_NE(humanizeImportError(busy), humanizeImportError(noFile));
+    const QList<ImportGroupError> errors{{"A", busy}, {"B", busy}, {"A", busy}, {"C", noFile}, {"", noFile}};
+    const auto groups = groupImportFailures(errors);
+    ASSERT_EQ(groups.size(), 2);
+    EXPECT_EQ(groups[0].names, (QStringList{"A", "B"}));
+    EXPECT_EQ(groups[1].names, (QStringList{"C", "track"}));
+    EXPECT_EQ(importFailureReportText(groups), QStringLiteral("A, B:\n") + humanizeImportError(busy) +
+                                                   QStringLiteral("\n\nC, track:\n") + humanizeImportError(noFile));
+    // An entry without an error is humanised from the empty text.
+    EXPECT_EQ(groupImportFailures({{"import", ""}}).first().message, humanizeImportError(QString()));
+}
+
+TEST_F(ImportFailureReportTest, TheNotificationAndTheDialog)
+{
+    QWidget *page = navigator->currentPage();
+    const QList<ImportGroupError> errors{{"import", "PTSL down"}, {"Bass", R"({"command_error_type":"PT_Busy"})"}};
+    auto done = std::make_shared<bool>(false);
+    spawnGuarded(markDone(showImportFailedDialog(page, navigator.get(), state, errors, steps), done),
+                 QStringLiteral("report"));
+    ASSERT_TRUE(waitUntil([&] { return navigator->findChild<AlertDialog *>(); }));
+    auto *dialog = navigator->findChild<AlertDialog *>();
+    EXPECT_EQ(dialog->titleLabel()->text(), QStringLiteral("Import failed"));
+    const QString text = importFailureReportText(groupImportFailures(errors));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("import")));
+    bool found = false;
+    for (auto *label : dialog->findChildren<QLabel *>())
+        found = found || label->text() == text;
+    EXPECT_TRUE(found);
+    ASSERT_EQ(notes->shown.size(), 1);
+    EXPECT_EQ(notes->shown[0].title, QStringLiteral("Velto! import failed"));
+    EXPECT_EQ(notes->shown[0].body, humanizeImportError(QStringLiteral("PTSL down")));
+    EXPECT_TRUE(notes->closed.isEmpty());
+    EXPECT_FALSE(*done);
+    dialog->button(QStringLiteral("OK"))->click();
+    EXPECT_TRUE(waitUntil([&] { return *done; }));
+    EXPECT_EQ(steps.log.calls, (QStringList{"focusVelto"}));
+}
+
+TEST_F(ImportFailureReportTest, WithoutThePageOnlyTheNotification)
+{
+    runTask(showImportFailedDialog(nullptr, navigator.get(), state, {{"Bass", "x"}}, steps));
+    EXPECT_EQ(notes->shown.size(), 1);
+    EXPECT_EQ(navigator->findChild<AlertDialog *>(), nullptr);
+    // An empty list does nothing at all.
+    runTask(showImportFailedDialog(nullptr, navigator.get(), state, {}, steps));
+    EXPECT_EQ(notes->shown.size(), 1);
+}
+
+} // namespace
+} // namespace velto::test

@@ -1,0 +1,267 @@
+#include "features/import/queue/multi_import.h"
+
+#include "core/utils/delay.h"
+#include "fakes/recording_analytics_client.h"
+#include "fakes/recording_import_steps.h"
+#include "shared/widgets/snack_bar.h"
+#include "state/import_session_state_notifier.h"
+#include "state/instrument_notifier.h"
+#include "state/process_stopped.h"
+#include "state/route_output_notifier.h"
+#include "state/session_info_notifier.h"
+#include "state/state_container.h"
+#include "state/utility_states.h"
+#include "support/console_capture.h"
+#include "support/run_task.h"
+
+#include <gtest/gtest.h>
+
+namespace velto::test {
+namespace {
+
+class MultiImportTest : public ::testing::Test {
+protected:
+    MultiImportTest()
+    {
+        setDelayPace(0.001);
+        setAnalyticsClient(analytics);
+        setProcessStopped(false);
+        state.utilityStatesProvider().setCurrentDaw(Daw::protools);
+        state.utilityStatesProvider().setBusy(true);
+        state.sessionInfoProvider().setSessionName(QStringLiteral("A"));
+        state.sessionInfoProvider().setSessionPath(QStringLiteral("/a/A.ptx"));
+    }
+    ~MultiImportTest() override
+    {
+        delete page.data();
+        setProcessStopped(false);
+        setAnalyticsClient(nullptr);
+        setDelayPace(1.0);
+    }
+
+    void queue(const QString &name, const QString &path, const QStringList &tracks, ImportSwitches switches = {},
+               RouteOutputList routes = {})
+    {
+        InstrumentList list;
+        for (const auto &t : tracks)
+            list.append(Instrument({.name = t}));
+        state.importSessionStateProvider().addSession(
+            VeltoSessionImport::queue(Daw::protools, name, path, list, switches, routes));
+    }
+    MultiImport *open()
+    {
+        page = new MultiImport(state, steps, true);
+        page->resize(800, 600);
+        return page;
+    }
+    QList<RecordingAnalyticsClient::Event> eventsNamed(const QString &name) const
+    {
+        QList<RecordingAnalyticsClient::Event> out;
+        for (const auto &e : analytics->events)
+            if (e.name == name)
+                out << e;
+        return out;
+    }
+    bool ended() { return waitUntil([&] { return page && !page->running(); }); }
+    QList<int> completed()
+    {
+        QList<int> out(page->completedSessions().begin(), page->completedSessions().end());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    ConsoleCapture console;
+    std::shared_ptr<RecordingAnalyticsClient> analytics = std::make_shared<RecordingAnalyticsClient>();
+    StateContainer state;
+    RecordingImportQueueSteps steps{state};
+    QPointer<MultiImport> page;
+};
+
+TEST_F(MultiImportTest, TwoSessionsOpenTheSecondOnceAndCompleteBoth)
+{
+    queue("A", "/a/A.ptx", {"Kick", "Snare"}, {}, {RouteOutput{QStringLiteral("Out 1-2"), QStringLiteral("out")}});
+    queue("B", "/b/B.ptx", {"Bass"});
+    open();
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(steps.log.only({"openSession"}), (QStringList{"openSession /b/B.ptx"}));
+    EXPECT_EQ(steps.imports, (QStringList{"Kick,Snare", "Bass"}));
+    EXPECT_EQ(completed(), (QList<int>{0, 1}));
+    EXPECT_EQ(page->rowState(0), MultiImport::RowState::completed);
+    EXPECT_EQ(page->rowState(1), MultiImport::RowState::completed);
+    EXPECT_EQ(page->rowDetails(0), QStringLiteral("2 tracks • Out 1-2"));
+    EXPECT_EQ(page->rowDetails(1), QStringLiteral("1 tracks • N/A"));
+    EXPECT_EQ(page->footerActions(), (QStringList{"Back", "Start new"}));
+    EXPECT_FALSE(page->footerSpinnerShown());
+    EXPECT_FALSE(state.utilityStatesProvider().busy());
+    // Each import reports itself.
+    EXPECT_EQ(steps.log.only({"report"}), (QStringList{"report Batch import", "report Batch import"}));
+    const auto buttons = eventsNamed(QStringLiteral("import_button"));
+    ASSERT_EQ(buttons.size(), 2);
+    EXPECT_EQ(buttons[0].properties.value("serial", std::string()), "SERIAL");
+    const auto data = eventsNamed(QStringLiteral("import_data"));
+    ASSERT_EQ(data.size(), 2);
+    EXPECT_EQ(data[1].properties.value("tracks", 0), 1);
+    EXPECT_EQ(data[1].properties.value("current_daw", std::string()), "Pro Tools");
+    EXPECT_TRUE(console.contains(QStringLiteral("Importing tracks: 2")));
+    // A completed row shows its three steps done.
+    for (const auto &p : page->getProcessesForSession(0))
+        EXPECT_TRUE(p.done);
+}
+
+TEST_F(MultiImportTest, ASessionOfTheSameNameElsewhereIsOpened)
+{
+    queue("A", "/elsewhere/A.ptx", {"Kick"});
+    open();
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(steps.log.only({"openSession"}), (QStringList{"openSession /elsewhere/A.ptx"}));
+}
+
+TEST_F(MultiImportTest, TheEntrysSwitchesAndCopiesOfItsTracksAreLive)
+{
+    queue("A", "/a/A.ptx", {"Kick"}, ImportSwitches{true, true, false});
+    state.instrumentNotifierProvider().setStripSilenceActive(false);
+    bool strip = false, routing = false, move = true;
+    steps.onImport = [&](const QString &) {
+        strip = state.instrumentNotifierProvider().isStripSilenceActive();
+        routing = state.routeOutputProvider().routing();
+        move = state.routeOutputProvider().moveTracks();
+        // Edits of the live list never reach the queued entry.
+        state.instrumentNotifierProvider().tracks().first().name = QStringLiteral("Edited");
+    };
+    open();
+    ASSERT_TRUE(ended());
+    EXPECT_TRUE(strip);
+    EXPECT_TRUE(routing);
+    EXPECT_FALSE(move);
+    EXPECT_EQ(state.importSessionStateProvider().sessions()[0].importData.tracks[0].name, QStringLiteral("Kick"));
+}
+
+TEST_F(MultiImportTest, LogicProTakesTheLogicOrchestrator)
+{
+    state.utilityStatesProvider().setCurrentDaw(Daw::logicpro);
+    queue("A", "/a/A.ptx", {"Kick"});
+    open();
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(steps.log.only({"importIntoLogic", "importIntoProTools"}), (QStringList{"importIntoLogic Kick"}));
+}
+
+TEST_F(MultiImportTest, StopThenResumeSkipsTheCompletedSessions)
+{
+    queue("A", "/a/A.ptx", {"Kick"});
+    queue("B", "/b/B.ptx", {"Bass"});
+    queue("C", "/c/C.ptx", {"Pad"});
+    steps.onImport = [&](const QString &tracks) {
+        if (tracks == QLatin1String("Bass") && steps.imports.size() == 2)
+            page->stopImport();
+    };
+    open();
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(completed(), (QList<int>{0}));
+    EXPECT_TRUE(processStopped());
+    EXPECT_EQ(page->footerActions(), (QStringList{"Back", "Resume import"}));
+    EXPECT_EQ(steps.log.only({"openSession"}), (QStringList{"openSession /b/B.ptx"}));
+
+    page->resumeImport();
+    ASSERT_TRUE(waitUntil([&] { return page->completedSessions().size() == 3; }));
+    ASSERT_TRUE(ended());
+    EXPECT_FALSE(processStopped());
+    EXPECT_EQ(steps.imports, (QStringList{"Kick", "Bass", "Bass", "Pad"}));
+}
+
+TEST_F(MultiImportTest, ResumeWaitsForTheStoppedRunToReturn)
+{
+    queue("A", "/a/A.ptx", {"Kick"});
+    queue("B", "/b/B.ptx", {"Bass"});
+    steps.hold = true;
+    open();
+    ASSERT_TRUE(waitUntil([&] { return steps.running == 1; }));
+    page->stopImport();
+    page->resumeImport();
+    // The stopped run is still importing A: nothing else starts.
+    for (int i = 0; i < 20; ++i)
+        runTask(delay(10));
+    EXPECT_EQ(steps.imports.size(), 1);
+    EXPECT_TRUE(page->running());
+    steps.hold = false;
+    ASSERT_TRUE(waitUntil([&] { return page->completedSessions().size() == 2; }));
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(steps.mostAtOnce, 1);
+    EXPECT_EQ(steps.imports, (QStringList{"Kick", "Kick", "Bass"}));
+}
+
+TEST_F(MultiImportTest, AFailingSessionIsReportedAndTheNextStillRuns)
+{
+    queue("A", "/a/A.ptx", {"Kick"});
+    queue("B", "/b/B.ptx", {"Bass"});
+    steps.onImport = [](const QString &tracks) {
+        if (tracks == QLatin1String("Kick"))
+            throw VeltoError(QStringLiteral("PTSL gone"));
+    };
+    open();
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(completed(), (QList<int>{1}));
+    EXPECT_TRUE(console.contains(QStringLiteral("Batch import session \"A\" failed: PTSL gone")));
+    auto *snack = page->findChild<SnackBar *>();
+    ASSERT_NE(snack, nullptr);
+    EXPECT_EQ(snack->text(), QStringLiteral("Import session \"A\" failed: PTSL gone"));
+    EXPECT_EQ(snack->kind(), SnackBar::Kind::failure);
+    // The failed session stays outside the completed ones, for a later run.
+    EXPECT_EQ(page->rowState(0), MultiImport::RowState::waiting);
+}
+
+TEST_F(MultiImportTest, LeavingThePageMidRunCompletesAndOpensNothingMore)
+{
+    queue("A", "/a/A.ptx", {"Kick"});
+    queue("B", "/b/B.ptx", {"Bass"});
+    steps.hold = true;
+    open();
+    ASSERT_TRUE(waitUntil([&] { return steps.running == 1; }));
+    delete page.data();
+    steps.hold = false;
+    ASSERT_TRUE(waitUntil([&] { return steps.running == 0; }));
+    for (int i = 0; i < 20; ++i)
+        runTask(delay(10));
+    EXPECT_EQ(steps.imports, (QStringList{"Kick"}));
+    EXPECT_TRUE(steps.log.only({"openSession"}).isEmpty());
+    EXPECT_FALSE(state.utilityStatesProvider().busy());
+}
+
+TEST_F(MultiImportTest, RowsWhileASessionRuns)
+{
+    queue("A", "/a/A.ptx", {"Kick"});
+    queue("B", "/b/B.ptx", {"Bass"});
+    steps.hold = true;
+    open();
+    ASSERT_TRUE(waitUntil([&] { return steps.running == 1; }));
+    EXPECT_EQ(page->rowState(0), MultiImport::RowState::active);
+    EXPECT_EQ(page->rowState(1), MultiImport::RowState::waiting);
+    EXPECT_EQ(page->footerActions(), (QStringList{"Back", "Stop import"}));
+    EXPECT_TRUE(page->footerSpinnerShown());
+    const auto live = page->getProcessesForSession(0);
+    ASSERT_EQ(live.size(), 3);
+    EXPECT_TRUE(live[0].active);
+    EXPECT_FALSE(live[0].done);
+    for (const auto &p : page->getProcessesForSession(1))
+        EXPECT_FALSE(p.done);
+    page->toggleRow(1);
+    EXPECT_TRUE(page->expandedSessions().contains(1));
+    page->toggleRow(1);
+    EXPECT_FALSE(page->expandedSessions().contains(1));
+    steps.hold = false;
+    ASSERT_TRUE(ended());
+}
+
+TEST_F(MultiImportTest, StartNewEmptiesTheQueue)
+{
+    queue("A", "/a/A.ptx", {"Kick"});
+    state.sessionInfoProvider().setChangedSession(true);
+    open();
+    ASSERT_TRUE(ended());
+    runTask(page->startNew());
+    EXPECT_TRUE(state.importSessionStateProvider().sessions().isEmpty());
+    EXPECT_FALSE(state.sessionInfoProvider().changedSession());
+    EXPECT_EQ(steps.log.calls.last(), QStringLiteral("startNew"));
+}
+
+} // namespace
+} // namespace velto::test

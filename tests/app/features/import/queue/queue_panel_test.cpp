@@ -1,0 +1,253 @@
+#include "features/import/queue/queue_panel.h"
+
+#include "core/config/preference_keys.h"
+#include "core/utils/delay.h"
+#include "fakes/recording_import_steps.h"
+#include "features/import/queue/queue_recall.h"
+#include "shared/widgets/snack_bar.h"
+#include "state/export_session_state_notifier.h"
+#include "state/file_notifier.h"
+#include "state/import_session_state_notifier.h"
+#include "state/instrument_notifier.h"
+#include "state/route_output_notifier.h"
+#include "state/session_info_notifier.h"
+#include "state/state_container.h"
+#include "state/utility_states.h"
+#include "support/console_capture.h"
+#include "support/run_task.h"
+#include "support/temp_preference_store.h"
+
+#include <gtest/gtest.h>
+
+namespace velto::test {
+namespace {
+
+RouteOutput route(const QString &name) { return RouteOutput{name, QStringLiteral("bus")}; }
+
+class QueuePanelTest : public ::testing::Test {
+protected:
+    QueuePanelTest() { setDelayPace(0.001); }
+    ~QueuePanelTest() override { setDelayPace(1.0); }
+
+    void queueImport(const QString &name, const QString &path, const QStringList &tracks,
+                     ImportSwitches switches = {}, RouteOutputList routes = {})
+    {
+        InstrumentList list;
+        for (const auto &t : tracks)
+            list.append(Instrument({.name = t}));
+        state.importSessionStateProvider().addSession(
+            VeltoSessionImport::queue(Daw::logicpro, name, path, list, switches, routes));
+    }
+    QStringList liveNames()
+    {
+        QStringList out;
+        for (const auto &t : std::as_const(state.instrumentNotifierProvider()).tracks())
+            out << t.name;
+        return out;
+    }
+
+    TempPreferenceStore prefs;
+    ConsoleCapture console;
+    StateContainer state;
+    RecordingQueuePanelSteps steps;
+};
+
+TEST_F(QueuePanelTest, HeaderCountsAndAnEmptyQueueShowsNothing)
+{
+    EXPECT_EQ(queuedSessionsText(1), QStringLiteral("1 Queued Session"));
+    EXPECT_EQ(queuedSessionsText(3), QStringLiteral("3 Queued Sessions"));
+    BatchSessionsImport panel(state, steps);
+    EXPECT_TRUE(panel.isHidden());
+    queueImport("A", "/a/A.ptx", {"Kick"});
+    EXPECT_FALSE(panel.isHidden());
+    EXPECT_FALSE(panel.expanded());
+    EXPECT_EQ(panel.headerText(), QStringLiteral("1 Queued Session"));
+    EXPECT_EQ(panel.rowCount(), 0);
+    panel.setExpanded(true);
+    EXPECT_EQ(panel.rowCount(), 1);
+    auto *details = panel.row(0)->findChild<QLabel *>(QStringLiteral("rowDetails"));
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(details->text(), QStringLiteral("1 tracks"));
+}
+
+TEST_F(QueuePanelTest, DeletingShowsWhatWasDeleted)
+{
+    QWidget window;
+    auto *panel = new BatchSessionsImport(state, steps, &window);
+    queueImport("A", "/a/A.ptx", {"Kick"});
+    queueImport("B", "/b/B.ptx", {"Bass"});
+    panel->deleteSession(0);
+    ASSERT_EQ(state.importSessionStateProvider().sessions().size(), 1);
+    auto *snack = window.findChild<SnackBar *>();
+    ASSERT_NE(snack, nullptr);
+    EXPECT_EQ(snack->text(), QStringLiteral("Deleted session: A"));
+    panel->deleteSession(5); // outside the queue: nothing removed
+    EXPECT_EQ(state.importSessionStateProvider().sessions().size(), 1);
+    panel->deleteAll();
+    EXPECT_TRUE(state.importSessionStateProvider().sessions().isEmpty());
+    EXPECT_TRUE(panel->isHidden());
+}
+
+TEST_F(QueuePanelTest, ImportAllOpensTheQueuePage)
+{
+    BatchSessionsImport panel(state, steps);
+    queueImport("A", "/a/A.ptx", {"Kick"});
+    runTask(panel.runAll());
+    EXPECT_EQ(steps.log.calls, (QStringList{"openImportQueue"}));
+}
+
+TEST_F(QueuePanelTest, ImportRecallLoadsCopiesAndRestartsTheScreen)
+{
+    queueImport("A", "/a/A.ptx", {"Kick", "Snare"}, ImportSwitches{true, false, true}, {route("Bus 1")});
+    state.fileProvider().addFiles({ExtendedFile{QStringLiteral("x.wav"), QStringLiteral("/x.wav")}});
+    state.instrumentNotifierProvider().setStripSilenceActive(true);
+    state.routeOutputProvider().setRoutingActive(true);
+    // The session is already open: it is opened again all the same.
+    state.sessionInfoProvider().setSessionName(QStringLiteral("A"));
+    bool recallingWhileOpening = false;
+    steps.onOpen = [&] { recallingWhileOpening = state.sessionInfoProvider().isBatchRecalling(); };
+
+    runTask(recallImportSession(state, steps, 0, nullptr));
+    EXPECT_EQ(steps.log.calls, (QStringList{"openSession /a/A.ptx Logic Pro", "openImportSession false"}));
+    EXPECT_TRUE(recallingWhileOpening);
+    EXPECT_TRUE(state.fileProvider().files().isEmpty());
+    EXPECT_EQ(liveNames(), (QStringList{"Kick", "Snare"}));
+    ASSERT_EQ(state.routeOutputProvider().outputs().size(), 1);
+    EXPECT_EQ(state.routeOutputProvider().outputs()[0].name, QStringLiteral("Bus 1"));
+    EXPECT_EQ(prefs::stored(prefs::isStripSilenceActive, prefs.store()), true);
+    EXPECT_EQ(prefs::stored(prefs::isRoutingActive, prefs.store()), false);
+    EXPECT_EQ(prefs::stored(prefs::moveTracks, prefs.store()), true);
+    EXPECT_FALSE(state.instrumentNotifierProvider().isStripSilenceActive());
+    EXPECT_FALSE(state.routeOutputProvider().routing());
+    EXPECT_EQ(state.sessionInfoProvider().sessionPath(), QStringLiteral("/a/A.ptx"));
+    // The entry stays, and edits of the recalled tracks never reach it.
+    state.instrumentNotifierProvider().tracks().first().name = QStringLiteral("Edited");
+    ASSERT_EQ(state.importSessionStateProvider().sessions().size(), 1);
+    runTask(recallImportSession(state, steps, 0, nullptr));
+    EXPECT_EQ(liveNames(), (QStringList{"Kick", "Snare"}));
+    // The recalling flag goes 500 ms after the end.
+    EXPECT_TRUE(waitUntil([&] { return !state.sessionInfoProvider().isBatchRecalling(); }));
+    for (const char *line : {"DEBUG IMPORT RECALL: Starting recall process for session: A",
+                             "DEBUG IMPORT RECALL: Session has 2 tracks", "DEBUG IMPORT RECALL: Track 1: Snare",
+                             "DEBUG IMPORT RECALL: Stored route output 0: Bus 1",
+                             "DEBUG IMPORT RECALL: Restored 1 route outputs to provider",
+                             "DEBUG IMPORT RECALL: Added track: Kick",
+                             "DEBUG IMPORT RECALL: Updated session info - Name: A, Path: /a/A.ptx",
+                             "DEBUG IMPORT RECALL: Navigation completed successfully"})
+        EXPECT_TRUE(console.contains(QString::fromUtf8(line))) << line;
+}
+
+TEST_F(QueuePanelTest, ARecallWithoutDestinationsKeepsTheLiveOnes)
+{
+    queueImport("A", "/a/A.ptx", {"Kick"});
+    state.routeOutputProvider().addRouteOutput(route("Live"));
+    runTask(recallImportSession(state, steps, 0, nullptr));
+    ASSERT_EQ(state.routeOutputProvider().outputs().size(), 1);
+    EXPECT_EQ(state.routeOutputProvider().outputs()[0].name, QStringLiteral("Live"));
+    EXPECT_TRUE(console.contains(QStringLiteral("DEBUG IMPORT RECALL: WARNING - No route outputs found in session data!")));
+}
+
+TEST_F(QueuePanelTest, TheRecallUsesTheEntryAsItWasWhenItStarted)
+{
+    queueImport("A", "/a/A.ptx", {"Kick"});
+    queueImport("B", "/b/B.ptx", {"Bass"});
+    // The first entry is deleted while the session opens.
+    steps.onOpen = [&] { state.importSessionStateProvider().removeAt(0); };
+    runTask(recallImportSession(state, steps, 0, nullptr));
+    EXPECT_EQ(liveNames(), (QStringList{"Kick"}));
+    EXPECT_EQ(state.sessionInfoProvider().sessionName(), QStringLiteral("A"));
+}
+
+TEST_F(QueuePanelTest, AFailedRecallIsShownAndRestartsNothing)
+{
+    queueImport("A", "/a/A.ptx", {"Kick"});
+    steps.log.failing = {{"openSession", "Pro Tools is gone"}};
+    QWidget context;
+    runTask(recallImportSession(state, steps, 0, &context));
+    EXPECT_EQ(steps.log.calls, (QStringList{"openSession /a/A.ptx Logic Pro"}));
+    EXPECT_TRUE(console.contains(QStringLiteral("DEBUG IMPORT RECALL ERROR: Failed to recall session: Pro Tools is gone")));
+    auto *snack = context.findChild<SnackBar *>();
+    ASSERT_NE(snack, nullptr);
+    EXPECT_EQ(snack->text(), QStringLiteral("Failed to recall session: Pro Tools is gone"));
+    EXPECT_TRUE(waitUntil([&] { return !state.sessionInfoProvider().isBatchRecalling(); }));
+}
+
+class ExportQueuePanelTest : public QueuePanelTest {
+protected:
+    void queueExport(const QString &name, const QString &path, ExportDataModel data, RouteOutputList routes = {},
+                     Daw daw = Daw::logicpro)
+    {
+        state.exportSessionStateProvider().addSession(VeltoSessionExport::queue(daw, name, path, data, routes));
+    }
+};
+
+TEST_F(ExportQueuePanelTest, TheChips)
+{
+    struct Case {
+        std::optional<LocationModel> location;
+        QString folder;
+    };
+    const std::vector<Case> cases = {{LocationModel(false, "/Users/x/Bounces"), "Bounces"},
+                                     {LocationModel(false, "/Users/x/Bounces/"), ""},
+                                     {LocationModel(true), "Session Folder"},
+                                     {std::nullopt, "N/A"}};
+    BatchSessions panel(state, steps);
+    for (qsizetype i = 0; i < qsizetype(cases.size()); ++i) {
+        ExportDataModel data;
+        data.location = cases[i].location;
+        PrintModel a;
+        a.name = QStringLiteral("a");
+        a.selected = true;
+        PrintModel b;
+        b.name = QStringLiteral("b");
+        data.setPrints({a, b, b});
+        if (i == 0)
+            data.routeOutput = route("Active. Mix Bus");
+        queueExport(QStringLiteral("S%1").arg(i), QStringLiteral("/s/%1").arg(i), data);
+        EXPECT_EQ(panel.chipTexts(int(i)),
+                  (QStringList{"1 prints", cases[i].folder, i == 0 ? QStringLiteral("Mix Bus") : QStringLiteral("N/A")}));
+    }
+}
+
+TEST_F(ExportQueuePanelTest, TheRecallHandsCopiesToANewExportScreen)
+{
+    ExportDataModel data;
+    PrintModel print;
+    print.name = QStringLiteral("Mix");
+    data.setPrints({print});
+    data.routeOutput = route("Fallback");
+    queueExport("P", "/p/P.ptx", data, {route("Bus 9")}, Daw::protools);
+    state.routeOutputProvider().addRouteExport(route("Live export"));
+
+    runTask(recallExportSession(state, steps, 0));
+    EXPECT_EQ(steps.log.calls, (QStringList{"openSession /p/P.ptx Pro Tools", "openExportSession"}));
+    EXPECT_TRUE(state.routeOutputProvider().exportOutputs().isEmpty());
+    ASSERT_TRUE(steps.exportData);
+    EXPECT_EQ(steps.exportData->prints().size(), 1);
+    ASSERT_EQ(steps.exportRoutes.size(), 1);
+    EXPECT_EQ(steps.exportRoutes[0].name, QStringLiteral("Bus 9"));
+    EXPECT_TRUE(waitUntil([&] { return !state.sessionInfoProvider().isBatchRecalling(); }));
+
+    // Without stored destinations the export data's own is handed over.
+    state.exportSessionStateProvider().clearSessions();
+    queueExport("P", "/p/P.ptx", data);
+    runTask(recallExportSession(state, steps, 0));
+    ASSERT_EQ(steps.exportRoutes.size(), 1);
+    EXPECT_EQ(steps.exportRoutes[0].name, QStringLiteral("Fallback"));
+}
+
+TEST_F(ExportQueuePanelTest, PrintQueueKeepsTheBusyFlagWhileTheBouncePageIsUp)
+{
+    BatchSessions panel(state, steps);
+    bool busyDuring = false;
+    steps.onPrintQueue = [&] { busyDuring = state.utilityStatesProvider().busy(); };
+    steps.log.failing = {{"printQueue", "bounce page failed"}};
+    // The failure is swallowed and the flag cleared all the same.
+    runTask(panel.runAll());
+    EXPECT_TRUE(busyDuring);
+    EXPECT_FALSE(state.utilityStatesProvider().busy());
+    EXPECT_EQ(steps.log.calls, (QStringList{"printQueue"}));
+}
+
+} // namespace
+} // namespace velto::test

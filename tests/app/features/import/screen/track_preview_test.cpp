@@ -1,0 +1,61 @@
+#include "app/features/import/screen/track_list_fixture.h"
+
+namespace velto::test {
+namespace {
+
+using TrackPreviewTest = TrackListFixture;
+
+TEST_F(TrackPreviewTest, WaveformComesInThreePassesFromTheOriginalFile)
+{
+    fill({"a.wav"});
+    tracks().tracks()[0].originalFilePath = "/orig/a b.wav";
+    const quint64 key = tracks().tracks()[0].key();
+    QList<int> sizes;
+    QObject::connect(&controller, &TrackListController::rebuild, [&] { sizes << int(controller.track(key)->samples.size()); });
+    runTask(controller.preview().fetchWave(1000, key));
+    EXPECT_EQ(sizes, (QList<int>{1000, 10000, 30000}));
+    const auto requests = server.requestsTo("/wave");
+    ASSERT_EQ(requests.size(), 3);
+    EXPECT_EQ(requests[0].query.queryItemValue("filename", QUrl::FullyDecoded), "/orig/a b.wav");
+    EXPECT_EQ(requests[2].query.queryItemValue("num_points"), "30000");
+}
+
+TEST_F(TrackPreviewTest, FailedWavePassKeepsEarlierSamples)
+{
+    fill({"a.wav"});
+    server.respondSequence("GET", "/wave",
+                           {FakeResponse::json({{"wave", {0.1, 0.2}}}), FakeResponse::json({{"wave", {"x"}}})});
+    const quint64 key = tracks().tracks()[0].key();
+    runTask(controller.preview().fetchWave(1000, key));
+    EXPECT_EQ(controller.track(key)->samples, (QList<double>{0.1, 0.2}));
+    EXPECT_EQ(server.requestsTo("/wave").size(), 2);
+}
+
+TEST_F(TrackPreviewTest, PlayPauseResumeAtTheStoredPosition)
+{
+    fill({"a.wav", "b.wav"});
+    tracks().tracks()[0].samples = {0.5};
+    tracks().tracks()[1].samples = {0.5};
+    runTask(controller.preview().togglePlay(0));
+    EXPECT_TRUE(tracks().tracks()[0].isplaying);
+    EXPECT_TRUE(tracks().tracks()[0].isopened);
+    player.positionMs = 12345;
+    runTask(controller.preview().togglePlay(0));
+    EXPECT_EQ(tracks().tracks()[0].playbackPositionMs, 12345.0);
+    runTask(controller.preview().togglePlay(0));
+    EXPECT_EQ(player.calls, (QStringList{"source /s/a.wav", "resume", "pause", "source /s/a.wav", "seek 12345",
+                                         "resume"}));
+    // Another track's play stops the first one's flag but keeps it expanded;
+    // its expand collapses the first one.
+    runTask(controller.preview().togglePlay(1));
+    EXPECT_FALSE(tracks().tracks()[0].isplaying);
+    EXPECT_TRUE(tracks().tracks()[0].isopened);
+    runTask(controller.preview().toggleExpand(1)); // collapses row 1 (it was opened by play)
+    runTask(controller.preview().toggleExpand(1));
+    EXPECT_FALSE(tracks().tracks()[0].isopened);
+    EXPECT_TRUE(tracks().tracks()[1].isplaying);
+    EXPECT_TRUE(server.requestsTo("/wave").isEmpty()); // samples were there
+}
+
+} // namespace
+} // namespace velto::test

@@ -1,0 +1,228 @@
+#include "features/routing/routing_page.h"
+
+#include "core/utils/delay.h"
+#include "features/routing/destination_picker.h"
+#include "shared/navigation/navigator.h"
+#include "shared/widgets/velto_text_button.h"
+#include "state/instrument_class_notifier.h"
+#include "state/instrument_notifier.h"
+#include "state/route_output_notifier.h"
+#include "state/state_container.h"
+#include "state/utility_states.h"
+
+#include "support/console_capture.h"
+#include "support/run_task.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace velto;
+using velto::test::runTask;
+using velto::test::waitUntil;
+
+namespace {
+
+RouteOutput out(const char *name) { return RouteOutput(QString::fromUtf8(name), QStringLiteral("out")); }
+RouteOutput bus(const char *name) { return RouteOutput(QString::fromUtf8(name), QStringLiteral("bus")); }
+
+class RoutingPageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setDelayPace(0.001);
+        InstrumentNotifier &instruments = state.instrumentNotifierProvider();
+        for (const char *name : {"Kick", "Snare", "Vox"}) {
+            Instrument t(Instrument::Init{.color = 0xFF3366CC, .name = QString::fromUtf8(name)});
+            t.instrumentType = QString::fromUtf8(name).toLower();
+            instruments.addInstrument(t);
+        }
+        state.instrumentClassProvider().setCategories(
+            {InstrumentClass(0xFF102E52, QStringLiteral("Kick"), {}, QStringLiteral("Kick"), QStringLiteral("Bus 3"))});
+        navigator.resize(900, 700);
+        navigator.push(new QWidget, QStringLiteral("home"));
+        navigator.show();
+    }
+    void TearDown() override { setDelayPace(1.0); }
+
+    RoutingPage *openPage()
+    {
+        RoutingPageActions actions;
+        actions.openImportSession = [this](bool ask) { opened.append(ask); };
+        actions.clearSession = [this](QWidget *context) -> QCoro::Task<void> {
+            ++cleared;
+            Navigator::of(context)->popUntil(Navigator::isFirst);
+            co_return;
+        };
+        actions.captureImportSession = [this]() -> QCoro::Task<void> {
+            ++captures;
+            if (!captureError.isEmpty())
+                throw VeltoError(captureError);
+            co_return;
+        };
+        actions.importQueuePage = [] {
+            auto *page = new QWidget;
+            page->setObjectName(QStringLiteral("MultiImport"));
+            return page;
+        };
+        actions.sessionDialogAll = [this](QWidget *) -> QCoro::Task<void> {
+            ++anyDawChoosers;
+            co_return;
+        };
+        actions.readOutputs = [this]() -> QCoro::Task<void> {
+            ++outputReads;
+            co_return;
+        };
+        actions.accessToken = [] { return std::optional<QString>(); };
+        auto *page = new RoutingPage(state, actions, nullptr, nullptr);
+        navigator.push(page, QStringLiteral("RoutingPage"));
+        return page;
+    }
+    const InstrumentList &tracks() { return state.instrumentNotifierProvider().tracks(); }
+    QList<bool> selection()
+    {
+        QList<bool> s;
+        for (const Instrument &t : tracks())
+            s.append(t.isSelected());
+        return s;
+    }
+
+    StateContainer state;
+    Navigator navigator;
+    QList<bool> opened;
+    int cleared = 0;
+    int captures = 0;
+    int anyDawChoosers = 0;
+    int outputReads = 0;
+    QString captureError;
+};
+
+TEST_F(RoutingPageTest, DestinationsArriveLaterAndTracksAreRoutedByTheirCategory)
+{
+    RoutingPage *page = openPage();
+    QTest::qWait(20);
+    EXPECT_FALSE(tracks().at(0).outputRoute) << "nothing is routed before destinations are known";
+    EXPECT_EQ(page->picker(0)->label(), QStringLiteral("Select output"));
+
+    state.routeOutputProvider().addAllRouteOutputs({out("Out 1-2"), bus("Bus 30"), bus("Bus 3 Drums")});
+    ASSERT_TRUE(waitUntil([&] { return tracks().at(0).outputRoute.has_value(); }));
+    EXPECT_EQ(tracks().at(0).outputRoute->getDisplayName(), QStringLiteral("Bus 3 Drums"));
+    EXPECT_EQ(tracks().at(1).outputRoute->getDisplayName(), QStringLiteral("Out 1-2"));
+    ASSERT_TRUE(waitUntil([&] { return page->picker(0) && page->picker(0)->label() == QStringLiteral("Bus 3 Drums"); }));
+}
+
+TEST_F(RoutingPageTest, RowsAreSelectedByClickShiftAndCommand)
+{
+    RoutingPage *page = openPage();
+    page->clickRow(2, Qt::ShiftModifier);
+    EXPECT_EQ(selection(), (QList<bool>{false, false, false})) << "shift without a selection changes nothing";
+    page->clickRow(0, Qt::NoModifier);
+    EXPECT_EQ(selection(), (QList<bool>{true, false, false}));
+    page->clickRow(2, Qt::ShiftModifier);
+    EXPECT_EQ(selection(), (QList<bool>{true, true, true}));
+    page->clickRow(1, Qt::ControlModifier);
+    EXPECT_EQ(selection(), (QList<bool>{true, false, true}));
+    page->clickRow(1, Qt::NoModifier);
+    EXPECT_EQ(selection(), (QList<bool>{false, true, false})) << "a plain click leaves one row selected";
+    page->clickRow(1, Qt::NoModifier);
+    EXPECT_EQ(selection(), (QList<bool>{false, false, false})) << "a click on the only selected row deselects it";
+}
+
+TEST_F(RoutingPageTest, APickSetsEverySelectedRowAndMarksOnlyThePickedOne)
+{
+    RoutingPage *page = openPage();
+    page->clickRow(0, Qt::NoModifier);
+    page->clickRow(2, Qt::ControlModifier);
+    page->pickDestination(1, bus("Verb"));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(tracks().at(i).outputRoute->getDisplayName(), QStringLiteral("Verb"));
+    EXPECT_EQ(selection(), (QList<bool>{false, false, false}));
+    EXPECT_FALSE(tracks().at(0).routeSet);
+    EXPECT_TRUE(tracks().at(1).routeSet);
+
+    page->clearRow(1);
+    EXPECT_FALSE(tracks().at(1).outputRoute);
+    EXPECT_FALSE(tracks().at(1).routeSet);
+
+    // A picked destination survives automatic routing.
+    page->pickDestination(0, bus("Verb"));
+    state.routeOutputProvider().addAllRouteOutputs({out("Out 1-2"), bus("Bus 3")});
+    runTask(RoutingPage::checkAndSetOutToInstrument(page));
+    EXPECT_EQ(tracks().at(0).outputRoute->getDisplayName(), QStringLiteral("Verb"));
+}
+
+TEST_F(RoutingPageTest, APickerReadsDestinationsOnlyWhileRoutingIsOffAndNoneAreKnown)
+{
+    RoutingPage *page = openPage();
+    runTask(page->openPicker());
+    EXPECT_EQ(outputReads, 1);
+    state.routeOutputProvider().setRoutingActive(true);
+    runTask(page->openPicker());
+    EXPECT_EQ(outputReads, 1);
+    state.routeOutputProvider().setRoutingActive(false);
+    state.routeOutputProvider().addRouteOutput(out("Out 1-2"));
+    runTask(page->openPicker());
+    EXPECT_EQ(outputReads, 1);
+}
+
+TEST_F(RoutingPageTest, ImportGoesByTheDetectedDaw)
+{
+    RoutingPage *page = openPage();
+    runTask(page->import());
+    EXPECT_EQ(captures + anyDawChoosers, 0) << "before the first detection nothing happens";
+
+    state.utilityStatesProvider().setDaw(RunningDaw::none);
+    runTask(page->import());
+    EXPECT_EQ(anyDawChoosers, 1);
+    EXPECT_EQ(captures, 0);
+
+    state.utilityStatesProvider().setDaw(RunningDaw::protools);
+    captureError = QStringLiteral("no session is open");
+    test::ConsoleCapture console;
+    runTask(page->import());
+    EXPECT_EQ(captures, 1);
+    EXPECT_EQ(navigator.top().name, QStringLiteral("RoutingPage")) << "a failed capture opens no queue page";
+    EXPECT_EQ(page->lastSnack(), QStringLiteral("Failed to add session to queue: no session is open"));
+    EXPECT_TRUE(console.contains(QStringLiteral("ERROR: Failed to add session to import queue: no session is open")));
+
+    captureError.clear();
+    runTask(page->import());
+    EXPECT_EQ(navigator.top().name, QStringLiteral("MultiImport"));
+    EXPECT_TRUE(console.contains(
+        QStringLiteral("DEBUG SESSION CREATE DIALOG (Import): Session added to queue successfully")));
+}
+
+TEST_F(RoutingPageTest, AddToQueueNeedsAProcessedTrackThenStartsOver)
+{
+    RoutingPage *page = openPage();
+    EXPECT_FALSE(page->button(QStringLiteral("Add to queue"))->isEnabled());
+    Instrument first = tracks().first();
+    first.processed = true;
+    state.instrumentNotifierProvider().updateInstrument(first);
+    ASSERT_TRUE(waitUntil([&] { return page->button(QStringLiteral("Add to queue"))->isEnabled(); }));
+
+    test::ConsoleCapture console;
+    runTask(page->addToQueue());
+    EXPECT_TRUE(console.contains(QStringLiteral("Error event"))) << "nobody is signed in";
+    EXPECT_EQ(captures, 1);
+    EXPECT_EQ(cleared, 1);
+    EXPECT_EQ(opened, QList<bool>{true});
+    EXPECT_EQ(navigator.depth(), 1);
+}
+
+TEST_F(RoutingPageTest, AFailedAddToQueueKeepsThePageWithItsMessage)
+{
+    RoutingPage *page = openPage();
+    captureError = QStringLiteral("disk full");
+    runTask(page->addToQueue());
+    EXPECT_EQ(cleared, 0);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(page->lastSnack(), QStringLiteral("Failed to add session to queue: disk full"));
+    EXPECT_EQ(navigator.top().name, QStringLiteral("RoutingPage"));
+
+    runTask(page->previous());
+    EXPECT_EQ(opened, QList<bool>{false});
+    runTask(page->clear());
+    EXPECT_EQ(cleared, 1);
+}
+
+} // namespace

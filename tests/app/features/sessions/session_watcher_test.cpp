@@ -1,0 +1,194 @@
+#include "features/sessions/session_watcher.h"
+
+#include "core/daw/session/pro_tools_poll.h"
+#include "core/utils/delay.h"
+#include "state/session_info_notifier.h"
+#include "state/state_container.h"
+#include "state/utility_states.h"
+
+#include "app/features/sessions/session_fakes.h"
+#include "fakes/recording_engine_presenter.h"
+#include "fakes/scripted_process_runner.h"
+#include "support/change_counter.h"
+#include "support/console_capture.h"
+#include "support/run_task.h"
+
+#include <gtest/gtest.h>
+
+using namespace velto;
+using velto::test::runTask;
+
+namespace {
+
+class SessionWatcherTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setDelayPace(0.001);
+        runner->answer = [this](const QString &program, const QStringList &) {
+            ProcessResult r;
+            r.exitCode = 0;
+            if (program == QStringLiteral("pgrep")) {
+                r.failedToStart = pgrepFails;
+                r.stdoutData = proToolsRunning ? QByteArray("4242\n") : QByteArray();
+            }
+            if (program == QStringLiteral("osascript"))
+                r.stderrData = logicTitle.isEmpty() ? QByteArray("execution error") : (logicTitle + " - Tracks").toUtf8();
+            return r;
+        };
+        setProcessRunner(runner);
+    }
+    void TearDown() override
+    {
+        setProcessRunner(nullptr);
+        setDelayPace(1.0);
+    }
+
+    void cycle() { runTask(watcher.runCycle()); }
+
+    StateContainer state;
+    test::ScriptedSessionInfo sessionInfo;
+    test::ScriptedDetection detection;
+    test::RecordingEnginePresenter presenter;
+    std::shared_ptr<test::ScriptedProcessRunner> runner = std::make_shared<test::ScriptedProcessRunner>();
+    bool proToolsRunning = false;
+    bool pgrepFails = false;
+    QString logicTitle;
+    SessionWatcher watcher{state, detection, sessionInfo};
+};
+
+TEST_F(SessionWatcherTest, WithoutADawTheThirdEmptyCycleMarksTheSessionClosed)
+{
+    detection.running = RunningDaw::none;
+    SessionInfoNotifier &session = state.sessionInfoProvider();
+    session.setSessionName(QStringLiteral("Song"));
+    test::ChangeCounter changes(session);
+
+    cycle();
+    cycle();
+    EXPECT_EQ(session.sessionName(), QStringLiteral("Song"));
+    EXPECT_EQ(changes.count(), 0);
+    cycle();
+    EXPECT_EQ(session.sessionName(), kProToolsClosed);
+    EXPECT_EQ(changes.count(), 1);
+    cycle();
+    EXPECT_EQ(changes.count(), 1) << "an unchanged name notifies nobody";
+
+    // A Logic Pro cycle sets the count back.
+    detection.running = RunningDaw::logic;
+    logicTitle = QStringLiteral("Mix");
+    cycle();
+    EXPECT_EQ(watcher.missCount(), 0);
+    EXPECT_EQ(session.sessionName(), QStringLiteral("Mix"));
+    EXPECT_EQ(state.utilityStatesProvider().currentDaw(), Daw::logicpro);
+}
+
+TEST_F(SessionWatcherTest, APathChangeIsReportedOnlyAfterTheFirstPathAndNeverDuringARecall)
+{
+    detection.running = RunningDaw::protools;
+    proToolsRunning = true;
+    SessionInfoNotifier &session = state.sessionInfoProvider();
+    sessionInfo.answers = {test::ScriptedSessionInfo::session(QStringLiteral("A"), QStringLiteral("/s/A.ptx"))};
+    test::ConsoleCapture console;
+
+    cycle();
+    EXPECT_EQ(session.sessionName(), QStringLiteral("A"));
+    EXPECT_EQ(session.sampleRate(), 48000);
+    EXPECT_DOUBLE_EQ(session.sampleRateKhz(), 48.0);
+    EXPECT_FALSE(session.changedSession()) << "the first path is no change";
+    EXPECT_EQ(state.utilityStatesProvider().currentDaw(), Daw::protools);
+
+    cycle();
+    EXPECT_FALSE(session.changedSession()) << "the same path again";
+
+    session.setIsBatchRecalling(true);
+    sessionInfo.answers = {test::ScriptedSessionInfo::session(QStringLiteral("B"), QStringLiteral("/s/B.ptx"))};
+    cycle();
+    EXPECT_FALSE(session.changedSession()) << "a recall opens sessions on purpose";
+    EXPECT_EQ(session.sessionName(), QStringLiteral("B"));
+
+    session.setIsBatchRecalling(false);
+    sessionInfo.answers = {test::ScriptedSessionInfo::session(QStringLiteral("C"), QStringLiteral("/s/C.ptx"))};
+    cycle();
+    EXPECT_TRUE(session.changedSession());
+    EXPECT_TRUE(console.contains(QStringLiteral("DEBUG SESSION CHANGE: real session path change detected")));
+}
+
+TEST_F(SessionWatcherTest, ProToolsWithoutAnOpenSessionKeepsTheLastNameAndAFailedCheckCountsNoMiss)
+{
+    detection.running = RunningDaw::protools;
+    SessionInfoNotifier &session = state.sessionInfoProvider();
+    session.setSessionName(QStringLiteral("Kept"));
+
+    proToolsRunning = true;
+    sessionInfo.answers = {Json{{"session_name", "Kept"}}};
+    cycle();
+    EXPECT_EQ(session.sessionName(), QStringLiteral("Kept"));
+    EXPECT_EQ(watcher.missCount(), 0);
+
+    proToolsRunning = false;
+    pgrepFails = true;
+    for (int i = 0; i < 4; ++i)
+        cycle();
+    EXPECT_EQ(watcher.missCount(), 0);
+    EXPECT_EQ(session.sessionName(), QStringLiteral("Kept"));
+    EXPECT_EQ(state.utilityStatesProvider().currentDaw(), Daw::protools);
+}
+
+TEST_F(SessionWatcherTest, BothDawsRunningFollowTheOneWithASession)
+{
+    detection.running = RunningDaw::all;
+    UtilityStates &utility = state.utilityStatesProvider();
+
+    // Only Pro Tools has a session: it is set up.
+    sessionInfo.answers = {test::ScriptedSessionInfo::session(QStringLiteral("Song"), QStringLiteral("/s/Song.ptx"))};
+    cycle();
+    EXPECT_EQ(utility.currentDaw(), Daw::protools);
+    EXPECT_EQ(state.sessionInfoProvider().sessionPath(), QStringLiteral("/s/Song.ptx"));
+
+    // Only Logic Pro has a project.
+    sessionInfo.answers = {Json::object()};
+    logicTitle = QStringLiteral("Mix");
+    cycle();
+    EXPECT_EQ(utility.currentDaw(), Daw::logicpro);
+    EXPECT_EQ(state.sessionInfoProvider().sessionName(), QStringLiteral("Mix"));
+
+    // Neither: the third empty cycle marks the session closed.
+    logicTitle.clear();
+    cycle();
+    cycle();
+    EXPECT_EQ(state.sessionInfoProvider().sessionName(), QStringLiteral("Mix"));
+    cycle();
+    EXPECT_EQ(state.sessionInfoProvider().sessionName(), kProToolsClosed);
+}
+
+TEST_F(SessionWatcherTest, ASecondStartReturnsAtOnceAndTheLoopRunsOn)
+{
+    detection.running = RunningDaw::none;
+    watcher.perpetualCheckProtools();
+    EXPECT_TRUE(watcher.started());
+    EXPECT_EQ(detection.calls, 1) << "the first cycle runs at once";
+    watcher.perpetualCheckProtools();
+    EXPECT_EQ(detection.calls, 1) << "a second start adds no loop";
+
+    ASSERT_TRUE(test::waitUntil([&] { return detection.calls >= 4; }));
+    EXPECT_EQ(state.sessionInfoProvider().sessionName(), kProToolsClosed);
+}
+
+TEST_F(SessionWatcherTest, AProToolsSessionIsFollowedThoughDetectionFindsNoLogicPro)
+{
+    detection.running = RunningDaw::none;
+    proToolsRunning = true;
+    sessionInfo.answers = {test::ScriptedSessionInfo::session(QStringLiteral("Demo"), QStringLiteral("/s/Demo.ptx"))};
+    for (int i = 0; i < 4; ++i)
+        cycle();
+    EXPECT_EQ(state.sessionInfoProvider().sessionName(), QStringLiteral("Demo")) << "never reported closed while open";
+    EXPECT_EQ(state.utilityStatesProvider().currentDaw(), Daw::protools);
+
+    proToolsRunning = false;
+    for (int i = 0; i < 3; ++i)
+        cycle();
+    EXPECT_EQ(state.sessionInfoProvider().sessionName(), kProToolsClosed);
+}
+
+} // namespace

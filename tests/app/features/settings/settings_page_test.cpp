@@ -1,0 +1,235 @@
+#include "features/settings/settings_page.h"
+
+#include "core/config/preference_keys.h"
+#include "features/settings/category_color_picker.h"
+#include "features/settings/category_row.h"
+#include "features/settings/reorderable_column.h"
+#include "fakes/scripted_file_dialogs.h"
+#include "shared/dialogs/alert_dialog.h"
+#include "shared/navigation/navigator.h"
+#include "shared/widgets/settings_controls.h"
+#include "shared/widgets/velto_segmented_control.h"
+#include "shared/widgets/velto_text_button.h"
+#include "state/app_module_controller.h"
+#include "state/instrument_class_notifier.h"
+#include "state/instrument_notifier.h"
+#include "state/route_output_notifier.h"
+#include "state/state_container.h"
+#include "state/utility_states.h"
+#include "support/navigator_fixture.h"
+#include "support/run_task.h"
+#include "support/temp_preference_store.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace velto::test {
+namespace {
+
+class SettingsPageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        importNav = std::make_unique<Navigator>();
+        exportNav = std::make_unique<Navigator>();
+        showWithHome(*importNav);
+        showWithHome(*exportNav);
+        state.instrumentClassProvider().addTemplateInstruments();
+        context.fileDialogs = &dialogs;
+        context.report = [this](InstrumentClassList) -> QCoro::Task<void> {
+            ++reports;
+            co_return;
+        };
+        context.readOutputs = [this]() -> QCoro::Task<void> {
+            ++readings;
+            co_return;
+        };
+    }
+
+    // Opens the page; the task completes when it is closed.
+    QCoro::Task<void> open() { return showSettings(state, importNav.get(), exportNav.get(), context); }
+    SettingsPage *page(Navigator &nav) { return qobject_cast<SettingsPage *>(nav.top().widget); }
+
+    TempPreferenceStore prefs;
+    StateContainer state;
+    ScriptedFileDialogs dialogs;
+    SettingsPageContext context;
+    std::unique_ptr<Navigator> importNav;
+    std::unique_ptr<Navigator> exportNav;
+    int reports = 0;
+    int readings = 0;
+};
+
+TEST_F(SettingsPageTest, OpensOnTheShownModulesNavigatorAndConfirmClosesIt)
+{
+    switchModule(state, AppModule::Export);
+    auto task = open();
+    ASSERT_NE(page(*exportNav), nullptr);
+    EXPECT_EQ(importNav->depth(), 1);
+    SettingsPage *p = page(*exportNav);
+    EXPECT_EQ(p->selectedTab(), 0);
+    p->importTab()->confirmButton()->click();
+    runTask(std::move(task));
+    EXPECT_EQ(exportNav->depth(), 1);
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(prefs::stored(prefs::isPreferencesSetTest, prefs.store()), true);
+}
+
+TEST_F(SettingsPageTest, WithoutTheNavigatorNothingOpens)
+{
+    switchModule(state, AppModule::Export);
+    exportNav.reset();
+    runTask(open());
+    EXPECT_EQ(importNav->depth(), 1);
+}
+
+TEST_F(SettingsPageTest, RestoreThenCancelKeepsTheRestoredValuesInMemoryOnly)
+{
+    auto &n = state.instrumentNotifierProvider();
+    n.setImportSettingsLogic(LogicAudioOperation::change);
+    n.setStripThreshold(-20);
+    state.instrumentClassProvider().setCategories({});
+    auto task = open();
+    SettingsPage *p = page(*importNav);
+    p->selectTab(1);
+    ModuleSettingsTab *tab = p->moduleTab();
+    EXPECT_EQ(tab->importAudioPicker()->shownLabel(), QStringLiteral("Change project"));
+    auto restore = p->askRestore();
+    auto *question = qobject_cast<AlertDialog *>(importNav->top().widget);
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->titleLabel()->text(), QStringLiteral("Restore Settings"));
+    question->button(QStringLiteral("Restore"))->click();
+    runTask(std::move(restore));
+    EXPECT_EQ(n.stripThreshold(), -96);
+    EXPECT_EQ(n.trackHeight(), 3);
+    EXPECT_EQ(state.instrumentClassProvider().categories().size(), 15);
+    EXPECT_EQ(tab->importAudioPicker()->shownLabel(), QStringLiteral("Change project"));
+    tab->cancelButton()->click();
+    runTask(std::move(task));
+    EXPECT_EQ(n.stripThreshold(), -96);
+    EXPECT_TRUE(prefs.store().keys().isEmpty());
+}
+
+TEST_F(SettingsPageTest, ModulePickersWriteTheirSettings)
+{
+    auto task = open();
+    SettingsPage *p = page(*importNav);
+    ModuleSettingsTab *tab = p->moduleTab();
+    auto &n = state.instrumentNotifierProvider();
+    tab->renamePicker()->choose(1);
+    tab->importAudioPicker()->choose(1);
+    tab->clipRenamingPicker()->choose(1);
+    tab->namingPicker()->choose(1);
+    EXPECT_EQ(n.trackRenameSettings(), TrackRenaming::keepFilename);
+    EXPECT_EQ(n.importSettingsLogic(), LogicAudioOperation::change);
+    EXPECT_EQ(n.clipRenameSettingsLogic(), RenameOption::renameClip);
+    EXPECT_EQ(n.renamingStyle(), QStringLiteral("2"));
+    EXPECT_EQ(tab->namingPicker()->shownLabel(), QStringLiteral("UPPERCASE"));
+    p->backButton()->click();
+    runTask(std::move(task));
+}
+
+TEST_F(SettingsPageTest, ColourStylePickerFollowsTheDetectedDaw)
+{
+    auto &n = state.instrumentNotifierProvider();
+    n.setColorCodeSettingLogic(QStringLiteral("Auto (96)"));
+    Instrument track({.color = 0xFF000001, .name = "Kick", .type = "drums"});
+    track.instrumentType = QStringLiteral("Kick");
+    n.setInstruments({track});
+    auto task = open();
+    SettingsPage *p = page(*importNav);
+    SettingsPicker *picker = p->importTab()->colorPicker();
+    EXPECT_EQ(picker->items().size(), 3);
+    EXPECT_EQ(picker->shownLabel(), QStringLiteral("Color palette"));
+    state.utilityStatesProvider().setDaw(RunningDaw::logic);
+    picker = p->importTab()->colorPicker();
+    EXPECT_EQ(picker->items().size(), 4);
+    EXPECT_EQ(picker->shownLabel(), QStringLiteral("Auto (96)"));
+    state.utilityStatesProvider().setDaw(RunningDaw::protools);
+    picker = p->importTab()->colorPicker();
+    picker->choose(2); // "None"
+    EXPECT_EQ(n.colorCodeSettings(), QStringLiteral("None"));
+    EXPECT_EQ(n.colorCodeSettingsLogic(), QStringLiteral("Auto (96)"));
+    EXPECT_EQ(n.tracks().first().color, 0xFF000001u); // only Confirm re-colours
+    p->importTab()->confirmButton()->click();
+    runTask(std::move(task));
+    EXPECT_EQ(n.tracks().first().color, 0xFF000000u);
+}
+
+TEST_F(SettingsPageTest, PresetBoxCategoryRowsAndAdd)
+{
+    state.instrumentNotifierProvider().setPresetName(QString());
+    auto task = open();
+    ImportSettingsTab *tab = page(*importNav)->importTab();
+    EXPECT_EQ(tab->presetBox()->text(), QStringLiteral("Default"));
+    EXPECT_EQ(tab->categoryRows().size(), 15);
+    tab->addCategoryButton()->click();
+    ASSERT_EQ(tab->categoryRows().size(), 16);
+    auto *row = qobject_cast<CategoryRow *>(tab->categoryRows().last());
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->nameField()->text(), QStringLiteral("Custom"));
+    EXPECT_EQ(row->countButton()->text(), QStringLiteral("0 instruments"));
+    EXPECT_EQ(row->routeButton()->text(), QStringLiteral("Select output"));
+    EXPECT_EQ(row->colorPicker(), nullptr);
+    row->colorButton()->click();
+    row = qobject_cast<CategoryRow *>(tab->categoryRows().last());
+    ASSERT_NE(row->colorPicker(), nullptr);
+    EXPECT_EQ(row->height(), CategoryRow::kExpandedHeight);
+    // currentDaw starts on Logic Pro: the Logic variant without "None".
+    EXPECT_EQ(row->colorPicker()->noneButton(), nullptr);
+    EXPECT_EQ(row->colorPicker()->swatches()->colors().size(), 96);
+    page(*importNav)->close();
+    runTask(std::move(task));
+}
+
+TEST_F(SettingsPageTest, DestinationMenuReadsOnlyWithRoutingOffAndNoOutputs)
+{
+    auto task = open();
+    ImportSettingsTab *tab = page(*importNav)->importTab();
+    auto *row = qobject_cast<CategoryRow *>(tab->categoryRows().first());
+    row->routeButton()->prepareMenu();
+    EXPECT_EQ(readings, 1);
+    state.routeOutputProvider().setRoutingActive(true);
+    row = qobject_cast<CategoryRow *>(tab->categoryRows().first());
+    row->routeButton()->prepareMenu();
+    EXPECT_EQ(readings, 1);
+    state.routeOutputProvider().setRoutingActive(false);
+    state.routeOutputProvider().addRouteOutput(RouteOutput(QStringLiteral("Active. Bus 3"), QStringLiteral("bus")));
+    row = qobject_cast<CategoryRow *>(tab->categoryRows().first());
+    row->routeButton()->prepareMenu();
+    EXPECT_EQ(readings, 1);
+    const QList<QAction *> entries = row->routeButton()->destinationMenu()->actions();
+    ASSERT_FALSE(entries.isEmpty());
+    EXPECT_EQ(entries.last()->text(), QStringLiteral("Bus 3"));
+    entries.last()->trigger();
+    EXPECT_EQ(state.instrumentClassProvider().categories().first().route, QStringLiteral("Bus 3"));
+    page(*importNav)->close();
+    runTask(std::move(task));
+}
+
+TEST_F(SettingsPageTest, DraggingAHandleMovesTheCategory)
+{
+    state.instrumentClassProvider().setCategories(state.instrumentClassProvider().categories().mid(0, 4));
+    const QString first = state.instrumentClassProvider().categories()[0].id;
+    auto task = open();
+    importNav->resize(900, 900);
+    ImportSettingsTab *tab = page(*importNav)->importTab();
+    QApplication::processEvents();
+    auto *row = qobject_cast<CategoryRow *>(tab->categoryRows().first());
+    ReorderableColumn *table = tab->table();
+    const QPoint below(5, table->height() - 2);
+    QTest::mousePress(row->handle(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseMove(row->handle(), row->handle()->mapFrom(table, below));
+    QTest::mouseRelease(row->handle(), Qt::LeftButton, {}, row->handle()->mapFrom(table, below));
+    EXPECT_EQ(state.instrumentClassProvider().categories().last().id, first);
+    page(*importNav)->close();
+    runTask(std::move(task));
+}
+
+} // namespace
+} // namespace velto::test

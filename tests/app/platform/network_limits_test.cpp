@@ -1,0 +1,105 @@
+#include "core/repositories/companion_address.h"
+#include "core/repositories/companion_client.h"
+#include "core/repositories/local_server_address.h"
+#include "core/repositories/local_server_repository.h"
+#include "core/services/marketing_events.h"
+#include "core/utils/delay.h"
+#include "core/utils/errors.h"
+#include "features/export/zarido/zarido_client.h"
+#include "features/import/processing/local_server_get.h"
+#include "platform/http_backend_client.h"
+#include "platform/network.h"
+
+#include "support/app_environment.h"
+#include "support/run_task.h"
+#include "support/silent_peer.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace velto;
+
+namespace {
+
+// The failure text of a task, or "<no failure>".
+template <typename T>
+QString failureOf(QCoro::Task<T> task)
+{
+    try {
+        test::runTask(std::move(task));
+    } catch (const std::exception &e) {
+        return errorText(e);
+    }
+    return QStringLiteral("<no failure>");
+}
+
+class NetworkLimitTest : public ::testing::Test {
+protected:
+    void TearDown() override { setDelayPace(1.0); }
+
+    test::AppEnvironment env;
+    test::SilentPeer peer;
+};
+
+TEST_F(NetworkLimitTest, ARequestToAPeerThatNeverAnswersEndsWithATimeOutUnderAShortLimit)
+{
+    QNetworkRequest request(peer.url(QStringLiteral("/slow")));
+    setTransferLimit(request, 300);
+    ReplyPtr reply(networkManager().get(request));
+    test::runTask(awaitReply(reply.get()));
+    EXPECT_TRUE(reply->isFinished());
+    EXPECT_TRUE(timedOut(*reply)) << reply->errorString().toStdString();
+    EXPECT_FALSE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid());
+}
+
+TEST_F(NetworkLimitTest, ARequestWithoutALimitOfItsOwnHasTheSharedDefault)
+{
+    EXPECT_EQ(networkManager().transferTimeout(), kDefaultTransferLimitMs);
+    // Under a quick pace the default lasts the limit floor.
+    setDelayPace(0.001);
+    EXPECT_EQ(networkManager().transferTimeout(), kLimitFloorMs);
+    ReplyPtr reply(networkManager().get(QNetworkRequest(peer.url(QStringLiteral("/slow")))));
+    test::runTask(awaitReply(reply.get()));
+    EXPECT_TRUE(timedOut(*reply)) << reply->errorString().toStdString();
+}
+
+// Each peer's client ends a silent call with its own failure form. Under the
+// quick pace every limit lasts the limit floor.
+TEST_F(NetworkLimitTest, EveryClientEndsACallToASilentPeer)
+{
+    setDelayPace(0.001);
+    setLocalServerBaseUrl(peer.baseUrl());
+    setCompanionBaseUrl(peer.baseUrl());
+
+    HttpBackendClient backend;
+    backend.initialize(peer.baseUrl(), QStringLiteral("anon"));
+    test::runTask(backend.waitUntilRestored());
+    EXPECT_EQ(failureOf(backend.signInWithPassword(QStringLiteral("a@b.c"), QStringLiteral("secret1"))),
+              QStringLiteral("The backend did not answer in time"));
+
+    const ZaridoClient zarido(peer.baseUrl());
+    EXPECT_EQ(failureOf(zarido.listProjects(QStringLiteral("token"))), QStringLiteral("Project list timed out"));
+
+    EXPECT_EQ(failureOf(localServerGetJson(QStringLiteral("/wave?filename=a.wav&num_points=1000"), 60000)),
+              QStringLiteral("Connection timeout"));
+    LocalServerRepository localServer(peer.baseUrl());
+    EXPECT_EQ(failureOf(localServer.get(QStringLiteral("/get_selected_tracks"))), QStringLiteral("Connection timeout"));
+
+    // Neither companion call fails; each ends.
+    EXPECT_EQ(failureOf(tellCompanionModule(QStringLiteral("import"))), QStringLiteral("<no failure>"));
+    EXPECT_EQ(failureOf(tellCompanionLogout()), QStringLiteral("<no failure>"));
+
+    // A marketing event that is not answered is logged and tried again later.
+    test::runTask(sendBrevoEvent(peer.baseUrl(), QStringLiteral("t"), QStringLiteral("import_clicked")));
+    EXPECT_TRUE(env.console.lines().join(u'\n').contains(QStringLiteral("Error event: ")));
+    EXPECT_FALSE(env.prefs.store().contains(QStringLiteral("import_clicked")));
+
+    resetLocalServerBaseUrl();
+    resetCompanionBaseUrl();
+}
+
+} // namespace

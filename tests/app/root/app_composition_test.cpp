@@ -1,0 +1,266 @@
+// The program's own composition: the screens it builds get the program's
+// services, run here against the fake macOS tools and the fake Pro Tools.
+
+#include "root/app_composition.h"
+
+#include "core/daw/pro_tools/pro_tools_language.h"
+#include "core/daw/ptsl/ptsl_client.h"
+#include "core/daw/scripts/pro_tools_io_scripts.h"
+#include "core/utils/delay.h"
+#include "core/daw/session/daw_detection.h"
+#include "features/export/categories/export_categories_page.h"
+#include "features/export/prints/prints_table.h"
+#include "features/export/screen/export_main.h"
+#include "platform/hot_keys.h"
+#include "features/import/home_services.h"
+#include "features/import/queue/multi_import.h"
+#include "features/import/screen/home.h"
+#include "features/import/screen/import_hand_over.h"
+#include "core/utils/task_spawner.h"
+#include "features/import/screen/wave_forms.h"
+#include "features/shell/module_navigation.h"
+#include "features/routing/routing_page.h"
+#include "features/sessions/session_chooser_dialog.h"
+#include "root/program_screens.h"
+#include "shared/navigation/navigator.h"
+#include "state/instrument_notifier.h"
+#include "state/route_output_notifier.h"
+#include "state/session_info_notifier.h"
+#include "state/state_container.h"
+#include "state/utility_states.h"
+
+#include "fakes/fake_pro_tools.h"
+#include "fakes/fake_tools.h"
+#include "support/app_environment.h"
+#include "support/route_names.h"
+#include "support/run_task.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace velto;
+
+namespace {
+
+const QString kOsascript = QStringLiteral("osascript");
+const QString kPgrep = QStringLiteral("pgrep");
+
+// One list as the I/O Setup scripts log it: the count, then the items.
+QString counted(const QStringList &items)
+{
+    return QString::number(items.size()) + u'\n' + items.join(scripts::kIoItemSeparator) + u'\n';
+}
+
+class AppCompositionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setDelayPace(0.001);
+        setFileSystemRoot(root.path()); // no Pro Tools bundle
+        resetProToolsEnglishWarning();
+        proTools.start();
+        setPtslAddress(proTools.address());
+        // Pro Tools runs, in French; Logic Pro runs too.
+        tools.answerExact(kPgrep, {QStringLiteral("Pro Tools")}, QStringLiteral("501\n"));
+        tools.answerExact(kPgrep, {QStringLiteral("Logic Pro")}, QStringLiteral("777\n"));
+        tools.answer(QStringLiteral("defaults"), {QStringLiteral("ProToolsPreferredLanguage")}, QStringLiteral("3\n"));
+        tools.answer(kOsascript, {QStringLiteral("table \"Output Setup\"")}, {},
+                     counted({QStringLiteral("Out 1-2 Active. ")}));
+        tools.answer(kOsascript, {QStringLiteral("rows of table 1 of window")}, {},
+                     counted({QStringLiteral("Checked."), QStringLiteral("Active. Drums"), QStringLiteral("x")}));
+    }
+    void TearDown() override
+    {
+        setPtslAddress(QStringLiteral("127.0.0.1:31416"));
+        setFileSystemRoot({});
+        resetProToolsEnglishWarning();
+        setDelayPace(1.0);
+    }
+
+    test::AppEnvironment env;
+    QTemporaryDir root;
+    test::FakeTools tools{{kOsascript, kPgrep, QStringLiteral("defaults"), QStringLiteral("open"),
+                           QStringLiteral("sh")}};
+    test::FakeProTools proTools;
+    AppComposition composition;
+    StateContainer &state = composition.state();
+};
+
+TEST_F(AppCompositionTest, TheImportScreenIsGivenTheProgramsDetectionLanguageCheckAndOutputsRead)
+{
+    const HomeServices services = composition.screens().homeServices();
+    const bool filled[] = {bool(services.macSerial),
+                           bool(services.insertNamingRow),
+                           bool(services.sendInstrumentsReport),
+                           bool(services.showSettings),
+                           bool(services.getDawInstalled),
+                           bool(services.getRunningDaw),
+                           bool(services.sessionChooserBatchImport),
+                           bool(services.sessionChooserAll),
+                           bool(services.startSessionWatcher),
+                           bool(services.refreshOutputs),
+                           bool(services.shouldWarnProToolsNotEnglish)};
+    for (bool f : filled)
+        EXPECT_TRUE(f);
+
+    // The running DAW, as detection finds it through pgrep.
+    test::runTask(services.getRunningDaw());
+    EXPECT_EQ(state.utilityStatesProvider().daw(), RunningDaw::logic);
+
+    // Pro Tools runs in another language than English.
+    EXPECT_TRUE(test::runTask(services.shouldWarnProToolsNotEnglish()));
+
+    // "Refresh routing" reads Pro Tools' I/O Setup into the routing state.
+    state.utilityStatesProvider().setCurrentDaw(Daw::protools);
+    test::runTask(services.refreshOutputs(nullptr));
+    EXPECT_EQ(test::names(state.routeOutputProvider().outputs()), QStringList{QStringLiteral("Active. Drums")});
+}
+
+TEST_F(AppCompositionTest, TheShellHoldsTheImportScreenAndTheWatcherFollowsTheOpenProToolsSession)
+{
+    Navigator window;
+    composition.navigation().setRoot(&window);
+    window.push(composition.screens().shell(), QStringLiteral("AppShell"));
+    window.resize(771, 823);
+    window.show();
+
+    Navigator *imports = composition.navigation().importNavigator();
+    ASSERT_NE(imports, nullptr);
+    EXPECT_NE(imports->currentPage()->findChild<Home *>(), nullptr);
+
+    // The shell and the import screen both start the watcher: one loop
+    // follows the fake Pro Tools' session.
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return state.sessionInfoProvider().sessionName() == QStringLiteral("Fake Session"); }, 10000));
+    EXPECT_EQ(state.sessionInfoProvider().sampleRate(), 48000);
+    proTools.editSession([](test::FakeSessionState &s) {
+        s.name = "Second";
+        s.path = "/tmp/Second/Second.ptx";
+    });
+    EXPECT_TRUE(test::waitUntil([&] { return state.sessionInfoProvider().changedSession(); }, 10000));
+    EXPECT_EQ(state.sessionInfoProvider().sessionName(), QStringLiteral("Second"));
+    composition.navigation().setRoot(nullptr);
+}
+
+TEST_F(AppCompositionTest, ModuleSwitchesRestartTheModulesOnTheProgramsScreens)
+{
+    Navigator window;
+    composition.navigation().setRoot(&window);
+    window.push(composition.screens().shell(), QStringLiteral("AppShell"));
+    composition.navigation().openExportSession();
+    EXPECT_EQ(state.appModuleProvider().module(), AppModule::Export);
+    ASSERT_NE(composition.navigation().exportNavigator(), nullptr);
+    EXPECT_EQ(composition.navigation().exportNavigator()->top().name, QStringLiteral("ExportMain"));
+    composition.navigation().openImportSession();
+    EXPECT_EQ(state.appModuleProvider().module(), AppModule::Import);
+    EXPECT_NE(composition.navigation().importNavigator()->currentPage()->findChild<Home *>(), nullptr);
+    composition.navigation().setRoot(nullptr);
+}
+
+TEST_F(AppCompositionTest, AnImportRunsThroughTheQueuePageIntoProTools)
+{
+    Navigator window;
+    composition.navigation().setRoot(&window);
+    window.push(composition.screens().shell(), QStringLiteral("AppShell"));
+    window.resize(771, 823);
+    window.show();
+    Navigator *imports = composition.navigation().importNavigator();
+    ASSERT_NE(imports, nullptr);
+    // The import batch reads the routing folders' inputs: there are none.
+    tools.answer(kOsascript, {QStringLiteral("value of pop up button 1")}, {}, scripts::kIoListMarker + u'\n');
+
+    const HomeServices services = composition.screens().homeServices();
+    ASSERT_TRUE(services.handOver);
+    ASSERT_TRUE(services.queuePanel);
+    auto &session = state.sessionInfoProvider();
+    session.setSessionName(QStringLiteral("Fake Session"));
+    session.setSessionPath(QStringLiteral("/tmp/Fake Session/Fake Session.ptx"));
+    state.utilityStatesProvider().setCurrentDaw(Daw::protools);
+    state.routeOutputProvider().setRoutingActive(false);
+    state.instrumentNotifierProvider().setStripSilenceActive(false);
+    for (const char *name : {"Kick", "Snare"}) {
+        Instrument track({.file = AudioFile(ExtendedFile{QStringLiteral("%1.wav").arg(QLatin1String(name)),
+                                                         QStringLiteral("/stems/%1.wav").arg(QLatin1String(name))}),
+                          .name = QString::fromLatin1(name),
+                          .oldName = QStringLiteral("%1.wav").arg(QLatin1String(name)),
+                          .type = QStringLiteral("others")});
+        track.processed = true;
+        state.instrumentNotifierProvider().addInstrument(track);
+    }
+    test::runTask(captureImportSession(state, *services.handOver));
+
+    // "Import" pushes the queue page, which imports the queued session.
+    QPointer<QWidget> home = imports->currentPage();
+    spawnGuarded(services.handOver->openImportQueue(home), QStringLiteral("test import"));
+    ASSERT_TRUE(test::waitUntil([&] { return imports->currentPage()->findChild<MultiImport *>() ||
+                                             qobject_cast<MultiImport *>(imports->currentPage()); }));
+    auto *page = qobject_cast<MultiImport *>(imports->currentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return page->completedSessions().size() == 1; }, 20000));
+    QStringList names;
+    for (const auto &t : proTools.session().tracks)
+        names << QString::fromStdString(t.name);
+    EXPECT_TRUE(names.contains(QStringLiteral("Kick"))) << names.join(u',').toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("Snare"))) << names.join(u',').toStdString();
+    page->back();
+}
+
+TEST_F(AppCompositionTest, TheSessionChoosersReadTheFakeProToolsAndTheRoutingPageIsBuilt)
+{
+    Navigator window;
+    composition.navigation().setRoot(&window);
+    window.resize(771, 823);
+    window.push(new QWidget, QStringLiteral("home"));
+    window.show();
+    state.utilityStatesProvider().setProtoolsSet(true);
+
+    QCoro::Task<void> shown = composition.screens().sessionDialogProTools(&window);
+    ASSERT_TRUE(test::waitUntil([&] { return window.top().popup; }, 10000));
+    auto *chooser = qobject_cast<SessionChooserDialog *>(window.top().widget);
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->title(), QStringLiteral("Select your Pro Tools session"));
+    EXPECT_EQ(chooser->tileTexts().first(), QStringLiteral("Current session: Fake Session"));
+    EXPECT_EQ(state.sessionInfoProvider().sampleRate(), 48000);
+    emit chooser->closeRequested();
+    test::runTask(std::move(shown));
+
+    std::unique_ptr<QWidget> page(composition.screens().makeRoutingPage());
+    EXPECT_NE(qobject_cast<RoutingPage *>(page.get()), nullptr);
+    composition.navigation().setRoot(nullptr);
+}
+
+TEST_F(AppCompositionTest, TheExportSettingsButtonOpensTheExportCategoriesPageOnTheExportModule)
+{
+    Navigator window;
+    composition.navigation().setRoot(&window);
+    window.push(composition.screens().shell(), QStringLiteral("AppShell"));
+    composition.navigation().openExportSession();
+    Navigator *exportNavigator = composition.navigation().exportNavigator();
+    ASSERT_NE(exportNavigator, nullptr);
+    composition.screens().showExportSettings();
+    ASSERT_TRUE(test::waitUntil([&] { return exportNavigator->depth() == 2; }));
+    auto *page = qobject_cast<ExportCategoriesPage *>(exportNavigator->currentPage());
+    ASSERT_NE(page, nullptr);
+    page->addCategory();
+    page->cancel();
+    EXPECT_TRUE(test::waitUntil([&] { return exportNavigator->depth() == 1; }));
+    composition.navigation().setRoot(nullptr);
+}
+
+TEST_F(AppCompositionTest, TheExportModuleShowsTheExportScreenWithThePrintsTableAndItsKeys)
+{
+    Navigator window;
+    composition.navigation().setRoot(&window);
+    window.push(composition.screens().shell(), QStringLiteral("AppShell"));
+    composition.navigation().openExportSession();
+    Navigator *exportNavigator = composition.navigation().exportNavigator();
+    ASSERT_NE(exportNavigator, nullptr);
+    auto *screen = qobject_cast<ExportMain *>(exportNavigator->currentPage());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_NE(screen->findChild<PrintsTable *>(), nullptr) << "the prints table fills the screen's body";
+    ASSERT_TRUE(test::waitUntil([&] { return screen->isReady(); }, 20000));
+    EXPECT_EQ(hotKeyManager().count() >= 3, true);
+    composition.navigation().setRoot(nullptr);
+}
+
+} // namespace

@@ -1,0 +1,275 @@
+#pragma once
+
+// The import road's steps in tests: every call is recorded in order as one
+// line ("setTrackHeight 3", "closeWindow Edit:"), answers come from fields
+// the test sets, and a step can be made to fail.
+
+#include "core/utils/errors.h"
+#include "features/import/orchestrators/logic_import_orchestrator.h"
+#include "features/import/orchestrators/pro_tools_import_steps.h"
+#include "features/import/queue/import_queue_steps.h"
+#include "features/import/queue/queue_panel_steps.h"
+#include "features/import/screen/import_hand_over.h"
+#include "core/utils/delay.h"
+#include "state/instrument_notifier.h"
+#include "state/process_stopped.h"
+#include "state/state_container.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+#include <functional>
+
+namespace velto::test {
+
+// Shared by the recorders: the call log and the failing steps.
+struct StepLog {
+    QStringList calls;
+    // Step name -> the error text it fails with.
+    QHash<QString, QString> failing;
+
+    void record(const QString &line)
+    {
+        calls.append(line);
+        const QString step = line.section(u' ', 0, 0);
+        if (failing.contains(step))
+            throw VeltoError(failing.value(step));
+    }
+    // The calls whose step is one of `steps`, in order.
+    QStringList only(const QStringList &steps) const
+    {
+        QStringList out;
+        for (const QString &c : calls)
+            if (steps.contains(c.section(u' ', 0, 0)))
+                out << c;
+        return out;
+    }
+};
+
+class RecordingProToolsImportSteps : public ProToolsImportSteps {
+public:
+    QCoro::Task<bool> ensureEnglish(RunningDaw) override
+    {
+        log.record(QStringLiteral("ensureEnglish"));
+        co_return english;
+    }
+    QCoro::Task<Json> sessionInfo() override
+    {
+        log.record(QStringLiteral("sessionInfo"));
+        co_return info;
+    }
+    QCoro::Task<QString> proToolsProcesses() override
+    {
+        log.record(QStringLiteral("pgrep"));
+        co_return QStringLiteral("123\n");
+    }
+    QCoro::Task<void> focusVelto() override
+    {
+        log.record(QStringLiteral("focusVelto"));
+        co_return;
+    }
+    QCoro::Task<bool> hasWindowOpen(QString title) override
+    {
+        log.record(QStringLiteral("hasWindowOpen ") + title);
+        co_return openWindows.contains(title);
+    }
+    QCoro::Task<void> closeWindow(QString title) override
+    {
+        log.record(QStringLiteral("closeWindow ") + title);
+        co_return;
+    }
+    QCoro::Task<void> setEditView() override { co_return log.record(QStringLiteral("setEditView")); }
+    QCoro::Task<void> setMixView() override { co_return log.record(QStringLiteral("setMixView")); }
+    QCoro::Task<void> closeScrollToView() override { co_return log.record(QStringLiteral("closeScrollToView")); }
+    QCoro::Task<void> openColorPalette() override { co_return log.record(QStringLiteral("openColorPalette")); }
+    QCoro::Task<void> createMemoryLocation() override { co_return log.record(QStringLiteral("createMemoryLocation")); }
+    QCoro::Task<void> selectMemoryLocation() override { co_return log.record(QStringLiteral("selectMemoryLocation")); }
+    QCoro::Task<void> clearMemoryLocation() override { co_return log.record(QStringLiteral("clearMemoryLocation")); }
+    QCoro::Task<ImportBatchResult> importBatch(InstrumentClassList, ImportBatchSettings settings, InstrumentList tracks,
+                                               StopToken) override
+    {
+        QStringList names;
+        for (const auto &t : tracks)
+            names << t.name;
+        lastSettings = settings;
+        log.record(QStringLiteral("importBatch ") + names.join(u','));
+        if (duringImport)
+            duringImport();
+        co_return batchResult;
+    }
+    QCoro::Task<QList<RouteOutcome>> routeTracks(QList<RoutingTrack> tracks, RouteOutputList, StopToken) override
+    {
+        QStringList names;
+        for (const auto &t : tracks)
+            names << t.name;
+        log.record(QStringLiteral("routeTracks ") + names.join(u','));
+        co_return QList<RouteOutcome>{};
+    }
+    QCoro::Task<void> setTrackHeight(int steps) override
+    {
+        co_return log.record(QStringLiteral("setTrackHeight ") + QString::number(steps));
+    }
+    QCoro::Task<void> tracksToWindow() override { co_return log.record(QStringLiteral("tracksToWindow")); }
+    QCoro::Task<void> stripSilence(QStringList trackNames, StripSilenceSettings settings) override
+    {
+        lastStrip = settings;
+        co_return log.record(QStringLiteral("stripSilence ") + trackNames.join(u','));
+    }
+    QCoro::Task<void> closeStripSilence() override { co_return log.record(QStringLiteral("closeStripSilence")); }
+    QCoro::Task<void> closeRoutingFolders() override { co_return log.record(QStringLiteral("closeRoutingFolders")); }
+
+    StepLog log;
+    bool english = true;
+    Json info = Json::object();
+    QSet<QString> openWindows;
+    ImportBatchResult batchResult;
+    ImportBatchSettings lastSettings;
+    StripSilenceSettings lastStrip;
+    // Runs while the import batch is under way (a Stop pressed then).
+    std::function<void()> duringImport;
+};
+
+class RecordingLogicImportSteps : public LogicImportSteps {
+public:
+    QCoro::Task<void> focusVelto() override { co_return log.record(QStringLiteral("focusVelto")); }
+    QCoro::Task<LogicImportResult> importBatch(QStringList categoryNames, LogicImportSettings, InstrumentList tracks,
+                                               LogicImportProgress &progress, StopToken) override
+    {
+        log.record(QStringLiteral("importBatch ") + categoryNames.join(u','));
+        lastTrackCount = int(tracks.size());
+        if (result.status == LogicImportResult::Status::automationRefused)
+            progress.reportMessage(refusalMessage);
+        if (stopDuringImport)
+            setProcessStopped(true);
+        co_return result;
+    }
+
+    StepLog log;
+    LogicImportResult result;
+    QString refusalMessage = QStringLiteral("Import cancelled — Velto can't control Logic Pro.");
+    bool stopDuringImport = false;
+    int lastTrackCount = 0;
+};
+
+class RecordingHandOverSteps : public ImportHandOverSteps {
+public:
+    QCoro::Task<void> clearSession(QPointer<QWidget>) override { co_return log.record(QStringLiteral("clearSession")); }
+    void openImportSession(bool needImportDialog) override
+    {
+        log.record(QStringLiteral("openImportSession ") + (needImportDialog ? "true" : "false"));
+    }
+    QCoro::Task<void> refreshRunningDaw() override { co_return log.record(QStringLiteral("refreshRunningDaw")); }
+    QCoro::Task<void> getOutputs(QPointer<QWidget>) override { co_return log.record(QStringLiteral("getOutputs")); }
+    QCoro::Task<void> readLogicProjectPath() override
+    {
+        log.record(QStringLiteral("readLogicProjectPath"));
+        if (onLogicPath)
+            onLogicPath();
+        co_return;
+    }
+    QCoro::Task<void> sendMarketingEvent(QString eventName) override
+    {
+        co_return log.record(QStringLiteral("marketing ") + eventName);
+    }
+    void openRoutingPage(QPointer<QWidget>) override { log.record(QStringLiteral("openRoutingPage")); }
+    QCoro::Task<void> openImportQueue(QPointer<QWidget>) override { co_return log.record(QStringLiteral("openImportQueue")); }
+    QCoro::Task<void> openSessionChooser(QPointer<QWidget>, SessionChooser chooser) override
+    {
+        static const char *names[] = {"proTools", "logicPro", "none", "all"};
+        co_return log.record(QStringLiteral("chooser ") + QLatin1String(names[int(chooser)]));
+    }
+
+    StepLog log;
+    std::function<void()> onLogicPath;
+};
+
+class RecordingQueuePanelSteps : public QueuePanelSteps {
+public:
+    QCoro::Task<void> openSession(QString sessionPath, Daw daw) override
+    {
+        log.record(QStringLiteral("openSession ") + sessionPath + u' ' + dawName(daw));
+        if (onOpen)
+            onOpen();
+        co_return;
+    }
+    void openImportSession(bool needImportDialog) override
+    {
+        log.record(QStringLiteral("openImportSession ") + (needImportDialog ? "true" : "false"));
+    }
+    void openExportSession(ExportDataModel data, RouteOutputList routes) override
+    {
+        log.record(QStringLiteral("openExportSession"));
+        exportData = std::move(data);
+        exportRoutes = std::move(routes);
+    }
+    QCoro::Task<void> openImportQueue(QPointer<QWidget>) override { co_return log.record(QStringLiteral("openImportQueue")); }
+    QCoro::Task<void> printQueue(QPointer<QWidget>) override
+    {
+        if (onPrintQueue)
+            onPrintQueue();
+        co_return log.record(QStringLiteral("printQueue"));
+    }
+
+    StepLog log;
+    std::function<void()> onOpen;
+    std::function<void()> onPrintQueue;
+    std::optional<ExportDataModel> exportData;
+    RouteOutputList exportRoutes;
+};
+
+class RecordingImportQueueSteps : public ImportQueueSteps {
+public:
+    explicit RecordingImportQueueSteps(StateContainer &state) : m_state(state) {}
+
+    QCoro::Task<void> openSession(QString sessionPath, Daw) override
+    {
+        co_return log.record(QStringLiteral("openSession ") + sessionPath);
+    }
+    QCoro::Task<void> focusVelto() override { co_return log.record(QStringLiteral("focusVelto")); }
+    QCoro::Task<QString> macSerial() override
+    {
+        log.record(QStringLiteral("macSerial"));
+        co_return QStringLiteral("SERIAL");
+    }
+    void reportImportStarted(QString screenName) override { log.record(QStringLiteral("report ") + screenName); }
+    QCoro::Task<void> importIntoProTools(QPointer<QWidget>) override
+    {
+        co_await importing(QStringLiteral("importIntoProTools"));
+    }
+    QCoro::Task<void> importIntoLogic() override { co_await importing(QStringLiteral("importIntoLogic")); }
+    QCoro::Task<void> startNew(QPointer<QWidget>) override { co_return log.record(QStringLiteral("startNew")); }
+
+    // The track names the import found in the list, one entry per import.
+    QStringList imports;
+    StepLog log;
+    // Held imports wait until this turns false.
+    bool hold = false;
+    // Called as an import starts, with the tracks it found.
+    std::function<void(const QString &tracks)> onImport;
+    int running = 0;
+    int mostAtOnce = 0;
+
+private:
+    QCoro::Task<void> importing(QString step)
+    {
+        QStringList names;
+        for (const auto &t : std::as_const(m_state.instrumentNotifierProvider()).tracks())
+            names << t.name;
+        const QString tracks = names.join(u',');
+        imports << tracks;
+        mostAtOnce = std::max(mostAtOnce, ++running);
+        struct Leave {
+            int &n;
+            ~Leave() { --n; }
+        } leave{running};
+        log.record(step + u' ' + tracks);
+        if (onImport)
+            onImport(tracks);
+        while (hold)
+            co_await delay(5);
+    }
+
+    StateContainer &m_state;
+};
+
+} // namespace velto::test
