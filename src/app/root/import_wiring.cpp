@@ -13,14 +13,19 @@
 #include "features/import/queue/program_import_queue_steps.h"
 #include "features/import/queue/queue_panel_steps.h"
 #include "features/import/screen/import_hand_over.h"
+#include "features/sessions/session_module.h"
 #include "features/shell/sidebar.h"
 #include "features/shell/velto_app_bar.h"
 #include "platform/backend_client.h"
 #include "shared/navigation/navigator.h"
 #include "features/import/screen/import_page.h"
 #include "features/shell/module_navigation.h"
+#include "state/state_value.h"
+#include "core/models/deployment.h"
 #include "state/daw_session_state.h"
 #include "state/outputs_state.h"
+#include "state/record_holder.h"
+#include "core/models/deployment.h"
 #include "state/state_container.h"
 
 namespace velto {
@@ -52,10 +57,9 @@ class ProgramHandOverSteps : public ImportHandOverSteps {
 public:
     ProgramHandOverSteps(ProgramScreens &screens, StateContainer &state) : m_screens(screens), m_state(state) {}
 
-    QCoro::Task<void> clearSession(QPointer<QWidget>) override
+    QCoro::Task<void> clearSession(QPointer<QWidget> context) override
     {
-        logNotAvailable(QStringLiteral("Clearing the import workspace"));
-        co_return;
+        co_await m_screens.sessions().setup().clearSession(context);
     }
     void openImportSession(bool needImportDialog) override
     {
@@ -69,17 +73,21 @@ public:
     QCoro::Task<void> getOutputs(QPointer<QWidget> context) override { co_await m_screens.getOutputs(context); }
     QCoro::Task<void> readLogicProjectPath() override
     {
-        logNotAvailable(QStringLiteral("Reading the Logic Pro project's path"));
-        co_return;
+        co_await getLogicProjectPath(m_state.sessionInfoProvider(), m_state.exportProvider().value());
     }
     QCoro::Task<void> sendMarketingEvent(QString eventName) override
     {
         const std::optional<BackendSession> session = backendClient().currentSession();
         if (!session)
             co_return;
-        co_await sendBrevoEvent(session->accessToken, std::move(eventName));
+        const QString domain = m_state.deploymentProvider().value().domainName;
+        co_await sendBrevoEvent(domain, session->accessToken, std::move(eventName));
     }
-    void openRoutingPage(QPointer<QWidget>) override { logNotAvailable(QStringLiteral("The routing page")); }
+    void openRoutingPage(QPointer<QWidget> context) override
+    {
+        if (Navigator *navigator = navigatorOf(context, m_screens.navigation()))
+            navigator->push(m_screens.makeRoutingPage(), QStringLiteral("RoutingPage"));
+    }
     QCoro::Task<void> openImportQueue(QPointer<QWidget> context) override
     {
         QPointer<Navigator> navigator = navigatorOf(context, m_screens.navigation());

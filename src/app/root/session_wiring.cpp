@@ -10,6 +10,7 @@
 #include "core/daw/session/daw_session.h"
 #include "core/logging/log.h"
 #include "core/utils/errors.h"
+#include "features/import/screen/import_hand_over.h"
 #include "features/routing/routing_page.h"
 #include "features/sessions/session_module.h"
 #include "features/shell/module_navigation.h"
@@ -38,21 +39,19 @@ QWidget *pendingPage(const QString &name)
     return page;
 }
 
-QCoro::Task<void> captureNotAvailable()
-{
-    logNotAvailable(QStringLiteral("Capturing the import session"));
-    throw VeltoError(QStringLiteral("the import queue is not available in this build yet"));
-    co_return;
-}
-
 } // namespace
 
 SessionModule &ProgramScreens::sessions()
 {
     if (!m_sessions) {
         SessionChooserPages pages{
+<<<<<<< HEAD
             [] { return pendingPage(QStringLiteral("MultiImport")); },
             [this]() -> QWidget * { return makeBouncePage(m_state, navigation(), *this); },
+=======
+            [this] { return makeImportQueue(); },
+            [] { return pendingPage(QStringLiteral("ExportedPrints")); },
+>>>>>>> main
             [] { logNotAvailable(QStringLiteral("Capturing the export session")); },
         };
         m_sessions = std::make_unique<SessionModule>(
@@ -99,8 +98,8 @@ QWidget *ProgramScreens::makeRoutingPage()
     RoutingPageActions actions{
         [this](bool needImportDialog) { navigation().openImportSession(needImportDialog); },
         [this](QWidget *context) { return sessions().setup().clearSession(context); },
-        [] { return captureNotAvailable(); },
-        [] { return pendingPage(QStringLiteral("MultiImport")); },
+        [this] { return captureImportSession(m_state, *importHandOver()); },
+        [this] { return makeImportQueue(); },
         [this](QWidget *context) { return sessionDialogAll(context); },
         [this] { return getOutputs(nullptr); },
         []() -> std::optional<QString> {

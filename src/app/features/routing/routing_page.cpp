@@ -12,10 +12,13 @@
 #include "shared/widgets/hover_widget.h"
 #include "shared/widgets/velto_icons.h"
 #include "shared/widgets/velto_text_button.h"
+#include "state/state_value.h"
+#include "core/models/deployment.h"
 #include "state/instrument_class_notifier.h"
 #include "state/instrument_notifier.h"
 #include "state/route_output_notifier.h"
 #include "state/session_info_notifier.h"
+#include "core/models/deployment.h"
 #include "state/state_container.h"
 #include "state/utility_states.h"
 
@@ -386,7 +389,8 @@ QCoro::Task<void> RoutingPage::addToQueue()
     QPointer<RoutingPage> page(this);
     const std::optional<QString> token = m_actions.accessToken ? m_actions.accessToken() : std::nullopt;
     if (token)
-        spawnGuarded(sendBrevoEvent(*token, QStringLiteral("import_add_to_queue_clicked")),
+        spawnGuarded(sendBrevoEvent(m_state.deploymentProvider().value().domainName, *token,
+                                    QStringLiteral("import_add_to_queue_clicked")),
                      QStringLiteral("sendBrevoEvent"));
     else
         logDebug(QStringLiteral("Error event"));

@@ -28,19 +28,23 @@ SessionWatcher::SessionWatcher(StateContainer &state, const DawDetectionService 
 {
 }
 
+SessionWatcher::~SessionWatcher() { *m_alive = false; }
+
 void SessionWatcher::perpetualCheckProtools()
 {
     if (m_started)
         return;
     m_started = true;
     m_missCount = 0;
-    spawnGuarded(loop(), QStringLiteral("perpetualCheckProtools"));
+    spawnGuarded(loop(this, m_alive), QStringLiteral("perpetualCheckProtools"));
 }
 
-QCoro::Task<void> SessionWatcher::loop()
+QCoro::Task<void> SessionWatcher::loop(SessionWatcher *self, std::shared_ptr<bool> alive)
 {
-    while (true) {
-        co_await runCycle();
+    while (*alive) {
+        co_await self->runCycle();
+        if (!*alive)
+            co_return;
         co_await delay(kPauseMs);
     }
 }
@@ -130,6 +134,8 @@ void SessionWatcher::applyPoll(bool running, const Json &info)
     SessionInfoNotifier &session = m_state.sessionInfoProvider();
     const ProToolsPollResult poll =
         evaluateProToolsPoll(session.isBatchRecalling(), m_missCount, session.sessionPathForCheck(), running, info);
+    if (poll.sessionName && *poll.sessionName != session.sessionName() && *poll.sessionName != kProToolsClosed)
+        logInfo(QStringLiteral("Open Pro Tools session: ") + *poll.sessionName);
     applyProToolsPoll(session, poll);
     m_missCount = poll.missCount;
 }

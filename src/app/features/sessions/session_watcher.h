@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
 
 namespace velto {
@@ -25,6 +26,9 @@ public:
 
     SessionWatcher(StateContainer &state, const DawDetectionService &detection,
                    const SessionInfoRepository &sessionInfo);
+    ~SessionWatcher();
+    SessionWatcher(const SessionWatcher &) = delete;
+    SessionWatcher &operator=(const SessionWatcher &) = delete;
 
     // Starts the loop without waiting for it; a later call returns at once.
     // The first cycle runs at once, then one 5 s after the end of each. The
@@ -38,7 +42,9 @@ public:
     int missCount() const { return m_missCount; }
 
 private:
-    QCoro::Task<void> loop();
+    // The loop outlives nothing: it ends at its next pause once the watcher
+    // is gone.
+    static QCoro::Task<void> loop(SessionWatcher *self, std::shared_ptr<bool> alive);
     QCoro::Task<void> cycle();
     QCoro::Task<void> logicCycle();
     // Whether a Pro Tools process runs; none when pgrep could not start.
@@ -52,6 +58,7 @@ private:
     const SessionInfoRepository &m_sessionInfo;
     bool m_started = false;
     int m_missCount = 0;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace velto

@@ -62,13 +62,14 @@ BounceServices programBounceServices(StateContainer &state, std::function<void()
                          std::move(path), stop);
     };
     services.macSerial = [] { return getMacSerialOrEmpty(); };
-    services.marketingEvent = [](QString eventName) {
+    services.marketingEvent = [s](QString eventName) {
         const auto session = backendClient().currentSession();
         if (!session) {
             logDebug(QStringLiteral("Error event: nobody is signed in"));
             return;
         }
-        spawnGuarded(sendBrevoEvent(session->accessToken, eventName), QStringLiteral("sendBrevoEvent"));
+        spawnGuarded(sendBrevoEvent(s->deploymentProvider().value().domainName, session->accessToken, eventName),
+                     QStringLiteral("sendBrevoEvent"));
     };
     services.screenEvent = [s](QString screenName) {
         UtilityStates *utility = &s->utilityStatesProvider();

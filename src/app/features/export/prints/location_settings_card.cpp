@@ -1,6 +1,6 @@
 #include "features/export/prints/location_settings_card.h"
 
-#include "core/config/app_globals.h"
+#include "core/models/deployment.h"
 #include "core/models/export_data_model.h"
 #include "core/utils/task_spawner.h"
 #include "features/export/prints/print_setting_picker.h"
@@ -67,7 +67,7 @@ void LocationSettingsCard::refresh()
     row->addWidget(choose);
     column->addLayout(row);
 
-    if (appGlobals().zaridoActive) {
+    if (m_state.deploymentProvider().value().zaridoActive) {
         column->addWidget(printFieldLabel(QStringLiteral("Zarido")));
         m_zarido = new VeltoTextButton(zaridoButtonText(data.zaridoProjectId, data.zaridoProjectName),
                                        VeltoTextButtonVariant::secondary, Sizes::md);

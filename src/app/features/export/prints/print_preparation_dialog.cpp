@@ -16,9 +16,12 @@
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/velto_text_button.h"
+#include "state/state_value.h"
+#include "core/models/deployment.h"
 #include "state/record_holder.h"
 #include "state/route_output_notifier.h"
 #include "state/session_info_notifier.h"
+#include "core/models/deployment.h"
 #include "state/state_container.h"
 #include "state/utility_states.h"
 
@@ -213,7 +216,8 @@ QCoro::Task<void> PrintPreparationDialog::addToQueue()
     const PrintSettingsSeams seams = m_seams;
     const std::optional<BackendSession> session = backendClient().currentSession();
     if (session)
-        spawnGuarded(sendBrevoEvent(session->accessToken, QStringLiteral("export_add_to_queue_clicked")),
+        spawnGuarded(sendBrevoEvent(state->deploymentProvider().value().domainName, session->accessToken,
+                                    QStringLiteral("export_add_to_queue_clicked")),
                      QStringLiteral("sendBrevoEvent"));
     else
         logDebug(QStringLiteral("Error event"));

@@ -13,6 +13,8 @@
 #include "features/import/orchestrators/pro_tools_import_steps.h"
 #include "platform/backend_client.h"
 #include "shared/navigation/navigator.h"
+#include "state/state_value.h"
+#include "core/models/deployment.h"
 #include "state/state_container.h"
 #include "state/utility_states.h"
 
@@ -44,7 +46,8 @@ void ProgramImportQueueSteps::reportImportStarted(QString screenName)
         logDebug(QStringLiteral("Error event"));
         return;
     }
-    spawnGuarded(sendBrevoEvent(session->accessToken, QStringLiteral("import_clicked")),
+    spawnGuarded(sendBrevoEvent(m_state.deploymentProvider().value().domainName, session->accessToken,
+                                QStringLiteral("import_clicked")),
                  QStringLiteral("sendBrevoEvent"));
 }
 
