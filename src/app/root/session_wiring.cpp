@@ -45,13 +45,8 @@ SessionModule &ProgramScreens::sessions()
 {
     if (!m_sessions) {
         SessionChooserPages pages{
-<<<<<<< HEAD
-            [] { return pendingPage(QStringLiteral("MultiImport")); },
-            [this]() -> QWidget * { return makeBouncePage(m_state, navigation(), *this); },
-=======
             [this] { return makeImportQueue(); },
-            [] { return pendingPage(QStringLiteral("ExportedPrints")); },
->>>>>>> main
+            [this]() -> QWidget * { return makeBouncePage(m_state, navigation(), *this); },
             [] { logNotAvailable(QStringLiteral("Capturing the export session")); },
         };
         m_sessions = std::make_unique<SessionModule>(
