@@ -1,6 +1,7 @@
 #include "platform/hot_keys.h"
 
 #include "core/logging/log.h"
+#include "platform/system_hot_keys.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -29,30 +30,64 @@ HotKeyManager::~HotKeyManager()
 {
     if (auto *app = QCoreApplication::instance())
         app->removeEventFilter(this);
+    unregisterAll();
+}
+
+void HotKeyManager::setSystemHotKeys(std::unique_ptr<SystemHotKeys> layer) { m_system = std::move(layer); }
+
+bool HotKeyManager::isSystemWide(const QString &identifier) const
+{
+    const auto it = m_entries.constFind(identifier);
+    return it != m_entries.constEnd() && it->grabbed;
+}
+
+void HotKeyManager::run(const QString &identifier)
+{
+    const auto it = m_entries.constFind(identifier);
+    if (it == m_entries.constEnd())
+        return;
+    // Copy: the action may unregister keys.
+    const std::function<void()> action = it->action;
+    if (action)
+        action();
 }
 
 QString HotKeyManager::registerHotKey(const HotKey &hotKey, std::function<void()> action)
 {
-    if (hotKey.scope == HotKeyScope::system && !m_warnedSystemScope) {
-        // Without a desktop-wide key grab the key acts while a window of the
-        // program has the keyboard.
-        m_warnedSystemScope = true;
-        logDebug(QStringLiteral("System-wide hot keys act only while Velto is active on this system"));
-    }
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    m_entries.insert(id, Entry{hotKey, std::move(action)});
+    Entry entry{hotKey, std::move(action)};
+    if (hotKey.scope == HotKeyScope::system) {
+        if (m_system) {
+            entry.grabbed = m_system->grab(id, hotKey, [this, id] { run(id); });
+        } else if (!m_warnedSystemScope) {
+            // Without a desktop-wide key grab the key acts while a window of
+            // the program has the keyboard.
+            m_warnedSystemScope = true;
+            logDebug(QStringLiteral("System-wide hot keys act only while Velto is active on this system"));
+        }
+    }
+    m_entries.insert(id, std::move(entry));
     m_order.append(id);
     return id;
 }
 
 void HotKeyManager::unregister(const QString &identifier)
 {
+    const auto it = m_entries.constFind(identifier);
+    if (it != m_entries.constEnd() && it->grabbed && m_system)
+        m_system->release(identifier);
     m_entries.remove(identifier);
     m_order.removeAll(identifier);
 }
 
 void HotKeyManager::unregisterAll()
 {
+    if (m_system) {
+        for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
+            if (it->grabbed)
+                m_system->release(it.key());
+        }
+    }
     m_entries.clear();
     m_order.clear();
 }
@@ -62,7 +97,7 @@ const HotKeyManager::Entry *HotKeyManager::match(int key, Qt::KeyboardModifiers 
     const Qt::KeyboardModifiers wanted = modifiers & kRelevantModifiers;
     for (const QString &id : m_order) {
         const auto it = m_entries.constFind(id);
-        if (it != m_entries.constEnd() && it->hotKey.key == key &&
+        if (it != m_entries.constEnd() && !it->grabbed && it->hotKey.key == key &&
             (it->hotKey.modifiers & kRelevantModifiers) == wanted)
             return &*it;
     }

@@ -4,8 +4,11 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace velto {
+
+class SystemHotKeys;
 
 // In-application keys act while the program is the active application;
 // system-wide keys act everywhere.
@@ -21,7 +24,11 @@ struct HotKey {
 };
 
 // Registers hot keys with their actions. Each registration gets a new random
-// identifier.
+// identifier. In-application keys act while a window of the program has the
+// keyboard. System-wide keys go to the system layer when one is installed
+// (the program installs the X11 one at start); a key the layer refuses, and
+// every system-wide key without a layer (tests, a desktop without X11), acts
+// like an in-application key.
 class HotKeyManager : public QObject {
     Q_OBJECT
 public:
@@ -33,6 +40,13 @@ public:
     void unregisterAll();
     int count() const { return m_entries.size(); }
 
+    // The layer for system-wide keys; null: none. Keys registered before
+    // keep how they were registered.
+    void setSystemHotKeys(std::unique_ptr<SystemHotKeys> layer);
+    bool hasSystemHotKeys() const { return m_system != nullptr; }
+    // True when the key of that identifier is held by the system layer.
+    bool isSystemWide(const QString &identifier) const;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -40,12 +54,15 @@ private:
     struct Entry {
         HotKey hotKey;
         std::function<void()> action;
+        bool grabbed = false; // held by the system layer
     };
+    void run(const QString &identifier);
     const Entry *match(int key, Qt::KeyboardModifiers modifiers) const;
 
     QHash<QString, Entry> m_entries;
     QList<QString> m_order;
     bool m_warnedSystemScope = false;
+    std::unique_ptr<SystemHotKeys> m_system;
 };
 
 // The process-wide hot-key registry.

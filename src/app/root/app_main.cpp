@@ -15,6 +15,7 @@
 #include "platform/analytics_client.h"
 #include "platform/backend_client.h"
 #include "platform/hot_keys.h"
+#include "platform/system_hot_keys.h"
 #include "platform/main_window.h"
 #include "platform/notifications.h"
 #include "platform/preference_store.h"
@@ -22,6 +23,7 @@
 #include "state/state_container.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPixmapCache>
 
 namespace velto {
@@ -68,8 +70,12 @@ QCoro::Task<StartupResult> startApp(MainWindow *window, StartupOptions options)
     VeltoConfig::load(options.envPath);
     // 7. The window control.
     control->ensureInitialized();
-    // 8. No hot key of an earlier run stays active.
+    // 8. No hot key of an earlier run stays active. System-wide keys are
+    // grabbed on the desktop's X11 server when there is one (not for the
+    // offscreen platform of tests and renders).
     hotKeyManager().unregisterAll();
+    if (QGuiApplication::platformName() != QStringLiteral("offscreen"))
+        hotKeyManager().setSystemHotKeys(makeX11SystemHotKeys());
     // 9. Analytics: every event is sent at once after capture.
     AnalyticsSettings analytics;
     analytics.apiKey = VeltoConfig::postHogApiKey();

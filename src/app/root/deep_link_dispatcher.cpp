@@ -8,6 +8,7 @@
 #include "core/logging/log.h"
 #include "core/utils/errors.h"
 #include "core/utils/task_spawner.h"
+#include "core/services/link_requests.h"
 #include "features/export/zarido/zarido_projects.h"
 #include "features/export/zarido/zarido_token.h"
 #include "platform/backend_client.h"
@@ -142,15 +143,24 @@ QCoro::Task<void> DeepLinkDispatcher::handle(QString link)
         logDebug(QStringLiteral("Deep link dropped: the program is busy."));
         co_return;
     }
+    // A token is taken only when the program sent the user for it.
     if (l.is(QStringLiteral("zarido"))) {
-        co_await storeZaridoToken(l.token);
-        zaridoProjectsProvider().invalidate();
+        if (takeExpectedLink(LinkRequest::zaridoLogin)) {
+            co_await storeZaridoToken(l.token);
+            zaridoProjectsProvider().invalidate();
+        } else {
+            logDebug(QStringLiteral("Zarido link dropped: no login to Zarido was started from Velto."));
+        }
     }
     if (l.is(QStringLiteral("signin")) && !l.token.isEmpty()) {
-        Navigator &navigator = requireRootNavigator();
-        if (!m_actions.loginPage)
-            throw StateError(QStringLiteral("No sign-in page to open"));
-        co_await navigator.pushAndWait(m_actions.loginPage(l.token), QStringLiteral("Login"));
+        if (takeExpectedLink(LinkRequest::browserSignIn)) {
+            Navigator &navigator = requireRootNavigator();
+            if (!m_actions.loginPage)
+                throw StateError(QStringLiteral("No sign-in page to open"));
+            co_await navigator.pushAndWait(m_actions.loginPage(l.token), QStringLiteral("Login"));
+        } else {
+            logDebug(QStringLiteral("Sign-in link dropped: no sign-in in the browser was started from Velto."));
+        }
     }
     if (l.is(QStringLiteral("route")) && backendClient().currentSession()) {
         if (l.name == u"import" || l.name == u"export") {
@@ -193,7 +203,12 @@ QCoro::Task<void> DeepLinkDispatcher::runFunction(QString name)
     } else if (name == u"quit") {
         m_actions.quit();
     } else if (name == u"logout") {
-        co_await backendClient().signOut();
+        // The sign-in page comes whatever the service answers.
+        try {
+            co_await backendClient().signOut();
+        } catch (const std::exception &e) {
+            logDebug(QStringLiteral("Remote sign-out failed: ") + errorText(e));
+        }
         Navigator &navigator = requireRootNavigator();
         if (!m_actions.loginPage)
             throw StateError(QStringLiteral("No sign-in page to open"));

@@ -5,15 +5,86 @@
 
 #include "core/daw/engine_services.h"
 #include "core/utils/task_spawner.h"
+#include "core/daw/pro_tools/pro_tools_language.h"
+#include "core/daw/print/print_name_dialog.h"
+#include "features/export/bounce/exported_prints.h"
+#include "features/export/bounce/program_bounce_services.h"
 #include "features/export/categories/export_categories_page.h"
+#include "features/export/prints/print_editor_dialog.h"
+#include "features/export/prints/print_picker_rules.h"
+#include "features/export/prints/print_preparation_dialog.h"
+#include "features/export/prints/prints_seams.h"
+#include "features/export/prints/prints_table.h"
+#include "features/export/screen/export_main.h"
+#include "features/export/screen/export_view_model.h"
+#include "platform/hot_keys.h"
+#include "shared/navigation/navigator.h"
+#include "state/daw_session_state.h"
+#include "state/record_holder.h"
+#include "state/state_container.h"
+#include "state/utility_states.h"
 #include "features/export/prints/print_settings_seams.h"
 #include "features/shell/module_navigation.h"
 
 namespace velto {
 
-QWidget *ProgramScreens::makeExportMain(const ExportSessionArgs &)
+namespace {
+QCoro::Task<void> awaitPreparation(StateContainer *state, PrintSettingsSeams seams, QPointer<Navigator> navigator)
 {
-    return plainModulePage(navigation(), QStringLiteral("ExportMain"), true);
+    co_await showPrintPreparationDialog(*state, std::move(seams), navigator);
+}
+} // namespace
+
+QWidget *ProgramScreens::makeExportMain(const ExportSessionArgs &args)
+{
+    StateContainer *state = &m_state;
+    PrintsSeams prints;
+    prints.refreshExportSession = [this] {
+        navigation().openExportSession(ExportSessionArgs{true, std::nullopt, std::nullopt});
+    };
+    prints.showExportSettings = [this] { showExportSettings(); };
+    prints.sessionDialogNone = [this] {
+        spawnGuarded(sessionDialogNone(navigation().exportNavigator()), QStringLiteral("sessionDialogNone"));
+    };
+    PrintSettingsSeams settings = enginePrintSettingsSeams(m_state);
+    settings.getLogicProjectPath = [state] {
+        return getLogicProjectPath(state->sessionInfoProvider(), state->exportProvider().value());
+    };
+    settings.exportNavigator = [this] { return navigation().exportNavigator(); };
+    settings.makeBouncePage = [this, state]() -> QWidget * { return makeBouncePage(*state, navigation(), *this); };
+    settings.sessionDialogProToolsBatch = [this] {
+        spawnGuarded(sessionDialogProToolsBatch(navigation().exportNavigator()),
+                     QStringLiteral("sessionDialogProToolsBatch"));
+    };
+    settings.sessionDialogLogicPro = [this] {
+        spawnGuarded(sessionDialogLogicPro(navigation().exportNavigator()), QStringLiteral("sessionDialogLogicPro"));
+    };
+
+    ExportScreenServices services;
+    services.startSessionWatcher = [this] { perpetualCheckProtools(); };
+    services.sessionDialogNone = [this](QWidget *context) { return sessionDialogNone(context); };
+    services.openExportSession = [this](ExportSessionArgs next) { navigation().openExportSession(next); };
+    services.showAddPrintDialog = [state, prints](QWidget *context) {
+        return addOrEditPrintDialog(*state, std::nullopt, prints, Navigator::of(context));
+    };
+    services.showPrintPreparationDialog = [state, settings](QWidget *context) {
+        spawnGuarded(awaitPreparation(state, settings, Navigator::of(context)),
+                     QStringLiteral("showPrintPreparationDialog"));
+    };
+    services.printsTable = [state, prints](QWidget *parent) -> QWidget * {
+        return new PrintsTable(*state, prints, parent);
+    };
+    // The export queue header is the sessions module's; until it offers
+    // one the screen has none.
+    services.queueHeader = [](QWidget *) -> QWidget * { return nullptr; };
+    services.favoritePrintCategories = [state](PrintModel &print) {
+        setCategoriesFromTracksExternal(*state, print);
+        setCategoriesColorBasedOnTracksExternal(*state, print);
+    };
+    services.getLogicProjectPath = settings.getLogicProjectPath;
+    services.shouldWarnProToolsNotEnglish = [] { return shouldWarnProToolsNotEnglish(); };
+    services.askPrintName = [] { return setTrackNameExport(); };
+    return new ExportMain(m_state, navigation(), std::move(services), hotKeyManager(), args);
 }
 
 void ProgramScreens::showExportSettings()

@@ -3,6 +3,8 @@
 
 #include "root/program_screens.h"
 
+#include "features/export/bounce/program_bounce_services.h"
+
 #include "core/daw/engine_services.h"
 #include "core/daw/session/daw_detection.h"
 #include "core/daw/session/daw_session.h"
@@ -44,7 +46,7 @@ SessionModule &ProgramScreens::sessions()
     if (!m_sessions) {
         SessionChooserPages pages{
             [this] { return makeImportQueue(); },
-            [] { return pendingPage(QStringLiteral("ExportedPrints")); },
+            [this]() -> QWidget * { return makeBouncePage(m_state, navigation(), *this); },
             [] { logNotAvailable(QStringLiteral("Capturing the export session")); },
         };
         m_sessions = std::make_unique<SessionModule>(

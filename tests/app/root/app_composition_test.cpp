@@ -9,6 +9,9 @@
 #include "core/utils/delay.h"
 #include "core/daw/session/daw_detection.h"
 #include "features/export/categories/export_categories_page.h"
+#include "features/export/prints/prints_table.h"
+#include "features/export/screen/export_main.h"
+#include "platform/hot_keys.h"
 #include "features/import/home_services.h"
 #include "features/import/queue/multi_import.h"
 #include "features/import/screen/home.h"
@@ -245,6 +248,22 @@ TEST_F(AppCompositionTest, TheExportSettingsButtonOpensTheExportCategoriesPageOn
     page->addCategory();
     page->cancel();
     EXPECT_TRUE(test::waitUntil([&] { return exportNavigator->depth() == 1; }));
+    composition.navigation().setRoot(nullptr);
+}
+
+TEST_F(AppCompositionTest, TheExportModuleShowsTheExportScreenWithThePrintsTableAndItsKeys)
+{
+    Navigator window;
+    composition.navigation().setRoot(&window);
+    window.push(composition.screens().shell(), QStringLiteral("AppShell"));
+    composition.navigation().openExportSession();
+    Navigator *exportNavigator = composition.navigation().exportNavigator();
+    ASSERT_NE(exportNavigator, nullptr);
+    auto *screen = qobject_cast<ExportMain *>(exportNavigator->currentPage());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_NE(screen->findChild<PrintsTable *>(), nullptr) << "the prints table fills the screen's body";
+    ASSERT_TRUE(test::waitUntil([&] { return screen->isReady(); }, 20000));
+    EXPECT_GE(hotKeyManager().count(), 3);
     composition.navigation().setRoot(nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include "core/models/daw.h"
 #include "core/repositories/local_server_address.h"
 #include "core/utils/delay.h"
+#include "core/services/link_requests.h"
 #include "features/export/zarido/zarido_projects.h"
 #include "features/export/zarido/zarido_token.h"
 #include "features/shell/module_navigation.h"
@@ -170,7 +171,12 @@ TEST_F(DeepLinkDispatcherTest, EveryKindOfLink)
         state.utilityStatesProvider().setCurrentDaw(*dawFromName(c.currentDaw));
         events.clear();
         localServer.clearRequests();
+        // The program asked for both kinds of token (see
+        // TokensComeOnlyWhenAskedFor for links it did not ask for).
+        expectLink(LinkRequest::zaridoLogin);
+        expectLink(LinkRequest::browserSignIn);
         test::runTask(dispatcher.handle(c.link));
+        clearExpectedLinks();
         QStringList seen = events;
         if (!stripSilenceCalls().isEmpty()) {
             EXPECT_EQ(stripSilenceCalls(), QStringList{QStringLiteral("/strip_silence_on_selected_tracks_logic")});
@@ -187,6 +193,28 @@ TEST_F(DeepLinkDispatcherTest, EveryKindOfLink)
         for (const char *token : {"zt-1", "zt-2", "zt-3", "r+1", "r%2B1"})
             EXPECT_FALSE(line.contains(QLatin1String(token))) << line.toStdString();
     EXPECT_TRUE(env.console.contains(QStringLiteral("Deep link received: velto://zarido?token=***")));
+}
+
+TEST_F(DeepLinkDispatcherTest, TokensComeOnlyWhenAskedFor)
+{
+    DeepLinkDispatcher dispatcher(state, recordingActions());
+    clearExpectedLinks();
+    test::runTask(dispatcher.handle(QStringLiteral("velto://zarido?token=zt-9")));
+    test::runTask(dispatcher.handle(QStringLiteral("velto://signin?token=s-9")));
+    EXPECT_EQ(test::runTask(readZaridoToken()), QString());
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_TRUE(env.console.contains(QStringLiteral("Zarido link dropped: no login to Zarido was started from Velto.")));
+    EXPECT_TRUE(env.console.contains(
+        QStringLiteral("Sign-in link dropped: no sign-in in the browser was started from Velto.")));
+
+    // Asked for: taken once.
+    expectLink(LinkRequest::zaridoLogin);
+    test::runTask(dispatcher.handle(QStringLiteral("velto://zarido?token=zt-8")));
+    test::runTask(dispatcher.handle(QStringLiteral("velto://zarido?token=zt-7")));
+    EXPECT_EQ(test::runTask(readZaridoToken()), QStringLiteral("zt-8"));
+    for (const QString &line : env.console.lines())
+        for (const char *token : {"zt-9", "s-9", "zt-8", "zt-7"})
+            EXPECT_FALSE(line.contains(QLatin1String(token))) << line.toStdString();
 }
 
 TEST_F(DeepLinkDispatcherTest, LogoutSignsOutAndLeavesOnlyTheSignInPage)
@@ -274,6 +302,7 @@ TEST_F(DeepLinkDispatcherTest, ALinkWithoutSchemeSeparatorFailsAloneAndTheStream
     test::TestScreens screens(state);
     MyApp app(&state, nullptr, services, screens, screens.navigation);
     deepLinkStream().deliver(QStringLiteral("velto:broken"));
+    expectLink(LinkRequest::zaridoLogin);
     deepLinkStream().deliver(QStringLiteral("velto://zarido?token=from-stream"));
     EXPECT_TRUE(test::waitUntil([&] { return env.secrets->value(kZaridoTokenKey) == u"from-stream"; }));
     EXPECT_TRUE(test::waitUntil([&] {

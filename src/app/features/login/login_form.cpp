@@ -1,6 +1,7 @@
 #include "features/login/login_form.h"
 
 #include "core/logging/log.h"
+#include "core/services/link_requests.h"
 #include "platform/network.h"
 #include "core/services/url_launcher.h"
 #include "shared/theme/velto_theme.h"
@@ -191,6 +192,9 @@ QString dynamicButtonAddress(const DynamicButtonRecord &record, const QString &e
 
 QCoro::Task<void> openDynamicButtonPage(DynamicButtonRecord record)
 {
+    // The backend's buttons lead to the web application, which may sign
+    // the user in by link.
+    expectLink(LinkRequest::browserSignIn);
     launchUrl(dynamicButtonAddress(record, QCoreApplication::applicationFilePath()));
     co_return;
 }

@@ -1,5 +1,6 @@
 #include "features/login/login_page.h"
 
+#include "core/services/link_requests.h"
 #include "core/logging/log.h"
 #include "core/models/deployment.h"
 #include "core/services/account_service.h"
@@ -94,6 +95,7 @@ Login::Login(StateContainer &state, AppRoutes &routes, QString token, QWidget *p
             [this] { m_password->setHidden(!m_password->isTextHidden()); });
     connect(m_actions, &LoginActionsSection::rememberChanged, m_actions, &LoginActionsSection::setRemember);
     connect(m_actions, &LoginActionsSection::forgotPassword, this, [this] {
+        expectLink(LinkRequest::browserSignIn);
         openInBrowser(m_state.deploymentProvider().value().domainName + QStringLiteral("/signin"),
                       QStringLiteral("forgotPassword"));
     });

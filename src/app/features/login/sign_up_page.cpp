@@ -1,5 +1,6 @@
 #include "features/login/sign_up_page.h"
 
+#include "core/services/link_requests.h"
 #include "core/config/preference_keys.h"
 #include "core/logging/log.h"
 #include "core/models/deployment.h"
@@ -187,6 +188,8 @@ QCoro::Task<void> SignUp::signUpWithEmail()
     prefs::write(prefs::email, email);
     logDebug(email);
     const QUrl url = registrationUrl(m_state.deploymentProvider().value().domainNameNoScheme, first, last, email);
+    // The web application signs the new user in through a "signin" link.
+    expectLink(LinkRequest::browserSignIn);
     launchUrl(url.toString(QUrl::FullyEncoded));
     logDebug(QStringLiteral("registered"));
     if (!self)

@@ -11,6 +11,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
+#include <stop_token>
 #include <QUrl>
 #include <memory>
 #include <qcoro/qcoronetworkreply.h>
@@ -64,6 +66,18 @@ void checkTransferAddress(const QUrl &url)
             return;
     }
     throw VeltoError(QStringLiteral("The upload ticket's address is not an https address; nothing was sent"));
+}
+
+// The same, aborting the request when the stop is asked for meanwhile.
+QCoro::Task<Answer> finishUnlessStopped(ReplyPtr reply, const char *what, StopToken stop)
+{
+    QPointer<QNetworkReply> watched(reply.get());
+    std::stop_callback abortOnStop(stop, [watched] {
+        if (watched && watched->isRunning())
+            watched->abort();
+    });
+    const Answer answer = co_await finish(std::move(reply), what);
+    co_return answer;
 }
 
 QString requiredText(const Json &object, const char *key)
@@ -125,8 +139,11 @@ QCoro::Task<void> ZaridoClient::createProject(QString name, QString token) const
     throw VeltoError(QStringLiteral("Failed to create project: ") + QString::number(answer.status));
 }
 
-QCoro::Task<void> ZaridoClient::uploadFileToProject(QString projectId, QString token, QString filePath) const
+QCoro::Task<void> ZaridoClient::uploadFileToProject(QString projectId, QString token, QString filePath,
+                                                    StopToken stop) const
 {
+    if (stop.stop_requested())
+        throw ZaridoUploadError(QStringLiteral("Upload stopped"));
     const QFileInfo info(filePath);
     auto file = std::make_unique<QFile>(filePath);
     if (!file->open(QIODevice::ReadOnly))
@@ -144,10 +161,11 @@ QCoro::Task<void> ZaridoClient::uploadFileToProject(QString projectId, QString t
     setTransferLimit(ask, kCallLimitMs);
     const QByteArray askBody = json::dumpBytes(Json{{"name", name}, {"mimeType", type}, {"size", size}});
     ReplyPtr askReply(networkManager().post(ask, askBody));
-    const Answer ticketAnswer = co_await finish(std::move(askReply), "Upload request");
+    const Answer ticketAnswer = co_await finishUnlessStopped(std::move(askReply), "Upload request", stop);
     if (ticketAnswer.status != 200 && ticketAnswer.status != 201) {
         logDebug(QStringLiteral("error in request: ") + QString::number(ticketAnswer.status));
-        co_return;
+        throw ZaridoUploadError(QStringLiteral("Upload request for ") + name + QStringLiteral(" refused: HTTP ") +
+                                QString::number(ticketAnswer.status));
     }
 
     const std::optional<Json> ticket = json::tryParse(ticketAnswer.body);
@@ -175,12 +193,14 @@ QCoro::Task<void> ZaridoClient::uploadFileToProject(QString projectId, QString t
     // The file is read as it is sent, never held in memory as a whole.
     ReplyPtr reply(networkManager().put(put, file.get()));
     file.release()->setParent(reply.get());
-    const Answer sent = co_await finish(std::move(reply), "Upload");
+    const Answer sent = co_await finishUnlessStopped(std::move(reply), "Upload", stop);
     if (sent.status == 200) {
         logDebug(QStringLiteral("file correctly uploaded!"));
     } else {
         logDebug(QStringLiteral("upload error: ") + QString::number(sent.status));
         logDebug(QString::fromUtf8(sent.body));
+        throw ZaridoUploadError(QStringLiteral("Upload of ") + name + QStringLiteral(" refused: HTTP ") +
+                                QString::number(sent.status));
     }
 }
 

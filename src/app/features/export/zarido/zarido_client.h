@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/utils/json.h"
+#include "core/utils/stop_token.h"
 
 #include <QString>
+#include "core/utils/errors.h"
 #include <qcoro/qcorotask.h>
 
 namespace velto {
@@ -11,6 +13,12 @@ namespace velto {
 // bounced file. Every request carries the user's token as a bearer token.
 // Neither the token nor the signed upload address a ticket holds is ever
 // part of a log line or an error text.
+// An upload that did not arrive.
+class ZaridoUploadError : public VeltoError {
+public:
+    using VeltoError::VeltoError;
+};
+
 class ZaridoClient {
 public:
     // The API base address: the deployment's zaridoBaseApiUrl.
@@ -24,9 +32,13 @@ public:
     QCoro::Task<void> createProject(QString name, QString token) const;
     // Asks for an upload ticket for the file, then sends the file's bytes
     // (streamed from disk) to the ticket's address with its metadata
-    // headers. A refused request or transfer is only logged; a missing file,
-    // a network failure or a ticket of the wrong shape throws.
-    QCoro::Task<void> uploadFileToProject(QString projectId, QString token, QString filePath) const;
+    // headers. Fails when the file did not arrive: a refused request or
+    // transfer (logged with its status as well), a missing file, a network
+    // failure, a ticket of the wrong shape, a transfer over its limit, or a
+    // stop (the transfer is aborted). No failure text holds the token or
+    // the signed address.
+    QCoro::Task<void> uploadFileToProject(QString projectId, QString token, QString filePath,
+                                          StopToken stop = {}) const;
 
     // The announced type of a file, by the end of its name (case-sensitive).
     static QString lookupMimeType(const QString &fileName);

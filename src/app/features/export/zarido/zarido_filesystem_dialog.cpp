@@ -1,6 +1,7 @@
 #include "features/export/zarido/zarido_filesystem_dialog.h"
 
 #include "core/models/deployment.h"
+#include "core/services/link_requests.h"
 #include "core/logging/log.h"
 #include "core/models/export_data_model.h"
 #include "core/utils/errors.h"
@@ -315,6 +316,8 @@ void ZaridoFilesystemDialog::buildLogin()
     auto *login = new VeltoTextButton(QStringLiteral("Login"), VeltoTextButtonVariant::primary, Sizes::md, m_body);
     m_buttons << login;
     connect(login, &QAbstractButton::clicked, this, [this] {
+        // The token comes back by link; only then is it taken.
+        expectLink(LinkRequest::zaridoLogin);
         launchUrl(m_state.deploymentProvider().value().zaridoLoginUrl);
         zaridoProjectsProvider().invalidate();
     });

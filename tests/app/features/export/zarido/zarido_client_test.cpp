@@ -146,24 +146,27 @@ TEST_F(ZaridoClientTest, UploadAsksForATicketThenStreamsTheBytesWithTheTicketsHe
     expectNoSecretInLog();
 }
 
-TEST_F(ZaridoClientTest, RefusalsAreLoggedAndBadTicketsOrMissingFilesThrow)
+TEST_F(ZaridoClientTest, RefusalsFailWithTheirStatusAndBadTicketsOrMissingFilesThrow)
 {
     const QString id = service.addProject(QStringLiteral("Album"));
     const QString path = writeFile(QStringLiteral("a.mp3"), "abc");
 
-    // A refused request: logged, no transfer, no failure.
+    // A refused request: logged and failed (the file did not arrive); no
+    // transfer.
     service.setTicketStatus(403);
-    test::runTask(client.uploadFileToProject(id, FakeZarido::kToken, path));
+    EXPECT_EQ(failureOf(client.uploadFileToProject(id, FakeZarido::kToken, path)),
+              QStringLiteral("Upload request for a.mp3 refused: HTTP 403"));
     EXPECT_TRUE(env.console.contains(QStringLiteral("error in request: 403")));
     EXPECT_TRUE(service.transfers().isEmpty());
 
-    // A 201 ticket counts; a refused transfer is only logged.
+    // A 201 ticket counts; a refused transfer fails with the stage, the
+    // status and the file name, never the signed address.
     service.setTicketStatus(201);
-    service.setTransferStatus(500);
-    test::runTask(client.uploadFileToProject(id, FakeZarido::kToken, path));
+    service.setTransferStatus(403);
+    EXPECT_EQ(failureOf(client.uploadFileToProject(id, FakeZarido::kToken, path)),
+              QStringLiteral("Upload of a.mp3 refused: HTTP 403"));
     EXPECT_EQ(service.transfers().size(), 1);
-    EXPECT_TRUE(env.console.contains(QStringLiteral("upload error: 500")));
-    EXPECT_TRUE(env.console.contains(QStringLiteral("transfer refused")));
+    EXPECT_TRUE(env.console.contains(QStringLiteral("upload error: 403")));
 
     // A ticket without one of its texts throws; nothing is sent.
     service.setTicket(Json{{"url", "http://127.0.0.1:1/x"},
@@ -202,6 +205,30 @@ TEST_F(ZaridoClientTest, ATicketWhoseAddressIsNotHttpsWritesNothing)
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("{\"keep\": true}"));
     EXPECT_TRUE(service.transfers().isEmpty());
+}
+
+TEST_F(ZaridoClientTest, AStopAbortsTheUploadAndTheProjectIsOnePathSegment)
+{
+    const QString id = service.addProject(QStringLiteral("Album"));
+    const QString path = writeFile(QStringLiteral("b.wav"), QByteArray(4096, 'x'));
+    StopSource stop;
+    stop.request_stop();
+    EXPECT_EQ(failureOf(client.uploadFileToProject(id, FakeZarido::kToken, path, stop.get_token())),
+              QStringLiteral("Upload stopped"));
+    EXPECT_TRUE(service.requests().isEmpty());
+
+    // A project id with a slash or a query stays inside its own segment.
+    failureOf(client.uploadFileToProject(QStringLiteral("a/../b?x=1"), FakeZarido::kToken, path));
+    ASSERT_FALSE(service.requests().isEmpty());
+    const RecordedRequest &ask = service.requests().first();
+    EXPECT_EQ(ask.method, QStringLiteral("POST"));
+    const QString asked = ask.path;
+    EXPECT_TRUE(asked.startsWith(QStringLiteral("/api/v0/projects/a"))) << asked.toStdString();
+    EXPECT_TRUE(asked.endsWith(QStringLiteral("/files"))) << asked.toStdString();
+    // Neither resolved as a path nor split off as a query: it went as one
+    // segment.
+    EXPECT_TRUE(asked.contains(QStringLiteral("projects/a/../b?x=1/files"))) << asked.toStdString();
+    EXPECT_TRUE(ask.query.isEmpty());
 }
 
 TEST(ZaridoMimeTypeTest, ByTheEndOfTheNameCaseSensitive)

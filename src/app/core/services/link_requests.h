@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace velto {
+
+// Links that carry a secret (the upload service's token, a sign-in token)
+// are taken only when the program asked for them: the page that sends the
+// user to the browser says so first, and the link must come back within a
+// bound. Anything else that arrives with a token is dropped.
+enum class LinkRequest {
+    zaridoLogin,   // the upload service's login page, opened from Velto
+    browserSignIn, // sign-up or sign-in in the browser, opened from Velto
+};
+
+// How long a request waits for its link.
+inline constexpr qint64 kZaridoLoginWindowMs = 15LL * 60 * 1000;
+inline constexpr qint64 kBrowserSignInWindowMs = 60LL * 60 * 1000;
+
+// The program is about to send the user to the browser for this link.
+void expectLink(LinkRequest request);
+// True (once) when the program asked for this link and the bound has not
+// passed; the request is then used up.
+bool takeExpectedLink(LinkRequest request);
+// Forgets every request.
+void clearExpectedLinks();
+
+// The clock of the bounds, in milliseconds (a steady clock unless set).
+void setLinkRequestClock(std::function<qint64()> clock);
+
+} // namespace velto

@@ -1,0 +1,80 @@
+#pragma once
+
+// The bounce page: bounces the export queue session after session, print
+// after print, shows a card per queued session, the status line and the
+// controls to stop, resume, go back or start over, and uploads the bounced
+// files to the chosen upload project.
+
+#include "features/export/bounce/bounce_run.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+class QLabel;
+class QVBoxLayout;
+class QHBoxLayout;
+
+namespace velto {
+
+class AppRoutes;
+class ModuleNavigation;
+class Navigator;
+class VeltoTextButton;
+
+class ExportedPrints : public QWidget {
+    Q_OBJECT
+public:
+    // The run starts at once; nobody awaits it.
+    ExportedPrints(StateContainer &state, ModuleNavigation &navigation, AppRoutes &routes, ExportViewModel &viewModel,
+                   BounceServices services, QWidget *parent = nullptr);
+    ~ExportedPrints() override;
+
+    const BounceRun &run() const { return *m_run; }
+    std::shared_ptr<BounceRun> sharedRun() const { return m_run; }
+
+    QLabel *statusLabel() const { return m_status; }
+    // The footer's button with that label, or null.
+    VeltoTextButton *footerButton(const QString &label) const;
+    QList<QWidget *> cards() const;
+    // The snack bars on show, newest last.
+    QStringList snacks() const;
+
+    // The footer's controls.
+    void stopPrinting();
+    void resumePrinting();
+    void back();
+    void startNew();
+    void toggleExpand(int index);
+
+    // Draws the run now instead of on the next turn of the event loop.
+    void rebuildNow();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void scheduleRebuild();
+    void showSnack(const QString &text);
+    void layoutOverlays();
+
+    StateContainer &m_state;
+    std::shared_ptr<BounceRun> m_run;
+    bool m_rebuildQueued = false;
+    QWidget *m_sidebarBlock = nullptr;
+    QVBoxLayout *m_cards = nullptr;
+    QWidget *m_cardsHost = nullptr;
+    QWidget *m_spinner = nullptr;
+    QLabel *m_status = nullptr;
+    QHBoxLayout *m_buttons = nullptr;
+    QWidget *m_snackHost = nullptr;
+    QVBoxLayout *m_snackColumn = nullptr;
+};
+
+// Sets busy and pushes the bounce page on the navigator. The page clears
+// busy once its run has ended (or at once when it is closed with nothing
+// running); the caller does not.
+ExportedPrints *pushExportedPrints(Navigator &navigator, StateContainer &state, ModuleNavigation &navigation,
+                                   AppRoutes &routes, ExportViewModel &viewModel, BounceServices services);
+
+} // namespace velto

@@ -1,0 +1,102 @@
+#include "features/export/bounce/program_bounce_services.h"
+
+#include "core/daw/pro_tools/pro_tools_session_ops.h"
+#include "core/daw/session/batch_zivaro.h"
+#include "core/logging/log.h"
+#include "core/services/marketing_events.h"
+#include "core/services/screen_events.h"
+#include "core/services/system_info.h"
+#include "core/utils/errors.h"
+#include "core/utils/task_spawner.h"
+#include "features/export/bounce/exported_prints.h"
+#include "features/export/screen/export_view_model.h"
+#include "features/export/zarido/zarido_client.h"
+#include "features/shell/module_navigation.h"
+#include "features/export/zarido/zarido_token.h"
+#include "platform/backend_client.h"
+#include "platform/process_runner.h"
+#include "core/models/deployment.h"
+#include "state/outputs_state.h"
+#include "state/state_value.h"
+#include "state/state_container.h"
+#include "state/utility_states.h"
+
+namespace velto {
+
+namespace {
+QCoro::Task<void> openFolderLater(QString folder)
+{
+    try {
+        const QStringList arguments{folder};
+        const ProcessResult result = co_await processRunner().run(QStringLiteral("open"), arguments);
+        if (!result.ok())
+            logDebug(QStringLiteral("error opening folder: ") + QString::fromUtf8(result.stderrData) +
+                     result.errorString);
+    } catch (const std::exception &e) {
+        logDebug(QStringLiteral("error opening folder: ") + errorText(e));
+    }
+}
+
+// The client lives in this frame for as long as its upload runs.
+QCoro::Task<void> uploadOne(QString baseUrl, QString projectId, QString token, QString path, StopToken stop)
+{
+    const ZaridoClient client(baseUrl);
+    co_await client.uploadFileToProject(std::move(projectId), std::move(token), std::move(path), stop);
+}
+} // namespace
+
+BounceServices programBounceServices(StateContainer &state, std::function<void()> startNew)
+{
+    StateContainer *s = &state;
+    BounceServices services;
+    services.openSession = [s](QString sessionPath, Daw daw) {
+        return BatchZivaro::openSession(s->ptslApiProvider(), std::move(sessionPath), daw);
+    };
+    services.focusApp = [] { return focusVelto(); };
+    services.readExportOutputs = [s] {
+        return getOutputsExport(nullptr, s->utilityStatesProvider(), s->routeOutputProvider());
+    };
+    services.uploadToken = [] { return readZaridoToken(); };
+    services.upload = [s](QString projectId, QString token, QString path, StopToken stop) {
+        return uploadOne(s->deploymentProvider().value().zaridoBaseApiUrl, std::move(projectId), std::move(token),
+                         std::move(path), stop);
+    };
+    services.macSerial = [] { return getMacSerialOrEmpty(); };
+    services.marketingEvent = [s](QString eventName) {
+        const auto session = backendClient().currentSession();
+        if (!session) {
+            logDebug(QStringLiteral("Error event: nobody is signed in"));
+            return;
+        }
+        spawnGuarded(sendBrevoEvent(s->deploymentProvider().value().domainName, session->accessToken, eventName),
+                     QStringLiteral("sendBrevoEvent"));
+    };
+    services.screenEvent = [s](QString screenName) {
+        UtilityStates *utility = &s->utilityStatesProvider();
+        spawnGuarded(sendScreenToPostHog(screenName, [utility] { return utility->currentDaw(); }),
+                     QStringLiteral("sendScreenToPostHog"));
+    };
+    services.openFolder = [](QString folder) {
+        spawnGuarded(openFolderLater(folder), QStringLiteral("openSessionFolder"));
+    };
+    services.startNew = std::move(startNew);
+    return services;
+}
+
+ExportedPrints *openBouncePage(Navigator &navigator, StateContainer &state, ModuleNavigation &navigation,
+                               AppRoutes &routes)
+{
+    ModuleNavigation *nav = &navigation;
+    return pushExportedPrints(navigator, state, navigation, routes, exportViewModelProvider(state),
+                              programBounceServices(state, [nav] { nav->openExportSession({}); }));
+}
+
+ExportedPrints *makeBouncePage(StateContainer &state, ModuleNavigation &navigation, AppRoutes &routes)
+{
+    state.utilityStatesProvider().setBusy(true);
+    ModuleNavigation *nav = &navigation;
+    return new ExportedPrints(state, navigation, routes, exportViewModelProvider(state),
+                              programBounceServices(state, [nav] { nav->openExportSession({}); }));
+}
+
+} // namespace velto

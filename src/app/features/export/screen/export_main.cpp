@@ -1,0 +1,403 @@
+#include "features/export/screen/export_main.h"
+
+#include "core/config/preference_keys.h"
+#include "core/daw/engine_services.h"
+#include "core/daw/pro_tools/pro_tools_io.h"
+#include "core/daw/pro_tools/pro_tools_session_ops.h"
+#include "core/daw/ptsl/ptsl_api.h"
+#include "core/daw/stored_settings/favorite_prints.h"
+#include "core/daw/stored_settings/settings_persistence.h"
+#include "core/daw/windows/daw_window_operations.h"
+#include "core/logging/log.h"
+#include "core/models/audio_format_list.h"
+#include "core/models/export_local_data.h"
+#include "core/repositories/companion_address.h"
+#include "core/services/screen_events.h"
+#include "core/utils/errors.h"
+#include "core/utils/task_spawner.h"
+#include "features/export/screen/bus_reading_overlay.h"
+#include "features/export/screen/command_footer.h"
+#include "features/export/screen/export_main_view.h"
+#include "features/export/shortcut_prints/shortcut_hot_keys.h"
+#include "features/shell/velto_app_bar.h"
+#include "platform/network.h"
+#include "platform/preference_store.h"
+#include "shared/theme/apple_hig_theme.h"
+#include "shared/theme/velto_theme.h"
+#include "state/instrument_class_notifier.h"
+#include "state/instrument_notifier.h"
+#include "state/outputs_state.h"
+#include "state/record_holder.h"
+#include "state/route_output_notifier.h"
+#include "state/state_container.h"
+#include "state/stored_settings.h"
+#include "state/utility_states.h"
+
+#include <QLabel>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QProgressBar>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace velto {
+
+namespace {
+QString counts(const ExportDataModel &data, const AudioFormatList &formats)
+{
+    return QString::number(data.prints().size()) + QStringLiteral(" prints, ") +
+           QString::number(data.sessionTracks.size()) + QStringLiteral(" session tracks, ") +
+           QString::number(formats.formats.size()) + QStringLiteral(" audio formats");
+}
+
+// Logic Pro: the tracks and destinations, the favourite prints, the
+// project's path.
+QCoro::Task<void> readLogicExport(StateContainer *state, std::function<QCoro::Task<void>()> logicPath)
+{
+    co_await getOutputsLogicExport(state->routeOutputProvider(), state->exportProvider().value());
+    getFavoritePrintsLocal(state->utilityStatesProvider().currentDaw(), state->exportProvider().value());
+    if (logicPath)
+        co_await logicPath();
+}
+} // namespace
+
+ExportMain::ExportMain(StateContainer &state, ModuleNavigation &navigation, ExportScreenServices services,
+                       HotKeyManager &hotKeys, ExportSessionArgs args, QWidget *parent)
+    : QWidget(parent), m_state(state), m_services(std::move(services)), m_args(std::move(args))
+{
+    setObjectName(QStringLiteral("ExportMain"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_appBar = new VeltoAppBar(navigation, {false, true, true}, this);
+    column->addWidget(m_appBar);
+    if (m_services.queueHeader) {
+        if (QWidget *header = m_services.queueHeader(this))
+            column->addWidget(header);
+    }
+    m_body = new QWidget(this);
+    m_body->setObjectName(QStringLiteral("exportBody"));
+    column->addWidget(m_body, 1);
+    m_view = new ExportMainView(state, m_services, m_args.data.has_value(), m_body);
+    m_footer = new CommandFooter(state, m_services, QStringLiteral(" "), m_body);
+
+    QPointer<ExportMain> self(this);
+    ShortcutPrintRoad road;
+    road.sessionDialogNone = [self] {
+        if (self && self->m_services.sessionDialogNone)
+            spawnGuarded(self->m_services.sessionDialogNone(self), QStringLiteral("sessionDialogNone"));
+    };
+    road.askPrintName = m_services.askPrintName;
+    m_hotKeys = std::make_unique<ShortcutHotKeys>(hotKeys, state, std::move(road), this);
+
+    connect(&state.utilityStatesProvider(), &StateHolder::changed, this, &ExportMain::followOverlay);
+    followOverlay();
+
+    // After the first frame.
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            spawnGuarded(self->setExportDataModel(), QStringLiteral("ExportMain.setExportDataModel"));
+    });
+    spawnGuarded(initManagerModule(), QStringLiteral("ExportMain.initManagerModule"));
+    if (m_services.startSessionWatcher)
+        m_services.startSessionWatcher();
+}
+
+ExportMain::~ExportMain()
+{
+    // Releases the three keys.
+    m_hotKeys->unregisterHotkeys();
+}
+
+QCoro::Task<void> ExportMain::initManagerModule()
+{
+    const QUrl url(companionBaseUrl() + QStringLiteral("/module?module=export"));
+    try {
+        ReplyPtr reply(networkManager().get(QNetworkRequest(url)));
+        co_await awaitReply(reply.get());
+        if (reply->error() != QNetworkReply::NoError)
+            logDebug(QStringLiteral("VManager module error: ") + reply->errorString());
+        else
+            logDebug(QStringLiteral("VManager module: ") + QString::fromUtf8(reply->readAll()));
+    } catch (const std::exception &e) {
+        logDebug(QStringLiteral("VManager module error: ") + errorText(e));
+    }
+}
+
+QCoro::Task<void> ExportMain::setExportDataModel()
+{
+    QPointer<ExportMain> self(this);
+    logDebug(QStringLiteral("Setting export data model"));
+    if (!m_args.data) {
+        co_await initAll();
+        co_return;
+    }
+    auto &live = m_state.exportProvider().value();
+    auto &formats = m_state.exportAudioFormatsProvider().value();
+    logDebug(QStringLiteral("Before recall: ") + counts(live, formats));
+    // Every field the queued copy carries comes back; the upload project
+    // and the timeline recall switch, which the copy leaves out, stay.
+    const auto projectId = live.zaridoProjectId;
+    const auto projectName = live.zaridoProjectName;
+    const bool timelineRecall = live.timelineRecall;
+    live = *m_args.data;
+    live.zaridoProjectId = projectId;
+    live.zaridoProjectName = projectName;
+    live.timelineRecall = timelineRecall;
+    logDebug(QStringLiteral("Recalled: ") + counts(live, formats));
+
+    formats.formats.clear();
+    if (!live.multipleAudioFormats.empty()) {
+        formats.formats = live.multipleAudioFormats;
+    } else {
+        MultipleAudioFormatModel::Init init;
+        init.audioFormat = live.audioFormat;
+        init.bitDepth = live.bitDepth;
+        init.sampleRate = live.sampleRate;
+        formats.formats.push_back(MultipleAudioFormatModel(init));
+    }
+    logDebug(QStringLiteral("Audio formats restored: ") + counts(live, formats));
+    live.notifyListeners();
+    co_await initRemainingSetup();
+}
+
+QCoro::Task<void> ExportMain::getPreferences()
+{
+    auto &store = preferenceStore();
+    // Each group stands alone: a value that does not decode is logged and
+    // skipped, and the rest is still read.
+    auto &categories = m_state.instrumentClassProvider();
+    try {
+        categories.setCategories({});
+        loadStoredCategories(categories, store);
+    } catch (const std::exception &e) {
+        logDebug(QStringLiteral("Stored categories unusable, templates taken: ") + errorText(e));
+        categories.addTemplateInstruments();
+    }
+    try {
+        loadStoredRoutingSwitches(m_state.routeOutputProvider(), store);
+    } catch (const std::exception &e) {
+        logDebug(QStringLiteral("Stored routing switches unusable: ") + errorText(e));
+    }
+    try {
+        loadStoredImportSettings(m_state.instrumentNotifierProvider(), store);
+    } catch (const std::exception &e) {
+        logDebug(QStringLiteral("Stored import settings unusable: ") + errorText(e));
+    }
+    try {
+        if (!prefs::stored(prefs::isPreferencesSetTest, store))
+            prefs::write(prefs::isPreferencesSetTest, false, store);
+    } catch (const std::exception &e) {
+        logDebug(QStringLiteral("isPreferencesSetTest unusable: ") + errorText(e));
+    }
+    co_return;
+}
+
+void ExportMain::applyRecalledRoutes()
+{
+    auto &routing = m_state.routeOutputProvider();
+    routing.clearExportOutputs();
+    routing.setRouteOutputsExport(*m_args.routes);
+}
+
+QCoro::Task<void> ExportMain::initAll()
+{
+    QPointer<ExportMain> self(this);
+    auto &utility = m_state.utilityStatesProvider();
+    spawnGuarded(sendScreenToPostHog(QStringLiteral("Export Screen"), [&utility] { return utility.currentDaw(); }),
+                 QStringLiteral("ExportMain.screenEvent"));
+    co_await getPreferences();
+    try {
+        getExportSettingsLocal(m_state.exportCategoriesProvider().value());
+    } catch (const std::exception &e) {
+        logDebug(QStringLiteral("Stored export categories unusable: ") + errorText(e));
+    }
+    try {
+        co_await readDaw();
+    } catch (const std::exception &e) {
+        logDebug(QStringLiteral("Pro Tools not running: ") + errorText(e));
+    }
+    if (!self)
+        co_return;
+    co_await finishStartUp();
+}
+
+QCoro::Task<void> ExportMain::readDaw()
+{
+    QPointer<ExportMain> self(this);
+    auto &routing = m_state.routeOutputProvider();
+    auto &utility = m_state.utilityStatesProvider();
+    if (m_args.routes && !m_args.routes->isEmpty() && routing.exportOutputs().isEmpty()) {
+        applyRecalledRoutes();
+        co_return;
+    }
+    if (!routing.exportOutputs().isEmpty() || utility.daw() == RunningDaw::none)
+        co_return;
+
+    logDebug(QStringLiteral("Getting outputs export"));
+    if (self) {
+        StateContainer *state = &m_state;
+        co_await runWithDawLoadingOverlay([state]() -> QCoro::Task<void> {
+            return getOutputsExport(&state->engine().presenter(), state->utilityStatesProvider(),
+                                    state->routeOutputProvider());
+        });
+    }
+    auto &live = m_state.exportProvider().value();
+    if (utility.currentDaw() == Daw::protools && utility.daw() == RunningDaw::protools) {
+        co_await initData();
+        getFavoritePrintsLocal(utility.currentDaw(), live);
+        for (qsizetype i = 0; i < live.prints().size(); ++i) {
+            PrintModel &print = live.print(i);
+            if (!print.favorite)
+                continue;
+            logDebug(QStringLiteral("Processing favorite print: ") + print.name + QStringLiteral(" solo ") +
+                     (print.isSetSoloExport ? QStringLiteral("true") : QStringLiteral("false")));
+            if (m_services.favoritePrintCategories)
+                m_services.favoritePrintCategories(print);
+        }
+        co_return;
+    }
+    StateContainer *state = &m_state;
+    auto logicPath = m_services.getLogicProjectPath;
+    co_await runWithDawLoadingOverlay([state, logicPath] { return readLogicExport(state, logicPath); });
+}
+
+QCoro::Task<void> ExportMain::initData()
+{
+    auto &utility = m_state.utilityStatesProvider();
+    if (utility.currentDaw() != Daw::protools)
+        co_return;
+    TrackList tracks;
+    utility.setGettingExportTracks(true);
+    try {
+        co_await setEditView();
+        co_await focusVelto();
+        PTSLApi &ptsl = m_state.ptslApiProvider();
+        tracks = co_await ptsl.getAllTracks();
+        utility.setExportTrackCount(int(tracks.size()));
+        if (!m_state.exportCategoriesProvider()->categories().isEmpty() && utility.currentDaw() == Daw::protools)
+            tracks = co_await getProtoolsFolderInputsAndOutputsList(tracks, ptsl);
+    } catch (const std::exception &e) {
+        logDebug(QStringLiteral("Reading the Pro Tools tracks failed: ") + errorText(e));
+        utility.setGettingExportTracks(false);
+        co_return;
+    }
+    utility.setGettingExportTracks(false);
+    auto &live = m_state.exportProvider().value();
+    live.sessionTracks = tracks;
+    live.notifyListeners();
+    live.setLocation(LocationModel(true, QString()));
+}
+
+QCoro::Task<void> ExportMain::initRemainingSetup()
+{
+    QPointer<ExportMain> self(this);
+    auto &utility = m_state.utilityStatesProvider();
+    spawnGuarded(sendScreenToPostHog(QStringLiteral("Export Screen"), [&utility] { return utility.currentDaw(); }),
+                 QStringLiteral("ExportMain.screenEvent"));
+    co_await getPreferences();
+    try {
+        getExportSettingsLocal(m_state.exportCategoriesProvider().value());
+    } catch (const std::exception &e) {
+        logDebug(QStringLiteral("Stored export categories unusable: ") + errorText(e));
+    }
+    try {
+        if (m_args.routes && !m_args.routes->isEmpty() && m_state.routeOutputProvider().exportOutputs().isEmpty())
+            applyRecalledRoutes();
+    } catch (const std::exception &e) {
+        logDebug(QStringLiteral("DAW communication error: ") + errorText(e));
+    }
+    if (!self)
+        co_return;
+    co_await finishStartUp();
+}
+
+QCoro::Task<void> ExportMain::finishStartUp()
+{
+    QPointer<ExportMain> self(this);
+    co_await m_hotKeys->addHotkey();
+    if (!self)
+        co_return;
+    m_ready = true;
+    m_appBar->setReady(true);
+    emit readyChanged(true);
+    // initializeCustoms
+    if (m_args.openCreateCustomPrint && m_services.showAddPrintDialog)
+        spawnGuarded(m_services.showAddPrintDialog(this), QStringLiteral("ExportMain.showAddOrEditPrintDialog"));
+}
+
+QCoro::Task<void> ExportMain::runWithDawLoadingOverlay(std::function<QCoro::Task<void>()> action)
+{
+    QPointer<ExportMain> self(this);
+    auto *card = new QWidget(this);
+    card->setObjectName(QStringLiteral("dawLoadingCard"));
+    card->setAttribute(Qt::WA_StyledBackground, true);
+    card->setStyleSheet(QStringLiteral("QWidget#dawLoadingCard { background: %1; border-radius: 14px; }")
+                            .arg(appTheme().elevatedBackground.name(QColor::HexArgb)));
+    card->setFixedSize(400, 130);
+    auto *column = new QVBoxLayout(card);
+    column->addWidget(themedLabel(QStringLiteral("Reading your DAW settings..hold on."), 14, QFont::Normal,
+                                  appTheme().label, card));
+    auto *spin = new QProgressBar(card);
+    spin->setRange(0, 0);
+    spin->setTextVisible(false);
+    column->addWidget(spin);
+    m_dawLoading = card;
+    layoutLayers();
+    card->show();
+    card->raise();
+    QPointer<QWidget> guard(card);
+    try {
+        co_await action();
+    } catch (...) {
+        delete guard.data();
+        throw;
+    }
+    delete guard.data();
+}
+
+void ExportMain::followOverlay()
+{
+    const UtilityStates &utility = m_state.utilityStatesProvider();
+    if (utility.gettingExportTracks()) {
+        if (!m_overlay) {
+            m_overlay = new BusReadingOverlay(utility.exportTrackCount(), m_body);
+            m_overlay->show();
+        } else {
+            m_overlay->setTrackCount(utility.exportTrackCount());
+        }
+    } else if (m_overlay) {
+        m_overlay->deleteLater();
+        m_overlay = nullptr;
+    }
+    layoutLayers();
+}
+
+void ExportMain::layoutLayers()
+{
+    const QRect area = m_body->rect();
+    m_view->setGeometry(area);
+    const int footerHeight = 64;
+    const int footerWidth = std::min(area.width() - 32, 720);
+    m_footer->setGeometry((area.width() - footerWidth) / 2, area.height() - footerHeight - 16, footerWidth,
+                          footerHeight);
+    m_footer->raise();
+    if (m_overlay) {
+        m_overlay->setGeometry(area);
+        m_overlay->raise();
+    }
+    if (m_dawLoading) {
+        const int right = width() / 5;
+        m_dawLoading->move(std::max(0, width() - right - m_dawLoading->width()), 80);
+        m_dawLoading->raise();
+    }
+}
+
+void ExportMain::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutLayers();
+}
+
+} // namespace velto

@@ -1,0 +1,139 @@
+#include "features/export/shortcut_prints/shortcut_print_creators.h"
+
+#include "core/daw/automations/automations.h"
+#include "core/daw/print/print_name_dialog.h"
+#include "core/daw/ptsl/ptsl_api.h"
+#include "core/logging/log.h"
+#include "core/models/export_data_model.h"
+#include "core/utils/delay.h"
+#include "platform/notifications.h"
+#include "state/record_holder.h"
+#include "state/state_container.h"
+#include "state/utility_states.h"
+
+namespace velto {
+
+namespace {
+
+// The notifications of shortcut prints share one id: a newer one replaces
+// the one on show.
+constexpr int kShortcutNotificationId = 2701;
+
+enum class Road { proTools, otherDaw };
+enum class Kind { grouped, individual };
+
+// Steps 1 and 2: nothing while a print run or a session set-up is under
+// way; the session chooser when no DAW is found.
+bool mayCreate(StateContainer &state, const ShortcutPrintRoad &road)
+{
+    UtilityStates &utility = state.utilityStatesProvider();
+    if (utility.busy())
+        return false;
+    if (utility.daw() == RunningDaw::none) {
+        if (road.sessionDialogNone)
+            road.sessionDialogNone();
+        return false;
+    }
+    return true;
+}
+
+QCoro::Task<TrackList> selectedTracksOfCurrentDaw(StateContainer &state)
+{
+    std::unique_ptr<Automations> automations = state.automationsProvider();
+    TrackList tracks = co_await automations->getSelectedTracks();
+    co_return tracks;
+}
+
+// Steps 4 and 5: the name, or none when the prompt was cancelled.
+QCoro::Task<std::optional<QString>> printName(const TrackList &tracks, int printCount, ShortcutPrintRoad road)
+{
+    if (tracks.size() == 1)
+        co_return tracks.front().name;
+    QString answer;
+    if (road.askPrintName)
+        answer = co_await road.askPrintName();
+    else
+        answer = co_await setTrackNameExport();
+    if (answer == kPrintNameCancelled)
+        co_return std::nullopt;
+    if (answer.isEmpty())
+        co_return QStringLiteral("Print ") + QString::number(printCount + 1);
+    co_return answer;
+}
+
+QCoro::Task<void> create(StateContainer &state, ShortcutPrintRoad road, Road dawRoad, Kind kind, bool isSetSoloExport)
+{
+    if (!mayCreate(state, road))
+        co_return;
+    TrackList tracks;
+    if (dawRoad == Road::proTools)
+        tracks = co_await state.ptslApiProvider().getIndividualFoldersSelection();
+    else
+        tracks = co_await selectedTracksOfCurrentDaw(state);
+
+    const int printCount = int(state.exportProvider()->prints().size());
+    const std::optional<QString> name = co_await printName(tracks, printCount, road);
+    if (!name)
+        co_return;
+
+    if (dawRoad == Road::proTools && kind == Kind::individual && tracks.size() == 1 &&
+        tracks.front().type == TrackType::routingFolder) {
+        // One routing folder: the print holds the tracks inside it.
+        const QString folder = tracks.front().name;
+        TrackList inside = co_await selectedTracksOfCurrentDaw(state);
+        if (inside.size() > 1) {
+            inside.removeIf([&](const TrackModel &t) { return t.name == folder; });
+            tracks = std::move(inside);
+        }
+    }
+
+    std::optional<Json> timeline;
+    if (dawRoad == Road::proTools) {
+        timeline = co_await state.ptslApiProvider().getSelectionTimeline();
+        if (kind == Kind::grouped)
+            logDebug(QStringLiteral("Selection Timeline: ") + QString::fromStdString(timeline->dump()));
+    }
+
+    PrintModel::Init init;
+    init.format = FormatModel(Channel::stereo, kind == Kind::individual);
+    init.index = printCount;
+    init.name = *name;
+    init.selected = true;
+    init.tracks = tracks;
+    init.fromShortcut = true;
+    init.isSetSoloExport = kind == Kind::individual ? true : isSetSoloExport;
+    init.selectionTimeline = timeline;
+    const qsizetype trackCount = tracks.size();
+    state.exportProvider()->addPrint(PrintModel(std::move(init)));
+
+    notifications().show(kShortcutNotificationId,
+                         kind == Kind::grouped ? kGroupedPrintCreated : kIndividualPrintCreated,
+                         *name + QStringLiteral(": ") + QString::number(trackCount) + QStringLiteral(" - tracks"));
+    co_await delay(2000);
+    notifications().close(kShortcutNotificationId);
+}
+
+} // namespace
+
+QCoro::Task<void> createCustomPrintFromShortcut(StateContainer &state, ShortcutPrintRoad road, bool isSetSoloExport)
+{
+    return create(state, std::move(road), Road::proTools, Kind::grouped, isSetSoloExport);
+}
+
+QCoro::Task<void> createCustomPrintFromShortcutLogic(StateContainer &state, ShortcutPrintRoad road,
+                                                     bool isSetSoloExport)
+{
+    return create(state, std::move(road), Road::otherDaw, Kind::grouped, isSetSoloExport);
+}
+
+QCoro::Task<void> createCustomPrintFromShortcutMultipleFiles(StateContainer &state, ShortcutPrintRoad road)
+{
+    return create(state, std::move(road), Road::proTools, Kind::individual, true);
+}
+
+QCoro::Task<void> createCustomPrintFromShortcutMultipleFilesLogic(StateContainer &state, ShortcutPrintRoad road)
+{
+    return create(state, std::move(road), Road::otherDaw, Kind::individual, true);
+}
+
+} // namespace velto

@@ -1,0 +1,43 @@
+#pragma once
+
+// Prints made from the tracks selected in the DAW, by the system-wide hot
+// keys of the export screen: a grouped print (all tracks into one file) or
+// an individual-files print (one file per track), on either DAW. Each
+// creator appends the print to the export data and confirms it with a
+// desktop notification.
+
+#include <QString>
+#include <functional>
+#include <qcoro/qcorotask.h>
+
+namespace velto {
+
+class StateContainer;
+
+// What a creator needs besides the state.
+struct ShortcutPrintRoad {
+    // Opens the session chooser (no DAW detected); not awaited.
+    std::function<void()> sessionDialogNone;
+    // Asks for the print's name: the typed text, "VELTOERROR" on Cancel, ""
+    // for nothing typed. The system dialog "Name your print" by default.
+    std::function<QCoro::Task<QString>()> askPrintName;
+};
+
+// The notification texts.
+inline const QString kGroupedPrintCreated = QStringLiteral("Grouped tracks print created");
+inline const QString kIndividualPrintCreated = QStringLiteral("Individual tracks print created");
+
+// Pro Tools: the selected tracks (without those inside a selected routing
+// folder) and the timeline selection. `isSetSoloExport` false prints
+// everything but those tracks.
+QCoro::Task<void> createCustomPrintFromShortcut(StateContainer &state, ShortcutPrintRoad road,
+                                                bool isSetSoloExport = true);
+// Logic Pro (or any DAW through its own selection reading).
+QCoro::Task<void> createCustomPrintFromShortcutLogic(StateContainer &state, ShortcutPrintRoad road,
+                                                     bool isSetSoloExport = true);
+// Pro Tools, one file per track; a single selected routing folder gives the
+// tracks inside it.
+QCoro::Task<void> createCustomPrintFromShortcutMultipleFiles(StateContainer &state, ShortcutPrintRoad road);
+QCoro::Task<void> createCustomPrintFromShortcutMultipleFilesLogic(StateContainer &state, ShortcutPrintRoad road);
+
+} // namespace velto

@@ -1,0 +1,262 @@
+#include "bounce_fixture.h"
+
+#include "shared/widgets/velto_text_button.h"
+
+#include <QLabel>
+
+using namespace velto;
+using namespace velto::test;
+
+namespace {
+
+QStringList buttonsOf(ExportedPrints *page)
+{
+    QStringList out;
+    for (const char *label : {"Start new", "Back", "Resume printing", "Stop printing"}) {
+        if (page->footerButton(QString::fromLatin1(label)))
+            out << QString::fromLatin1(label);
+    }
+    return out;
+}
+
+using BouncePageTest = BounceFixture;
+
+TEST_F(BouncePageTest, AFailedPrintFailsItsSessionAndTheWalkGoesOn)
+{
+    script->byName["A1"] = {BounceScript::Kind::write, {}, {file("A1")}};
+    script->byName["A2"] = {BounceScript::Kind::fail, QStringLiteral("Disk full"), {}};
+    script->byName["B1"] = {BounceScript::Kind::write, {}, {file("B1")}};
+    queue("Alpha", {print("A1"), print("A2"), print("A3"), print("skipped", false)});
+    queue("Beta", {print("B1")});
+    bool sawStoppedBetween = false;
+    script->onBounce = [&](const QString &name) {
+        if (name == "B1")
+            sawStoppedBetween = page->run().stopped() == false; // step 8 clears it before the next bounce
+    };
+
+    open();
+    ASSERT_TRUE(waitFinished());
+
+    EXPECT_EQ(script->calls, (QStringList{"Pro Tools:A1", "Pro Tools:A2", "Pro Tools:B1"}));
+    EXPECT_EQ(page->run().failedSessions(), QSet<int>{0});
+    EXPECT_EQ(page->run().doneSessions(), QSet<int>{1});
+    EXPECT_TRUE(sawStoppedBetween);
+    EXPECT_EQ(page->snacks(), QStringList{"Export failed for A2: Disk full"});
+    EXPECT_TRUE(console.contains("Bouncing prints: 4"));
+    EXPECT_EQ(opened.size(), 2) << "both sessions differ from the open one";
+    page->rebuildNow();
+    EXPECT_EQ(cardChips(), (QStringList{"Failed", "Completed"}));
+    EXPECT_EQ(page->statusLabel()->text(), "Bounce completed");
+    EXPECT_EQ(buttonsOf(page), QStringList{"Start new"});
+    EXPECT_FALSE(state.utilityStatesProvider().busy()) << "busy ends with the walk";
+    EXPECT_EQ(state.exportSessionStateProvider().sessions().size(), 2) << "nothing leaves the queue by itself";
+    // The export data report holds every print, selected or not.
+    ASSERT_FALSE(analytics->events.isEmpty());
+    EXPECT_EQ(analytics->events.first().name, "export_data");
+    EXPECT_EQ(analytics->events.first().properties["prints"].size(), 4u);
+    EXPECT_EQ(analytics->events.first().properties["current_daw"], "Pro Tools");
+}
+
+TEST_F(BouncePageTest, AThrownSessionErrorShowsItsSnackAndTheWalkGoesOn)
+{
+    queue("Alpha", {print("A1")});
+    queue("Beta", {print("B1")});
+    int calls = 0;
+    BounceServices s = services();
+    s.openSession = [&calls](QString, Daw) -> QCoro::Task<void> {
+        if (++calls == 1)
+            throw VeltoError(QStringLiteral("Pro Tools did not open it"));
+        co_return;
+    };
+    state.utilityStatesProvider().setBusy(true);
+    page = new ExportedPrints(state, screens.navigation, screens, viewModel, s);
+    navigator.push(page);
+    ASSERT_TRUE(waitFinished());
+    EXPECT_EQ(page->snacks(), QStringList{"Session \"Alpha\" failed: Pro Tools did not open it"});
+    EXPECT_TRUE(console.contains("Batch export session \"Alpha\" failed: Pro Tools did not open it"));
+    EXPECT_EQ(page->run().failedSessions(), QSet<int>{0});
+    EXPECT_EQ(page->run().doneSessions(), QSet<int>{1});
+}
+
+TEST_F(BouncePageTest, StopEndsThePrintUnderWayAndResumeFinishesTheSessionWithItsOwnData)
+{
+    script->byName["P1"] = {BounceScript::Kind::untilStopped, {}, {}};
+    queue("Alpha", {print("P1"), print("P2")}, QStringLiteral("queued"));
+    queue("Beta", {print("B1")});
+    state.exportProvider()->baseFileName = QStringLiteral("live");
+    script->onBounce = [&](const QString &name) {
+        if (name == "P1")
+            QTimer::singleShot(5, page, [this] { page->stopPrinting(); });
+    };
+    open();
+    ASSERT_TRUE(waitFinished());
+
+    EXPECT_EQ(script->calls, QStringList{"Pro Tools:P1"}) << "the walk ends at the stop";
+    EXPECT_TRUE(page->run().stopped());
+    EXPECT_EQ(page->run().nextPrintIndex(), 0);
+    EXPECT_FALSE(page->run().printStates()[0].done);
+    page->rebuildNow();
+    EXPECT_EQ(page->statusLabel()->text(), "Bounce stopped");
+    EXPECT_EQ(buttonsOf(page), (QStringList{"Back", "Resume printing"}));
+    EXPECT_EQ(cardChips(), (QStringList{"Active", ""}));
+    EXPECT_FALSE(state.utilityStatesProvider().busy());
+
+    script->onBounce = {};
+    script->byName["P1"] = {BounceScript::Kind::write, {}, {file("P1")}};
+    page->resumePrinting();
+    ASSERT_TRUE(waitUntil([&] { return page->run().allDone() && !page->run().loopRunning(); }));
+    EXPECT_EQ(script->calls, (QStringList{"Pro Tools:P1", "Pro Tools:P1", "Pro Tools:P2"}));
+    EXPECT_EQ(script->data.last().baseFileName, "queued") << "the stopped session's own data, not the live one";
+    EXPECT_TRUE(page->run().doneSessions().isEmpty());
+    page->rebuildNow();
+    EXPECT_EQ(page->statusLabel()->text(), "Bounce completed");
+    EXPECT_FALSE(state.utilityStatesProvider().busy());
+}
+
+TEST_F(BouncePageTest, ResumeWhileTheStoppedPrintIsStillEndingRunsOneLoopOnly)
+{
+    bool stopOnce = true;
+    script->byName["P1"] = {BounceScript::Kind::untilStopped, {}, {}};
+    queue("Alpha", {print("P1"), print("P2")});
+    script->onBounce = [&](const QString &name) {
+        if (name == "P1" && stopOnce) {
+            stopOnce = false;
+            QTimer::singleShot(5, page, [this] {
+                page->stopPrinting();
+                // Before the engine has taken the stop.
+                script->byName["P1"] = {BounceScript::Kind::write, {}, {file("P1")}};
+                page->resumePrinting();
+            });
+        }
+    };
+    open();
+    ASSERT_TRUE(waitFinished());
+    EXPECT_EQ(script->calls, (QStringList{"Pro Tools:P1", "Pro Tools:P1", "Pro Tools:P2"}));
+    EXPECT_EQ(script->maxActive, 1);
+    EXPECT_EQ(page->run().doneSessions(), QSet<int>{0}) << "the walk's own loop went on";
+}
+
+TEST_F(BouncePageTest, BackRemovesOnlyCompletedSessionsOnceTheWalkHasFinished)
+{
+    script->byName["A1"] = {BounceScript::Kind::fail, QStringLiteral("no"), {}};
+    queue("Alpha", {print("A1")});
+    queue("Beta", {print("B1")});
+    queue("Gamma", {print("C1")});
+    open();
+    // Before the end nothing goes; the closed page ends the run.
+    const std::shared_ptr<BounceRun> first = page->sharedRun();
+    page->back();
+    EXPECT_EQ(state.exportSessionStateProvider().sessions().size(), 3);
+    ASSERT_TRUE(waitUntil([&] { return first->finished(); }));
+    EXPECT_FALSE(state.utilityStatesProvider().busy());
+
+    // A fresh page over the same queue: walk to its end, then Back.
+    page = pushExportedPrints(navigator, state, screens.navigation, screens, viewModel, services());
+    ASSERT_TRUE(waitFinished());
+    page->back();
+    QStringList left;
+    for (const auto &s : state.exportSessionStateProvider().sessions())
+        left << s.sessionName;
+    EXPECT_EQ(left, QStringList{"Alpha"});
+}
+
+TEST_F(BouncePageTest, AnEmptyQueueEndsAtOnce)
+{
+    open();
+    ASSERT_TRUE(waitFinished());
+    page->rebuildNow();
+    EXPECT_EQ(page->statusLabel()->text(), "Bouncing");
+    EXPECT_EQ(buttonsOf(page), QStringList{"Start new"});
+    EXPECT_FALSE(state.utilityStatesProvider().busy());
+
+    page->footerButton("Start new")->click();
+    EXPECT_EQ(startNewCalls, 1);
+}
+
+TEST_F(BouncePageTest, UploadsHappenOnlyWithAProjectAndAToken)
+{
+    struct Case {
+        QString project;
+        QString token;
+        bool uploads;
+    };
+    const QList<Case> cases = {{"", "tok", false}, {"p-1", "", false}, {"p-1", "tok", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.project.toStdString() + "/" + c.token.toStdString());
+        state.exportSessionStateProvider().clearSessions();
+        uploads.clear();
+        console.clear();
+        script->byName["Mix"] = {BounceScript::Kind::write, {}, {file("Mix"), file("Mix_mp3")}};
+        queue("Alpha", {print("Mix")});
+        if (c.project.isEmpty())
+            state.exportProvider()->emptyZaridoProjectSelection();
+        else
+            state.exportProvider()->setZaridoProjectID(c.project);
+        token = c.token;
+        open();
+        ASSERT_TRUE(waitFinished());
+        if (c.uploads) {
+            EXPECT_EQ(uploads, (QStringList{"p-1|tok|Mix.wav", "p-1|tok|Mix_mp3.wav"}));
+            EXPECT_TRUE(console.contains("Uploading " + file("Mix") + " to project p-1"));
+            EXPECT_TRUE(console.contains("completed Zarido upload for Mix"));
+        } else {
+            EXPECT_TRUE(uploads.isEmpty());
+            EXPECT_FALSE(console.hasLineContaining("Uploading "));
+        }
+        popIfTop(&navigator, page);
+    }
+}
+
+TEST_F(BouncePageTest, AFailedUploadShowsOnItsPrintNeverDone)
+{
+    script->byName["Mix"] = {BounceScript::Kind::write, {}, {file("Mix")}};
+    queue("Alpha", {print("Mix")});
+    state.exportProvider()->setZaridoProjectID(QStringLiteral("p-1"));
+    token = QStringLiteral("tok");
+    failUploads = true;
+    open();
+    ASSERT_TRUE(waitFinished());
+    EXPECT_TRUE(page->run().printStates()[0].uploadFailed);
+    EXPECT_TRUE(console.contains("Zarido upload failed for " + file("Mix") + ": Upload of x refused: HTTP 403"));
+    page->toggleExpand(0);
+    page->rebuildNow();
+    auto *card = qobject_cast<BatchSessionCard *>(page->cards().first());
+    ASSERT_NE(card, nullptr);
+    QStringList chips;
+    for (auto *label : card->findChildren<QLabel *>(QStringLiteral("chip")))
+        chips << label->text();
+    EXPECT_TRUE(chips.contains("Upload failed"));
+    EXPECT_FALSE(chips.contains("Done"));
+}
+
+TEST_F(BouncePageTest, TelemetryNeverFailsABounceAndEmptySourcesReadTheExportOnes)
+{
+    serialFails = true;
+    state.routeOutputProvider().clearExportOutputs();
+    state.routeOutputProvider().addAllRouteOutputs({RouteOutput(QStringLiteral("Import Out"), "out")});
+    queue("Alpha", {print("Mix")});
+    open();
+    ASSERT_TRUE(waitFinished());
+    EXPECT_EQ(page->run().doneSessions(), QSet<int>{0});
+    EXPECT_EQ(exportOutputReads, 1);
+    EXPECT_EQ(state.routeOutputProvider().outputs().size(), 1) << "the import destinations are left alone";
+    ASSERT_EQ(script->data.size(), 1);
+    ASSERT_TRUE(script->data[0].routeOutput.has_value());
+    EXPECT_EQ(script->data[0].routeOutput->name, "Out 1-2");
+    ASSERT_FALSE(analytics->events.isEmpty());
+    EXPECT_EQ(analytics->events.first().properties["serial"], "");
+    EXPECT_TRUE(events.contains("export_clicked"));
+    EXPECT_TRUE(events.contains("Bounce page"));
+}
+
+TEST_F(BouncePageTest, TheOpenSessionIsNotOpenedAgain)
+{
+    state.sessionInfoProvider().setSessionName(QStringLiteral("Alpha"));
+    queue("Alpha", {print("Mix")});
+    open();
+    ASSERT_TRUE(waitFinished());
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_GE(focused, 1);
+}
+
+} // namespace
