@@ -2,7 +2,8 @@
 
 #include "core/logging/log.h"
 #include "platform/network.h"
-#include "core/services/url_launcher.h"
+#include "shared/dialogs/link_notice.h"
+#include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/velto_checkbox.h"
 #include "shared/widgets/hover_widget.h"
@@ -191,8 +192,7 @@ QString dynamicButtonAddress(const DynamicButtonRecord &record, const QString &e
 
 QCoro::Task<void> openDynamicButtonPage(DynamicButtonRecord record)
 {
-    launchUrl(dynamicButtonAddress(record, QCoreApplication::applicationFilePath()));
-    co_return;
+    co_await openLink(dynamicButtonAddress(record, QCoreApplication::applicationFilePath()), rootNavigator());
 }
 
 DynamicLoginButton::DynamicLoginButton(const DynamicButtonRecord &record, const QString &label, QWidget *parent)

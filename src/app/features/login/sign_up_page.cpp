@@ -9,7 +9,7 @@
 #include "features/login/login_form.h"
 #include "features/shell/app_routes.h"
 #include "platform/backend_client.h"
-#include "core/services/url_launcher.h"
+#include "shared/dialogs/link_notice.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/velto_checkbox.h"
@@ -185,7 +185,8 @@ QCoro::Task<void> SignUp::signUpWithEmail()
     prefs::write(prefs::email, email);
     logDebug(email);
     const QUrl url = registrationUrl(appGlobals().domainNameNoScheme, first, last, email);
-    launchUrl(url.toString(QUrl::FullyEncoded));
+    // Where no browser opens, the notice holds the address until it is closed.
+    co_await openLink(url.toString(QUrl::FullyEncoded), Navigator::of(this));
     logDebug(QStringLiteral("registered"));
     if (!self)
         co_return;

@@ -1,9 +1,9 @@
 #include "features/shell/module_pages.h"
 
-#include "core/services/url_launcher.h"
 #include "core/utils/task_spawner.h"
 #include "features/shell/app_routes.h"
 #include "features/shell/velto_app_bar.h"
+#include "shared/dialogs/link_notice.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/velto_text_button.h"
@@ -95,13 +95,15 @@ void showExportSettings(StateContainer &state)
 }
 
 namespace {
-QCoro::Task<void> launchLater(QString address)
+QCoro::Task<void> openInBrowserNow(QString address)
 {
-    launchUrl(address);
-    co_return;
+    co_await openLink(std::move(address), rootNavigator());
 }
 } // namespace
 
-void openInBrowser(const QString &address, const QString &where) { spawnGuarded(launchLater(address), where); }
+void openInBrowser(const QString &address, const QString &where)
+{
+    spawnGuarded(openInBrowserNow(address), where);
+}
 
 } // namespace velto

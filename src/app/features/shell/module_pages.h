@@ -41,8 +41,8 @@ QWidget *makeExportMain(StateContainer &state, const ExportSessionArgs &args);
 void showSettings(StateContainer &state);
 void showExportSettings(StateContainer &state);
 
-// Opens the address in the browser without waiting; a refusal reaches the
-// uncaught-error log under `where`.
+// Opens the address in the browser without waiting; where no browser takes
+// it, a notice on the root navigator offers the address to copy.
 void openInBrowser(const QString &address, const QString &where = QStringLiteral("launchUrl"));
 
 } // namespace velto

@@ -51,6 +51,14 @@ QString pathOf(VeltoIcon icon)
         return QStringLiteral("M5 12.5l4.5 4.5L19 7");
     case VeltoIcon::download:
         return QStringLiteral("M12 4v11M7.5 10.5L12 15l4.5-4.5M5 20h14");
+    case VeltoIcon::undo:
+        return QStringLiteral("M9 14L4 9l5-5M4 9h10.5a5.5 5.5 0 0 1 0 11H11");
+    case VeltoIcon::edit:
+        return QStringLiteral("M4 20h4L19 9l-4-4L4 16zM13.5 6.5l4 4");
+    case VeltoIcon::moveTo:
+        return QStringLiteral("M12 19V5M6 11l6-6 6 6");
+    case VeltoIcon::trash:
+        return QStringLiteral("M4 7h16M10 11v6M14 11v6M6 7l1 13h10l1-13M9 7V4h6v3");
     }
     return {};
 }

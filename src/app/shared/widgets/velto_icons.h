@@ -30,6 +30,10 @@ enum class VeltoIcon {
     eyeOff,
     check,
     download,
+    undo,
+    edit,
+    moveTo,
+    trash,
 };
 
 QPixmap veltoIconPixmap(VeltoIcon icon, int size, const QColor &color);

@@ -5,7 +5,7 @@
 #include "core/models/export_data_model.h"
 #include "core/utils/errors.h"
 #include "core/utils/task_spawner.h"
-#include "core/services/url_launcher.h"
+#include "shared/dialogs/link_notice.h"
 #include "features/export/zarido/zarido_client.h"
 #include "features/export/zarido/zarido_projects.h"
 #include "features/export/zarido/zarido_token.h"
@@ -315,7 +315,7 @@ void ZaridoFilesystemDialog::buildLogin()
     auto *login = new VeltoTextButton(QStringLiteral("Login"), VeltoTextButtonVariant::primary, Sizes::md, m_body);
     m_buttons << login;
     connect(login, &QAbstractButton::clicked, this, [] {
-        launchUrl(appGlobals().zaridoLoginUrl);
+        openLinkFrom(appGlobals().zaridoLoginUrl);
         zaridoProjectsProvider().invalidate();
     });
     auto *row = new QHBoxLayout;

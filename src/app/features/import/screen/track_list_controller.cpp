@@ -40,6 +40,16 @@ Json renameEntry(const Instrument &track, const QString &newName)
 TrackListController::TrackListController(StateContainer &state, AudioPlayer &player, QObject *parent)
     : QObject(parent), m_state(state), m_player(player), m_classifier(new TrackClassifier(state, this))
 {
+    connect(&m_player, &AudioPlayer::failed, this, [this](const QString &message) {
+        Instrument *t = track(m_previewKey);
+        if (!t)
+            return;
+        logDebug(QStringLiteral("Cannot play ") + t->oldName + QStringLiteral(": ") + message);
+        t->isplaying = false;
+        t->playbackPositionMs = 0;
+        emit playbackFailed(t->oldName, message);
+        emit rebuild();
+    });
 }
 
 TrackListController::~TrackListController()
@@ -416,6 +426,7 @@ void TrackListController::startPlayback(quint64 key)
         return;
     const QString path = fileDisplayPath(*t->file);
     const double stored = t->playbackPositionMs.value_or(0);
+    m_previewKey = key;
     m_player.setSource(path);
     const qint64 position = qRound64(stored);
     if (self && position > 0)

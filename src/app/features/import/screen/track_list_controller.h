@@ -91,6 +91,8 @@ public:
 
 signals:
     void rebuild();
+    // The previewed file could not be played; its play head has stopped.
+    void playbackFailed(const QString &displayName, const QString &message);
     // A row's name field should take the keyboard focus and select all.
     void focusNameField(int row);
 
@@ -105,6 +107,7 @@ private:
     StateContainer &m_state;
     AudioPlayer &m_player;
     TrackClassifier *m_classifier;
+    quint64 m_previewKey = 0; // the track last handed to the player
 };
 
 } // namespace velto

@@ -15,6 +15,9 @@
 #include "features/import/screen/track_row.h"
 #include "platform/audio_player.h"
 #include "platform/hot_keys.h"
+#include "shared/theme/velto_theme.h"
+#include "shared/widgets/snack_bar.h"
+#include "shared/widgets/velto_icons.h"
 #include "shared/widgets/velto_menu.h"
 #include "state/file_notifier.h"
 #include "state/import_state_flow_notifier.h"
@@ -38,6 +41,9 @@ WaveForms::WaveForms(StateContainer &state, QWidget *parent)
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setViewportMargins(0, 0, 0, kStatusBarHeight + 2 * kStatusBarMargin);
+    // A wheel notch moves the list by three steps of this many pixels.
+    verticalScrollBar()->setSingleStep(kWheelStep);
     viewport()->setAutoFillBackground(false);
     m_controller = new TrackListController(state, *m_player, this);
 
@@ -105,6 +111,10 @@ WaveForms::WaveForms(StateContainer &state, QWidget *parent)
     // Files added from now on are classified at once; files listed already
     // are classified now.
     TrackClassifier *classifier = &m_controller->classifier();
+    connect(classifier, &TrackClassifier::fileRejected, this, &WaveForms::showRejectedFile);
+    connect(m_controller, &TrackListController::playbackFailed, this, [this](const QString &name, const QString &why) {
+        SnackBar::show(this, QStringLiteral("\u201C%1\u201D cannot be played: %2.").arg(name, why));
+    });
     state.fileProvider().setOnAdded([classifier] { classifier->requestRun(); });
     classifier->requestRun();
     refreshNow();
@@ -117,6 +127,18 @@ WaveForms::~WaveForms()
     // Files added while no list exists are classified by the next list on
     // its creation; the hook must not reach this one once it is gone.
     m_state.fileProvider().setOnAdded({});
+}
+
+void WaveForms::showRejectedFile(const QString &displayName, const QString &problem)
+{
+    const QString line = QStringLiteral("\u201C%1\u201D was not added: %2.")
+                             .arg(displayName, problem.isEmpty() ? QStringLiteral("it is not an audio file that can be read")
+                                                                 : problem);
+    // Several files of one drop share one message.
+    if (m_rejectionBar && m_rejectionBar->isVisible())
+        m_rejectionBar->appendLine(line);
+    else
+        m_rejectionBar = SnackBar::show(this, line);
 }
 
 void WaveForms::scheduleRefresh()
@@ -200,8 +222,10 @@ void WaveForms::updateStatus()
     m_statusSpinner->setVisible(busy);
     m_statusIcon->setVisible(!busy);
     m_status->setText(statusText());
-    const int h = 70;
-    m_statusBar->setGeometry(8, height() - h - 8, width() - 16, h);
+    // The bar sits below the scrolling area (see the viewport margins) and
+    // beside the scroll bar: it covers neither the last row nor the bar.
+    m_statusBar->setGeometry(8, height() - kStatusBarHeight - kStatusBarMargin, viewport()->width() - 16,
+                             kStatusBarHeight);
     m_statusBar->raise();
 }
 
@@ -221,6 +245,8 @@ QString WaveForms::statusText() const
             converted += t.hasV2m ? 1 : 0;
         return QStringLiteral("Processing Stereo to Mono %1 of %2").arg(converted).arg(tracks.size());
     }
+    if (tracks.size() == 1)
+        return QStringLiteral("All 1 file has been processed");
     return QStringLiteral("All %1 files have been processed").arg(tracks.size());
 }
 
@@ -240,11 +266,14 @@ QMenu *WaveForms::openRowMenu(quint64 key, QPoint globalPosition, bool fromMoreB
     const MenuOrigin origin = fromMoreButton ? MenuOrigin::moreButton : MenuOrigin::rightClick;
 
     auto rowNow = [self, key] { return self ? self->m_controller->rowOf(key) : -1; };
-    menu->addAction(QStringLiteral("↶  ") + labels[0], this, [self, rowNow, origin] {
+    // The project's own icons: glyphs such as an emoji are missing from
+    // many fonts.
+    const QColor iconColor = appTheme().secondaryLabel;
+    menu->addAction(veltoIcon(VeltoIcon::undo, iconColor), labels[0], this, [self, rowNow, origin] {
         if (self)
             spawnGuarded(self->m_controller->keepOriginalNames(rowNow(), origin), QStringLiteral("keep original names"));
     });
-    menu->addAction(QStringLiteral("✎  ") + labels[1], this, [self, rowNow, count] {
+    menu->addAction(veltoIcon(VeltoIcon::edit, iconColor), labels[1], this, [self, rowNow, count] {
         if (!self)
             return;
         if (count > 1)
@@ -252,7 +281,7 @@ QMenu *WaveForms::openRowMenu(quint64 key, QPoint globalPosition, bool fromMoreB
         else
             self->m_controller->startEditing(rowNow());
     });
-    QMenu *categories = menu->addMenu(QStringLiteral("↑  ") + labels[2]);
+    QMenu *categories = menu->addMenu(veltoIcon(VeltoIcon::moveTo, iconColor), labels[2]);
     applyVeltoMenuStyle(categories);
     const InstrumentClassList list = m_state.instrumentClassProvider().categories();
     for (int i = 0; i < list.size(); ++i)
@@ -260,7 +289,7 @@ QMenu *WaveForms::openRowMenu(quint64 key, QPoint globalPosition, bool fromMoreB
             if (self)
                 self->m_controller->changeCategory(rowNow(), i);
         });
-    menu->addAction(QStringLiteral("🗑  ") + labels[3], this, [self, rowNow] {
+    menu->addAction(veltoIcon(VeltoIcon::trash, iconColor), labels[3], this, [self, rowNow] {
         if (self)
             self->m_controller->deleteTracks(rowNow());
     });

@@ -19,6 +19,7 @@ namespace velto {
 class AudioPlayer;
 class BusySpinner;
 class HotKeyManager;
+class SnackBar;
 class StateContainer;
 class TrackListController;
 class TrackRow;
@@ -46,6 +47,9 @@ public:
     static constexpr int kExpandedHeight = 170;
     static constexpr int kRowGap = 10;
     static constexpr int kBottomSpace = 90;
+    static constexpr int kStatusBarHeight = 70;
+    static constexpr int kStatusBarMargin = 8;
+    static constexpr int kWheelStep = 30;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -58,6 +62,8 @@ private:
     void layoutRows();
     void updateStatus();
     QCoro::Task<void> openBatchRename();
+    // The message of a file the local server refused.
+    void showRejectedFile(const QString &displayName, const QString &problem);
 
     StateContainer &m_state;
     std::unique_ptr<AudioPlayer> m_player;
@@ -73,6 +79,7 @@ private:
     int m_contentHeight = 0;
     bool m_refreshQueued = false;
     QPointer<QMenu> m_menu;
+    QPointer<SnackBar> m_rejectionBar;
 };
 
 } // namespace velto
