@@ -58,7 +58,7 @@ void BM_DropOf500Files(benchmark::State &state)
         server.clearRequests();
         const double before = residentKb();
 
-        auto *list = new WaveForms(container);
+        auto *list = new WaveForms(container, HomeServices{});
         list->resize(740, 760);
         list->show();
 

@@ -69,7 +69,7 @@ int main(int argc, char **argv)
     window.resize(771, 823);
     window.setPalette(currentTheme().palette());
     window.setAutoFillBackground(true);
-    auto *home = new Home(state, false, &window);
+    auto *home = new Home(state, HomeServices{}, false, &window);
     home->setGeometry(0, 40, 771, 783);
     window.show();
 

@@ -7,12 +7,6 @@
 
 #include "core/config/app_version.h"
 #include "core/utils/delay.h"
-#include "features/login/login_page.h"
-#include "features/onboarding/onboarding_page.h"
-#include "features/shell/app_routes.h"
-#include "features/shell/app_shell.h"
-#include "features/shell/module_navigation.h"
-#include "features/shell/module_pages.h"
 #include "platform/backend_client.h"
 #include "platform/url_opener.h"
 #include "shared/navigation/navigator.h"
@@ -23,6 +17,7 @@
 #include "fakes/recording_url_opener.h"
 #include "support/app_environment.h"
 #include "support/run_task.h"
+#include "support/test_screens.h"
 
 #include <optional>
 
@@ -44,11 +39,8 @@ public:
         backendClient().initialize(backend.baseUrl(), FakeBackend::kAnonKey);
         runTask(backendClient().waitUntilRestored());
         setUrlOpener(opener);
-        appRoutes().login = [this](const QString &token) -> QWidget * { return new Login(state, token); };
-        appRoutes().shell = [this]() -> QWidget * { return new AppShell(state); };
-        appRoutes().onboarding = [this]() -> QWidget * { return new Onboarding(state); };
         setRootNavigator(&nav);
-        setNavigationState(&state);
+        screens.navigation.setRoot(&nav);
         nav.resize(771, 823);
         nav.show();
     }
@@ -58,9 +50,6 @@ public:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         setUrlOpener(nullptr);
         setRootNavigator(nullptr);
-        setNavigationState(nullptr);
-        appRoutes() = {};
-        shellHooks() = {};
         setDelayPace(1.0);
     }
 
@@ -81,7 +70,7 @@ public:
 
     Login *mountLogin(const QString &token = {})
     {
-        auto *login = new Login(state, token);
+        auto *login = new Login(state, screens, token);
         nav.push(login, QStringLiteral("Login"));
         return login;
     }
@@ -105,6 +94,7 @@ public:
     FakeBackend backend;
     std::shared_ptr<RecordingUrlOpener> opener = std::make_shared<RecordingUrlOpener>();
     StateContainer state;
+    TestScreens screens{state};
     Navigator nav;
     QString userId;
 };

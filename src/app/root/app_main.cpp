@@ -2,7 +2,10 @@
 
 #include "core/config/app_version.h"
 #include "core/config/velto_config.h"
-#include "core/daw/engine_services.h"
+#include "root/app_composition.h"
+#include "root/deep_link_dispatcher.h"
+#include "root/program_screens.h"
+#include "features/shell/module_navigation.h"
 #include "core/logging/file_logger.h"
 #include "core/logging/log.h"
 #include "core/logging/log_interceptor.h"
@@ -16,7 +19,6 @@
 #include "platform/notifications.h"
 #include "platform/preference_store.h"
 #include "platform/window_control.h"
-#include "shared/engine_ui/navigator_engine_presenter.h"
 #include "state/state_container.h"
 
 #include <QApplication>
@@ -106,13 +108,19 @@ QCoro::Task<StartupResult> startApp(MainWindow *window, StartupOptions options)
             logDebug(QStringLiteral("Could not check the Accessibility permission: ") + errorText(e));
         }
     }
-    // 17. The root view inside the one state container, over the engine's
-    // services; the engine shows its dialogs through the root navigator.
+    // 17. The root view inside the one state container: the composition
+    // root builds every service once and hands each screen what it needs.
     StartupResult result;
-    result.engine = new EngineServices(QCoreApplication::instance());
-    result.engine->setPresenter(std::make_shared<NavigatorEnginePresenter>());
-    result.state = new StateContainer(*result.engine, QCoreApplication::instance());
-    result.root = new MyApp(result.state, control, std::move(options.rootServices));
+    result.composition = new AppComposition(QCoreApplication::instance());
+    result.engine = &result.composition->engine();
+    result.state = &result.composition->state();
+    RootServices services = std::move(options.rootServices);
+    if (!services.dispatchDeepLink) {
+        DeepLinkDispatcher *dispatcher = &result.composition->deepLinks();
+        services.dispatchDeepLink = [dispatcher](const QString &link) { dispatcher->dispatch(link); };
+    }
+    result.root = new MyApp(result.state, control, std::move(services), result.composition->screens(),
+                            result.composition->navigation());
     window->setContent(result.root);
     co_return result;
 }

@@ -8,6 +8,7 @@
 
 namespace velto {
 
+class AppComposition;
 class EngineServices;
 class MainWindow;
 
@@ -16,6 +17,8 @@ struct StartupOptions {
     QString envPath = QStringLiteral(":/assets/.env");
     // The identifier under which desktop notifications are set up.
     QString applicationId = QStringLiteral("com.velto.Velto");
+    // The background services; the deep-link dispatcher, when left empty,
+    // is the composition root's.
     RootServices rootServices = defaultRootServices();
     // Called once when start-up ends with an error (after the error hook
     // has logged it). The program has no window then; the host ends it, so
@@ -26,6 +29,7 @@ struct StartupOptions {
 // What start-up made; the root view exists once start-up has finished.
 struct StartupResult {
     QPointer<MyApp> root;
+    AppComposition *composition = nullptr;
     StateContainer *state = nullptr;
     EngineServices *engine = nullptr;
 };

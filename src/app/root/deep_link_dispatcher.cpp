@@ -9,8 +9,6 @@
 #include "core/utils/task_spawner.h"
 #include "features/export/zarido/zarido_projects.h"
 #include "features/export/zarido/zarido_token.h"
-#include "features/shell/app_routes.h"
-#include "features/shell/module_navigation.h"
 #include "platform/backend_client.h"
 #include "platform/window_control.h"
 #include "shared/dialogs/alert_dialog.h"
@@ -89,10 +87,6 @@ QString maskedLinkText(const QString &link)
 DeepLinkDispatcher::DeepLinkDispatcher(StateContainer &state, DeepLinkActions actions, QObject *parent)
     : QObject(parent), m_state(state), m_actions(std::move(actions))
 {
-    if (!m_actions.loginPage)
-        m_actions.loginPage = [](const QString &token) -> QWidget * { return makeLoginRoute(token); };
-    if (!m_actions.onboardingPage)
-        m_actions.onboardingPage = []() -> QWidget * { return makeOnboardingRoute(); };
     if (!m_actions.proToolsStripSilence)
         m_actions.proToolsStripSilence = [this]() { return externalStripSilence(m_state.ptslApiProvider()); };
     if (!m_actions.quit)
@@ -122,16 +116,18 @@ QCoro::Task<void> DeepLinkDispatcher::handle(QString link)
     }
     if (l.is(QStringLiteral("signin")) && !l.token.isEmpty()) {
         Navigator &navigator = requireRootNavigator();
+        if (!m_actions.loginPage)
+            throw StateError(QStringLiteral("No sign-in page to open"));
         co_await navigator.pushAndWait(m_actions.loginPage(l.token), QStringLiteral("Login"));
     }
     if (l.is(QStringLiteral("route")) && backendClient().currentSession()) {
         if (l.name == u"import" || l.name == u"export") {
             if (WindowControl *window = windowControl())
                 window->show();
-            if (l.name == u"import")
-                showImportModule();
+            if (m_actions.showModule)
+                m_actions.showModule(l.name == u"import" ? AppModule::Import : AppModule::Export);
             else
-                showExportModule();
+                logDebug(QStringLiteral("No module switch to follow the link."));
         }
     }
     if (l.is(QStringLiteral("functions")))
@@ -158,12 +154,18 @@ QCoro::Task<void> DeepLinkDispatcher::runFunction(QString name)
         }
         co_await m_actions.showSettings();
     } else if (name == u"onboarding") {
-        requireRootNavigator().push(m_actions.onboardingPage(), QStringLiteral("Onboarding"));
+        Navigator &navigator = requireRootNavigator();
+        if (!m_actions.onboardingPage)
+            throw StateError(QStringLiteral("No tour page to open"));
+        navigator.push(m_actions.onboardingPage(), QStringLiteral("Onboarding"));
     } else if (name == u"quit") {
         m_actions.quit();
     } else if (name == u"logout") {
         co_await backendClient().signOut();
-        requireRootNavigator().replaceAll(m_actions.loginPage(QString()), QStringLiteral("Login"));
+        Navigator &navigator = requireRootNavigator();
+        if (!m_actions.loginPage)
+            throw StateError(QStringLiteral("No sign-in page to open"));
+        navigator.replaceAll(m_actions.loginPage(QString()), QStringLiteral("Login"));
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/app_module_controller.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -32,14 +34,15 @@ DeepLink readDeepLink(const QString &link);
 // The link with the value of every "token" parameter masked, for the log.
 QString maskedLinkText(const QString &link);
 
-// What a link can ask of the rest of the program. Empty entries take the
-// default: the sign-in and tour pages as they are built today, Pro Tools'
-// strip silence on its selected tracks, ending the process at once for
-// "quit". The settings page has no default; without it that function is
-// logged and skipped.
+// What a link can ask of the rest of the program; the composition root fills
+// them. Empty entries take the default: Pro Tools' strip silence on its
+// selected tracks, ending the process at once for "quit". The pages, the
+// module switch and the settings page have none; without one, that part of
+// the link is logged and skipped.
 struct DeepLinkActions {
     std::function<QWidget *(const QString &token)> loginPage;
     std::function<QWidget *()> onboardingPage;
+    std::function<void(AppModule)> showModule;
     std::function<QCoro::Task<void>()> showSettings;
     std::function<QCoro::Task<void>()> proToolsStripSilence;
     std::function<void()> quit;

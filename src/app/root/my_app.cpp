@@ -5,20 +5,14 @@
 #include "core/services/companion_processes.h"
 #include "core/utils/delay.h"
 #include "core/utils/task_spawner.h"
-#include "features/import/screen/import_page.h"
-#include "features/login/login_page.h"
-#include "features/onboarding/onboarding_page.h"
 #include "features/shell/app_routes.h"
-#include "features/shell/app_shell.h"
 #include "features/shell/module_navigation.h"
-#include "features/shell/module_pages.h"
 #include "platform/analytics_client.h"
 #include "platform/deep_link_stream.h"
 #include "platform/hot_keys.h"
 #include "platform/preference_store.h"
 #include "platform/process_runner.h"
 #include "platform/window_control.h"
-#include "root/deep_link_dispatcher.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
 #include "state/state_container.h"
@@ -49,17 +43,13 @@ RootServices defaultRootServices()
     s.updateCheck = runUpdateCheck;
     s.initLocalServer = [] { return companionProcesses().initLocalServer(); };
     s.watchCompanion = [] { return companionProcesses().watch(); };
-    s.dispatchDeepLink = [](StateContainer &state, const QString &link) {
-        auto *dispatcher = state.findChild<DeepLinkDispatcher *>();
-        if (!dispatcher)
-            dispatcher = new DeepLinkDispatcher(state, {}, &state);
-        dispatcher->dispatch(link);
-    };
     return s;
 }
 
-MyApp::MyApp(StateContainer *state, WindowControl *window, RootServices services, QWidget *parent)
-    : QWidget(parent), m_state(state), m_window(window), m_services(std::move(services))
+MyApp::MyApp(StateContainer *state, WindowControl *window, RootServices services, AppRoutes &routes,
+             ModuleNavigation &navigation, QWidget *parent)
+    : QWidget(parent), m_state(state), m_window(window), m_services(std::move(services)), m_routes(routes),
+      m_navigation(&navigation)
 {
     setObjectName(QStringLiteral("MyApp"));
     build();
@@ -74,6 +64,8 @@ MyApp::~MyApp()
         disconnect(m_deepLinks);
     if (rootNavigator() == m_navigator)
         setRootNavigator(nullptr);
+    if (m_navigation && m_navigation->root() == m_navigator)
+        m_navigation->setRoot(nullptr);
 }
 
 void MyApp::initState()
@@ -128,10 +120,11 @@ void MyApp::initWindow()
 void MyApp::initDeepLinks()
 {
     auto dispatch = m_services.dispatchDeepLink;
-    StateContainer *state = m_state;
-    m_deepLinks = deepLinkStream().listen(this, [dispatch, state](const QString &link) {
+    m_deepLinks = deepLinkStream().listen(this, [dispatch](const QString &link) {
         if (dispatch)
-            dispatch(*state, link);
+            dispatch(link);
+        else
+            logDebug(QStringLiteral("No deep-link dispatcher: link dropped."));
     });
 }
 
@@ -148,19 +141,14 @@ void MyApp::build()
     m_navigator->setObjectName(QStringLiteral("rootNavigator"));
     layout->addWidget(m_navigator);
     setRootNavigator(m_navigator);
-    setNavigationState(m_state);
-    StateContainer *state = m_state;
-    appRoutes().login = [state](const QString &token) -> QWidget * { return new Login(*state, token); };
-    appRoutes().shell = [state]() -> QWidget * { return new AppShell(*state); };
-    appRoutes().onboarding = [state]() -> QWidget * { return new Onboarding(*state); };
-    shellHooks().home = makeImportPage;
+    m_navigation->setRoot(m_navigator);
 
     // The analytics route observer: every page shown is a screen view.
     connect(m_navigator, &Navigator::routePushed, this, [](const QString &name, bool popup) {
         if (!popup)
             analyticsClient().screen(name);
     });
-    m_navigator->push(makeLoginRoute(), QStringLiteral("Login"));
+    m_navigator->push(m_routes.login(), QStringLiteral("Login"));
 }
 
 void MyApp::windowAction(void (WindowControl::*action)())

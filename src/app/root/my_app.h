@@ -7,6 +7,8 @@
 
 namespace velto {
 
+class AppRoutes;
+class ModuleNavigation;
 class Navigator;
 class StateContainer;
 class WindowControl;
@@ -20,15 +22,15 @@ struct RootServices {
     std::function<QCoro::Task<void>()> initLocalServer;
     // The endless watchdog of the companion application.
     std::function<QCoro::Task<void>()> watchCompanion;
-    // The deep-link dispatcher: handles one incoming link with the root
-    // view's state.
-    std::function<void(StateContainer &, const QString &)> dispatchDeepLink;
+    // The deep-link dispatcher: handles one incoming link.
+    std::function<void(const QString &)> dispatchDeepLink;
     // The local server's port, whose listeners the kill switch ends.
     int localServerPort = 64183;
 };
 
-// The program's services: the update check, the local-server launch, the
-// companion watchdog and the deep-link dispatcher.
+// The program's background services: the update check, the local-server
+// launch and the companion watchdog. Start-up adds the deep-link dispatcher
+// of the composition root.
 RootServices defaultRootServices();
 
 // The root view: starts the background services, takes over the main
@@ -37,8 +39,8 @@ RootServices defaultRootServices();
 class MyApp : public QWidget {
     Q_OBJECT
 public:
-    MyApp(StateContainer *state, WindowControl *window, RootServices services,
-          QWidget *parent = nullptr);
+    MyApp(StateContainer *state, WindowControl *window, RootServices services, AppRoutes &routes,
+          ModuleNavigation &navigation, QWidget *parent = nullptr);
     ~MyApp() override;
 
     Navigator *navigator() const { return m_navigator; }
@@ -72,6 +74,10 @@ private:
     StateContainer *m_state;
     QPointer<WindowControl> m_window;
     RootServices m_services;
+    AppRoutes &m_routes;
+    // The navigation may go first (tests); it is only told about the root
+    // navigator while both exist.
+    QPointer<ModuleNavigation> m_navigation;
     Navigator *m_navigator = nullptr;
     QStringList m_hotKeyIds;
     QMetaObject::Connection m_deepLinks;

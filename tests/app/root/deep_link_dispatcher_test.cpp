@@ -20,6 +20,7 @@
 #include "fakes/fake_local_server.h"
 #include "support/app_environment.h"
 #include "support/run_task.h"
+#include "support/test_screens.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -42,9 +43,6 @@ protected:
 
         root.push(new QLabel(QStringLiteral("first")), QStringLiteral("Shell"));
         setRootNavigator(&root);
-        setModuleSwitch([this](AppModule m) {
-            events << (m == AppModule::Import ? QStringLiteral("module:import") : QStringLiteral("module:export"));
-        });
         // Routes that a link awaits are answered on the next turn: a sign-in
         // page closes, a dialog is read and closed with its button.
         QObject::connect(&root, &Navigator::routePushed, &root, [this](const QString &name, bool popup) {
@@ -73,7 +71,6 @@ protected:
     void TearDown() override
     {
         setRootNavigator(nullptr);
-        setModuleSwitch({});
         resetLocalServerBaseUrl();
         setDelayPace(1.0);
     }
@@ -84,6 +81,9 @@ protected:
         a.loginPage = [this](const QString &token) -> QWidget * {
             events << QStringLiteral("login:") + token;
             return new QLabel(QStringLiteral("Login"));
+        };
+        a.showModule = [this](AppModule m) {
+            events << (m == AppModule::Import ? QStringLiteral("module:import") : QStringLiteral("module:export"));
         };
         a.onboardingPage = [this]() -> QWidget * {
             events << QStringLiteral("onboarding");
@@ -246,13 +246,16 @@ TEST_F(DeepLinkDispatcherTest, ALinkWithoutSchemeSeparatorFailsAloneAndTheStream
     EXPECT_EQ(maskedLinkText(QStringLiteral("a://zarido?x=1&token=abc&token=d#f")),
               QStringLiteral("a://zarido?x=1&token=***&token=***#f"));
 
-    // The root view's default services hand the stream's links to the
-    // dispatcher: a token link stores its token.
+    // The root view hands the stream's links to the dispatcher: a token link
+    // stores its token.
+    DeepLinkDispatcher dispatcher(state, recordingActions());
     RootServices services = defaultRootServices();
     services.updateCheck = [] () -> QCoro::Task<void> { co_return; };
     services.initLocalServer = services.updateCheck;
     services.watchCompanion = services.updateCheck;
-    MyApp app(&state, nullptr, services);
+    services.dispatchDeepLink = [&dispatcher](const QString &link) { dispatcher.dispatch(link); };
+    test::TestScreens screens(state);
+    MyApp app(&state, nullptr, services, screens, screens.navigation);
     deepLinkStream().deliver(QStringLiteral("velto:broken"));
     deepLinkStream().deliver(QStringLiteral("velto://zarido?token=from-stream"));
     EXPECT_TRUE(test::waitUntil([&] { return env.secrets->value(kZaridoTokenKey) == u"from-stream"; }));

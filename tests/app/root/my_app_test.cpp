@@ -11,6 +11,7 @@
 #include "fakes/fake_tools.h"
 #include "support/app_environment.h"
 #include "support/run_task.h"
+#include "support/test_screens.h"
 
 #include <QLabel>
 #include <QProcess>
@@ -34,7 +35,7 @@ protected:
     // Mounts the root view in the shown main window, as start-up does.
     MyApp *mount(RootServices services)
     {
-        auto *root = new MyApp(&state, env.control, std::move(services));
+        auto *root = new MyApp(&state, env.control, std::move(services), screens, screens.navigation);
         env.window->setContent(root);
         env.window->show();
         EXPECT_TRUE(test::waitUntil([&] { return root->hotKeyIds().size() == 2 && env.control->isPreventClose(); }));
@@ -55,12 +56,13 @@ protected:
                 co_await delay(5000);
             }
         };
-        s.dispatchDeepLink = [c](StateContainer &, const QString &link) { c->links.append(link); };
+        s.dispatchDeepLink = [c](const QString &link) { c->links.append(link); };
         return s;
     }
 
     test::AppEnvironment env;
     StateContainer state;
+    test::TestScreens screens{state};
     struct Counts {
         bool stopped = false;
         int localServerStarts = 0;

@@ -8,5 +8,7 @@ namespace velto {
 // parser's message when the text is no valid address, and "Could not launch "
 // followed by the address when the system refuses it.
 void launchUrl(const QString &address);
+// Screens open links through openLink (shared/dialogs/link_notice.h), which
+// shows the address to copy where no browser takes it.
 
 } // namespace velto

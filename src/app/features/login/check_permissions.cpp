@@ -35,7 +35,7 @@ QCoro::Task<bool> probe(QCoro::Task<bool> (*check)(), QString name)
 }
 } // namespace
 
-CheckPermissions::CheckPermissions(QWidget *parent) : QWidget(parent)
+CheckPermissions::CheckPermissions(AppRoutes &routes, QWidget *parent) : QWidget(parent), m_routes(routes)
 {
     setObjectName(QStringLiteral("CheckPermissions"));
     const AppleHigTheme hig = appTheme();
@@ -130,7 +130,7 @@ void CheckPermissions::continueToLogin()
     if (!(m_accessibility && m_automation))
         return;
     if (Navigator *nav = Navigator::of(this))
-        nav->push(makeLoginRoute(), QStringLiteral("Login"));
+        nav->push(m_routes.login(), QStringLiteral("Login"));
 }
 
 } // namespace velto

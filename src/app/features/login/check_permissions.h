@@ -7,6 +7,8 @@ class QHBoxLayout;
 
 namespace velto {
 
+class AppRoutes;
+
 class VeltoTextButton;
 
 // The gate shown while Accessibility is missing: the state of the two
@@ -16,7 +18,7 @@ class VeltoTextButton;
 class CheckPermissions : public QWidget {
     Q_OBJECT
 public:
-    explicit CheckPermissions(QWidget *parent = nullptr);
+    explicit CheckPermissions(AppRoutes &routes, QWidget *parent = nullptr);
 
     VeltoTextButton *continueButton() const { return m_continue; }
 
@@ -25,6 +27,7 @@ private:
     void rebuild();
     void continueToLogin();
 
+    AppRoutes &m_routes;
     bool m_accessibility = false;
     bool m_automation = false;
     QHBoxLayout *m_rows[2] = {nullptr, nullptr};

@@ -2,7 +2,7 @@
 
 #include "core/utils/task_spawner.h"
 #include "platform/process_runner.h"
-#include "features/shell/module_pages.h"
+#include "shared/dialogs/link_notice.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/velto_icons.h"
 
@@ -68,7 +68,7 @@ QCoro::Task<void> CheckUpdate::download()
     args << QStringLiteral("-m");
     const ProcessResult r = co_await processRunner().run(QStringLiteral("uname"), args);
     const QString link = r.stdoutText().trimmed() == QStringLiteral("arm64") ? silicon : intel;
-    openInBrowser(link);
+    openLinkFrom(link);
 }
 
 } // namespace velto

@@ -21,7 +21,7 @@
 #include "platform/preference_store.h"
 #include "platform/process_runner.h"
 #include "platform/secret_store.h"
-#include "features/shell/module_pages.h"
+#include "shared/dialogs/link_notice.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/snack_bar.h"
@@ -139,8 +139,8 @@ Json usageRow(const QString &email, const QString &arch)
     return row;
 }
 
-Login::Login(StateContainer &state, QString token, QWidget *parent)
-    : QWidget(parent), m_state(state), m_token(std::move(token))
+Login::Login(StateContainer &state, AppRoutes &routes, QString token, QWidget *parent)
+    : QWidget(parent), m_state(state), m_routes(routes), m_token(std::move(token))
 {
     setObjectName(QStringLiteral("Login"));
     setAutoFillBackground(true);
@@ -184,7 +184,7 @@ Login::Login(StateContainer &state, QString token, QWidget *parent)
             spawnGuarded(checkRememberMe(), QStringLiteral("Login.checkRememberMe"));
     });
     connect(m_actions, &LoginActionsSection::forgotPassword, this, [] {
-        openInBrowser(appGlobals().domainName + QStringLiteral("/signin"), QStringLiteral("forgotPassword"));
+        openLinkFrom(appGlobals().domainName + QStringLiteral("/signin"));
     });
     connect(m_actions, &LoginActionsSection::dynamicButtonPressed, this, [](const DynamicButtonRecord &record) {
         spawnGuarded(openDynamicButtonPage(record), QStringLiteral("dynamicButton"));
@@ -205,7 +205,7 @@ void Login::rebuild()
     switch (body) {
     case LoginBody::permissions:
         if (!m_permissions) {
-            m_permissions = new CheckPermissions(this);
+            m_permissions = new CheckPermissions(m_routes, this);
             m_stack->addWidget(m_permissions);
         }
         page = m_permissions;
@@ -219,7 +219,7 @@ void Login::rebuild()
         break;
     case LoginBody::onboarding:
         if (!m_onboarding) {
-            m_onboarding = new Onboarding(m_state, this);
+            m_onboarding = new Onboarding(m_state, m_routes, this);
             m_stack->addWidget(m_onboarding);
         }
         page = m_onboarding;
@@ -267,7 +267,7 @@ void Login::scheduleHandOver()
 void Login::goToHome()
 {
     if (Navigator *nav = Navigator::of(this))
-        nav->replaceAll(makeShellRoute(), QStringLiteral("AppShell"));
+        nav->replaceAll(m_routes.shell(), QStringLiteral("AppShell"));
 }
 
 QCoro::Task<void> Login::checkRememberMe()
@@ -288,7 +288,7 @@ void Login::openSignUp()
     // the form is seen again after the sign-up page.
     m_actions->setMessage(QString());
     if (Navigator *nav = Navigator::of(this))
-        nav->push(new SignUp(m_dynamicComponents), QStringLiteral("SignUp"));
+        nav->push(new SignUp(m_dynamicComponents, m_routes), QStringLiteral("SignUp"));
 }
 
 QCoro::Task<void> Login::initAll()

@@ -13,6 +13,7 @@ class QStackedLayout;
 namespace velto {
 
 class StateContainer;
+class AppRoutes;
 class LoginEmailField;
 class LoginPasswordField;
 class LoginActionsSection;
@@ -44,7 +45,7 @@ public:
     // hand-over goes ahead without it.
     static constexpr int kVersionWaitMs = 10000;
 
-    explicit Login(StateContainer &state, QString token = {}, QWidget *parent = nullptr);
+    Login(StateContainer &state, AppRoutes &routes, QString token = {}, QWidget *parent = nullptr);
 
     const QString &token() const { return m_token; }
     LoginBody body() const { return m_body; }
@@ -85,6 +86,7 @@ private:
     void openSignUp();
 
     StateContainer &m_state;
+    AppRoutes &m_routes;
     QString m_token;
     std::optional<bool> m_accessibility;
     std::optional<bool> m_signedIn;

@@ -54,7 +54,8 @@ QUrl registrationUrl(const QString &domainNoScheme, const QString &firstName, co
                 QUrl::TolerantMode);
 }
 
-SignUp::SignUp(Json dynamicComponents, QWidget *parent) : QWidget(parent), m_dynamic(std::move(dynamicComponents))
+SignUp::SignUp(Json dynamicComponents, AppRoutes &routes, QWidget *parent)
+    : QWidget(parent), m_dynamic(std::move(dynamicComponents)), m_routes(routes)
 {
     setObjectName(QStringLiteral("SignUp"));
     setAutoFillBackground(true);
@@ -191,7 +192,7 @@ QCoro::Task<void> SignUp::signUpWithEmail()
     if (!self)
         co_return;
     if (Navigator *nav = Navigator::of(self))
-        nav->replaceTop(new VerificationScreen, QStringLiteral("VerificatonScreen"));
+        nav->replaceTop(new VerificationScreen(m_routes), QStringLiteral("VerificatonScreen"));
 }
 
 void SignUp::goToLogin()
@@ -202,10 +203,10 @@ void SignUp::goToLogin()
     if (nav->canPop())
         nav->pop();
     else
-        nav->replaceTop(makeLoginRoute(), QStringLiteral("Login"));
+        nav->replaceTop(m_routes.login(), QStringLiteral("Login"));
 }
 
-VerificationScreen::VerificationScreen(QWidget *parent) : QWidget(parent)
+VerificationScreen::VerificationScreen(AppRoutes &routes, QWidget *parent) : QWidget(parent), m_routes(routes)
 {
     setObjectName(QStringLiteral("VerificatonScreen"));
     setAutoFillBackground(true);
@@ -241,7 +242,7 @@ void VerificationScreen::goToLogin()
     if (nav->canPop())
         nav->popUntil(&Navigator::isFirst);
     else
-        nav->replaceTop(makeLoginRoute(), QStringLiteral("Login"));
+        nav->replaceTop(m_routes.login(), QStringLiteral("Login"));
 }
 
 } // namespace velto

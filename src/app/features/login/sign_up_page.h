@@ -10,6 +10,7 @@ class QVBoxLayout;
 
 namespace velto {
 
+class AppRoutes;
 class LoginTextField;
 class VeltoCheckbox;
 
@@ -24,7 +25,7 @@ QUrl registrationUrl(const QString &domainNoScheme, const QString &firstName, co
 class SignUp : public QWidget {
     Q_OBJECT
 public:
-    explicit SignUp(Json dynamicComponents, QWidget *parent = nullptr);
+    SignUp(Json dynamicComponents, AppRoutes &routes, QWidget *parent = nullptr);
 
     LoginTextField *firstName() const { return m_first; }
     LoginTextField *lastName() const { return m_last; }
@@ -42,6 +43,7 @@ private:
     void showDynamicButton();
 
     Json m_dynamic;
+    AppRoutes &m_routes;
     QWidget *m_dynamicBox = nullptr;
     LoginTextField *m_first = nullptr;
     LoginTextField *m_last = nullptr;
@@ -55,10 +57,12 @@ class VerificationScreen : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kReturnMs = 30000;
-    explicit VerificationScreen(QWidget *parent = nullptr);
+    explicit VerificationScreen(AppRoutes &routes, QWidget *parent = nullptr);
 
 private:
     void goToLogin();
+
+    AppRoutes &m_routes;
 };
 
 } // namespace velto

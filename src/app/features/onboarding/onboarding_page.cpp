@@ -226,7 +226,8 @@ void OnboardingVideo::paintEvent(QPaintEvent *)
     p.drawImage(box, m_frame);
 }
 
-Onboarding::Onboarding(StateContainer &state, QWidget *parent) : QWidget(parent), m_state(state)
+Onboarding::Onboarding(StateContainer &state, AppRoutes &routes, QWidget *parent)
+    : QWidget(parent), m_state(state), m_routes(routes)
 {
     setObjectName(QStringLiteral("Onboarding"));
     setAutoFillBackground(true);
@@ -478,7 +479,7 @@ QCoro::Task<void> Onboarding::finishTour()
     if (!self)
         co_return;
     if (Navigator *nav = Navigator::of(self))
-        nav->replaceAll(makeShellRoute(), QStringLiteral("AppShell"));
+        nav->replaceAll(m_routes.shell(), QStringLiteral("AppShell"));
 }
 
 } // namespace velto

@@ -13,6 +13,7 @@ class QVariantAnimation;
 
 namespace velto {
 
+class AppRoutes;
 class StateContainer;
 class VeltoLogo;
 class VeltoSegmentedControl;
@@ -60,7 +61,7 @@ class Onboarding : public QWidget {
 public:
     static constexpr int kPages = 5;
 
-    explicit Onboarding(StateContainer &state, QWidget *parent = nullptr);
+    Onboarding(StateContainer &state, AppRoutes &routes, QWidget *parent = nullptr);
 
     int currentPage() const { return m_page; }
     bool demoDownloaded() const { return m_demoDownloaded; }
@@ -80,6 +81,7 @@ private:
     void placeVideo(int page);
 
     StateContainer &m_state;
+    AppRoutes &m_routes;
     int m_page = 0;
     bool m_demoDownloaded = false;
     const QString m_preferredModule = QStringLiteral("no choice");

@@ -1,24 +1,21 @@
 #pragma once
 
 #include <QString>
-#include <QWidget>
-#include <functional>
+
+class QWidget;
 
 namespace velto {
 
 // The whole-window screens that replace one another on the root navigator
-// (sign-in, the shell, the tour). The root view fills these at start, so a
-// screen can open another without depending on its folder.
-struct AppRoutes {
-    std::function<QWidget *(const QString &token)> login;
-    std::function<QWidget *()> shell;
-    std::function<QWidget *()> onboarding;
+// (sign-in, the shell, the tour). The composition root implements it, so a
+// screen can open another without depending on its folder; each screen that
+// opens one takes it in its constructor.
+class AppRoutes {
+public:
+    virtual ~AppRoutes() = default;
+    virtual QWidget *login(const QString &token = {}) = 0;
+    virtual QWidget *shell() = 0;
+    virtual QWidget *onboarding() = 0;
 };
-
-AppRoutes &appRoutes();
-
-QWidget *makeLoginRoute(const QString &token = {});
-QWidget *makeShellRoute();
-QWidget *makeOnboardingRoute();
 
 } // namespace velto

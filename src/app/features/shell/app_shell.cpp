@@ -1,7 +1,6 @@
 #include "features/shell/app_shell.h"
 
 #include "features/shell/module_navigation.h"
-#include "features/shell/module_pages.h"
 #include "features/shell/sidebar.h"
 #include "shared/navigation/navigator.h"
 #include "state/state_container.h"
@@ -23,14 +22,15 @@ bool InShell::of(const QWidget *widget)
     return false;
 }
 
-AppShell::AppShell(StateContainer &state, QWidget *parent) : QWidget(parent), m_state(state)
+AppShell::AppShell(StateContainer &state, ModuleNavigation &navigation, AppRoutes &routes, QWidget *parent)
+    : QWidget(parent), m_state(state), m_navigation(navigation)
 {
     setObjectName(QStringLiteral("AppShell"));
     setAutoFillBackground(true);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(new Sidebar(state, this));
+    row->addWidget(new Sidebar(state, routes, this));
 
     auto *area = new InShell(this);
     m_stack = new QStackedLayout(area);
@@ -59,14 +59,14 @@ void AppShell::build()
         nav->setObjectName(module == AppModule::Export ? QStringLiteral("exportNavigator")
                                                         : QStringLiteral("importNavigator"));
         if (module == AppModule::Export)
-            nav->push(makeExportMain(m_state, {}), QStringLiteral("ExportMain"));
+            nav->push(m_navigation.screens().makeExportMain({}), QStringLiteral("ExportMain"));
         else
-            nav->push(makeHome(m_state, false), QStringLiteral("Home"));
+            nav->push(m_navigation.screens().makeHome(false), QStringLiteral("Home"));
         m_stack->removeWidget(m_slots[i]);
         m_slots[i]->deleteLater();
         m_stack->insertWidget(i, nav);
         m_slots[i] = nav;
-        setModuleNavigator(module, nav);
+        m_navigation.setModuleNavigator(module, nav);
     }
     m_stack->setCurrentIndex(current == AppModule::Export ? 1 : 0);
 }
@@ -77,16 +77,12 @@ void AppShell::showEvent(QShowEvent *event)
     if (m_started)
         return;
     m_started = true;
-    // After the first frame: the DAW and session watcher (once per process).
+    // After the first frame: the DAW and session watcher (once per process;
+    // a second start returns at once).
     QPointer<AppShell> self(this);
     QTimer::singleShot(0, this, [self] {
-        static bool watcherStarted = false;
-        if (!self || watcherStarted)
-            return;
-        if (auto &start = shellHooks().perpetualCheckProtools) {
-            watcherStarted = true;
-            start(self->m_state);
-        }
+        if (self)
+            self->m_navigation.screens().perpetualCheckProtools();
     });
 }
 

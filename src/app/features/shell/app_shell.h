@@ -9,6 +9,8 @@ class QStackedLayout;
 
 namespace velto {
 
+class AppRoutes;
+class ModuleNavigation;
 class StateContainer;
 
 // The marker around the shell's module area. InShell::of tells a widget
@@ -27,7 +29,7 @@ public:
 class AppShell : public QWidget {
     Q_OBJECT
 public:
-    explicit AppShell(StateContainer &state, QWidget *parent = nullptr);
+    AppShell(StateContainer &state, ModuleNavigation &navigation, AppRoutes &routes, QWidget *parent = nullptr);
 
     const QSet<AppModule> &visited() const { return m_visited; }
 
@@ -38,6 +40,7 @@ private:
     void build();
 
     StateContainer &m_state;
+    ModuleNavigation &m_navigation;
     QSet<AppModule> m_visited{AppModule::Import};
     QStackedLayout *m_stack = nullptr;
     // Each module's place in the stack: an empty box, then its navigator.

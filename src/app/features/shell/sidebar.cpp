@@ -7,12 +7,11 @@
 #include "core/utils/delay.h"
 #include "core/utils/errors.h"
 #include "core/utils/task_spawner.h"
+#include "shared/dialogs/link_notice.h"
 #include "features/shell/app_routes.h"
 #include "features/shell/app_shell.h"
-#include "features/shell/module_navigation.h"
 #include "platform/backend_client.h"
 #include "platform/network.h"
-#include "features/shell/module_pages.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/velto_icons.h"
@@ -95,7 +94,8 @@ void SidebarModuleButton::paintEvent(QPaintEvent *)
     p.drawText(QRect(0, 38, width(), 16), Qt::AlignCenter, m_label);
 }
 
-Sidebar::Sidebar(StateContainer &state, QWidget *parent) : QWidget(parent), m_state(state)
+Sidebar::Sidebar(StateContainer &state, AppRoutes &routes, QWidget *parent)
+    : QWidget(parent), m_state(state), m_routes(routes)
 {
     setObjectName(QStringLiteral("Sidebar"));
     auto *outer = new QVBoxLayout(this);
@@ -135,14 +135,14 @@ Sidebar::Sidebar(StateContainer &state, QWidget *parent) : QWidget(parent), m_st
         connect(a, &QAction::triggered, this, std::move(action));
     };
     add(VeltoIcon::account, QStringLiteral("Account"),
-        [] { openInBrowser(appGlobals().domainName + QStringLiteral("/account")); });
-    add(VeltoIcon::manual, QStringLiteral("Manual"), [] { openInBrowser(appGlobals().manualUrl); });
+        [] { openLinkFrom(appGlobals().domainName + QStringLiteral("/account")); });
+    add(VeltoIcon::manual, QStringLiteral("Manual"), [] { openLinkFrom(appGlobals().manualUrl); });
     add(VeltoIcon::featureRequest, QStringLiteral("Feature request"),
-        [] { openInBrowser(appGlobals().featureRequestUrl); });
-    add(VeltoIcon::reportIssue, QStringLiteral("Report issue"), [] { openInBrowser(appGlobals().reportIssueUrl); });
-    add(VeltoIcon::onboarding, QStringLiteral("Onboarding"), [] {
+        [] { openLinkFrom(appGlobals().featureRequestUrl); });
+    add(VeltoIcon::reportIssue, QStringLiteral("Report issue"), [] { openLinkFrom(appGlobals().reportIssueUrl); });
+    add(VeltoIcon::onboarding, QStringLiteral("Onboarding"), [this] {
         if (Navigator *root = rootNavigator())
-            root->push(makeOnboardingRoute(), QStringLiteral("Onboarding"));
+            root->push(m_routes.onboarding(), QStringLiteral("Onboarding"));
     });
     add(VeltoIcon::logout, QStringLiteral("Log out"), [self] {
         if (self)
@@ -227,6 +227,7 @@ QCoro::Task<void> Sidebar::chooseModule(AppModule module)
 QCoro::Task<void> Sidebar::logOut()
 {
     StateContainer *state = &m_state;
+    AppRoutes *routes = &m_routes;
     // The remote sign-out may fail (no connection): the local session goes
     // all the same, so the user is never left signed in here.
     try {
@@ -240,7 +241,7 @@ QCoro::Task<void> Sidebar::logOut()
     switchModule(*state, AppModule::Import);
     co_await companionLogout();
     if (Navigator *root = rootNavigator())
-        root->replaceAll(makeLoginRoute(), QStringLiteral("Login"));
+        root->replaceAll(routes->login(), QStringLiteral("Login"));
 }
 
 } // namespace velto

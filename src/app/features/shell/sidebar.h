@@ -13,6 +13,7 @@ class QMenu;
 namespace velto {
 
 class StateContainer;
+class AppRoutes;
 class SidebarModuleButton;
 
 // The column at the left of the window: the module buttons at the top, the
@@ -24,7 +25,7 @@ class Sidebar : public QWidget {
 public:
     static constexpr int kWidth = 80;
 
-    explicit Sidebar(StateContainer &state, QWidget *parent = nullptr);
+    Sidebar(StateContainer &state, AppRoutes &routes, QWidget *parent = nullptr);
 
     bool hiddenInShell() const { return m_hiddenInShell; }
     SidebarModuleButton *moduleButton(AppModule module) const;
@@ -49,6 +50,7 @@ private:
     void updateButtons();
 
     StateContainer &m_state;
+    AppRoutes &m_routes;
     bool m_hiddenInShell = false;
     QWidget *m_content = nullptr;
     SidebarModuleButton *m_buttons[2] = {nullptr, nullptr};

@@ -8,7 +8,6 @@
 #include "core/utils/task_spawner.h"
 #include "core/utils/text_utils.h"
 #include "features/shell/module_navigation.h"
-#include "features/shell/module_pages.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/hover_widget.h"
 #include "shared/widgets/velto_icons.h"
@@ -31,6 +30,9 @@
 namespace velto {
 
 namespace {
+// Opens the settings page; whether one could be shown is said there.
+QCoro::Task<void> openSettings(ModuleScreens *screens) { co_await screens->showSettings(); }
+
 const QString kMulti = QStringLiteral("@@@MULTI@@@");
 constexpr int kFirstRowHeight = 34;
 constexpr int kLineHeight = 34;
@@ -110,8 +112,8 @@ SessionLine sessionLineFor(const QString &name, bool opening, bool ready, Daw cu
     return line;
 }
 
-VeltoAppBar::VeltoAppBar(StateContainer &state, Flags flags, QWidget *parent)
-    : QWidget(parent), m_state(state), m_flags(flags)
+VeltoAppBar::VeltoAppBar(ModuleNavigation &navigation, Flags flags, QWidget *parent)
+    : QWidget(parent), m_navigation(navigation), m_state(navigation.state()), m_flags(flags)
 {
     setObjectName(QStringLiteral("VeltoAppBar"));
     auto *column = new QVBoxLayout(this);
@@ -133,10 +135,10 @@ VeltoAppBar::VeltoAppBar(StateContainer &state, Flags flags, QWidget *parent)
     column->addWidget(lineBox);
 
     for (StateHolder *holder : std::initializer_list<StateHolder *>{
-             &state.appModuleProvider(), &state.sessionInfoProvider(), &state.utilityStatesProvider()})
+             &m_state.appModuleProvider(), &m_state.sessionInfoProvider(), &m_state.utilityStatesProvider()})
         connect(holder, &StateHolder::changed, this, &VeltoAppBar::rebuild);
     if (!m_flags.hideRoutingToggle || !m_flags.showExportRefresh)
-        connect(&state.routeOutputProvider(), &StateHolder::changed, this, &VeltoAppBar::rebuild);
+        connect(&m_state.routeOutputProvider(), &StateHolder::changed, this, &VeltoAppBar::rebuild);
     rebuild();
 }
 
@@ -161,20 +163,21 @@ void VeltoAppBar::tapSessionLine()
         return;
     const RunningDaw daw = m_state.utilityStatesProvider().daw();
     logDebug(QStringLiteral("current daw is ") + runningDawText(daw));
-    ShellHooks &hooks = shellHooks();
-    std::function<void(StateContainer &)> chooser;
+    using Chooser = QCoro::Task<void> (ModuleScreens::*)(QWidget *);
+    Chooser chooser = nullptr;
     if (l.kind == SessionLineKind::multiple)
-        chooser = hooks.sessionDialogAll;
+        chooser = &ModuleScreens::sessionDialogAll;
     else if (daw == RunningDaw::protools)
-        chooser = hooks.sessionDialogProTools;
+        chooser = &ModuleScreens::sessionDialogProTools;
     else if (daw == RunningDaw::logic)
-        chooser = hooks.sessionDialogLogicPro;
+        chooser = &ModuleScreens::sessionDialogLogicPro;
     else if (daw == RunningDaw::none)
-        chooser = l.kind == SessionLineKind::noSession ? hooks.sessionDialogNone : hooks.sessionDialogAll;
+        chooser = l.kind == SessionLineKind::noSession ? &ModuleScreens::sessionDialogNone
+                                                       : &ModuleScreens::sessionDialogAll;
     else if (daw == RunningDaw::all)
-        chooser = hooks.sessionDialogAll;
+        chooser = &ModuleScreens::sessionDialogAll;
     if (chooser)
-        chooser(m_state);
+        spawnGuarded((m_navigation.screens().*chooser)(this), QStringLiteral("session chooser"));
 }
 
 void VeltoAppBar::rebuild()
@@ -197,12 +200,12 @@ void VeltoAppBar::rebuild()
                                                "border-radius: 8px; font-size: 13px; }"
                                                "QToolButton:hover { background: rgba(255,255,255,20); }")
                                     .arg(hig.secondaryLabel.name(QColor::HexArgb)));
-        StateContainer *state = &m_state;
-        connect(settings, &QToolButton::clicked, this, [state, exportModule] {
+        ModuleScreens *screens = &m_navigation.screens();
+        connect(settings, &QToolButton::clicked, this, [screens, exportModule] {
             if (exportModule)
-                showExportSettings(*state);
+                screens->showExportSettings();
             else
-                showSettings(*state);
+                spawnGuarded(openSettings(screens), QStringLiteral("showSettings"));
         });
         m_firstRow->addWidget(settings);
     }
@@ -306,8 +309,8 @@ void VeltoAppBar::setRouting(bool on)
     RouteOutputNotifier &routes = m_state.routeOutputProvider();
     routes.setRoutingActive(on);
     prefs::write(prefs::isRoutingActive, on);
-    if (on && shellHooks().getOutputs)
-        spawnGuarded(shellHooks().getOutputs(m_state), QStringLiteral("getOutputs"));
+    if (on)
+        spawnGuarded(m_navigation.screens().getOutputs(this), QStringLiteral("getOutputs"));
 }
 
 void VeltoAppBar::setMoveTracks(bool on)
@@ -316,19 +319,21 @@ void VeltoAppBar::setMoveTracks(bool on)
     prefs::write(prefs::moveTracks, on);
 }
 
+namespace {
+// Reads the outputs again, then rebuilds the bar when it is still there.
+QCoro::Task<void> readOutputsThenRebuild(QPointer<VeltoAppBar> bar, ModuleScreens *screens)
+{
+    co_await screens->getOutputs(bar);
+    if (bar)
+        bar->rebuild();
+}
+} // namespace
+
 void VeltoAppBar::refreshOutputs()
 {
     m_state.routeOutputProvider().clearOutputs();
-    if (!shellHooks().getOutputs)
-        return;
-    QPointer<VeltoAppBar> self(this);
-    StateContainer *state = &m_state;
-    spawnGuarded([](QPointer<VeltoAppBar> bar, StateContainer *st) -> QCoro::Task<void> {
-        auto read = shellHooks().getOutputs;
-        co_await read(*st);
-        if (bar)
-            bar->rebuild();
-    }(self, state), QStringLiteral("getOutputs"));
+    spawnGuarded(readOutputsThenRebuild(QPointer<VeltoAppBar>(this), &m_navigation.screens()),
+                 QStringLiteral("getOutputs"));
 }
 
 void VeltoAppBar::refreshExport()
@@ -337,7 +342,7 @@ void VeltoAppBar::refreshExport()
     ExportDataModel &data = m_state.exportProvider().value();
     data.sessionTracks.clear();
     data.clearPrintsQuietly();
-    openExportSession();
+    m_navigation.openExportSession();
     rebuild();
 }
 

@@ -9,6 +9,7 @@ class QLabel;
 
 namespace velto {
 
+class ModuleNavigation;
 class StateContainer;
 class ElegantSwitch;
 
@@ -38,7 +39,7 @@ public:
         bool showExportRefresh = false;
     };
 
-    VeltoAppBar(StateContainer &state, Flags flags, QWidget *parent = nullptr);
+    VeltoAppBar(ModuleNavigation &navigation, Flags flags, QWidget *parent = nullptr);
 
     void setReady(bool ready);
     SessionLine line() const;
@@ -46,14 +47,17 @@ public:
     // The session line's tap: opens the chooser for the detected DAW.
     void tapSessionLine();
 
-private:
+    // Builds the rows again from the state.
     void rebuild();
+
+private:
     QWidget *buildModuleControl();
     void setRouting(bool on);
     void setMoveTracks(bool on);
     void refreshOutputs();
     void refreshExport();
 
+    ModuleNavigation &m_navigation;
     StateContainer &m_state;
     Flags m_flags;
     QHBoxLayout *m_firstRow = nullptr;

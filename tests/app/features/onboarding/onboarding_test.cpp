@@ -21,10 +21,10 @@ protected:
     void SetUp() override
     {
         f.storeSession();
-        shell = new AppShell(f.state);
+        shell = new AppShell(f.state, f.screens.navigation, f.screens);
         f.nav.replaceAll(shell, QStringLiteral("AppShell"));
         switchModule(f.state, AppModule::Export);
-        tour = new Onboarding(f.state);
+        tour = new Onboarding(f.state, f.screens);
         f.nav.push(tour, QStringLiteral("Onboarding"));
     }
     QStringList eventNames() const
@@ -126,7 +126,7 @@ TEST_F(OnboardingTest, AVideoThatCannotLoadSaysSoAndTheTourGoesOn)
 
 TEST_F(OnboardingTest, ShowingAModuleClosesTheTourWithoutAnExitEvent)
 {
-    showImportModule();
+    f.screens.navigation.showModule(AppModule::Import);
     EXPECT_EQ(f.topName(), QStringLiteral("AppShell"));
     EXPECT_FALSE(eventNames().contains(QStringLiteral("exit onboarding")));
 }

@@ -1,7 +1,6 @@
 #include "core/config/app_globals.h"
 #include "features/shell/app_shell.h"
 #include "features/shell/module_navigation.h"
-#include "features/shell/module_pages.h"
 #include "features/shell/sidebar.h"
 #include "features/shell/velto_app_bar.h"
 #include "core/repositories/companion_address.h"
@@ -34,9 +33,11 @@ protected:
     void SetUp() override
     {
         f.storeSession();
-        shell = new AppShell(f.state);
+        shell = new AppShell(f.state, f.screens.navigation, f.screens);
         f.nav.replaceAll(shell, QStringLiteral("AppShell"));
     }
+    Navigator *importNavigator() const { return f.screens.navigation.importNavigator(); }
+    Navigator *exportNavigator() const { return f.screens.navigation.exportNavigator(); }
     QLabel *pushPage(Navigator *nav, const QString &name)
     {
         auto *page = new QLabel(name);
@@ -77,7 +78,7 @@ TEST_F(ShellTest, ModuleSwitchesOfThreeStrengths)
     pushPage(&f.nav, QStringLiteral("Onboarding"));
     auto *dialog = new QLabel(QStringLiteral("dialog"));
     f.nav.showDialogNoWait(dialog, QStringLiteral("SessionDialog"));
-    showExportModule();
+    f.screens.navigation.showModule(AppModule::Export);
     EXPECT_EQ(f.state.appModuleProvider().module(), AppModule::Export);
     EXPECT_EQ(f.topName(), QStringLiteral("SessionDialog"));
     EXPECT_EQ(exportNav->depth(), 2); // module pages untouched
@@ -85,7 +86,7 @@ TEST_F(ShellTest, ModuleSwitchesOfThreeStrengths)
     // openExportSession: dialogs close too, and Export restarts on a new
     // first screen.
     QWidget *firstExport = exportNav->routes().first().widget;
-    openExportSession();
+    f.screens.navigation.openExportSession();
     EXPECT_EQ(f.nav.depth(), 1);
     EXPECT_EQ(f.topName(), QStringLiteral("AppShell"));
     EXPECT_EQ(exportNav->depth(), 1);
@@ -94,14 +95,14 @@ TEST_F(ShellTest, ModuleSwitchesOfThreeStrengths)
 
     // openImportSession twice: only the last new import screen remains.
     int homes = 0;
-    shellHooks().home = [&](StateContainer &, bool needDialog) -> QWidget * {
+    f.screens.home = [&](bool needDialog) -> QWidget * {
         ++homes;
         auto *w = new QLabel(needDialog ? QStringLiteral("with dialog") : QStringLiteral("plain"));
         w->setObjectName(QStringLiteral("Home"));
         return w;
     };
-    openImportSession(true);
-    openImportSession();
+    f.screens.navigation.openImportSession(true);
+    f.screens.navigation.openImportSession();
     EXPECT_EQ(homes, 2);
     EXPECT_EQ(f.state.appModuleProvider().module(), AppModule::Import);
     EXPECT_EQ(importNavigator()->depth(), 1);
@@ -111,10 +112,10 @@ TEST_F(ShellTest, ModuleSwitchesOfThreeStrengths)
 TEST_F(ShellTest, InShellAndTheSecondSideBar)
 {
     auto *inside = new QWidget;
-    auto *insideBar = new Sidebar(f.state, inside);
+    auto *insideBar = new Sidebar(f.state, f.screens, inside);
     importNavigator()->push(inside, QStringLiteral("Routing"));
     auto *over = new QWidget;
-    auto *overBar = new Sidebar(f.state, over);
+    auto *overBar = new Sidebar(f.state, f.screens, over);
     f.nav.push(over, QStringLiteral("Routing"));
     EXPECT_TRUE(InShell::of(insideBar));
     EXPECT_FALSE(InShell::of(overBar));
@@ -191,7 +192,7 @@ TEST_F(ShellTest, LogOutAlwaysReturnsToSignIn)
         if (!backendClient().currentSession())
             f.storeSession();
         if (f.topName() != QStringLiteral("AppShell")) {
-            shell = new AppShell(f.state);
+            shell = new AppShell(f.state, f.screens.navigation, f.screens);
             f.nav.replaceAll(shell, QStringLiteral("AppShell"));
         }
         HttpFakeServer companion;
@@ -268,22 +269,17 @@ TEST(SessionLineTest, TheFourCases)
 
 TEST_F(ShellTest, TopBarTapsAndSwitches)
 {
-    QStringList opened;
-    shellHooks().sessionDialogProTools = [&](StateContainer &) { opened << QStringLiteral("protools"); };
-    shellHooks().sessionDialogNone = [&](StateContainer &) { opened << QStringLiteral("none"); };
-    shellHooks().sessionDialogAll = [&](StateContainer &) { opened << QStringLiteral("all"); };
-    int reads = 0;
-    shellHooks().getOutputs = [&](StateContainer &) -> QCoro::Task<void> {
-        ++reads;
-        co_return;
-    };
-    VeltoAppBar bar(f.state, {true, false, false});
+    QStringList &opened = f.screens.opened;
+    opened.clear();
+    const auto reads = [&] { return opened.count(QStringLiteral("outputs")); };
+    VeltoAppBar bar(f.screens.navigation, {true, false, false});
     f.state.utilityStatesProvider().setDaw(RunningDaw::none);
     bar.tapSessionLine();
     f.state.sessionInfoProvider().setSessionName(QStringLiteral("Mix"));
     bar.tapSessionLine(); // a real session with "none": the any-DAW chooser
     f.state.utilityStatesProvider().setDaw(RunningDaw::protools);
     bar.tapSessionLine();
+    ASSERT_TRUE(waitUntil([&] { return opened.size() == 3; }));
     EXPECT_EQ(opened, (QStringList{QStringLiteral("none"), QStringLiteral("all"), QStringLiteral("protools")}));
 
     // Routing on: stored and one read, not waited for; off: no read.
@@ -292,14 +288,14 @@ TEST_F(ShellTest, TopBarTapsAndSwitches)
     routing->click();
     EXPECT_TRUE(f.state.routeOutputProvider().routing());
     EXPECT_EQ(preferenceStore().getBool(QStringLiteral("isRoutingActive")), true);
-    EXPECT_TRUE(waitUntil([&] { return reads == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return reads() == 1; }));
     bar.findChild<QAbstractButton *>(QStringLiteral("routingSwitch"))->click();
     QTest::qWait(20);
     EXPECT_FALSE(f.state.routeOutputProvider().routing());
-    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(reads(), 1);
 
     // "Move tracks": only with Pro Tools; on Logic Pro it stays off.
-    VeltoAppBar routingPage(f.state, {true, true, false});
+    VeltoAppBar routingPage(f.screens.navigation, {true, true, false});
     f.state.utilityStatesProvider().setCurrentDaw(Daw::logicpro);
     auto *move = routingPage.findChild<QAbstractButton *>(QStringLiteral("moveTracksSwitch"));
     ASSERT_NE(move, nullptr);

@@ -1,4 +1,5 @@
 #include "features/shell/module_navigation.h"
+#include "support/test_screens.h"
 #include "shared/navigation/navigator.h"
 #include "state/state_container.h"
 
@@ -101,16 +102,16 @@ TEST(NavigatorTest, ShowModuleSwitchesAndReturnsToTheFirstPage)
     Navigator nav;
     nav.push(new QLabel, QStringLiteral("AppShell"));
     nav.push(new QLabel, QStringLiteral("Onboarding"));
-    setNavigationState(&state);
-    setRootNavigator(&nav);
-    showExportModule();
+    test::TestScreens screens(state);
+    screens.navigation.setRoot(&nav);
+    screens.navigation.showModule(AppModule::Export);
     EXPECT_EQ(state.appModuleProvider().module(), AppModule::Export);
     EXPECT_EQ(nav.depth(), 1);
-    showImportModule();
+    screens.navigation.showModule(AppModule::Import);
     EXPECT_EQ(state.appModuleProvider().module(), AppModule::Import);
-    setNavigationState(nullptr);
-    setRootNavigator(nullptr);
-    showImportModule(); // without a shell or navigator: nothing happens
+    screens.navigation.setRoot(nullptr);
+    screens.navigation.showModule(AppModule::Export); // without a root navigator: only the switch
+    EXPECT_EQ(state.appModuleProvider().module(), AppModule::Export);
 }
 
 } // namespace

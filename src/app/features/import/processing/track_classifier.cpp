@@ -61,7 +61,10 @@ InstrumentTypeList TrackClassifier::allTypes(const InstrumentClassList &categori
     return types;
 }
 
-TrackClassifier::TrackClassifier(StateContainer &state, QObject *parent) : QObject(parent), m_state(state) {}
+TrackClassifier::TrackClassifier(StateContainer &state, HomeServices services, QObject *parent)
+    : QObject(parent), m_state(state), m_services(std::move(services))
+{
+}
 
 QStringList TrackClassifier::fileTokens(const QString &displayName)
 {
@@ -389,7 +392,7 @@ QCoro::Task<void> TrackClassifier::report()
 {
     logDebug(QStringLiteral("*** All instruments have been processed ***"));
     QString serial;
-    if (const auto &readSerial = homeServices().macSerial) {
+    if (const auto readSerial = m_services.macSerial) {
         try {
             serial = co_await readSerial();
         } catch (const std::exception &e) {
@@ -413,7 +416,7 @@ QCoro::Task<void> TrackClassifier::report()
     } catch (const std::exception &e) {
         logDebug(QStringLiteral("Analytics event import_drag failed: ") + errorText(e));
     }
-    if (const auto &send = homeServices().sendInstrumentsReport)
+    if (const auto &send = m_services.sendInstrumentsReport)
         spawnGuarded(send(tracks.tracks()), QStringLiteral("sendInstrumentsToSupa"));
 }
 

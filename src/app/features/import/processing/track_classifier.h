@@ -10,6 +10,7 @@
 #include "core/models/instrument_class.h"
 #include "core/utils/json.h"
 
+#include "features/import/home_services.h"
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -28,7 +29,7 @@ constexpr quint32 kPendingColor = 0xFF9E9E9E;
 class TrackClassifier : public QObject {
     Q_OBJECT
 public:
-    explicit TrackClassifier(StateContainer &state, QObject *parent = nullptr);
+    explicit TrackClassifier(StateContainer &state, HomeServices services = {}, QObject *parent = nullptr);
 
     // One run (and the follow-up runs it finds work for); returns at once
     // while a run is under way.
@@ -83,6 +84,7 @@ private:
     QList<AudioFile> unlistedFiles() const;
 
     StateContainer &m_state;
+    HomeServices m_services;
     bool m_running = false;
     bool m_runQueued = false;
     bool m_released = false;

@@ -11,7 +11,6 @@
 #include "core/utils/task_spawner.h"
 #include "features/import/screen/busy_spinner.h"
 #include "features/import/processing/file_intake.h"
-#include "features/import/home_services.h"
 #include "features/import/screen/wave_forms.h"
 #include "platform/analytics_client.h"
 #include "platform/file_dialogs.h"
@@ -88,8 +87,8 @@ protected:
 
 } // namespace
 
-Home::Home(StateContainer &state, bool needImportDialog, QWidget *parent)
-    : QWidget(parent), m_state(state), m_needImportDialog(needImportDialog)
+Home::Home(StateContainer &state, HomeServices services, bool needImportDialog, QWidget *parent)
+    : QWidget(parent), m_state(state), m_services(std::move(services)), m_needImportDialog(needImportDialog)
 {
     setAcceptDrops(true);
 
@@ -180,8 +179,10 @@ Home::Home(StateContainer &state, bool needImportDialog, QWidget *parent)
     spawnGuarded(initManagerModule(), QStringLiteral("Home.initManagerModule"));
     spawnGuarded(warmUpCheck(), QStringLiteral("Home.warmUpCheck"));
     spawnGuarded(initAll(), QStringLiteral("Home.initAll"));
-    if (const auto &watch = homeServices().startSessionWatcher)
-        watch(this, state);
+    if (m_services.startSessionWatcher)
+        m_services.startSessionWatcher();
+    else
+        logDebug(QStringLiteral("The session watcher is not available; the session facts are not followed."));
     rebuildNow();
 }
 
@@ -252,12 +253,16 @@ QCoro::Task<void> Home::warmUpCheck()
 QCoro::Task<void> Home::initAll()
 {
     QPointer<Home> self(this);
-    StateContainer &state = m_state;
     co_await getPreferences();
-    if (const auto &installed = homeServices().getDawInstalled)
-        co_await installed(state);
-    if (const auto &running = homeServices().getRunningDaw)
-        co_await running(state);
+    if (!self)
+        co_return;
+    // Copies: the screen may go while a step waits.
+    const auto installed = m_services.getDawInstalled;
+    const auto running = m_services.getRunningDaw;
+    if (installed)
+        co_await installed();
+    if (running)
+        co_await running();
     if (self)
         spawnGuarded(checkImport(), QStringLiteral("Home.checkimport"));
 }
@@ -292,11 +297,13 @@ QCoro::Task<void> Home::checkImport()
     if (!m_needImportDialog)
         co_return;
     const QString daw = runningDawText(m_state.utilityStatesProvider().daw());
-    const auto &services = homeServices();
-    if ((daw == QStringLiteral("protools") || daw == QStringLiteral("logic")) && services.sessionChooserBatchImport)
-        co_await services.sessionChooserBatchImport(this, m_state);
-    else if ((daw == QStringLiteral("none") || daw == QStringLiteral("all")) && services.sessionChooserAll)
-        co_await services.sessionChooserAll(this, m_state);
+    std::function<QCoro::Task<void>(QWidget *)> chooser;
+    if (daw == QStringLiteral("protools") || daw == QStringLiteral("logic"))
+        chooser = m_services.sessionChooserBatchImport;
+    else if (daw == QStringLiteral("none") || daw == QStringLiteral("all"))
+        chooser = m_services.sessionChooserAll;
+    if (chooser)
+        co_await chooser(this);
 }
 
 // --- intake -----------------------------------------------------------------------
@@ -322,8 +329,12 @@ QCoro::Task<void> Home::ensureFirstRunSettings()
         co_return;
     auto &store = preferenceStore();
     if (prefs::stored(prefs::isPreferencesSetTest, store) != true) {
-        if (const auto &show = homeServices().showSettings)
-            co_await show(m_state);
+        // The check counts as done only once a settings page was shown and
+        // closed; without one it asks again next time.
+        const auto show = m_services.showSettings;
+        const bool shown = show ? co_await show() : false;
+        if (!shown)
+            co_return;
         prefs::write(prefs::isPreferencesSetTest, true, store);
     }
     if (!self)
@@ -358,8 +369,8 @@ QCoro::Task<void> Home::refreshRouting()
 {
     m_state.sessionInfoProvider().setChangedSession(false);
     m_state.routeOutputProvider().clearOutputs();
-    if (const auto &refresh = homeServices().refreshOutputs)
-        co_await refresh(this, m_state);
+    if (const auto refresh = m_services.refreshOutputs)
+        co_await refresh(this);
 }
 
 // --- drawing ----------------------------------------------------------------------
@@ -377,17 +388,17 @@ void Home::scheduleRebuild()
 
 void Home::buildLanguageWarning()
 {
-    const auto &warn = homeServices().shouldWarnProToolsNotEnglish;
     // A check under way shows its answer when it ends: no second one meanwhile.
-    if (!warn || m_languageCheckRunning)
+    if (!m_services.shouldWarnProToolsNotEnglish || m_languageCheckRunning)
         return;
     m_languageCheckRunning = true;
-    spawnGuarded(checkLanguage(warn), QStringLiteral("Home.languageCheck"));
+    spawnGuarded(checkLanguage(), QStringLiteral("Home.languageCheck"));
 }
 
-QCoro::Task<void> Home::checkLanguage(std::function<QCoro::Task<bool>()> warn)
+QCoro::Task<void> Home::checkLanguage()
 {
     QPointer<Home> self(this);
+    const auto warn = m_services.shouldWarnProToolsNotEnglish;
     bool show = false;
     try {
         show = co_await warn();
@@ -419,7 +430,7 @@ void Home::rebuildNow()
     if (m_isServerReady && !hasTracks)
         buildLanguageWarning();
     if (showList && !m_waveForms) {
-        m_waveForms = new WaveForms(m_state, this);
+        m_waveForms = new WaveForms(m_state, m_services, this);
         m_waveForms->show();
     } else if (!showList && m_waveForms) {
         // Deleted later: an action of the list may still be on the stack.

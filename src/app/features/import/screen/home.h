@@ -4,6 +4,8 @@
 // detects the DAW, waits for the local server, takes audio files in by drop
 // or the open-file dialog and shows them in the track list.
 
+#include "features/import/home_services.h"
+
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -21,7 +23,7 @@ class WaveForms;
 class Home : public QWidget {
     Q_OBJECT
 public:
-    Home(StateContainer &state, bool needImportDialog = false, QWidget *parent = nullptr);
+    Home(StateContainer &state, HomeServices services, bool needImportDialog = false, QWidget *parent = nullptr);
     ~Home() override;
 
     bool isServerReady() const { return m_isServerReady; }
@@ -65,9 +67,10 @@ private:
     void scheduleRebuild();
     void layoutLayers();
     void buildLanguageWarning();
-    QCoro::Task<void> checkLanguage(std::function<QCoro::Task<bool>()> warn);
+    QCoro::Task<void> checkLanguage();
 
     StateContainer &m_state;
+    HomeServices m_services;
     bool m_needImportDialog;
     bool m_isServerReady = false;
     bool m_isDragOver = false;

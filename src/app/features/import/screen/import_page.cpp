@@ -2,21 +2,22 @@
 
 #include "features/import/screen/home.h"
 #include "features/import/screen/wave_forms.h"
+#include "features/shell/module_navigation.h"
 #include "features/shell/velto_app_bar.h"
 
 #include <QVBoxLayout>
 
 namespace velto {
 
-QWidget *makeImportPage(StateContainer &state, bool needImportDialog)
+QWidget *makeImportPage(ModuleNavigation &navigation, HomeServices services, bool needImportDialog)
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("Home"));
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *bar = new VeltoAppBar(state, {}, page);
-    auto *home = new Home(state, needImportDialog, page);
+    auto *bar = new VeltoAppBar(navigation, {}, page);
+    auto *home = new Home(navigation.state(), std::move(services), needImportDialog, page);
     QObject::connect(home, &Home::serverReadyChanged, bar, &VeltoAppBar::setReady);
     // The screen may have found its server before the bar was connected.
     bar->setReady(home->isServerReady());

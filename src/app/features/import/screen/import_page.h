@@ -1,13 +1,15 @@
 #pragma once
 
+#include "features/import/home_services.h"
+
 class QWidget;
 
 namespace velto {
 
-class StateContainer;
+class ModuleNavigation;
 
 // The Import module's first page: the import screen under the top bar. The
 // bar becomes ready once the screen's local server has answered.
-QWidget *makeImportPage(StateContainer &state, bool needImportDialog);
+QWidget *makeImportPage(ModuleNavigation &navigation, HomeServices services, bool needImportDialog);
 
 } // namespace velto

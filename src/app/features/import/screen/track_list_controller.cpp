@@ -37,8 +37,10 @@ Json renameEntry(const Instrument &track, const QString &newName)
 
 } // namespace
 
-TrackListController::TrackListController(StateContainer &state, AudioPlayer &player, QObject *parent)
-    : QObject(parent), m_state(state), m_player(player), m_classifier(new TrackClassifier(state, this))
+TrackListController::TrackListController(StateContainer &state, AudioPlayer &player, HomeServices services,
+                                         QObject *parent)
+    : QObject(parent), m_state(state), m_services(std::move(services)), m_player(player),
+      m_classifier(new TrackClassifier(state, m_services, this))
 {
     connect(&m_player, &AudioPlayer::failed, this, [this](const QString &message) {
         Instrument *t = track(m_previewKey);
@@ -162,7 +164,7 @@ QString TrackListController::originalName(const QString &oldName, MenuOrigin ori
 
 QCoro::Task<void> TrackListController::insertNaming(QString oldName, QString newName)
 {
-    if (const auto &insert = homeServices().insertNamingRow)
+    if (const auto insert = m_services.insertNamingRow)
         co_await insert(oldName, newName);
 }
 

@@ -8,6 +8,8 @@
 #include "core/models/instrument.h"
 #include "core/utils/json.h"
 
+#include "features/import/home_services.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -25,7 +27,8 @@ enum class MenuOrigin { rightClick, moreButton };
 class TrackListController : public QObject {
     Q_OBJECT
 public:
-    TrackListController(StateContainer &state, AudioPlayer &player, QObject *parent = nullptr);
+    TrackListController(StateContainer &state, AudioPlayer &player, HomeServices services = {},
+                        QObject *parent = nullptr);
     ~TrackListController() override;
 
     StateContainer &state() { return m_state; }
@@ -105,6 +108,7 @@ private:
     QCoro::Task<void> insertNaming(QString oldName, QString newName);
 
     StateContainer &m_state;
+    HomeServices m_services;
     AudioPlayer &m_player;
     TrackClassifier *m_classifier;
     quint64 m_previewKey = 0; // the track last handed to the player

@@ -36,8 +36,13 @@
 
 namespace velto {
 
-WaveForms::WaveForms(StateContainer &state, QWidget *parent)
-    : QAbstractScrollArea(parent), m_state(state), m_player(makeAudioPlayer())
+namespace {
+// Opens the settings page; whether one was shown does not matter here.
+QCoro::Task<void> showSettingsFrom(std::function<QCoro::Task<bool>()> show) { co_await show(); }
+} // namespace
+
+WaveForms::WaveForms(StateContainer &state, HomeServices services, QWidget *parent)
+    : QAbstractScrollArea(parent), m_state(state), m_services(std::move(services)), m_player(makeAudioPlayer())
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -45,7 +50,7 @@ WaveForms::WaveForms(StateContainer &state, QWidget *parent)
     // A wheel notch moves the list by three steps of this many pixels.
     verticalScrollBar()->setSingleStep(kWheelStep);
     viewport()->setAutoFillBackground(false);
-    m_controller = new TrackListController(state, *m_player, this);
+    m_controller = new TrackListController(state, *m_player, m_services, this);
 
     m_headers = new QWidget(viewport());
     auto *headers = new QHBoxLayout(m_headers);
@@ -100,8 +105,8 @@ WaveForms::WaveForms(StateContainer &state, QWidget *parent)
             self->m_controller->undo();
     });
     m_hotKeys->registerHotKey({Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier}, [self] {
-        if (self && homeServices().showSettings)
-            spawnGuarded(homeServices().showSettings(self->m_state), QStringLiteral("settings hot key"));
+        if (self && self->m_services.showSettings)
+            spawnGuarded(showSettingsFrom(self->m_services.showSettings), QStringLiteral("settings hot key"));
     });
     m_hotKeys->registerHotKey({Qt::Key_A, Qt::ControlModifier}, [self] {
         if (self)

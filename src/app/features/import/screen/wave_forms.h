@@ -5,6 +5,8 @@
 // status line of the processing. It owns the screen's one audio player and
 // starts the classification of new files.
 
+#include "features/import/home_services.h"
+
 #include <QAbstractScrollArea>
 #include <QHash>
 #include <QList>
@@ -27,7 +29,7 @@ class TrackRow;
 class WaveForms : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    explicit WaveForms(StateContainer &state, QWidget *parent = nullptr);
+    WaveForms(StateContainer &state, HomeServices services, QWidget *parent = nullptr);
     ~WaveForms() override;
 
     TrackListController &controller() { return *m_controller; }
@@ -66,6 +68,7 @@ private:
     void showRejectedFile(const QString &displayName, const QString &problem);
 
     StateContainer &m_state;
+    HomeServices m_services;
     std::unique_ptr<AudioPlayer> m_player;
     TrackListController *m_controller;
     HotKeyManager *m_hotKeys;

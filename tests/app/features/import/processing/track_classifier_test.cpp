@@ -248,14 +248,17 @@ TEST_F(TrackClassifierTest, TenRequestsStartOneRun)
     EXPECT_EQ(tracks().tracks().size(), 10);
 }
 
+QCoro::Task<QString> unreadableSerial()
+{
+    throw VeltoError("Failed to get Mac serial number: no ioreg");
+    co_return QString();
+}
+
 TEST_F(TrackClassifierTest, UnreadableSerialReadsAsEmpty)
 {
-    setHomeServices({.macSerial = []() -> QCoro::Task<QString> {
-        throw VeltoError("Failed to get Mac serial number: no ioreg");
-        co_return QString();
-    }});
+    TrackClassifier withSerial(state, HomeServices{.macSerial = [] { return unreadableSerial(); }});
     drop({"/s/kick.wav"});
-    runTask(classifier.run());
+    runTask(withSerial.run());
     ASSERT_EQ(analytics->events.size(), 1);
     EXPECT_EQ(analytics->events.first().properties["serial"], "");
     EXPECT_EQ(names(), QStringList{"Kick"});

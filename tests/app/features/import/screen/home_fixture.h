@@ -35,13 +35,11 @@ protected:
         engine.setLocalServer(std::make_shared<LocalServerRepository>(server.baseUrl()));
         setDelayPace(0.001);
         setAnalyticsClient(analytics);
-        setHomeServices({});
         // No converter unless a test installs one.
         state.instrumentNotifierProvider().setStereoMonoActive(false);
     }
     ~HomeFixture() override
     {
-        setHomeServices({});
         setConverterPath({});
         setAnalyticsClient(nullptr);
         resetLocalServerBaseUrl();

@@ -29,6 +29,15 @@
 namespace velto::test {
 namespace {
 
+// A language check that answers once told to.
+QCoro::Task<bool> waitForAnswer(std::shared_ptr<int> checks, std::shared_ptr<bool> answer)
+{
+    ++*checks;
+    while (!*answer)
+        co_await delay(1000);
+    co_return true;
+}
+
 class HomeTest : public HomeFixture {
 protected:
     HomeTest()
@@ -36,28 +45,11 @@ protected:
         setProcessRunner(runner);
         setFileDialogs(dialogs);
         setAudioPlayerFactory([](QObject *parent) { return std::make_unique<FakeAudioPlayer>(parent); });
-        services.showSettings = [this](StateContainer &) -> QCoro::Task<void> {
-            ++settingsShown;
-            co_return;
-        };
-        services.getRunningDaw = [this](StateContainer &s) -> QCoro::Task<void> {
-            ++dawDetections;
-            s.utilityStatesProvider().setDaw(runningDawFromText(detectedDaw));
-            co_return;
-        };
-        services.sessionChooserBatchImport = [this](QWidget *, StateContainer &) -> QCoro::Task<void> {
-            choosers << "batch";
-            co_return;
-        };
-        services.sessionChooserAll = [this](QWidget *, StateContainer &) -> QCoro::Task<void> {
-            choosers << "all";
-            co_return;
-        };
-        services.refreshOutputs = [this](QWidget *, StateContainer &s) -> QCoro::Task<void> {
-            outputsWhenRefreshed = int(s.routeOutputProvider().outputs().size());
-            co_return;
-        };
-        setHomeServices(services);
+        services.showSettings = [this] { return recordSettings(); };
+        services.getRunningDaw = [this] { return recordDetection(); };
+        services.sessionChooserBatchImport = [this](QWidget *) { return recordChooser("batch"); };
+        services.sessionChooserAll = [this](QWidget *) { return recordChooser("all"); };
+        services.refreshOutputs = [this](QWidget *) { return recordRefresh(); };
     }
     ~HomeTest() override
     {
@@ -65,9 +57,30 @@ protected:
         setFileDialogs(nullptr);
         setAudioPlayerFactory({});
     }
+    QCoro::Task<bool> recordSettings()
+    {
+        ++settingsShown;
+        co_return settingsPageExists;
+    }
+    QCoro::Task<void> recordDetection()
+    {
+        ++dawDetections;
+        state.utilityStatesProvider().setDaw(runningDawFromText(detectedDaw));
+        co_return;
+    }
+    QCoro::Task<void> recordChooser(QString which)
+    {
+        choosers << which;
+        co_return;
+    }
+    QCoro::Task<void> recordRefresh()
+    {
+        outputsWhenRefreshed = int(state.routeOutputProvider().outputs().size());
+        co_return;
+    }
     std::unique_ptr<Home> makeHome(bool needImportDialog = false)
     {
-        auto home = std::make_unique<Home>(state, needImportDialog);
+        auto home = std::make_unique<Home>(state, services, needImportDialog);
         home->resize(771, 700);
         return home;
     }
@@ -83,6 +96,7 @@ protected:
     std::shared_ptr<ScriptedFileDialogs> dialogs = std::make_shared<ScriptedFileDialogs>();
     HomeServices services;
     int settingsShown = 0;
+    bool settingsPageExists = true;
     int dawDetections = 0;
     QString detectedDaw = "none";
     QStringList choosers;
@@ -204,14 +218,7 @@ TEST_F(HomeTest, OneLanguageCheckAtATimeAndItsAnswerShowsTheWarning)
     // Shared with the checks: one may still wait when the test ends.
     auto checks = std::make_shared<int>(0);
     auto answer = std::make_shared<bool>(false);
-    HomeServices withCheck = services;
-    withCheck.shouldWarnProToolsNotEnglish = [checks, answer]() -> QCoro::Task<bool> {
-        ++*checks;
-        while (!*answer)
-            co_await delay(1000);
-        co_return true;
-    };
-    setHomeServices(withCheck);
+    services.shouldWarnProToolsNotEnglish = [checks, answer] { return waitForAnswer(checks, answer); };
     auto home = makeHome();
     ASSERT_TRUE(waitUntil([&] { return home->isServerReady(); }));
     home->rebuildNow();
@@ -309,6 +316,23 @@ TEST_F(HomeTest, UnsupportedDropStillOpensTheFirstRunSettings)
     runTask(home->handleDrop({"/nowhere/notes.txt"}));
     EXPECT_TRUE(files().files().isEmpty());
     EXPECT_EQ(settingsShown, 1);
+}
+
+// Without a settings page to show, the first-run check is not marked done:
+// the next drop asks again, and the flag stays false.
+TEST_F(HomeTest, TheFirstRunFlagIsWrittenOnlyAfterASettingsPageWasShown)
+{
+    settingsPageExists = false;
+    auto home = makeHome();
+    runTask(home->handleDrop({"/nowhere/notes.txt"}));
+    runTask(home->handleDrop({"/nowhere/other.txt"}));
+    EXPECT_EQ(settingsShown, 2);
+    EXPECT_EQ(prefs.store().value("isPreferencesSetTest"), Json(false));
+    settingsPageExists = true;
+    runTask(home->handleDrop({"/nowhere/third.txt"}));
+    runTask(home->handleDrop({"/nowhere/fourth.txt"}));
+    EXPECT_EQ(settingsShown, 3);
+    EXPECT_EQ(prefs.store().value("isPreferencesSetTest"), Json(true));
 }
 
 TEST_F(HomeTest, FilePickerAsksForTheAudioExtensionsAndListsThePicks)

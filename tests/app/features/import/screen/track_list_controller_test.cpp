@@ -12,10 +12,6 @@ protected:
     {
         categories().setCategories({InstrumentClass(0xFF0000AA, "drums", {InstrumentType("kick", "Kick")}, "Drums"),
                                     InstrumentClass(0xFF0000BB, "bass", {InstrumentType("bass", "Bass")}, "Bass")});
-        setHomeServices({.insertNamingRow = [this](QString oldName, QString newName) -> QCoro::Task<void> {
-            namingRows << oldName + u'>' + newName;
-            co_return;
-        }});
     }
     void fill(const QStringList &oldNames)
     {
@@ -43,9 +39,17 @@ protected:
             list[i].setIsSelected(pattern[i] == u'x');
     }
 
-    FakeAudioPlayer player;
-    TrackListController controller{state, player};
+    QCoro::Task<void> recordNaming(QString oldName, QString newName)
+    {
+        namingRows << oldName + u'>' + newName;
+        co_return;
+    }
+
     QStringList namingRows;
+    FakeAudioPlayer player;
+    TrackListController controller{
+        state, player,
+        HomeServices{.insertNamingRow = [this](QString o, QString n) { return recordNaming(std::move(o), std::move(n)); }}};
 };
 
 TEST_F(TrackListControllerTest, ClickRules)

@@ -1,0 +1,42 @@
+#include "root/app_composition.h"
+
+#include "core/daw/engine_services.h"
+#include "core/daw/pro_tools/pro_tools_session_ops.h"
+#include "features/shell/module_navigation.h"
+#include "root/deep_link_dispatcher.h"
+#include "root/program_screens.h"
+#include "shared/engine_ui/navigator_engine_presenter.h"
+#include "state/state_container.h"
+
+namespace velto {
+
+namespace {
+// The settings page for a link; whether one could be shown is logged there.
+QCoro::Task<void> showSettingsPage(ProgramScreens *screens) { co_await screens->showSettings(); }
+} // namespace
+
+AppComposition::AppComposition(QObject *parent) : QObject(parent)
+{
+    m_engine = new EngineServices(this);
+    // The engine shows its dialogs through the root navigator.
+    m_engine->setPresenter(std::make_shared<NavigatorEnginePresenter>());
+    m_state = new StateContainer(*m_engine, this);
+    m_screens = std::make_unique<ProgramScreens>(*m_state, *m_engine);
+    m_navigation = new ModuleNavigation(*m_state, *m_screens, this);
+    m_screens->setNavigation(*m_navigation);
+
+    DeepLinkActions actions;
+    ProgramScreens *screens = m_screens.get();
+    ModuleNavigation *navigation = m_navigation;
+    actions.loginPage = [screens](const QString &token) { return screens->login(token); };
+    actions.onboardingPage = [screens] { return screens->onboarding(); };
+    actions.showModule = [navigation](AppModule module) { navigation->showModule(module); };
+    actions.showSettings = [screens] { return showSettingsPage(screens); };
+    EngineServices *engine = m_engine;
+    actions.proToolsStripSilence = [engine] { return externalStripSilence(engine->ptsl()); };
+    m_deepLinks = new DeepLinkDispatcher(*m_state, std::move(actions), this);
+}
+
+AppComposition::~AppComposition() = default;
+
+} // namespace velto

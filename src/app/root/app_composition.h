@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+namespace velto {
+
+class DeepLinkDispatcher;
+class EngineServices;
+class ModuleNavigation;
+class ProgramScreens;
+class StateContainer;
+
+// The composition root: every long-lived service of the program, built once
+// at start-up and alive for the process. It makes the engine services, the
+// state container over them, the program's screens and the module
+// navigation, and the deep-link dispatcher; each screen is handed what it
+// needs in its constructor from here (see ProgramScreens and its wiring
+// files). Tests build the same composition to check what each screen gets.
+class AppComposition : public QObject {
+    Q_OBJECT
+public:
+    explicit AppComposition(QObject *parent = nullptr);
+    ~AppComposition() override;
+
+    EngineServices &engine() const { return *m_engine; }
+    StateContainer &state() const { return *m_state; }
+    ProgramScreens &screens() const { return *m_screens; }
+    ModuleNavigation &navigation() const { return *m_navigation; }
+    DeepLinkDispatcher &deepLinks() const { return *m_deepLinks; }
+
+private:
+    EngineServices *m_engine;
+    StateContainer *m_state;
+    std::unique_ptr<ProgramScreens> m_screens;
+    ModuleNavigation *m_navigation;
+    DeepLinkDispatcher *m_deepLinks;
+};
+
+} // namespace velto

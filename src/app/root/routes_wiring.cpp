@@ -1,0 +1,17 @@
+// The whole-window screens: sign-in, the shell, the tour.
+
+#include "root/program_screens.h"
+
+#include "features/login/login_page.h"
+#include "features/onboarding/onboarding_page.h"
+#include "features/shell/app_shell.h"
+
+namespace velto {
+
+QWidget *ProgramScreens::login(const QString &token) { return new Login(m_state, *this, token); }
+
+QWidget *ProgramScreens::shell() { return new AppShell(m_state, navigation(), *this); }
+
+QWidget *ProgramScreens::onboarding() { return new Onboarding(m_state, *this); }
+
+} // namespace velto

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# End to end, the first road: start the program with the development
+# stand-ins, sign in with the development account, reach the import screen
+# with the demo Pro Tools session found, pick three stems through the
+# program's own file dialog (typed, as a user would) and see them
+# classified, named and coloured.
+source "$(dirname "$0")/lib.sh"
+e2e_begin import_screen_road "$@"
+
+stems="$E2E_WORK/stems"
+python3 - "$stems" <<'PY'
+import os, struct, sys, wave
+folder = sys.argv[1]
+os.makedirs(folder, exist_ok=True)
+for name in ("Kick_In.wav", "Snare_Top.wav", "Bass_DI.wav"):
+    with wave.open(os.path.join(folder, name), "wb") as w:
+        w.setnchannels(2)
+        w.setsampwidth(3)
+        w.setframerate(48000)
+        w.writeframes(b"\x00" * 6 * 4800)
+PY
+
+# The first-run settings step has been seen on this installation.
+e2e_prefs '{"isPreferencesSetTest": true}'
+e2e_start
+e2e_sign_in
+e2e_wait_log "Open Pro Tools session: Velto Demo" 30
+e2e_wait_log "Server is running" 30
+sleep 1
+
+# "Import audio files": centred in the import screen, a third of the way
+# down the window.
+read -r width height < <(xdotool getwindowgeometry "$E2E_WINDOW" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
+e2e_click $(( 80 + (width - 80) / 2 )) $(( height * 33 / 100 + 28 ))
+dialog=""
+for _ in $(seq 1 50); do
+  dialog=$(xdotool search --onlyvisible --class 'velto' 2>/dev/null | grep -vx "$E2E_WINDOW" | head -n1 || true)
+  [ -n "$dialog" ] && break
+  sleep 0.1
+done
+[ -n "$dialog" ] || e2e_fail "the file dialog did not open"
+xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+sleep 0.5
+# The file name box has the focus: the folder first, then the three files.
+e2e_type "$stems/"
+e2e_key Return
+sleep 0.5
+e2e_type '"Kick_In.wav" "Snare_Top.wav" "Bass_DI.wav"'
+e2e_key Return
+
+e2e_wait_log "*** All instruments have been processed ***" 30
+# The classified tracks, as the program reported them: each named and
+# coloured, one per stem.
+e2e_wait_event "any(e.get('event') == 'import_drag' and len(e['properties']['tracks']) == 3 and all(t['name'] and t['color'] and t['type'] not in ('', 'Others', 'others') for t in e['properties']['tracks']) for e in events)" 20
+sleep 0.5
+e2e_pass "three stems picked, classified, named and coloured"

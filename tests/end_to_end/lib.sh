@@ -1,0 +1,159 @@
+# The end-to-end kit, sourced by every script in this folder. A script
+# starts the built program (build/src/host/velto, not scripts/run) with the
+# development stand-ins under a virtual X display, drives it as a user would
+# with xdotool, takes a screenshot at its last step and stops everything it
+# started, whichever way it ends. Every wait is bounded.
+#
+#   e2e_begin NAME "$@"    re-runs the script under Xvfb when needed; sets
+#                          E2E_ROOT, E2E_WORK (scratch), E2E_OUT (kept:
+#                          build/tests/end_to_end/NAME, the screenshot)
+#   e2e_prefs JSON         preferences the program finds at its start
+#   e2e_start              the stand-ins, then the program; waits for its window
+#   e2e_sign_in            types the development account into the form and
+#                          waits for the shell
+#   e2e_wait_log TEXT [S]  waits until the program's log holds TEXT
+#   e2e_wait_event PY [S]  waits until a Python test over the list of analytics
+#                          events the program sent holds (`events`)
+#   e2e_click X Y          clicks at X,Y inside the program's window
+#   e2e_type TEXT / e2e_key KEY...
+#   e2e_screenshot FILE    the whole screen as a PNG
+#   e2e_fail MESSAGE       says why, shows the logs, ends with status 1
+#   e2e_pass MESSAGE       the last step's screenshot, then ends with status 0
+
+set -euo pipefail
+
+e2e_begin() {
+  E2E_NAME=$1; shift
+  E2E_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+  if [ -z "${E2E_INSIDE:-}" ]; then
+    for tool in xvfb-run xdotool python3; do
+      command -v "$tool" >/dev/null || { echo "needs $tool (scripts/setup installs it)" >&2; exit 1; }
+    done
+    export E2E_INSIDE=1
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+  fi
+  cd "$E2E_ROOT"
+  [ -x build/src/host/velto ] || { echo "build the tree first (scripts/build)" >&2; exit 1; }
+  E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/velto-e2e.XXXXXX")
+  E2E_OUT="$E2E_ROOT/build/tests/end_to_end/$E2E_NAME"
+  rm -rf "$E2E_OUT"
+  mkdir -p "$E2E_OUT" "$E2E_WORK/home" "$E2E_WORK/logs" "$E2E_WORK/stand-ins"
+  E2E_PID=""
+  E2E_WINDOW=""
+  E2E_STARTED=$(date +%s)
+  source scripts/stand_ins
+  trap e2e_cleanup EXIT
+}
+
+e2e_cleanup() {
+  local status=$?
+  if [ -n "$E2E_PID" ] && kill -0 "$E2E_PID" 2>/dev/null; then
+    kill -TERM "$E2E_PID" 2>/dev/null || true
+    for _ in $(seq 1 50); do kill -0 "$E2E_PID" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$E2E_PID" 2>/dev/null || true
+  fi
+  stop_stand_ins
+  rm -rf "$E2E_WORK"
+  exit "$status"
+}
+
+e2e_prefs() {
+  mkdir -p "$E2E_WORK/home/.config/Velto"
+  printf '%s\n' "$1" >"$E2E_WORK/home/.config/Velto/preferences.json"
+}
+
+e2e_log_files() { ls "$E2E_WORK"/home/Library/Logs/Velto/*.log 2>/dev/null || true; }
+
+e2e_fail() {
+  echo "FAIL ($E2E_NAME): $1" >&2
+  e2e_screenshot "$E2E_OUT/failure.png" || true
+  echo "--- program output:" >&2; cat "$E2E_WORK/velto.out" >&2 2>/dev/null || true
+  echo "--- program log:" >&2; cat $(e2e_log_files) >&2 2>/dev/null || true
+  echo "--- screenshot: $E2E_OUT/failure.png" >&2
+  exit 1
+}
+
+e2e_start() {
+  start_stand_ins "$E2E_WORK/stand-ins" "$E2E_WORK/logs" "$E2E_WORK/home" || e2e_fail "the stand-ins did not start"
+  HOME="$E2E_WORK/home" QT_QPA_PLATFORM=xcb build/src/host/velto >"$E2E_WORK/velto.out" 2>&1 &
+  E2E_PID=$!
+  for _ in $(seq 1 300); do
+    E2E_WINDOW=$(xdotool search --onlyvisible --name '^Velto$' 2>/dev/null | head -n1 || true)
+    [ -n "$E2E_WINDOW" ] && return 0
+    kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the program ended early"
+    sleep 0.1
+  done
+  e2e_fail "no program window"
+}
+
+e2e_wait_log() {
+  local text=$1 seconds=${2:-30}
+  for _ in $(seq 1 $((seconds * 10))); do
+    if grep -qsF -- "$text" $(e2e_log_files) /dev/null; then return 0; fi
+    kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the program ended while waiting for: $text"
+    sleep 0.1
+  done
+  e2e_fail "the log never said: $text"
+}
+
+# The analytics events the program sent, as a Python list of dicts.
+e2e_events_hold() {
+  python3 - "$E2E_WORK/logs/analytics.jsonl" "$1" <<'PY'
+import json, sys
+events = []
+try:
+    for line in open(sys.argv[1]):
+        line = line.strip()
+        if not line:
+            continue
+        record = json.loads(line)
+        body = record.get("body", record)
+        if isinstance(body, str):
+            try:
+                body = json.loads(body)
+            except ValueError:
+                continue
+        batch = body.get("batch") if isinstance(body, dict) else None
+        events.extend(batch if isinstance(batch, list) else [body])
+except FileNotFoundError:
+    pass
+sys.exit(0 if eval(sys.argv[2], {"events": events}) else 1)
+PY
+}
+
+e2e_wait_event() {
+  local test=$1 seconds=${2:-30}
+  for _ in $(seq 1 $((seconds * 5))); do
+    if e2e_events_hold "$test"; then return 0; fi
+    kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the program ended while waiting for: $test"
+    sleep 0.2
+  done
+  e2e_fail "no analytics event such that: $test"
+}
+
+e2e_screen_event() { echo "any(e.get('event') == '\$screen' and e.get('properties', {}).get('\$screen_name') == '$1' for e in events)"; }
+
+e2e_focus() { xdotool windowactivate --sync "$E2E_WINDOW" 2>/dev/null || xdotool windowfocus --sync "$E2E_WINDOW" || true; }
+e2e_click() { e2e_focus; xdotool mousemove --window "$E2E_WINDOW" "$1" "$2" click 1; }
+e2e_type() { xdotool type --delay 15 -- "$1"; }
+e2e_key() { xdotool key "$@"; }
+
+e2e_sign_in() {
+  e2e_wait_event "$(e2e_screen_event Login)" 30
+  sleep 1
+  e2e_focus
+  # The e-mail box has the keyboard focus when the form comes up.
+  e2e_type "$DEV_EMAIL"
+  e2e_key Tab
+  e2e_type "$DEV_PASSWORD"
+  e2e_key Return
+  e2e_wait_event "$(e2e_screen_event AppShell)" 30
+}
+
+e2e_screenshot() { build/tests/e2e_screenshot "$1"; }
+
+e2e_pass() {
+  e2e_screenshot "$E2E_OUT/last-step.png" || e2e_fail "no screenshot"
+  echo "$E2E_NAME: $1 ($(( $(date +%s) - E2E_STARTED )) s; screenshot $E2E_OUT/last-step.png)"
+  exit 0
+}

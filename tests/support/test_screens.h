@@ -1,0 +1,88 @@
+#pragma once
+
+// The program's screens for tests: the real sign-in, shell and tour pages,
+// plain named pages for the module screens unless a test gives its own, and
+// a record of every chooser, settings page and outputs read asked for.
+
+#include "features/login/login_page.h"
+#include "features/onboarding/onboarding_page.h"
+#include "features/shell/app_routes.h"
+#include "features/shell/app_shell.h"
+#include "features/shell/module_navigation.h"
+#include "features/shell/module_screens.h"
+
+#include <QLabel>
+#include <QStringList>
+#include <functional>
+
+namespace velto::test {
+
+class TestScreens : public AppRoutes, public ModuleScreens {
+public:
+    explicit TestScreens(StateContainer &state) : state(state), navigation(state, *this) {}
+
+    QWidget *login(const QString &token = {}) override { return new Login(state, *this, token); }
+    QWidget *shell() override { return new AppShell(state, navigation, *this); }
+    QWidget *onboarding() override { return new Onboarding(state, *this); }
+
+    QWidget *makeHome(bool needImportDialog) override
+    {
+        if (home)
+            return home(needImportDialog);
+        return plainPage(QStringLiteral("Home"));
+    }
+    QWidget *makeExportMain(const ExportSessionArgs &args) override
+    {
+        if (exportMain)
+            return exportMain(args);
+        return plainPage(QStringLiteral("ExportMain"));
+    }
+    QCoro::Task<bool> showSettings() override
+    {
+        opened << QStringLiteral("settings");
+        if (settings)
+            co_return co_await settings();
+        co_return false;
+    }
+    void showExportSettings() override { opened << QStringLiteral("exportSettings"); }
+    QCoro::Task<void> sessionDialogProTools(QWidget *) override { return record(QStringLiteral("protools")); }
+    QCoro::Task<void> sessionDialogLogicPro(QWidget *) override { return record(QStringLiteral("logic")); }
+    QCoro::Task<void> sessionDialogNone(QWidget *) override { return record(QStringLiteral("none")); }
+    QCoro::Task<void> sessionDialogAll(QWidget *) override { return record(QStringLiteral("all")); }
+    QCoro::Task<void> sessionDialogProToolsBatchImport(QWidget *) override
+    {
+        return record(QStringLiteral("batchImport"));
+    }
+    QCoro::Task<void> getOutputs(QWidget *) override
+    {
+        opened << QStringLiteral("outputs");
+        if (outputs)
+            co_await outputs();
+    }
+    void perpetualCheckProtools() override { opened << QStringLiteral("watcher"); }
+
+    StateContainer &state;
+    ModuleNavigation navigation;
+    // What a test puts in place of the plain pages and the empty operations.
+    std::function<QWidget *(bool needImportDialog)> home;
+    std::function<QWidget *(const ExportSessionArgs &)> exportMain;
+    std::function<QCoro::Task<bool>()> settings;
+    std::function<QCoro::Task<void>()> outputs;
+    // Every chooser, settings page, outputs read and watcher start asked for.
+    QStringList opened;
+
+private:
+    static QWidget *plainPage(const QString &name)
+    {
+        auto *page = new QLabel(name);
+        page->setObjectName(name);
+        return page;
+    }
+    QCoro::Task<void> record(QString what)
+    {
+        opened << what;
+        co_return;
+    }
+};
+
+} // namespace velto::test
