@@ -5,9 +5,8 @@ different sample rates, channel counts and depths (WAV and AIFF), an empty
 
     make_stems.py FOLDER
 
-Prints one line per file: its name and the facts the import screen should
-show for it ("Mono 48.0 kHz 24 bit"), or "refused" for the two that are no
-audio."""
+Prints one line per file: its name and its facts, or "refused" for the two
+that are no audio."""
 import math
 import struct
 import sys
@@ -57,12 +56,12 @@ def write_aiff(path, rate, channels, bits, seconds):
 def main():
     folder = Path(sys.argv[1])
     folder.mkdir(parents=True, exist_ok=True)
-    write_wav(folder / "Kick_48k_mono.wav", 48000, 1, 24, 1.0)
-    print("Kick_48k_mono.wav\tMono 48.0 kHz 24 bit")
-    write_wav(folder / "Bass_44k_stereo.wav", 44100, 2, 16, 1.5)
-    print("Bass_44k_stereo.wav\tStereo 44.1 kHz 16 bit")
-    write_aiff(folder / "Vox_96k_mono.aiff", 96000, 1, 16, 0.5)
-    print("Vox_96k_mono.aiff\tMono 96.0 kHz 16 bit")
+    write_wav(folder / "Kick_In.wav", 48000, 1, 24, 1.0)
+    print("Kick_In.wav\t48000 Hz, 1 channel, 24 bit")
+    write_wav(folder / "Snare_Top.wav", 44100, 2, 16, 1.5)
+    print("Snare_Top.wav\t44100 Hz, 2 channels, 16 bit")
+    write_aiff(folder / "Bass_DI.aiff", 96000, 1, 16, 0.5)
+    print("Bass_DI.aiff\t96000 Hz, 1 channel, 16 bit")
     (folder / "Empty.wav").write_bytes(b"")
     print("Empty.wav\trefused")
     (folder / "Notes.wav").write_text("These are my session notes, not a sound.\n")
