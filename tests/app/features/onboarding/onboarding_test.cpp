@@ -108,7 +108,7 @@ TEST_F(OnboardingTest, AVideoThatCannotLoadSaysSoAndTheTourGoesOn)
     QList<QUrl> asked;
     for (const auto answer : {FakeVideoPlayer::Answer::fail, FakeVideoPlayer::Answer::silence}) {
         setVideoPlayerFactory([&asked, answer] { return std::make_unique<FakeVideoPlayer>(&asked, answer); });
-        auto *again = new Onboarding(f.state);
+        auto *again = new Onboarding(f.state, f.screens);
         f.nav.push(again, QStringLiteral("Onboarding"));
         again->goToPage(3);
         OnboardingVideo *video = again->video(3);
