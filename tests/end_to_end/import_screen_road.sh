@@ -3,22 +3,16 @@
 # stand-ins, sign in with the development account, reach the import screen
 # with the demo Pro Tools session found, pick three stems through the
 # program's own file dialog (typed, as a user would) and see them
-# classified, named and coloured.
+# classified, named and coloured, each with its own sample rate, channels
+# and depth; an empty file and a text file named ".wav" picked with them
+# are refused with a message.
 source "$(dirname "$0")/lib.sh"
 e2e_begin import_screen_road "$@"
 
 stems="$E2E_WORK/stems"
-python3 - "$stems" <<'PY'
-import os, struct, sys, wave
-folder = sys.argv[1]
-os.makedirs(folder, exist_ok=True)
-for name in ("Kick_In.wav", "Snare_Top.wav", "Bass_DI.wav"):
-    with wave.open(os.path.join(folder, name), "wb") as w:
-        w.setnchannels(2)
-        w.setsampwidth(3)
-        w.setframerate(48000)
-        w.writeframes(b"\x00" * 6 * 4800)
-PY
+# Three stems of different rates, channel counts and depths, an empty
+# ".wav" and a text file named ".wav".
+python3 tests/end_to_end/make_stems.py "$stems" >/dev/null
 
 # The first-run settings step has been seen on this installation.
 e2e_prefs '{"isPreferencesSetTest": true}'
@@ -45,12 +39,14 @@ sleep 0.5
 e2e_type "$stems/"
 e2e_key Return
 sleep 0.5
-e2e_type '"Kick_In.wav" "Snare_Top.wav" "Bass_DI.wav"'
+e2e_type '"Kick_In.wav" "Snare_Top.wav" "Bass_DI.aiff" "Empty.wav" "Notes.wav"'
 e2e_key Return
 
 e2e_wait_log "*** All instruments have been processed ***" 30
+e2e_wait_log "taken off the list: Empty.wav (the file is empty)" 5
+e2e_wait_log "taken off the list: Notes.wav (not an audio file" 5
 # The classified tracks, as the program reported them: each named and
-# coloured, one per stem.
-e2e_wait_event "any(e.get('event') == 'import_drag' and len(e['properties']['tracks']) == 3 and all(t['name'] and t['color'] and t['type'] not in ('', 'Others', 'others') for t in e['properties']['tracks']) for e in events)" 20
+# coloured, one per stem, with the facts of its own file.
+e2e_wait_event "any(e.get('event') == 'import_drag' and len(e['properties']['tracks']) == 3 and all(t['name'] and t['color'] and t['type'] not in ('', 'Others', 'others') for t in e['properties']['tracks']) and sorted((t['oldName'], t['info']['sample_rate'], t['info']['channels'], t['info']['bit_depth']) for t in e['properties']['tracks']) == [('Bass_DI.aiff', 96000, 1, 16), ('Kick_In.wav', 48000, 1, 24), ('Snare_Top.wav', 44100, 2, 16)] for e in events)" 20
 sleep 0.5
-e2e_pass "three stems picked, classified, named and coloured"
+e2e_pass "three stems of different rates and channels classified with their own facts; two files that are no audio refused"

@@ -74,7 +74,7 @@ e2e_fail() {
 }
 
 e2e_start() {
-  start_stand_ins "$E2E_WORK/stand-ins" "$E2E_WORK/logs" || e2e_fail "the stand-ins did not start"
+  start_stand_ins "$E2E_WORK/stand-ins" "$E2E_WORK/logs" "$E2E_WORK/home" || e2e_fail "the stand-ins did not start"
   HOME="$E2E_WORK/home" QT_QPA_PLATFORM=xcb build/src/host/velto >"$E2E_WORK/velto.out" 2>&1 &
   E2E_PID=$!
   for _ in $(seq 1 300); do

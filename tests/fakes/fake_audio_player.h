@@ -58,6 +58,11 @@ public:
         emit positionReported(ms);
     }
     void finish() { emit completed(); }
+    void fail(const QString &message)
+    {
+        playing = false;
+        emit failed(message);
+    }
 
     QStringList calls;
     QString source;

@@ -119,7 +119,14 @@ Json FakeBackend::settingsSeed(const Settings &settings)
     version["version"] = settings.version;
     version["mandatory_update"] = false;
     version["release_date"] = "2024-01-01";
-    return Json{{"tables", Json{{"utils", Json::array({utils})}, {"product_versions", Json::array({version})}}}};
+    // The update check reads the newest row of "product_versions_logic".
+    Json logicVersion = version;
+    logicVersion["changelog"] = "";
+    logicVersion["download_base_url"] = settings.siliconLink;
+    logicVersion["installer_url"] = settings.siliconLink;
+    return Json{{"tables", Json{{"utils", Json::array({utils})},
+                                {"product_versions", Json::array({version})},
+                                {"product_versions_logic", Json::array({logicVersion})}}}};
 }
 
 Json FakeBackend::userJson(const User &u) const

@@ -40,7 +40,8 @@ public:
 
     // The settings the program reads at start, as seed() takes them: one
     // "utils" row (the newest version, its downloads, the web app's address,
-    // the upload service) and one "product_versions" row of that version.
+    // the upload service) and one row of that version in "product_versions"
+    // and in "product_versions_logic" (the update check's table).
     struct Settings {
         std::string version;
         std::string siliconLink;

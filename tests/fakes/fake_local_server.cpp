@@ -1,5 +1,7 @@
 #include "fakes/fake_local_server.h"
 
+#include "fakes/audio_file_facts.h"
+
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <cmath>
@@ -60,6 +62,8 @@ FakeLocalServer::FakeLocalServer()
         for (const auto &[fragment, reply] : m_instrumentReplies)
             if (name.contains(fragment))
                 return ok(reply);
+        if (m_readsFiles)
+            return ok(instrumentReplyFromFile(path));
         const QString word =
             name.toLower().split(QRegularExpression(QStringLiteral("[_\\-\\s.]+")), Qt::SkipEmptyParts).value(0);
         return ok({{"instrument", Json::array({word.toStdString()})},
@@ -98,6 +102,24 @@ QStringList FakeLocalServer::inputSequence() const
 void FakeLocalServer::setInstrumentReply(const QString &fragment, const Json &reply)
 {
     m_instrumentReplies.append({fragment, reply});
+}
+
+Json FakeLocalServer::instrumentReplyFromFile(const QString &path)
+{
+    QString problem;
+    const auto facts = readAudioFileFacts(path, &problem);
+    if (!facts)
+        return {{"corrupted", true}, {"error", problem.toStdString()}};
+    const QString name = QFileInfo(path).fileName();
+    const std::string word =
+        name.toLower().split(QRegularExpression(QStringLiteral("[_\\-\\s.]+")), Qt::SkipEmptyParts).value(0).toStdString();
+    Json info = {{"duration", facts->durationSec},
+                 {"channels", facts->channels},
+                 {"sample_rate", facts->sampleRate},
+                 {"is_silence", facts->silent.value_or(false) ? "True" : "False"}};
+    if (facts->bitDepth > 0)
+        info["bit_depth"] = facts->bitDepth;
+    return {{"instrument", Json::array({word})}, {"category", Json::array({word})}, {"name", word}, {"info", info}};
 }
 
 Json FakeLocalServer::waveFor(int points)

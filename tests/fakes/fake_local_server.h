@@ -22,6 +22,14 @@ public:
     // word of their name: {"instrument": [word], "category": [word],
     // "name": word, "info": {...}}.
     void setInstrumentReply(const QString &fragment, const Json &reply);
+    // With file reading on, "/instrument" reads the file: its "info" holds
+    // the file's own rate, depth, channels, length and silence, and a file
+    // that is empty or no WAV, AIFF or MP3 is answered {"corrupted": true,
+    // "error": why}. Off by default (tests name files that need not exist);
+    // the standalone program turns it on.
+    void setReadsFiles(bool reads) { m_readsFiles = reads; }
+    // The "/instrument" reply for a file read from disk.
+    static Json instrumentReplyFromFile(const QString &path);
     // GET /wave answers {"wave": [num_points values]}.
     static Json waveFor(int points);
     // Names that POST /set_strip_buttons reports as failed.
@@ -47,6 +55,7 @@ private:
     Json m_timeSelection;
     QStringList m_failedStrips;
     QList<QPair<QString, Json>> m_instrumentReplies;
+    bool m_readsFiles = false;
 };
 
 } // namespace velto::test

@@ -36,7 +36,19 @@ int serveStandalone(QCoreApplication &app, HttpFakeServer &server, const QComman
     }
     std::printf("listening on %u\n", port);
     std::fflush(stdout);
-    return app.exec();
+    // A stand-in that the program started (scripts/run) leaves its process
+    // id in this folder, so the script can stop it with the rest.
+    const QString pidFolder = qEnvironmentVariable("VELTO_STAND_IN_PIDS");
+    QFile pidFile;
+    if (!pidFolder.isEmpty()) {
+        pidFile.setFileName(pidFolder + u'/' + QString::number(QCoreApplication::applicationPid()));
+        if (pidFile.open(QIODevice::WriteOnly))
+            pidFile.close();
+    }
+    const int code = app.exec();
+    if (!pidFile.fileName().isEmpty())
+        pidFile.remove();
+    return code;
 }
 
 } // namespace velto::test

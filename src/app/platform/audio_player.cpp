@@ -18,6 +18,7 @@ public:
     {
         QMediaPlayer &p = player();
         p.stop();
+        m_failed = false;
         p.setSource(QUrl::fromLocalFile(path));
     }
     void seek(qint64 positionMs) override
@@ -63,11 +64,25 @@ private:
             connect(m_player.get(), &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
                 if (status == QMediaPlayer::EndOfMedia)
                     emit completed();
+                else if (status == QMediaPlayer::InvalidMedia)
+                    fail(m_player->errorString());
             });
+            connect(m_player.get(), &QMediaPlayer::errorOccurred, this,
+                    [this](QMediaPlayer::Error, const QString &message) { fail(message); });
         }
         return *m_player;
     }
 
+    void fail(const QString &message)
+    {
+        if (m_failed)
+            return;
+        m_failed = true;
+        m_player->stop();
+        emit failed(message.isEmpty() ? QStringLiteral("the file cannot be decoded") : message);
+    }
+
+    bool m_failed = false;
     std::unique_ptr<QAudioOutput> m_output;
     std::unique_ptr<QMediaPlayer> m_player;
 };

@@ -28,6 +28,9 @@ public:
 signals:
     void positionReported(qint64 positionMs);
     void completed();
+    // The source cannot be played (unreadable, not audio, no decoder);
+    // said once per source.
+    void failed(const QString &message);
 };
 
 // Qt Multimedia's player on the default audio output.

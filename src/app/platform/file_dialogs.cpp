@@ -1,6 +1,8 @@
 #include "platform/file_dialogs.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QPointer>
 #include <qcoro/qcorosignal.h>
@@ -15,12 +17,19 @@ std::shared_ptr<FileDialogs> &current()
     return dialogs;
 }
 
-QString nameFilter(const QStringList &extensions)
+// The folder the dialogs open in: the last one a file was chosen in during
+// this run, else the user's home (never the program's working folder).
+QString &lastFolder()
 {
-    QStringList patterns;
-    for (const auto &e : extensions)
-        patterns.append(QStringLiteral("*.") + e);
-    return patterns.isEmpty() ? QString() : QStringLiteral("(%1)").arg(patterns.join(u' '));
+    static QString folder;
+    return folder;
+}
+
+QFileDialog *makeDialog(const QStringList &extensions)
+{
+    auto *dialog = new QFileDialog(QApplication::activeWindow(), QString(), fileDialogStartFolder());
+    dialog->setNameFilter(fileDialogNameFilter(extensions));
+    return dialog;
 }
 
 QCoro::Task<std::optional<QStringList>> runMany(QFileDialog *dialog)
@@ -35,6 +44,7 @@ QCoro::Task<std::optional<QStringList>> runMany(QFileDialog *dialog)
     guard->deleteLater();
     if (result != QDialog::Accepted || files.isEmpty())
         co_return std::nullopt;
+    lastFolder() = QFileInfo(files.first()).absolutePath();
     co_return files;
 }
 
@@ -48,31 +58,52 @@ QCoro::Task<std::optional<QString>> run(QFileDialog *dialog)
 
 } // namespace
 
+QString fileDialogNameFilter(const QStringList &extensions)
+{
+    if (extensions.isEmpty())
+        return {};
+    static const QStringList audio{QStringLiteral("wav"), QStringLiteral("aif"), QStringLiteral("aiff"),
+                                   QStringLiteral("mp3")};
+    QStringList patterns;
+    bool allAudio = true;
+    for (const auto &e : extensions) {
+        patterns.append(QStringLiteral("*.") + e);
+        allAudio = allAudio && audio.contains(e.toLower());
+    }
+    const QString label = allAudio ? QStringLiteral("Audio files")
+                          : extensions.size() == 1 ? extensions.first().toUpper() + QStringLiteral(" files")
+                                                   : QStringLiteral("Files");
+    return QStringLiteral("%1 (%2)").arg(label, patterns.join(u' '));
+}
+
+QString fileDialogStartFolder()
+{
+    const QString folder = lastFolder();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
+}
+
 QCoro::Task<std::optional<QString>> QtFileDialogs::pickFile(QStringList extensions)
 {
-    auto *dialog = new QFileDialog(QApplication::activeWindow());
+    QFileDialog *dialog = makeDialog(extensions);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setNameFilter(nameFilter(extensions));
     co_return co_await run(dialog);
 }
 
 QCoro::Task<std::optional<QString>> QtFileDialogs::saveFile(QString suggestedName, QStringList extensions)
 {
-    auto *dialog = new QFileDialog(QApplication::activeWindow());
+    QFileDialog *dialog = makeDialog(extensions);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setNameFilter(nameFilter(extensions));
     dialog->selectFile(suggestedName);
     co_return co_await run(dialog);
 }
 
 QCoro::Task<std::optional<QStringList>> QtFileDialogs::pickFiles(QStringList extensions)
 {
-    auto *dialog = new QFileDialog(QApplication::activeWindow());
+    QFileDialog *dialog = makeDialog(extensions);
     dialog->setFileMode(QFileDialog::ExistingFiles);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setNameFilter(nameFilter(extensions));
     co_return co_await runMany(dialog);
 }
 

@@ -32,6 +32,13 @@ public:
     QCoro::Task<std::optional<QString>> pickFolder(QString startFolder) override;
 };
 
+// "Audio files (*.wav *.aif)", "JSON files (*.json)": the dialogs' filter,
+// labelled.
+QString fileDialogNameFilter(const QStringList &extensions);
+// Where the dialogs open: the folder of the last file chosen in this run
+// when it still exists, else the user's home.
+QString fileDialogStartFolder();
+
 FileDialogs &fileDialogs();
 // Replaces the process-wide dialogs; nullptr gives back Qt's.
 void setFileDialogs(std::shared_ptr<FileDialogs> dialogs);

@@ -8,6 +8,10 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <QDeadlineTimer>
+#include <qcoro/qcorosignal.h>
 #include <qcoro/qcoronetworkreply.h>
 
 namespace velto {
@@ -73,6 +77,22 @@ bool abortRunningReplies()
     }
     g_abortingForQuit = false;
     return any;
+}
+
+QCoro::Task<bool> loopbackPortOpen(quint16 port, int timeoutMs)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
+    QDeadlineTimer deadline(timeoutMs);
+    // Settled by a connection, a refusal (back to unconnected) or the limit.
+    while (socket.state() != QAbstractSocket::ConnectedState && socket.state() != QAbstractSocket::UnconnectedState &&
+           !deadline.hasExpired()) {
+        co_await qCoro(&socket, &QAbstractSocket::stateChanged,
+                       std::chrono::milliseconds(std::max<qint64>(1, deadline.remainingTime())));
+    }
+    const bool connected = socket.state() == QAbstractSocket::ConnectedState;
+    socket.abort();
+    co_return connected;
 }
 
 void closeNetworkManager() { delete manager().data(); }

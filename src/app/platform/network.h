@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtGlobal>
 #include <qcoro/qcorotask.h>
 
 #include <memory>
@@ -43,6 +44,10 @@ QCoro::Task<void> awaitReply(QNetworkReply *reply);
 // Aborts every reply of the shared manager still running; each awaiting
 // coroutine ends with WorkEnded. True when any was running. For the quit.
 bool abortRunningReplies();
+
+// True when something accepts a TCP connection on the loopback port within
+// `timeoutMs` (the connection is closed at once).
+QCoro::Task<bool> loopbackPortOpen(quint16 port, int timeoutMs = 1000);
 
 // Destroys the shared manager (and so its connection thread) now, while the
 // application object exists; a later networkManager() makes a new one. For

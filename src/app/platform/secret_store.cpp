@@ -123,8 +123,23 @@ QCoro::Task<void> KeychainSecretStore::write(QString key, QString secret)
         co_return;
     }
     m_processOnly.set(key, secret);
+    m_persists = false;
     logDebug(QStringLiteral("Could not store \"%1\" in the keyring (%2); it is kept for this run only")
                  .arg(key, reply.error));
+}
+
+QCoro::Task<bool> KeychainSecretStore::persists()
+{
+    if (m_persists)
+        co_return *m_persists;
+    QKeychain::ReadPasswordJob job(m_service);
+    job.setKey(QStringLiteral("keyring-probe"));
+    co_await finish(job);
+    const bool answers = job.error() == QKeychain::NoError || job.error() == QKeychain::EntryNotFound;
+    if (!answers)
+        logDebug(QStringLiteral("No keyring answers (%1): secrets are kept for this run only").arg(job.errorString()));
+    m_persists = answers;
+    co_return answers;
 }
 
 QCoro::Task<void> KeychainSecretStore::remove(QString key)

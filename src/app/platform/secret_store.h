@@ -16,14 +16,20 @@ public:
     virtual QCoro::Task<std::optional<QString>> read(QString key) = 0;
     virtual QCoro::Task<void> write(QString key, QString secret) = 0;
     virtual QCoro::Task<void> remove(QString key) = 0;
+    // False when what is written is kept for the running process only (no
+    // keyring answers).
+    virtual QCoro::Task<bool> persists() = 0;
 };
 
-// Keeps secrets in memory for the life of the process.
+// Keeps secrets in memory for the life of the process. It answers persists()
+// as told (true: it stands for a working keyring).
 class MemorySecretStore : public SecretStore {
 public:
     QCoro::Task<std::optional<QString>> read(QString key) override;
     QCoro::Task<void> write(QString key, QString secret) override;
     QCoro::Task<void> remove(QString key) override;
+    QCoro::Task<bool> persists() override { co_return m_persists; }
+    void setPersists(bool persists) { m_persists = persists; }
 
     std::optional<QString> value(const QString &key) const;
     void set(const QString &key, const QString &secret) { m_values.insert(key, secret); }
@@ -31,6 +37,7 @@ public:
 
 private:
     QHash<QString, QString> m_values;
+    bool m_persists = true;
 };
 
 // The three operations of a system keyring on the secrets of one service.
@@ -62,11 +69,14 @@ public:
     QCoro::Task<std::optional<QString>> read(QString key) override;
     QCoro::Task<void> write(QString key, QString secret) override;
     QCoro::Task<void> remove(QString key) override;
+    // Asks the keyring once (a read of a key nobody writes).
+    QCoro::Task<bool> persists() override;
 
 private:
     QString m_service;
     std::shared_ptr<Keyring> m_keyring;
     MemorySecretStore m_processOnly;
+    std::optional<bool> m_persists;
 };
 
 SecretStore &secretStore();

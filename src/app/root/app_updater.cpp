@@ -6,7 +6,7 @@
 #include "core/utils/delay.h"
 #include "core/utils/errors.h"
 #include "core/utils/task_spawner.h"
-#include "core/services/url_launcher.h"
+#include "shared/dialogs/link_notice.h"
 #include "platform/backend_client.h"
 #include "shared/navigation/navigator.h"
 #include "shared/widgets/update_notice.h"
@@ -26,7 +26,7 @@ QString columnText(const Json &row, const char *column)
 
 QCoro::Task<void> openInstaller(QString address, QPointer<UpdateNotice> notice)
 {
-    launchUrl(address);
+    co_await openLink(address, rootNavigator());
     if (notice && rootNavigator())
         notice->hideNotice();
     co_return;

@@ -20,7 +20,7 @@
 //             sends, passwords and tokens included, so keep it private
 //
 // Built in: one "utils" row (no newer version, the upload service off) and
-// one "product_versions" row. Prints "listening on PORT" once it accepts
+// one row in "product_versions" and in "product_versions_logic". Prints "listening on PORT" once it accepts
 // connections.
 
 #include "fakes/fake_backend.h"

@@ -1,7 +1,13 @@
 // The fake local server as a program of its own, for manual runs of the
 // application against it:
 //
-//   fake_local_server [--port N] [--routes FILE] [--log FILE]
+//   fake_local_server [--port N] [--routes FILE] [--log FILE] [--synthetic-facts]
+//
+// "/instrument" reads the file it is asked about: the reply's "info" holds
+// the file's own sample rate, bit depth, channels, length and silence (WAV,
+// AIFF, MP3 headers), and a file that is empty or not audio is answered as
+// corrupted. --synthetic-facts answers every file as 44.1 kHz stereo 24 bit
+// of 40 s instead, whether it exists or not.
 //
 // --port   port on 127.0.0.1 (default 64183; 0 picks a free one)
 // --routes JSON file {"routes": [{"method": "GET", "path": "/track_rows",
@@ -76,9 +82,12 @@ int main(int argc, char **argv)
     addStandaloneOptions(parser, 64183, QStringLiteral("Request log (JSON lines)."));
     parser.addOption({QStringLiteral("routes"), QStringLiteral("JSON file of scripted routes."),
                       QStringLiteral("file")});
+    parser.addOption({QStringLiteral("synthetic-facts"),
+                      QStringLiteral("Answer every file with made-up facts instead of reading it.")});
     parser.process(app);
 
     FakeLocalServer server;
+    server.setReadsFiles(!parser.isSet(QStringLiteral("synthetic-facts")));
     if (parser.isSet(QStringLiteral("routes")) && !loadRoutes(server, parser.value(QStringLiteral("routes")))) {
         std::fprintf(stderr, "cannot read routes file\n");
         return 2;

@@ -1,7 +1,6 @@
 #include "core/services/url_launcher.h"
 
 #include "core/utils/errors.h"
-#include "core/utils/task_spawner.h"
 #include "platform/url_opener.h"
 
 #include <QUrl>
@@ -16,15 +15,5 @@ void launchUrl(const QString &address)
     if (!urlOpener().open(url))
         throw VeltoError(QStringLiteral("Could not launch ") + address);
 }
-
-namespace {
-QCoro::Task<void> launchLater(QString address)
-{
-    launchUrl(address);
-    co_return;
-}
-} // namespace
-
-void openInBrowser(const QString &address, const QString &where) { spawnGuarded(launchLater(address), where); }
 
 } // namespace velto

@@ -8,9 +8,7 @@ namespace velto {
 // parser's message when the text is no valid address, and "Could not launch "
 // followed by the address when the system refuses it.
 void launchUrl(const QString &address);
-
-// Opens the address in the browser without waiting; a refusal reaches the
-// uncaught-error log under `where`.
-void openInBrowser(const QString &address, const QString &where = QStringLiteral("launchUrl"));
+// Screens open links through openLink (shared/dialogs/link_notice.h), which
+// shows the address to copy where no browser takes it.
 
 } // namespace velto

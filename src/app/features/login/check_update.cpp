@@ -2,7 +2,7 @@
 
 #include "core/utils/task_spawner.h"
 #include "core/services/system_info.h"
-#include "core/services/url_launcher.h"
+#include "shared/dialogs/link_notice.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/velto_icons.h"
 
@@ -66,7 +66,7 @@ QCoro::Task<void> CheckUpdate::download()
     const QString intel = m_intelLink;
     const QString arch = co_await machineArchitecture();
     const QString link = arch == QStringLiteral("arm64") ? silicon : intel;
-    openInBrowser(link);
+    openLinkFrom(link);
 }
 
 } // namespace velto

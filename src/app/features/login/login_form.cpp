@@ -3,7 +3,8 @@
 #include "core/logging/log.h"
 #include "core/services/link_requests.h"
 #include "platform/network.h"
-#include "core/services/url_launcher.h"
+#include "shared/dialogs/link_notice.h"
+#include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/velto_checkbox.h"
 #include "shared/widgets/hover_widget.h"
@@ -195,8 +196,7 @@ QCoro::Task<void> openDynamicButtonPage(DynamicButtonRecord record)
     // The backend's buttons lead to the web application, which may sign
     // the user in by link.
     expectLink(LinkRequest::browserSignIn);
-    launchUrl(dynamicButtonAddress(record, QCoreApplication::applicationFilePath()));
-    co_return;
+    co_await openLink(dynamicButtonAddress(record, QCoreApplication::applicationFilePath()), rootNavigator());
 }
 
 DynamicLoginButton::DynamicLoginButton(const DynamicButtonRecord &record, const QString &label, QWidget *parent)

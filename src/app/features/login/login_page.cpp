@@ -18,9 +18,11 @@
 #include "platform/backend_client.h"
 #include "platform/hot_keys.h"
 #include "platform/preference_store.h"
-#include "core/services/url_launcher.h"
+#include "platform/secret_store.h"
+#include "shared/dialogs/link_notice.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
+#include "shared/widgets/snack_bar.h"
 #include "shared/widgets/velto_icons.h"
 #include "state/state_container.h"
 #include "state/utility_states.h"
@@ -34,6 +36,9 @@ namespace velto {
 
 namespace {
 const QString kLoginError = QStringLiteral("Incorrect email or password. Please try again!");
+const QString kNoKeyringNotice = QStringLiteral(
+    "No keyring is available on this computer: your sign-in is kept for this run only, and you will sign in "
+    "again next time.");
 } // namespace
 
 LoginBody chooseLoginBody(std::optional<bool> accessibility, bool mandatoryUpdate, std::optional<bool> signedIn,
@@ -94,10 +99,13 @@ Login::Login(StateContainer &state, AppRoutes &routes, QString token, QWidget *p
     connect(m_password, &LoginTextField::visibilityToggled, this,
             [this] { m_password->setHidden(!m_password->isTextHidden()); });
     connect(m_actions, &LoginActionsSection::rememberChanged, m_actions, &LoginActionsSection::setRemember);
+    connect(m_actions, &LoginActionsSection::rememberChanged, this, [this](bool remember) {
+        if (remember)
+            spawnGuarded(checkRememberMe(), QStringLiteral("Login.checkRememberMe"));
+    });
     connect(m_actions, &LoginActionsSection::forgotPassword, this, [this] {
         expectLink(LinkRequest::browserSignIn);
-        openInBrowser(m_state.deploymentProvider().value().domainName + QStringLiteral("/signin"),
-                      QStringLiteral("forgotPassword"));
+        openLinkFrom(m_state.deploymentProvider().value().domainName + QStringLiteral("/signin"), this);
     });
     connect(m_actions, &LoginActionsSection::dynamicButtonPressed, this, [](const DynamicButtonRecord &record) {
         spawnGuarded(openDynamicButtonPage(record), QStringLiteral("dynamicButton"));
@@ -183,8 +191,23 @@ void Login::goToHome()
         nav->replaceAll(m_routes.shell(), QStringLiteral("AppShell"));
 }
 
+QCoro::Task<void> Login::checkRememberMe()
+{
+    QPointer<Login> self(this);
+    if (m_toldNoKeyring)
+        co_return;
+    const bool persists = co_await secretStore().persists();
+    if (!self || persists || m_toldNoKeyring)
+        co_return;
+    m_toldNoKeyring = true;
+    SnackBar::show(this, kNoKeyringNotice, SnackBar::Tone::failure);
+}
+
 void Login::openSignUp()
 {
+    // A failed sign-in's message belongs to that attempt: it is gone when
+    // the form is seen again after the sign-up page.
+    m_actions->setMessage(QString());
     if (Navigator *nav = Navigator::of(this))
         nav->push(new SignUp(m_state, m_routes), QStringLiteral("SignUp"));
 }

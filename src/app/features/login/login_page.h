@@ -62,6 +62,9 @@ public:
     bool validateFields();
     // The hot key's hand-over: every route replaced by the shell.
     void goToHome();
+    // "Remember me" ticked: where no keyring keeps the sign-in, says once
+    // that it is kept for this run only.
+    QCoro::Task<void> checkRememberMe();
 
 signals:
     // The body changed (tests and the screenshot wait for it).
@@ -90,6 +93,7 @@ private:
     bool m_versionChecked = false;
     bool m_versionWaitStarted = false;
     bool m_versionWaitOver = false;
+    bool m_toldNoKeyring = false;
     QString m_siliconLink;
     QString m_intelLink;
     QString m_hotKeyId;

@@ -10,7 +10,7 @@
 #include "features/login/login_form.h"
 #include "features/shell/app_routes.h"
 #include "platform/backend_client.h"
-#include "core/services/url_launcher.h"
+#include "shared/dialogs/link_notice.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/velto_checkbox.h"
@@ -189,8 +189,9 @@ QCoro::Task<void> SignUp::signUpWithEmail()
     logDebug(email);
     const QUrl url = registrationUrl(m_state.deploymentProvider().value().domainNameNoScheme, first, last, email);
     // The web application signs the new user in through a "signin" link.
+    // Where no browser opens, the notice holds the address until it is closed.
     expectLink(LinkRequest::browserSignIn);
-    launchUrl(url.toString(QUrl::FullyEncoded));
+    co_await openLink(url.toString(QUrl::FullyEncoded), Navigator::of(this));
     logDebug(QStringLiteral("registered"));
     if (!self)
         co_return;

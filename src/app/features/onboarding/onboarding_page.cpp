@@ -4,10 +4,11 @@
 #include "core/config/preference_keys.h"
 #include "core/daw/pro_tools/pro_tools_session_ops.h"
 #include "core/logging/log.h"
+#include "core/utils/delay.h"
 #include "core/utils/task_spawner.h"
 #include "features/shell/app_routes.h"
 #include "platform/analytics_client.h"
-#include "core/services/url_launcher.h"
+#include "shared/dialogs/link_notice.h"
 #include "platform/video_player.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
@@ -24,6 +25,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -176,11 +178,17 @@ OnboardingVideo::OnboardingVideo(const QUrl &url, QWidget *parent)
         m_spinner->hide();
         update();
     });
-    connect(m_player.get(), &VideoPlayer::failed, this, [this](const QString &message) {
-        // The spinner stays; the failure goes to the log.
-        logDebug(QStringLiteral("Uncaught error: Could not load the video ") + m_url.toString() +
-                     QStringLiteral(": ") + message,
-                 LogLevel::error);
+    m_message = centredText(QStringLiteral("The video could not be loaded. The tour goes on without it."), 14,
+                            QFont::Normal, appTheme().secondaryLabel, this);
+    m_message->setObjectName(QStringLiteral("videoMessage"));
+    m_message->hide();
+    layout->addWidget(m_message, 0, Qt::AlignCenter);
+    connect(m_player.get(), &VideoPlayer::failed, this, [this](const QString &message) { showFailure(message); });
+    // A video that neither loads nor fails (no network answer) ends the
+    // same way after a while.
+    QTimer::singleShot(pacedMs(kLoadLimitMs), this, [this] {
+        if (!m_ready)
+            showFailure(QStringLiteral("no answer within %1 s").arg(kLoadLimitMs / 1000));
     });
     connect(m_player.get(), &VideoPlayer::frameChanged, this, [this](const QImage &frame) {
         m_frame = frame;
@@ -190,6 +198,17 @@ OnboardingVideo::OnboardingVideo(const QUrl &url, QWidget *parent)
 }
 
 OnboardingVideo::~OnboardingVideo() = default;
+
+void OnboardingVideo::showFailure(const QString &reason)
+{
+    if (m_ready || m_failed)
+        return;
+    m_failed = true;
+    logDebug(QStringLiteral("Could not load the video ") + m_url.toString() + QStringLiteral(": ") + reason,
+             LogLevel::error);
+    m_spinner->hide();
+    m_message->show();
+}
 
 void OnboardingVideo::paintEvent(QPaintEvent *)
 {
@@ -438,7 +457,8 @@ void Onboarding::goToPage(int index)
 QCoro::Task<void> Onboarding::downloadDemo()
 {
     QPointer<Onboarding> self(this);
-    launchUrl(onboardingDemoUrl().toString(QUrl::FullyEncoded));
+    if (!co_await openLink(onboardingDemoUrl().toString(QUrl::FullyEncoded), Navigator::of(this)))
+        co_return; // the notice offered the address instead
     // Back to the front once the browser has the archive.
     co_await focusVelto();
     if (self)

@@ -7,6 +7,7 @@
 #include <memory>
 #include <qcoro/qcorotask.h>
 
+class QLabel;
 class QStackedWidget;
 class QVariantAnimation;
 
@@ -29,18 +30,28 @@ class OnboardingVideo : public QWidget {
 public:
     explicit OnboardingVideo(const QUrl &url, QWidget *parent = nullptr);
     ~OnboardingVideo() override;
+    // How long a video may take to load before the page says it could not.
+    static constexpr int kLoadLimitMs = 20000;
+
     bool isReady() const { return m_ready; }
+    bool hasFailed() const { return m_failed; }
     const QUrl &url() const { return m_url; }
+    // The message shown in place of a video that could not load.
+    QLabel *message() const { return m_message; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void showFailure(const QString &reason);
+
     QUrl m_url;
     std::unique_ptr<VideoPlayer> m_player;
     QImage m_frame;
     bool m_ready = false;
+    bool m_failed = false;
     QWidget *m_spinner = nullptr;
+    QLabel *m_message = nullptr;
 };
 
 // The first-run tour: five pages (welcome, sessions, demo material, the

@@ -8,7 +8,7 @@
 #include "core/utils/delay.h"
 #include "core/utils/errors.h"
 #include "core/utils/task_spawner.h"
-#include "core/services/url_launcher.h"
+#include "shared/dialogs/link_notice.h"
 #include "features/shell/app_routes.h"
 #include "features/shell/app_shell.h"
 #include "platform/backend_client.h"
@@ -117,11 +117,11 @@ Sidebar::Sidebar(StateContainer &state, AppRoutes &routes, QWidget *parent)
         connect(a, &QAction::triggered, this, std::move(action));
     };
     add(VeltoIcon::account, QStringLiteral("Account"),
-        [this] { openInBrowser(m_state.deploymentProvider().value().domainName + QStringLiteral("/account")); });
-    add(VeltoIcon::manual, QStringLiteral("Manual"), [] { openInBrowser(appGlobals().manualUrl); });
+        [this] { openLinkFrom(m_state.deploymentProvider().value().domainName + QStringLiteral("/account")); });
+    add(VeltoIcon::manual, QStringLiteral("Manual"), [] { openLinkFrom(appGlobals().manualUrl); });
     add(VeltoIcon::featureRequest, QStringLiteral("Feature request"),
-        [] { openInBrowser(appGlobals().featureRequestUrl); });
-    add(VeltoIcon::reportIssue, QStringLiteral("Report issue"), [] { openInBrowser(appGlobals().reportIssueUrl); });
+        [] { openLinkFrom(appGlobals().featureRequestUrl); });
+    add(VeltoIcon::reportIssue, QStringLiteral("Report issue"), [] { openLinkFrom(appGlobals().reportIssueUrl); });
     add(VeltoIcon::onboarding, QStringLiteral("Onboarding"), [this] {
         if (Navigator *root = rootNavigator())
             root->push(m_routes.onboarding(), QStringLiteral("Onboarding"));

@@ -182,6 +182,8 @@ void Navigator::layoutPopups()
         QSize wanted = r.widget->sizeHint();
         if (!wanted.isValid() || wanted.isEmpty())
             wanted = r.widget->size();
+        // Centred by the size it will take: a fixed width wins over a wider hint.
+        wanted = wanted.expandedTo(r.widget->minimumSize()).boundedTo(r.widget->maximumSize());
         QRect box(QPoint(0, 0), wanted.boundedTo(size()));
         box.moveCenter(rect().center());
         r.widget->setGeometry(box);

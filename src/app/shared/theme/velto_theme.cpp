@@ -102,6 +102,22 @@ QLabel *themedLabel(const QString &text, int pixelSize, QFont::Weight weight, co
     return label;
 }
 
+QString fieldStyleSheet()
+{
+    const AppleHigTheme hig = appTheme();
+    const auto c = [](const QColor &color) { return color.name(QColor::HexArgb); };
+    return QStringLiteral(
+               "QLineEdit, QComboBox { background: %1; color: %2; border: 1px solid %3; border-radius: 8px;"
+               " padding: 6px 10px; selection-background-color: %4; }"
+               "QLineEdit:focus, QComboBox:focus { border-color: %4; }"
+               "QComboBox::drop-down { border: none; width: 22px; }"
+               "QComboBox QAbstractItemView { background: %5; color: %2; border: 1px solid %3;"
+               " selection-background-color: %4; outline: none; }"
+               "QLabel { color: %6; background: transparent; }")
+        .arg(c(hig.recessedFill), c(hig.label), c(hig.separator), c(hig.tint), c(hig.elevatedBackground),
+             c(hig.secondaryLabel));
+}
+
 QIcon applicationIcon()
 {
     QIcon icon;

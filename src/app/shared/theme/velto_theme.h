@@ -60,6 +60,10 @@ const VeltoTheme &currentTheme();
 QLabel *themedLabel(const QString &text, int pixelSize, QFont::Weight weight, const QColor &color,
                     QWidget *parent = nullptr);
 
+// The style sheet of text fields and drop-down pickers in the installed
+// theme's colours (for a dialog and its children).
+QString fieldStyleSheet();
+
 // The application's icon in its colour (brand), which the desktop shows for
 // the program.
 QIcon applicationIcon();

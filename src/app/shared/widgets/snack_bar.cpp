@@ -3,58 +3,110 @@
 #include "shared/theme/velto_theme.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QTimer>
 
 namespace velto {
 
 namespace {
-constexpr int kConfirmationMs = 2000;
-constexpr int kFailureMs = 4000;
+const char *kObjectName = "snackBar";
+constexpr int kMargin = 12;
+constexpr int kMaxWidth = 560;
 } // namespace
 
-SnackBar::SnackBar(QWidget *window, const QString &text, Kind kind) : QLabel(window), m_kind(kind)
+SnackBar::SnackBar(QWidget *window, const QString &text, Tone tone) : QFrame(window), m_tone(tone)
 {
-    setObjectName(QStringLiteral("snackBar"));
-    setTextFormat(Qt::PlainText);
-    setWordWrap(true);
-    setText(text);
-    const VeltoTheme &theme = currentTheme();
-    const QColor fill = kind == Kind::failure ? QColor(0xFF, 0x45, 0x3A) : theme.primary;
-    setStyleSheet(QStringLiteral("QLabel#snackBar { background: %1; color: white; border-radius: 8px;"
-                                 " padding: 12px 16px; font-size: 14px; }")
-                      .arg(fill.name()));
+    setObjectName(QString::fromLatin1(kObjectName));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 12, 16, 12);
+    m_text = themedLabel(text, 13, QFont::Medium, Qt::white, this);
+    m_text->setTextFormat(Qt::PlainText);
+    m_text->setWordWrap(true);
+    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    row->addWidget(m_text);
     window->installEventFilter(this);
 }
 
-SnackBar *SnackBar::show(QWidget *context, const QString &text, Kind kind, int ms)
+SnackBar *SnackBar::current(const QWidget *anyWidget)
 {
-    if (!context)
-        return nullptr;
-    QWidget *window = context->window();
-    for (SnackBar *old : window->findChildren<SnackBar *>(QString(), Qt::FindDirectChildrenOnly))
-        old->deleteLater();
-    auto *bar = new SnackBar(window, text, kind);
+    const QWidget *window = anyWidget ? anyWidget->window() : nullptr;
+    return window ? window->findChild<SnackBar *>(QString::fromLatin1(kObjectName), Qt::FindDirectChildrenOnly)
+                  : nullptr;
+}
+
+SnackBar *SnackBar::show(QWidget *anyWidget, const QString &text, Tone tone, int displayMs)
+{
+    QWidget *window = anyWidget->window();
+    if (SnackBar *old = current(window))
+        old->hideBar();
+    auto *bar = new SnackBar(window, text, tone);
     bar->place();
-    bar->QLabel::show();
+    bar->QWidget::show();
     bar->raise();
-    const int length = ms > 0 ? ms : (kind == Kind::failure ? kFailureMs : kConfirmationMs);
-    QTimer::singleShot(length, bar, &QObject::deleteLater);
+    if (displayMs <= 0)
+        displayMs = tone == Tone::failure ? kFailureMs : kConfirmationMs;
+    bar->m_timer = new QTimer(bar);
+    bar->m_timer->setSingleShot(true);
+    // Shown for its time whatever the pace of the waits: it is read, not
+    // waited for.
+    bar->m_timer->setInterval(displayMs);
+    connect(bar->m_timer, &QTimer::timeout, bar, &SnackBar::hideBar);
+    bar->m_timer->start();
     return bar;
+}
+
+QString SnackBar::text() const { return m_text->text(); }
+
+void SnackBar::appendLine(const QString &line)
+{
+    m_text->setText(m_text->text() + u'\n' + line);
+    place();
+    if (m_timer)
+        m_timer->start();
+}
+
+void SnackBar::hideBar()
+{
+    if (parentWidget())
+        parentWidget()->removeEventFilter(this);
+    hide();
+    setObjectName(QString());
+    deleteLater();
 }
 
 void SnackBar::place()
 {
     QWidget *window = parentWidget();
-    const int width = std::min(560, std::max(200, window->width() - 48));
-    const int height = heightForWidth(width);
-    setGeometry((window->width() - width) / 2, window->height() - height - 24, width, std::max(height, 40));
+    if (!window)
+        return;
+    const int width = std::min(kMaxWidth, std::max(0, window->width() - 2 * kMargin));
+    const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
+    setGeometry((window->width() - width) / 2, window->height() - kMargin - height, width, height);
 }
 
 bool SnackBar::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         place();
-    return QLabel::eventFilter(watched, event);
+    return QFrame::eventFilter(watched, event);
 }
+
+void SnackBar::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), 8, 8);
+    const VeltoTheme &theme = currentTheme();
+    QColor fill = m_tone == Tone::failure ? theme.scheme.error : theme.primary;
+    if (!fill.isValid())
+        fill = m_tone == Tone::failure ? QColor(0xD3, 0x2F, 0x2F) : QColor(0xFF, 0x6B, 0x3D);
+    p.fillPath(path, fill);
+}
+
+void SnackBar::mousePressEvent(QMouseEvent *) { hideBar(); }
 
 } // namespace velto

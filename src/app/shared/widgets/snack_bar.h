@@ -1,32 +1,46 @@
 #pragma once
 
-#include <QLabel>
+#include <QFrame>
 #include <QString>
+
+class QLabel;
+class QTimer;
 
 namespace velto {
 
-// A short message along the bottom of a window: confirmations on the
-// theme's primary colour, failures on its red. It goes away by itself.
-class SnackBar : public QLabel {
+// A short message along the bottom of a window, over everything: a
+// confirmation on the theme's primary colour, a failure on its red. Only
+// the bar takes clicks (a click closes it); it hides itself after its
+// display time. A new message replaces the one shown.
+class SnackBar : public QFrame {
     Q_OBJECT
 public:
-    enum class Kind { confirmation, failure };
+    enum class Tone { confirmation, failure };
+    static constexpr int kConfirmationMs = 2000;
+    static constexpr int kFailureMs = 6000;
 
-    // Shows the message over the window of `context` for `ms` (2 s for a
-    // confirmation, the platform's 4 s for a failure unless given). A new
-    // message takes the place of the one shown.
-    static SnackBar *show(QWidget *context, const QString &text, Kind kind, int ms = 0);
+    static SnackBar *show(QWidget *anyWidget, const QString &text, Tone tone = Tone::failure, int displayMs = 0);
+    // The message shown over the widget's window, if any.
+    static SnackBar *current(const QWidget *anyWidget);
 
-    Kind kind() const { return m_kind; }
+    QString text() const;
+    // Adds a line to the message shown and starts its display time again.
+    void appendLine(const QString &line);
+    Tone tone() const { return m_tone; }
+    void hideBar();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
-    SnackBar(QWidget *window, const QString &text, Kind kind);
+    SnackBar(QWidget *window, const QString &text, Tone tone);
     void place();
 
-    Kind m_kind;
+    QLabel *m_text = nullptr;
+    Tone m_tone;
+    QTimer *m_timer = nullptr;
 };
 
 } // namespace velto

@@ -69,6 +69,10 @@ QString pathOf(VeltoIcon icon)
         return QStringLiteral("M6 15l6-6 6 6");
     case VeltoIcon::search:
         return QStringLiteral("M10.5 4a6.5 6.5 0 1 0 0.01 0M15.5 15.5L20 20");
+    case VeltoIcon::undo:
+        return QStringLiteral("M9 14L4 9l5-5M4 9h10.5a5.5 5.5 0 0 1 0 11H11");
+    case VeltoIcon::moveTo:
+        return QStringLiteral("M12 19V5M6 11l6-6 6 6");
     }
     return {};
 }

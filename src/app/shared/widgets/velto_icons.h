@@ -39,6 +39,8 @@ enum class VeltoIcon {
     edit,
     arrowUp,
     search,
+    undo,
+    moveTo,
 };
 
 QPixmap veltoIconPixmap(VeltoIcon icon, int size, const QColor &color);

@@ -6,12 +6,16 @@
 #include "platform/network.h"
 #include "core/models/deployment.h"
 #include "platform/preference_store.h"
+#include "shared/widgets/snack_bar.h"
 #include "shared/widgets/velto_text_button.h"
 #include "state/utility_states.h"
 
 #include "support/account_fixture.h"
 #include "support/silent_peer.h"
+#include "support/link_notice_probe.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -245,6 +249,13 @@ TEST(LoginScreenTest, AFailedSignInShowsTheMessageAndKeepsTheBoxes)
     EXPECT_TRUE(f.env.analytics->identified.isEmpty());
     for (const QString &line : f.env.logFileLines())
         EXPECT_FALSE(line.contains(QStringLiteral("wrong-Passw0rd"))) << line.toStdString();
+
+    // After a visit to the sign-up page the form is clean again.
+    emit login->actions()->signUp();
+    ASSERT_TRUE(f.waitForTop(QStringLiteral("SignUp")));
+    f.nav.pop();
+    ASSERT_TRUE(f.waitForTop(QStringLiteral("Login")));
+    EXPECT_EQ(login->actions()->message(), QString());
 }
 
 TEST(LoginScreenTest, ASignInLinkRestoresItsSessionWithoutLoggingTheToken)
@@ -421,6 +432,64 @@ TEST(SignUpTest, ValidationRegistrationAddressAndTheNotice)
     // After its 30 seconds (paced) the notice returns to the first screen.
     EXPECT_TRUE(f.waitForTop(QStringLiteral("Login")));
     EXPECT_EQ(f.nav.depth(), 1);
+}
+
+// Where no browser opens, "Forgot Password?" and "Sign Up with Email" show
+// the address to copy; the sign-up goes on to its notice once it is closed.
+TEST(LinkNoticeTest, AddressesNoBrowserTakesAreShownToCopy)
+{
+    AccountFixture f;
+    f.opener->accept = false;
+    Login *login = f.mountLogin();
+    ASSERT_TRUE(waitForBody(login, LoginBody::form));
+    emit login->actions()->forgotPassword();
+    ASSERT_TRUE(waitUntil([&] { return shownLinkNotice(f.nav).dialog != nullptr; }));
+    ShownLinkNotice notice = shownLinkNotice(f.nav);
+    EXPECT_EQ(notice.title, QStringLiteral("The link could not be opened"));
+    EXPECT_EQ(notice.address, f.state.deploymentProvider().value().domainName + QStringLiteral("/signin"));
+    notice.dialog->button(QStringLiteral("Copy address"))->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), notice.address);
+    notice.dialog->button(QStringLiteral("Close"))->click();
+    ASSERT_TRUE(f.waitForTop(QStringLiteral("Login")));
+    EXPECT_TRUE(f.env.console.hasLineContaining(QStringLiteral("The link could not be opened (Could not launch ")));
+
+    auto *signUp = new SignUp(Json::object(), f.screens);
+    f.nav.push(signUp, QStringLiteral("SignUp"));
+    signUp->firstName()->setText(QStringLiteral("Jo"));
+    signUp->lastName()->setText(QStringLiteral("Smith"));
+    signUp->email()->setText(QStringLiteral("jo@x.io"));
+    auto task = signUp->signUpWithEmail();
+    ASSERT_TRUE(waitUntil([&] { return shownLinkNotice(f.nav).dialog != nullptr; }));
+    EXPECT_TRUE(shownLinkNotice(f.nav).address.contains(QStringLiteral("/auth/app?")));
+    shownLinkNotice(f.nav).dialog->button(QStringLiteral("Close"))->click();
+    EXPECT_TRUE(f.waitForTop(QStringLiteral("VerificatonScreen")));
+}
+
+// "Remember me" where no keyring keeps the sign-in: said once, as the user
+// sees it; with a keyring nothing is said.
+TEST(LoginScreenTest, RememberMeWithoutAKeyringSaysOnceThatTheSignInLastsThisRun)
+{
+    for (const bool keyring : {true, false}) {
+        AccountFixture f;
+        f.env.secrets->setPersists(keyring);
+        Login *login = f.mountLogin();
+        ASSERT_TRUE(waitForBody(login, LoginBody::form));
+        emit login->actions()->rememberChanged(true);
+        if (keyring) {
+            QCoreApplication::processEvents();
+            EXPECT_EQ(SnackBar::current(login), nullptr);
+            continue;
+        }
+        ASSERT_TRUE(waitUntil([&] { return SnackBar::current(login) != nullptr; }));
+        SnackBar *notice = SnackBar::current(login);
+        EXPECT_EQ(notice->text(), QStringLiteral("No keyring is available on this computer: your sign-in is kept for "
+                                                 "this run only, and you will sign in again next time."));
+        notice->hideBar();
+        emit login->actions()->rememberChanged(false);
+        emit login->actions()->rememberChanged(true);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(SnackBar::current(login), nullptr); // once
+    }
 }
 
 TEST(CheckUpdateTest, TheLinkFollowsTheProcessor)

@@ -4,6 +4,10 @@
 
 #include "fakes/fake_tools.h"
 #include "support/account_fixture.h"
+#include "support/link_notice_probe.h"
+#include "fakes/fake_video_player.h"
+
+#include <QLabel>
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -83,7 +87,12 @@ TEST_F(OnboardingTest, EventsPagesAndFinish)
 TEST_F(OnboardingTest, TheDemoDownloadIsReportedOnlyWhenTheBrowserOpened)
 {
     f.opener->accept = false;
-    EXPECT_THROW(runTask(tour->downloadDemo()), std::exception);
+    auto refused = tour->downloadDemo();
+    // No browser: the address is shown to copy.
+    ASSERT_TRUE(waitUntil([&] { return shownLinkNotice(f.nav).dialog != nullptr; }));
+    EXPECT_TRUE(shownLinkNotice(f.nav).address.endsWith(QStringLiteral("/Test%20material.zip")));
+    shownLinkNotice(f.nav).dialog->button(QStringLiteral("Close"))->click();
+    ASSERT_TRUE(waitUntil([&] { return refused.isReady(); }));
     EXPECT_FALSE(tour->demoDownloaded());
     f.opener->accept = true;
     FakeTools tools{{kOsascript}};
@@ -96,6 +105,29 @@ TEST_F(OnboardingTest, TheDemoDownloadIsReportedOnlyWhenTheBrowserOpened)
     EXPECT_TRUE(f.opener->opened.last().toString(QUrl::FullyEncoded).endsWith(QStringLiteral("/Test%20material.zip")));
     runTask(tour->finishTour());
     EXPECT_EQ(f.env.analytics->events.last().properties["Demo session downloaded"], "yes");
+}
+
+// A video that fails, or never answers, gives way to a message; the tour's
+// buttons go on working.
+TEST_F(OnboardingTest, AVideoThatCannotLoadSaysSoAndTheTourGoesOn)
+{
+    QList<QUrl> asked;
+    for (const auto answer : {FakeVideoPlayer::Answer::fail, FakeVideoPlayer::Answer::silence}) {
+        setVideoPlayerFactory([&asked, answer] { return std::make_unique<FakeVideoPlayer>(&asked, answer); });
+        auto *again = new Onboarding(f.state, f.screens);
+        f.nav.push(again, QStringLiteral("Onboarding"));
+        again->goToPage(3);
+        OnboardingVideo *video = again->video(3);
+        ASSERT_TRUE(video);
+        ASSERT_TRUE(waitUntil([&] { return video->hasFailed(); }));
+        EXPECT_FALSE(video->isReady());
+        EXPECT_TRUE(video->message()->isVisible());
+        EXPECT_EQ(video->message()->text(), QStringLiteral("The video could not be loaded. The tour goes on without it."));
+        again->goToPage(4);
+        EXPECT_EQ(again->currentPage(), 4);
+        f.nav.pop();
+    }
+    setVideoPlayerFactory([this] { return std::make_unique<FakeVideoPlayer>(&f.env.videos); });
 }
 
 TEST_F(OnboardingTest, ShowingAModuleClosesTheTourWithoutAnExitEvent)

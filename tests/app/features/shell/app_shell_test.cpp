@@ -14,6 +14,7 @@
 
 #include "fakes/http_fake_server.h"
 #include "support/account_fixture.h"
+#include "support/link_notice_probe.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -162,6 +163,29 @@ TEST_F(ShellTest, AccountMenuEntries)
     bar->menuEntry(QStringLiteral("Onboarding"))->trigger();
     EXPECT_EQ(f.topName(), QStringLiteral("Onboarding"));
     EXPECT_FALSE(InShell::of(f.nav.top().widget));
+}
+
+// Where no browser opens, each web page of the account menu shows its
+// address to copy.
+TEST_F(ShellTest, AccountMenuPagesNoBrowserTakesShowTheirAddress)
+{
+    auto *bar = shell->findChild<Sidebar *>();
+    f.opener->accept = false;
+    Deployment deployment;
+    deployment.domainName = QStringLiteral("https://app.example");
+    f.state.deploymentProvider().set(deployment);
+    const QList<std::pair<QString, QString>> entries = {
+        {QStringLiteral("Account"), QStringLiteral("https://app.example/account")},
+        {QStringLiteral("Manual"), appGlobals().manualUrl},
+        {QStringLiteral("Feature request"), appGlobals().featureRequestUrl},
+        {QStringLiteral("Report issue"), appGlobals().reportIssueUrl}};
+    for (const auto &[entry, address] : entries) {
+        bar->menuEntry(entry)->trigger();
+        ASSERT_TRUE(waitUntil([&] { return shownLinkNotice(f.nav).dialog != nullptr; })) << entry.toStdString();
+        EXPECT_EQ(shownLinkNotice(f.nav).address, address) << entry.toStdString();
+        shownLinkNotice(f.nav).dialog->button(QStringLiteral("Close"))->click();
+        ASSERT_TRUE(f.waitForTop(QStringLiteral("AppShell")));
+    }
 }
 
 // Log out with the backend and the companion app reachable or not: the

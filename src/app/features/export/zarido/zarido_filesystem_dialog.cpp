@@ -6,7 +6,7 @@
 #include "core/models/export_data_model.h"
 #include "core/utils/errors.h"
 #include "core/utils/task_spawner.h"
-#include "core/services/url_launcher.h"
+#include "shared/dialogs/link_notice.h"
 #include "features/export/zarido/zarido_client.h"
 #include "features/export/zarido/zarido_projects.h"
 #include "features/export/zarido/zarido_token.h"
@@ -318,7 +318,7 @@ void ZaridoFilesystemDialog::buildLogin()
     connect(login, &QAbstractButton::clicked, this, [this] {
         // The token comes back by link; only then is it taken.
         expectLink(LinkRequest::zaridoLogin);
-        launchUrl(m_state.deploymentProvider().value().zaridoLoginUrl);
+        openLinkFrom(m_state.deploymentProvider().value().zaridoLoginUrl, this);
         zaridoProjectsProvider().invalidate();
     });
     auto *row = new QHBoxLayout;

@@ -261,6 +261,7 @@ QCoro::Task<TrackClassifier::Classified> TrackClassifier::classify(QString path,
                 throw VeltoError(QStringLiteral("the reply is not an object"));
             if (auto c = reply.find("corrupted"); c != reply.end() && c->is_boolean() && c->get<bool>()) {
                 out.corrupted = true;
+                out.problem = json::stringOr(reply, "error");
                 co_return out;
             }
             const auto info = reply.find("info");
@@ -332,8 +333,11 @@ QCoro::Task<void> TrackClassifier::classifyPlaceholder(quint64 key, QString repe
     } else {
         const Classified classified = co_await classify(path, display, repetition);
         if (classified.corrupted) {
+            logDebug(QStringLiteral("Not an audio file that can be read, taken off the list: ") + display +
+                     (classified.problem.isEmpty() ? QString() : QStringLiteral(" (") + classified.problem + u')'));
             tracks.removeInstrument(path);
             m_state.fileProvider().removeFile(file);
+            emit fileRejected(display, classified.problem);
             co_return;
         }
         label = classified.label;

@@ -66,8 +66,14 @@ public:
         QString name;           // the server's suggested name; the display name by default
         Json info = Json::object();
         bool corrupted = false;
+        QString problem; // what the server said of a corrupted file
     };
     QCoro::Task<Classified> classify(QString path, QString displayName, QString repetition);
+
+signals:
+    // The local server found the file empty or no audio: it was taken off
+    // the list. `problem` is the server's word on it (may be empty).
+    void fileRejected(const QString &displayName, const QString &problem);
 
 private:
     QCoro::Task<void> runOnce();

@@ -70,11 +70,18 @@ FactText droppedSampleRate(const Instrument &track, const FactsContext &context)
     return out;
 }
 
+// "24 bit"; empty when the facts name no depth (an MP3 has none).
+QString bitDepthText(const Instrument &track)
+{
+    const QString depth = textAt(track.info, "bit_depth");
+    return depth.isEmpty() ? QString() : depth + QStringLiteral(" bit");
+}
+
 FactText droppedBitDepth(const Instrument &track)
 {
     if (isSilentTrack(track))
         return {};
-    return {textAt(track.info, "bit_depth") + QStringLiteral(" bit")};
+    return {bitDepthText(track)};
 }
 
 QPair<FactText, FactText> processedFormat(const Instrument &track, const FactsContext &context)
@@ -101,7 +108,7 @@ QPair<FactText, FactText> processedFormat(const Instrument &track, const FactsCo
         if (convert && !context.sessionBitDepth.isEmpty())
             depthText = {context.sessionBitDepth + QStringLiteral(" bit")};
         else
-            depthText = {textAt(track.info, "bit_depth") + QStringLiteral(" bit")};
+            depthText = {bitDepthText(track)};
     }
     if (convert && rate && !silent) {
         if (context.sessionSampleRateKhz <= 0)

@@ -252,7 +252,7 @@ QCoro::Task<void> MultiImport::batchImporter()
             SnackBar::show(this,
                            QStringLiteral("Import session ") + quoted(entry.sessionName) +
                                QStringLiteral(" failed: ") + text,
-                           SnackBar::Kind::failure);
+                           SnackBar::Tone::failure);
         }
         m_isOpening = false;
         m_openingIndex.reset();

@@ -246,14 +246,14 @@ QCoro::Task<void> BatchSessionsImport::runAll()
 void BatchSessionsImport::deleteAll()
 {
     m_state.importSessionStateProvider().clearSessions();
-    SnackBar::show(this, QStringLiteral("All import sessions cleared"), SnackBar::Kind::confirmation);
+    SnackBar::show(this, QStringLiteral("All import sessions cleared"), SnackBar::Tone::confirmation);
 }
 
 void BatchSessionsImport::deleteSession(int index)
 {
     const QString name = sessionName(index);
     m_state.importSessionStateProvider().removeAt(index);
-    SnackBar::show(this, QStringLiteral("Deleted session: ") + name, SnackBar::Kind::confirmation);
+    SnackBar::show(this, QStringLiteral("Deleted session: ") + name, SnackBar::Tone::confirmation);
 }
 
 QCoro::Task<void> BatchSessionsImport::recallSession(int index)

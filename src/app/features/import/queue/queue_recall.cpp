@@ -118,7 +118,7 @@ QCoro::Task<void> recallImportSession(StateContainer &state, QueuePanelSteps &st
     if (failure) {
         logDebug(QStringLiteral("DEBUG IMPORT RECALL ERROR: Failed to recall session: ") + *failure);
         if (context)
-            SnackBar::show(context, QStringLiteral("Failed to recall session: ") + *failure, SnackBar::Kind::failure,
+            SnackBar::show(context, QStringLiteral("Failed to recall session: ") + *failure, SnackBar::Tone::failure,
                            3000);
     }
 }

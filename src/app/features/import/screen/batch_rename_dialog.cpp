@@ -2,6 +2,8 @@
 
 #include "features/import/processing/batch_rename_service.h"
 #include "shared/navigation/navigator.h"
+#include "shared/theme/velto_theme.h"
+#include "shared/widgets/velto_text_button.h"
 #include "state/instrument_notifier.h"
 #include "state/state_container.h"
 
@@ -39,12 +41,15 @@ BatchRenameDialog::BatchRenameDialog(StateContainer &state, QWidget *parent) : Q
 {
     setObjectName(QStringLiteral("batchRename"));
     setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("#batchRename { background: #1C1C1E; border-radius: 14px; }"));
+    setStyleSheet(QStringLiteral("#batchRename { background: %1; border-radius: 14px; }")
+                      .arg(appTheme().elevatedBackground.name(QColor::HexArgb)) +
+                  fieldStyleSheet());
     setFixedWidth(560);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 20);
     auto *title = new QLabel(QStringLiteral("Batch rename"), this);
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 600;"));
+    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: 600; color: %1;")
+                             .arg(appTheme().label.name(QColor::HexArgb)));
     column->addWidget(title);
     auto *line = new QLabel(QStringLiteral("Rename every selected track at once \u2014 replace text, add a prefix or "
                                            "suffix, or apply sequential numbering."),
@@ -99,9 +104,10 @@ BatchRenameDialog::BatchRenameDialog(StateContainer &state, QWidget *parent) : Q
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    auto *rename = new QPushButton(QStringLiteral("Rename"), this);
-    rename->setDefault(true);
+    auto *cancel = new VeltoTextButton(QStringLiteral("Cancel"), VeltoTextButtonVariant::secondary, Sizes::md, this);
+    auto *rename = new VeltoTextButton(QStringLiteral("Rename"), VeltoTextButtonVariant::primary, Sizes::md, this);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    rename->setObjectName(QStringLiteral("rename"));
     buttons->addWidget(cancel);
     buttons->addWidget(rename);
     column->addLayout(buttons);
@@ -109,8 +115,8 @@ BatchRenameDialog::BatchRenameDialog(StateContainer &state, QWidget *parent) : Q
     connect(m_modePicker, &QComboBox::currentIndexChanged, this, &BatchRenameDialog::setMode);
     connect(m_position, &QComboBox::currentIndexChanged, this,
             [this](int index) { m_after = m_position->itemData(index).toBool(); });
-    connect(cancel, &QPushButton::clicked, this, &BatchRenameDialog::finish);
-    connect(rename, &QPushButton::clicked, this, &BatchRenameDialog::apply);
+    connect(cancel, &QAbstractButton::clicked, this, &BatchRenameDialog::finish);
+    connect(rename, &QAbstractButton::clicked, this, &BatchRenameDialog::apply);
     for (QLineEdit *edit : {m_find, m_replace, m_add, m_base, m_start})
         connect(edit, &QLineEdit::returnPressed, this, &BatchRenameDialog::apply);
     setMode(0);

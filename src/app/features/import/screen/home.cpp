@@ -45,6 +45,9 @@ namespace velto {
 namespace {
 
 constexpr int kBarHeight = 70;
+// A port probe that takes longer than this counts as "not running".
+constexpr int kProbeLimitMs = 5000;
+constexpr int kCommandNotFound = 127;
 
 QString primaryButtonStyle()
 {
@@ -207,12 +210,31 @@ QCoro::Task<void> Home::warmUpCheck()
     if (prefs::stored(prefs::currentVersion, store) != appVersion())
         prefs::write(prefs::currentVersion, appVersion(), store);
     const int port = QUrl(localServerBaseUrl()).port(64183);
+    bool probeMissing = false; // sh or nc cannot be run here
     while (self && !m_isServerReady) {
-        QStringList arguments{QStringLiteral("-c"), QStringLiteral("nc -z 0.0.0.0 %1").arg(port)};
-        const ProcessResult result = co_await processRunner().run(QStringLiteral("sh"), arguments);
-        if (!self)
-            co_return;
-        if (result.exitCode == 0 && !result.failedToStart) {
+        bool open = false;
+        if (!probeMissing) {
+            QStringList arguments{QStringLiteral("-c"), QStringLiteral("nc -z 0.0.0.0 %1").arg(port)};
+            ProcessOptions options;
+            options.timeoutMs = kProbeLimitMs;
+            const ProcessResult result = co_await processRunner().run(QStringLiteral("sh"), arguments, options);
+            if (!self)
+                co_return;
+            // The shell answers 127 for a command it cannot find.
+            probeMissing = result.failedToStart || result.exitCode == kCommandNotFound;
+            open = result.ok();
+            if (probeMissing)
+                logDebug(QStringLiteral("The local server's port is probed directly: `nc` could not be run (") +
+                             (result.failedToStart ? result.errorString : result.stderrText().trimmed()) +
+                             QStringLiteral("); scripts/setup installs it (netcat-openbsd)."),
+                         LogLevel::info);
+        }
+        if (probeMissing) {
+            open = co_await loopbackPortOpen(quint16(port), kProbeLimitMs);
+            if (!self)
+                co_return;
+        }
+        if (open) {
             m_isServerReady = true;
             logDebug(QStringLiteral("Server is running"));
             emit serverReadyChanged(true);

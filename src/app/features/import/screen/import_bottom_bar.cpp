@@ -26,7 +26,8 @@ BottomBarView bottomBarView(const BottomBarInputs &in)
         v.spinner = true;
         v.status = QStringLiteral("Processing Stereo to Mono %1 of %2").arg(in.withV2m).arg(in.tracks);
     } else {
-        v.status = QStringLiteral("All %1 files have been processed").arg(in.tracks);
+        v.status = in.tracks == 1 ? QStringLiteral("All 1 file has been processed")
+                                  : QStringLiteral("All %1 files have been processed").arg(in.tracks);
     }
     const bool anyProcessed = in.processed > 0;
     v.addToQueueShown = !in.routing;

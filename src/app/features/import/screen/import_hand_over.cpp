@@ -101,7 +101,7 @@ QCoro::Task<void> ImportHandOver::handleImportOrRoutingAction(QPointer<QWidget> 
         captured = false;
         if (context)
             SnackBar::show(context, QStringLiteral("Failed to add session to queue: ") + errorText(e),
-                           SnackBar::Kind::failure, 3000);
+                           SnackBar::Tone::failure, 3000);
     }
     // Nothing was queued: the queue page would run without this session.
     if (!captured || !context)
@@ -130,7 +130,7 @@ QCoro::Task<void> ImportHandOver::addToQueue(QPointer<QWidget> context)
     } catch (const std::exception &e) {
         if (context)
             SnackBar::show(context, QStringLiteral("Failed to add session to queue: ") + errorText(e),
-                           SnackBar::Kind::failure, 3000);
+                           SnackBar::Tone::failure, 3000);
         co_return;
     }
     if (!context)

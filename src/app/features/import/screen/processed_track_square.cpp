@@ -198,7 +198,7 @@ void ProcessedTrackSquare::refresh(const Instrument &track, const FactsContext &
             return QStringLiteral("<span style=\"color:%1\">%2</span>").arg(c.name(QColor::HexArgb), f.text.toHtmlEscaped());
         };
         QString formatText = colored(rate);
-        if (context.currentDaw != Daw::logicpro)
+        if (context.currentDaw != Daw::logicpro && !depth.text.isEmpty())
             formatText += QStringLiteral(" - ") + colored(depth);
         m_format->setText(formatText);
         m_format->setStyleSheet(QStringLiteral("background: transparent;"));

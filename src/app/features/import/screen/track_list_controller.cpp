@@ -20,6 +20,7 @@ TrackListController::TrackListController(StateContainer &state, AudioPlayer &pla
     connect(&m_names, &TrackNameEditor::rebuild, this, &TrackListController::rebuild);
     connect(&m_preview, &TrackPreview::rebuild, this, &TrackListController::rebuild);
     connect(&m_names, &TrackNameEditor::focusNameField, this, &TrackListController::focusNameField);
+    connect(&m_preview, &TrackPreview::playbackFailed, this, &TrackListController::playbackFailed);
 }
 
 TrackListController::~TrackListController()

@@ -42,6 +42,8 @@ public:
 
 signals:
     void rebuild();
+    // The previewed file could not be played; its play head has stopped.
+    void playbackFailed(const QString &displayName, const QString &message);
     // A row's name field should take the keyboard focus and select all.
     void focusNameField(int row);
 

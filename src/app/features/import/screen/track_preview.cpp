@@ -1,5 +1,6 @@
 #include "features/import/screen/track_preview.h"
 
+#include "core/logging/log.h"
 #include "core/utils/task_spawner.h"
 #include "features/import/processing/local_server_get.h"
 #include "platform/audio_player.h"
@@ -19,6 +20,16 @@ constexpr int kWaveLimitMs = 60000;
 TrackPreview::TrackPreview(StateContainer &state, AudioPlayer &player, QObject *parent)
     : QObject(parent), m_state(state), m_player(player)
 {
+    connect(&m_player, &AudioPlayer::failed, this, [this](const QString &message) {
+        Instrument *t = track(m_previewKey);
+        if (!t)
+            return;
+        logDebug(QStringLiteral("Cannot play ") + t->oldName + QStringLiteral(": ") + message);
+        t->isplaying = false;
+        t->playbackPositionMs = 0;
+        emit playbackFailed(t->oldName, message);
+        emit rebuild();
+    });
 }
 
 Instrument *TrackPreview::track(quint64 key) { return m_state.instrumentNotifierProvider().track(key); }
@@ -33,6 +44,7 @@ void TrackPreview::startPlayback(quint64 key)
         return;
     const QString path = fileDisplayPath(*t->file);
     const double stored = t->playbackPositionMs.value_or(0);
+    m_previewKey = key;
     m_player.setSource(path);
     const qint64 position = qRound64(stored);
     if (self && position > 0)

@@ -33,6 +33,8 @@ public:
 
 signals:
     void rebuild();
+    // The previewed file could not be played; its play head has stopped.
+    void playbackFailed(const QString &displayName, const QString &message);
 
 private:
     Instrument *track(quint64 key);
@@ -42,6 +44,7 @@ private:
 
     StateContainer &m_state;
     AudioPlayer &m_player;
+    quint64 m_previewKey = 0; // the track last handed to the player
 };
 
 } // namespace velto

@@ -18,6 +18,9 @@
 #include "platform/audio_player.h"
 #include "platform/file_dialogs.h"
 #include "platform/hot_keys.h"
+#include "shared/theme/velto_theme.h"
+#include "shared/widgets/snack_bar.h"
+#include "shared/widgets/velto_icons.h"
 #include "shared/widgets/velto_menu.h"
 #include "state/file_notifier.h"
 #include "state/import_state_flow_notifier.h"
@@ -46,6 +49,9 @@ WaveForms::WaveForms(StateContainer &state, HomeServices services, QWidget *pare
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setViewportMargins(0, 0, 0, ImportBottomBar::kHeight + 2 * kStatusBarMargin);
+    // A wheel notch moves the list by three steps of this many pixels.
+    verticalScrollBar()->setSingleStep(kWheelStep);
     viewport()->setAutoFillBackground(false);
     m_controller = new TrackListController(state, *m_player, m_services, this);
 
@@ -109,6 +115,10 @@ WaveForms::WaveForms(StateContainer &state, HomeServices services, QWidget *pare
     // Files added from now on are classified at once; files listed already
     // are classified now.
     TrackClassifier *classifier = &m_controller->classifier();
+    connect(classifier, &TrackClassifier::fileRejected, this, &WaveForms::showRejectedFile);
+    connect(m_controller, &TrackListController::playbackFailed, this, [this](const QString &name, const QString &why) {
+        SnackBar::show(this, QStringLiteral("\u201C%1\u201D cannot be played: %2.").arg(name, why));
+    });
     state.fileProvider().setOnAdded([classifier] { classifier->requestRun(); });
     classifier->requestRun();
     refreshNow();
@@ -121,6 +131,18 @@ WaveForms::~WaveForms()
     // Files added while no list exists are classified by the next list on
     // its creation; the hook must not reach this one once it is gone.
     m_state.fileProvider().setOnAdded({});
+}
+
+void WaveForms::showRejectedFile(const QString &displayName, const QString &problem)
+{
+    const QString line = QStringLiteral("\u201C%1\u201D was not added: %2.")
+                             .arg(displayName, problem.isEmpty() ? QStringLiteral("it is not an audio file that can be read")
+                                                                 : problem);
+    // Several files of one drop share one message.
+    if (m_rejectionBar && m_rejectionBar->isVisible())
+        m_rejectionBar->appendLine(line);
+    else
+        m_rejectionBar = SnackBar::show(this, line);
 }
 
 void WaveForms::scheduleRefresh()
@@ -209,8 +231,10 @@ void WaveForms::layoutRows()
 void WaveForms::updateStatus()
 {
     m_bar->refresh();
+    // The bar sits below the scrolling area (see the viewport margins) and
+    // beside the scroll bar: it covers neither the last row nor the bar.
     const int h = ImportBottomBar::kHeight;
-    m_bar->setGeometry(8, height() - h - 8, width() - 16, h);
+    m_bar->setGeometry(8, height() - h - kStatusBarMargin, viewport()->width() - 16, h);
     m_bar->raise();
 }
 
@@ -253,11 +277,14 @@ QMenu *WaveForms::openRowMenu(quint64 key, QPoint globalPosition, bool fromMoreB
     const MenuOrigin origin = fromMoreButton ? MenuOrigin::moreButton : MenuOrigin::rightClick;
 
     auto rowNow = [self, key] { return self ? self->m_controller->rowOf(key) : -1; };
-    menu->addAction(QStringLiteral("↶  ") + labels[0], this, [self, rowNow, origin] {
+    // The project's own icons: glyphs such as an emoji are missing from
+    // many fonts.
+    const QColor iconColor = appTheme().secondaryLabel;
+    menu->addAction(veltoIcon(VeltoIcon::undo, iconColor), labels[0], this, [self, rowNow, origin] {
         if (self)
             spawnGuarded(self->m_controller->names().keepOriginalNames(rowNow(), origin), QStringLiteral("keep original names"));
     });
-    menu->addAction(QStringLiteral("✎  ") + labels[1], this, [self, rowNow, count] {
+    menu->addAction(veltoIcon(VeltoIcon::edit, iconColor), labels[1], this, [self, rowNow, count] {
         if (!self)
             return;
         if (count > 1)
@@ -265,7 +292,7 @@ QMenu *WaveForms::openRowMenu(quint64 key, QPoint globalPosition, bool fromMoreB
         else
             self->m_controller->names().startEditing(rowNow());
     });
-    QMenu *categories = menu->addMenu(QStringLiteral("↑  ") + labels[2]);
+    QMenu *categories = menu->addMenu(veltoIcon(VeltoIcon::moveTo, iconColor), labels[2]);
     applyVeltoMenuStyle(categories);
     const InstrumentClassList list = m_state.instrumentClassProvider().categories();
     for (int i = 0; i < list.size(); ++i)
@@ -273,7 +300,7 @@ QMenu *WaveForms::openRowMenu(quint64 key, QPoint globalPosition, bool fromMoreB
             if (self)
                 self->m_controller->names().changeCategory(rowNow(), i);
         });
-    menu->addAction(QStringLiteral("🗑  ") + labels[3], this, [self, rowNow] {
+    menu->addAction(veltoIcon(VeltoIcon::trash, iconColor), labels[3], this, [self, rowNow] {
         if (self)
             self->m_controller->selection().deleteTracks(rowNow());
     });

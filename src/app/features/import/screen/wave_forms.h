@@ -23,6 +23,7 @@ class AudioPlayer;
 class HotKeyManager;
 class ImportBottomBar;
 class ImportHandOver;
+class SnackBar;
 class StateContainer;
 class TrackListController;
 class TrackRow;
@@ -59,6 +60,8 @@ public:
     static constexpr int kRowGap = 10;
     static constexpr int kBottomSpace = 90;
     static constexpr int kImportMoreHeight = 100;
+    static constexpr int kStatusBarMargin = 8;
+    static constexpr int kWheelStep = 30;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -71,6 +74,8 @@ private:
     void layoutRows();
     void updateStatus();
     QCoro::Task<void> openBatchRename();
+    // The message of a file the local server refused.
+    void showRejectedFile(const QString &displayName, const QString &problem);
 
     StateContainer &m_state;
     HomeServices m_services;
@@ -86,6 +91,7 @@ private:
     int m_contentHeight = 0;
     bool m_refreshQueued = false;
     QPointer<QMenu> m_menu;
+    QPointer<SnackBar> m_rejectionBar;
 };
 
 } // namespace velto

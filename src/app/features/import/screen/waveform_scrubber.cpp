@@ -43,6 +43,12 @@ WaveformScrubber::WaveformScrubber(AudioPlayer &player, Options options, QWidget
         if (m_options.playing)
             handleFinished();
     });
+    // A file that cannot play stops the head where it is; the list says why.
+    connect(&m_player, &AudioPlayer::failed, this, [this] {
+        m_finished = true;
+        m_awaitingFirstPosition = false;
+        stopTicker();
+    });
     if (m_options.playing)
         activate();
 }

@@ -204,7 +204,7 @@ TEST_F(MultiImportTest, AFailingSessionIsReportedAndTheNextStillRuns)
     auto *snack = page->findChild<SnackBar *>();
     ASSERT_NE(snack, nullptr);
     EXPECT_EQ(snack->text(), QStringLiteral("Import session \"A\" failed: PTSL gone"));
-    EXPECT_EQ(snack->kind(), SnackBar::Kind::failure);
+    EXPECT_EQ(snack->tone(), SnackBar::Tone::failure);
     // The failed session stays outside the completed ones, for a later run.
     EXPECT_EQ(page->rowState(0), MultiImport::RowState::waiting);
 }

@@ -7,6 +7,10 @@
 #include "fakes/fake_companion.h"
 #include "fakes/scripted_file_dialogs.h"
 #include "fakes/scripted_process_runner.h"
+#include "features/import/screen/imported_track_square.h"
+#include "features/import/screen/track_row.h"
+#include "shared/widgets/snack_bar.h"
+#include "support/audio_file_bytes.h"
 #include "features/import/screen/home.h"
 #include "features/import/processing/track_classifier.h"
 #include "features/import/screen/wave_forms.h"
@@ -19,6 +23,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 namespace velto::test {
@@ -165,6 +170,44 @@ TEST_F(HomeTest, LoadingUntilTheLocalServerAnswersThenTheImportButton)
     EXPECT_EQ(probes, 3);
 }
 
+TEST_F(HomeTest, WithoutNcTheLocalServerPortIsProbedDirectlyAndSaidOnce)
+{
+    // The shell's answer where nc is not installed.
+    int shellRuns = 0;
+    runner->answer = [&](const QString &, const QStringList &) {
+        ++shellRuns;
+        ProcessResult r;
+        r.exitCode = 127;
+        r.stderrData = "sh: 1: nc: not found\n";
+        return r;
+    };
+    // First a port where nothing listens: the screen keeps loading.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 closedPort = closed.serverPort();
+    closed.close();
+    setLocalServerBaseUrl(QStringLiteral("http://localhost:%1").arg(closedPort));
+    {
+        auto home = makeHome();
+        ASSERT_TRUE(waitUntil([&] { return console.lines().count("Server is not running") >= 3; }));
+        EXPECT_FALSE(home->isServerReady());
+        EXPECT_FALSE(home->loadingIndicator()->isHidden());
+    }
+    EXPECT_EQ(shellRuns, 1);
+    const auto said = std::count_if(console.lines().begin(), console.lines().end(), [](const QString &line) {
+        return line.contains("`nc` could not be run (sh: 1: nc: not found)");
+    });
+    EXPECT_EQ(said, 1);
+
+    // Then the fake local server's port: the import button comes.
+    setLocalServerBaseUrl(server.baseUrl());
+    auto home = makeHome();
+    ASSERT_TRUE(waitUntil([&] { return home->isServerReady(); }));
+    home->rebuildNow();
+    EXPECT_FALSE(home->importButton()->isHidden());
+    EXPECT_EQ(shellRuns, 2);
+}
+
 TEST_F(HomeTest, OneLanguageCheckAtATimeAndItsAnswerShowsTheWarning)
 {
     runner->answer = [](const QString &, const QStringList &) {
@@ -224,6 +267,47 @@ TEST_F(HomeTest, FolderDropAddsAudioAtAnyDepthOnceAndOpensTheSettingsOnce)
     ASSERT_TRUE(waitUntil([&] { return console.contains("*** All instruments have been processed ***"); }));
     EXPECT_EQ(tracks().tracks().size(), 2);
     EXPECT_EQ(server.requestsTo("/instrument").size(), 2);
+}
+
+TEST_F(HomeTest, EachStemShowsItsOwnFactsAndWhatIsNoAudioIsRefusedWithAMessage)
+{
+    QTemporaryDir dir;
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    const QString kick = write("kick.wav", wavBytes(48000, 1, 16, 4800));
+    const QString bass = write("bass.aiff", aiffBytes(44100, 2, 24, 4410));
+    const QString empty = write("empty.wav", {});
+    const QString notes = write("notes.wav", "These are notes, not a sound.\n");
+    server.setReadsFiles(true);
+    prefs.store().setValue("isPreferencesSetTest", true);
+    auto home = makeHome();
+    home->resize(771, 800);
+    home->show();
+
+    runTask(home->handleDrop({kick, empty, bass, notes}));
+    home->rebuildNow();
+    ASSERT_TRUE(home->waveForms());
+    ASSERT_TRUE(waitUntil([&] { return console.contains("*** All instruments have been processed ***"); }));
+    EXPECT_EQ(listedPaths(), (QStringList{kick, bass}));
+    home->waveForms()->refreshNow();
+    QStringList facts;
+    for (const auto &t : tracks().tracks()) {
+        TrackRow *row = home->waveForms()->rowWidget(t.key());
+        ASSERT_TRUE(row) << t.oldName.toStdString();
+        facts << t.oldName + ": " + row->imported()->factsText();
+    }
+    facts.sort();
+    EXPECT_EQ(facts, (QStringList{"bass.aiff: Stereo 44.1 kHz 24 bit", "kick.wav: Mono 48.0 kHz 16 bit"}));
+    SnackBar *message = SnackBar::current(home.get());
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->text(), "\u201Cempty.wav\u201D was not added: the file is empty.\n"
+                               "\u201Cnotes.wav\u201D was not added: not an audio file (no WAV, AIFF or MP3 header).")
+        << message->text().toStdString();
+    EXPECT_EQ(message->tone(), SnackBar::Tone::failure);
 }
 
 TEST_F(HomeTest, UnsupportedDropStillOpensTheFirstRunSettings)

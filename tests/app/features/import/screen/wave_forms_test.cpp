@@ -9,9 +9,12 @@
 #include "features/import/screen/track_row.h"
 #include "features/import/screen/wave_forms.h"
 #include "features/import/screen/waveform_scrubber.h"
+#include "shared/widgets/snack_bar.h"
 #include "state/session_info_notifier.h"
 
 #include <QLabel>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
@@ -54,8 +57,11 @@ protected:
     QStringList menuTexts(QMenu *menu) const
     {
         QStringList out;
-        for (QAction *a : menu->actions())
-            out << a->text().section(QStringLiteral("  "), 1);
+        for (QAction *a : menu->actions()) {
+            // Each entry carries one of the project's icons, never a glyph.
+            EXPECT_FALSE(a->icon().isNull()) << a->text().toStdString();
+            out << a->text();
+        }
         return out;
     }
 };
@@ -68,6 +74,50 @@ TEST_F(WaveFormsTest, OnlyTheRowsInViewAreBuilt)
     EXPECT_LT(list->builtRowCount(), 12);
     EXPECT_TRUE(list->rowWidget(keyAt(0)));
     EXPECT_FALSE(list->rowWidget(keyAt(499)));
+}
+
+TEST_F(WaveFormsTest, TheStatusBarCoversNeitherTheLastRowNorTheScrollBar)
+{
+    fill(12);
+    auto list = makeList();
+    auto *bar = list->findChild<QWidget *>(QStringLiteral("statusBar"));
+    ASSERT_TRUE(bar);
+    QScrollBar *scroll = list->verticalScrollBar();
+    scroll->setValue(scroll->maximum());
+    list->refreshNow();
+    TrackRow *last = list->rowWidget(keyAt(11));
+    ASSERT_TRUE(last);
+    const QRect lastRow(last->mapTo(list.get(), QPoint()), last->size());
+    EXPECT_FALSE(lastRow.intersects(bar->geometry()));
+    ASSERT_TRUE(scroll->isVisible());
+    const QRect scrollBar(scroll->mapTo(list.get(), QPoint()), scroll->size());
+    EXPECT_FALSE(scrollBar.intersects(bar->geometry()));
+}
+
+TEST_F(WaveFormsTest, TenWheelNotchesMoveTheListSeveralRows)
+{
+    fill(40);
+    auto list = makeList();
+    for (int i = 0; i < 10; ++i) {
+        const QPointF at(100, 100);
+        QWheelEvent wheel(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(list->viewport(), &wheel);
+    }
+    // At least five rows of 110 pixels.
+    EXPECT_GE(list->verticalScrollBar()->value(), 5 * (WaveForms::kCollapsedHeight + WaveForms::kRowGap));
+}
+
+TEST_F(WaveFormsTest, TheStatusCountsFilesInTheSingularForOne)
+{
+    for (const auto &[count, text] : {std::pair{1, QStringLiteral("All 1 file has been processed")},
+                                      std::pair{2, QStringLiteral("All 2 files have been processed")}}) {
+        tracks().setInstruments({});
+        fill(count);
+        state.importStateFlowProvider().setIsConvertingToMono(false); // as after a run
+        auto list = makeList();
+        EXPECT_EQ(list->statusText(), text);
+    }
 }
 
 TEST_F(WaveFormsTest, MenuLabelsFollowTheSelection)
@@ -180,6 +230,14 @@ TEST_F(WaveFormsTest, FactsOfBothTiles)
          "Mono 48.0 kHz 24 bit",
          "Mono 48.0 kHz Drums"},
         {"silent file", "Pro Tools", "2", 0, 0, {{"is_silence", "True"}, {"channels", 2}}, "Stereo Empty audio file", ""},
+        {"an mp3 names no depth",
+         "Pro Tools",
+         "2",
+         48000,
+         24,
+         {{"sample_rate", 44100}, {"channels", 1}},
+         "Mono 44.1 kHz",
+         "Mono 44.1 kHz Drums"},
     };
     for (const auto &c : cases) {
         state.utilityStatesProvider().setCurrentDaw(*dawFromName(c.daw));
@@ -205,6 +263,30 @@ TEST_F(WaveFormsTest, PlayButtonFetchesTheWaveformAndStartsThePreview)
     EXPECT_EQ(player.calls, (QStringList{"source /s/t0.wav", "resume"}));
     list->refreshNow();
     EXPECT_TRUE(list->rowWidget(keyAt(0))->imported()->scrubber());
+}
+
+TEST_F(WaveFormsTest, AFileThatCannotPlayStopsItsPlayHeadWithAMessage)
+{
+    fill(2);
+    auto list = makeList();
+    auto &player = static_cast<FakeAudioPlayer &>(list->player());
+    QTest::mouseClick(list->rowWidget(keyAt(1))->imported()->playButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return tracks().tracks()[1].samples.size() == 30000; }));
+    list->refreshNow();
+    WaveformScrubber *scrubber = list->rowWidget(keyAt(1))->imported()->scrubber();
+    ASSERT_TRUE(scrubber);
+    player.report(120); // playing: the head moves
+    EXPECT_TRUE(scrubber->isTicking());
+
+    player.fail(QStringLiteral("Could not decode the file"));
+    EXPECT_FALSE(scrubber->isTicking());
+    EXPECT_FALSE(tracks().tracks()[1].isplaying);
+    EXPECT_FALSE(tracks().tracks()[0].isplaying);
+    SnackBar *message = SnackBar::current(list.get());
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->text(), QStringLiteral("\u201Ct1.wav\u201D cannot be played: Could not decode the file."));
+    list->refreshNow();
+    EXPECT_EQ(list->rowWidget(keyAt(1))->imported()->playButton()->text(), QStringLiteral("\u25B6"));
 }
 
 TEST_F(WaveFormsTest, DestroyingTheListStopsThePlayerAndDropsTheHook)
