@@ -3,6 +3,7 @@
 
 #include "root/program_screens.h"
 
+#include "features/export/bounce/exported_prints.h"
 #include "features/export/bounce/program_bounce_services.h"
 
 #include "core/daw/engine_services.h"
