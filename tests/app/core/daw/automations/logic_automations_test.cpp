@@ -370,6 +370,7 @@ TEST_F(LogicPrintTest, BounceThatWritesNoFileOrAnEmptyOneFailsWithoutAPath)
         EXPECT_TRUE(result.paths.isEmpty());
         EXPECT_TRUE(result.error.contains(QStringLiteral("did not write the bounce Song_Drums")))
             << result.error.toStdString();
+        ASSERT_FALSE(bodiesOf(kStrips).isEmpty());
         EXPECT_EQ(bodiesOf(kStrips).last()["engaged"], false);
         EXPECT_TRUE(scriptsCalled().contains(QStringLiteral("script click mute off")));
     }
