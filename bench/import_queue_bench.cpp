@@ -4,7 +4,12 @@
 // instrument types, 36 type groups, twelve of them with a split-stereo pair,
 // so 48 Import requests). Reports the PTSL requests and osascript runs per
 // track, the Import requests per batch (per type group), the longest stall
-// of the event loop while the run goes on, and the time of the run.
+// of the event loop while the run goes on, and the time of the run. A stall
+// is told twice: as time on the clock, and as the time the GUI thread
+// itself ran between two passes (on a loaded machine the clock also counts
+// the time the thread waited for a processor), with the number of passes
+// that took 16 ms or more.
+// The page is pushed into a window already on screen, as in the program.
 // Waits are paced down (1 s becomes 20 ms).
 
 #include "core/daw/engine_services.h"
@@ -28,7 +33,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
 #include <benchmark/benchmark.h>
+#include <ctime>
 
 namespace {
 
@@ -39,6 +47,15 @@ constexpr int kCategories = 12;
 constexpr int kTypesPerCategory = 3;
 constexpr int kTypeGroups = kCategories * kTypesPerCategory;
 constexpr double kPace = 0.02;
+constexpr double kFrameMs = 16;
+
+// The time this thread has run, in milliseconds.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 InstrumentList importTracks()
 {
@@ -84,13 +101,24 @@ void setUpState(StateContainer &state)
         Daw::protools, QStringLiteral("Song"), QStringLiteral("/s/Song.ptx"), importTracks(), {}, {}));
 }
 
+void showAndPaint(QWidget &window)
+{
+    window.show();
+    QElapsedTimer limit;
+    limit.start();
+    while ((!window.windowHandle() || !window.windowHandle()->isExposed()) && limit.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    window.repaint();
+    QCoreApplication::processEvents();
+}
+
 void BM_ImportQueue200Tracks(benchmark::State &bench)
 {
     setConsoleSink([](const QString &) {});
     setDelayPace(kPace);
     auto notices = std::make_shared<test::RecordingNotifications>();
     setNotifications(notices);
-    double requests = 0, scripts = 0, imports = 0, ms = 0, worstStall = 0;
+    double requests = 0, scripts = 0, imports = 0, ms = 0, worstStall = 0, worstCpuStall = 0, longPasses = 0;
     for (auto _ : bench) {
         bench.PauseTiming();
         test::FakeProTools fake;
@@ -109,25 +137,39 @@ void BM_ImportQueue200Tracks(benchmark::State &bench)
         StateContainer state(engine);
         setUpState(state);
         ProgramImportQueueSteps steps(state, engine, [] { return nullptr; }, {});
+        // The program's window is on screen before the page is pushed into
+        // it: its first showing is not part of the run.
+        QWidget window;
+        window.resize(900, 700);
+        auto *windowLayout = new QVBoxLayout(&window);
+        windowLayout->setContentsMargins(0, 0, 0, 0);
+        showAndPaint(window);
         bench.ResumeTiming();
 
         // The longest time between two passes of the event loop.
         QElapsedTimer sinceLastPass;
-        double stall = 0;
+        double stall = 0, cpuStall = 0, lastCpu = 0;
+        int overFrame = 0;
         QTimer probe;
         probe.setInterval(0);
         QObject::connect(&probe, &QTimer::timeout, [&] {
-            stall = std::max(stall, sinceLastPass.nsecsElapsed() / 1e6);
+            const double gap = sinceLastPass.nsecsElapsed() / 1e6;
+            const double cpu = threadCpuMs();
+            stall = std::max(stall, gap);
+            cpuStall = std::max(cpuStall, cpu - lastCpu);
+            overFrame += gap >= kFrameMs ? 1 : 0;
+            lastCpu = cpu;
             sinceLastPass.restart();
         });
         QElapsedTimer clock;
         clock.start();
         auto *page = new MultiImport(state, steps, true);
-        page->resize(900, 700);
+        windowLayout->addWidget(page);
         page->show();
         bool ended = false;
         QObject::connect(page, &MultiImport::runEnded, [&] { ended = true; });
         sinceLastPass.start();
+        lastCpu = threadCpuMs();
         probe.start();
         while (!ended && clock.elapsed() < 600000)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
@@ -138,6 +180,8 @@ void BM_ImportQueue200Tracks(benchmark::State &bench)
         if (page->completedSessions().size() != 1)
             bench.SkipWithError("the session was not imported");
         worstStall = std::max(worstStall, stall);
+        worstCpuStall = std::max(worstCpuStall, cpuStall);
+        longPasses = std::max(longPasses, double(overFrame));
         requests = double(fake.requests().size());
         imports = double(fake.requestsFor("Import").size());
         scripts = double(tools.callsOf(QStringLiteral("osascript")).size());
@@ -150,6 +194,8 @@ void BM_ImportQueue200Tracks(benchmark::State &bench)
     bench.counters["import_requests"] = imports;
     bench.counters["import_requests_per_batch"] = imports / kTypeGroups;
     bench.counters["longest_stall_ms"] = worstStall;
+    bench.counters["longest_stall_cpu_ms"] = worstCpuStall;
+    bench.counters["passes_over_16ms"] = longPasses;
     bench.counters["total_ms"] = ms;
     setNotifications(nullptr);
     setDelayPace(1.0);

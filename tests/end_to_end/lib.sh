@@ -14,6 +14,7 @@
 #   e2e_wait_log TEXT [S]  waits until the program's log holds TEXT
 #   e2e_wait_event PY [S]  waits until a Python test over the list of analytics
 #                          events the program sent holds (`events`)
+#   e2e_events_json PY     prints a Python expression over `events` as JSON
 #   e2e_click X Y          clicks at X,Y inside the program's window
 #   e2e_type TEXT / e2e_key KEY...
 #   e2e_screenshot FILE    the whole screen as a PNG
@@ -100,9 +101,9 @@ e2e_wait_log() {
   e2e_fail "the log never said: $text"
 }
 
-# The analytics events the program sent, as a Python list of dicts.
-e2e_events_hold() {
-  python3 - "$E2E_WORK/logs/analytics.jsonl" "$1" <<'PY'
+# The analytics events the program sent, as a Python list of dicts
+# (`events`), read by the checks below.
+E2E_EVENTS_PY='
 import json, sys
 events = []
 try:
@@ -121,8 +122,17 @@ try:
         events.extend(batch if isinstance(batch, list) else [body])
 except FileNotFoundError:
     pass
-sys.exit(0 if eval(sys.argv[2], {"events": events}) else 1)
-PY
+'
+
+e2e_events_hold() {
+  python3 -c "$E2E_EVENTS_PY"'
+sys.exit(0 if eval(sys.argv[2], {"events": events}) else 1)' "$E2E_WORK/logs/analytics.jsonl" "$1"
+}
+
+# Prints a Python expression over the events as JSON.
+e2e_events_json() {
+  python3 -c "$E2E_EVENTS_PY"'
+print(json.dumps(eval(sys.argv[2], {"events": events})))' "$E2E_WORK/logs/analytics.jsonl" "$1"
 }
 
 e2e_wait_event() {

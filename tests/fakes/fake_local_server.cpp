@@ -3,6 +3,7 @@
 #include "fakes/audio_file_facts.h"
 
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -81,7 +82,38 @@ FakeLocalServer::FakeLocalServer()
     });
     on(QStringLiteral("POST"), QStringLiteral("/set_strip_buttons"),
        [this](const RecordedRequest &) { return ok({{"failed", m_failedStrips}}); });
+    on(QStringLiteral("POST"), QStringLiteral("/import_audio_logic"), [this](const RecordedRequest &r) {
+        addImportedTracks(r);
+        return ok();
+    });
 }
+
+void FakeLocalServer::addImportedTracks(const RecordedRequest &request)
+{
+    const auto body = request.jsonBody();
+    if (!body || !body->is_object())
+        return;
+    for (const auto &entry : body->value("track_paths", Json::array())) {
+        if (!entry.is_object())
+            continue;
+        m_logicTracks.push_back({{"name", entry.value("name", Json(""))},
+                                 {"file_name", entry.value("file_name", Json(""))},
+                                 {"path", entry.value("path", Json(""))},
+                                 {"color", body->value("color", Json(""))},
+                                 {"routing_destination", body->value("routing_destination", Json(""))}});
+    }
+    if (m_logicProjectFile.isEmpty())
+        return;
+    QSaveFile file(m_logicProjectFile);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(QByteArray::fromStdString(logicProject().dump(2)));
+        file.commit();
+    }
+}
+
+Json FakeLocalServer::logicProject() const { return {{"tracks", m_logicTracks}}; }
+
+void FakeLocalServer::setLogicProjectFile(const QString &path) { m_logicProjectFile = path; }
 
 QStringList FakeLocalServer::inputSequence() const
 {

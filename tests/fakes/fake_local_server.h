@@ -48,7 +48,17 @@ public:
     // Every method and path the fake serves.
     static const QList<QPair<QString, QString>> &endpoints();
 
+    // The open Logic Pro project as the imports left it: {"tracks": [...]},
+    // one entry per track that "/import_audio_logic" created, in order, with
+    // its "name", "file_name", "path", "color" and "routing_destination".
+    Json logicProject() const;
+    // Writes the project to this file (as above) after every import, so that
+    // a test outside the process can read what Logic Pro holds.
+    void setLogicProjectFile(const QString &path);
+
 private:
+    void addImportedTracks(const RecordedRequest &request);
+
     Json m_selectedTracks = Json::array();
     Json m_trackRows = Json::array();
     Json m_mixerStrips = Json::array();
@@ -56,6 +66,8 @@ private:
     QStringList m_failedStrips;
     QList<QPair<QString, Json>> m_instrumentReplies;
     bool m_readsFiles = false;
+    Json m_logicTracks = Json::array();
+    QString m_logicProjectFile;
 };
 
 } // namespace velto::test

@@ -17,6 +17,11 @@
 // --log    appends every request as one JSON line {"method", "path",
 //          "query", "headers", "body"}
 //
+// With FAKE_LOGIC_PROJECT set in its environment (the program starts it
+// without arguments) it writes the Logic Pro project that its imports built
+// to that file after every import: {"tracks": [{"name", "file_name", "path",
+// "color", "routing_destination"}, ...]}.
+//
 // Prints "listening on PORT" once it accepts connections.
 
 #include "fakes/fake_local_server.h"
@@ -88,6 +93,7 @@ int main(int argc, char **argv)
 
     FakeLocalServer server;
     server.setReadsFiles(!parser.isSet(QStringLiteral("synthetic-facts")));
+    server.setLogicProjectFile(qEnvironmentVariable("FAKE_LOGIC_PROJECT"));
     if (parser.isSet(QStringLiteral("routes")) && !loadRoutes(server, parser.value(QStringLiteral("routes")))) {
         std::fprintf(stderr, "cannot read routes file\n");
         return 2;

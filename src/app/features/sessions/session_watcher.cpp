@@ -92,9 +92,18 @@ QCoro::Task<void> SessionWatcher::cycle()
 QCoro::Task<void> SessionWatcher::logicCycle()
 {
     m_state.utilityStatesProvider().setCurrentDaw(Daw::logicpro);
-    const bool unused = co_await setLogicSessionName(m_state.sessionInfoProvider());
-    Q_UNUSED(unused);
+    co_await readLogicProject();
     m_missCount = 0;
+}
+
+QCoro::Task<void> SessionWatcher::readLogicProject()
+{
+    SessionInfoNotifier &session = m_state.sessionInfoProvider();
+    const QString before = session.sessionName();
+    const bool read = co_await setLogicSessionName(session);
+    if (read && session.sessionName() != before && !session.sessionName().isEmpty() &&
+        session.sessionName() != kLogicClosed)
+        logInfo(QStringLiteral("Open Logic Pro project: ") + session.sessionName());
 }
 
 QCoro::Task<std::optional<bool>> SessionWatcher::proToolsProcessRuns()
@@ -168,8 +177,7 @@ QCoro::Task<void> SessionWatcher::bothCycle()
     }
     if (!logicName.isEmpty()) {
         utility.setCurrentDaw(Daw::logicpro);
-        const bool unused = co_await setLogicSessionName(m_state.sessionInfoProvider());
-        Q_UNUSED(unused);
+        co_await readLogicProject();
         m_missCount = 0;
         co_return;
     }

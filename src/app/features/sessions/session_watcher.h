@@ -47,6 +47,9 @@ private:
     static QCoro::Task<void> loop(SessionWatcher *self, std::shared_ptr<bool> alive);
     QCoro::Task<void> cycle();
     QCoro::Task<void> logicCycle();
+    // Reads the open Logic Pro project's name into the session facts; a
+    // newly opened project is named in the log.
+    QCoro::Task<void> readLogicProject();
     // Whether a Pro Tools process runs; none when pgrep could not start.
     QCoro::Task<std::optional<bool>> proToolsProcessRuns();
     QCoro::Task<void> proToolsCycle(std::optional<bool> running, bool setDaw);

@@ -172,4 +172,50 @@ TEST(FakeLocalServerTest, TheProgramReadsTheFilesItIsAskedAbout)
     process.waitForFinished();
 }
 
+// The imports build the Logic Pro project that a test outside the process
+// reads back: every track of every request, in order, with what its request
+// said of it.
+TEST(FakeLocalServerTest, KeepsTheTracksItsImportsCreatedInTheProjectFile)
+{
+    QTemporaryDir dir;
+    const QString projectFile = dir.filePath(QStringLiteral("project.json"));
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FAKE_LOGIC_PROJECT"), projectFile);
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(FAKE_LOCAL_SERVER_PATH), {QStringLiteral("--port"), QStringLiteral("0")});
+    ASSERT_TRUE(process.waitForStarted());
+    ASSERT_TRUE(test::waitUntil([&] { return process.canReadLine(); }, 10000));
+    const QString port = QString::fromUtf8(process.readLine()).trimmed().mid(13);
+    LocalServerRepository repo(QStringLiteral("http://127.0.0.1:") + port);
+
+    const Json drums = {{"track_paths", Json::array({{{"path", "/a/Kick.wav"}, {"name", "Kick"}, {"file_name", "Kick.wav"}},
+                                                     {{"path", "/a/Snare.wav"}, {"name", "Snare"}, {"file_name", "Snare.wav"}}})},
+                        {"color", "63"},
+                        {"routing_destination", "Drums Bus"},
+                        {"audio_operation", "convert"},
+                        {"color_option", "Color palette"}};
+    const Json bass = {{"track_paths", Json::array({{{"path", "/b/Bass.aiff"}, {"name", "Bass 1"}, {"file_name", "Bass.aiff"}}})},
+                       {"color", "2"},
+                       {"routing_destination", ""},
+                       {"audio_operation", "change"},
+                       {"color_option", "Default"}};
+    test::runTask(repo.post(QStringLiteral("/import_audio_logic"), drums));
+    test::runTask(repo.post(QStringLiteral("/close_color_palette_and_delete_first_track")));
+    test::runTask(repo.post(QStringLiteral("/import_audio_logic"), bass));
+
+    QFile file(projectFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const Json project = json::parse(file.readAll());
+    process.kill();
+    process.waitForFinished();
+    const Json expected = {{"tracks", Json::array({{{"name", "Kick"}, {"file_name", "Kick.wav"}, {"path", "/a/Kick.wav"},
+                                                    {"color", "63"}, {"routing_destination", "Drums Bus"}},
+                                                   {{"name", "Snare"}, {"file_name", "Snare.wav"}, {"path", "/a/Snare.wav"},
+                                                    {"color", "63"}, {"routing_destination", "Drums Bus"}},
+                                                   {{"name", "Bass 1"}, {"file_name", "Bass.aiff"}, {"path", "/b/Bass.aiff"},
+                                                    {"color", "2"}, {"routing_destination", ""}}})}};
+    EXPECT_EQ(project, expected);
+}
+
 } // namespace

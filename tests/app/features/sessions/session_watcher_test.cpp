@@ -83,6 +83,30 @@ TEST_F(SessionWatcherTest, WithoutADawTheThirdEmptyCycleMarksTheSessionClosed)
     EXPECT_EQ(state.utilityStatesProvider().currentDaw(), Daw::logicpro);
 }
 
+// A Logic Pro project is named in the log when it opens, once, and again
+// when another one opens; no project (the title script fails) names none.
+TEST_F(SessionWatcherTest, AnOpenedLogicProjectIsNamedInTheLogOnce)
+{
+    detection.running = RunningDaw::logic;
+    test::ConsoleCapture console;
+    const auto named = [&](const QString &project) {
+        return int(std::count_if(console.lines().begin(), console.lines().end(), [&](const QString &line) {
+            return line.endsWith(QStringLiteral("Open Logic Pro project: ") + project);
+        }));
+    };
+
+    cycle();
+    EXPECT_FALSE(console.hasLineContaining(QStringLiteral("Open Logic Pro project")));
+    logicTitle = QStringLiteral("Mix A");
+    cycle();
+    cycle();
+    EXPECT_EQ(named(QStringLiteral("Mix A")), 1);
+    logicTitle = QStringLiteral("Mix B");
+    cycle();
+    EXPECT_EQ(named(QStringLiteral("Mix B")), 1);
+    EXPECT_EQ(named(QStringLiteral("Mix A")), 1);
+}
+
 TEST_F(SessionWatcherTest, APathChangeIsReportedOnlyAfterTheFirstPathAndNeverDuringARecall)
 {
     detection.running = RunningDaw::protools;
