@@ -29,7 +29,7 @@ int pacedMs(int ms);
 // A limit (how long a peer or a child may take) scaled by the pace, but
 // never below kLimitFloorMs (or the limit itself, when shorter): a quick pace
 // in tests must not turn a busy machine's slow answer into a time-out.
-inline constexpr int kLimitFloorMs = 4000;
+inline constexpr int kLimitFloorMs = 1000;
 int pacedLimitMs(int ms);
 
 } // namespace velto

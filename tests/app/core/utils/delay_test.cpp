@@ -32,7 +32,7 @@ TEST(DelayTest, APacedLimitKeepsAFloorSoASlowAnswerIsNoTimeOut)
         int expected;
     } cases[] = {
         {0.001, 45'000, kLimitFloorMs}, // 45 ms would be a time-out on a busy machine
-        {0.1, 60'000, 6'000},           // above the floor: scaled as a pause
+        {0.1, 30'000, 3'000},           // above the floor: scaled as a pause
         {0.001, 400, 400},              // a limit under the floor keeps its own length
         {1.0, 45'000, 45'000},          // the program's limits are the real ones
         {1.0, 400, 400},
