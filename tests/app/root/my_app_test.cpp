@@ -152,7 +152,7 @@ TEST_F(MyAppTest, KillSwitchKillsOnlyTheListenerAndStartsTheServerAgain)
     RootServices services = recordingServices();
     services.localServerPort = 64190;
     mount(services);
-    ASSERT_EQ(localServerStarts, 1);
+    ASSERT_TRUE(test::waitUntil([&] { return localServerStarts == 1; }));
 
     QTest::keyClick(env.window, Qt::Key_F, Qt::ControlModifier | Qt::MetaModifier);
     EXPECT_TRUE(test::waitUntil([&] { return localServerStarts == 2; }));
