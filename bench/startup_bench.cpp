@@ -7,8 +7,12 @@
 //
 // Reported: the medians of both and their ratios, "time_ratio" and
 // "memory_ratio" (program / bare window). On a busy machine the figures
-// move; the ratio of one run is what compares.
+// move; the ratio of one run is what compares. The processor time each
+// spent up to its first frame (all its threads, read from the scheduler's
+// account when the frame is reported: "cpu_ratio") moves much less with
+// the load than the time on the clock.
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -24,6 +28,7 @@ namespace {
 
 struct Start {
     double firstFrameMs = 0;
+    double cpuMs = 0;
     double peakMb = 0;
     int libraries = 0;
     bool ok = false;
@@ -39,6 +44,20 @@ double peakResidentMb(qint64 pid)
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
+}
+
+// Processor time of every thread of a process so far, in milliseconds
+// (the first field of each thread's schedstat: nanoseconds on a core).
+double processorMs(qint64 pid)
+{
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    double ns = 0;
+    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks + u'/' + task + QStringLiteral("/schedstat"));
+        if (schedstat.open(QIODevice::ReadOnly))
+            ns += schedstat.readAll().split(' ').value(0).toDouble();
+    }
+    return ns / 1e6;
 }
 
 // Shared objects mapped into a process.
@@ -81,6 +100,8 @@ Start startOnce(const QString &program)
     }
     start.firstFrameMs = clock.nsecsElapsed() / 1e6;
     start.ok = err.contains("first frame painted");
+    if (start.ok)
+        start.cpuMs = processorMs(process.processId());
     if (start.ok) {
         QThread::msleep(1500);
         start.peakMb = peakResidentMb(process.processId());
@@ -101,7 +122,7 @@ double median(std::vector<double> values)
 
 void BM_StartupAgainstABareWindow(benchmark::State &state)
 {
-    std::vector<double> programMs, bareMs, programMb, bareMb;
+    std::vector<double> programMs, bareMs, programCpuMs, bareCpuMs, programMb, bareMb;
     int programLibraries = 0, bareLibraries = 0;
     for (auto _ : state) {
         const Start program = startOnce(QStringLiteral(VELTO_HOST_PATH));
@@ -113,6 +134,8 @@ void BM_StartupAgainstABareWindow(benchmark::State &state)
         state.SetIterationTime(program.firstFrameMs / 1000.0);
         programMs.push_back(program.firstFrameMs);
         bareMs.push_back(bare.firstFrameMs);
+        programCpuMs.push_back(program.cpuMs);
+        bareCpuMs.push_back(bare.cpuMs);
         programMb.push_back(program.peakMb);
         bareMb.push_back(bare.peakMb);
         programLibraries = program.libraries;
@@ -121,6 +144,9 @@ void BM_StartupAgainstABareWindow(benchmark::State &state)
     state.counters["program_ms"] = median(programMs);
     state.counters["bare_ms"] = median(bareMs);
     state.counters["time_ratio"] = median(programMs) / median(bareMs);
+    state.counters["program_cpu_ms"] = median(programCpuMs);
+    state.counters["bare_cpu_ms"] = median(bareCpuMs);
+    state.counters["cpu_ratio"] = median(programCpuMs) / median(bareCpuMs);
     state.counters["program_peak_MB"] = median(programMb);
     state.counters["bare_peak_MB"] = median(bareMb);
     state.counters["memory_ratio"] = median(programMb) / median(bareMb);

@@ -9,6 +9,7 @@
 #include "features/shell/module_navigation.h"
 #include "platform/analytics_client.h"
 #include "platform/deep_link_stream.h"
+#include "platform/first_frame_reporter.h"
 #include "platform/hot_keys.h"
 #include "platform/preference_store.h"
 #include "platform/process_runner.h"
@@ -20,6 +21,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velto {
@@ -70,9 +72,12 @@ MyApp::~MyApp()
 
 void MyApp::initState()
 {
-    start(m_services.updateCheck, QStringLiteral("AppUpdater.init"));
-    start(m_services.initLocalServer, QStringLiteral("localserverComponents"));
-    start(m_services.watchCompanion, QStringLiteral("managerVeltoManager"));
+    // The update check and the companion processes (child processes, a
+    // process scan, a request) wait until the first frame is on the screen,
+    // so that they do not hold it up; a window that is not painted soon
+    // does not hold them up either.
+    new FirstFrameReporter(this, [this] { startBackgroundWork(); });
+    QTimer::singleShot(kBackgroundWorkLatestMs, this, [this] { startBackgroundWork(); });
     if (m_window) {
         connect(m_window, &WindowControl::windowClose, this, &MyApp::onWindowClose);
         connect(m_window, &WindowControl::windowFocus, this, &MyApp::onWindowFocus);
@@ -81,6 +86,16 @@ void MyApp::initState()
     spawnGuarded(initAll(), QStringLiteral("_initAll"));
     initWindow();
     initDeepLinks();
+}
+
+void MyApp::startBackgroundWork()
+{
+    if (m_backgroundWorkStarted)
+        return;
+    m_backgroundWorkStarted = true;
+    start(m_services.updateCheck, QStringLiteral("AppUpdater.init"));
+    start(m_services.initLocalServer, QStringLiteral("localserverComponents"));
+    start(m_services.watchCompanion, QStringLiteral("managerVeltoManager"));
 }
 
 QCoro::Task<void> MyApp::initAll()

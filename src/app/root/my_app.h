@@ -58,8 +58,12 @@ public:
     // argument.
     static QString killSwitchScript();
 
+    // The latest start of the background work when no frame comes first.
+    static constexpr int kBackgroundWorkLatestMs = 1000;
+
 private:
     void initState();
+    void startBackgroundWork();
     QCoro::Task<void> initAll();
     void initWindow();
     void initDeepLinks();
@@ -80,6 +84,7 @@ private:
     QPointer<ModuleNavigation> m_navigation;
     Navigator *m_navigator = nullptr;
     QStringList m_hotKeyIds;
+    bool m_backgroundWorkStarted = false;
     QMetaObject::Connection m_deepLinks;
 };
 

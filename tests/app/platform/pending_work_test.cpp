@@ -115,10 +115,8 @@ TEST(PendingWorkTest, RequestsAndDelaysStillWaitingAtQuitEndTheirWork)
     bool ended = false;
     spawnGuarded(asksOnce(peer.url(QStringLiteral("/never")), &gone, &after, &ended), QStringLiteral("ask"));
     spawnGuarded(waitsThenAsks(peer.url(QStringLiteral("/later")), &gone, &after), QStringLiteral("wait"));
-    // Let the first request reach the peer.
-    QDeadlineTimer settle(300);
-    while (!settle.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // The first request reaches the peer, which never answers.
+    ASSERT_TRUE(test::waitUntil([&] { return peer.connections() == 1; }));
     ASSERT_EQ(gone, 0);
 
     endPendingWork();

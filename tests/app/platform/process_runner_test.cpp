@@ -64,16 +64,15 @@ TEST_F(ProcessRunnerTest, WithoutAGivenLimitItWaitsForTheChildUpToTheDefaultOne)
 
 TEST_F(ProcessRunnerTest, AtTheLimitTheChildIsKilledAndGone)
 {
+    // The child would answer after 30 s, well past the wait below: only the
+    // limit can end the run in time.
     tools.answer(QStringLiteral("osascript"), {}, QStringLiteral("never"), {}, 0, 30000);
-    QElapsedTimer t;
-    t.start();
     ProcessOptions options;
     options.timeoutMs = 200;
-    const ProcessResult r =
-        test::runTask(runner.run(QStringLiteral("osascript"), {QStringLiteral("-e"), QStringLiteral("delay 30")}, options));
+    const ProcessResult r = test::runTask(
+        runner.run(QStringLiteral("osascript"), {QStringLiteral("-e"), QStringLiteral("delay 30")}, options), 20000);
     EXPECT_TRUE(r.timedOut);
     EXPECT_FALSE(r.ok());
-    EXPECT_LT(t.elapsed(), 5000);
     const auto calls = tools.calls();
     ASSERT_EQ(calls.size(), 1);
     EXPECT_FALSE(processAlive(calls[0].pid));

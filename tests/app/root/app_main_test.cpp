@@ -87,8 +87,9 @@ TEST_F(StartupTest, FirstStartRunsTheStepsInOrderAndShowsLogin)
     EXPECT_EQ(opened[0].argv, QStringList{kAccessibilityPaneUrl});
     EXPECT_EQ(env.prefs.store().getBool(QStringLiteral("accessibility")), std::optional<bool>(true));
 
-    // The root view's background services started in their order, its hot
-    // keys registered and closing prevented.
+    // The root view's background services started in their order once the
+    // first frame was painted, its hot keys registered and closing prevented.
+    EXPECT_TRUE(test::waitUntil([&] { return started.size() == 3; }));
     EXPECT_EQ(started, (QStringList{QStringLiteral("update"), QStringLiteral("localServer"),
                                     QStringLiteral("companion")}));
     EXPECT_TRUE(test::waitUntil([&] { return result.root->hotKeyIds().size() == 2 && env.control->isPreventClose(); }));

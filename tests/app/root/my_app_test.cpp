@@ -75,6 +75,23 @@ protected:
     QStringList &links = counts->links;
 };
 
+TEST_F(MyAppTest, TheBackgroundWorkWaitsForTheFirstFrame)
+{
+    auto *root = new MyApp(&state, env.control, recordingServices(), screens, screens.navigation);
+    env.window->setContent(root);
+    EXPECT_EQ(localServerStarts, 0) << "nothing starts before the window is painted";
+    EXPECT_EQ(watchdogCycles, 0);
+    env.window->show();
+    EXPECT_TRUE(test::waitUntil([&] { return localServerStarts == 1 && watchdogCycles >= 1; }));
+}
+
+TEST_F(MyAppTest, AWindowThatIsNeverPaintedDoesNotHoldUpTheBackgroundWork)
+{
+    MyApp root(&state, nullptr, recordingServices(), screens, screens.navigation);
+    EXPECT_EQ(localServerStarts, 0);
+    EXPECT_TRUE(test::waitUntil([&] { return localServerStarts == 1 && watchdogCycles >= 1; }));
+}
+
 TEST_F(MyAppTest, ClosingTheWindowHidesItAndTheBackgroundWorkGoesOn)
 {
     QPointer<MyApp> root = mount(recordingServices());
@@ -135,7 +152,7 @@ TEST_F(MyAppTest, KillSwitchKillsOnlyTheListenerAndStartsTheServerAgain)
     RootServices services = recordingServices();
     services.localServerPort = 64190;
     mount(services);
-    ASSERT_EQ(localServerStarts, 1);
+    ASSERT_TRUE(test::waitUntil([&] { return localServerStarts == 1; }));
 
     QTest::keyClick(env.window, Qt::Key_F, Qt::ControlModifier | Qt::MetaModifier);
     EXPECT_TRUE(test::waitUntil([&] { return localServerStarts == 2; }));

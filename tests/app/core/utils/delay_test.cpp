@@ -4,19 +4,35 @@
 #include "support/run_task.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace velto;
 
 namespace {
 
+// Pauses, then notes its place among the things that ended.
+QCoro::Task<void> pauseThenMark(int ms, int *order, int *next)
+{
+    co_await delay(ms);
+    *order = ++*next;
+}
+
 TEST(DelayTest, PaceScalesEveryPause)
 {
     setDelayPace(0.001);
-    QElapsedTimer t;
-    t.start();
-    test::runTask(delay(5000), 2000);
-    EXPECT_LT(t.elapsed(), 1000);
+    // A paced 5 s pause ends before a real 1 s timer started after it: timers
+    // fire in the order of their deadlines, however busy the machine is.
+    int next = 0;
+    int pauseOrder = 0;
+    int timerOrder = 0;
+    QCoro::Task<void> pause = pauseThenMark(5000, &pauseOrder, &next);
+    QObject context; // no late call once the test has returned
+    QTimer::singleShot(1000, &context, [&] { timerOrder = ++next; });
+    test::runTask(std::move(pause));
+    ASSERT_TRUE(test::waitUntil([&] { return timerOrder > 0; }));
+    EXPECT_EQ(pauseOrder, 1);
+    EXPECT_EQ(timerOrder, 2);
     EXPECT_EQ(pacedMs(5000), 5);
     EXPECT_EQ(pacedMs(300), 1); // never rounds a real pause down to nothing
     EXPECT_EQ(pacedMs(0), 0);

@@ -15,7 +15,6 @@
 #include "support/run_task.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -195,14 +194,14 @@ TEST_F(ProToolsSessionInfoTest, ReadsTheOpenSession)
 
 TEST_F(ProToolsSessionInfoTest, GivesTheEmptyMapWithinTheRegistrationLimit)
 {
-    setDelayPace(0.01); // the 8 s limit becomes 80 ms
-    fake.delay("RegisterConnection", 3000);
-    QElapsedTimer timer;
-    timer.start();
-    const Json info = runTask(getProToolsSessionInfo());
+    setDelayPace(0.01); // the 8 s limit becomes its floor of 1 s
+    // Pro Tools would answer the registration long after the wait below
+    // ends: only the limit can give the answer in time. (Stopping the fake
+    // ends the delay.)
+    fake.delay("RegisterConnection", 120'000);
+    const Json info = runTask(getProToolsSessionInfo(), 20000);
     EXPECT_TRUE(info.is_object());
     EXPECT_TRUE(info.empty());
-    EXPECT_LT(timer.elapsed(), 2500);
     EXPECT_TRUE(console.hasLineContaining(QStringLiteral("getProToolsSessionInfo failed")));
 }
 
