@@ -48,10 +48,6 @@ e2e_begin() {
   E2E_PID=""
   E2E_WINDOW=""
   E2E_STARTED=$(date +%s)
-  # The stand-ins listen on fixed ports: one road at a time on this machine,
-  # whichever checkout it runs from.
-  exec 9>"${TMPDIR:-/tmp}/velto-end-to-end.lock"
-  flock -w 240 9 || { echo "another end-to-end road kept the stand-in ports for 4 minutes" >&2; exit 1; }
   source scripts/stand_ins
   trap e2e_cleanup EXIT
 }
@@ -85,8 +81,8 @@ e2e_fail() {
   exit 1
 }
 
-# A road of another checkout may hold the stand-in ports (it may not take
-# the lock): wait a while for them.
+# Something that takes no lock (scripts/run, an older checkout's road) may
+# hold the stand-in ports: wait a while for them.
 e2e_wait_ports_free() {
   local port taken
   for _ in $(seq 1 240); do
