@@ -17,7 +17,10 @@
 #   e2e_events_json PY     prints a Python expression over `events` as JSON
 #   e2e_click X Y          clicks at X,Y inside the program's window
 #   e2e_type TEXT / e2e_key KEY...
-#   e2e_screenshot FILE    the whole screen as a PNG
+#   e2e_screenshot FILE    the whole screen as a PNG (a PPM for FILE.ppm)
+#   e2e_pixels_near RRGGBB [TOL]
+#                          how many pixels of the screen are within TOL
+#                          (default 4) of the colour in every channel
 #   e2e_fail MESSAGE       says why, shows the logs, ends with status 1
 #   e2e_pass MESSAGE       the last step's screenshot, then ends with status 0
 
@@ -72,13 +75,30 @@ e2e_log_files() { ls "$E2E_WORK"/home/Library/Logs/Velto/*.log 2>/dev/null || tr
 e2e_fail() {
   echo "FAIL ($E2E_NAME): $1" >&2
   e2e_screenshot "$E2E_OUT/failure.png" || true
+  cp "$E2E_WORK/logs/analytics.jsonl" "$E2E_OUT/" 2>/dev/null || true
   echo "--- program output:" >&2; cat "$E2E_WORK/velto.out" >&2 2>/dev/null || true
   echo "--- program log:" >&2; cat $(e2e_log_files) >&2 2>/dev/null || true
   echo "--- screenshot: $E2E_OUT/failure.png" >&2
   exit 1
 }
 
+# Something that takes no lock (scripts/run, an older checkout's road) may
+# hold the stand-in ports: wait a while for them.
+e2e_wait_ports_free() {
+  local port taken
+  for _ in $(seq 1 240); do
+    taken=""
+    for port in 54321 54322 31416 64185 64183; do
+      if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then taken=$port; break; fi
+    done
+    [ -z "$taken" ] && return 0
+    sleep 1
+  done
+  e2e_fail "the stand-in ports stayed taken by other programs"
+}
+
 e2e_start() {
+  e2e_wait_ports_free
   start_stand_ins "$E2E_WORK/stand-ins" "$E2E_WORK/logs" "$E2E_WORK/home" || e2e_fail "the stand-ins did not start"
   HOME="$E2E_WORK/home" QT_QPA_PLATFORM=xcb build/src/host/velto >"$E2E_WORK/velto.out" 2>&1 &
   E2E_PID=$!
@@ -165,6 +185,38 @@ e2e_sign_in() {
 }
 
 e2e_screenshot() { build/tests/e2e_screenshot "$1"; }
+
+e2e_pixels_near() {
+  local shot="$E2E_WORK/pixels.ppm"
+  e2e_screenshot "$shot" >/dev/null || e2e_fail "no screenshot"
+  python3 - "$shot" "$1" "${2:-4}" <<'PY'
+import sys
+data = open(sys.argv[1], "rb").read()
+# P6 header: magic, width, height, maximum, each followed by white space.
+fields, at = [], 0
+while len(fields) < 4:
+    while data[at:at + 1].isspace():
+        at += 1
+    start = at
+    while not data[at:at + 1].isspace():
+        at += 1
+    fields.append(data[start:at])
+at += 1
+assert fields[0] == b"P6" and fields[3] == b"255", fields
+want = bytes.fromhex(sys.argv[2])
+tolerance = int(sys.argv[3])
+pixels = data[at:]
+near = {}
+count = 0
+for i in range(0, len(pixels) - 2, 3):
+    px = pixels[i:i + 3]
+    hit = near.get(px)
+    if hit is None:
+        hit = near[px] = all(abs(a - b) <= tolerance for a, b in zip(px, want))
+    count += hit
+print(count)
+PY
+}
 
 e2e_pass() {
   e2e_screenshot "$E2E_OUT/last-step.png" || e2e_fail "no screenshot"

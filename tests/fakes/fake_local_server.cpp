@@ -53,9 +53,15 @@ FakeLocalServer::FakeLocalServer()
        [this](const RecordedRequest &) { return ok({{"strips", m_mixerStrips}}); });
     on(QStringLiteral("GET"), QStringLiteral("/logic_time_selection"),
        [this](const RecordedRequest &) { return ok(m_timeSelection); });
-    on(QStringLiteral("GET"), QStringLiteral("/instrument_refresh"), [](const RecordedRequest &r) {
+    on(QStringLiteral("GET"), QStringLiteral("/instrument_refresh"), [this](const RecordedRequest &r) {
         const QString name = r.query.queryItemValue(QStringLiteral("instrument_name"), QUrl::FullyDecoded);
-        return ok({{"name", name}, {"info", Json::object()}});
+        if (!m_readsFiles)
+            return ok({{"name", name}, {"info", Json::object()}});
+        const QString path = r.query.queryItemValue(QStringLiteral("filename"), QUrl::FullyDecoded);
+        Json reply = instrumentReplyFromFile(path);
+        if (reply.contains("info"))
+            return ok({{"name", name}, {"info", reply["info"]}});
+        return ok(reply);
     });
     on(QStringLiteral("GET"), QStringLiteral("/instrument"), [this](const RecordedRequest &r) {
         const QString path = r.query.queryItemValue(QStringLiteral("filename"), QUrl::FullyDecoded);

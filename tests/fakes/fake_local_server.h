@@ -25,8 +25,9 @@ public:
     // With file reading on, "/instrument" reads the file: its "info" holds
     // the file's own rate, depth, channels, length and silence, and a file
     // that is empty or no WAV, AIFF or MP3 is answered {"corrupted": true,
-    // "error": why}. Off by default (tests name files that need not exist);
-    // the standalone program turns it on.
+    // "error": why}; "/instrument_refresh" then answers the file's own
+    // "info" beside the instrument name it was given. Off by default (tests
+    // name files that need not exist); the standalone program turns it on.
     void setReadsFiles(bool reads) { m_readsFiles = reads; }
     // The "/instrument" reply for a file read from disk.
     static Json instrumentReplyFromFile(const QString &path);

@@ -168,6 +168,17 @@ TEST(FakeLocalServerTest, TheProgramReadsTheFilesItIsAskedAbout)
     EXPECT_EQ(facts["info"]["bit_depth"], 24);
     EXPECT_EQ(facts["name"], "snare");
     EXPECT_EQ(ask(text).value("corrupted", false), true);
+    // A file matched by a custom type is refreshed with its own facts.
+    const auto refresh = [&](const QString &path) {
+        return test::runTask(repo.get(QStringLiteral("/instrument_refresh?filename=") +
+                                      QString::fromLatin1(QUrl::toPercentEncoding(path)) +
+                                      QStringLiteral("&instrument_name=Lead%20Vox")))
+            .data;
+    };
+    const Json refreshed = refresh(stem);
+    EXPECT_EQ(refreshed["name"], "Lead Vox");
+    EXPECT_EQ(refreshed["info"], facts["info"]);
+    EXPECT_EQ(refresh(text).value("corrupted", false), true);
     process.kill();
     process.waitForFinished();
 }

@@ -311,8 +311,9 @@ QCoro::Task<void> TrackClassifier::classifyPlaceholder(quint64 key, QString repe
         label = type.name;
         suggested = display;
         try {
-            const Json reply = co_await refreshInstrument(encodeUriComponent(path), encodeUriComponent(type.name),
-                                                          m_state.localServerApiProvider());
+            // The request encodes each query value once; encoding them here
+            // too would send "%2F" for every "/" of the path.
+            const Json reply = co_await refreshInstrument(path, type.name, m_state.localServerApiProvider());
             const auto name = reply.find("name");
             const auto replyInfo = reply.find("info");
             if (name == reply.end() || !name->is_string() || replyInfo == reply.end() || !replyInfo->is_object())

@@ -203,12 +203,14 @@ TEST_F(TrackClassifierTest, CustomTypeMatchAsksForARefreshOnlyForMatchingFiles)
     server.on("GET", "/instrument_refresh", [](const RecordedRequest &) {
         return FakeResponse::json({{"name", "kick in"}, {"info", {{"channels", 1}}}});
     });
-    drop({"/s/in_kick_01.wav", "/s/kick.wav"});
+    drop({"/s/my stems/in_kick_01.wav", "/s/kick.wav"});
     runTask(classifier.run());
 
+    // Each value arrives as it is: the path the server opens, the type's name.
     const auto refreshes = server.requestsTo("/instrument_refresh");
     ASSERT_EQ(refreshes.size(), 1);
-    EXPECT_EQ(refreshes.first().query.queryItemValue("instrument_name", QUrl::FullyDecoded), "Kick%20In");
+    EXPECT_EQ(refreshes.first().query.queryItemValue("filename", QUrl::FullyDecoded), "/s/my stems/in_kick_01.wav");
+    EXPECT_EQ(refreshes.first().query.queryItemValue("instrument_name", QUrl::FullyDecoded), "Kick In");
     EXPECT_EQ(server.requestsTo("/instrument").size(), 1);
     const Instrument *custom = trackNamed("in_kick_01.wav");
     EXPECT_EQ(custom->instrumentType, "kin");
