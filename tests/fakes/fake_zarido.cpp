@@ -1,5 +1,9 @@
 #include "fakes/fake_zarido.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 namespace velto::test {
 
 namespace {
@@ -26,6 +30,8 @@ FakeZarido::FakeZarido(QString token) : m_token(std::move(token))
     onPrefix(QStringLiteral("PUT"), kUploads, [this](const RecordedRequest &r) {
         if (r.query.queryItemValue(QStringLiteral("signature")) != kSignature)
             return FakeResponse::text("bad signature", 403);
+        if (m_transferStatus == 200)
+            keepReceived(r);
         return FakeResponse::text(m_transferStatus == 200 ? QByteArray() : QByteArray("transfer refused"),
                                   m_transferStatus);
     });
@@ -52,7 +58,10 @@ FakeResponse FakeZarido::ticket(const RecordedRequest &r)
     if (m_ticketStatus != 200 && m_ticketStatus != 201)
         return FakeResponse::json(Json{{"error", "refused"}}, m_ticketStatus);
     const QString projectId = r.path.mid(kProjects.size() + 1).chopped(QStringLiteral("/files").size());
-    const QString url = baseUrl() + kUploads + QString::number(++m_tickets) + QStringLiteral("?signature=") + kSignature;
+    const QString number = QString::number(++m_tickets);
+    if (const auto body = r.jsonBody(); body && body->is_object())
+        m_ticketNames.insert(number, json::stringOr(*body, "name"));
+    const QString url = baseUrl() + kUploads + number + QStringLiteral("?signature=") + kSignature;
     if (!m_ticketOverride.is_null())
         return FakeResponse::json(m_ticketOverride, m_ticketStatus);
     const Json ticket = {{"url", url},
@@ -62,6 +71,21 @@ FakeResponse FakeZarido::ticket(const RecordedRequest &r)
                            {"projectid", projectId},
                            {"boxpath", "/Bounces"}}}};
     return FakeResponse::json(ticket, m_ticketStatus);
+}
+
+void FakeZarido::keepReceived(const RecordedRequest &r) const
+{
+    if (m_receivedFolder.isEmpty())
+        return;
+    // Only a plain file name is used; anything else keeps the ticket number.
+    const QString number = r.path.mid(kUploads.size());
+    QString name = m_ticketNames.value(number);
+    if (name.isEmpty() || QFileInfo(name).fileName() != name || name.startsWith(u'.'))
+        name = number;
+    QDir().mkpath(m_receivedFolder);
+    QFile file(m_receivedFolder + u'/' + name);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(r.body);
 }
 
 QList<RecordedRequest> FakeZarido::transfers() const

@@ -3,6 +3,7 @@
 #include "fakes/http_fake_server.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 
 namespace velto::test {
@@ -35,10 +36,14 @@ public:
 
     // Every transfer that reached the signed address.
     QList<RecordedRequest> transfers() const;
+    // Each accepted transfer is also written into `folder`, under the file
+    // name its ticket was asked for (the standalone fake's received files).
+    void keepReceivedFilesIn(const QString &folder) { m_receivedFolder = folder; }
 
 private:
     bool authorized(const RecordedRequest &r) const;
     FakeResponse ticket(const RecordedRequest &r);
+    void keepReceived(const RecordedRequest &r) const;
 
     QString m_token;
     Json m_projects = Json::array();
@@ -47,6 +52,8 @@ private:
     int m_transferStatus = 200;
     Json m_ticketOverride;
     int m_tickets = 0;
+    QMap<QString, QString> m_ticketNames; // ticket number -> file name
+    QString m_receivedFolder;
 };
 
 } // namespace velto::test

@@ -22,7 +22,9 @@
 #include "features/shell/module_navigation.h"
 #include "state/state_value.h"
 #include "core/models/deployment.h"
+#include "core/daw/session/daw_session.h"
 #include "state/daw_session_state.h"
+#include "state/utility_states.h"
 #include "state/outputs_state.h"
 #include "state/record_holder.h"
 #include "core/models/deployment.h"
@@ -31,8 +33,14 @@
 namespace velto {
 
 namespace {
-// The running-DAW detection, its answer kept in the utility states only.
-QCoro::Task<void> detectRunningDaw(UtilityStates *utility) { co_await getRunningDaw(*utility); }
+// The running-DAW detection, its answer kept in the utility states only
+// (when they are still there once pgrep has answered).
+QCoro::Task<void> detectRunningDaw(QPointer<UtilityStates> utility)
+{
+    const std::optional<RunningDaw> running = co_await getRunningDaw(dawDetectionService());
+    if (utility && running)
+        utility->setDaw(*running);
+}
 
 // Pushes the page onto the navigator and completes when it is popped.
 QCoro::Task<void> pushAndWait(QPointer<Navigator> navigator, QWidget *page, QString name)

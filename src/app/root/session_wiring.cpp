@@ -5,6 +5,7 @@
 
 #include "features/export/bounce/exported_prints.h"
 #include "features/export/bounce/program_bounce_services.h"
+#include "features/export/prints/capture_export_session.h"
 
 #include "core/daw/engine_services.h"
 #include "core/daw/session/daw_detection.h"
@@ -48,7 +49,7 @@ SessionModule &ProgramScreens::sessions()
         SessionChooserPages pages{
             [this] { return makeImportQueue(); },
             [this]() -> QWidget * { return makeBouncePage(m_state, navigation(), *this); },
-            [] { logNotAvailable(QStringLiteral("Capturing the export session")); },
+            [this] { return captureExportSession(m_state, CaptureCaller::printQueue, PrintSettingsSeams{}); },
         };
         m_sessions = std::make_unique<SessionModule>(
             m_state, m_engine.presenter(), [this] { return navigation().root(); }, std::move(pages),

@@ -8,6 +8,7 @@
 #include "core/daw/scripts/pro_tools_io_scripts.h"
 #include "core/utils/delay.h"
 #include "core/daw/session/daw_detection.h"
+#include "features/export/bounce/exported_prints.h"
 #include "features/export/categories/export_categories_page.h"
 #include "features/export/prints/prints_table.h"
 #include "features/export/screen/export_main.h"
@@ -25,8 +26,10 @@
 #include "features/shell/module_navigation.h"
 #include "features/routing/routing_page.h"
 #include "features/sessions/session_chooser_dialog.h"
+#include "shared/widgets/velto_menu.h"
 #include "root/program_screens.h"
 #include "shared/navigation/navigator.h"
+#include "state/export_session_state_notifier.h"
 #include "state/instrument_notifier.h"
 #include "state/route_output_notifier.h"
 #include "state/session_info_notifier.h"
@@ -40,6 +43,7 @@
 #include "support/run_task.h"
 
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace velto;
@@ -107,9 +111,9 @@ TEST_F(AppCompositionTest, TheImportScreenIsGivenTheProgramsDetectionLanguageChe
     for (bool f : filled)
         EXPECT_TRUE(f);
 
-    // The running DAW, as detection finds it through pgrep.
+    // The running DAWs, as detection finds them through pgrep: both run.
     test::runTask(services.getRunningDaw());
-    EXPECT_EQ(state.utilityStatesProvider().daw(), RunningDaw::logic);
+    EXPECT_EQ(state.utilityStatesProvider().daw(), RunningDaw::all);
 
     // Pro Tools runs in another language than English.
     EXPECT_TRUE(test::runTask(services.shouldWarnProToolsNotEnglish()));
@@ -230,6 +234,46 @@ TEST_F(AppCompositionTest, TheSessionChoosersReadTheFakeProToolsAndTheRoutingPag
 
     std::unique_ptr<QWidget> page(composition.screens().makeRoutingPage());
     EXPECT_NE(qobject_cast<RoutingPage *>(page.get()), nullptr);
+    composition.navigation().setRoot(nullptr);
+}
+
+TEST_F(AppCompositionTest, PrintQueueOnTheChooserQueuesTheOpenProToolsSessionBeforeTheBouncePageOpens)
+{
+    Navigator window;
+    composition.navigation().setRoot(&window);
+    window.resize(1100, 823);
+    window.push(new QWidget, QStringLiteral("home"));
+    window.show();
+    state.utilityStatesProvider().setProtoolsSet(true);
+    state.utilityStatesProvider().setDaw(RunningDaw::protools);
+    state.routeOutputProvider().setRouteOutputsExport({RouteOutput(QStringLiteral("Mix Bus"), QStringLiteral("bus"))});
+
+    QCoro::Task<void> shown = composition.screens().sessionDialogProToolsBatch(&window);
+    ASSERT_TRUE(test::waitUntil([&] { return window.top().popup; }, 10000));
+    auto *chooser = qobject_cast<SessionChooserDialog *>(window.top().widget);
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_TRUE(chooser->tileTexts().contains(QStringLiteral("Print queue")))
+        << chooser->tileTexts().join(u',').toStdString();
+    QTest::mouseClick(chooser->tile(QStringLiteral("Print queue")), Qt::LeftButton);
+    ASSERT_TRUE(test::waitUntil([&] { return qobject_cast<ExportedPrints *>(window.top().widget) != nullptr; }));
+
+    const QList<VeltoSessionExport> &queue = state.exportSessionStateProvider().sessions();
+    ASSERT_FALSE(queue.isEmpty()) << "the session is queued before the page walks the queue";
+    EXPECT_EQ(queue.first().daw, Daw::protools);
+    EXPECT_EQ(queue.first().sessionName, QStringLiteral("Fake Session"));
+    EXPECT_EQ(queue.first().sessionPath, QStringLiteral("/tmp/Fake Session/Fake Session.ptx"));
+    ASSERT_EQ(queue.first().routeOutputs.size(), 1);
+    EXPECT_EQ(queue.first().routeOutputs.first().name, QStringLiteral("Mix Bus"));
+    EXPECT_TRUE(state.utilityStatesProvider().busy());
+
+    // The page walks the queue (one session without prints) to its end.
+    auto *page = qobject_cast<ExportedPrints *>(window.top().widget);
+    ASSERT_TRUE(test::waitUntil([&] { return page->run().finished(); }, 30000));
+    window.pop();
+    EXPECT_TRUE(test::waitUntil([&] { return !state.utilityStatesProvider().busy(); }, 10000));
+    if (window.top().popup)
+        emit chooser->closeRequested();
+    test::runTask(std::move(shown));
     composition.navigation().setRoot(nullptr);
 }
 

@@ -2,7 +2,7 @@
 // application by hand without the hosted service:
 //
 //   fake_backend [--port N] [--anon-key KEY] [--email E --password P]
-//                [--seed FILE] [--log FILE]
+//                [--seed FILE] [--zarido-api URL] [--log FILE]
 //
 // --port      port on 127.0.0.1 (default 54321, the development address;
 //             0 picks a free one)
@@ -15,6 +15,9 @@
 // --seed      JSON file {"users": [{"email", "password", "user_metadata"}],
 //             "tables": {"utils": [rows], ...}}; its tables replace the
 //             built-in ones
+// --zarido-api
+//             the upload service's address; the "utils" row then offers
+//             the service (its login page at URL/login)
 // --log       appends every request as one JSON line {"method", "path",
 //             "query", "headers", "body"}; the log holds what the program
 //             sends, passwords and tokens included, so keep it private
@@ -48,12 +51,20 @@ int main(int argc, char **argv)
                       QStringLiteral("password")});
     parser.addOption({QStringLiteral("seed"), QStringLiteral("JSON file of users and tables."),
                       QStringLiteral("file")});
+    parser.addOption({QStringLiteral("zarido-api"),
+                      QStringLiteral("Address of the upload service; the service is then offered."),
+                      QStringLiteral("url")});
     parser.process(app);
 
     FakeBackend backend(parser.value(QStringLiteral("anon-key")));
+    const QString zaridoApi = parser.value(QStringLiteral("zarido-api"));
     backend.seed(FakeBackend::settingsSeed({.version = "0.0.0",
                                             .domain = "http://127.0.0.1:54323",
-                                            .domainNoScheme = "127.0.0.1:54323"}));
+                                            .domainNoScheme = "127.0.0.1:54323",
+                                            .zaridoActive = !zaridoApi.isEmpty(),
+                                            .zaridoLoginUrl = zaridoApi.isEmpty() ? std::string()
+                                                                                  : zaridoApi.toStdString() + "/login",
+                                            .zaridoApiUrl = zaridoApi.toStdString()}));
     if (parser.isSet(QStringLiteral("seed"))) {
         QFile file(parser.value(QStringLiteral("seed")));
         const auto doc = file.open(QIODevice::ReadOnly) ? json::tryParse(file.readAll()) : std::nullopt;

@@ -391,8 +391,10 @@ QCoro::Task<void> SessionChoosers::logicCreateNew(QPointer<SessionChooserDialog>
 
 QCoro::Task<void> SessionChoosers::printQueue(QPointer<SessionChooserDialog> chooser)
 {
-    if (m_pages.captureProToolsExport)
-        m_pages.captureProToolsExport();
+    if (m_pages.captureProToolsExport) {
+        auto capture = m_pages.captureProToolsExport;
+        co_await capture();
+    }
     UtilityStates &utility = m_state.utilityStatesProvider();
     utility.setBusy(true);
     try {

@@ -28,8 +28,9 @@ struct SessionChooserPages {
     std::function<QWidget *()> importQueue;
     // The bounce page of the export module, opened by "Print queue".
     std::function<QWidget *()> bouncePage;
-    // Puts the open session into the export queue as a Pro Tools entry.
-    std::function<void()> captureProToolsExport;
+    // Puts the open session into the export queue as a Pro Tools entry;
+    // the bounce page opens once it has completed.
+    std::function<QCoro::Task<void>()> captureProToolsExport;
 };
 
 class SessionChoosers {

@@ -60,14 +60,22 @@ QCoro::Task<void> SessionWatcher::runCycle()
 
 QCoro::Task<void> SessionWatcher::cycle()
 {
-    const QString unused = co_await getRunningDaw(m_state.utilityStatesProvider(), m_detection);
-    Q_UNUSED(unused);
+    // The watcher may go while a reading is under way (its state with it):
+    // after each wait, nothing of it is touched unless it is still there.
+    const std::shared_ptr<bool> alive = m_alive;
+    const std::optional<RunningDaw> detected = co_await velto::getRunningDaw(m_detection);
+    if (!*alive)
+        co_return;
+    if (detected)
+        m_state.utilityStatesProvider().setDaw(*detected);
     // Detection looks for Logic Pro only; Pro Tools is looked for here, so
     // that an open Pro Tools session is followed (and never reported closed
     // while it is open).
     switch (m_state.utilityStatesProvider().daw()) {
     case RunningDaw::logic: {
         const std::optional<bool> proTools = co_await proToolsProcessRuns();
+        if (!*alive)
+            co_return;
         if (proTools.value_or(false))
             co_await bothCycle();
         else
@@ -76,11 +84,15 @@ QCoro::Task<void> SessionWatcher::cycle()
     }
     case RunningDaw::protools: {
         const std::optional<bool> running = co_await proToolsProcessRuns();
+        if (!*alive)
+            co_return;
         co_await proToolsCycle(running, true);
         break;
     }
     case RunningDaw::none: {
         const std::optional<bool> running = co_await proToolsProcessRuns();
+        if (!*alive)
+            co_return;
         co_await proToolsCycle(running, running.value_or(false));
         break;
     }
@@ -124,6 +136,7 @@ QCoro::Task<void> SessionWatcher::proToolsCycle(std::optional<bool> running, boo
     if (running) {
         Json info = Json::object();
         if (*running) {
+            const std::shared_ptr<bool> alive = m_alive;
             try {
                 Json read = co_await m_sessionInfo.getSessionInfo();
                 info = std::move(read);
@@ -131,6 +144,8 @@ QCoro::Task<void> SessionWatcher::proToolsCycle(std::optional<bool> running, boo
                 watcherWarning(QStringLiteral("Error fetching session name: ") + errorText(e));
                 info = Json::object();
             }
+            if (!*alive)
+                co_return;
         }
         applyPoll(*running, info);
     }
@@ -154,6 +169,7 @@ QCoro::Task<void> SessionWatcher::bothCycle()
     QString logicName;
     QString proToolsName;
     Json info = Json::object();
+    const std::shared_ptr<bool> alive = m_alive;
     try {
         QString read = co_await getLogicSessionName();
         logicName = read;
@@ -165,6 +181,8 @@ QCoro::Task<void> SessionWatcher::bothCycle()
         logDebug(errorText(e));
         proToolsName.clear();
     }
+    if (!*alive)
+        co_return;
     UtilityStates &utility = m_state.utilityStatesProvider();
     if (!logicName.isEmpty() && !proToolsName.isEmpty())
         co_return;

@@ -101,7 +101,12 @@ struct ChooserRig {
                                                      ++bounceOpened;
                                                      return new QWidget;
                                                  },
-                                                 [this] { ++captured; }}};
+                                                 [this] { return capture(); }}};
+    QCoro::Task<void> capture()
+    {
+        ++captured;
+        co_return;
+    }
 };
 
 class SessionChoosersTest : public ::testing::Test {

@@ -44,7 +44,14 @@ QCoro::Task<bool> MacDawDetectionService::_isProcessRunning(QString pattern)
 
 QCoro::Task<RunningDaw> MacDawDetectionService::detectRunningDaw() const
 {
+    // Both DAWs are looked for: a Pro Tools running alone is a DAW too, and
+    // the export screen and the shortcut prints only work on a DAW found.
     const bool logic = co_await _isProcessRunning(QStringLiteral("Logic Pro"));
+    const bool proTools = co_await _isProcessRunning(QStringLiteral("Pro Tools"));
+    if (logic && proTools)
+        co_return RunningDaw::all;
+    if (proTools)
+        co_return RunningDaw::protools;
     co_return logic ? RunningDaw::logic : RunningDaw::none;
 }
 

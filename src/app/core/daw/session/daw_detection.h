@@ -29,8 +29,9 @@ public:
     virtual QCoro::Task<InstalledDaws> detectInstalledDaws() const = 0;
 };
 
-// `pgrep "Logic Pro"` (any Logic Pro process name matches) and the Logic Pro
-// application folder. Stateless; a failure to start pgrep is raised.
+// `pgrep "Logic Pro"` (any Logic Pro process name matches), then `pgrep "Pro
+// Tools"`, and the Logic Pro application folder. Stateless; a failure to
+// start pgrep is raised.
 class MacDawDetectionService : public DawDetectionService {
 public:
     QCoro::Task<RunningDaw> detectRunningDaw() const override;

@@ -25,12 +25,28 @@ QCoro::Task<void> captureExportSession(StateContainer &state, CaptureCaller call
         copy.multipleAudioFormats = data.multipleAudioFormats;
 
     const RouteOutputList outputs = routeOutputsFromJson(routeOutputsToJson(state.routeOutputProvider().exportOutputs()));
-    logDebug((caller == CaptureCaller::print ? QStringLiteral("DEBUG SESSION CREATE DIALOG2: Capturing ")
-                                             : QStringLiteral("DEBUG SESSION CREATE DIALOG: Capturing ")) +
-             QString::number(outputs.size()) + QStringLiteral(" route outputs for session (deep copies)"));
+    switch (caller) {
+    case CaptureCaller::print:
+        logDebug(QStringLiteral("DEBUG SESSION CREATE DIALOG2: Capturing ") + QString::number(outputs.size()) +
+                 QStringLiteral(" route outputs for session (deep copies)"));
+        break;
+    case CaptureCaller::addToQueue:
+        logDebug(QStringLiteral("DEBUG SESSION CREATE DIALOG: Capturing ") + QString::number(outputs.size()) +
+                 QStringLiteral(" route outputs for session (deep copies)"));
+        break;
+    case CaptureCaller::printQueue:
+        logDebug(QStringLiteral("DEBUG SESSION CREATE: Capturing ") + QString::number(outputs.size()) +
+                 QStringLiteral(" route outputs for session (deep copies)"));
+        for (qsizetype i = 0; i < outputs.size(); ++i)
+            logDebug(QStringLiteral("DEBUG SESSION CREATE: Route output ") + QString::number(i) + QStringLiteral(": ") +
+                     outputs[i].getDisplayName());
+        break;
+    }
 
-    const Daw daw = state.utilityStatesProvider().daw() == RunningDaw::protools ? Daw::protools : Daw::logicpro;
-    if (daw == Daw::logicpro && seams.getLogicProjectPath) {
+    Daw daw = state.utilityStatesProvider().daw() == RunningDaw::protools ? Daw::protools : Daw::logicpro;
+    if (caller == CaptureCaller::printQueue)
+        daw = Daw::protools;
+    else if (daw == Daw::logicpro && seams.getLogicProjectPath) {
         auto read = seams.getLogicProjectPath;
         co_await read();
     }

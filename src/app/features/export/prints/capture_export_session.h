@@ -8,8 +8,10 @@ namespace velto {
 
 class StateContainer;
 
-// Who asks for the capture: it names the log line.
-enum class CaptureCaller { print, addToQueue };
+// Who asks for the capture: it names the log line. The print-queue tile of
+// the Pro Tools chooser always queues a Pro Tools entry and never reads a
+// Logic Pro project path.
+enum class CaptureCaller { print, addToQueue, printQueue };
 
 // Puts the open session into the export queue: the export data with the
 // print settings' formats, and the export sources, both as deep copies

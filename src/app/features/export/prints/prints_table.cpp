@@ -59,7 +59,10 @@ void addColumns(QHBoxLayout *row, QWidget *lead, QWidget *box, QWidget *name, QW
     row->addWidget(name, 3);
     row->addWidget(content, 2);
     row->addWidget(type, 1);
+    // A cell ignores its size hint; the mode column keeps its own width
+    // only with a fixed policy (an ignored one lets it shrink to nothing).
     mode->setFixedWidth(kModeWidth);
+    mode->setSizePolicy(QSizePolicy::Fixed, mode->sizePolicy().verticalPolicy());
     row->addWidget(mode);
     row->addWidget(format, 2);
     actions->setFixedWidth(kActionsWidth);
@@ -237,6 +240,8 @@ void PrintsTable::rebuild()
     }
     m_footer = addPrintFooter();
     m_cardLayout->addWidget(m_footer);
+    // The rows keep their height; the free space stays below the list.
+    m_cardLayout->addStretch(1);
 }
 
 bool PrintsTable::selectAllTicked() const

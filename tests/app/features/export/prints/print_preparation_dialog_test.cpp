@@ -174,6 +174,24 @@ TEST_F(PreparationTest, ALogicCaptureReadsTheProjectPathFirst)
     EXPECT_EQ(queue().first().sessionPath, QStringLiteral("/Logic/Song.logicx"));
 }
 
+TEST_F(PreparationTest, ThePrintQueueTileQueuesAProToolsEntryWithoutReadingALogicPath)
+{
+    state.utilityStatesProvider().setDaw(RunningDaw::logic);
+    state.routeOutputProvider().setRouteOutputsExport(
+        {RouteOutput(QStringLiteral("Active. Mix Bus"), QStringLiteral("bus")),
+         RouteOutput(QStringLiteral("Inactive.  Stems"), QStringLiteral("bus"))});
+    test::runTask(captureExportSession(state, CaptureCaller::printQueue, seams));
+    EXPECT_EQ(pathReads, 0);
+    ASSERT_EQ(queue().size(), 1);
+    EXPECT_EQ(queue().first().daw, Daw::protools);
+    EXPECT_EQ(queue().first().sessionPath, QStringLiteral("/S/Song/Song.ptx"));
+    EXPECT_EQ(queue().first().routeOutputs.size(), 2);
+    for (const QString &line : {QStringLiteral("DEBUG SESSION CREATE: Capturing 2 route outputs for session (deep copies)"),
+                                QStringLiteral("DEBUG SESSION CREATE: Route output 0: Mix Bus"),
+                                QStringLiteral("DEBUG SESSION CREATE: Route output 1: Stems")})
+        EXPECT_TRUE(env.console.contains(line)) << line.toStdString();
+}
+
 TEST_F(PreparationTest, PrintClosesTheDialogAndIsBusyUntilTheBouncePageCloses)
 {
     PrintPreparationDialog *dialog = open();

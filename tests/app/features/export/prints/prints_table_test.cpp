@@ -7,6 +7,8 @@
 
 #include "prints_fixture.h"
 
+#include <QCoreApplication>
+#include <QLayout>
 #include <QLineEdit>
 #include <QTest>
 
@@ -96,6 +98,22 @@ TEST_F(PrintsTableTest, RowsShowTheirContentFormatAndMode)
         EXPECT_EQ(row.box == nullptr, expected[i].warning) << i;
     }
     EXPECT_EQ(table().sectionTitles(), QStringList{QStringLiteral("Custom Prints (4)")});
+}
+
+TEST_F(PrintsTableTest, TheModeBadgeHasAColumnOfItsOwnBeforeTheFormat)
+{
+    data().addPrint(print("Two", {0, 3}));
+    data().notifyListeners();
+    ASSERT_EQ(table().rows().size(), 1);
+    table().layout()->activate();
+    QCoreApplication::processEvents();
+    const PrintRowView &row = rowOf(0);
+    const QWidget *modeCell = row.mode->parentWidget();
+    const QWidget *formatCell = row.format->parentWidget();
+    EXPECT_EQ(modeCell->width(), 60);
+    EXPECT_LE(modeCell->geometry().right(), formatCell->geometry().left())
+        << "the badge never lies over the format text";
+    EXPECT_GE(row.format->mapTo(&table(), QPoint(0, 0)).x(), row.mode->mapTo(&table(), QPoint(row.mode->width(), 0)).x());
 }
 
 TEST_F(PrintsTableTest, SectionsHaveHeadersOnlyWithPrintsAndCollapseKeepsTheCount)

@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# End to end, the export road: start the program with the development
+# stand-ins, sign in, open the export screen on the demo session (Kick and
+# Snare selected in Pro Tools), and, while another program's window has the
+# keyboard focus, press the system-wide key Ctrl+Alt+C: a grouped print of
+# the two tracks appears, named through the print-name prompt. Then "Set
+# parameters", choose the upload service's project in its library (the
+# token is the one an earlier version left in the preferences, which the
+# program moves into its secret store), and "Print": the fake Pro Tools
+# writes the bounce, the bounce page reaches "Bounce completed", and the
+# file arrives at the fake upload service.
+source "$(dirname "$0")/lib.sh"
+e2e_begin export_road "$@"
+
+# The demo session, kept in the scratch folder, with two tracks selected.
+session_dir="$E2E_WORK/sessions/Velto Demo"
+mkdir -p "$session_dir"
+python3 - "$session_dir" >"$E2E_WORK/session.json" <<'PY'
+import json, sys
+session = json.load(open("assets/development/demo_session.json"))
+session["path"] = sys.argv[1] + "/Velto Demo.ptx"
+for track in session["tracks"]:
+    track["selected"] = track["name"] in ("Kick", "Snare")
+print(json.dumps(session))
+PY
+export VELTO_STAND_IN_SESSION="$E2E_WORK/session.json"
+received="$E2E_WORK/stand-ins/zarido-received"
+
+e2e_prefs '{"isPreferencesSetTest": true, "zarido_token": "zr-token-7f3a"}'
+e2e_start
+# On a Mac these are AppleScript dialogs and Pro Tools' I/O Setup window:
+# the print-name prompt answers a name, the I/O Setup shows two outputs
+# (one active) and one active bus.
+python3 - "$FAKE_TOOL_RULES" <<'PY'
+import json, sys
+rules = json.load(open(sys.argv[1]))
+separator = "\u001f"
+rules["rules"][:0] = [
+    {"tool": "osascript", "contains": ["Name your print"], "stderr": "Rhythm\n"},
+    {"tool": "osascript", "contains": ["@@@Velto@@@"],
+     "stderr": "2\nOut 1-2 Active. " + separator + "Out 3-4 Inactive. \n@@@Velto@@@\n1\nMix Bus Active. \n"},
+]
+json.dump(rules, open(sys.argv[1], "w"))
+PY
+e2e_sign_in
+e2e_wait_log "Open Pro Tools session: Velto Demo" 30
+# The user gives the window room for the print settings.
+xdotool windowmove --sync "$E2E_WINDOW" 0 0 || true
+xdotool windowsize --sync "$E2E_WINDOW" 1200 1000 || true
+sleep 1
+read -r width height < <(xdotool getwindowgeometry "$E2E_WINDOW" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
+[ "$width" = 1200 ] && [ "$height" = 1000 ] || e2e_fail "the window could not be enlarged (${width}x${height})"
+
+# The sidebar's "Export" button.
+e2e_click 40 150
+e2e_wait_log "Getting outputs export" 30
+
+# Another program has the keyboard focus, as Pro Tools would; the key is
+# pressed there (again, while the export screen is still starting up).
+xmessage -geometry 360x120+880+40 "Pro Tools (stand-in window)" &
+other_pid=$!
+other=""
+for _ in $(seq 1 50); do
+  other=$(xdotool search --onlyvisible --class xmessage 2>/dev/null | head -n1 || true)
+  [ -n "$other" ] && break
+  sleep 0.1
+done
+[ -n "$other" ] || e2e_fail "the other window did not open"
+pressed=""
+for _ in $(seq 1 10); do
+  xdotool windowactivate --sync "$other" 2>/dev/null || xdotool windowfocus --sync "$other" || true
+  [ "$(xdotool getwindowfocus)" = "$other" ] || e2e_fail "the other window does not have the focus"
+  e2e_key ctrl+alt+c
+  for _ in $(seq 1 30); do
+    if grep -qsF "HOTKEY TRIGGERED" $(e2e_log_files) /dev/null; then pressed=1; break; fi
+    sleep 0.1
+  done
+  [ -n "$pressed" ] && break
+done
+[ -n "$pressed" ] || e2e_fail "the system-wide key never reached the program"
+e2e_wait_log "CREATING PRINT FROM HOTKEY" 10
+e2e_wait_log "Track name set: Rhythm" 20
+kill "$other_pid" 2>/dev/null || true
+wait "$other_pid" 2>/dev/null || true
+sleep 1
+e2e_screenshot "$E2E_OUT/shortcut-print.png"
+
+# "Set parameters" in the command footer (centred under the prints).
+e2e_click $((80 + (width - 80) / 2 + 268)) $((height - 49))
+sleep 2
+# The print settings dialog (800 x 800, centred over the prints): its
+# "Open library" button in the Location card.
+dx=$((80 + (width - 80) / 2 - 400)); dy=$(((height - 800) / 2))
+e2e_click $((dx + 100)) $((dy + 648))
+e2e_wait_log "Zarido token moved from the preferences to the secret store." 20
+for _ in $(seq 1 100); do
+  grep -qs '"path":"/api/v0/projects"' "$E2E_WORK/logs/zarido.jsonl" && break
+  sleep 0.1
+done
+sleep 1
+# The library (500 x 600, centred in the window): the project, then Confirm.
+lx=$((width / 2 - 250)); ly=$((height / 2 - 300))
+e2e_click $((lx + 248)) $((ly + 165))
+sleep 0.5
+e2e_click $((lx + 438)) $((ly + 564))
+sleep 1
+e2e_screenshot "$E2E_OUT/print-settings.png"
+# "Print".
+e2e_click $((dx + 740)) $((dy + 762))
+e2e_wait_log "Bouncing Rhythm" 30
+e2e_wait_log "completed Zarido upload for Rhythm" 60
+sleep 1
+
+bounce="$session_dir/Bounced Files/Rhythm.wav"
+[ -s "$bounce" ] || e2e_fail "the fake Pro Tools wrote no bounce at $bounce"
+[ -s "$received/Rhythm.wav" ] || e2e_fail "the upload service received no Rhythm.wav"
+cmp -s "$bounce" "$received/Rhythm.wav" || e2e_fail "the uploaded file differs from the bounce"
+grep -qsF "file correctly uploaded!" $(e2e_log_files) || e2e_fail "the program did not see the upload succeed"
+if grep -qsF -e "zr-token-7f3a" -e "sig-0c9e21" $(e2e_log_files); then
+  e2e_fail "the program's log holds the upload token or the signed address"
+fi
+e2e_pass "a print made with the system-wide key in another window, bounced by the fake Pro Tools and uploaded to the project chosen in the library"
