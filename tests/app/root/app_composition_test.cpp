@@ -107,9 +107,9 @@ TEST_F(AppCompositionTest, TheImportScreenIsGivenTheProgramsDetectionLanguageChe
     for (bool f : filled)
         EXPECT_TRUE(f);
 
-    // The running DAW, as detection finds it through pgrep.
+    // The running DAW, as detection finds it through pgrep: both run.
     test::runTask(services.getRunningDaw());
-    EXPECT_EQ(state.utilityStatesProvider().daw(), RunningDaw::logic);
+    EXPECT_EQ(state.utilityStatesProvider().daw(), RunningDaw::all);
 
     // Pro Tools runs in another language than English.
     EXPECT_TRUE(test::runTask(services.shouldWarnProToolsNotEnglish()));

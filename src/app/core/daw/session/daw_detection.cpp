@@ -44,7 +44,15 @@ QCoro::Task<bool> MacDawDetectionService::_isProcessRunning(QString pattern)
 
 QCoro::Task<RunningDaw> MacDawDetectionService::detectRunningDaw() const
 {
+    // Pro Tools counts as well: with it alone running and taken for "none",
+    // every import and session choice would go to the any-DAW chooser and
+    // no import into Pro Tools could start.
     const bool logic = co_await _isProcessRunning(QStringLiteral("Logic Pro"));
+    const bool proTools = co_await _isProcessRunning(QStringLiteral("Pro Tools"));
+    if (logic && proTools)
+        co_return RunningDaw::all;
+    if (proTools)
+        co_return RunningDaw::protools;
     co_return logic ? RunningDaw::logic : RunningDaw::none;
 }
 

@@ -100,23 +100,28 @@ protected:
     test::ConsoleCapture console;
 };
 
-TEST_F(DawDetectionTest, RunningDawLooksForLogicProOnly)
+TEST_F(DawDetectionTest, RunningDawLooksForLogicProAndProTools)
 {
     struct Case {
         const char *name;
-        QString pgrepOut;
+        QString logicOut;
+        QString proToolsOut;
         QString code;
     };
-    const Case cases[] = {{"Logic Pro X running", QStringLiteral("4242\n"), QStringLiteral("logic")},
-                          {"nothing or Pro Tools alone", QStringLiteral(" \n"), QStringLiteral("none")}};
+    const Case cases[] = {
+        {"Logic Pro X running", QStringLiteral("4242\n"), QStringLiteral(" \n"), QStringLiteral("logic")},
+        {"Pro Tools alone", QStringLiteral(" \n"), QStringLiteral("501\n"), QStringLiteral("protools")},
+        {"both", QStringLiteral("4242\n"), QStringLiteral("501\n"), QStringLiteral("all")},
+        {"nothing", QStringLiteral(" \n"), QStringLiteral(""), QStringLiteral("none")},
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         tools.clearRules();
-        tools.answerExact(kPgrep, {QStringLiteral("Logic Pro")}, c.pgrepOut, {}, 1);
+        tools.answerExact(kPgrep, {QStringLiteral("Logic Pro")}, c.logicOut, {}, 1);
+        tools.answerExact(kPgrep, {QStringLiteral("Pro Tools")}, c.proToolsOut, {}, 1);
         const auto running = runTask(getRunningDaw(dawDetectionService()));
         ASSERT_TRUE(running);
         EXPECT_EQ(runningDawText(*running), c.code);
-        EXPECT_EQ(tools.callsOf(kPgrep).last().argv, QStringList{QStringLiteral("Logic Pro")});
     }
 }
 
