@@ -17,6 +17,8 @@
 #include "support/run_task.h"
 #include "support/temp_preference_store.h"
 
+#include <QLabel>
+
 #include <gtest/gtest.h>
 
 namespace velto::test {
