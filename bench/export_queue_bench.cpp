@@ -5,6 +5,7 @@
 // Waits are paced down (1 s becomes 20 ms); the fixed waits are reported
 // apart (unpaced) and taken out of the measured time.
 
+#include "core/daw/automations/automations.h"
 #include "core/daw/engine_services.h"
 #include "core/daw/ptsl/ptsl_client.h"
 #include "core/logging/print_route.h"

@@ -42,6 +42,10 @@ e2e_begin() {
     exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
   fi
   cd "$E2E_ROOT"
+  # The stand-ins listen on the development ports: roads of other checkouts
+  # on this machine wait for each other rather than collide.
+  exec 9>"${TMPDIR:-/tmp}/velto-end-to-end.lock"
+  flock -w 900 9 || { echo "another end-to-end road held the stand-in ports too long" >&2; exit 1; }
   [ -x build/src/host/velto ] || { echo "build the tree first (scripts/build)" >&2; exit 1; }
   E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/velto-e2e.XXXXXX")
   E2E_OUT="$E2E_ROOT/build/tests/end_to_end/$E2E_NAME"

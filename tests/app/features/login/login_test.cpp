@@ -453,7 +453,7 @@ TEST(LinkNoticeTest, AddressesNoBrowserTakesAreShownToCopy)
     ASSERT_TRUE(f.waitForTop(QStringLiteral("Login")));
     EXPECT_TRUE(f.env.console.hasLineContaining(QStringLiteral("The link could not be opened (Could not launch ")));
 
-    auto *signUp = new SignUp(Json::object(), f.screens);
+    auto *signUp = new SignUp(f.state, f.screens);
     f.nav.push(signUp, QStringLiteral("SignUp"));
     signUp->firstName()->setText(QStringLiteral("Jo"));
     signUp->lastName()->setText(QStringLiteral("Smith"));

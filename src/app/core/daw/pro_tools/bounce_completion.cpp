@@ -181,8 +181,13 @@ qint64 BounceFolderState::changedSize(const QString &folder, const QString &pref
 QCoro::Task<bool> waitForBounceFileStable(QString folder, QString prefix, int timeoutMs, BounceFolderState before)
 {
     const int readings = (timeoutMs + kBounceStableReadingMs - 1) / kBounceStableReadingMs;
+    // The readings are paced; the limit keeps its floor, so that a quick pace
+    // does not give up before a slow writer has begun.
+    QElapsedTimer waited;
+    waited.start();
+    const qint64 limitMs = pacedLimitMs(timeoutMs);
     SizeSettling settling;
-    for (int i = 0; i < readings; ++i) {
+    for (int i = 0; i < readings || waited.elapsed() < limitMs; ++i) {
         if (settling.add(before.changedSize(folder, prefix)))
             co_return true;
         co_await delay(kBounceStableReadingMs);

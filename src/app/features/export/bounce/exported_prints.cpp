@@ -112,16 +112,7 @@ ExportedPrints::ExportedPrints(StateContainer &state, ModuleNavigation &navigati
 
 ExportedPrints::~ExportedPrints() { m_run->clearView(); }
 
-void ExportedPrints::scheduleRebuild()
-{
-    if (m_rebuildQueued)
-        return;
-    m_rebuildQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        m_rebuildQueued = false;
-        rebuildNow();
-    });
-}
+void ExportedPrints::scheduleRebuild() { m_rebuild.request(); }
 
 void ExportedPrints::rebuildNow()
 {

@@ -5,6 +5,7 @@
 // controls to stop, resume, go back or start over, and uploads the bounced
 // files to the chosen upload project.
 
+#include "core/utils/coalesced_call.h"
 #include "features/export/bounce/bounce_run.h"
 
 #include <QPointer>
@@ -60,7 +61,7 @@ private:
 
     StateContainer &m_state;
     std::shared_ptr<BounceRun> m_run;
-    bool m_rebuildQueued = false;
+    CoalescedCall m_rebuild{this, [this] { rebuildNow(); }};
     QWidget *m_sidebarBlock = nullptr;
     QVBoxLayout *m_cards = nullptr;
     QWidget *m_cardsHost = nullptr;

@@ -201,18 +201,30 @@ void ExportMain::applyRecalledRoutes()
     routing.setRouteOutputsExport(*m_args.routes);
 }
 
-QCoro::Task<void> ExportMain::initAll()
+// The start-up's first half, the same for a new screen and a recalled one:
+// the screen event, the stored preferences and the export categories.
+QCoro::Task<void> ExportMain::readStoredSettings()
 {
     QPointer<ExportMain> self(this);
     auto &utility = m_state.utilityStatesProvider();
     spawnGuarded(sendScreenToPostHog(QStringLiteral("Export Screen"), [&utility] { return utility.currentDaw(); }),
                  QStringLiteral("ExportMain.screenEvent"));
     co_await getPreferences();
+    if (!self)
+        co_return;
     try {
         getExportSettingsLocal(m_state.exportCategoriesProvider().value());
     } catch (const std::exception &e) {
         logDebug(QStringLiteral("Stored export categories unusable: ") + errorText(e));
     }
+}
+
+QCoro::Task<void> ExportMain::initAll()
+{
+    QPointer<ExportMain> self(this);
+    co_await readStoredSettings();
+    if (!self)
+        co_return;
     try {
         co_await readDaw();
     } catch (const std::exception &e) {
@@ -293,15 +305,9 @@ QCoro::Task<void> ExportMain::initData()
 QCoro::Task<void> ExportMain::initRemainingSetup()
 {
     QPointer<ExportMain> self(this);
-    auto &utility = m_state.utilityStatesProvider();
-    spawnGuarded(sendScreenToPostHog(QStringLiteral("Export Screen"), [&utility] { return utility.currentDaw(); }),
-                 QStringLiteral("ExportMain.screenEvent"));
-    co_await getPreferences();
-    try {
-        getExportSettingsLocal(m_state.exportCategoriesProvider().value());
-    } catch (const std::exception &e) {
-        logDebug(QStringLiteral("Stored export categories unusable: ") + errorText(e));
-    }
+    co_await readStoredSettings();
+    if (!self)
+        co_return;
     try {
         if (m_args.routes && !m_args.routes->isEmpty() && m_state.routeOutputProvider().exportOutputs().isEmpty())
             applyRecalledRoutes();

@@ -41,6 +41,7 @@ public:
 
     // The start-up steps.
     QCoro::Task<void> setExportDataModel();
+    QCoro::Task<void> readStoredSettings();
     QCoro::Task<void> initAll();
     QCoro::Task<void> initRemainingSetup();
     QCoro::Task<void> getPreferences();

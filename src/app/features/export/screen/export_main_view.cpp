@@ -141,16 +141,7 @@ ExportMainView::ExportMainView(StateContainer &state, ExportScreenServices servi
     rebuildNow();
 }
 
-void ExportMainView::scheduleRebuild()
-{
-    if (m_rebuildQueued)
-        return;
-    m_rebuildQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        m_rebuildQueued = false;
-        rebuildNow();
-    });
-}
+void ExportMainView::scheduleRebuild() { m_rebuild.request(); }
 
 void ExportMainView::rebuildNow()
 {

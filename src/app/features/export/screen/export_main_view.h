@@ -5,6 +5,7 @@
 // the card that offers a refresh after the DAW session changed.
 
 #include "core/models/daw.h"
+#include "core/utils/coalesced_call.h"
 #include "features/export/screen/export_screen_services.h"
 #include "shared/widgets/velto_text_button.h"
 
@@ -68,7 +69,7 @@ private:
     StateContainer &m_state;
     ExportScreenServices m_services;
     bool m_isRecalledSession;
-    bool m_rebuildQueued = false;
+    CoalescedCall m_rebuild{this, [this] { rebuildNow(); }};
     QWidget *m_prints = nullptr;
     QPointer<QWidget> m_empty;
     QPointer<VeltoTextButton> m_emptyButton;

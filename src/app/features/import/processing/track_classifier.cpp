@@ -138,16 +138,9 @@ quint32 TrackClassifier::trackColor(const InstrumentClassList &categories, const
     return color;
 }
 
-void TrackClassifier::requestRun()
-{
-    if (m_runQueued)
-        return;
-    m_runQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        m_runQueued = false;
-        spawnGuarded(run(), QStringLiteral("TrackClassifier.run"));
-    });
-}
+void TrackClassifier::requestRun() { m_runLater.request(); }
+
+void TrackClassifier::startQueuedRun() { spawnGuarded(run(), QStringLiteral("TrackClassifier.run")); }
 
 QList<AudioFile> TrackClassifier::unlistedFiles() const
 {

@@ -8,6 +8,7 @@
 
 #include "core/models/audio_file.h"
 #include "core/models/instrument_class.h"
+#include "core/utils/coalesced_call.h"
 #include "core/utils/json.h"
 
 #include "features/import/home_services.h"
@@ -86,7 +87,8 @@ private:
     StateContainer &m_state;
     HomeServices m_services;
     bool m_running = false;
-    bool m_runQueued = false;
+    void startQueuedRun();
+    CoalescedCall m_runLater{this, [this] { startQueuedRun(); }};
     bool m_released = false;
 };
 

@@ -373,16 +373,7 @@ QCoro::Task<void> Home::refreshRouting()
 
 // --- drawing ----------------------------------------------------------------------
 
-void Home::scheduleRebuild()
-{
-    if (m_rebuildQueued)
-        return;
-    m_rebuildQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        if (m_rebuildQueued)
-            rebuildNow();
-    });
-}
+void Home::scheduleRebuild() { m_rebuild.request(); }
 
 void Home::buildLanguageWarning()
 {
@@ -415,7 +406,7 @@ QCoro::Task<void> Home::checkLanguage()
 
 void Home::rebuildNow()
 {
-    m_rebuildQueued = false;
+    m_rebuild.cancel();
     const bool hasFiles = !m_state.fileProvider().files().isEmpty();
     const bool hasTracks = !m_state.instrumentNotifierProvider().tracks().isEmpty();
     const bool showList = hasFiles || hasTracks;

@@ -4,6 +4,7 @@
 // detects the DAW, waits for the local server, takes audio files in by drop
 // or the open-file dialog and shows them in the track list.
 
+#include "core/utils/coalesced_call.h"
 #include "features/import/home_services.h"
 
 #include <QPointer>
@@ -75,7 +76,7 @@ private:
     bool m_isServerReady = false;
     bool m_isDragOver = false;
     bool m_firstRunSettingsDone = false;
-    bool m_rebuildQueued = false;
+    CoalescedCall m_rebuild{this, [this] { rebuildNow(); }};
     bool m_languageCheckRunning = false;
     QWidget *m_placeholder;
     QWidget *m_center;

@@ -145,20 +145,11 @@ void WaveForms::showRejectedFile(const QString &displayName, const QString &prob
         m_rejectionBar = SnackBar::show(this, line);
 }
 
-void WaveForms::scheduleRefresh()
-{
-    if (m_refreshQueued)
-        return;
-    m_refreshQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        if (m_refreshQueued)
-            refreshNow();
-    });
-}
+void WaveForms::scheduleRefresh() { m_refresh.request(); }
 
 void WaveForms::refreshNow()
 {
-    m_refreshQueued = false;
+    m_refresh.cancel();
     const auto &tracks = std::as_const(m_state.instrumentNotifierProvider()).tracks();
     m_offsets.resize(tracks.size());
     int y = kHeaderHeight;

@@ -5,6 +5,7 @@
 // status line of the processing. It owns the screen's one audio player and
 // starts the classification of new files.
 
+#include "core/utils/coalesced_call.h"
 #include "features/import/home_services.h"
 
 #include <QAbstractScrollArea>
@@ -89,7 +90,7 @@ private:
     QHash<quint64, TrackRow *> m_rows;
     QList<int> m_offsets; // top of each row in content coordinates
     int m_contentHeight = 0;
-    bool m_refreshQueued = false;
+    CoalescedCall m_refresh{this, [this] { refreshNow(); }};
     QPointer<QMenu> m_menu;
     QPointer<SnackBar> m_rejectionBar;
 };

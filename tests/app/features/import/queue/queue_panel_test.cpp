@@ -18,7 +18,6 @@
 #include "support/temp_preference_store.h"
 
 #include <QLabel>
-
 #include <gtest/gtest.h>
 
 namespace velto::test {
