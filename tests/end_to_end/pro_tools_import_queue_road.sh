@@ -87,9 +87,19 @@ wait_log_count "*** All instruments have been processed ***" 2 30
 sleep 2
 e2e_screenshot "$E2E_OUT/second-processed.png"
 e2e_click $(( E2E_WIDTH - 78 )) $(( E2E_HEIGHT - 44 ))
-wait_log_count "completed" 2 120
+# The queue runs the first session (opened again), then the second.
+e2e_wait_log 'Batch import session "Velto Demo" completed' 120
+e2e_wait_log 'Batch import session "Velto Demo B" completed' 120
 sleep 2
 cp "$E2E_WORK/stand-ins/pro_tools_state.json" "$E2E_OUT/pro_tools_state.json"
 cp $(e2e_log_files) "$E2E_OUT/program.log" 2>/dev/null || true
-e2e_screenshot "$E2E_OUT/imported.png"
-e2e_pass "explored"
+[ "$(log_count 'Batch import session "Velto Demo" completed')" = 1 ] || e2e_fail "the first session was imported more than once"
+# Each session holds its own new tracks, named after the tiles and coloured
+# through the Color Palette, one cell per category; nothing went to the
+# other session.
+tracks_of="lambda name: {t['clips'][0]: (t['name'], t['palette']) for s in [open] + sessions['others'] if s['name'] == name for t in s['tracks'] if t['id'].startswith('fake-track-')}"
+e2e_pro_tools_holds "(lambda f: f('Velto Demo') == {'Kick_In': ('Kick', f('Velto Demo')['Kick_In'][1]), 'Snare_Top': ('Snare', f('Velto Demo')['Kick_In'][1])} and f('Velto Demo')['Kick_In'][1] != '')($tracks_of)" \
+  || e2e_fail "the first session does not hold its tracks: $(cat "$E2E_OUT/pro_tools_state.json")"
+e2e_pro_tools_holds "(lambda f: list(f('Velto Demo B')) == ['Bass_DI'] and f('Velto Demo B')['Bass_DI'][0] == 'Bass' and f('Velto Demo B')['Bass_DI'][1] not in ('', f('Velto Demo')['Kick_In'][1]))($tracks_of)" \
+  || e2e_fail "the second session does not hold its track: $(cat "$E2E_OUT/pro_tools_state.json")"
+e2e_pass "stems of two sessions, the first queued with Add to queue, imported in order with their names and colours; the queue page shows both completed"
