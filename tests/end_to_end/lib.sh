@@ -15,6 +15,15 @@
 #   e2e_wait_event PY [S]  waits until a Python test over the list of analytics
 #                          events the program sent holds (`events`)
 #   e2e_events_json PY     prints a Python expression over `events` as JSON
+#   e2e_wait_pro_tools PY [S]
+#                          waits until a Python test over the fake Pro Tools'
+#                          sessions holds (`sessions`: {"open": session,
+#                          "others": [...]}; `open`: the open session)
+#   e2e_window_size        sets E2E_WIDTH and E2E_HEIGHT of the window
+#   e2e_pick_files DIR NAMES
+#                          "Import audio files" on the import screen, then in
+#                          the program's file dialog the folder and the files
+#                          ('"a.wav" "b.wav"'), typed as a user would
 #   e2e_click X Y          clicks at X,Y inside the program's window
 #   e2e_type TEXT / e2e_key KEY...
 #   e2e_screenshot FILE    the whole screen as a PNG (a PPM for FILE.ppm)
@@ -163,6 +172,55 @@ e2e_wait_event() {
     sleep 0.2
   done
   e2e_fail "no analytics event such that: $test"
+}
+
+e2e_pro_tools_holds() {
+  python3 - "$E2E_WORK/stand-ins/pro_tools_state.json" "$1" <<'PY'
+import json, sys
+try:
+    sessions = json.load(open(sys.argv[1]))
+except (FileNotFoundError, ValueError):
+    sys.exit(1)
+sys.exit(0 if eval(sys.argv[2], {"sessions": sessions, "open": sessions["open"]}) else 1)
+PY
+}
+
+e2e_wait_pro_tools() {
+  local test=$1 seconds=${2:-30}
+  for _ in $(seq 1 $((seconds * 5))); do
+    if e2e_pro_tools_holds "$test"; then return 0; fi
+    kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the program ended while waiting for the fake Pro Tools: $test"
+    sleep 0.2
+  done
+  echo "--- the fake Pro Tools' sessions:" >&2
+  cat "$E2E_WORK/stand-ins/pro_tools_state.json" >&2 || true
+  e2e_fail "the fake Pro Tools never held: $test"
+}
+
+e2e_window_size() {
+  read -r E2E_WIDTH E2E_HEIGHT < <(xdotool getwindowgeometry "$E2E_WINDOW" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
+}
+
+e2e_pick_files() {
+  local folder=$1 names=$2 dialog=""
+  e2e_window_size
+  # "Import audio files": centred in the import screen, a third of the way
+  # down the window.
+  e2e_click $(( 80 + (E2E_WIDTH - 80) / 2 )) $(( E2E_HEIGHT * 33 / 100 + 28 ))
+  for _ in $(seq 1 50); do
+    dialog=$(xdotool search --onlyvisible --class 'velto' 2>/dev/null | grep -vx "$E2E_WINDOW" | head -n1 || true)
+    [ -n "$dialog" ] && break
+    sleep 0.1
+  done
+  [ -n "$dialog" ] || e2e_fail "the file dialog did not open"
+  xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+  sleep 0.5
+  # The file name box has the focus: the folder first, then the files.
+  e2e_type "$folder/"
+  e2e_key Return
+  sleep 0.5
+  e2e_type "$names"
+  e2e_key Return
 }
 
 e2e_screen_event() { echo "any(e.get('event') == '\$screen' and e.get('properties', {}).get('\$screen_name') == '$1' for e in events)"; }

@@ -119,6 +119,8 @@ FakeProTools::Reply FakeProTools::serve(const FakePtslRequest &request)
         reply.errorJson = rule->errorJson;
     if (m_session.state.bounces.size() > bouncesBefore && m_session.state.bounces.back().offline == "TB_False")
         growBounce(lock, m_session.state.bounces.size() - 1);
+    if (m_changed)
+        m_changed(sessionsJsonLocked());
     return reply;
 }
 
@@ -305,6 +307,51 @@ void FakeProTools::addKnownSession(const std::string &path, FakeSessionState ses
 {
     std::lock_guard lock(m_mutex);
     m_session.knownSessions[path] = std::move(session);
+}
+
+Json FakeProTools::sessionsJsonLocked() const
+{
+    Json others = Json::array();
+    for (const auto &[path, session] : m_session.knownSessions)
+        if (path != m_session.state.path)
+            others.push_back(session.toJson());
+    return Json{{"open", m_session.state.toJson()}, {"others", others}};
+}
+
+Json FakeProTools::sessionsJson() const
+{
+    std::lock_guard lock(m_mutex);
+    return sessionsJsonLocked();
+}
+
+void FakeProTools::onChange(std::function<void(const Json &)> changed)
+{
+    std::lock_guard lock(m_mutex);
+    m_changed = std::move(changed);
+}
+
+FakeUiAnswer FakeProTools::openDocument(const std::string &path)
+{
+    std::lock_guard lock(m_mutex);
+    const Json body = {{"session_path", path}, {"behavior_options", Json::object()}};
+    const FakeAnswer opened = m_session.handle("OpenSession", body.dump());
+    if (m_changed)
+        m_changed(sessionsJsonLocked());
+    FakeUiAnswer answer;
+    if (opened.errorJson) {
+        answer.stderrText = "The file " + path + " could not be opened.\n";
+        answer.exitCode = 1;
+    }
+    return answer;
+}
+
+FakeUiAnswer FakeProTools::runUiScript(const std::string &script)
+{
+    std::lock_guard lock(m_mutex);
+    const FakeUiAnswer answer = FakeProToolsUi(m_session.state).run(script);
+    if (m_changed)
+        m_changed(sessionsJsonLocked());
+    return answer;
 }
 
 std::vector<FakePtslRequest> FakeProTools::requests() const

@@ -27,6 +27,7 @@
 //     (SM_Replace with no names).
 
 #include "fakes/fake_pro_tools_session.h"
+#include "fakes/fake_pro_tools_ui.h"
 
 #include <QObject>
 #include <QString>
@@ -74,6 +75,18 @@ public:
     void editSession(const std::function<void(FakeSessionState &)> &edit);
     void addTrack(FakeTrack track);
     void addKnownSession(const std::string &path, FakeSessionState session);
+    // The open session and the others Pro Tools has on disk:
+    // {"open": {...}, "others": [{...}, ...]} (FakeSessionState::toJson form).
+    Json sessionsJson() const;
+    // Called with sessionsJson() after every command and UI script that was
+    // served, the lock held: it must not call back into the fake.
+    void onChange(std::function<void(const Json &)> changed);
+    // A UI script of Pro Tools (osascript through System Events), run
+    // against the session as FakeProToolsUi models it.
+    FakeUiAnswer runUiScript(const std::string &script);
+    // A session file opened from the Finder (`open`): Pro Tools opens it as
+    // OpenSession does.
+    FakeUiAnswer openDocument(const std::string &path);
 
     // Behaviour rules, per command name. `times` < 0: every time; otherwise
     // the next `times` requests of that command. Earlier rules win. Error
@@ -126,6 +139,7 @@ private:
     };
     Reply serve(const FakePtslRequest &request);
     Reply answer(const FakePtslRequest &request); // as Pro Tools would, lock held
+    Json sessionsJsonLocked() const;
     std::optional<Rule> takeRule(const std::string &command);
     // Appends the growth chunks of a real-time bounce, the lock released
     // between them.
@@ -149,6 +163,7 @@ private:
     std::condition_variable m_wake; // ends delays early when stopping
     bool m_stopping = false;
     FakeProToolsSession m_session;
+    std::function<void(const Json &)> m_changed;
     std::vector<Rule> m_rules;
     std::vector<FakePtslRequest> m_requests;
     std::vector<std::string> m_sessionIds;

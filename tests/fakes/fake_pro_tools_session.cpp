@@ -77,7 +77,8 @@ Json FakeTrack::toJson() const
                 {"parent", parent}, {"color", color},       {"inactive", inactive},
                 {"hidden", hidden}, {"online", online},     {"selected", selected},
                 {"muted", muted},   {"soloed", soloed},     {"open", open},
-                {"clips", clips}};
+                {"clips", clips},   {"input", input},       {"output", output},
+                {"palette", palette}};
 }
 
 FakeTrack FakeTrack::fromJson(const Json &j)
@@ -96,6 +97,9 @@ FakeTrack FakeTrack::fromJson(const Json &j)
     t.soloed = j.value("soloed", false);
     t.open = j.value("open", false);
     t.clips = j.value("clips", std::vector<std::string>{});
+    t.input = j.value("input", "");
+    t.output = j.value("output", "");
+    t.palette = j.value("palette", "");
     return t;
 }
 
@@ -143,6 +147,8 @@ Json FakeSessionState::toJson() const
     j["tracks"] = Json::array();
     for (const auto &t : tracks)
         j["tracks"].push_back(t.toJson());
+    j["hardware_outputs"] = hardwareOutputs;
+    j["buses"] = buses;
     j["memory_locations"] = Json::object();
     for (const auto &[number, body] : memoryLocations)
         j["memory_locations"][std::to_string(number)] = body;
@@ -160,6 +166,8 @@ FakeSessionState FakeSessionState::fromJson(const Json &j)
     s.bitDepth = j.value("bit_depth", s.bitDepth);
     for (const auto &t : j.value("tracks", Json::array()))
         s.tracks.push_back(FakeTrack::fromJson(t));
+    s.hardwareOutputs = j.value("hardware_outputs", std::vector<std::string>{});
+    s.buses = j.value("buses", std::vector<std::string>{});
     const Json locations = j.value("memory_locations", Json::object());
     for (const auto &[number, body] : locations.items())
         s.memoryLocations[std::stoi(number)] = body;
@@ -190,6 +198,10 @@ Json FakeProToolsSession::dispatch(const std::string &command, const Json &body)
     if (command == "OpenSession") {
         const std::string path = requireString(body, "session_path");
         require(body, "behavior_options");
+        // The session left stays on disk as the commands left it, to be
+        // opened again later.
+        if (!state.path.empty() && state.path != path)
+            knownSessions[state.path] = state;
         auto known = knownSessions.find(path);
         if (known != knownSessions.end()) {
             state = known->second;

@@ -27,6 +27,9 @@ struct FakeTrack {
     bool muted = false;
     bool soloed = false;
     bool open = false; // folders only
+    std::string input;   // routing folders: the bus that feeds them
+    std::string output;  // what the track's output selector shows
+    std::string palette; // the Color Palette cell last applied, "ROW_COLUMN"
     std::vector<std::string> clips;
 
     Json toJson() const;
@@ -62,6 +65,9 @@ struct FakeSessionState {
     std::string sampleRate = "SR_48000";
     std::string bitDepth = "Bit24";
     std::vector<FakeTrack> tracks;
+    // The I/O Setup: hardware outputs and buses, by name.
+    std::vector<std::string> hardwareOutputs;
+    std::vector<std::string> buses;
     std::map<int, Json> memoryLocations; // number -> the create body
     std::optional<int> recalledMemoryLocation;
     Json timelineSelection = Json{{"in_time", "0"}, {"out_time", "0"},

@@ -69,9 +69,16 @@ protected:
         proTools.start();
         setPtslAddress(proTools.address());
         // Pro Tools runs, in French; Logic Pro runs too.
+        answerMacTools(true, true);
+    }
+    void answerMacTools(bool logicRuns, bool proToolsInFrench)
+    {
         tools.answerExact(kPgrep, {QStringLiteral("Pro Tools")}, QStringLiteral("501\n"));
-        tools.answerExact(kPgrep, {QStringLiteral("Logic Pro")}, QStringLiteral("777\n"));
-        tools.answer(QStringLiteral("defaults"), {QStringLiteral("ProToolsPreferredLanguage")}, QStringLiteral("3\n"));
+        tools.answerExact(kPgrep, {QStringLiteral("Logic Pro")}, logicRuns ? QStringLiteral("777\n") : QString(), {},
+                          logicRuns ? 0 : 1);
+        if (proToolsInFrench)
+            tools.answer(QStringLiteral("defaults"), {QStringLiteral("ProToolsPreferredLanguage")},
+                         QStringLiteral("3\n"));
         tools.answer(kOsascript, {QStringLiteral("table \"Output Setup\"")}, {},
                      counted({QStringLiteral("Out 1-2 Active. ")}));
         tools.answer(kOsascript, {QStringLiteral("rows of table 1 of window")}, {},
@@ -174,6 +181,10 @@ TEST_F(AppCompositionTest, AnImportRunsThroughTheQueuePageIntoProTools)
     window.show();
     Navigator *imports = composition.navigation().importNavigator();
     ASSERT_NE(imports, nullptr);
+    // Pro Tools alone runs, in English: "Import" goes to the queue page, not
+    // to the any-DAW chooser, and the import is not stopped by the language
+    // check.
+    tools.replaceRules([this] { answerMacTools(false, false); });
     // The import batch reads the routing folders' inputs: there are none.
     tools.answer(kOsascript, {QStringLiteral("value of pop up button 1")}, {}, scripts::kIoListMarker + u'\n');
 

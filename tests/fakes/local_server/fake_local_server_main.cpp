@@ -22,6 +22,10 @@
 // to that file after every import: {"tracks": [{"name", "file_name", "path",
 // "color", "routing_destination"}, ...]}.
 //
+// With VELTO_FAKE_PRO_TOOLS_STATE naming the sessions file the fake Pro
+// Tools keeps (its --state), "/session_name" answers the session Pro Tools
+// has open, as the local server reads it from Pro Tools' window.
+//
 // Prints "listening on PORT" once it accepts connections.
 
 #include "fakes/fake_local_server.h"
@@ -78,6 +82,30 @@ bool loadRoutes(FakeLocalServer &server, const QString &path)
     return true;
 }
 
+// The number in a PTSL setting such as "SR_48000" or "Bit24".
+Json settingNumber(const std::string &text)
+{
+    const auto digits = text.find_first_of("0123456789");
+    return digits == std::string::npos ? Json() : Json(std::stoi(text.substr(digits)));
+}
+
+FakeResponse openProToolsSession(const QString &stateFile)
+{
+    QFile file(stateFile);
+    Json reply = {{"message", nullptr}};
+    if (file.open(QIODevice::ReadOnly)) {
+        const auto sessions = json::tryParse(file.readAll());
+        const Json open = sessions && sessions->is_object() ? sessions->value("open", Json::object()) : Json::object();
+        if (open.value("open", false)) {
+            reply = {{"message", open.value("name", "")},
+                     {"session_path", open.value("path", "")},
+                     {"sample_rate", settingNumber(open.value("sample_rate", ""))},
+                     {"bit_depth", settingNumber(open.value("bit_depth", ""))}};
+        }
+    }
+    return FakeResponse::json(reply);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -98,5 +126,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot read routes file\n");
         return 2;
     }
+    if (const QString stateFile = qEnvironmentVariable("VELTO_FAKE_PRO_TOOLS_STATE"); !stateFile.isEmpty())
+        server.on(QStringLiteral("GET"), QStringLiteral("/session_name"),
+                  [stateFile](const RecordedRequest &) { return openProToolsSession(stateFile); });
     return serveStandalone(app, server, parser);
 }

@@ -14,10 +14,18 @@
 //
 // A rule may also give stdout/stderr/exitCode/sleepMs directly. A response
 // may also write a file as the real program would ("writeFile": {"path",
-// "bytes"}: that many bytes; 0 leaves an empty file). The first rule that
-// matches answers; without one the tool exits 0 silently.
+// "bytes"}: that many bytes; 0 leaves an empty file), or hand the call to a
+// stand-in that plays the application the tool talks to ("forward":
+// "127.0.0.1:PORT": the call goes there as one JSON line, {"tool", "argv",
+// "stdin"}, and the JSON answer {"stdout", "stderr", "exitCode"} is given
+// back; a stand-in that does not answer makes the tool fail). The first rule
+// that matches answers; without one the tool exits 0 silently.
 
 #include <nlohmann/json.hpp>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <cstdio>
@@ -25,6 +33,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -109,6 +118,46 @@ bool matches(const json &rule, const std::string &tool, const std::vector<std::s
     return true;
 }
 
+// Sends the call to the stand-in at "HOST:PORT" and returns its answer, or
+// none when it cannot be reached or answers nothing readable.
+std::optional<json> forwardCall(const std::string &address, const json &call)
+{
+    const auto colon = address.rfind(':');
+    if (colon == std::string::npos)
+        return std::nullopt;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(std::atoi(address.substr(colon + 1).c_str())));
+    if (inet_pton(AF_INET, address.substr(0, colon).c_str(), &to.sin_addr) != 1)
+        return std::nullopt;
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return std::nullopt;
+    if (connect(fd, reinterpret_cast<const sockaddr *>(&to), sizeof to) != 0) {
+        close(fd);
+        return std::nullopt;
+    }
+    const std::string line = call.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+    size_t sent = 0;
+    while (sent < line.size()) {
+        const ssize_t n = write(fd, line.data() + sent, line.size() - sent);
+        if (n <= 0)
+            break;
+        sent += static_cast<size_t>(n);
+    }
+    shutdown(fd, SHUT_WR);
+    std::string answer;
+    char buf[65536];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0)
+        answer.append(buf, static_cast<size_t>(n));
+    close(fd);
+    json parsed = json::parse(answer, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object())
+        return std::nullopt;
+    return parsed;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -168,6 +217,16 @@ int main(int argc, char **argv)
         const auto &file = response["writeFile"];
         std::ofstream out(file.value("path", std::string()), std::ios::binary | std::ios::trunc);
         out << std::string(static_cast<size_t>(std::max(0, file.value("bytes", 0))), '\0');
+    }
+    if (response.contains("forward") && response["forward"].is_string()) {
+        const json call = {{"tool", tool}, {"argv", args}, {"stdin", input}};
+        const std::optional<json> answer = forwardCall(response["forward"].get<std::string>(), call);
+        if (!answer) {
+            std::fprintf(stderr, "%s: the stand-in at %s did not answer\n", tool.c_str(),
+                         response["forward"].get<std::string>().c_str());
+            return 1;
+        }
+        response = *answer;
     }
     const int sleepMs = response.value("sleepMs", 0);
     if (sleepMs > 0)

@@ -202,16 +202,27 @@ void logImportStart(const QList<TrackImportData> &files)
 }
 
 // Pro Tools puts new tracks after the selected track: the destination when
-// one is asked for, else after the last track.
+// one is asked for, else after the last track. A destination no track is
+// named after (a bus that feeds no routing folder) cannot be selected; the
+// selection is then cleared, or the tracks would follow whatever an earlier
+// batch left selected, into its folder.
 QCoro::Task<void> selectImportDestination(PTSLApi &ptsl, const ImportAudioRequest &request)
 {
     const QString route = request.outputRoute.value_or(QString());
+    bool selected = false;
     if (request.selectTrack && !route.isEmpty()) {
         logDebug(QStringLiteral("Selecting track: ") + route);
-        co_await ptsl.selectTracksString(route);
-    } else {
-        co_await ptsl.clearTrackSelection();
+        QStringList names{route};
+        try {
+            co_await ptsl.selectTracksList(std::move(names));
+            selected = true;
+        } catch (const std::exception &e) {
+            logDebug(QStringLiteral("No track to import after: ") + route + QStringLiteral(" (") + errorText(e) +
+                     QStringLiteral("); the new tracks go after the last track"));
+        }
     }
+    if (!selected)
+        co_await ptsl.clearTrackSelection();
     co_await delay(kSettleMs);
 }
 

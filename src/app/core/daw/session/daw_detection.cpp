@@ -44,8 +44,9 @@ QCoro::Task<bool> MacDawDetectionService::_isProcessRunning(QString pattern)
 
 QCoro::Task<RunningDaw> MacDawDetectionService::detectRunningDaw() const
 {
-    // Both DAWs are looked for: a Pro Tools running alone is a DAW too, and
-    // the export screen and the shortcut prints only work on a DAW found.
+    // Pro Tools counts as well: with it alone running and taken for "none",
+    // every import and session choice would go to the any-DAW chooser and
+    // no import into Pro Tools could start.
     const bool logic = co_await _isProcessRunning(QStringLiteral("Logic Pro"));
     const bool proTools = co_await _isProcessRunning(QStringLiteral("Pro Tools"));
     if (logic && proTools)

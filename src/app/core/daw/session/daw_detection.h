@@ -29,9 +29,10 @@ public:
     virtual QCoro::Task<InstalledDaws> detectInstalledDaws() const = 0;
 };
 
-// `pgrep "Logic Pro"` (any Logic Pro process name matches), then `pgrep "Pro
-// Tools"`, and the Logic Pro application folder. Stateless; a failure to
-// start pgrep is raised.
+// `pgrep "Logic Pro"` and `pgrep "Pro Tools"` (any process name of either
+// matches): "logic", "protools", "all" when both run, else "none"; and the
+// Logic Pro application folder. Stateless; a failure to start pgrep is
+// raised.
 class MacDawDetectionService : public DawDetectionService {
 public:
     QCoro::Task<RunningDaw> detectRunningDaw() const override;

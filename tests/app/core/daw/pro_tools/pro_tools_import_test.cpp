@@ -150,6 +150,30 @@ TEST_F(ImportAudioAdvancedTest, DestinationSelectionAndUnmatchedFiles)
     EXPECT_EQ(fake.session().track("Tom")->parent, "");
 }
 
+TEST_F(ImportAudioAdvancedTest, ADestinationThatIsNoTrackPutsTheTracksAfterTheLastNotAfterTheOldSelection)
+{
+    // The tracks of an earlier batch are still selected, inside a folder; the
+    // next destination is a bus that no routing folder takes.
+    fake.addTrack(existingTrack("Drums", "TT_RoutingFolder"));
+    FakeTrack kick = existingTrack("Kick 1", "TT_Audio");
+    kick.parent = "Drums";
+    kick.selected = true;
+    fake.addTrack(kick);
+    ImportAudioRequest r = request({{"/audio/Bass_DI.wav", "Bass_DI.wav", "Bass"}});
+    r.selectTrack = true;
+    r.outputRoute = QStringLiteral("Bus 5 Bass");
+    fake.clearRequests();
+    const ImportAudioResponse response = runTask(importAudioAdvanced(*repo, r));
+
+    ASSERT_TRUE(response.success) << response.error.value_or("").toStdString();
+    const auto selects = fake.requestsFor("SelectTracksByName");
+    ASSERT_EQ(selects.size(), 2);
+    EXPECT_EQ(selects[0].jsonBody().at("track_names"), Json::array({"Bus 5 Bass"}));
+    EXPECT_EQ(selects[1].jsonBody().at("track_names"), Json::array());
+    ASSERT_NE(fake.session().track("Bass"), nullptr);
+    EXPECT_EQ(fake.session().track("Bass")->parent, "");
+}
+
 TEST_F(ImportAudioAdvancedTest, FailuresAfterRegistrationBecomeAReply)
 {
     const Json refusal = fakeErrorJson("Unsupported file");

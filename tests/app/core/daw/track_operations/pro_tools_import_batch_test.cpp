@@ -179,10 +179,14 @@ TEST_F(ImportBatchTest, LaterGroupsOfADestinationFollowTheLastTrackCreatedForIt)
     // group of "default".
     EXPECT_EQ(importedFiles(), (std::vector<Json>{Json::parse(R"(["/audio/k1.wav","/audio/k2.wav"])"),
                                                   Json::array({"/audio/s1.wav"}), Json::array({"/audio/t1.wav"})}));
-    EXPECT_EQ(selections(), (std::vector<Json>{Json::array({"Drums"}), Json::array({"Kick Out"}), Json::array({"default"})}));
+    // No track is named "default": its selection fails and is cleared, so
+    // Tom does not follow the Snare left selected into the Drums folder.
+    EXPECT_EQ(selections(), (std::vector<Json>{Json::array({"Drums"}), Json::array({"Kick Out"}),
+                                               Json::array({"default"}), Json::array()}));
     EXPECT_EQ(parentOf("Kick In"), "Drums");
     EXPECT_EQ(parentOf("Kick Out"), "Drums");
     EXPECT_EQ(parentOf("Snare"), "Drums");
+    EXPECT_EQ(parentOf("Tom"), "");
     EXPECT_EQ(listNames(), (QStringList{"Kick In", "Snare", "Kick Out", "Tom"}));
 }
 

@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# End to end, the Pro Tools import road: stems picked for the open session
+# are put in the queue with "Add to queue"; a second session is opened
+# through the session chooser, stems are picked for it and Import runs the
+# queue: the first session is opened again and gets its tracks, then the
+# second gets its own, each named and coloured as its tiles, and the queue
+# page shows both completed.
+source "$(dirname "$0")/lib.sh"
+e2e_begin pro_tools_import_queue_road "$@"
+
+stems="$E2E_WORK/stems"
+python3 tests/end_to_end/make_stems.py "$stems" >/dev/null
+
+# Two sessions Pro Tools has on disk, the first one open.
+sessions="$E2E_WORK/sessions"
+first="$sessions/Velto Demo/Velto Demo.ptx"
+second="$sessions/Velto Demo B/Velto Demo B.ptx"
+mkdir -p "$(dirname "$first")" "$(dirname "$second")"
+: >"$first"
+: >"$second"
+python3 - "$first" "$second" >"$sessions/sessions.json" <<'PY'
+import json, sys
+def session(path, name, tracks):
+    return {"open": True, "name": name, "path": path, "sample_rate": "SR_48000", "bit_depth": "Bit24",
+            "hardware_outputs": ["Out 1-2"], "buses": ["Out 1-2"],
+            "tracks": [{"id": f"{name}-{i}", "name": t, "clips": [t], "output": "Out 1-2"}
+                       for i, t in enumerate(tracks)]}
+print(json.dumps({"open": session(sys.argv[1], "Velto Demo", ["Lead Vocal"]),
+                  "others": [session(sys.argv[2], "Velto Demo B", ["Piano"])]}))
+PY
+export VELTO_DEMO_SESSIONS="$sessions/sessions.json"
+
+e2e_prefs '{"isPreferencesSetTest": true}'
+e2e_start
+e2e_sign_in
+e2e_wait_log "Open Pro Tools session: Velto Demo" 30
+e2e_wait_log "Server is running" 30
+sleep 1
+e2e_window_size
+
+# The first session's stems, into the queue.
+e2e_pick_files "$stems" '"Kick_In.wav" "Snare_Top.wav"'
+e2e_wait_log "*** All instruments have been processed ***" 30
+sleep 2
+e2e_screenshot "$E2E_OUT/first-processed.png"
+# "Add to queue" in the bottom bar.
+e2e_click $(( E2E_WIDTH - 186 )) $(( E2E_HEIGHT - 44 ))
+sleep 3
+e2e_screenshot "$E2E_OUT/queued.png"
+
+# Lines of the program's log that hold TEXT, counted.
+log_count() { cat $(e2e_log_files) /dev/null | grep -cF -- "$1" || true; }
+wait_log_count() {
+  for _ in $(seq 1 $(( $3 * 5 ))); do
+    [ "$(log_count "$1")" -ge "$2" ] && return 0
+    sleep 0.2
+  done
+  e2e_fail "the log did not say $2 times: $1"
+}
+
+# The chooser asks for the next session: "Open existing session", then the
+# second session in the file dialog; the fake Pro Tools opens it.
+e2e_click 333 472
+dialog=""
+for _ in $(seq 1 50); do
+  dialog=$(xdotool search --onlyvisible --class 'velto' 2>/dev/null | grep -vx "$E2E_WINDOW" | head -n1 || true)
+  [ -n "$dialog" ] && break
+  sleep 0.1
+done
+[ -n "$dialog" ] || e2e_fail "the session file dialog did not open"
+xdotool windowactivate --sync "$dialog" 2>/dev/null || true
+sleep 0.5
+e2e_type "$second"
+e2e_key Return
+e2e_wait_pro_tools "open['name'] == 'Velto Demo B'" 20
+e2e_wait_log "DEBUG SESSION CHANGE: real session path change detected" 30
+sleep 3
+e2e_screenshot "$E2E_OUT/second-open.png"
+# The chooser shows the new session: its tile takes it.
+e2e_click 358 384
+sleep 1
+e2e_screenshot "$E2E_OUT/second-taken.png"
+
+# The second session's stem, then Import: the queue runs.
+e2e_pick_files "$stems" '"Bass_DI.aiff"'
+wait_log_count "*** All instruments have been processed ***" 2 30
+sleep 2
+e2e_screenshot "$E2E_OUT/second-processed.png"
+e2e_click $(( E2E_WIDTH - 78 )) $(( E2E_HEIGHT - 44 ))
+# The queue runs the first session (opened again), then the second.
+e2e_wait_log 'Batch import session "Velto Demo" completed' 120
+e2e_wait_log 'Batch import session "Velto Demo B" completed' 120
+sleep 2
+cp "$E2E_WORK/stand-ins/pro_tools_state.json" "$E2E_OUT/pro_tools_state.json"
+cp $(e2e_log_files) "$E2E_OUT/program.log" 2>/dev/null || true
+[ "$(log_count 'Batch import session "Velto Demo" completed')" = 1 ] || e2e_fail "the first session was imported more than once"
+# Each session holds its own new tracks, named after the tiles and coloured
+# through the Color Palette, one cell per category; nothing went to the
+# other session.
+tracks_of="lambda name: {t['clips'][0]: (t['name'], t['palette']) for s in [open] + sessions['others'] if s['name'] == name for t in s['tracks'] if t['id'].startswith('fake-track-')}"
+e2e_pro_tools_holds "(lambda f: f('Velto Demo') == {'Kick_In': ('Kick', f('Velto Demo')['Kick_In'][1]), 'Snare_Top': ('Snare', f('Velto Demo')['Kick_In'][1])} and f('Velto Demo')['Kick_In'][1] != '')($tracks_of)" \
+  || e2e_fail "the first session does not hold its tracks: $(cat "$E2E_OUT/pro_tools_state.json")"
+e2e_pro_tools_holds "(lambda f: list(f('Velto Demo B')) == ['Bass_DI'] and f('Velto Demo B')['Bass_DI'][0] == 'Bass' and f('Velto Demo B')['Bass_DI'][1] not in ('', f('Velto Demo')['Kick_In'][1]))($tracks_of)" \
+  || e2e_fail "the second session does not hold its track: $(cat "$E2E_OUT/pro_tools_state.json")"
+e2e_pass "stems of two sessions, the first queued with Add to queue, imported in order with their names and colours; the queue page shows both completed"
