@@ -17,11 +17,13 @@ session_dir="$E2E_WORK/sessions/Velto Demo"
 mkdir -p "$session_dir"
 python3 - "$session_dir" >"$E2E_WORK/session.json" <<'PY'
 import json, sys
-session = json.load(open("assets/development/demo_session.json"))
+sessions = json.load(open("assets/development/demo_session.json"))
+# The demo file holds the open session and others to open.
+session = sessions["open"] if "open" in sessions else sessions
 session["path"] = sys.argv[1] + "/Velto Demo.ptx"
 for track in session["tracks"]:
     track["selected"] = track["name"] in ("Kick", "Snare")
-print(json.dumps(session))
+print(json.dumps(sessions))
 PY
 export VELTO_STAND_IN_SESSION="$E2E_WORK/session.json"
 received="$E2E_WORK/stand-ins/zarido-received"
