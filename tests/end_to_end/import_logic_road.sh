@@ -22,24 +22,7 @@ e2e_wait_log "Open Logic Pro project: Velto Demo" 30
 e2e_wait_log "Server is running" 30
 sleep 1
 
-read -r width height < <(xdotool getwindowgeometry "$E2E_WINDOW" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
-# "Import audio files": centred in the import screen, a third of the way
-# down the window.
-e2e_click $(( 80 + (width - 80) / 2 )) $(( height * 33 / 100 + 28 ))
-dialog=""
-for _ in $(seq 1 50); do
-  dialog=$(xdotool search --onlyvisible --class 'velto' 2>/dev/null | grep -vx "$E2E_WINDOW" | head -n1 || true)
-  [ -n "$dialog" ] && break
-  sleep 0.1
-done
-[ -n "$dialog" ] || e2e_fail "the file dialog did not open"
-xdotool windowactivate --sync "$dialog" 2>/dev/null || true
-sleep 0.5
-e2e_type "$stems/"
-e2e_key Return
-sleep 0.5
-e2e_type '"Kick_In.wav" "Snare_Top.wav" "Bass_DI.aiff"'
-e2e_key Return
+e2e_pick_files "$stems" '"Kick_In.wav" "Snare_Top.wav" "Bass_DI.aiff"'
 e2e_wait_log "*** All instruments have been processed ***" 30
 # The names the classification gave the three tracks, as the program
 # reported them.
@@ -48,7 +31,7 @@ names=$(e2e_events_json "[sorted((t['oldName'], t['name']) for t in e['propertie
 sleep 1
 
 # "Import", the main button at the right end of the bar along the bottom.
-e2e_click $(( width - 78 )) $(( height - 43 ))
+e2e_click $(( E2E_WIDTH - 78 )) $(( E2E_HEIGHT - 43 ))
 e2e_wait_log 'Batch import session "Velto Demo" completed' 60
 
 # The Logic project holds one new track per stem, named as the program

@@ -22,25 +22,7 @@ e2e_wait_log "Open Pro Tools session: Velto Demo" 30
 e2e_wait_log "Server is running" 30
 sleep 1
 
-# "Import audio files": centred in the import screen, a third of the way
-# down the window.
-read -r width height < <(xdotool getwindowgeometry "$E2E_WINDOW" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
-e2e_click $(( 80 + (width - 80) / 2 )) $(( height * 33 / 100 + 28 ))
-dialog=""
-for _ in $(seq 1 50); do
-  dialog=$(xdotool search --onlyvisible --class 'velto' 2>/dev/null | grep -vx "$E2E_WINDOW" | head -n1 || true)
-  [ -n "$dialog" ] && break
-  sleep 0.1
-done
-[ -n "$dialog" ] || e2e_fail "the file dialog did not open"
-xdotool windowactivate --sync "$dialog" 2>/dev/null || true
-sleep 0.5
-# The file name box has the focus: the folder first, then the three files.
-e2e_type "$stems/"
-e2e_key Return
-sleep 0.5
-e2e_type '"Kick_In.wav" "Snare_Top.wav" "Bass_DI.aiff" "Empty.wav" "Notes.wav"'
-e2e_key Return
+e2e_pick_files "$stems" '"Kick_In.wav" "Snare_Top.wav" "Bass_DI.aiff" "Empty.wav" "Notes.wav"'
 
 e2e_wait_log "*** All instruments have been processed ***" 30
 e2e_wait_log "taken off the list: Empty.wav (the file is empty)" 5

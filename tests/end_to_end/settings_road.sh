@@ -90,22 +90,7 @@ custom_id=$(saved "custom[0]['id']")
 sleep 1
 
 # The stems through the program's file dialog, as on the import road.
-read -r width height < <(xdotool getwindowgeometry "$E2E_WINDOW" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
-e2e_click $(( 80 + (width - 80) / 2 )) $(( height * 33 / 100 + 28 ))
-dialog=""
-for _ in $(seq 1 50); do
-  dialog=$(xdotool search --onlyvisible --class 'velto' 2>/dev/null | grep -vx "$E2E_WINDOW" | head -n1 || true)
-  [ -n "$dialog" ] && break
-  sleep 0.1
-done
-[ -n "$dialog" ] || e2e_fail "the file dialog did not open"
-xdotool windowactivate --sync "$dialog" 2>/dev/null || true
-sleep 0.5
-e2e_type "$stems/"
-e2e_key Return
-sleep 0.5
-e2e_type '"Wobble_Bass_Drop.wav" "Kick_In.wav"'
-e2e_key Return
+e2e_pick_files "$stems" '"Wobble_Bass_Drop.wav" "Kick_In.wav"'
 
 e2e_wait_log "*** All instruments have been processed ***" 30
 # The stem holding the custom type's words is a synth in the new colour, of
