@@ -93,8 +93,10 @@ QCoro::Task<QStringList> WindowsToClose::getOpenedWindows(Daw daw) const
     }
     const ScriptResult result = co_await runScript(script);
     QStringList windows;
+    // No output means no window: an empty name is no window either, or the
+    // wait for a session to open would never see an empty screen.
     if (result.exitCode == 0)
-        windows = result.stderrText.trimmed().split(separator);
+        windows = result.stderrText.trimmed().split(separator, Qt::SkipEmptyParts);
     co_return windows;
 }
 

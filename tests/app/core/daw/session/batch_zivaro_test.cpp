@@ -170,7 +170,8 @@ TEST_F(OpenSessionTest, LogicProClosesOpensAndWaitsForItsTracksWindowWithoutPtsl
                                           "logicReady", "dialogs"}));
     for (const char *line : {"Closing current session first", "session closed",
                              "Attempt 0 - Currently opened windows: []", "Logic Pro is not ready",
-                             "Found windows but none are blocking: []", "Logic Pro is ready after 1 attempts"})
+                             "No windows found (count: 1/5), waiting for windows to appear...",
+                             "Logic Pro is ready after 1 attempts"})
         EXPECT_TRUE(env.console.contains(QString::fromUtf8(line))) << line;
 }
 

@@ -1,6 +1,8 @@
 #include "core/daw/windows/daw_window_operations.h"
 #include "core/daw/logic/logic_process.h"
+#include "core/daw/scripts/pro_tools_io_scripts.h"
 #include "core/daw/scripts/pro_tools_window_scripts.h"
+#include "core/daw/windows/windows_to_close.h"
 #include "core/utils/delay.h"
 
 #include "fakes/fake_tools.h"
@@ -167,6 +169,37 @@ TEST(ProToolsWindowScriptsTest, TrackHeightGoesToTheBottomThenUpByTheSteps)
     EXPECT_TRUE(scripts::trackHeightScript(0).contains(QStringLiteral("repeat 0 times")));
     EXPECT_TRUE(test::splitAppleScript(script).literals ==
                 (QStringList{QStringLiteral("Pro Tools"), QStringLiteral("System Events"), QStringLiteral("Pro Tools")}));
+}
+
+} // namespace
+
+namespace {
+
+// The open windows as the scripts report them: nothing reported is no window.
+TEST(WindowsToCloseTest, OpenWindowsAreTheNamesReported)
+{
+    const QString sep = QString(scripts::kIoItemSeparator);
+    const struct {
+        Daw daw;
+        QString output;
+        int exitCode;
+        QStringList windows;
+    } cases[] = {
+        {Daw::protools, QString(), 0, {}},
+        {Daw::protools, QStringLiteral("\n"), 0, {}},
+        {Daw::protools, QStringLiteral("Session Notes") + sep + QStringLiteral("Missing Files\n"), 0,
+         {QStringLiteral("Session Notes"), QStringLiteral("Missing Files")}},
+        {Daw::protools, QStringLiteral("Session Notes"), 1, {}},
+        {Daw::logicpro, QString(), 0, {}},
+        {Daw::logicpro, QStringLiteral("Alert,Save"), 0, {QStringLiteral("Alert"), QStringLiteral("Save")}},
+    };
+    test::FakeTools tools{{test::kOsascript, QStringLiteral("pgrep")}};
+    for (const auto &c : cases) {
+        tools.clearRules();
+        tools.answer(QStringLiteral("pgrep"), {}, {}, {}, 1);
+        tools.answer(test::kOsascript, {}, {}, c.output, c.exitCode);
+        EXPECT_EQ(test::runTask(WindowsToClose().getOpenedWindows(c.daw)), c.windows) << c.output.toStdString();
+    }
 }
 
 } // namespace
