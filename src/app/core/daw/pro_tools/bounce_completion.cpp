@@ -111,18 +111,10 @@ QCoro::Task<OnlineBounceWatch> _awaitOnlineBounce(StopToken stop)
     }
 }
 
+// Against a folder state that knew no file, every matching file counts.
 qint64 _matchingSize(const QString &folder, const QString &prefix)
 {
-    const QDir dir(folder);
-    if (!dir.exists())
-        return 0;
-    qint64 total = 0;
-    const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QFileInfo &file : files) {
-        if (file.fileName().startsWith(prefix))
-            total += std::max<qint64>(file.size(), 0);
-    }
-    return total;
+    return BounceFolderState().changedSize(folder, prefix);
 }
 
 QString folderPath(const QString &folder)
