@@ -26,6 +26,7 @@
 #                          "Import audio files" on the import screen, then in
 #                          the program's file dialog the folder and the files
 #                          ('"a.wav" "b.wav"'), typed as a user would
+#   e2e_pick_folder DIR    in the folder dialog a click opened, DIR typed
 #   e2e_click X Y          clicks at X,Y inside the program's window
 #   e2e_type TEXT / e2e_key KEY...
 #   e2e_screenshot FILE    the whole screen as a PNG (a PPM for FILE.ppm)
@@ -216,12 +217,10 @@ e2e_window_size() {
   read -r E2E_WIDTH E2E_HEIGHT < <(xdotool getwindowgeometry "$E2E_WINDOW" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
 }
 
-e2e_pick_files() {
-  local folder=$1 names=$2 dialog=""
-  e2e_window_size
-  # "Import audio files": centred in the import screen, a third of the way
-  # down the window.
-  e2e_click $(( 80 + (E2E_WIDTH - 80) / 2 )) $(( E2E_HEIGHT * 33 / 100 + 28 ))
+# Waits for the program's file dialog (a second window of the program) and
+# gives it the keyboard focus.
+e2e_focus_file_dialog() {
+  local dialog=""
   for _ in $(seq 1 50); do
     dialog=$(xdotool search --onlyvisible --class 'velto' 2>/dev/null | grep -vx "$E2E_WINDOW" | head -n1 || true)
     [ -n "$dialog" ] && break
@@ -230,6 +229,24 @@ e2e_pick_files() {
   [ -n "$dialog" ] || e2e_fail "the file dialog did not open"
   xdotool windowactivate --sync "$dialog" 2>/dev/null || true
   sleep 0.5
+}
+
+# In the folder dialog that a click opened: the folder's path typed into the
+# file name box, which has the focus, then Return.
+e2e_pick_folder() {
+  e2e_focus_file_dialog
+  e2e_type "$1/"
+  sleep 0.3
+  e2e_key Return
+}
+
+e2e_pick_files() {
+  local folder=$1 names=$2
+  e2e_window_size
+  # "Import audio files": centred in the import screen, a third of the way
+  # down the window.
+  e2e_click $(( 80 + (E2E_WIDTH - 80) / 2 )) $(( E2E_HEIGHT * 33 / 100 + 28 ))
+  e2e_focus_file_dialog
   # The file name box has the focus: the folder first, then the files.
   e2e_type "$folder/"
   e2e_key Return
