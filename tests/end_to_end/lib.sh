@@ -10,6 +10,11 @@
 #                          E2E_WORK (scratch), E2E_OUT (kept:
 #                          BUILD/tests/end_to_end/NAME, the screenshot)
 #   e2e_prefs JSON         preferences the program finds at its start
+#   e2e_demo_session [TRACK...] [TRACK=OUTPUT...]
+#                          the demo session copied into the scratch folder as
+#                          the fake Pro Tools' open session (E2E_SESSION_DIR),
+#                          with the TRACKs selected and outputs changed; call
+#                          it before e2e_start
 #   e2e_start              the stand-ins, then the program; waits for its window
 #   e2e_sign_in            types the development account into the form and
 #                          waits for the shell
@@ -233,6 +238,26 @@ e2e_focus_file_dialog() {
 
 # In the folder dialog that a click opened: the folder's path typed into the
 # file name box, which has the focus, then Return.
+e2e_demo_session() {
+  E2E_SESSION_DIR="$E2E_WORK/sessions/Velto Demo"
+  mkdir -p "$E2E_SESSION_DIR"
+  python3 - "$E2E_SESSION_DIR" "$@" >"$E2E_WORK/session.json" <<'PY'
+import json, sys
+sessions = json.load(open("assets/development/demo_session.json"))
+# The demo file holds the open session and others to open.
+session = sessions["open"] if "open" in sessions else sessions
+session["path"] = sys.argv[1] + "/Velto Demo.ptx"
+selected = [a for a in sys.argv[2:] if "=" not in a]
+outputs = dict(a.split("=", 1) for a in sys.argv[2:] if "=" in a)
+for track in session["tracks"]:
+    track["selected"] = track["name"] in selected
+    if track["name"] in outputs:
+        track["output"] = outputs[track["name"]]
+print(json.dumps(sessions))
+PY
+  export VELTO_STAND_IN_SESSION="$E2E_WORK/session.json"
+}
+
 e2e_pick_folder() {
   e2e_focus_file_dialog
   e2e_type "$1/"

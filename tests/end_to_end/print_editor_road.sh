@@ -13,20 +13,8 @@ e2e_begin print_editor_road "$@"
 
 # The demo session, kept in the scratch folder; its bass goes through its
 # own bus, as the "Bass" category expects.
-session_dir="$E2E_WORK/sessions/Velto Demo"
-mkdir -p "$session_dir"
-python3 - "$session_dir" >"$E2E_WORK/session.json" <<'PY'
-import json, sys
-sessions = json.load(open("assets/development/demo_session.json"))
-session = sessions["open"] if "open" in sessions else sessions
-session["path"] = sys.argv[1] + "/Velto Demo.ptx"
-for track in session["tracks"]:
-    track["selected"] = False
-    if track["name"] == "Bass":
-        track["output"] = "Bus 5 Bass"
-print(json.dumps(sessions))
-PY
-export VELTO_STAND_IN_SESSION="$E2E_WORK/session.json"
+e2e_demo_session "Bass=Bus 5 Bass"
+session_dir=$E2E_SESSION_DIR
 
 # The folder the prints go to: made here, a blank and an ampersand in its
 # name.
