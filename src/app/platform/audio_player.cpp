@@ -77,7 +77,7 @@ private:
     std::unique_ptr<AudioPlayer> m_player;
 };
 
-std::function<std::unique_ptr<AudioPlayer>(QObject *)> &factory()
+std::function<std::unique_ptr<AudioPlayer>(QObject *)> &audioPlayerFactory()
 {
     static std::function<std::unique_ptr<AudioPlayer>(QObject *)> f;
     return f;
@@ -87,11 +87,11 @@ std::function<std::unique_ptr<AudioPlayer>(QObject *)> &factory()
 
 std::unique_ptr<AudioPlayer> makeAudioPlayer(QObject *parent)
 {
-    if (factory())
-        return factory()(parent);
+    if (audioPlayerFactory())
+        return audioPlayerFactory()(parent);
     return std::make_unique<DeferredAudioPlayer>(parent);
 }
 
-void setAudioPlayerFactory(std::function<std::unique_ptr<AudioPlayer>(QObject *)> f) { factory() = std::move(f); }
+void setAudioPlayerFactory(std::function<std::unique_ptr<AudioPlayer>(QObject *)> f) { audioPlayerFactory() = std::move(f); }
 
 } // namespace velto

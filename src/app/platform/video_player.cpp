@@ -62,7 +62,7 @@ private:
     bool m_looping = false;
 };
 
-VideoPlayerFactory &factory()
+VideoPlayerFactory &videoPlayerFactory()
 {
     static VideoPlayerFactory f;
     return f;
@@ -70,12 +70,12 @@ VideoPlayerFactory &factory()
 
 } // namespace
 
-void setVideoPlayerFactory(VideoPlayerFactory f) { factory() = std::move(f); }
+void setVideoPlayerFactory(VideoPlayerFactory f) { videoPlayerFactory() = std::move(f); }
 
 std::unique_ptr<VideoPlayer> makeVideoPlayer()
 {
-    if (factory())
-        return factory()();
+    if (videoPlayerFactory())
+        return videoPlayerFactory()();
     return std::make_unique<DeferredVideoPlayer>();
 }
 

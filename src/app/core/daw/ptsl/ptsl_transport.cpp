@@ -6,7 +6,7 @@
 namespace velto {
 
 namespace {
-QString unavailable(const QString &reason)
+QString transportUnavailable(const QString &reason)
 {
     return QStringLiteral("The connection to Pro Tools is unavailable: ") + reason;
 }
@@ -19,11 +19,11 @@ std::unique_ptr<PtslTransport> openPtslTransport(const PtslTransport::Settings &
         entry = reinterpret_cast<PtslTransportEntry>(
             resolveProgramLibrary(QString::fromLatin1(kPtslTransportLibrary), kPtslTransportEntry));
     } catch (const LibraryLoadError &e) {
-        throw PtslLibraryError(unavailable(e.message()));
+        throw PtslLibraryError(transportUnavailable(e.message()));
     }
     std::unique_ptr<PtslTransport> transport(entry(kPtslTransportInterface, &settings));
     if (!transport)
-        throw PtslLibraryError(unavailable(QStringLiteral("the library %1 belongs to another version of Velto")
+        throw PtslLibraryError(transportUnavailable(QStringLiteral("the library %1 belongs to another version of Velto")
                                                .arg(programLibraryFileName(QString::fromLatin1(kPtslTransportLibrary)))));
     return transport;
 }

@@ -1,6 +1,7 @@
 #include "app/core/daw/ptsl/ptsl_fixture.h"
 
 #include "core/daw/ptsl/ptsl_errors.h"
+#include "support/limit_floor.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -136,6 +137,7 @@ TEST_F(PtslClientTest, WarningsPassExceptForImportAndErrorsFail)
 
 TEST_F(PtslClientTest, ALateReplyIsATimeoutNamingTheRealLimitAndCommand)
 {
+    const LimitFloor floor; // aims at a limit
     connectClient();
     setDelayPace(0.001); // 30 s and 120 s -> the 1 s floor of a paced limit
     const std::vector<std::tuple<std::string, QString, Command>> cases = {
