@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -49,9 +50,13 @@ inline QCoro::Task<void> captureVoid(QCoro::Task<void> task, std::shared_ptr<Out
     }
     out->done = true;
 }
+// The bound only catches a task that hangs: no test waits for it to pass.
+// A sanitizer build on a loaded machine runs a few times slower, so a bound
+// below a minute could end a task that was only slow.
+inline constexpr int kHangGuardMs = 60000;
 inline void spin(const bool &done, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
+    QDeadlineTimer deadline(std::max(timeoutMs, kHangGuardMs));
     while (!done && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
 }
@@ -61,7 +66,7 @@ void settle(Outcome<T> &out, int timeoutMs)
 {
     spin(out.done, timeoutMs);
     if (!out.done) {
-        ADD_FAILURE() << "task did not finish within " << timeoutMs << " ms";
+        ADD_FAILURE() << "task did not finish within " << std::max(timeoutMs, kHangGuardMs) << " ms";
         throw TaskTimeout("task timed out");
     }
     if (out.error)
@@ -91,7 +96,7 @@ inline void runTask(QCoro::Task<void> task, int timeoutMs = 10000)
 // generous: it only matters when the condition never comes, and loaded
 // machines are slow.
 template <typename Pred>
-bool waitUntil(Pred pred, int timeoutMs = 15000)
+bool waitUntil(Pred pred, int timeoutMs = detail::kHangGuardMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!pred()) {

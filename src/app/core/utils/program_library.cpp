@@ -28,11 +28,13 @@ QHash<QString, QString> &chosenPaths()
 }
 
 // Loaded libraries by file; never unloaded, since a loaded transport keeps
-// threads of its own running until the process ends.
+// threads of its own running until the process ends. The table lives as long
+// as the process too (it is never destroyed), so its libraries stay reachable
+// to the end and no exit-time destructor runs after Qt's own have.
 QHash<QString, QLibrary *> &loadedLibraries()
 {
-    static QHash<QString, QLibrary *> libraries;
-    return libraries;
+    static auto *libraries = new QHash<QString, QLibrary *>;
+    return *libraries;
 }
 
 // The folder of the shared object this function is compiled into (the App
