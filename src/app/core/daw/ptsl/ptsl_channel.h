@@ -67,8 +67,12 @@ private:
 // replaced by a fresh one when the next call starts (its calls in flight
 // finish on the old one).
 //
-// Threading: `call` is made on the event loop. gRPC completes the call on one
-// of its own threads; that thread only stores the result in the call's
+// Threading: `call` is made on the event loop. Creating a gRPC channel,
+// connecting it (its first call), cancelling calls and letting a channel go
+// happen on the PTSL worker (ptsl_worker.h), so the event loop never waits
+// for gRPC to start, connect or wind down; once a channel has answered, its
+// calls start on the event loop directly. gRPC completes the call on one of
+// its own threads; that thread only stores the result in the call's
 // QPromise. The QFuture is watched on the event loop, so every reaction to a
 // reply (and every Qt object) stays on the event loop.
 class PtslChannel {
@@ -108,6 +112,9 @@ private:
     // Drops the transports whose calls are all gone and looks at the others
     // again on the event loop.
     static void releaseWhenIdle(std::vector<std::shared_ptr<Transport>> transports);
+    // Hands the transports' last references to the PTSL worker.
+    static void dispose(std::vector<std::shared_ptr<Transport>> transports);
+    static void cancelOnWorker(const std::shared_ptr<Transport> &transport);
 
     Settings m_settings;
     std::shared_ptr<Transport> m_current;
