@@ -1,6 +1,7 @@
 // One main for every test: the program's application object under the
 // offscreen platform.
 
+#include "support/limit_floor.h"
 #include "platform/guarded_application.h"
 #include "platform/pending_work.h"
 
@@ -16,6 +17,10 @@ int main(int argc, char **argv)
     velto::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velto"));
     QApplication::setApplicationVersion(QStringLiteral(VELTO_VERSION));
+    // Peers and children answer late on a machine busy with other work:
+    // under a test's quick pace a limit still lasts this long, unless the
+    // test aims at the limit itself (LimitFloor in support/limit_floor.h).
+    velto::setLimitFloorMs(velto::test::kTestLimitFloorMs);
     const int result = RUN_ALL_TESTS();
     // Tasks a test left waiting end here, so that the leak check at exit
     // sees their memory freed.

@@ -10,18 +10,18 @@
 namespace velto {
 
 namespace {
-std::shared_ptr<AppLauncher> &current()
+std::shared_ptr<AppLauncher> &currentLauncher()
 {
     static std::shared_ptr<AppLauncher> launcher = std::make_shared<SystemAppLauncher>();
     return launcher;
 }
 } // namespace
 
-AppLauncher &appLauncher() { return *current(); }
+AppLauncher &appLauncher() { return *currentLauncher(); }
 
 void setAppLauncher(std::shared_ptr<AppLauncher> launcher)
 {
-    current() = launcher ? std::move(launcher) : std::make_shared<SystemAppLauncher>();
+    currentLauncher() = launcher ? std::move(launcher) : std::make_shared<SystemAppLauncher>();
 }
 
 QString SystemAppLauncher::bundleProgram(const QString &bundlePath)

@@ -11,7 +11,7 @@ namespace velto {
 
 namespace {
 
-std::shared_ptr<FileDialogs> &current()
+std::shared_ptr<FileDialogs> &currentFileDialogs()
 {
     static std::shared_ptr<FileDialogs> dialogs = std::make_shared<QtFileDialogs>();
     return dialogs;
@@ -118,11 +118,11 @@ QCoro::Task<std::optional<QString>> QtFileDialogs::pickFolder(QString startFolde
     co_return co_await run(dialog);
 }
 
-FileDialogs &fileDialogs() { return *current(); }
+FileDialogs &fileDialogs() { return *currentFileDialogs(); }
 
 void setFileDialogs(std::shared_ptr<FileDialogs> dialogs)
 {
-    current() = dialogs ? std::move(dialogs) : std::make_shared<QtFileDialogs>();
+    currentFileDialogs() = dialogs ? std::move(dialogs) : std::make_shared<QtFileDialogs>();
 }
 
 } // namespace velto

@@ -36,7 +36,7 @@ QString tablePath(const QString &table)
     return QStringLiteral("/rest/v1/") + QString::fromLatin1(QUrl::toPercentEncoding(table));
 }
 
-std::shared_ptr<BackendClient> &current()
+std::shared_ptr<BackendClient> &currentBackendClient()
 {
     static std::shared_ptr<BackendClient> client = std::make_shared<HttpBackendClient>();
     return client;
@@ -44,11 +44,11 @@ std::shared_ptr<BackendClient> &current()
 
 } // namespace
 
-BackendClient &backendClient() { return *current(); }
+BackendClient &backendClient() { return *currentBackendClient(); }
 
 void setBackendClient(std::shared_ptr<BackendClient> client)
 {
-    current() = client ? std::move(client) : std::make_shared<HttpBackendClient>();
+    currentBackendClient() = client ? std::move(client) : std::make_shared<HttpBackendClient>();
 }
 
 HttpBackendClient::HttpBackendClient(QObject *parent)

@@ -18,7 +18,7 @@ const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 
-std::shared_ptr<Notifications> &current()
+std::shared_ptr<Notifications> &currentNotifications()
 {
     static std::shared_ptr<Notifications> n = std::make_shared<FreedesktopNotifications>();
     return n;
@@ -37,11 +37,11 @@ struct FreedesktopNotifications::Entry {
     bool closeNext = false;
 };
 
-Notifications &notifications() { return *current(); }
+Notifications &notifications() { return *currentNotifications(); }
 
 void setNotifications(std::shared_ptr<Notifications> n)
 {
-    current() = n ? std::move(n) : std::make_shared<FreedesktopNotifications>();
+    currentNotifications() = n ? std::move(n) : std::make_shared<FreedesktopNotifications>();
 }
 
 FreedesktopNotifications::FreedesktopNotifications(std::optional<QDBusConnection> bus)

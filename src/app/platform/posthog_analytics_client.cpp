@@ -24,7 +24,7 @@ public:
     void reset() override {}
 };
 
-std::shared_ptr<AnalyticsClient> &current()
+std::shared_ptr<AnalyticsClient> &currentAnalyticsClient()
 {
     static std::shared_ptr<AnalyticsClient> client = std::make_shared<DroppingAnalyticsClient>();
     return client;
@@ -34,11 +34,11 @@ QString newAnonymousId() { return QUuid::createUuid().toString(QUuid::WithoutBra
 
 } // namespace
 
-AnalyticsClient &analyticsClient() { return *current(); }
+AnalyticsClient &analyticsClient() { return *currentAnalyticsClient(); }
 
 void setAnalyticsClient(std::shared_ptr<AnalyticsClient> client)
 {
-    current() = client ? std::move(client) : std::make_shared<DroppingAnalyticsClient>();
+    currentAnalyticsClient() = client ? std::move(client) : std::make_shared<DroppingAnalyticsClient>();
 }
 
 void captureLogBatch(const QString &batch)

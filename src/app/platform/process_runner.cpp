@@ -18,7 +18,7 @@
 namespace velto {
 
 namespace {
-std::shared_ptr<ProcessRunner> &current()
+std::shared_ptr<ProcessRunner> &currentProcessRunner()
 {
     static std::shared_ptr<ProcessRunner> runner = std::make_shared<QtProcessRunner>();
     return runner;
@@ -163,11 +163,11 @@ private:
 
 bool endRunningProcesses() { return RunningChildMark::endAll(); }
 
-ProcessRunner &processRunner() { return *current(); }
+ProcessRunner &processRunner() { return *currentProcessRunner(); }
 
 void setProcessRunner(std::shared_ptr<ProcessRunner> runner)
 {
-    current() = runner ? std::move(runner) : std::make_shared<QtProcessRunner>();
+    currentProcessRunner() = runner ? std::move(runner) : std::make_shared<QtProcessRunner>();
 }
 
 QCoro::Task<ProcessResult> QtProcessRunner::run(QString program, QStringList arguments,

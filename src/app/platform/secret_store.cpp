@@ -8,7 +8,7 @@
 namespace velto {
 
 namespace {
-std::shared_ptr<SecretStore> &current()
+std::shared_ptr<SecretStore> &currentSecretStore()
 {
     static std::shared_ptr<SecretStore> store = std::make_shared<KeychainSecretStore>();
     return store;
@@ -23,11 +23,11 @@ QCoro::Task<void> finish(JobT &job)
 }
 } // namespace
 
-SecretStore &secretStore() { return *current(); }
+SecretStore &secretStore() { return *currentSecretStore(); }
 
 void setSecretStore(std::shared_ptr<SecretStore> store)
 {
-    current() = store ? std::move(store) : std::make_shared<KeychainSecretStore>();
+    currentSecretStore() = store ? std::move(store) : std::make_shared<KeychainSecretStore>();
 }
 
 QCoro::Task<std::optional<QString>> MemorySecretStore::read(QString key) { co_return value(key); }

@@ -5,7 +5,7 @@
 namespace velto {
 
 namespace {
-std::shared_ptr<UrlOpener> &current()
+std::shared_ptr<UrlOpener> &currentUrlOpener()
 {
     static std::shared_ptr<UrlOpener> opener = std::make_shared<DesktopUrlOpener>();
     return opener;
@@ -14,11 +14,11 @@ std::shared_ptr<UrlOpener> &current()
 
 bool DesktopUrlOpener::open(const QUrl &url) { return QDesktopServices::openUrl(url); }
 
-UrlOpener &urlOpener() { return *current(); }
+UrlOpener &urlOpener() { return *currentUrlOpener(); }
 
 void setUrlOpener(std::shared_ptr<UrlOpener> opener)
 {
-    current() = opener ? std::move(opener) : std::make_shared<DesktopUrlOpener>();
+    currentUrlOpener() = opener ? std::move(opener) : std::make_shared<DesktopUrlOpener>();
 }
 
 } // namespace velto

@@ -11,15 +11,15 @@
 namespace velto {
 
 namespace {
-QPointer<WindowControl> &current()
+QPointer<WindowControl> &currentWindowControl()
 {
     static QPointer<WindowControl> control;
     return control;
 }
 } // namespace
 
-WindowControl *windowControl() { return current(); }
-void setWindowControl(WindowControl *control) { current() = control; }
+WindowControl *windowControl() { return currentWindowControl(); }
+void setWindowControl(WindowControl *control) { currentWindowControl() = control; }
 
 WindowControl::WindowControl(QWidget *window, QObject *parent)
     : QObject(parent), m_window(window), m_quit([] {

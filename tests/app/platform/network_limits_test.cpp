@@ -11,6 +11,7 @@
 #include "platform/network.h"
 
 #include "support/app_environment.h"
+#include "support/limit_floor.h"
 #include "support/run_task.h"
 #include "support/silent_peer.h"
 
@@ -41,6 +42,9 @@ class NetworkLimitTest : public ::testing::Test {
 protected:
     void TearDown() override { setDelayPace(1.0); }
 
+    // Every case here aims at a limit: a silent peer meets it within the
+    // program's own floor.
+    test::LimitFloor floor;
     test::AppEnvironment env;
     test::SilentPeer peer;
 };

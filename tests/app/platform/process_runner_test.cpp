@@ -4,6 +4,7 @@
 
 #include "fakes/fake_tools.h"
 #include "support/run_task.h"
+#include "support/limit_floor.h"
 
 #include <QFileInfo>
 #include <QTimer>
@@ -53,6 +54,7 @@ TEST_F(ProcessRunnerTest, WritesStandardInputAndClosesIt)
 
 TEST_F(ProcessRunnerTest, WithoutAGivenLimitItWaitsForTheChildUpToTheDefaultOne)
 {
+    const test::LimitFloor floor; // aims at a limit
     tools.answer(QStringLiteral("pgrep"), {}, QStringLiteral("123\n"), {}, 0, 300);
     const ProcessResult r = test::runTask(runner.run(QStringLiteral("pgrep"), {QStringLiteral("Logic")}));
     EXPECT_TRUE(r.ok());

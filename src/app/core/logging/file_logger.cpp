@@ -260,7 +260,7 @@ void installSignalHandlers()
     }
 }
 
-inline bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+inline bool isDecimalDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 void appendTwo(QString &out, int n)
 {
@@ -330,7 +330,7 @@ int stampLength(const QString &line)
     for (int i = 0; i < n; ++i) {
         const char want = kShape[i];
         const QChar c = line[i];
-        if (want == 'd' ? !isDigit(c) : c != QChar(want))
+        if (want == 'd' ? !isDecimalDigit(c) : c != QChar(want))
             return 0;
     }
     return n;

@@ -7,17 +7,17 @@ namespace velto {
 namespace {
 const QString kDefaultBaseUrl = QStringLiteral("http://localhost:64183");
 
-QString &current()
+QString &currentBaseUrl()
 {
     static QString url = kDefaultBaseUrl;
     return url;
 }
 } // namespace
 
-QString localServerBaseUrl() { return current(); }
+QString localServerBaseUrl() { return currentBaseUrl(); }
 
-void setLocalServerBaseUrl(const QString &baseUrl) { current() = withoutTrailingSlashes(baseUrl); }
+void setLocalServerBaseUrl(const QString &baseUrl) { currentBaseUrl() = withoutTrailingSlashes(baseUrl); }
 
-void resetLocalServerBaseUrl() { current() = kDefaultBaseUrl; }
+void resetLocalServerBaseUrl() { currentBaseUrl() = kDefaultBaseUrl; }
 
 } // namespace velto

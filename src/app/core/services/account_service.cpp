@@ -21,7 +21,7 @@ QString jsonText(const Json &j, const char *key)
     return v ? json::textOf(*v) : QString();
 }
 
-QString requiredText(const Json &j, const char *key) { return QString::fromStdString(j.at(key).get<std::string>()); }
+QString requiredString(const Json &j, const char *key) { return QString::fromStdString(j.at(key).get<std::string>()); }
 
 } // namespace
 
@@ -119,12 +119,12 @@ QCoro::Task<SettingsRow> AccountService::readSettingsRow(Deployment current)
         logDebug(QStringLiteral("variables ") + json::dump(variables));
         logDebug(QStringLiteral("domain name ") + d.domainName + QStringLiteral(" domain no scheme ") +
                  d.domainNameNoScheme);
-        d.domainName = requiredText(variables, "domain");
-        d.domainNameNoScheme = requiredText(variables, "domain_no_scheme");
+        d.domainName = requiredString(variables, "domain");
+        d.domainNameNoScheme = requiredString(variables, "domain_no_scheme");
         const Json &zarido = out.row.at("zarido");
         const bool active = zarido.at("active").get<bool>();
-        const QString loginUrl = requiredText(zarido, "loginUrl");
-        const QString apiUrl = requiredText(zarido, "apiUrl");
+        const QString loginUrl = requiredString(zarido, "loginUrl");
+        const QString apiUrl = requiredString(zarido, "apiUrl");
         logDebug(QStringLiteral("Setting zarido variables: isActive=") +
                  (active ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(", loginUrl=") +
                  loginUrl + QStringLiteral(", apiUrl=") + apiUrl);

@@ -14,6 +14,7 @@ namespace velto {
 namespace {
 
 double g_pace = 1.0;
+int g_limitFloorMs = kLimitFloorMs;
 
 // One waiting coroutine: resumed by its timer, or ended.
 struct Waiter {
@@ -118,9 +119,12 @@ int pacedMs(int ms)
     return std::max(1, static_cast<int>(std::lround(ms * g_pace)));
 }
 
+void setLimitFloorMs(int ms) { g_limitFloorMs = std::max(0, ms); }
+int limitFloorMs() { return g_limitFloorMs; }
+
 int pacedLimitMs(int ms)
 {
-    return std::max(pacedMs(ms), std::min(ms, kLimitFloorMs));
+    return std::max(pacedMs(ms), std::min(ms, g_limitFloorMs));
 }
 
 QCoro::Task<void> delay(int ms)

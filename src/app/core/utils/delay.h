@@ -27,9 +27,15 @@ double delayPace();
 int pacedMs(int ms);
 
 // A limit (how long a peer or a child may take) scaled by the pace, but
-// never below kLimitFloorMs (or the limit itself, when shorter): a quick pace
-// in tests must not turn a busy machine's slow answer into a time-out.
-inline constexpr int kLimitFloorMs = 1000;
+// never below the limit floor (or the limit itself, when shorter): a quick
+// pace in tests must not turn a busy machine's slow answer into a time-out.
 int pacedLimitMs(int ms);
+
+// The limit floor: kLimitFloorMs unless set. The test runner raises it, so
+// that a loaded machine's slow peer is no time-out; a test that aims at a
+// limit sets it back.
+inline constexpr int kLimitFloorMs = 1000;
+void setLimitFloorMs(int ms);
+int limitFloorMs();
 
 } // namespace velto

@@ -10,20 +10,20 @@
 namespace velto {
 
 namespace {
-const QString kTitle = QStringLiteral("Can't control Logic Pro");
-constexpr int kBodyMaxWidth = 460;
+const QString kAutomationTitle = QStringLiteral("Can't control Logic Pro");
+constexpr int kAutomationBodyMaxWidth = 460;
 } // namespace
 
 LogicAutomationDialog::LogicAutomationDialog(const QString &explanation,
                                              std::function<void()> openSettings, QWidget *parent)
     : QFrame(parent)
 {
-    setUpPopupFrame(this, QStringLiteral("logicAutomationDialog"), kTitle);
-    auto *title = popupTitleLabel(kTitle, this);
+    setUpPopupFrame(this, QStringLiteral("logicAutomationDialog"), kAutomationTitle);
+    auto *title = popupTitleLabel(kAutomationTitle, this);
 
     m_body = new QLabel(explanation, this);
     m_body->setWordWrap(true);
-    m_body->setMaximumWidth(kBodyMaxWidth);
+    m_body->setMaximumWidth(kAutomationBodyMaxWidth);
     m_body->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     m_openSettings = new QPushButton(QStringLiteral("Open Settings"), this);

@@ -10,7 +10,7 @@
 namespace velto {
 
 namespace {
-const QString kTitle = QStringLiteral("Set Pro Tools to English");
+const QString kLanguageTitle = QStringLiteral("Set Pro Tools to English");
 const QString kBody = QStringLiteral(
     "Velto automates Pro Tools through its English menu names, so automation can't run while Pro Tools is set to "
     "another language.\n\n"
@@ -22,8 +22,8 @@ constexpr int kBodyWidth = 460;
 
 ProToolsLanguageDialog::ProToolsLanguageDialog(QWidget *parent) : QFrame(parent)
 {
-    setUpPopupFrame(this, QStringLiteral("proToolsLanguageDialog"), kTitle);
-    auto *title = popupTitleLabel(kTitle, this);
+    setUpPopupFrame(this, QStringLiteral("proToolsLanguageDialog"), kLanguageTitle);
+    auto *title = popupTitleLabel(kLanguageTitle, this);
 
     m_body = new QLabel(kBody, this);
     m_body->setWordWrap(true);

@@ -14,16 +14,16 @@
 namespace velto {
 
 namespace {
-const char *kObjectName = "updateNotice";
+const char *kNoticeObjectName = "updateNotice";
 constexpr double kLeftShare = 0.45;
 constexpr int kRightMargin = 10;
 constexpr int kBottomMargin = 10;
-constexpr int kRadius = 10;
+constexpr int kNoticeRadius = 10;
 } // namespace
 
 UpdateNotice::UpdateNotice(QWidget *window) : QFrame(window)
 {
-    setObjectName(QString::fromLatin1(kObjectName));
+    setObjectName(QString::fromLatin1(kNoticeObjectName));
     const AppleHigTheme hig = appTheme();
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 14, 16, 14);
@@ -57,7 +57,7 @@ UpdateNotice::UpdateNotice(QWidget *window) : QFrame(window)
 
 UpdateNotice *UpdateNotice::current(QWidget *window)
 {
-    return window ? window->findChild<UpdateNotice *>(QString::fromLatin1(kObjectName), Qt::FindDirectChildrenOnly)
+    return window ? window->findChild<UpdateNotice *>(QString::fromLatin1(kNoticeObjectName), Qt::FindDirectChildrenOnly)
                   : nullptr;
 }
 
@@ -104,7 +104,7 @@ void UpdateNotice::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), kRadius, kRadius);
+    path.addRoundedRect(QRectF(rect()), kNoticeRadius, kNoticeRadius);
     p.fillPath(path, appTheme().secondaryBackground);
 }
 

@@ -6,6 +6,7 @@
 
 #include "fakes/fake_tools.h"
 #include "support/run_task.h"
+#include "support/limit_floor.h"
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -56,6 +57,7 @@ TEST_F(AppleScriptRunnerTest, LargeOutputArrivesWhole)
 
 TEST_F(AppleScriptRunnerTest, BoundedRunKillsTheChildAtTheLimitAndLogsWholeSeconds)
 {
+    const test::LimitFloor floor; // aims at a limit
     tools.answer(QStringLiteral("osascript"), {}, QStringLiteral("partial"), {}, 0, 60000);
     setDelayPace(0.01); // 30 s become 300 ms
     const auto r = test::runTask(runScriptBounded(QStringLiteral("tell application \"Pro Tools\""), 30s));

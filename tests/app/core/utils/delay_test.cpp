@@ -1,6 +1,7 @@
 #include "core/utils/delay.h"
 #include "core/utils/task_spawner.h"
 
+#include "support/limit_floor.h"
 #include "support/run_task.h"
 
 #include <QElapsedTimer>
@@ -42,6 +43,7 @@ TEST(DelayTest, PaceScalesEveryPause)
 
 TEST(DelayTest, APacedLimitKeepsAFloorSoASlowAnswerIsNoTimeOut)
 {
+    const test::LimitFloor floor; // the program's own
     const struct {
         double pace;
         int limitMs;
@@ -57,6 +59,14 @@ TEST(DelayTest, APacedLimitKeepsAFloorSoASlowAnswerIsNoTimeOut)
         setDelayPace(c.pace);
         EXPECT_EQ(pacedLimitMs(c.limitMs), c.expected) << c.pace << " " << c.limitMs;
     }
+    {
+        // The runner's raised floor, and the program's back after it.
+        const test::LimitFloor raised(15'000);
+        setDelayPace(0.001);
+        EXPECT_EQ(pacedLimitMs(45'000), 15'000);
+        EXPECT_EQ(pacedLimitMs(400), 400);
+    }
+    EXPECT_EQ(pacedLimitMs(45'000), kLimitFloorMs);
     setDelayPace(1.0);
 }
 

@@ -18,6 +18,7 @@
 #include "fakes/scripted_file_dialogs.h"
 #include "fakes/scripted_process_runner.h"
 #include "support/run_task.h"
+#include "support/limit_floor.h"
 
 #include <QLabel>
 #include <QTest>
@@ -241,6 +242,7 @@ TEST_F(SessionChoosersTest, OpenExistingOffersSessionsAndProjectsAndStoresWhatTh
 
 TEST_F(SessionChoosersTest, OpenExistingWithoutAnAnswerTimesOutNamingTheInstalledDaw)
 {
+    const test::LimitFloor floor; // aims at a limit
     test::FakeLocalServer server;
     server.start();
     setLocalServerBaseUrl(server.baseUrl());
@@ -266,6 +268,7 @@ TEST_F(SessionChoosersTest, OpenExistingWithoutAnAnswerTimesOutNamingTheInstalle
 
 TEST_F(SessionChoosersTest, CreateNewWaitsAreBoundedForBothDaws)
 {
+    const test::LimitFloor floor; // aims at a limit
     struct Case {
         const char *name;
         RunningDaw daw;

@@ -12,6 +12,7 @@
 #include "fakes/recording_engine_presenter.h"
 #include "fakes/scripted_process_runner.h"
 #include "support/navigator_fixture.h"
+#include "support/limit_floor.h"
 #include "support/run_task.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,7 @@ TEST_F(SessionSetupTest, AMalformedRateKeepsNameAndPathClearsTheFlagAndFails)
 
 TEST_F(SessionSetupTest, AWaitWithoutASessionEndsAtItsLimitWithTheTimeOutMessage)
 {
+    const test::LimitFloor floor; // aims at a limit
     sessionInfo.answers = {Json::object()};
     bool timedOut = false;
     auto run = [](SessionSetup *setup, bool *timedOut) -> QCoro::Task<void> {
@@ -145,6 +147,7 @@ TEST_F(SessionSetupTest, AWaitWithoutASessionEndsAtItsLimitWithTheTimeOutMessage
 
 TEST_F(SessionSetupTest, TheWatcherFormOfTheTimeOutShowsNothing)
 {
+    const test::LimitFloor floor; // aims at a limit
     sessionInfo.answers = {Json::object()};
     EXPECT_THROW(runTask(setup.setSession(nullptr, {.getOuts = false, .reportTimeout = false}), 20000), TimeoutError);
     EXPECT_FALSE(navigator.top().popup);

@@ -16,7 +16,7 @@ namespace velto {
 
 namespace {
 
-const QString kStopped = QStringLiteral("Logic export stopped: ");
+const QString kLogicExportStopped = QStringLiteral("Logic export stopped: ");
 
 TrackList selectedOf(const TrackList &tracks)
 {
@@ -36,9 +36,9 @@ QString customFolder(const ExportDataModel &exportData)
 void checkFolder(const QString &folder)
 {
     if (folder.isEmpty())
-        throw PrintBounceError(kStopped + QStringLiteral("no destination folder is set."));
+        throw PrintBounceError(kLogicExportStopped + QStringLiteral("no destination folder is set."));
     if (!QFileInfo(folder).isDir())
-        throw PrintBounceError(kStopped + QStringLiteral("the destination folder ") + folder +
+        throw PrintBounceError(kLogicExportStopped + QStringLiteral("the destination folder ") + folder +
                                QStringLiteral(" does not exist."));
 }
 
@@ -128,7 +128,7 @@ QCoro::Task<void> releaseQuietly(MixerHold hold)
 
 [[noreturn]] void failForTimeLimit(const QString &name, int limitMs)
 {
-    throw PrintBounceError(kStopped + QStringLiteral("the bounce of ") + name +
+    throw PrintBounceError(kLogicExportStopped + QStringLiteral("the bounce of ") + name +
                            QStringLiteral(" did not end within %1 s.").arg(limitMs / 1000.0));
 }
 
@@ -358,7 +358,7 @@ LogicAutomations::bounceWithFormat(ExportDataModel exportData, PrintModel print,
                 co_await waitForBounceFileStable(folder, fileName, kDefaultBounceStableTimeoutMs, before);
             Q_UNUSED(stable);
             if (!bounceWritten(folder, fileName, before))
-                throw PrintBounceError(kStopped + QStringLiteral("Logic Pro did not write the bounce ") + fileName +
+                throw PrintBounceError(kLogicExportStopped + QStringLiteral("Logic Pro did not write the bounce ") + fileName +
                                        QStringLiteral(" (no file with content in ") + folder + QStringLiteral(")."));
             outcome.path = bouncePath(folder, fileName, format.audioFormat);
         }
@@ -413,7 +413,7 @@ QCoro::Task<PrintBounceResult> LogicAutomations::bounceWithoutMaster(ExportDataM
         }
         const bool stable = co_await waitForBounceFileStable(folder, prefix, kDefaultBounceStableTimeoutMs, before);
         if (!stable)
-            throw PrintBounceError(kStopped + QStringLiteral("Logic Pro did not write the export ") + prefix +
+            throw PrintBounceError(kLogicExportStopped + QStringLiteral("Logic Pro did not write the export ") + prefix +
                                    QStringLiteral(" (no file with content in ") + folder + QStringLiteral(")."));
     } catch (const std::exception &e) {
         result.ending = PrintBounceResult::Ending::failed;

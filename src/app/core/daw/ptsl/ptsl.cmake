@@ -24,6 +24,6 @@ add_custom_command(
 
 target_sources(App PRIVATE ${PTSL_GEN_SOURCES})
 set_source_files_properties(${PTSL_GEN_SOURCES} PROPERTIES
-  SKIP_PRECOMPILE_HEADERS ON SKIP_AUTOMOC ON)
+  SKIP_PRECOMPILE_HEADERS ON SKIP_AUTOMOC ON SKIP_UNITY_BUILD_INCLUSION ON)
 target_include_directories(App PUBLIC ${PTSL_GEN_DIR})
 target_link_libraries(App PUBLIC protobuf::libprotobuf gRPC::grpc++)

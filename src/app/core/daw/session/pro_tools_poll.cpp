@@ -4,7 +4,7 @@ namespace velto {
 
 namespace {
 
-std::optional<QString> textAt(const Json &info, const char *key)
+std::optional<QString> optionalTextAt(const Json &info, const char *key)
 {
     if (!info.is_object())
         return std::nullopt;
@@ -35,8 +35,8 @@ ProToolsPollResult evaluateProToolsPoll(bool isBatchRecalling, int missCount, co
             result.sessionName = kProToolsClosed;
         return result;
     }
-    const auto path = textAt(info, "session_path");
-    const auto name = textAt(info, "session_name");
+    const auto path = optionalTextAt(info, "session_path");
+    const auto name = optionalTextAt(info, "session_name");
     if (!path || path->isEmpty() || !name)
         return result;
     result.sessionName = name;

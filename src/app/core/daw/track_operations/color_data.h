@@ -24,4 +24,7 @@ std::optional<quint32> proToolsPaletteColor(int row, int column);
 // style: Pro Tools cell "3_22".
 inline constexpr quint32 kDefaultTrackColor = 0xFF102E52;
 
+// Opaque black: the colour of a track nobody coloured.
+inline constexpr quint32 kBlack = 0xFF000000;
+
 } // namespace velto

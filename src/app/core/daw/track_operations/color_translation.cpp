@@ -8,7 +8,6 @@ namespace velto {
 
 namespace {
 
-constexpr quint32 kBlack = 0xFF000000;
 const QString kNone = QStringLiteral("None");
 const QString kFirstCell = QStringLiteral("1_1");
 

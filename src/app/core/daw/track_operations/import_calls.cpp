@@ -15,8 +15,6 @@ namespace velto {
 
 namespace {
 
-constexpr quint32 kBlack = 0xFF000000;
-
 // The strip threshold in whole decibels, cut towards zero; a value beyond
 // 64 bits (or NaN) takes the setting's default instead.
 QString thresholdParameter(double threshold)

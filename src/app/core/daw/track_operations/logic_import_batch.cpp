@@ -15,10 +15,9 @@ namespace velto {
 
 namespace {
 
-constexpr quint32 kBlack = 0xFF000000;
 const QString kNoColor = QStringLiteral("2");
 
-QString destinationKey(const Instrument &track)
+QString logicDestinationKey(const Instrument &track)
 {
     return track.outputRoute ? track.outputRoute->getDisplayName() : QString();
 }
@@ -110,7 +109,7 @@ QCoro::Task<LogicImportResult> addTrackInBatchLogic(QStringList categoryNames, L
             if (inCategory.isEmpty())
                 continue;
 
-            for (const TrackGroup &destinationGroup : groupBy(tracks, inCategory, destinationKey)) {
+            for (const TrackGroup &destinationGroup : groupBy(tracks, inCategory, logicDestinationKey)) {
                 for (const TrackGroup &folderGroup : groupBy(tracks, destinationGroup.positions, sourceFolder)) {
                     if (stop.stop_requested())
                         break;

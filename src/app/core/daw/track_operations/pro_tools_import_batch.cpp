@@ -21,7 +21,7 @@ namespace {
 
 const QString kDefaultDestination = QStringLiteral("default");
 
-QString destinationKey(const Instrument &track)
+QString proToolsDestinationKey(const Instrument &track)
 {
     return track.outputRoute ? track.outputRoute->getDisplayName() : kDefaultDestination;
 }
@@ -247,7 +247,7 @@ QCoro::Task<void> importCategory(BatchRun &run, PTSLApi &ptsl, QString category)
     const QList<qsizetype> inCategory = tracksOfCategory(run.tracks, category);
     if (inCategory.isEmpty())
         co_return;
-    for (const TrackGroup &destinationGroup : groupBy(run.tracks, inCategory, destinationKey)) {
+    for (const TrackGroup &destinationGroup : groupBy(run.tracks, inCategory, proToolsDestinationKey)) {
         const auto typeGroups = groupBy(run.tracks, destinationGroup.positions,
                                         [](const Instrument &t) { return t.instrumentType.value_or(QString()); });
         for (const TrackGroup &typeGroup : typeGroups)

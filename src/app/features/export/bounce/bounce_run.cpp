@@ -21,7 +21,7 @@
 namespace velto {
 
 namespace {
-QString quoted(const QString &text) { return u'"' + text + u'"'; }
+QString inQuotes(const QString &text) { return u'"' + text + u'"'; }
 } // namespace
 
 BounceRun::BounceRun(StateContainer &state, ExportViewModel &viewModel, BounceServices services)
@@ -109,7 +109,7 @@ QCoro::Task<void> BounceRun::batchBouncer()
         if (i > 0 && !shown()) {
             // Preparing a session needs the page: a closed page ends the
             // run with the session under way.
-            logDebug(QStringLiteral("Bounce page closed: the queue stops before ") + quoted(m_queue[i].sessionName));
+            logDebug(QStringLiteral("Bounce page closed: the queue stops before ") + inQuotes(m_queue[i].sessionName));
             break;
         }
         const VeltoSessionExport entry = m_queue[i];
@@ -142,9 +142,9 @@ QCoro::Task<void> BounceRun::batchBouncer()
             }
         } catch (const std::exception &e) {
             m_failedSessions.insert(i);
-            logDebug(QStringLiteral("Batch export session ") + quoted(entry.sessionName) + QStringLiteral(" failed: ") +
+            logDebug(QStringLiteral("Batch export session ") + inQuotes(entry.sessionName) + QStringLiteral(" failed: ") +
                      errorText(e));
-            snack(QStringLiteral("Session ") + quoted(entry.sessionName) + QStringLiteral(" failed: ") + errorText(e));
+            snack(QStringLiteral("Session ") + inQuotes(entry.sessionName) + QStringLiteral(" failed: ") + errorText(e));
         }
         m_openingSessionIndex.reset();
         redraw();

@@ -28,7 +28,7 @@ namespace velto {
 
 namespace {
 
-bool shiftHeld()
+bool shiftIsHeld()
 {
     return QGuiApplication::keyboardModifiers() & Qt::ShiftModifier;
 }
@@ -383,7 +383,7 @@ void StickyHeadersListScreen::rebuildCategories()
         h->setContentsMargins(0, 0, 0, 0);
         if (matched[i]) {
             auto *box = new VeltoCheckbox(c.selected);
-            connect(box, &VeltoCheckbox::toggled, this, [this, i] { tapCategory(i, shiftHeld()); });
+            connect(box, &VeltoCheckbox::toggled, this, [this, i] { tapCategory(i, shiftIsHeld()); });
             h->addWidget(box);
         } else {
             auto *warning = iconLabel(PrintIcon::warning, 18, QColor(0xFF, 0xB3, 0x00));
@@ -396,7 +396,7 @@ void StickyHeadersListScreen::rebuildCategories()
             h->addWidget(warning);
         }
         auto *chip = new ColorChip(c.categoryName, QColor::fromRgba(c.color));
-        connect(chip, &ColorChip::clicked, this, [this, i] { tapCategory(i, shiftHeld()); });
+        connect(chip, &ColorChip::clicked, this, [this, i] { tapCategory(i, shiftIsHeld()); });
         h->addWidget(chip);
         h->addStretch(1);
         m_categoryRows->addWidget(row);
@@ -419,10 +419,10 @@ void StickyHeadersListScreen::rebuildTracks()
         auto *h = new QHBoxLayout(row);
         h->setContentsMargins(0, 0, 0, 0);
         auto *box = new VeltoCheckbox(t.selected);
-        connect(box, &VeltoCheckbox::toggled, this, [this, i] { tapTrack(i, shiftHeld()); });
+        connect(box, &VeltoCheckbox::toggled, this, [this, i] { tapTrack(i, shiftIsHeld()); });
         h->addWidget(box);
         auto *chip = new ColorChip(t.name, QColor::fromRgba(t.color));
-        connect(chip, &ColorChip::clicked, this, [this, i] { tapTrack(i, shiftHeld()); });
+        connect(chip, &ColorChip::clicked, this, [this, i] { tapTrack(i, shiftIsHeld()); });
         h->addWidget(chip);
         h->addStretch(1);
         m_trackRows->addWidget(row);

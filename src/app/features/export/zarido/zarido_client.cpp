@@ -80,7 +80,7 @@ QCoro::Task<Answer> finishUnlessStopped(ReplyPtr reply, const char *what, StopTo
     co_return answer;
 }
 
-QString requiredText(const Json &object, const char *key)
+QString ticketText(const Json &object, const char *key)
 {
     if (!object.is_object() || !object.contains(key) || !object[key].is_string())
         throw VeltoError(QStringLiteral("Upload ticket without \"") + QString::fromLatin1(key) + u'"');
@@ -171,14 +171,14 @@ QCoro::Task<void> ZaridoClient::uploadFileToProject(QString projectId, QString t
     const std::optional<Json> ticket = json::tryParse(ticketAnswer.body);
     if (!ticket || !ticket->is_object())
         throw VeltoError(QStringLiteral("The upload ticket is not a JSON object"));
-    const QString url = requiredText(*ticket, "url");
+    const QString url = ticketText(*ticket, "url");
     if (!ticket->contains("metadata") || !(*ticket)["metadata"].is_object())
         throw VeltoError(QStringLiteral("Upload ticket without \"metadata\""));
     const Json &metadata = (*ticket)["metadata"];
-    const QString contentType = requiredText(*ticket, "contentType");
-    const QString destination = requiredText(metadata, "destination");
-    const QString projectid = requiredText(metadata, "projectid");
-    const QString boxpath = requiredText(metadata, "boxpath");
+    const QString contentType = ticketText(*ticket, "contentType");
+    const QString destination = ticketText(metadata, "destination");
+    const QString projectid = ticketText(metadata, "projectid");
+    const QString boxpath = ticketText(metadata, "boxpath");
     const QUrl address(url);
     checkTransferAddress(address);
     logDebug(QStringLiteral("upload URL correctly retrieved"));

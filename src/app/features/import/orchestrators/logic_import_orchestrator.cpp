@@ -18,8 +18,8 @@
 namespace velto {
 
 namespace {
-const QString kTitle = QStringLiteral("Velto! is");
-const QString kImporting = QStringLiteral("Importing your audio files into Logic Pro");
+const QString kLogicBusyTitle = QStringLiteral("Velto! is");
+const QString kLogicImporting = QStringLiteral("Importing your audio files into Logic Pro");
 } // namespace
 
 QCoro::Task<void> EngineLogicImportSteps::focusVelto() { co_await velto::focusVelto(); }
@@ -49,7 +49,7 @@ QCoro::Task<void> sessionDialogImportLogic(StateContainer &state, LogicImportSte
 
     flow.resetValues();
     flow.notifyListeners();
-    notifications().show(kImportMainNotificationId, kTitle, kImporting);
+    notifications().show(kImportMainNotificationId, kLogicBusyTitle, kLogicImporting);
     co_await steps.focusVelto();
 
     QList<QString> categoryNames;
@@ -66,7 +66,7 @@ QCoro::Task<void> sessionDialogImportLogic(StateContainer &state, LogicImportSte
                                    processStopToken());
 
     logDebug(QStringLiteral("Tracks added"));
-    notifications().show(kImportMainNotificationId, kTitle, kImporting);
+    notifications().show(kImportMainNotificationId, kLogicBusyTitle, kLogicImporting);
     if (result.status == LogicImportResult::Status::automationRefused) {
         // Nothing was imported: the session fails and stays for Resume.
         notifications().close(kImportMainNotificationId);
@@ -81,7 +81,7 @@ QCoro::Task<void> sessionDialogImportLogic(StateContainer &state, LogicImportSte
         co_return;
     }
     if (state.routeOutputProvider().routing()) {
-        notifications().show(kImportRoutingNotificationId, kTitle, QStringLiteral("Routing your tracks in Logic Pro"));
+        notifications().show(kImportRoutingNotificationId, kLogicBusyTitle, QStringLiteral("Routing your tracks in Logic Pro"));
         flow.notifyListeners();
         notifications().close(kImportRoutingNotificationId);
     }

@@ -21,8 +21,8 @@ namespace velto {
 
 namespace {
 
-const QString kTitle = QStringLiteral("Velto! is");
-const QString kImporting = QStringLiteral("Importing your audio files into Pro Tools");
+const QString kProToolsBusyTitle = QStringLiteral("Velto! is");
+const QString kProToolsImporting = QStringLiteral("Importing your audio files into Pro Tools");
 
 QString requiredText(const Json &info, const char *key)
 {
@@ -92,7 +92,7 @@ QCoro::Task<void> sessionDialogImport(QPointer<QWidget> page, QPointer<Navigator
         logDebug(QStringLiteral("IMPORT STARTED STEP 1"));
         flow.resetValues();
         flow.notifyListeners();
-        notifications().show(kImportMainNotificationId, kTitle, kImporting);
+        notifications().show(kImportMainNotificationId, kProToolsBusyTitle, kProToolsImporting);
         co_await steps.focusVelto();
         logDebug(QStringLiteral("FINISH STEP 1"));
     } catch (const std::exception &e) {
@@ -137,14 +137,14 @@ QCoro::Task<void> sessionDialogImport(QPointer<QWidget> page, QPointer<Navigator
         errors.append(ImportGroupError{QStringLiteral("import"), errorText(e)});
     }
 
-    notifications().show(kImportMainNotificationId, kTitle, kImporting);
+    notifications().show(kImportMainNotificationId, kProToolsBusyTitle, kProToolsImporting);
     if (processStopped()) {
         endStopped(flow);
         co_return;
     }
 
     if (routing.routing()) {
-        notifications().show(kImportRoutingNotificationId, kTitle, QStringLiteral("Routing your tracks in Pro Tools"));
+        notifications().show(kImportRoutingNotificationId, kProToolsBusyTitle, QStringLiteral("Routing your tracks in Pro Tools"));
         co_await steps.setEditView();
         co_await steps.setTrackHeight(3);
         co_await delay(1000);
@@ -169,7 +169,7 @@ QCoro::Task<void> sessionDialogImport(QPointer<QWidget> page, QPointer<Navigator
     if (instruments.isStripSilenceActive()) {
         co_await steps.focusVelto();
         co_await steps.tracksToWindow();
-        notifications().show(kImportMainNotificationId, kTitle,
+        notifications().show(kImportMainNotificationId, kProToolsBusyTitle,
                              QStringLiteral("Stripping silence from your tracks is Pro Tools"));
         QStringList names;
         for (const Instrument &track : tracksAsNamed(instruments))

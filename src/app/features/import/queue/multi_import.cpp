@@ -30,9 +30,9 @@ namespace velto {
 namespace {
 
 constexpr int kSidebarWidth = 80;
-const QColor kGreen = QColor::fromRgba(0xFF30D158);
+const QColor kCompletedGreen = QColor::fromRgba(0xFF30D158);
 
-QString quoted(const QString &name) { return u'"' + name + u'"'; }
+QString sessionInQuotes(const QString &name) { return u'"' + name + u'"'; }
 
 bool anyStepOpen(const QList<ImportProcessState> &processes)
 {
@@ -90,7 +90,7 @@ MultiImportBatchProcessRow::MultiImportBatchProcessRow(const ImportProcessState 
         m_marker = QStringLiteral("done");
         auto *check = new QLabel(QStringLiteral("✓"), this);
         check->setStyleSheet(QStringLiteral("color: %1; border: 1px solid %1; border-radius: 8px; padding: 0 3px;")
-                                 .arg(kGreen.name()));
+                                 .arg(kCompletedGreen.name()));
         marker = check;
     } else {
         m_marker = QStringLiteral("idle");
@@ -240,17 +240,17 @@ QCoro::Task<void> MultiImport::batchImporter()
             } else if (imported) {
                 m_completedSessions.insert(int(i));
                 m_processes.clear();
-                logDebug(QStringLiteral("Batch import session ") + quoted(entry.sessionName) +
+                logDebug(QStringLiteral("Batch import session ") + sessionInQuotes(entry.sessionName) +
                          QStringLiteral(" completed"));
             }
         } catch (const std::exception &e) {
             const QString text = errorText(e);
-            logDebug(QStringLiteral("Batch import session ") + quoted(entry.sessionName) + QStringLiteral(" failed: ") +
+            logDebug(QStringLiteral("Batch import session ") + sessionInQuotes(entry.sessionName) + QStringLiteral(" failed: ") +
                      text);
             if (!self)
                 co_return;
             SnackBar::show(this,
-                           QStringLiteral("Import session ") + quoted(entry.sessionName) +
+                           QStringLiteral("Import session ") + sessionInQuotes(entry.sessionName) +
                                QStringLiteral(" failed: ") + text,
                            SnackBar::Tone::failure);
         }
@@ -486,12 +486,12 @@ QWidget *MultiImport::buildRow(int index)
     bool spinner = false;
     switch (rowState(index)) {
     case RowState::completed:
-        tint = kGreen;
+        tint = kCompletedGreen;
         tint.setAlphaF(0.2);
-        frame = kGreen.name();
+        frame = kCompletedGreen.name();
         chip = QStringLiteral("Completed");
-        chipColor = kGreen;
-        badge = kGreen;
+        chipColor = kCompletedGreen;
+        badge = kCompletedGreen;
         badgeText = QStringLiteral("✓");
         break;
     case RowState::opening:

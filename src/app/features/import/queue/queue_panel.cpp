@@ -24,7 +24,7 @@ namespace velto {
 
 namespace {
 
-const QColor kRed = QColor::fromRgba(0xFFFF453A);
+const QColor kFailedRed = QColor::fromRgba(0xFFFF453A);
 
 QLabel *chip(const QString &glyph, const QString &text, QWidget *parent)
 {
@@ -121,7 +121,7 @@ QueuePanel::QueuePanel(StateContainer &state, QueuePanelSteps &steps, QString ru
     connect(run, &QAbstractButton::clicked, this,
             [self] { spawnGuarded(runGuarded(self, 0, 0), QStringLiteral("queue panel run")); });
     header->addWidget(run);
-    auto *clear = new HoverIconButton(QStringLiteral("🗑"), kRed, std::nullopt, this);
+    auto *clear = new HoverIconButton(QStringLiteral("🗑"), kFailedRed, std::nullopt, this);
     connect(clear, &HoverIconButton::clicked, this, [this] { deleteAll(); });
     header->addWidget(clear);
     layout->addLayout(header);
@@ -204,7 +204,7 @@ QWidget *QueuePanel::buildRow(int index)
     connect(recall, &HoverIconButton::clicked, this,
             [self, index] { spawnGuarded(runGuarded(self, 1, index), QStringLiteral("queue panel recall")); });
     line->addWidget(recall);
-    auto *remove = new HoverIconButton(QStringLiteral("✕"), QColor(0x8E, 0x8E, 0x93), kRed, row);
+    auto *remove = new HoverIconButton(QStringLiteral("✕"), QColor(0x8E, 0x8E, 0x93), kFailedRed, row);
     remove->setObjectName(QStringLiteral("delete"));
     connect(remove, &HoverIconButton::clicked, this, [this, index] { deleteSession(index); });
     line->addWidget(remove);

@@ -4,6 +4,7 @@
 #include "core/utils/delay.h"
 #include "fakes/fake_tools.h"
 #include "support/console_capture.h"
+#include "support/limit_floor.h"
 #include "support/logic_loopback.h"
 #include "support/run_task.h"
 #include "support/stop_when.h"
@@ -97,7 +98,7 @@ protected:
 
     PrintBounceResult bounce(StopToken stop = {})
     {
-        return runTask(logic.bounceMix(exportData, print, stop), 30000);
+        return runTask(logic.bounceMix(exportData, print, stop), 120000);
     }
 
     // Requests and scripts in the order they happened.
@@ -360,6 +361,7 @@ TEST_F(LogicPrintTest, MissingFolderFailsBeforeLogicIsTouched)
 
 TEST_F(LogicPrintTest, BounceThatWritesNoFileOrAnEmptyOneFailsWithoutAPath)
 {
+    const LimitFloor floor; // aims at a limit
     for (const int bytes : {-1, 0}) {
         tools.clearRules();
         if (bytes == 0)
@@ -436,6 +438,7 @@ TEST_F(LogicPrintTest, WithoutTheMasterSelectsTheTracksAndExportsThem)
 
 TEST_F(LogicPrintTest, WithoutTheMasterFailsWhenNothingIsWritten)
 {
+    const LimitFloor floor; // aims at a limit
     exportData.includeMaster = false;
     print.format.individualTracks = true;
     const PrintBounceResult result = bounce();

@@ -4,6 +4,7 @@
 #include "fakes/fake_tools.h"
 #include "fakes/recording_engine_presenter.h"
 #include "support/console_capture.h"
+#include "support/limit_floor.h"
 #include "support/run_task.h"
 
 #include <csignal>
@@ -68,6 +69,7 @@ TEST_F(LogicReadinessTest, ProbeAnswersAsMacOsReplies)
 
 TEST_F(LogicReadinessTest, ProbeThatHangsIsKilledAtTwelveSeconds)
 {
+    const test::LimitFloor floor; // aims at a limit
     tools.answer(kOsascript, {}, QStringLiteral("Logic Pro"), {}, 0, 60000);
     setDelayPace(0.05); // 12 s become 600 ms
     const auto answer = test::runTask(probeLogicAutomation());

@@ -4,6 +4,7 @@
 
 #include "fakes/fake_tools.h"
 #include "support/applescript_source.h"
+#include "support/limit_floor.h"
 #include "support/console_capture.h"
 #include "support/run_task.h"
 
@@ -90,6 +91,7 @@ TEST_F(LogicProcessTest, QuittingLogicClearsTheRememberedName)
 
 TEST_F(LogicProcessTest, TimedOutScriptIsKilledAndReportedAsATimeOut)
 {
+    const test::LimitFloor floor; // aims at a limit
     running(QStringLiteral("Logic Pro"));
     tools.answer(kOsascript, {}, QStringLiteral("late"), {}, 0, 60000);
     setDelayPace(0.03); // 20 s become 600 ms

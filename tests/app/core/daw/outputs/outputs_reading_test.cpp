@@ -18,6 +18,7 @@
 #include "fakes/fake_tools.h"
 #include "fakes/recording_engine_presenter.h"
 #include "support/console_capture.h"
+#include "support/limit_floor.h"
 #include "support/navigator_fixture.h"
 #include "support/route_names.h"
 #include "support/run_task.h"
@@ -284,6 +285,7 @@ TEST_F(OutputsReadingTest, ProToolsReadingEmptiesTheListBeforeItsFirstScript)
 
 TEST_F(OutputsReadingTest, ExportSettingsKeepTheOutputsWhenTheBusReadingFails)
 {
+    const test::LimitFloor floor; // aims at a limit
     setDelayPace(0.001); // the 20 s limit of a reading becomes its floor of 1 s
     tools.answer(kOsascript, {kOutputsTab}, {}, counted({QStringLiteral("Out 1 Active. ")}));
     tools.answer(kOsascript, {kBusTab}, {}, {}, 0, 60000);

@@ -3,6 +3,7 @@
 #include "core/utils/delay.h"
 #include "fakes/fake_tools.h"
 #include "support/applescript_source.h"
+#include "support/limit_floor.h"
 #include "support/bounce_scan_answers.h"
 #include "support/console_capture.h"
 #include "support/run_task.h"
@@ -87,6 +88,7 @@ TEST(BounceCompletionTest, TheCountdownWatchStopsByItsRules)
 
 TEST(BounceCompletionTest, ACancelledWatchPressesEscapeAndAKilledScanIsAMiss)
 {
+    const LimitFloor floor; // aims at a limit
     setDelayPace(0.01);
     FakeTools tools{{kOsascript}};
     // The second scan outlives its 15 s limit (1 s here, the floor of a paced

@@ -5,6 +5,7 @@
 #include "core/repositories/local_server_address.h"
 #include "core/utils/errors.h"
 #include "support/applescript_source.h"
+#include "support/limit_floor.h"
 #include "support/console_capture.h"
 
 namespace velto::test {
@@ -176,6 +177,7 @@ TEST_F(ImportAudioAdvancedTest, ADestinationThatIsNoTrackPutsTheTracksAfterTheLa
 
 TEST_F(ImportAudioAdvancedTest, FailuresAfterRegistrationBecomeAReply)
 {
+    const LimitFloor floor; // aims at a limit
     const Json refusal = fakeErrorJson("Unsupported file");
     fake.replyError("Import", refusal, 1);
     const auto r = request({{"/audio/Kick.wav", "Kick.wav", "Kick"}});

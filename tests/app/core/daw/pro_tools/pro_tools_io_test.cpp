@@ -7,6 +7,7 @@
 #include "fakes/fake_tools.h"
 #include "fakes/recording_notifications.h"
 #include "support/console_capture.h"
+#include "support/limit_floor.h"
 
 namespace velto::test {
 namespace {
@@ -207,6 +208,7 @@ TEST_F(ProToolsIoTest, ADialogWithoutOkIsReportedAndTheTracksComeBackUnchanged)
 
 TEST_F(ProToolsIoTest, AHangingScrapeIsKilledAndNothingIsEnriched)
 {
+    const LimitFloor floor; // aims at a limit
     answerScrape(Json::array({Json{{"stderr", goodScrape}, {"sleepMs", 20000}}}));
     setDelayPace(0.02); // the 120 s limit of the scrape becomes 2.4 s
     const TrackList read = runTask(getProtoolsFolderInputsAndOutputsList(tracks, *repo), 15000);

@@ -2,6 +2,7 @@
 
 #include "core/daw/ptsl/ptsl_errors.h"
 #include "core/daw/ptsl/ptsl_worker.h"
+#include "support/limit_floor.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -182,6 +183,7 @@ TEST_F(PtslClientTest, WarningsPassExceptForImportAndErrorsFail)
 
 TEST_F(PtslClientTest, ALateReplyIsATimeoutNamingTheRealLimitAndCommand)
 {
+    const LimitFloor floor; // aims at a limit
     connectClient();
     setDelayPace(0.001); // 30 s and 120 s -> the 1 s floor of a paced limit
     const std::vector<std::tuple<std::string, QString, Command>> cases = {

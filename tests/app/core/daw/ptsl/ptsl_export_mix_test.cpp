@@ -1,4 +1,5 @@
 #include "app/core/daw/ptsl/ptsl_fixture.h"
+#include "support/limit_floor.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -76,6 +77,7 @@ TEST_F(PtslExportMixTest, MissingSettingsAreNullAndEncodingOptionsFollowTheVideo
 
 TEST_F(PtslExportMixTest, ATimeoutOnOutputSendsNothingMore)
 {
+    const LimitFloor floor; // aims at a limit
     connectClient();
     setDelayPace(0.00001); // 3600 s -> the 1 s floor of a paced limit
     fake.delay("ExportMix", 2500, 1);

@@ -5,6 +5,7 @@
 #include "fakes/fake_tools.h"
 #include "fakes/recording_notifications.h"
 #include "support/bounce_scan_answers.h"
+#include "support/limit_floor.h"
 #include "support/stop_when.h"
 
 #include <QDir>
@@ -189,6 +190,7 @@ TEST_F(PtslPrintTest, IndividualTracksGoToTheSessionsBouncedFilesFolderOnePerTra
 
 TEST_F(PtslPrintTest, FailedBouncesAreFailedPrintsWithoutTheirPathAndTheSoloIsUndone)
 {
+    const LimitFloor floor; // aims at a limit
     const struct Case {
         const char *name;
         std::function<void(FakeProTools &, ExportDataModel &)> arrange;

@@ -4,6 +4,7 @@
 #include "core/daw/ptsl/ptsl_errors.h"
 #include "core/daw/ptsl/ptsl_repository.h"
 #include "state/state_container.h"
+#include "support/limit_floor.h"
 
 namespace velto::test {
 namespace {
@@ -148,6 +149,7 @@ TEST_F(PtslRepositoryTest, TrackListsBecomeTrackModels)
 
 TEST_F(PtslRepositoryTest, GetSelectedTracksSwallowsPtslErrorsButNotARegistrationFailure)
 {
+    const LimitFloor floor; // aims at a limit
     fake.editSession([](FakeSessionState &s) { s.tracks[3].selected = true; });
     const TrackList tracks = runTask(repo->getSelectedTracks());
     ASSERT_EQ(tracks.size(), 1);

@@ -3,6 +3,7 @@
 #include "core/daw/track_operations/pro_tools_import_batch.h"
 #include "core/utils/errors.h"
 #include "state/engine_values.h"
+#include "support/limit_floor.h"
 
 namespace velto::test {
 namespace {
@@ -206,6 +207,7 @@ TEST_F(ImportBatchTest, WithoutFolderMovesNothingIsSelectedAndNoFolderOpened)
 
 TEST_F(ImportBatchTest, AFailedGroupCostsOneEntryAndTheOthersStillImport)
 {
+    const LimitFloor floor; // aims at a limit
     const Json refusal = fakeErrorJson("Disk full");
     fake.replyError("Import", refusal, 2); // both batches of the guitar group
     settings().setInstruments({importTrack("Gtr.L.wav", "Gtr L", "guitars", "egtr"),

@@ -7,6 +7,7 @@
 
 #include "fakes/fake_tools.h"
 #include "support/applescript_source.h"
+#include "support/limit_floor.h"
 #include "support/console_capture.h"
 #include "support/run_task.h"
 
@@ -105,6 +106,7 @@ TEST_F(DawWindowOperationsTest, FailedScriptsLogTheirLineAndGoOn)
 
 TEST_F(DawWindowOperationsTest, EditViewGivesUpAfterThirtySecondsAndKillsTheScript)
 {
+    const test::LimitFloor floor; // aims at a limit
     tools.answer(kOsascript, {}, {}, {}, 0, 60000);
     setDelayPace(0.02); // 30 s become 600 ms: time enough for the fake to record its call
     test::runTask(setEditView());

@@ -2,6 +2,7 @@
 
 #include "fakes/fake_tools.h"
 #include "features/import/processing/stereo_to_mono.h"
+#include "support/limit_floor.h"
 
 namespace velto::test {
 namespace {
@@ -108,6 +109,7 @@ TEST_F(StereoToMonoTest, ShortOutputIsAnErrorOfThatTrackOnly)
 
 TEST_F(StereoToMonoTest, HungConverterIsStoppedAtItsLimit)
 {
+    const LimitFloor floor; // aims at a limit
     // The limit is 120 s; at the test pace that is 120 ms, the fake sleeps far longer.
     tools.answer("vm", {"/s/a.wav"}, "Fake Stereo\nfile:///m/a.wav", {}, 0, 60000);
     tools.answer("vm", {"/s/b.wav"}, "Fake Stereo\nfile:///m/b.wav");
