@@ -1,5 +1,7 @@
-// Benchmarks run with a QApplication, as the program does.
+// Benchmarks run with a QApplication and the allocator's settings, as the
+// program does.
 #include "event_timing.h"
+#include "platform/allocator_tuning.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -58,6 +60,7 @@ qint64 threadCpuNs()
 
 int main(int argc, char **argv)
 {
+    velto::tuneAllocator();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     bench::BenchApplication app(argc, argv);

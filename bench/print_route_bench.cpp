@@ -1,15 +1,23 @@
-// Throughput of the print route: every line goes to the daily file and the
-// remote buffer (each 401st line hands a batch to the analytics client).
-// Reports lines per second and the longest single call, which is how long
-// one log line can hold the event loop.
+// The print route: every line goes to the daily file and the remote buffer
+// (each 401st line hands a batch, through captureLogBatch, to the analytics
+// client, here one that counts them), with the console silenced.
 //
-// On a loaded machine the longest call also holds the time the scheduler
-// gave the core to another process in the middle of a call, which no code
-// of the route can avoid. BM_PrintRouteWaits therefore reads the thread's
-// context switches around each call: "worst_own_us" is the longest call
-// that was not preempted, "waits" the calls in which the thread itself
-// waited (for the disk, a lock), and "preempted" the calls the scheduler
-// interrupted.
+// BM_PrintRoute: lines per second, and "batches" (one per 401 lines).
+//
+// BM_PrintRouteAtLoad: how long a call holds the calling thread while every
+// core is busy. The benchmark starts spinning threads of its own, two for
+// each core ("load_threads"), then times each call. It reports the slowest
+// call ("worst_call_us") and high percentiles ("p99_us", "p999_us",
+// "p9999_us"), and, per call, the thread's context switches:
+//   "waits"        calls in which the thread went to sleep itself (a lock
+//                  held by another thread, the disk): the route's own stalls;
+//   "preempted"    calls the scheduler interrupted to run another thread;
+//   "worst_own_us" the slowest call that was not preempted;
+//   "worst_cpu_us" the most processor time one call used.
+// A preempted call also holds the time the core ran something else, which
+// no code on the thread can avoid; BM_FormatOnlyAtLoad times a call that only
+// formats the stamped line (no hand-over, no file) under the same load, so
+// its figures show what the scheduler alone costs a call on this machine.
 
 #include "core/logging/file_logger.h"
 #include "core/logging/log.h"
@@ -19,17 +27,23 @@
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <atomic>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <sys/resource.h>
+#include <thread>
+#include <vector>
 
 namespace {
 
 class CountingAnalytics : public velto::AnalyticsClient {
 public:
     void setup(const velto::AnalyticsSettings &) override {}
-    void capture(const QString &, const velto::Json &props) override
+    void capture(const QString &event, const velto::Json &props) override
     {
-        ++batches;
+        if (event == QStringLiteral("log"))
+            ++batches;
         benchmark::DoNotOptimize(props);
     }
     void identify(const QString &, const velto::Json &) override {}
@@ -38,52 +52,83 @@ public:
     int batches = 0;
 };
 
-void BM_PrintRoute(benchmark::State &state)
-{
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    velto::FileLogger::reset();
-    velto::FileLogger::init();
-    velto::LogInterceptor::reset();
-    velto::setConsoleSink({});
-    auto analytics = std::make_shared<CountingAnalytics>();
-    velto::setAnalyticsClient(analytics);
+const QString kMessage = QStringLiteral("PTSL request GetTrackList finished in 12 ms (tracks: 48)");
 
-    const QString message = QStringLiteral("PTSL request GetTrackList finished in 12 ms (tracks: 48)");
-    qint64 worstNs = 0;
-    QElapsedTimer timer;
-    for (auto _ : state) {
-        timer.start();
-        velto::logDebug(message);
-        worstNs = std::max(worstNs, timer.nsecsElapsed());
+// The route as start-up sets it: the file log on, the remote log's batches
+// to the analytics client, the console silenced.
+class Route {
+public:
+    Route() : analytics(std::make_shared<CountingAnalytics>())
+    {
+        qputenv("HOME", home.path().toLocal8Bit());
+        velto::FileLogger::reset();
+        velto::FileLogger::init();
+        velto::LogInterceptor::reset();
+        velto::setConsoleSink({});
+        velto::setAnalyticsClient(analytics);
+        velto::LogInterceptor::setSink(velto::captureLogBatch);
     }
-    // What the writer thread still had to write when the calls ended.
-    timer.start();
-    velto::FileLogger::flush();
-    state.counters["flush_after_ms"] = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    state.SetItemsProcessed(state.iterations());
-    state.counters["worst_call_us"] = static_cast<double>(worstNs) / 1000.0;
-    state.counters["batches"] = analytics->batches;
-    velto::FileLogger::reset();
-    velto::resetConsoleSink();
-    velto::setAnalyticsClient(nullptr);
-}
-BENCHMARK(BM_PrintRoute)->MinTime(1.0);
-
-void BM_PrintRouteWaits(benchmark::State &state)
-{
+    ~Route()
+    {
+        velto::FileLogger::reset();
+        velto::LogInterceptor::reset();
+        velto::resetConsoleSink();
+        velto::setAnalyticsClient(nullptr);
+    }
     QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    velto::FileLogger::reset();
-    velto::FileLogger::init();
-    velto::LogInterceptor::reset();
-    velto::setConsoleSink({});
-    auto analytics = std::make_shared<CountingAnalytics>();
-    velto::setAnalyticsClient(analytics);
+    std::shared_ptr<CountingAnalytics> analytics;
+};
 
-    const QString message = QStringLiteral("PTSL request GetTrackList finished in 12 ms (tracks: 48)");
+// Threads that keep every core busy while they live.
+class Load {
+public:
+    explicit Load(unsigned perCore)
+    {
+        const unsigned n = std::max(1u, std::thread::hardware_concurrency()) * perCore;
+        for (unsigned i = 0; i < n; ++i)
+            m_threads.emplace_back([this] {
+                unsigned long x = 0;
+                while (!m_stop.load(std::memory_order_relaxed))
+                    benchmark::DoNotOptimize(++x);
+            });
+    }
+    ~Load()
+    {
+        m_stop = true;
+        for (auto &t : m_threads)
+            t.join();
+    }
+    size_t size() const { return m_threads.size(); }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_threads;
+};
+
+qint64 threadCpuNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+double percentileUs(std::vector<qint64> &ns, double p)
+{
+    if (ns.empty())
+        return 0;
+    const size_t k = std::min(ns.size() - 1, static_cast<size_t>(p * static_cast<double>(ns.size())));
+    std::nth_element(ns.begin(), ns.begin() + static_cast<std::ptrdiff_t>(k), ns.end());
+    return static_cast<double>(ns[k]) / 1000.0;
+}
+
+template<typename Call>
+void timeCallsAtLoad(benchmark::State &state, Call call)
+{
+    Load load(2);
+    std::vector<qint64> wall;
+    wall.reserve(static_cast<size_t>(state.max_iterations));
     qint64 worstOwnNs = 0;
-    qint64 worstNs = 0;
+    qint64 worstCpuNs = 0;
     int waits = 0;
     int preempted = 0;
     QElapsedTimer timer;
@@ -91,11 +136,14 @@ void BM_PrintRouteWaits(benchmark::State &state)
     rusage after{};
     for (auto _ : state) {
         getrusage(RUSAGE_THREAD, &before);
+        const qint64 cpu = threadCpuNs();
         timer.start();
-        velto::logDebug(message);
+        call();
         const qint64 ns = timer.nsecsElapsed();
+        const qint64 cpuNs = threadCpuNs() - cpu;
         getrusage(RUSAGE_THREAD, &after);
-        worstNs = std::max(worstNs, ns);
+        wall.push_back(ns);
+        worstCpuNs = std::max(worstCpuNs, cpuNs);
         const bool waited = after.ru_nvcsw != before.ru_nvcsw;
         const bool interrupted = after.ru_nivcsw != before.ru_nivcsw;
         waits += waited ? 1 : 0;
@@ -103,16 +151,48 @@ void BM_PrintRouteWaits(benchmark::State &state)
         if (!interrupted)
             worstOwnNs = std::max(worstOwnNs, ns);
     }
-    velto::FileLogger::flush();
-    state.SetItemsProcessed(state.iterations());
-    state.counters["worst_call_us"] = static_cast<double>(worstNs) / 1000.0;
+    state.counters["load_threads"] = static_cast<double>(load.size());
+    state.counters["worst_call_us"] =
+        wall.empty() ? 0 : static_cast<double>(*std::max_element(wall.begin(), wall.end())) / 1000.0;
+    state.counters["p99_us"] = percentileUs(wall, 0.99);
+    state.counters["p999_us"] = percentileUs(wall, 0.999);
+    state.counters["p9999_us"] = percentileUs(wall, 0.9999);
     state.counters["worst_own_us"] = static_cast<double>(worstOwnNs) / 1000.0;
+    state.counters["worst_cpu_us"] = static_cast<double>(worstCpuNs) / 1000.0;
     state.counters["waits"] = waits;
     state.counters["preempted"] = preempted;
-    velto::FileLogger::reset();
-    velto::resetConsoleSink();
-    velto::setAnalyticsClient(nullptr);
 }
-BENCHMARK(BM_PrintRouteWaits)->MinTime(1.0);
+
+void BM_PrintRoute(benchmark::State &state)
+{
+    Route route;
+    QElapsedTimer timer;
+    for (auto _ : state)
+        velto::logDebug(kMessage);
+    // What the writer thread still had to write when the calls ended.
+    timer.start();
+    velto::FileLogger::flush();
+    state.counters["flush_after_ms"] = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    state.SetItemsProcessed(state.iterations());
+    state.counters["batches"] = route.analytics->batches;
+}
+BENCHMARK(BM_PrintRoute)->MinTime(1.0);
+
+void BM_PrintRouteAtLoad(benchmark::State &state)
+{
+    Route route;
+    timeCallsAtLoad(state, [] { velto::logDebug(kMessage); });
+    velto::FileLogger::flush();
+    state.counters["batches"] = route.analytics->batches;
+}
+BENCHMARK(BM_PrintRouteAtLoad)->Iterations(400'000)->Unit(benchmark::kMicrosecond);
+
+void BM_FormatOnlyAtLoad(benchmark::State &state)
+{
+    timeCallsAtLoad(state, [] {
+        benchmark::DoNotOptimize(velto::FileLogger::format(kMessage, velto::LogLevel::debug));
+    });
+}
+BENCHMARK(BM_FormatOnlyAtLoad)->Iterations(400'000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -4,6 +4,7 @@
 // program, asks it to show its window and ends.
 
 #include "root/app_main.h"
+#include "platform/allocator_tuning.h"
 #include "platform/analytics_client.h"
 #include "platform/deep_link_stream.h"
 #include "platform/first_frame_reporter.h"
@@ -21,6 +22,7 @@
 
 int main(int argc, char *argv[])
 {
+    velto::tuneAllocator();
     velto::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velto"));
     QApplication::setOrganizationName(QStringLiteral("Velto"));

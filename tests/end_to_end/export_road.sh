@@ -13,19 +13,8 @@ source "$(dirname "$0")/lib.sh"
 e2e_begin export_road "$@"
 
 # The demo session, kept in the scratch folder, with two tracks selected.
-session_dir="$E2E_WORK/sessions/Velto Demo"
-mkdir -p "$session_dir"
-python3 - "$session_dir" >"$E2E_WORK/session.json" <<'PY'
-import json, sys
-sessions = json.load(open("assets/development/demo_session.json"))
-# The demo file holds the open session and others to open.
-session = sessions["open"] if "open" in sessions else sessions
-session["path"] = sys.argv[1] + "/Velto Demo.ptx"
-for track in session["tracks"]:
-    track["selected"] = track["name"] in ("Kick", "Snare")
-print(json.dumps(sessions))
-PY
-export VELTO_STAND_IN_SESSION="$E2E_WORK/session.json"
+e2e_demo_session Kick Snare
+session_dir=$E2E_SESSION_DIR
 received="$E2E_WORK/stand-ins/zarido-received"
 
 e2e_prefs '{"isPreferencesSetTest": true, "zarido_token": "zr-token-7f3a"}'

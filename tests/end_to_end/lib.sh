@@ -1,13 +1,20 @@
 # The end-to-end kit, sourced by every script in this folder. A script
-# starts the built program (build/src/host/velto, not scripts/run) with the
+# starts the built program (BUILD/src/host/velto, not scripts/run) with the
 # development stand-ins under a virtual X display, drives it as a user would
 # with xdotool, takes a screenshot at its last step and stops everything it
 # started, whichever way it ends. Every wait is bounded.
 #
 #   e2e_begin NAME "$@"    re-runs the script under Xvfb when needed; sets
-#                          E2E_ROOT, E2E_WORK (scratch), E2E_OUT (kept:
-#                          build/tests/end_to_end/NAME, the screenshot)
+#                          E2E_ROOT, E2E_BUILD (the build tree: BUILD above,
+#                          VELTO_BUILD_DIR as ctest gives it, else build/),
+#                          E2E_WORK (scratch), E2E_OUT (kept:
+#                          BUILD/tests/end_to_end/NAME, the screenshot)
 #   e2e_prefs JSON         preferences the program finds at its start
+#   e2e_demo_session [TRACK...] [TRACK=OUTPUT...]
+#                          the demo session copied into the scratch folder as
+#                          the fake Pro Tools' open session (E2E_SESSION_DIR),
+#                          with the TRACKs selected and outputs changed; call
+#                          it before e2e_start
 #   e2e_start              the stand-ins, then the program; waits for its window
 #   e2e_sign_in            types the development account into the form and
 #                          waits for the shell
@@ -24,6 +31,7 @@
 #                          "Import audio files" on the import screen, then in
 #                          the program's file dialog the folder and the files
 #                          ('"a.wav" "b.wav"'), typed as a user would
+#   e2e_pick_folder DIR    in the folder dialog a click opened, DIR typed
 #   e2e_click X Y          clicks at X,Y inside the program's window
 #   e2e_type TEXT / e2e_key KEY...
 #   e2e_screenshot FILE    the whole screen as a PNG (a PPM for FILE.ppm)
@@ -46,13 +54,17 @@ e2e_begin() {
     exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
   fi
   cd "$E2E_ROOT"
+  # The tree the test belongs to: a sanitizer build's roads run its own
+  # program and stand-ins and never touch the plain tree.
+  E2E_BUILD=${VELTO_BUILD_DIR:-$E2E_ROOT/build}
+  export VELTO_BUILD_DIR=$E2E_BUILD
   # The stand-ins listen on the development ports: roads of other checkouts
   # on this machine wait for each other rather than collide.
   exec 9>"${TMPDIR:-/tmp}/velto-end-to-end.lock"
   flock -w 900 9 || { echo "another end-to-end road held the stand-in ports too long" >&2; exit 1; }
-  [ -x build/src/host/velto ] || { echo "build the tree first (scripts/build)" >&2; exit 1; }
+  [ -x "$E2E_BUILD/src/host/velto" ] || { echo "build the tree first ($E2E_BUILD: scripts/build)" >&2; exit 1; }
   E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/velto-e2e.XXXXXX")
-  E2E_OUT="$E2E_ROOT/build/tests/end_to_end/$E2E_NAME"
+  E2E_OUT="$E2E_BUILD/tests/end_to_end/$E2E_NAME"
   rm -rf "$E2E_OUT"
   mkdir -p "$E2E_OUT" "$E2E_WORK/home" "$E2E_WORK/logs" "$E2E_WORK/stand-ins"
   E2E_PID=""
@@ -70,6 +82,15 @@ e2e_cleanup() {
     kill -KILL "$E2E_PID" 2>/dev/null || true
   fi
   stop_stand_ins
+  # In a sanitizer build a report from the program or a stand-in fails the
+  # road, also one that reached its end.
+  local reports
+  reports=$(grep -lsE 'ERROR: [A-Za-z]+Sanitizer|: runtime error: ' "$E2E_WORK/velto.out" "$E2E_WORK"/stand-ins/*.err || true)
+  if [ -n "$reports" ]; then
+    echo "FAIL ($E2E_NAME): a sanitizer report" >&2
+    for file in $reports; do echo "--- $file:" >&2; cat "$file" >&2; done
+    status=1
+  fi
   rm -rf "$E2E_WORK"
   exit "$status"
 }
@@ -109,7 +130,7 @@ e2e_wait_ports_free() {
 e2e_start() {
   e2e_wait_ports_free
   start_stand_ins "$E2E_WORK/stand-ins" "$E2E_WORK/logs" "$E2E_WORK/home" || e2e_fail "the stand-ins did not start"
-  HOME="$E2E_WORK/home" QT_QPA_PLATFORM=xcb build/src/host/velto >"$E2E_WORK/velto.out" 2>&1 &
+  HOME="$E2E_WORK/home" QT_QPA_PLATFORM=xcb "$E2E_BUILD/src/host/velto" >"$E2E_WORK/velto.out" 2>&1 &
   E2E_PID=$!
   for _ in $(seq 1 300); do
     E2E_WINDOW=$(xdotool search --onlyvisible --name '^Velto$' 2>/dev/null | head -n1 || true)
@@ -201,12 +222,10 @@ e2e_window_size() {
   read -r E2E_WIDTH E2E_HEIGHT < <(xdotool getwindowgeometry "$E2E_WINDOW" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
 }
 
-e2e_pick_files() {
-  local folder=$1 names=$2 dialog=""
-  e2e_window_size
-  # "Import audio files": centred in the import screen, a third of the way
-  # down the window.
-  e2e_click $(( 80 + (E2E_WIDTH - 80) / 2 )) $(( E2E_HEIGHT * 33 / 100 + 28 ))
+# Waits for the program's file dialog (a second window of the program) and
+# gives it the keyboard focus.
+e2e_focus_file_dialog() {
+  local dialog=""
   for _ in $(seq 1 50); do
     dialog=$(xdotool search --onlyvisible --class 'velto' 2>/dev/null | grep -vx "$E2E_WINDOW" | head -n1 || true)
     [ -n "$dialog" ] && break
@@ -215,6 +234,44 @@ e2e_pick_files() {
   [ -n "$dialog" ] || e2e_fail "the file dialog did not open"
   xdotool windowactivate --sync "$dialog" 2>/dev/null || true
   sleep 0.5
+}
+
+# In the folder dialog that a click opened: the folder's path typed into the
+# file name box, which has the focus, then Return.
+e2e_demo_session() {
+  E2E_SESSION_DIR="$E2E_WORK/sessions/Velto Demo"
+  mkdir -p "$E2E_SESSION_DIR"
+  python3 - "$E2E_SESSION_DIR" "$@" >"$E2E_WORK/session.json" <<'PY'
+import json, sys
+sessions = json.load(open("assets/development/demo_session.json"))
+# The demo file holds the open session and others to open.
+session = sessions["open"] if "open" in sessions else sessions
+session["path"] = sys.argv[1] + "/Velto Demo.ptx"
+selected = [a for a in sys.argv[2:] if "=" not in a]
+outputs = dict(a.split("=", 1) for a in sys.argv[2:] if "=" in a)
+for track in session["tracks"]:
+    track["selected"] = track["name"] in selected
+    if track["name"] in outputs:
+        track["output"] = outputs[track["name"]]
+print(json.dumps(sessions))
+PY
+  export VELTO_STAND_IN_SESSION="$E2E_WORK/session.json"
+}
+
+e2e_pick_folder() {
+  e2e_focus_file_dialog
+  e2e_type "$1/"
+  sleep 0.3
+  e2e_key Return
+}
+
+e2e_pick_files() {
+  local folder=$1 names=$2
+  e2e_window_size
+  # "Import audio files": centred in the import screen, a third of the way
+  # down the window.
+  e2e_click $(( 80 + (E2E_WIDTH - 80) / 2 )) $(( E2E_HEIGHT * 33 / 100 + 28 ))
+  e2e_focus_file_dialog
   # The file name box has the focus: the folder first, then the files.
   e2e_type "$folder/"
   e2e_key Return
@@ -242,7 +299,7 @@ e2e_sign_in() {
   e2e_wait_event "$(e2e_screen_event AppShell)" 30
 }
 
-e2e_screenshot() { build/tests/e2e_screenshot "$1"; }
+e2e_screenshot() { "$E2E_BUILD/tests/e2e_screenshot" "$1"; }
 
 e2e_pixels_near() {
   local shot="$E2E_WORK/pixels.ppm"

@@ -61,15 +61,7 @@ wait_log_count() {
 # The chooser asks for the next session: "Open existing session", then the
 # second session in the file dialog; the fake Pro Tools opens it.
 e2e_click 333 472
-dialog=""
-for _ in $(seq 1 50); do
-  dialog=$(xdotool search --onlyvisible --class 'velto' 2>/dev/null | grep -vx "$E2E_WINDOW" | head -n1 || true)
-  [ -n "$dialog" ] && break
-  sleep 0.1
-done
-[ -n "$dialog" ] || e2e_fail "the session file dialog did not open"
-xdotool windowactivate --sync "$dialog" 2>/dev/null || true
-sleep 0.5
+e2e_focus_file_dialog
 e2e_type "$second"
 e2e_key Return
 e2e_wait_pro_tools "open['name'] == 'Velto Demo B'" 20

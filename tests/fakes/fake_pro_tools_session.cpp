@@ -1,6 +1,7 @@
 #include "fakes/fake_pro_tools_session.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -60,7 +61,116 @@ std::string baseName(const std::string &path)
     return dot == std::string::npos ? file : file.substr(0, dot);
 }
 
+// "SR_96000" -> 96000; 0 for anything else.
+int sampleRateOf(const Json &value)
+{
+    if (!value.is_string() || value.get<std::string>().rfind("SR_", 0) != 0)
+        return 0;
+    try {
+        return std::stoi(value.get<std::string>().substr(3));
+    } catch (const std::exception &) {
+        return 0;
+    }
+}
+
+// "Bit16" -> 16, "Bit24" -> 24, "Bit32Float" -> 32 (float); 0 for anything else.
+int bitDepthOf(const Json &value, bool *isFloat = nullptr)
+{
+    static const std::map<std::string, int> depths{{"Bit16", 16}, {"Bit24", 24}, {"Bit32Float", 32}};
+    if (!value.is_string())
+        return 0;
+    const auto it = depths.find(value.get<std::string>());
+    if (isFloat)
+        *isFloat = value == "Bit32Float";
+    return it == depths.end() ? 0 : it->second;
+}
+
+void putLe(std::string &out, uint64_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out += char((value >> (8 * i)) & 0xFF);
+}
+
+void putBe(std::string &out, uint64_t value, int bytes)
+{
+    for (int i = bytes - 1; i >= 0; --i)
+        out += char((value >> (8 * i)) & 0xFF);
+}
+
+// An AIFF sample rate: an 80-bit extended float.
+void putExtended(std::string &out, uint32_t value)
+{
+    uint64_t mantissa = value;
+    int exponent = 16383 + 63;
+    if (mantissa == 0) {
+        out.append(10, '\0');
+        return;
+    }
+    while (!(mantissa & (uint64_t(1) << 63))) {
+        mantissa <<= 1;
+        --exponent;
+    }
+    putBe(out, uint64_t(exponent), 2);
+    putBe(out, mantissa, 8);
+}
+
 } // namespace
+
+std::string fakeBounceHeader(const std::string &fileType, const Json &audioInfo, const std::string &sessionRate,
+                             const std::string &sessionDepth, size_t dataBytes)
+{
+    const Json info = audioInfo.is_object() ? audioInfo : Json::object();
+    int rate = sampleRateOf(info.value("sample_rate", Json()));
+    if (rate == 0)
+        rate = sampleRateOf(Json(sessionRate));
+    bool isFloat = false;
+    int depth = bitDepthOf(info.value("bit_depth", Json()), &isFloat);
+    if (depth == 0)
+        depth = bitDepthOf(Json(sessionDepth), &isFloat);
+    if (rate == 0 || depth == 0)
+        return {};
+    const int channels = info.value("export_format", Json()) == "EF_Mono" ? 1 : 2;
+    const int blockAlign = channels * depth / 8;
+    std::string out;
+    if (fileType == "EM_WAV") {
+        const int formatBytes = isFloat ? 18 : 16;
+        out += "RIFF";
+        putLe(out, 4 + (8 + formatBytes) + 8 + dataBytes, 4);
+        out += "WAVEfmt ";
+        putLe(out, formatBytes, 4);
+        putLe(out, isFloat ? 3 : 1, 2);
+        putLe(out, channels, 2);
+        putLe(out, rate, 4);
+        putLe(out, uint64_t(rate) * blockAlign, 4);
+        putLe(out, blockAlign, 2);
+        putLe(out, depth, 2);
+        if (isFloat)
+            putLe(out, 0, 2);
+        out += "data";
+        putLe(out, dataBytes, 4);
+    } else if (fileType == "EM_AIFF") {
+        out += "FORM";
+        putBe(out, 4 + (8 + 18) + (8 + 8) + dataBytes, 4);
+        out += "AIFFCOMM";
+        putBe(out, 18, 4);
+        putBe(out, channels, 2);
+        putBe(out, dataBytes / blockAlign, 4);
+        putBe(out, depth, 2);
+        putExtended(out, uint32_t(rate));
+        out += "SSND";
+        putBe(out, 8 + dataBytes, 4);
+        putBe(out, 0, 4);
+        putBe(out, 0, 4);
+    }
+    return out;
+}
+
+Json FakeBounce::toJson() const
+{
+    return Json{{"path", path},   {"source_type", sourceType}, {"offline", offline},
+                {"request", body}, {"soloed", soloed},         {"muted", muted},
+                {"mix_changed_while_recording", mixChangedWhileRecording}};
+}
 
 Json fakeErrorJson(const std::string &message, bool warning, const std::string &type)
 {
@@ -153,6 +263,11 @@ Json FakeSessionState::toJson() const
     for (const auto &[number, body] : memoryLocations)
         j["memory_locations"][std::to_string(number)] = body;
     j["timeline_selection"] = timelineSelection;
+    // What ExportMix was asked for and wrote (read back by nobody: the
+    // session file loads without it).
+    j["bounces"] = Json::array();
+    for (const auto &b : bounces)
+        j["bounces"].push_back(b.toJson());
     return j;
 }
 
@@ -521,9 +636,24 @@ Json FakeProToolsSession::exportMix(const Json &body)
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         if (!out)
             refuse("cannot write " + path, "PT_FileError");
-        out << std::string(static_cast<size_t>(std::max(bounceBytes, 0)), '\x01');
+        const size_t bytes = static_cast<size_t>(std::max(bounceBytes, 0));
+        std::string header = fakeBounceHeader(fileType, body.value("audio_info", Json()), state.sampleRate,
+                                              state.bitDepth, 0);
+        if (!header.empty() && header.size() < bytes)
+            header = fakeBounceHeader(fileType, body.value("audio_info", Json()), state.sampleRate, state.bitDepth,
+                                      bytes - header.size());
+        else
+            header.clear();
+        out << header << std::string(bytes - header.size(), '\x01');
     }
-    state.bounces.push_back(FakeBounce{path, sourceType, offline ? "TB_True" : "TB_False", body});
+    FakeBounce bounce{path, sourceType, offline ? "TB_True" : "TB_False", body};
+    for (const auto &t : state.tracks) {
+        if (t.soloed)
+            bounce.soloed.push_back(t.name);
+        if (t.muted)
+            bounce.muted.push_back(t.name);
+    }
+    state.bounces.push_back(std::move(bounce));
     return nullptr;
 }
 

@@ -56,7 +56,19 @@ struct FakeBounce {
     // A real-time bounce whose tracks' solo or mute changed while it grew:
     // the file recorded the wrong mix.
     bool mixChangedWhileRecording = false;
+    // The tracks soloed and muted when the bounce started: what it holds.
+    std::vector<std::string> soloed;
+    std::vector<std::string> muted;
+
+    Json toJson() const;
 };
+
+// The start of an audio file as ExportMix writes it for the request's
+// "file_type" and "audio_info" (rate, depth, mono or interleaved; the
+// session's rate and depth where the request names none), announcing
+// `dataBytes` bytes of samples: a WAV or an AIFF header, nothing for MP3.
+std::string fakeBounceHeader(const std::string &fileType, const Json &audioInfo, const std::string &sessionRate,
+                             const std::string &sessionDepth, size_t dataBytes);
 
 struct FakeSessionState {
     bool open = true;
@@ -106,7 +118,8 @@ public:
     FakeSessionState state;
     std::vector<std::string> refusedExportSources; // e.g. "Output"
     // What ExportMix writes: this many bytes at once (0: an empty file), or
-    // no file at all while the bounce is still accepted.
+    // no file at all while the bounce is still accepted. A WAV or AIFF file
+    // that has room for it starts with the header of the requested format.
     int bounceBytes = 4096;
     bool writeBounceFiles = true;
     // Sessions that OpenSession can load, by path.

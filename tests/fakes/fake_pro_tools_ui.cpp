@@ -12,6 +12,8 @@ namespace {
 const std::string kItemSeparator = "\x1f";
 const std::string kListMarker = "@@@Velto@@@";
 const std::string kFolderSuffix = " - Routing Folder Track ";
+const std::string kAudioSuffix = " - Audio Track ";
+const std::string kAuxSuffix = " - Aux Track ";
 
 bool has(const std::string &script, const std::string &text) { return script.find(text) != std::string::npos; }
 
@@ -94,6 +96,9 @@ FakeUiAnswer FakeProToolsUi::run(const std::string &script)
             return busSetup();
         return {};
     }
+    // The I/O scrape reads every strip; the folder reader only the folders.
+    if (has(script, "title ends with \"" + kAudioSuffix + "\""))
+        return ioScrape();
     if (has(script, "whose title ends with \"" + kFolderSuffix + "\""))
         return folderInputs();
     if (has(script, "Search Outputs, ")) {
@@ -155,6 +160,33 @@ FakeUiAnswer FakeProToolsUi::folderInputs() const
     }
     FakeUiAnswer answer;
     answer.stderrText = joined(titles) + "\n" + kListMarker + "\n" + joined(inputs) + "\n";
+    return answer;
+}
+
+FakeUiAnswer FakeProToolsUi::ioScrape() const
+{
+    // The Edit window's strips, top to bottom: hidden tracks have none, and
+    // only folders, audio and aux tracks are asked for.
+    std::vector<std::string> titles;
+    std::vector<std::string> inputs;
+    std::vector<std::string> outputs;
+    for (const auto &t : m_state.tracks) {
+        std::string suffix;
+        if (t.type == "TT_RoutingFolder")
+            suffix = kFolderSuffix;
+        else if (t.type == "TT_Audio")
+            suffix = kAudioSuffix;
+        else if (t.type == "TT_Aux")
+            suffix = kAuxSuffix;
+        if (t.hidden || suffix.empty())
+            continue;
+        titles.push_back(t.name + suffix);
+        inputs.push_back(t.input);
+        outputs.push_back(t.output);
+    }
+    FakeUiAnswer answer;
+    answer.stderrText = joined(titles) + "\n" + kListMarker + "\n" + joined(inputs) + "\n" + kListMarker + "\n" +
+                        joined(outputs) + "\n";
     return answer;
 }
 

@@ -8,7 +8,8 @@
 // Modelled, each recognised by what the script reads or clicks:
 //   - the I/O Setup window: the Output Setup table lists the session's
 //     hardware outputs, the bus table one row per bus;
-//   - the Edit window's routing folder strips and their inputs;
+//   - the Edit window's routing folder strips and their inputs, and every
+//     folder, audio and aux strip with its input and output (the I/O scrape);
 //   - the output selector of a track: its position, the output search
 //     ("Search Outputs, <text>") that routes the selected tracks to the
 //     output named so, and the value the selector shows;
@@ -42,6 +43,7 @@ private:
     FakeUiAnswer outputSetup() const;
     FakeUiAnswer busSetup() const;
     FakeUiAnswer folderInputs() const;
+    FakeUiAnswer ioScrape() const;
     FakeUiAnswer routeSelection(const std::string &routeText);
     FakeUiAnswer shownOutput(const std::string &trackName) const;
     FakeUiAnswer outputSelectorPosition(const std::string &trackName) const;

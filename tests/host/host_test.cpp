@@ -87,4 +87,22 @@ TEST_F(HostTest, StartsShowsItsWindowAndHandsALaterLaunchOver)
     EXPECT_EQ(logLines().filter(FileLogger::kBanner).size(), 1) << "the second launch never started up";
 }
 
+// What the first screen does not need is opened on first use: at the end of
+// start-up, with the first screen shown, none of the Pro Tools transport
+// (gRPC, protobuf) and none of the media players (Qt Multimedia) is mapped
+// into the program.
+TEST_F(HostTest, TheFirstScreenMapsNoProToolsTransportAndNoMediaPlayer)
+{
+    start(first);
+    ASSERT_TRUE(test::waitUntil([&] { return first.readAllStandardError().contains("first window shown"); }, 20000));
+    ASSERT_TRUE(test::waitUntil([&] { return preferences().contains("\"accessibility\""); }, 20000));
+
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(first.processId()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    ASSERT_TRUE(mapped.contains("libApp.so")) << "not the program's map";
+    for (const char *library : {"libVeltoPtsl", "libgrpc", "libprotobuf", "libabsl", "libVeltoMedia", "libQt6Multimedia"})
+        EXPECT_FALSE(mapped.contains(library)) << library;
+}
+
 } // namespace

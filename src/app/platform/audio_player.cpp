@@ -1,35 +1,38 @@
 #include "platform/audio_player.h"
 
-#include <QAudioOutput>
-#include <QMediaPlayer>
-#include <QUrl>
+#include "core/logging/log.h"
+#include "core/utils/program_library.h"
+#include "platform/media_library.h"
+
+#include <QPointer>
 
 namespace velto {
 
 namespace {
 
-// The media pipeline is made at the first preview, not with the list: a
-// list that never plays costs nothing and never touches the audio system.
-class QtAudioPlayer : public AudioPlayer {
+// Stands for Qt Multimedia's player until the first source: only then is
+// the media library opened, so a list that never plays loads none of it.
+// A library that cannot be opened fails that source (and each later one)
+// with the reason.
+class DeferredAudioPlayer : public AudioPlayer {
 public:
     using AudioPlayer::AudioPlayer;
 
     void setSource(const QString &path) override
     {
-        QMediaPlayer &p = player();
-        p.stop();
-        m_failed = false;
-        p.setSource(QUrl::fromLocalFile(path));
+        if (!m_player && !open())
+            return;
+        m_player->setSource(path);
     }
     void seek(qint64 positionMs) override
     {
         if (m_player)
-            m_player->setPosition(positionMs);
+            m_player->seek(positionMs);
     }
     void resume() override
     {
         if (m_player)
-            m_player->play();
+            m_player->resume();
     }
     void pause() override
     {
@@ -41,53 +44,40 @@ public:
         if (m_player)
             m_player->stop();
     }
-    std::optional<qint64> position() const override
-    {
-        return m_player ? std::optional<qint64>(m_player->position()) : std::nullopt;
-    }
-    std::optional<qint64> duration() const override
-    {
-        return m_player && m_player->duration() > 0 ? std::optional<qint64>(m_player->duration()) : std::nullopt;
-    }
+    std::optional<qint64> position() const override { return m_player ? m_player->position() : std::nullopt; }
+    std::optional<qint64> duration() const override { return m_player ? m_player->duration() : std::nullopt; }
 
 private:
-    QMediaPlayer &player()
+    bool open()
     {
-        if (!m_player) {
-            m_output = std::make_unique<QAudioOutput>();
-            m_player = std::make_unique<QMediaPlayer>();
-            m_player->setAudioOutput(m_output.get());
-            connect(m_player.get(), &QMediaPlayer::positionChanged, this, [this](qint64 ms) {
-                if (m_player->playbackState() == QMediaPlayer::PlayingState)
-                    emit positionReported(ms);
-            });
-            connect(m_player.get(), &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-                if (status == QMediaPlayer::EndOfMedia)
-                    emit completed();
-                else if (status == QMediaPlayer::InvalidMedia)
-                    fail(m_player->errorString());
-            });
-            connect(m_player.get(), &QMediaPlayer::errorOccurred, this,
-                    [this](QMediaPlayer::Error, const QString &message) { fail(message); });
+        QString problem;
+        try {
+            const auto entry = reinterpret_cast<AudioPlayerEntry>(
+                resolveProgramLibrary(QString::fromLatin1(kMediaLibrary), kAudioPlayerEntry));
+            m_player.reset(entry(kMediaInterface, nullptr));
+            if (!m_player)
+                problem = QStringLiteral("the library %1 belongs to another version of Velto")
+                              .arg(programLibraryFileName(QString::fromLatin1(kMediaLibrary)));
+        } catch (const LibraryLoadError &e) {
+            problem = e.message();
         }
-        return *m_player;
+        if (!m_player) {
+            const QString message = QStringLiteral("Audio preview is unavailable: ") + problem;
+            logDebug(message, LogLevel::error);
+            // Said after the call, as a player that cannot decode a file does.
+            QMetaObject::invokeMethod(this, [this, message] { emit failed(message); }, Qt::QueuedConnection);
+            return false;
+        }
+        connect(m_player.get(), &AudioPlayer::positionReported, this, &AudioPlayer::positionReported);
+        connect(m_player.get(), &AudioPlayer::completed, this, &AudioPlayer::completed);
+        connect(m_player.get(), &AudioPlayer::failed, this, &AudioPlayer::failed);
+        return true;
     }
 
-    void fail(const QString &message)
-    {
-        if (m_failed)
-            return;
-        m_failed = true;
-        m_player->stop();
-        emit failed(message.isEmpty() ? QStringLiteral("the file cannot be decoded") : message);
-    }
-
-    bool m_failed = false;
-    std::unique_ptr<QAudioOutput> m_output;
-    std::unique_ptr<QMediaPlayer> m_player;
+    std::unique_ptr<AudioPlayer> m_player;
 };
 
-std::function<std::unique_ptr<AudioPlayer>(QObject *)> &factory()
+std::function<std::unique_ptr<AudioPlayer>(QObject *)> &audioPlayerFactory()
 {
     static std::function<std::unique_ptr<AudioPlayer>(QObject *)> f;
     return f;
@@ -97,11 +87,11 @@ std::function<std::unique_ptr<AudioPlayer>(QObject *)> &factory()
 
 std::unique_ptr<AudioPlayer> makeAudioPlayer(QObject *parent)
 {
-    if (factory())
-        return factory()(parent);
-    return std::make_unique<QtAudioPlayer>(parent);
+    if (audioPlayerFactory())
+        return audioPlayerFactory()(parent);
+    return std::make_unique<DeferredAudioPlayer>(parent);
 }
 
-void setAudioPlayerFactory(std::function<std::unique_ptr<AudioPlayer>(QObject *)> f) { factory() = std::move(f); }
+void setAudioPlayerFactory(std::function<std::unique_ptr<AudioPlayer>(QObject *)> f) { audioPlayerFactory() = std::move(f); }
 
 } // namespace velto

@@ -1,54 +1,82 @@
 #include "platform/video_player.h"
 
-#include <QMediaPlayer>
-#include <QVideoFrame>
-#include <QVideoSink>
+#include "core/logging/log.h"
+#include "core/utils/program_library.h"
+#include "platform/media_library.h"
 
 namespace velto {
 
 namespace {
-class MediaVideoPlayer : public VideoPlayer {
+
+// Stands for Qt Multimedia's player until it is initialised: only then is
+// the media library opened. A library that cannot be opened is the
+// player's failure, with the reason.
+class DeferredVideoPlayer : public VideoPlayer {
 public:
-    MediaVideoPlayer()
+    void initialize(const QUrl &url) override
     {
-        m_player.setVideoSink(&m_sink);
-        connect(&m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-            if (status == QMediaPlayer::LoadedMedia && !m_ready) {
-                m_ready = true;
-                emit initialized();
-            } else if (status == QMediaPlayer::InvalidMedia) {
-                emit failed(m_player.errorString());
-            }
-        });
-        connect(&m_player, &QMediaPlayer::errorOccurred, this,
-                [this](QMediaPlayer::Error, const QString &message) { emit failed(message); });
-        connect(&m_sink, &QVideoSink::videoFrameChanged, this,
-                [this](const QVideoFrame &frame) { emit frameChanged(frame.toImage()); });
+        if (!m_player && !open())
+            return;
+        m_player->setLooping(m_looping);
+        m_player->initialize(url);
     }
-    void initialize(const QUrl &url) override { m_player.setSource(url); }
-    void setLooping(bool looping) override { m_player.setLoops(looping ? QMediaPlayer::Infinite : 1); }
-    void play() override { m_player.play(); }
+    void setLooping(bool looping) override
+    {
+        m_looping = looping;
+        if (m_player)
+            m_player->setLooping(looping);
+    }
+    void play() override
+    {
+        if (m_player)
+            m_player->play();
+    }
 
 private:
-    QMediaPlayer m_player;
-    QVideoSink m_sink;
-    bool m_ready = false;
+    bool open()
+    {
+        QString problem;
+        try {
+            const auto entry = reinterpret_cast<VideoPlayerEntry>(
+                resolveProgramLibrary(QString::fromLatin1(kMediaLibrary), kVideoPlayerEntry));
+            m_player.reset(entry(kMediaInterface));
+            if (!m_player)
+                problem = QStringLiteral("the library %1 belongs to another version of Velto")
+                              .arg(programLibraryFileName(QString::fromLatin1(kMediaLibrary)));
+        } catch (const LibraryLoadError &e) {
+            problem = e.message();
+        }
+        if (!m_player) {
+            const QString message = QStringLiteral("Video is unavailable: ") + problem;
+            logDebug(message, LogLevel::error);
+            QMetaObject::invokeMethod(this, [this, message] { emit failed(message); }, Qt::QueuedConnection);
+            return false;
+        }
+        connect(m_player.get(), &VideoPlayer::initialized, this, &VideoPlayer::initialized);
+        connect(m_player.get(), &VideoPlayer::failed, this, &VideoPlayer::failed);
+        connect(m_player.get(), &VideoPlayer::frameChanged, this, &VideoPlayer::frameChanged);
+        return true;
+    }
+
+    std::unique_ptr<VideoPlayer> m_player;
+    bool m_looping = false;
 };
 
-VideoPlayerFactory &factory()
+VideoPlayerFactory &videoPlayerFactory()
 {
     static VideoPlayerFactory f;
     return f;
 }
+
 } // namespace
 
-void setVideoPlayerFactory(VideoPlayerFactory f) { factory() = std::move(f); }
+void setVideoPlayerFactory(VideoPlayerFactory f) { videoPlayerFactory() = std::move(f); }
 
 std::unique_ptr<VideoPlayer> makeVideoPlayer()
 {
-    if (factory())
-        return factory()();
-    return std::make_unique<MediaVideoPlayer>();
+    if (videoPlayerFactory())
+        return videoPlayerFactory()();
+    return std::make_unique<DeferredVideoPlayer>();
 }
 
 } // namespace velto

@@ -29,8 +29,9 @@ signals:
 
 using VideoPlayerFactory = std::function<std::unique_ptr<VideoPlayer>()>;
 
-// Makes the player of the process (Qt Multimedia unless a test set another;
-// nullptr gives it back).
+// Makes the player of the process (Qt Multimedia from libVeltoMedia, opened
+// when the player is initialised, unless a test set another; nullptr gives
+// it back).
 std::unique_ptr<VideoPlayer> makeVideoPlayer();
 void setVideoPlayerFactory(VideoPlayerFactory factory);
 

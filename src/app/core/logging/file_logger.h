@@ -24,12 +24,17 @@ public:
 
     // Appends one line to today's file. A line without a stamp gets one with
     // the level text PRINT. The line is handed to the logger's writer thread
-    // (see flush); it reaches the file also when the program quits or
-    // crashes after the call.
+    // without waiting for it (see flush); it reaches the file also when the
+    // program quits or crashes after the call. Safe from any thread; the
+    // lines reach the file in the order of the calls.
     static void write(const QString &line);
     // The same with the time of the write given (the print route reads the
     // clock once per line).
     static void writeAt(const QString &line, const QDateTime &localTime);
+    // The print route's hand-over: the line to the file as writeAt does and,
+    // when `standardOutput` is given, that text and "\n" to the process's
+    // standard output, written by the same thread in the same order.
+    static void handOver(const QString &line, const QDateTime &localTime, const QString *standardOutput);
 
     // The stamped line "YYYY-MM-DD HH:MM:SS.mmm [LEVEL  ] [App] message" at
     // the current local time.

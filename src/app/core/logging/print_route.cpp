@@ -3,29 +3,44 @@
 #include "core/logging/file_logger.h"
 #include "core/logging/log_interceptor.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QStringView>
-#include <cstdio>
+#include <QThread>
+#include <atomic>
 
 namespace velto {
 
 namespace {
 
-void writeStdout(const QString &line)
-{
-    const QByteArray bytes = line.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
-    std::fputc('\n', stdout);
-}
-
 struct Console {
-    bool standard = true;
-    std::function<void(const QString &)> sink;
+    std::atomic<bool> standard{true};
+    std::function<void(const QString &)> sink; // read on the GUI thread only
 };
 
 Console &console()
 {
     static Console c;
     return c;
+}
+
+// The remote buffer (and a console sink) belong to the GUI thread: a line
+// printed on another thread reaches them through its event loop, in the
+// order of that thread's prints; the file has it at once.
+void toGuiThread(const QString &stripped, const QDateTime &time, bool remote, bool sink)
+{
+    const auto deliver = [stripped, time, remote, sink] {
+        if (remote)
+            LogInterceptor::logAt(stripped, time);
+        Console &c = console();
+        if (sink && !c.standard.load() && c.sink)
+            c.sink(stripped);
+    };
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        deliver();
+    else
+        QMetaObject::invokeMethod(app, deliver, Qt::QueuedConnection);
 }
 
 } // namespace
@@ -45,14 +60,11 @@ void resetConsoleSink()
 void printLine(const QString &line)
 {
     const QDateTime now = FileLogger::now();
-    FileLogger::writeAt(line, now);
     const QString stripped = FileLogger::stripFormat(line);
-    LogInterceptor::logAt(stripped, now);
-    Console &c = console();
-    if (c.standard)
-        writeStdout(stripped);
-    else if (c.sink)
-        c.sink(stripped);
+    // The file and standard output are written by the log's writer thread.
+    const bool standard = console().standard.load();
+    FileLogger::handOver(line, now, standard ? &stripped : nullptr);
+    toGuiThread(stripped, now, true, !standard);
 }
 
 void printText(const QString &text)
@@ -68,7 +80,7 @@ void printText(const QString &text)
 void reportUncaughtError(const QString &error, const QString &stack)
 {
     const QString text = QStringLiteral("Uncaught error: ") + error + u'\n' + stack;
-    LogInterceptor::log(text);
+    toGuiThread(text, FileLogger::now(), true, false);
     FileLogger::write(FileLogger::format(text, LogLevel::error));
 }
 

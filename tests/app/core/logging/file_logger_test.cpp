@@ -7,10 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 using namespace velto;
 
@@ -134,10 +138,12 @@ TEST_F(FileLoggerTest, AFailedOpenIsRetriedOnALaterWriteAtMostOnceASecond)
     ASSERT_TRUE(QDir().mkpath(blocker));
     FileLogger::init();
     FileLogger::write(QStringLiteral("lost"));
+    FileLogger::flush(); // the writer has tried to open the file
     ASSERT_TRUE(QDir(blocker).removeRecursively());
 
     now = now.addMSecs(400);
     FileLogger::write(QStringLiteral("too soon, still lost"));
+    FileLogger::flush();
     EXPECT_FALSE(QFile::exists(blocker));
 
     now = now.addMSecs(700);
@@ -160,7 +166,9 @@ TEST_F(FileLoggerTest, QueuedLinesReachTheFileAtTheEndAndOnACrash)
 #ifndef __SANITIZE_ADDRESS__ // the address sanitizer reports a segfault itself
                 {"segfault", [] { std::raise(SIGSEGV); }},
 #endif
-                {"terminated", [] { std::raise(SIGTERM); }}};
+                {"terminated", [] { std::raise(SIGTERM); }},
+                {"terminate", [] { std::terminate(); }},
+                {"abort on another thread", [] { std::thread([] { std::abort(); }).join(); }}};
     for (const auto &e : ends) {
         SCOPED_TRACE(e.name);
         FileLogger::reset();
@@ -179,6 +187,93 @@ TEST_F(FileLoggerTest, QueuedLinesReachTheFileAtTheEndAndOnACrash)
         ASSERT_EQ(lines.size(), 501); // the banner and every line
         EXPECT_TRUE(lines.last().endsWith(QStringLiteral("line 499")));
     }
+}
+
+// Lines written by several threads, each after the one before it had
+// returned, keep that order in the file; lines that race keep the order of
+// each thread's own calls, and none is lost.
+TEST_F(FileLoggerTest, LinesFromSeveralThreadsKeepTheOrderOfTheirCalls)
+{
+    FileLogger::init();
+    constexpr int kThreads = 4;
+    constexpr int kTurns = 400;
+    std::atomic<int> turn{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&turn, t] {
+            for (int k = turn.load(); k < kTurns; k = turn.load()) {
+                if (k % kThreads != t) {
+                    std::this_thread::yield();
+                    continue;
+                }
+                FileLogger::write(QStringLiteral("turn %1").arg(k));
+                turn.store(k + 1);
+            }
+        });
+    for (auto &thread : threads)
+        thread.join();
+    QStringList lines = fileLines(now.date()).mid(1);
+    ASSERT_EQ(lines.size(), kTurns);
+    for (int k = 0; k < kTurns; ++k)
+        ASSERT_TRUE(lines[k].endsWith(QStringLiteral("[PRINT  ] [App] turn %1").arg(k))) << lines[k].toStdString();
+
+    constexpr int kEach = 3000;
+    threads.clear();
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t] {
+            for (int i = 0; i < kEach; ++i)
+                FileLogger::write(QStringLiteral("thread %1 line %2").arg(t).arg(i));
+        });
+    for (int i = 0; i < kEach; ++i)
+        FileLogger::write(QStringLiteral("thread %1 line %2").arg(kThreads).arg(i));
+    for (auto &thread : threads)
+        thread.join();
+    lines = fileLines(now.date()).mid(1 + kTurns);
+    ASSERT_EQ(lines.size(), (kThreads + 1) * kEach);
+    std::vector<int> next(kThreads + 1, 0);
+    const QRegularExpression shape(QStringLiteral(R"(thread (\d+) line (\d+)$)"));
+    for (const QString &line : lines) {
+        const auto m = shape.match(line);
+        ASSERT_TRUE(m.hasMatch()) << line.toStdString();
+        const int t = m.captured(1).toInt();
+        ASSERT_EQ(m.captured(2).toInt(), next[t]) << line.toStdString();
+        ++next[t];
+    }
+}
+
+// A crash while the writer is held: the lines of several threads, written
+// in turn, reach the file in their order.
+TEST_F(FileLoggerTest, AtACrashTheLinesOfSeveralThreadsAreWrittenInOrder)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    QFile::remove(logFolder() + u'/' + FileLogger::fileNameFor(now.date()));
+    EXPECT_EXIT(
+        {
+            FileLogger::init();
+            FileLogger::holdWritesForTests(true);
+            std::atomic<int> turn{0};
+            std::vector<std::thread> threads;
+            for (int t = 0; t < 3; ++t)
+                threads.emplace_back([&turn, t] {
+                    for (int k = turn.load(); k < 300; k = turn.load()) {
+                        if (k % 3 == t) {
+                            FileLogger::write(QStringLiteral("turn %1").arg(k));
+                            turn.store(k + 1);
+                        } else {
+                            std::this_thread::yield();
+                        }
+                    }
+                });
+            for (auto &thread : threads)
+                thread.join();
+            std::fputs("logged\n", stderr);
+            std::abort();
+        },
+        [](int) { return true; }, "logged");
+    const QStringList lines = fileLines(now.date());
+    ASSERT_EQ(lines.size(), 301);
+    for (int k = 0; k < 300; ++k)
+        ASSERT_TRUE(lines[k + 1].endsWith(QStringLiteral("turn %1").arg(k))) << lines[k + 1].toStdString();
 }
 
 TEST_F(FileLoggerTest, PruningDeletesOnlyOldLogFilesOfThePattern)
@@ -204,6 +299,7 @@ TEST_F(FileLoggerTest, PruningDeletesOnlyOldLogFilesOfThePattern)
 
     FileLogger::init();
     QCoreApplication::processEvents(); // the pruning runs after init returns
+    FileLogger::flush();                // and the writer opens today's file
 
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/debug-logs-2099-01-01.log")));
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/debug-logs-1999-01-01.log")));

@@ -12,8 +12,13 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryFile>
+#include <QThread>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotimer.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace velto;
 
@@ -166,6 +171,61 @@ TEST_F(PrintRouteTest, FullBatchesGoToTheSinkAndAFailingOrMissingSinkCostsOnlyTh
     EXPECT_TRUE(batches[0].endsWith(QStringLiteral("] line 401")));
     EXPECT_TRUE(batches[1].endsWith(QStringLiteral("] line 802")));
     EXPECT_EQ(LogInterceptor::bufferedCount(), 0);
+}
+
+// A line printed on another thread is in the file at once; the remote
+// buffer and the console sink get it on the GUI thread, in that thread's
+// order, so a batch completed by it is handed over on the GUI thread too.
+TEST_F(PrintRouteTest, LinesOfAnotherThreadReachTheRemoteBufferOnTheGuiThread)
+{
+    QStringList batches;
+    QThread *sinkThread = nullptr;
+    LogInterceptor::setSink([&](const QString &batch) {
+        batches << batch;
+        sinkThread = QThread::currentThread();
+    });
+    for (int i = 1; i <= LogInterceptor::kBatchSize - 1; ++i)
+        logDebug(QStringLiteral("gui %1").arg(i));
+    console.clear();
+    std::thread worker([] {
+        for (int i = 1; i <= 3; ++i)
+            printText(QStringLiteral("worker %1").arg(i));
+    });
+    worker.join();
+    const QStringList lines = fileLines();
+    ASSERT_EQ(lines.size(), LogInterceptor::kBatchSize + 2);
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral("[PRINT  ] [App] worker 3")));
+
+    ASSERT_TRUE(test::waitUntil([&] { return console.size() == 3; }));
+    EXPECT_EQ(console, (QStringList{QStringLiteral("worker 1"), QStringLiteral("worker 2"), QStringLiteral("worker 3")}));
+    ASSERT_EQ(batches.size(), 1);
+    EXPECT_EQ(sinkThread, QThread::currentThread());
+    const QStringList entries = batches[0].split(u'\n');
+    ASSERT_EQ(entries.size(), LogInterceptor::kBatchSize);
+    EXPECT_TRUE(entries[0].endsWith(QStringLiteral("] gui 1")));
+    EXPECT_TRUE(entries.last().endsWith(QStringLiteral("] worker 1")));
+    EXPECT_EQ(LogInterceptor::bufferedCount(), 2);
+}
+
+// Without a console sink the bare lines go to standard output, written by
+// the log's writer thread in the order of the prints.
+TEST_F(PrintRouteTest, WithoutASinkTheBareLinesReachStandardOutputInOrder)
+{
+    resetConsoleSink();
+    QTemporaryFile out;
+    ASSERT_TRUE(out.open());
+    std::fflush(stdout);
+    const int saved = ::dup(STDOUT_FILENO);
+    ASSERT_GE(saved, 0);
+    ::dup2(out.handle(), STDOUT_FILENO);
+    logInfo(QStringLiteral("stamped line"));
+    printText(QStringLiteral("plain one\nplain two"));
+    FileLogger::flush();
+    std::fflush(stdout);
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    out.seek(0);
+    EXPECT_EQ(QString::fromUtf8(out.readAll()), QStringLiteral("stamped line\nplain one\nplain two\n"));
 }
 
 TEST(LogInterceptorTest, EntryCarriesIsoLocalTime)

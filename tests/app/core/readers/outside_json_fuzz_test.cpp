@@ -103,8 +103,8 @@ std::vector<Reader> readers()
     out.push_back({"MultiTrackImportData", session.toJson(), record<MultiTrackImportData>()});
     out.push_back({"LocationModel", LocationModel(false, QStringLiteral("/out")).toJson(), record<LocationModel>()});
     out.push_back({"PTSL track list", trackReply, [](const std::string &text) {
-                       ptsl::Response response;
-                       response.set_responsebodyjson(text);
+                       PtslResponse response;
+                       response.bodyJson = text;
                        const Json body = decodeObject(response);
                        for (const bool keepParent : {true, false})
                            PTSLRepository::tracksFromReply(body, true, keepParent);

@@ -18,23 +18,28 @@ QString ptslAddress() { return g_address; }
 void setPtslAddress(const QString &address) { g_address = address; }
 
 PtslClient::PtslClient(const QString &address)
-    : m_channel(std::make_unique<PtslChannel>(
-          PtslChannel::Settings{address, kConnectionLifetimeMs, kIdleTimeoutMs}))
+    : m_settings{address, kConnectionLifetimeMs, kIdleTimeoutMs}
 {
 }
 
 PtslClient::~PtslClient() = default;
 
-ptsl::Request PtslClient::_envelope(ptsl::CommandId command, const std::optional<Json> &body) const
+PtslTransport &PtslClient::channel()
+{
+    if (!m_channel)
+        m_channel = openPtslTransport(m_settings);
+    return *m_channel;
+}
+
+PtslRequest PtslClient::_envelope(PtslCommand command, const std::optional<Json> &body) const
 {
     requireSession();
-    ptsl::Request request;
-    auto *header = request.mutable_header();
-    header->set_command(command);
-    header->set_version(kVersion);
-    header->set_sessionid(m_sessionId->toStdString());
+    PtslRequest request;
+    request.command = command;
+    request.version = kVersion;
+    request.sessionId = m_sessionId->toStdString();
     if (body)
-        request.set_requestbodyjson(json::dumpText(*body));
+        request.bodyJson = json::dumpText(*body);
     return request;
 }
 
@@ -44,18 +49,26 @@ void PtslClient::requireSession() const
         throw StateError(kNotConnected);
 }
 
-QCoro::Task<ptsl::Response> PtslClient::_send(ptsl::Request request, int timeoutMs)
+QCoro::Task<PtslResponse> PtslClient::_send(PtslRequest request, int timeoutMs)
 {
-    // The reply is delivered on a gRPC thread into the future, which then
-    // resumes this coroutine on the event loop through the wake-up.
+    // A closed client that never sent anything has no channel to refuse the
+    // call: it fails as a shut-down channel would, without loading one.
+    if (m_closed && !m_channel) {
+        PtslCallResult refused;
+        refused.statusCode = kPtslStatusUnavailable;
+        refused.statusMessage = "Channel shutting down.";
+        throw PtslTransportError(refused.statusCode, transportErrorText(refused));
+    }
+    // The reply is delivered on a transport thread into the future, which
+    // then resumes this coroutine on the event loop through the wake-up.
     auto wakeup = std::make_shared<PtslWakeup>();
-    QFuture<PtslCallResult> reply = m_channel->call(request, wakeup);
+    QFuture<PtslCallResult> reply = channel().call(request, wakeup);
     const bool finished = co_await wakeup->wait(pacedLimitMs(timeoutMs));
     if (!finished) {
         // The call goes on; its late reply is dropped with the watcher.
         throw TimeoutError(QStringLiteral("PTSL timeout after %1s for command %2")
                                .arg(timeoutMs / 1000)
-                               .arg(commandName(request.header().command())));
+                               .arg(commandName(request.command)));
     }
     PtslCallResult result = reply.result();
     if (result.statusCode != 0)
@@ -63,11 +76,11 @@ QCoro::Task<ptsl::Response> PtslClient::_send(ptsl::Request request, int timeout
     co_return std::move(result.response);
 }
 
-void PtslClient::_throwIfFatalError(const ptsl::Response &response)
+void PtslClient::_throwIfFatalError(const PtslResponse &response)
 {
     if (!hasErrorJson(response))
         return;
-    const std::string &text = response.responseerrorjson();
+    const std::string &text = *response.errorJson;
     const auto parsed = json::tryParse(text);
     if (!parsed || !parsed->is_object())
         return;
@@ -86,13 +99,12 @@ void PtslClient::_throwIfFatalError(const ptsl::Response &response)
 
 QCoro::Task<void> PtslClient::connect()
 {
-    ptsl::Request request;
-    auto *header = request.mutable_header();
-    header->set_command(ptsl::RegisterConnection);
-    header->set_version(kVersion);
-    request.set_requestbodyjson(kRegistrationBody);
+    PtslRequest request;
+    request.command = PtslCommand::RegisterConnection;
+    request.version = kVersion;
+    request.bodyJson = kRegistrationBody;
 
-    const ptsl::Response response = co_await _send(std::move(request));
+    const PtslResponse response = co_await _send(std::move(request));
     _throwIfFatalError(response);
     const Json reply = decodeObject(response);
     const auto id = reply.find("session_id");
@@ -107,6 +119,8 @@ QCoro::Task<void> PtslClient::close()
     if (m_closed)
         co_return;
     m_closed = true;
+    if (!m_channel)
+        co_return; // nothing was ever sent
     // Calls in flight are answered first; then the connections close.
     m_channel->shutDown();
     for (auto &call : m_channel->callsInFlight())
@@ -114,11 +128,11 @@ QCoro::Task<void> PtslClient::close()
     m_channel->release();
 }
 
-QCoro::Task<ptsl::Response> PtslClient::checked(ptsl::CommandId command, std::optional<Json> body,
-                                                int timeoutMs)
+QCoro::Task<PtslResponse> PtslClient::checked(PtslCommand command, std::optional<Json> body,
+                                              int timeoutMs)
 {
-    ptsl::Request request = _envelope(command, body);
-    const ptsl::Response response = co_await _send(std::move(request), timeoutMs);
+    PtslRequest request = _envelope(command, body);
+    const PtslResponse response = co_await _send(std::move(request), timeoutMs);
     _throwIfFatalError(response);
     co_return response;
 }

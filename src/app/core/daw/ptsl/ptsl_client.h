@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/daw/ptsl/ptsl_channel.h"
+#include "core/daw/ptsl/ptsl_transport.h"
 #include "core/utils/json.h"
 
 #include <QString>
@@ -97,22 +97,27 @@ public:
                                             QString offlineBounce,
                                             std::optional<Json> timelineSelection);
 
-    // Transport, shared by every command.
-    ptsl::Request _envelope(ptsl::CommandId command, const std::optional<Json> &body) const;
-    QCoro::Task<ptsl::Response> _send(ptsl::Request request, int timeoutMs = kDefaultTimeoutMs);
-    static void _throwIfFatalError(const ptsl::Response &response);
+    // Transport, shared by every command. The channel (and with it the
+    // transport library) is opened by the first call that is sent.
+    PtslRequest _envelope(PtslCommand command, const std::optional<Json> &body) const;
+    QCoro::Task<PtslResponse> _send(PtslRequest request, int timeoutMs = kDefaultTimeoutMs);
+    static void _throwIfFatalError(const PtslResponse &response);
 
 private:
     // Fails with "Not connected. Call connect() first." before registration.
     void requireSession() const;
     // Envelope, send and the usual error check.
-    QCoro::Task<ptsl::Response> checked(ptsl::CommandId command, std::optional<Json> body,
+    QCoro::Task<PtslResponse> checked(PtslCommand command, std::optional<Json> body,
                                         int timeoutMs = kDefaultTimeoutMs);
     QCoro::Task<Json> getTrackList(QString filter, bool inverted);
-    QCoro::Task<Json> sessionValue(ptsl::CommandId command, const char *key,
+    QCoro::Task<Json> sessionValue(PtslCommand command, const char *key,
                                       const char *innerKey = nullptr);
 
-    std::unique_ptr<PtslChannel> m_channel;
+    // The channel, once a call needed it (throws PtslLibraryError).
+    PtslTransport &channel();
+
+    PtslTransport::Settings m_settings;
+    std::unique_ptr<PtslTransport> m_channel;
     std::optional<QString> m_sessionId;
     bool m_closed = false;
 };

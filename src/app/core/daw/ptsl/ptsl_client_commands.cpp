@@ -60,8 +60,8 @@ QCoro::Task<Json> PtslClient::selectTrack(QString trackName)
     body["track_names"] = QStringList{trackName};
     body["selection_mode"] = "SM_Replace";
     body["pagination_request"] = pagination();
-    ptsl::Request request = _envelope(ptsl::SelectTracksByName, body);
-    const ptsl::Response response = co_await _send(std::move(request));
+    PtslRequest request = _envelope(PtslCommand::SelectTracksByName, body);
+    const PtslResponse response = co_await _send(std::move(request));
     // The body is read before the error check.
     Json reply = decodeObject(response);
     _throwIfFatalError(response);
@@ -74,7 +74,7 @@ QCoro::Task<void> PtslClient::selectTracks(QStringList trackNames)
     body["track_names"] = trackNames;
     body["selection_mode"] = "SM_Replace";
     body["pagination_request"] = pagination();
-    co_await checked(ptsl::SelectTracksByName, body);
+    co_await checked(PtslCommand::SelectTracksByName, body);
 }
 
 QCoro::Task<void> PtslClient::selectAllClipsOnTrack(QString trackName)
@@ -83,9 +83,9 @@ QCoro::Task<void> PtslClient::selectAllClipsOnTrack(QString trackName)
     co_await selectTrack(trackName);
     Json body;
     body["track_name"] = trackName;
-    ptsl::Request request = _envelope(ptsl::SelectAllClipsOnTrack, body);
-    const ptsl::Response response = co_await _send(std::move(request));
-    printText(QStringLiteral("response: ") + QString::fromStdString(response.responsebodyjson()));
+    PtslRequest request = _envelope(PtslCommand::SelectAllClipsOnTrack, body);
+    const PtslResponse response = co_await _send(std::move(request));
+    printText(QStringLiteral("response: ") + QString::fromStdString(response.bodyJson));
     _throwIfFatalError(response);
 }
 
@@ -95,7 +95,7 @@ QCoro::Task<Json> PtslClient::getTrackList(QString filter, bool inverted)
     body["track_filter_list"] = Json::array({Json{{"filter", filter}, {"is_inverted", inverted}}});
     body["is_filter_list_additive"] = true;
     body["pagination_request"] = pagination();
-    const ptsl::Response response = co_await checked(ptsl::GetTrackList, body);
+    const PtslResponse response = co_await checked(PtslCommand::GetTrackList, body);
     co_return decodeObject(response);
 }
 
@@ -138,7 +138,7 @@ QCoro::Task<void> PtslClient::setOpenStateRoutingFolders(bool enabled)
             folders << nameOf(track);
     }
     printText(QStringLiteral("routing folders: ") + folders.join(QStringLiteral(", ")));
-    co_await checked(ptsl::SetTrackOpenState, trackNamesBody(folders, "enabled", enabled));
+    co_await checked(PtslCommand::SetTrackOpenState, trackNamesBody(folders, "enabled", enabled));
 }
 
 QCoro::Task<bool> PtslClient::renameTargetTrack(QString currentName, QString newName)
@@ -146,8 +146,8 @@ QCoro::Task<bool> PtslClient::renameTargetTrack(QString currentName, QString new
     Json body;
     body["current_name"] = currentName;
     body["new_name"] = newName;
-    const ptsl::Response response = co_await checked(ptsl::RenameTargetTrack, body);
-    if (QString::fromStdString(response.responsebodyjson()).trimmed().isEmpty())
+    const PtslResponse response = co_await checked(PtslCommand::RenameTargetTrack, body);
+    if (QString::fromStdString(response.bodyJson).trimmed().isEmpty())
         co_return true;
     const Json reply = decodeObject(response);
     co_return json::boolOr(reply, "success", true);
@@ -159,7 +159,7 @@ QCoro::Task<void> PtslClient::renameTargetClip(QString clipName, QString newName
     body["clip_name"] = clipName;
     body["new_name"] = newName;
     body["rename_file"] = renameFile;
-    co_await checked(ptsl::RenameTargetClip, body);
+    co_await checked(PtslCommand::RenameTargetClip, body);
 }
 
 QCoro::Task<QString> PtslClient::generateUniqueTrackName(QString desiredName)
@@ -182,12 +182,12 @@ QCoro::Task<QString> PtslClient::generateUniqueTrackName(QString desiredName)
 
 QCoro::Task<void> PtslClient::setTrackMuteState(bool enabled, QStringList trackNames)
 {
-    co_await checked(ptsl::SetTrackMuteState, trackNamesBody(trackNames, "enabled", enabled));
+    co_await checked(PtslCommand::SetTrackMuteState, trackNamesBody(trackNames, "enabled", enabled));
 }
 
 QCoro::Task<void> PtslClient::setTrackSoloState(bool enabled, QStringList trackNames)
 {
-    co_await checked(ptsl::SetTrackSoloState, trackNamesBody(trackNames, "enabled", enabled));
+    co_await checked(PtslCommand::SetTrackSoloState, trackNamesBody(trackNames, "enabled", enabled));
 }
 
 QCoro::Task<void> PtslClient::createMemoryLocation()
@@ -211,21 +211,21 @@ QCoro::Task<void> PtslClient::createMemoryLocation()
     body["color_index"] = 1;
     body["location"] = "MLC_Track";
     body["track_name"] = "";
-    co_await checked(ptsl::CreateMemoryLocation, body);
+    co_await checked(PtslCommand::CreateMemoryLocation, body);
 }
 
 QCoro::Task<void> PtslClient::selectMemoryLocation()
 {
     Json body;
     body["number"] = kMemoryLocation;
-    co_await checked(ptsl::SelectMemoryLocation, body);
+    co_await checked(PtslCommand::SelectMemoryLocation, body);
 }
 
 QCoro::Task<void> PtslClient::clearMemoryLocation()
 {
     Json body;
     body["location_list"] = Json::array({kMemoryLocation});
-    co_await checked(ptsl::ClearMemoryLocation, body);
+    co_await checked(PtslCommand::ClearMemoryLocation, body);
 }
 
 QCoro::Task<Json> PtslClient::importAudioAsTrack(QStringList audioFiles, QString audioOperation)
@@ -249,14 +249,14 @@ QCoro::Task<Json> PtslClient::importAudioAsTrack(QStringList audioFiles, QString
     body["audio_data"] = std::move(audioData);
 
     printText(QStringLiteral("Import request: ") + json::dump(body));
-    ptsl::Request request = _envelope(ptsl::Import, body);
-    const ptsl::Response response = co_await _send(std::move(request));
+    PtslRequest request = _envelope(PtslCommand::Import, body);
+    const PtslResponse response = co_await _send(std::move(request));
     // Import takes warnings as a refusal too.
     if (hasErrorJson(response))
         throw PtslError(QStringLiteral("Import failed: ")
-                        + QString::fromStdString(response.responseerrorjson()));
+                        + QString::fromStdString(response.errorJson.value_or(std::string())));
 
-    const std::string &replyText = response.responsebodyjson();
+    const std::string &replyText = response.bodyJson;
     if (replyText.empty()) {
         Json done;
         done["success"] = true;
@@ -274,10 +274,10 @@ QCoro::Task<Json> PtslClient::importAudioAsTrack(QStringList audioFiles, QString
     co_return done;
 }
 
-QCoro::Task<Json> PtslClient::sessionValue(ptsl::CommandId command, const char *key,
+QCoro::Task<Json> PtslClient::sessionValue(PtslCommand command, const char *key,
                                            const char *innerKey)
 {
-    const ptsl::Response response = co_await checked(command, std::nullopt);
+    const PtslResponse response = co_await checked(command, std::nullopt);
     const Json reply = decodeObject(response);
     Json value = reply.value(key, Json());
     if (innerKey)
@@ -288,10 +288,10 @@ QCoro::Task<Json> PtslClient::sessionValue(ptsl::CommandId command, const char *
 QCoro::Task<Json> PtslClient::getSessionInfo()
 {
     Json info;
-    info["session_name"] = co_await sessionValue(ptsl::GetSessionName, "session_name");
-    info["session_path"] = co_await sessionValue(ptsl::GetSessionPath, "session_path", "path");
-    info["sample_rate"] = co_await sessionValue(ptsl::GetSessionSampleRate, "sample_rate");
-    info["bit_depth"] = co_await sessionValue(ptsl::GetSessionBitDepth, "current_setting");
+    info["session_name"] = co_await sessionValue(PtslCommand::GetSessionName, "session_name");
+    info["session_path"] = co_await sessionValue(PtslCommand::GetSessionPath, "session_path", "path");
+    info["sample_rate"] = co_await sessionValue(PtslCommand::GetSessionSampleRate, "sample_rate");
+    info["bit_depth"] = co_await sessionValue(PtslCommand::GetSessionBitDepth, "current_setting");
     co_return info;
 }
 
@@ -300,14 +300,14 @@ QCoro::Task<void> PtslClient::openSession(QString sessionPath)
     Json body;
     body["session_path"] = sessionPath;
     body["behavior_options"] = Json::object();
-    co_await checked(ptsl::OpenSession, body, kOpenSessionTimeoutMs);
+    co_await checked(PtslCommand::OpenSession, body, kOpenSessionTimeoutMs);
 }
 
 QCoro::Task<void> PtslClient::closeSession()
 {
-    ptsl::Request request = _envelope(ptsl::CloseSession, Json{{"save_on_close", true}});
-    const ptsl::Response response = co_await _send(std::move(request));
-    printText(QStringLiteral("close response: ") + QString::fromStdString(response.responsebodyjson()));
+    PtslRequest request = _envelope(PtslCommand::CloseSession, Json{{"save_on_close", true}});
+    const PtslResponse response = co_await _send(std::move(request));
+    printText(QStringLiteral("close response: ") + QString::fromStdString(response.bodyJson));
     _throwIfFatalError(response);
 }
 
@@ -315,7 +315,7 @@ QCoro::Task<Json> PtslClient::getSelectionTimeline()
 {
     Json body;
     body["location_type"] = "TLType_Samples";
-    const ptsl::Response response = co_await checked(ptsl::GetTimelineSelection, body);
+    const PtslResponse response = co_await checked(PtslCommand::GetTimelineSelection, body);
     co_return decodeObject(response);
 }
 
@@ -325,7 +325,7 @@ QCoro::Task<void> PtslClient::setTimelineToSelection(Json selection)
     // selection can be applied again and sends the same texts.
     for (const char *flag : {"pre_roll_enabled", "post_roll_enabled"})
         selection[flag] = selection.value(flag, Json()) == Json(true) ? "TB_True" : "TB_False";
-    co_await checked(ptsl::SetTimelineSelection, selection);
+    co_await checked(PtslCommand::SetTimelineSelection, selection);
 }
 
 QCoro::Task<ExportMixOutcome> PtslClient::exportMix(QString fileName, Json mixSourceList,
@@ -370,11 +370,11 @@ QCoro::Task<ExportMixOutcome> PtslClient::exportMix(QString fileName, Json mixSo
             body["mix_source_list"] = mixSourceList;
 
             try {
-                ptsl::Request request = _envelope(ptsl::ExportMix, body);
+                PtslRequest request = _envelope(PtslCommand::ExportMix, body);
                 printText(QStringLiteral("Sending export mix request for ") + fileName);
-                const ptsl::Response response = co_await _send(std::move(request), kExportMixTimeoutMs);
+                const PtslResponse response = co_await _send(std::move(request), kExportMixTimeoutMs);
                 printText(QStringLiteral("Export mix response: ")
-                          + QString::fromStdString(response.responsebodyjson()));
+                          + QString::fromStdString(response.bodyJson));
                 if (!hasErrorJson(response)) {
                     outcome.status = ExportMixOutcome::Status::accepted;
                     outcome.sourceType = QString::fromLatin1(sourceType);
@@ -382,7 +382,7 @@ QCoro::Task<ExportMixOutcome> PtslClient::exportMix(QString fileName, Json mixSo
                     co_return outcome;
                 }
                 // Any error JSON, warnings included, refuses this source type.
-                outcome.error = QString::fromStdString(response.responseerrorjson());
+                outcome.error = QString::fromStdString(response.errorJson.value_or(std::string()));
                 printText(outcome.error);
             } catch (const TimeoutError &e) {
                 // Pro Tools may still be bouncing: asking again would start

@@ -24,6 +24,14 @@ private:
     int m_statusCode;
 };
 
+// The transport library could not be opened (missing, not loadable, of
+// another version): no call can be made. The message says which file and
+// why; it counts as an unavailable transport.
+class PtslLibraryError : public PtslTransportError {
+public:
+    explicit PtslLibraryError(const QString &message) : PtslTransportError(14, message) {}
+};
+
 // A command called with an argument it cannot work with.
 class InvalidArgumentError : public VeltoError {
 public:

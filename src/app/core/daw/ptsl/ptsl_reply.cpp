@@ -20,9 +20,39 @@ const char *statusName(int code)
 
 QString commandName(int command)
 {
-    const std::string &name = ptsl::CommandId_Name(static_cast<ptsl::CommandId>(command));
-    return name.empty() ? QString::number(command) : QString::fromStdString(name);
+    switch (static_cast<PtslCommand>(command)) {
+#define VELTO_PTSL_COMMAND_NAME(name)                                                                        \
+    case PtslCommand::name:                                                                                  \
+        return QStringLiteral(#name);
+        VELTO_PTSL_COMMAND_NAME(CommandIdUnset)
+        VELTO_PTSL_COMMAND_NAME(OpenSession)
+        VELTO_PTSL_COMMAND_NAME(Import)
+        VELTO_PTSL_COMMAND_NAME(GetTrackList)
+        VELTO_PTSL_COMMAND_NAME(SelectAllClipsOnTrack)
+        VELTO_PTSL_COMMAND_NAME(RenameTargetTrack)
+        VELTO_PTSL_COMMAND_NAME(CloseSession)
+        VELTO_PTSL_COMMAND_NAME(ExportMix)
+        VELTO_PTSL_COMMAND_NAME(GetSessionSampleRate)
+        VELTO_PTSL_COMMAND_NAME(GetSessionBitDepth)
+        VELTO_PTSL_COMMAND_NAME(GetSessionName)
+        VELTO_PTSL_COMMAND_NAME(GetSessionPath)
+        VELTO_PTSL_COMMAND_NAME(ClearMemoryLocation)
+        VELTO_PTSL_COMMAND_NAME(RenameTargetClip)
+        VELTO_PTSL_COMMAND_NAME(RegisterConnection)
+        VELTO_PTSL_COMMAND_NAME(CreateMemoryLocation)
+        VELTO_PTSL_COMMAND_NAME(SelectTracksByName)
+        VELTO_PTSL_COMMAND_NAME(SetTimelineSelection)
+        VELTO_PTSL_COMMAND_NAME(GetTimelineSelection)
+        VELTO_PTSL_COMMAND_NAME(SelectMemoryLocation)
+        VELTO_PTSL_COMMAND_NAME(SetTrackMuteState)
+        VELTO_PTSL_COMMAND_NAME(SetTrackSoloState)
+        VELTO_PTSL_COMMAND_NAME(SetTrackOpenState)
+#undef VELTO_PTSL_COMMAND_NAME
+    }
+    return QString::number(command);
 }
+
+QString commandName(PtslCommand command) { return commandName(static_cast<int>(command)); }
 
 QString transportErrorText(const PtslCallResult &result)
 {
@@ -32,23 +62,22 @@ QString transportErrorText(const PtslCallResult &result)
         .arg(QString::fromStdString(result.statusMessage));
 }
 
-bool hasErrorJson(const ptsl::Response &response)
+bool hasErrorJson(const PtslResponse &response)
 {
-    return response.has_responseerrorjson()
-        && !QString::fromStdString(response.responseerrorjson()).trimmed().isEmpty();
+    return response.errorJson && !QString::fromStdString(*response.errorJson).trimmed().isEmpty();
 }
 
-Json decodeObject(const ptsl::Response &response)
+Json decodeObject(const PtslResponse &response)
 {
     Json body;
     try {
-        body = json::parse(response.responsebodyjson());
+        body = json::parse(response.bodyJson);
     } catch (const JsonDecodeError &e) {
         throw PtslError(e.message());
     }
     if (!body.is_object())
         throw PtslError(QStringLiteral("Expected a JSON object in the reply, got: ")
-                        + QString::fromStdString(response.responsebodyjson()));
+                        + QString::fromStdString(response.bodyJson));
     return body;
 }
 

@@ -124,6 +124,17 @@ protected:
                 out << json::parse(a.body);
         return out;
     }
+    // The last body sent on the line; none is a failure of the test, not a
+    // read past the end of the list.
+    Json lastBodyOf(const QString &line) const
+    {
+        const QList<Json> bodies = bodiesOf(line);
+        if (bodies.isEmpty()) {
+            ADD_FAILURE() << "nothing was sent on " << line.toStdString();
+            return Json();
+        }
+        return bodies.last();
+    }
     QStringList scriptsCalled() const
     {
         QStringList out;
@@ -330,7 +341,7 @@ TEST_F(LogicPrintTest, FailureAfterTheMixerWasSetReleasesItFirst)
     ASSERT_GE(seq.size(), 3);
     EXPECT_EQ(seq.mid(seq.size() - 3),
               (QStringList{kOpenBounce, QStringLiteral("script click mute off"), kStrips}));
-    EXPECT_EQ(bodiesOf(kStrips).last()["engaged"], false);
+    EXPECT_EQ(lastBodyOf(kStrips)["engaged"], false);
 }
 
 TEST_F(LogicPrintTest, FailedSoloNamesTheTracksAndIsStillReleased)
@@ -373,7 +384,7 @@ TEST_F(LogicPrintTest, BounceThatWritesNoFileOrAnEmptyOneFailsWithoutAPath)
         EXPECT_TRUE(result.error.contains(QStringLiteral("did not write the bounce Song_Drums")))
             << result.error.toStdString();
         ASSERT_FALSE(bodiesOf(kStrips).isEmpty());
-        EXPECT_EQ(bodiesOf(kStrips).last()["engaged"], false);
+        EXPECT_EQ(lastBodyOf(kStrips)["engaged"], false);
         EXPECT_TRUE(scriptsCalled().contains(QStringLiteral("script click mute off")));
     }
 }
@@ -385,7 +396,7 @@ TEST_F(LogicPrintTest, EndOfBounceWaitHasABoundAndHonoursTheStop)
     const PrintBounceResult limited = bounce();
     EXPECT_EQ(limited.ending, PrintBounceResult::Ending::failed);
     EXPECT_EQ(limited.error, QStringLiteral("Logic export stopped: the bounce of Song_Drums did not end within 3 s."));
-    EXPECT_EQ(bodiesOf(kStrips).last()["engaged"], false);
+    EXPECT_EQ(lastBodyOf(kStrips)["engaged"], false);
 
     logic.setBounceLimitMs(kLogicBounceLimitMs);
     arrivals.clear();
@@ -397,7 +408,7 @@ TEST_F(LogicPrintTest, EndOfBounceWaitHasABoundAndHonoursTheStop)
     const PrintBounceResult cancelled = bounce(whileBouncing.token());
     EXPECT_EQ(cancelled.ending, PrintBounceResult::Ending::cancelled);
     EXPECT_TRUE(cancelled.paths.isEmpty());
-    EXPECT_EQ(bodiesOf(kStrips).last()["engaged"], false);
+    EXPECT_EQ(lastBodyOf(kStrips)["engaged"], false);
     EXPECT_TRUE(scriptsCalled().endsWith(QStringLiteral("script click mute off")));
 }
 

@@ -56,6 +56,34 @@ TEST(FakeProToolsUi, TheIoSetupAndTheFolderInputsReadAsTheProgramParsesThem)
     EXPECT_EQ(folders, (FolderInputs{{QStringLiteral("Drums"), QStringLiteral("Bus 3 Drums")}}));
 }
 
+TEST(FakeProToolsUi, TheIoScrapeListsEveryShownStripWithItsInputAndOutput)
+{
+    FakeSessionState s = sessionWithIo();
+    s.tracks[0].output = "Out 1-2";
+    s.tracks[1].output = "Bus 3 Drums";
+    s.tracks[2].output = "Bus 3 Drums";
+    s.tracks[3].output = "Bus 5 Bass";
+    FakeTrack hidden = fakeTrack("h", "Click");
+    hidden.hidden = true;
+    FakeTrack aux = fakeTrack("x", "Reverb", "TT_Aux");
+    aux.input = "Bus 30 FX";
+    aux.output = "Out 1-2";
+    s.tracks.push_back(hidden);
+    s.tracks.push_back(aux);
+    s.tracks.push_back(fakeTrack("m", "Synth", "TT_Midi"));
+    FakeProToolsUi ui(s);
+
+    const auto scrape = parseIoScrape(logOf(ui.run(scripts::ioScrapeScript().toStdString())));
+    ASSERT_TRUE(scrape);
+    EXPECT_EQ(scrape->titles, (QStringList{"Drums", "Kick", "Snare \"Top\"", "Bass", "Reverb"}));
+    EXPECT_EQ(scrape->inputs, (QStringList{"Bus 3 Drums", "", "", "", "Bus 30 FX"}));
+    EXPECT_EQ(scrape->outputs, (QStringList{"Out 1-2", "Bus 3 Drums", "Bus 3 Drums", "Bus 5 Bass", "Out 1-2"}));
+
+    // The folder reader still sees the folders alone.
+    EXPECT_EQ(parseFolderInputs(logOf(ui.run(scripts::folderInputsScript().toStdString()))),
+              (FolderInputs{{QStringLiteral("Drums"), QStringLiteral("Bus 3 Drums")}}));
+}
+
 TEST(FakeProToolsUi, ARouteSearchRoutesTheSelectedTracksAndTheSelectorShowsIt)
 {
     struct Case {

@@ -1,7 +1,7 @@
 #include "app/core/daw/ptsl/ptsl_fixture.h"
 
 #include "core/daw/ptsl/ptsl_errors.h"
-#include "core/daw/ptsl/ptsl_worker.h"
+#include "ptsl_worker.h"
 #include "support/limit_floor.h"
 
 #include <QCoreApplication>

@@ -231,7 +231,10 @@ TEST_F(ImportBatchTest, AFailedGroupCostsOneEntryAndTheOthersStillImport)
     const auto raised = run({"drums"});
     EXPECT_EQ(raised.size(), 2);
     EXPECT_EQ(raised.value(1).name, "shaker");
-    EXPECT_TRUE(raised.value(1).error.contains("timed out"));
+    // The registration's wait and its call share one limit: either may end
+    // first on a busy machine, and both are time-outs.
+    const QString error = raised.value(1).error;
+    EXPECT_TRUE(error.contains("timed out") || error.contains("timeout")) << error.toStdString();
 }
 
 TEST_F(ImportBatchTest, NamesGoBackToTheTracksThatWereImported)

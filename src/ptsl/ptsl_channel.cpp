@@ -1,6 +1,6 @@
-#include "core/daw/ptsl/ptsl_channel.h"
+#include "ptsl_channel.h"
 
-#include "core/daw/ptsl/ptsl_worker.h"
+#include "ptsl_worker.h"
 #include "core/utils/delay.h"
 #include "ptsl_envelope.grpc.pb.h"
 
@@ -49,12 +49,34 @@ QFuture<PtslCallResult> failedCall(grpc::StatusCode code, const char *message)
 {
     QPromise<PtslCallResult> promise;
     promise.start();
-    promise.addResult(PtslCallResult{code, message, {}});
+    promise.addResult(PtslCallResult{static_cast<int>(code), message, {}});
     promise.finish();
     return promise.future();
 }
 
 } // namespace
+
+ptsl::Request wireRequest(const PtslRequest &request)
+{
+    ptsl::Request wire;
+    auto *header = wire.mutable_header();
+    header->set_command(static_cast<ptsl::CommandId>(request.command));
+    header->set_version(request.version);
+    if (request.sessionId)
+        header->set_sessionid(*request.sessionId);
+    if (request.bodyJson)
+        wire.set_requestbodyjson(*request.bodyJson);
+    return wire;
+}
+
+PtslResponse plainResponse(ptsl::Response &&response)
+{
+    PtslResponse plain;
+    plain.bodyJson = std::move(*response.mutable_responsebodyjson());
+    if (response.has_responseerrorjson())
+        plain.errorJson = std::move(*response.mutable_responseerrorjson());
+    return plain;
+}
 
 struct PtslChannel::Transport {
     // Written on the PTSL worker before `created` is set, read-only after.
@@ -225,8 +247,9 @@ void startCall(ptsl::PTSL::Stub &stub, const std::shared_ptr<CallState> &state,
         [state, answered = std::move(answered)](grpc::Status status) {
             // On a gRPC thread: hand the outcome over and touch nothing else.
             answered->store(true, std::memory_order_release);
-            state->promise.addResult(PtslCallResult{status.error_code(), status.error_message(),
-                                                    std::move(state->response)});
+            state->promise.addResult(PtslCallResult{static_cast<int>(status.error_code()),
+                                                    status.error_message(),
+                                                    plainResponse(std::move(state->response))});
             state->promise.finish();
             if (state->wakeup)
                 state->wakeup->finished();
@@ -237,7 +260,7 @@ void startCall(ptsl::PTSL::Stub &stub, const std::shared_ptr<CallState> &state,
 
 } // namespace
 
-QFuture<PtslCallResult> PtslChannel::call(const ptsl::Request &request, std::shared_ptr<PtslWakeup> wakeup)
+QFuture<PtslCallResult> PtslChannel::call(const PtslRequest &request, std::shared_ptr<PtslWakeup> wakeup)
 {
     if (m_shutDown) {
         QFuture<PtslCallResult> failed = failedCall(grpc::StatusCode::UNAVAILABLE, "Channel shutting down.");
@@ -248,7 +271,7 @@ QFuture<PtslCallResult> PtslChannel::call(const ptsl::Request &request, std::sha
 
     auto transport = transportForCall();
     auto state = std::make_shared<CallState>(transport->inFlight);
-    state->request = request;
+    state->request = wireRequest(request);
     state->wakeup = std::move(wakeup);
     state->promise.start();
     state->future = state->promise.future();
@@ -270,83 +293,6 @@ QFuture<PtslCallResult> PtslChannel::call(const ptsl::Request &request, std::sha
 }
 
 void PtslChannel::shutDown() { m_shutDown = true; }
-
-PtslWakeup::~PtslWakeup()
-{
-    // The last holder may be a gRPC thread; the timer goes on its own thread.
-    if (m_timer)
-        m_timer->deleteLater();
-}
-
-void PtslWakeup::finished()
-{
-    std::coroutine_handle<> waiting;
-    {
-        std::lock_guard lock(m_mutex);
-        m_finished = true;
-        waiting = m_handle;
-    }
-    if (!waiting)
-        return; // the waiter sees m_finished and does not suspend
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app)
-        return;
-    QMetaObject::invokeMethod(
-        app, [self = shared_from_this()] { self->resume(false); }, Qt::QueuedConnection);
-}
-
-void PtslWakeup::resume(bool timedOut)
-{
-    if (m_resumed)
-        return;
-    m_resumed = true;
-    m_timedOut = timedOut;
-    if (m_timer) {
-        m_timer->stop();
-        m_timer->deleteLater();
-        m_timer = nullptr;
-    }
-    m_handle.resume();
-}
-
-PtslWakeup::Awaiter::~Awaiter()
-{
-    // Destroyed while suspended (its coroutine was destroyed): nothing may
-    // resume it any more.
-    if (suspended && wakeup && !wakeup->m_resumed) {
-        wakeup->m_resumed = true;
-        if (wakeup->m_timer) {
-            wakeup->m_timer->stop();
-            wakeup->m_timer->deleteLater();
-            wakeup->m_timer = nullptr;
-        }
-    }
-}
-
-bool PtslWakeup::Awaiter::await_ready() const
-{
-    std::lock_guard lock(wakeup->m_mutex);
-    return wakeup->m_finished;
-}
-
-bool PtslWakeup::Awaiter::await_suspend(std::coroutine_handle<> handle)
-{
-    {
-        std::lock_guard lock(wakeup->m_mutex);
-        if (wakeup->m_finished)
-            return false;
-        wakeup->m_handle = handle;
-    }
-    suspended = true;
-    auto *timer = new QTimer;
-    timer->setSingleShot(true);
-    QObject::connect(timer, &QTimer::timeout, [w = wakeup.get()] { w->resume(true); });
-    wakeup->m_timer = timer;
-    timer->start(limitMs);
-    return true;
-}
-
-bool PtslWakeup::Awaiter::await_resume() const { return !wakeup->m_timedOut; }
 
 QList<QFuture<PtslCallResult>> PtslChannel::callsInFlight() const
 {

@@ -1,4 +1,4 @@
-#include "core/daw/ptsl/ptsl_worker.h"
+#include "ptsl_worker.h"
 
 #include <QCoreApplication>
 

@@ -1,0 +1,41 @@
+#pragma once
+
+// Libraries of the program that are opened on first use instead of being
+// linked: what the first screen does not need (the Pro Tools transport with
+// gRPC, the media player with Qt Multimedia) stays out of the start.
+//
+// A library NAME is the file libNAME.so (libNAME.dylib on a Mac), looked
+// for next to the App library, next to the program, and in the program's
+// ../lib, in that order. Once loaded it stays loaded for the process.
+
+#include "core/utils/errors.h"
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+namespace velto {
+
+// A program library that is missing, cannot be loaded or lacks its entry.
+// The message names the library, where it was looked for and why it failed.
+class LibraryLoadError : public VeltoError {
+public:
+    using VeltoError::VeltoError;
+};
+
+// "libNAME.so" (or ".dylib").
+QString programLibraryFileName(const QString &name);
+
+// The folders looked in, in order, without duplicates.
+QStringList programLibraryFolders();
+
+// Points a library at a file of the caller's choice (tests, a packaged
+// layout of its own); an empty path gives the search back.
+void setProgramLibraryPath(const QString &name, const QString &path);
+
+// Loads the library and returns the address of its function `symbol`.
+// Throws LibraryLoadError when the file is not there, cannot be loaded, or
+// has no such function.
+QFunctionPointer resolveProgramLibrary(const QString &name, const char *symbol);
+
+} // namespace velto
