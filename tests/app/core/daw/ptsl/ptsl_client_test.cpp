@@ -21,33 +21,39 @@ using Command = std::function<QCoro::Task<void>(PtslClient &)>;
 class PtslClientTest : public PtslFixture {};
 
 // Keeps the PTSL worker busy until released, as a slow gRPC start or
-// shutdown would.
+// shutdown would. The task shares the gate with the holder: the worker still
+// takes the gate's lock after the holder has released it and may be gone.
 class HeldWorker {
 public:
-    HeldWorker()
+    HeldWorker() : m_gate(std::make_shared<Gate>())
     {
-        PtslWorker::instance().post([this] {
-            std::unique_lock lock(m_mutex);
-            m_holding = true;
-            m_changed.notify_all();
-            m_changed.wait(lock, [this] { return m_released; });
+        PtslWorker::instance().post([gate = m_gate] {
+            std::unique_lock lock(gate->mutex);
+            gate->holding = true;
+            gate->changed.notify_all();
+            gate->changed.wait(lock, [&gate] { return gate->released; });
         });
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_holding; });
+        std::unique_lock lock(m_gate->mutex);
+        m_gate->changed.wait(lock, [this] { return m_gate->holding; });
     }
     ~HeldWorker() { release(); }
+    HeldWorker(const HeldWorker &) = delete;
+    HeldWorker &operator=(const HeldWorker &) = delete;
     void release()
     {
-        std::lock_guard lock(m_mutex);
-        m_released = true;
-        m_changed.notify_all();
+        std::lock_guard lock(m_gate->mutex);
+        m_gate->released = true;
+        m_gate->changed.notify_all();
     }
 
 private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_holding = false;
-    bool m_released = false;
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool holding = false;
+        bool released = false;
+    };
+    std::shared_ptr<Gate> m_gate;
 };
 
 // Runs the event loop until `ticks` passes of a 1 ms timer have gone by.
