@@ -65,7 +65,8 @@ TEST_F(ProcessRunnerTest, WithoutAGivenLimitItWaitsForTheChildUpToTheDefaultOne)
     tools.answer(QStringLiteral("osascript"), {}, QStringLiteral("never"), {}, 0, 30000);
     const ProcessResult hung = test::runTask(runner.run(QStringLiteral("osascript"), {QStringLiteral("-e")}));
     EXPECT_TRUE(hung.timedOut);
-    EXPECT_FALSE(processAlive(tools.callsOf(QStringLiteral("osascript")).value(0).pid));
+    ASSERT_GT(hung.pid, 0);
+    EXPECT_FALSE(processAlive(hung.pid));
 }
 
 TEST_F(ProcessRunnerTest, AtTheLimitTheChildIsKilledAndGone)
@@ -79,9 +80,10 @@ TEST_F(ProcessRunnerTest, AtTheLimitTheChildIsKilledAndGone)
         runner.run(QStringLiteral("osascript"), {QStringLiteral("-e"), QStringLiteral("delay 30")}, options), 20000);
     EXPECT_TRUE(r.timedOut);
     EXPECT_FALSE(r.ok());
-    const auto calls = tools.calls();
-    ASSERT_EQ(calls.size(), 1);
-    EXPECT_FALSE(processAlive(calls[0].pid));
+    // On a busy machine the limit may come before the fake tool has even
+    // recorded its call: the run's own pid names the child.
+    ASSERT_GT(r.pid, 0);
+    EXPECT_FALSE(processAlive(r.pid));
 }
 
 TEST_F(ProcessRunnerTest, AMissingProgramFailsToStart)
