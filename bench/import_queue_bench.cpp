@@ -4,13 +4,25 @@
 // instrument types, 36 type groups, twelve of them with a split-stereo pair,
 // so 48 Import requests). Reports the PTSL requests and osascript runs per
 // track, the Import requests per batch (per type group), the longest stall
-// of the event loop while the run goes on, and the time of the run. A stall
-// is told twice: as time on the clock, and as the time the GUI thread
-// itself ran between two passes (on a loaded machine the clock also counts
-// the time the thread waited for a processor), with the number of passes
-// that took 16 ms or more.
+// of the event loop while the run goes on, and the time of the run.
+//
+// Stalls: a 1 ms probe timer runs beside the import and the event loop waits
+// for events as the program's does (it does not spin, so on a busy machine
+// the scheduler treats the GUI thread as it treats the program's). A pass
+// is the time between two firings of the probe. Each is told twice: on the
+// clock, and as the time the GUI thread itself ran (on a loaded machine the
+// clock also counts the time the thread waited for a processor), with the
+// number of passes of 16 ms or more by either. The passes of 8 ms or more on
+// the clock, or 4 ms or more of the thread's own time, are listed on the
+// error stream with the deliveries that took the most of the thread's time
+// in them (receiver class and event type, summed per kind, with their
+// count), and the thread's time outside any delivery: a paint, a coroutine
+// resumed by a PTSL reply (a queued call to the application), a pause
+// ending (a timer), or a pass in which the thread hardly ran at all.
 // The page is pushed into a window already on screen, as in the program.
 // Waits are paced down (1 s becomes 20 ms).
+
+#include "event_timing.h"
 
 #include "core/daw/engine_services.h"
 #include "core/daw/ptsl/ptsl_client.h"
@@ -32,11 +44,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMetaEnum>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <benchmark/benchmark.h>
-#include <ctime>
+#include <cstdio>
+#include <map>
 
 namespace {
 
@@ -48,14 +62,70 @@ constexpr int kTypesPerCategory = 3;
 constexpr int kTypeGroups = kCategories * kTypesPerCategory;
 constexpr double kPace = 0.02;
 constexpr double kFrameMs = 16;
+constexpr double kListedPassMs = 8;
+constexpr double kListedPassCpuMs = 4;
+constexpr int kProbeMs = 1;
 
 // The time this thread has run, in milliseconds.
-double threadCpuMs()
+double threadCpuMs() { return bench::threadCpuNs() / 1e6; }
+
+QString eventName(QEvent::Type type)
 {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    const char *name = QMetaEnum::fromType<QEvent::Type>().valueToKey(int(type));
+    return name ? QString::fromLatin1(name) : QString::number(int(type));
 }
+
+// What the deliveries of one pass of the event loop took, by kind.
+class PassBreakdown {
+public:
+    void add(QEvent::Type type, const char *receiverClass, qint64 wallNs, qint64 cpuNs)
+    {
+        Kind &kind = m_kinds[QString::fromLatin1(receiverClass) + u' ' + eventName(type)];
+        ++kind.count;
+        kind.wallMs += wallNs / 1e6;
+        kind.cpuMs += cpuNs / 1e6;
+        m_cpuMs += cpuNs / 1e6;
+    }
+    // The kinds that took most of the thread's time, and the time outside
+    // any delivery, for a pass whose thread time was `passCpuMs`.
+    QString describe(double passCpuMs) const
+    {
+        std::vector<std::pair<QString, Kind>> kinds(m_kinds.begin(), m_kinds.end());
+        std::sort(kinds.begin(), kinds.end(),
+                  [](const auto &a, const auto &b) { return a.second.cpuMs > b.second.cpuMs; });
+        QStringList parts;
+        for (size_t i = 0; i < kinds.size() && i < 3; ++i)
+            parts << QStringLiteral("%1 ×%2 %3 ms (clock %4)")
+                         .arg(kinds[i].first)
+                         .arg(kinds[i].second.count)
+                         .arg(kinds[i].second.cpuMs, 0, 'f', 1)
+                         .arg(kinds[i].second.wallMs, 0, 'f', 1);
+        parts << QStringLiteral("outside deliveries %1 ms").arg(std::max(0.0, passCpuMs - m_cpuMs), 0, 'f', 1);
+        return parts.join(QStringLiteral("; "));
+    }
+    void clear()
+    {
+        m_kinds.clear();
+        m_cpuMs = 0;
+    }
+
+private:
+    struct Kind {
+        int count = 0;
+        double wallMs = 0;
+        double cpuMs = 0;
+    };
+    std::map<QString, Kind> m_kinds;
+    double m_cpuMs = 0;
+};
+
+// One pass of the event loop that took long.
+struct LongPass {
+    double atMs = 0;  // since the page was pushed
+    double ms = 0;    // on the clock
+    double cpuMs = 0; // the GUI thread's own time
+    QString breakdown;
+};
 
 InstrumentList importTracks()
 {
@@ -118,7 +188,8 @@ void BM_ImportQueue200Tracks(benchmark::State &bench)
     setDelayPace(kPace);
     auto notices = std::make_shared<test::RecordingNotifications>();
     setNotifications(notices);
-    double requests = 0, scripts = 0, imports = 0, ms = 0, worstStall = 0, worstCpuStall = 0, longPasses = 0;
+    double requests = 0, scripts = 0, imports = 0, ms = 0, worstStall = 0, worstCpuStall = 0, longPasses = 0,
+           longCpuPasses = 0;
     for (auto _ : bench) {
         bench.PauseTiming();
         test::FakeProTools fake;
@@ -149,19 +220,29 @@ void BM_ImportQueue200Tracks(benchmark::State &bench)
         // The longest time between two passes of the event loop.
         QElapsedTimer sinceLastPass;
         double stall = 0, cpuStall = 0, lastCpu = 0;
-        int overFrame = 0;
+        int overFrame = 0, overFrameCpu = 0;
         QTimer probe;
-        probe.setInterval(0);
+        probe.setTimerType(Qt::PreciseTimer);
+        probe.setInterval(kProbeMs);
+        QElapsedTimer clock;
+        PassBreakdown breakdown;
+        std::vector<LongPass> longOnes;
+        bench::setEventObserver([&](QEvent::Type type, const char *receiverClass, qint64 wallNs, qint64 cpuNs) {
+            breakdown.add(type, receiverClass, wallNs, cpuNs);
+        });
         QObject::connect(&probe, &QTimer::timeout, [&] {
             const double gap = sinceLastPass.nsecsElapsed() / 1e6;
-            const double cpu = threadCpuMs();
+            const double cpu = threadCpuMs() - lastCpu;
             stall = std::max(stall, gap);
-            cpuStall = std::max(cpuStall, cpu - lastCpu);
+            cpuStall = std::max(cpuStall, cpu);
             overFrame += gap >= kFrameMs ? 1 : 0;
-            lastCpu = cpu;
+            overFrameCpu += cpu >= kFrameMs ? 1 : 0;
+            if (gap >= kListedPassMs || cpu >= kListedPassCpuMs)
+                longOnes.push_back({double(clock.elapsed()) - gap, gap, cpu, breakdown.describe(cpu)});
+            breakdown.clear();
+            lastCpu = threadCpuMs();
             sinceLastPass.restart();
         });
-        QElapsedTimer clock;
         clock.start();
         auto *page = new MultiImport(state, steps, true);
         windowLayout->addWidget(page);
@@ -171,17 +252,27 @@ void BM_ImportQueue200Tracks(benchmark::State &bench)
         sinceLastPass.start();
         lastCpu = threadCpuMs();
         probe.start();
+        // Waits for events when there are none, as the program's loop does.
         while (!ended && clock.elapsed() < 600000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
         probe.stop();
+        bench::setEventObserver({});
         ms = double(clock.elapsed());
 
         bench.PauseTiming();
+        std::fprintf(stderr,
+                     "passes of %.0f ms or more, or %.0f ms of the thread's time: %zu (run began at %.3f s of the "
+                     "monotonic clock)\n",
+                     kListedPassMs, kListedPassCpuMs, longOnes.size(), clock.msecsSinceReference() / 1e3);
+        for (const LongPass &p : longOnes)
+            std::fprintf(stderr, "  at %7.1f ms: %6.1f ms (thread %6.1f ms): %s\n", p.atMs, p.ms, p.cpuMs,
+                         qPrintable(p.breakdown));
         if (page->completedSessions().size() != 1)
             bench.SkipWithError("the session was not imported");
         worstStall = std::max(worstStall, stall);
         worstCpuStall = std::max(worstCpuStall, cpuStall);
         longPasses = std::max(longPasses, double(overFrame));
+        longCpuPasses = std::max(longCpuPasses, double(overFrameCpu));
         requests = double(fake.requests().size());
         imports = double(fake.requestsFor("Import").size());
         scripts = double(tools.callsOf(QStringLiteral("osascript")).size());
@@ -196,6 +287,7 @@ void BM_ImportQueue200Tracks(benchmark::State &bench)
     bench.counters["longest_stall_ms"] = worstStall;
     bench.counters["longest_stall_cpu_ms"] = worstCpuStall;
     bench.counters["passes_over_16ms"] = longPasses;
+    bench.counters["passes_over_16ms_cpu"] = longCpuPasses;
     bench.counters["total_ms"] = ms;
     setNotifications(nullptr);
     setDelayPace(1.0);

@@ -1,5 +1,6 @@
 #include "ptsl_channel.h"
 
+#include "ptsl_worker.h"
 #include "core/utils/delay.h"
 #include "ptsl_envelope.grpc.pb.h"
 
@@ -78,13 +79,28 @@ PtslResponse plainResponse(ptsl::Response &&response)
 }
 
 struct PtslChannel::Transport {
+    // Written on the PTSL worker before `created` is set, read-only after.
     std::shared_ptr<grpc::Channel> channel;
     std::unique_ptr<ptsl::PTSL::Stub> stub;
+    std::atomic<bool> created{false};
+    // Set once a call on this transport has been answered: its connection
+    // has been made (or has failed), and starting a call costs little again.
+    std::shared_ptr<std::atomic<bool>> answered = std::make_shared<std::atomic<bool>>(false);
+    // Calls handed to the worker and not yet started there.
+    std::atomic<int> queuedCalls{0};
     // Calls started on this transport whose state still exists; shared with
     // the calls, which must not hold the channel itself.
     std::shared_ptr<std::atomic<int>> inFlight = std::make_shared<std::atomic<int>>(0);
     std::vector<std::weak_ptr<CallState>> calls; // event loop only
     QElapsedTimer inUseSince;                    // started with the first call
+
+    // A call may start on the event loop once the channel exists, has been
+    // answered once and no earlier call waits on the worker.
+    bool startsCheaply() const
+    {
+        return created.load(std::memory_order_acquire) && answered->load(std::memory_order_acquire) &&
+               queuedCalls.load(std::memory_order_acquire) == 0;
+    }
 
     void cancelCalls() const
     {
@@ -113,9 +129,34 @@ namespace {
 constexpr int kReleasePollMs = 5;
 } // namespace
 
+void PtslChannel::dispose(std::vector<std::shared_ptr<Transport>> transports)
+{
+    if (transports.empty())
+        return;
+    // Letting a gRPC channel go can take a while (its connections and
+    // threads wind down): the last reference is dropped on the worker.
+    PtslWorker::instance().post([transports = std::move(transports)]() mutable { transports.clear(); });
+}
+
+void PtslChannel::cancelOnWorker(const std::shared_ptr<Transport> &transport)
+{
+    PtslWorker::instance().post([calls = transport->calls] {
+        for (const auto &call : calls)
+            if (auto state = call.lock())
+                state->context.TryCancel();
+    });
+}
+
 void PtslChannel::releaseWhenIdle(std::vector<std::shared_ptr<Transport>> transports)
 {
-    std::erase_if(transports, [](const auto &t) { return t->inFlight->load() == 0; });
+    std::vector<std::shared_ptr<Transport>> idle;
+    std::erase_if(transports, [&idle](const auto &t) {
+        if (t->inFlight->load() != 0)
+            return false;
+        idle.push_back(t);
+        return true;
+    });
+    dispose(std::move(idle));
     if (transports.empty())
         return;
     QCoreApplication *app = QCoreApplication::instance();
@@ -138,27 +179,39 @@ PtslChannel::~PtslChannel()
     m_retired.clear();
     for (const auto &t : transports)
         if (t->inFlight->load() > 0)
-            t->cancelCalls();
+            cancelOnWorker(t);
     releaseWhenIdle(std::move(transports));
 }
 
 std::shared_ptr<PtslChannel::Transport> PtslChannel::openTransport() const
 {
-    grpc::ChannelArguments args;
-    // A channel of its own connections: a replaced transport must not hand
-    // its TCP connection to the next one through the shared pool.
-    args.SetInt(GRPC_ARG_USE_LOCAL_SUBCHANNEL_POOL, 1);
-    args.SetInt(GRPC_ARG_CLIENT_IDLE_TIMEOUT_MS, pacedMs(m_settings.idleTimeoutMs));
     auto transport = std::make_shared<Transport>();
-    transport->channel = grpc::CreateCustomChannel(m_settings.address.toStdString(),
-                                                   grpc::InsecureChannelCredentials(), args);
-    transport->stub = ptsl::PTSL::NewStub(transport->channel);
+    // Creating the channel (and, on the first channel of the process,
+    // starting gRPC itself) happens on the worker.
+    PtslWorker::instance().post([transport, address = m_settings.address.toStdString(),
+                                 idleTimeoutMs = pacedMs(m_settings.idleTimeoutMs)] {
+        grpc::ChannelArguments args;
+        // A channel of its own connections: a replaced transport must not
+        // hand its TCP connection to the next one through the shared pool.
+        args.SetInt(GRPC_ARG_USE_LOCAL_SUBCHANNEL_POOL, 1);
+        args.SetInt(GRPC_ARG_CLIENT_IDLE_TIMEOUT_MS, idleTimeoutMs);
+        transport->channel = grpc::CreateCustomChannel(address, grpc::InsecureChannelCredentials(), args);
+        transport->stub = ptsl::PTSL::NewStub(transport->channel);
+        transport->created.store(true, std::memory_order_release);
+    });
     return transport;
 }
 
 void PtslChannel::releaseFinishedTransports()
 {
-    std::erase_if(m_retired, [](const auto &t) { return t->inFlight->load() == 0; });
+    std::vector<std::shared_ptr<Transport>> finished;
+    std::erase_if(m_retired, [&finished](const auto &t) {
+        if (t->inFlight->load() != 0)
+            return false;
+        finished.push_back(t);
+        return true;
+    });
+    dispose(std::move(finished));
 }
 
 std::vector<std::shared_ptr<PtslChannel::Transport>> PtslChannel::allTransports() const
@@ -184,6 +237,29 @@ std::shared_ptr<PtslChannel::Transport> PtslChannel::transportForCall()
     return m_current;
 }
 
+namespace {
+
+void startCall(ptsl::PTSL::Stub &stub, const std::shared_ptr<CallState> &state,
+               std::shared_ptr<std::atomic<bool>> answered)
+{
+    stub.async()->SendGrpcRequest(
+        &state->context, &state->request, &state->response,
+        [state, answered = std::move(answered)](grpc::Status status) {
+            // On a gRPC thread: hand the outcome over and touch nothing else.
+            answered->store(true, std::memory_order_release);
+            state->promise.addResult(PtslCallResult{static_cast<int>(status.error_code()),
+                                                    status.error_message(),
+                                                    plainResponse(std::move(state->response))});
+            state->promise.finish();
+            if (state->wakeup)
+                state->wakeup->finished();
+            // The call counts as in flight until gRPC drops this callback
+            // and with it the state.
+        });
+}
+
+} // namespace
+
 QFuture<PtslCallResult> PtslChannel::call(const PtslRequest &request, std::shared_ptr<PtslWakeup> wakeup)
 {
     if (m_shutDown) {
@@ -202,19 +278,17 @@ QFuture<PtslCallResult> PtslChannel::call(const PtslRequest &request, std::share
     std::erase_if(transport->calls, [](const auto &c) { return c.expired(); });
     transport->calls.push_back(state);
 
-    transport->stub->async()->SendGrpcRequest(
-        &state->context, &state->request, &state->response,
-        [state](grpc::Status status) {
-            // On a gRPC thread: hand the outcome over and touch nothing else.
-            state->promise.addResult(PtslCallResult{static_cast<int>(status.error_code()),
-                                                    status.error_message(),
-                                                    plainResponse(std::move(state->response))});
-            state->promise.finish();
-            if (state->wakeup)
-                state->wakeup->finished();
-            // The call counts as in flight until gRPC drops this callback
-            // and with it the state.
-        });
+    if (transport->startsCheaply()) {
+        startCall(*transport->stub, state, transport->answered);
+        return state->future;
+    }
+    // The first call on a channel connects it: that, and every call behind
+    // it, starts on the worker, in order.
+    transport->queuedCalls.fetch_add(1, std::memory_order_acq_rel);
+    PtslWorker::instance().post([transport, state] {
+        startCall(*transport->stub, state, transport->answered);
+        transport->queuedCalls.fetch_sub(1, std::memory_order_acq_rel);
+    });
     return state->future;
 }
 

@@ -22,6 +22,11 @@ PtslResponse plainResponse(ptsl::Response &&response);
 
 // PtslTransport over one gRPC channel (see PtslTransport for the rules).
 // A completion only fills the call's QPromise and tells its wake-up.
+//
+// Creating a gRPC channel, connecting it (its first call), cancelling calls
+// and letting a channel go happen on the PTSL worker (ptsl_worker.h), so the
+// event loop never waits for gRPC to start, connect or wind down; once a
+// channel has answered, its calls start on the event loop directly.
 class PtslChannel : public PtslTransport {
 public:
     explicit PtslChannel(Settings settings);
@@ -44,6 +49,9 @@ private:
     // Drops the transports whose calls are all gone and looks at the others
     // again on the event loop.
     static void releaseWhenIdle(std::vector<std::shared_ptr<Transport>> transports);
+    // Hands the transports' last references to the PTSL worker.
+    static void dispose(std::vector<std::shared_ptr<Transport>> transports);
+    static void cancelOnWorker(const std::shared_ptr<Transport> &transport);
 
     Settings m_settings;
     std::shared_ptr<Transport> m_current;

@@ -1,11 +1,19 @@
 #include "platform/process_runner.h"
 
 #include "core/utils/delay.h"
-#include "platform/process_waits.h"
+#include "platform/child_thread.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QProcess>
+#include <QPromise>
 #include <QSet>
+#include <QTimer>
+#include <qcoro/qcorofuture.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace velto {
 
@@ -16,33 +24,129 @@ std::shared_ptr<ProcessRunner> &currentProcessRunner()
     return runner;
 }
 
-// The children of runs now waiting; ended at quit. A run checks its mark after
-// every wait and ends with WorkEnded once it is ended.
+// One run of a child. The children's thread fills the result and finishes
+// the promise once; the event loop reads the result from the future.
+struct ChildRun {
+    QPromise<ProcessResult> promise;
+    // Set on the event loop at quit: a child not started yet is not started.
+    std::atomic<bool> ended{false};
+    // The children's thread only.
+    ProcessResult result;
+    QPointer<QProcess> process;
+    bool finished = false;
+
+    void complete()
+    {
+        if (finished)
+            return;
+        finished = true;
+        promise.addResult(result);
+        promise.finish();
+        if (process)
+            process->deleteLater();
+    }
+};
+
+// On the children's thread: starts the child of `run` and completes the run
+// when it has finished, failed to start, or was killed at its limit.
+void startChild(const std::shared_ptr<ChildRun> &run, const QString &program, const QStringList &arguments,
+                const ProcessOptions &options, int limitMs)
+{
+    if (run->ended.load()) {
+        run->result.failedToStart = true;
+        run->complete();
+        return;
+    }
+    auto *process = new QProcess(ChildThread::instance().host());
+    run->process = process;
+    process->setProcessChannelMode(QProcess::SeparateChannels);
+    if (options.workingDirectory)
+        process->setWorkingDirectory(*options.workingDirectory);
+    if (options.environment)
+        process->setProcessEnvironment(*options.environment);
+
+    auto *limit = new QTimer(process);
+    limit->setSingleShot(true);
+    QObject::connect(process, &QProcess::started, process, [run, process, limit, options, limitMs] {
+        run->result.pid = process->processId();
+        if (!options.stdinData.isEmpty())
+            process->write(options.stdinData);
+        process->closeWriteChannel();
+        limit->start(limitMs);
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [run, process](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        run->result.failedToStart = true;
+        run->result.errorString = process->errorString();
+        run->complete();
+    });
+    QObject::connect(process, &QProcess::finished, process, [run, process](int exitCode, QProcess::ExitStatus status) {
+        run->result.stdoutData = process->readAllStandardOutput();
+        run->result.stderrData = process->readAllStandardError();
+        if (!run->result.timedOut) {
+            if (status == QProcess::CrashExit) {
+                run->result.exitCode = -1;
+                run->result.errorString = process->errorString();
+            } else {
+                run->result.exitCode = exitCode;
+            }
+        }
+        run->complete();
+    });
+    QObject::connect(limit, &QTimer::timeout, process, [run, process, limit] {
+        if (run->result.timedOut) {
+            // Killed and still not gone: the run ends without it.
+            run->result.stdoutData = process->readAllStandardOutput();
+            run->result.stderrData = process->readAllStandardError();
+            run->complete();
+            return;
+        }
+        run->result.timedOut = true;
+        process->kill(); // SIGKILL
+        limit->start(5000);
+    });
+    process->start(program, arguments);
+}
+
+// The runs now waiting; ended at quit. A run checks its mark after its wait
+// and ends with WorkEnded once it is ended.
 class RunningChildMark {
 public:
-    explicit RunningChildMark(QProcess *process) : m_process(process) { all().insert(this); }
+    explicit RunningChildMark(std::shared_ptr<ChildRun> run) : m_run(std::move(run)) { all().insert(this); }
     ~RunningChildMark() { all().remove(this); }
     RunningChildMark(const RunningChildMark &) = delete;
     RunningChildMark &operator=(const RunningChildMark &) = delete;
 
     void throwIfEnded() const
     {
-        if (m_ended)
+        if (m_run->ended.load())
             throw WorkEnded();
     }
 
     static bool endAll()
     {
         const QSet<RunningChildMark *> marks = all();
+        if (marks.isEmpty())
+            return false;
+        std::vector<std::shared_ptr<ChildRun>> runs;
         for (RunningChildMark *mark : marks) {
-            mark->m_ended = true;
-            // Waited for here so that its signals come now; the run resumes
-            // from the posted events below.
-            mark->m_process->kill();
-            mark->m_process->waitForFinished(1000);
+            mark->m_run->ended.store(true);
+            runs.push_back(mark->m_run);
         }
+        ChildThread::instance().runAndWait([runs] {
+            for (const auto &run : runs)
+                if (run->process)
+                    run->process->kill();
+        });
+        // The children go within a second; their runs resume from the
+        // posted events below.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        for (const auto &run : runs)
+            while (!run->promise.future().isFinished() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         QCoreApplication::sendPostedEvents();
-        return !marks.isEmpty();
+        return true;
     }
 
 private:
@@ -52,8 +156,7 @@ private:
         return marks;
     }
 
-    QProcess *m_process;
-    bool m_ended = false;
+    std::shared_ptr<ChildRun> m_run;
 };
 
 } // namespace
@@ -70,55 +173,24 @@ void setProcessRunner(std::shared_ptr<ProcessRunner> runner)
 QCoro::Task<ProcessResult> QtProcessRunner::run(QString program, QStringList arguments,
                                                 ProcessOptions options)
 {
-    ProcessResult result;
-    auto process = std::make_unique<QProcess>();
-    process->setProcessChannelMode(QProcess::SeparateChannels);
-    if (options.workingDirectory)
-        process->setWorkingDirectory(*options.workingDirectory);
-    if (options.environment)
-        process->setProcessEnvironment(*options.environment);
-
-    RunningChildMark mark(process.get());
-    // Wait for the start to be settled either way: a program that cannot be
-    // run goes from Starting back to NotRunning with FailedToStart.
-    process->start(program, arguments);
-    while (process->state() == QProcess::Starting) {
-        ProcessStartSettled settled(process.get());
-        co_await settled;
-        mark.throwIfEnded();
+    auto run = std::make_shared<ChildRun>();
+    run->promise.start();
+    QFuture<ProcessResult> future = run->promise.future();
+    RunningChildMark mark(run);
+    // A child that has ended already is not waited for; one that hangs is
+    // killed at the limit.
+    const int limitMs = pacedLimitMs(options.timeoutMs.value_or(kDefaultProcessLimitMs));
+    const bool posted = ChildThread::instance().post([run, program, arguments, options, limitMs] {
+        startChild(run, program, arguments, options, limitMs);
+    });
+    if (!posted) {
+        ProcessResult failed;
+        failed.failedToStart = true;
+        failed.errorString = QStringLiteral("No application object to run children under");
+        co_return failed;
     }
-    if (process->error() == QProcess::FailedToStart) {
-        result.failedToStart = true;
-        result.errorString = process->errorString();
-        co_return result;
-    }
-    result.pid = process->processId();
-    if (!options.stdinData.isEmpty())
-        process->write(options.stdinData);
-    process->closeWriteChannel();
-
-    // A child that has ended already is not waited for.
-    const int limitMs = options.timeoutMs.value_or(kDefaultProcessLimitMs);
-    ProcessFinished done(process.get(), pacedLimitMs(limitMs));
-    const bool finished = co_await done;
+    ProcessResult result = co_await future;
     mark.throwIfEnded();
-    if (!finished && process->state() != QProcess::NotRunning) {
-        result.timedOut = true;
-        process->kill(); // SIGKILL
-        ProcessFinished killed(process.get(), 5000);
-        co_await killed;
-        mark.throwIfEnded();
-    }
-    result.stdoutData = process->readAllStandardOutput();
-    result.stderrData = process->readAllStandardError();
-    if (!result.timedOut) {
-        if (process->exitStatus() == QProcess::CrashExit) {
-            result.exitCode = -1;
-            result.errorString = process->errorString();
-        } else {
-            result.exitCode = process->exitCode();
-        }
-    }
     co_return result;
 }
 

@@ -1,4 +1,5 @@
 #include "core/utils/delay.h"
+#include "platform/child_thread.h"
 #include "platform/process_runner.h"
 
 #include "fakes/fake_tools.h"
@@ -6,6 +7,9 @@
 #include "support/limit_floor.h"
 
 #include <QFileInfo>
+#include <QTimer>
+#include <condition_variable>
+#include <mutex>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -107,3 +111,46 @@ TEST_F(ProcessRunnerTest, SequencesAnswerInTurnAndRepeatTheLast)
 }
 
 } // namespace
+
+TEST_F(ProcessRunnerTest, ChildrenStartOffTheEventLoop)
+{
+    // Holds the children's thread as a child that is slow to start would:
+    // the event loop keeps running and the run waits.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool holding = false;
+    bool released = false;
+    ASSERT_TRUE(ChildThread::instance().post([&] {
+        std::unique_lock lock(mutex);
+        holding = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return released; });
+    }));
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return holding; });
+    }
+    bool done = false;
+    auto run = [&]() -> QCoro::Task<void> {
+        QStringList arguments{QStringLiteral("x")};
+        const ProcessResult r = co_await runner.run(QStringLiteral("pgrep"), arguments);
+        EXPECT_TRUE(r.ok());
+        done = true;
+    };
+    QCoro::Task<void> pending = run();
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(1);
+    EXPECT_TRUE(test::waitUntil([&] { return ticks >= 20; }));
+    EXPECT_FALSE(done);
+    EXPECT_TRUE(tools.calls().isEmpty());
+    {
+        std::lock_guard lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+    test::runTask(std::move(pending));
+    EXPECT_TRUE(done);
+    EXPECT_EQ(tools.calls().size(), 1);
+}

@@ -169,6 +169,12 @@ TEST_F(FileLoggerTest, QueuedLinesReachTheFileAtTheEndAndOnACrash)
                 {"terminated", [] { std::raise(SIGTERM); }},
                 {"terminate", [] { std::terminate(); }},
                 {"abort on another thread", [] { std::thread([] { std::abort(); }).join(); }}};
+    // The forks happen while this process's writer thread runs: a child has
+    // only the forking thread, starts a writer of its own and never waits
+    // for (or on the locks of) the one it was forked from.
+    FileLogger::init();
+    FileLogger::write(QStringLiteral("before the forks"));
+    FileLogger::flush();
     for (const auto &e : ends) {
         SCOPED_TRACE(e.name);
         FileLogger::reset();

@@ -394,9 +394,30 @@ QString MultiImport::rowDetails(int index) const
     if (index < 0 || index >= sessions.size())
         return {};
     const VeltoSessionImport &entry = sessions[index];
-    const QString destination =
-        entry.routeOutputs.isEmpty() ? QStringLiteral("N/A") : entry.routeOutputs.first().getDisplayName();
-    return QStringLiteral("%1 tracks • ").arg(entry.importData.tracks.size()) + destination;
+    return QStringLiteral("%1 tracks • ").arg(entry.importData.tracks.size()) + queuedSessionRoute(entry);
+}
+
+QString queuedSessionRoute(const VeltoSessionImport &entry)
+{
+    // The entry's route outputs are every destination the session offered
+    // when it was queued (the recall restores them); where its tracks go is
+    // what the routing step reads: each track's own destination.
+    if (!entry.importData.routing)
+        return QStringLiteral("Routing off");
+    QStringList names;
+    for (const Instrument &track : entry.importData.tracks) {
+        if (!track.outputRoute)
+            continue;
+        const QString name = track.outputRoute->getDisplayName();
+        if (!name.isEmpty() && !names.contains(name))
+            names << name;
+    }
+    if (names.isEmpty())
+        return QStringLiteral("N/A");
+    constexpr qsizetype kShown = 2;
+    if (names.size() <= kShown)
+        return names.join(QStringLiteral(", "));
+    return names.first(kShown).join(QStringLiteral(", ")) + QStringLiteral(" +%1").arg(names.size() - kShown);
 }
 
 int MultiImport::rowCount() const { return int(m_state.importSessionStateProvider().sessions().size()); }
@@ -415,8 +436,16 @@ bool MultiImport::sidebarBlocked() const { return m_running && !m_stopped && any
 
 void MultiImport::refresh()
 {
-    rebuildRows();
-    rebuildFooter();
+    // Rebuilt only when what they show changed: a rebuild relayouts and
+    // repaints the whole list, most refreshes of a run change nothing there.
+    const QString rows = rowsShown();
+    if (rows != m_rowsShown) {
+        rebuildRows();
+        m_rowsShown = rows;
+    }
+    if (footerActionsWanted() != footerActions())
+        rebuildFooter();
+    m_footerSpinner->setVisible(footerSpinnerShown());
     const bool block = sidebarBlocked() && m_sidebar && m_sidebar->isVisibleTo(this);
     m_blocker->setVisible(block);
     if (block) {
@@ -535,12 +564,36 @@ QWidget *MultiImport::buildRow(int index)
     return box;
 }
 
+QString MultiImport::rowsShown() const
+{
+    QStringList parts;
+    for (int k = 0; k < rowCount(); ++k) {
+        parts << m_state.importSessionStateProvider().sessions()[k].sessionName << rowDetails(k)
+              << QString::number(int(rowState(k)));
+        if (!m_expandedSessions.contains(k))
+            continue;
+        parts << QStringLiteral("expanded");
+        for (const ImportProcessState &p : getProcessesForSession(k))
+            parts << p.title << p.description << QString::number(p.active) << QString::number(p.done);
+    }
+    parts << QString::number(m_stopped);
+    return parts.join(QChar(0x1f));
+}
+
+QStringList MultiImport::footerActionsWanted() const
+{
+    if (m_stopped)
+        return {QStringLiteral("Back"), QStringLiteral("Resume import")};
+    if (m_running)
+        return {QStringLiteral("Back"), QStringLiteral("Stop import")};
+    return {QStringLiteral("Back"), QStringLiteral("Start new")};
+}
+
 void MultiImport::rebuildFooter()
 {
     for (VeltoTextButton *b : m_buttons)
         b->deleteLater();
     m_buttons.clear();
-    m_footerSpinner->setVisible(footerSpinnerShown());
     QPointer<MultiImport> self(this);
     auto add = [&](const QString &label, VeltoTextButtonVariant variant, std::function<void()> action) {
         auto *b = new VeltoTextButton(label, variant, Sizes::md, m_footer);

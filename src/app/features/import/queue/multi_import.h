@@ -37,6 +37,12 @@ struct ImportProcessState {
 // The three steps, none active, none done.
 QList<ImportProcessState> initialImportProcesses();
 
+class VeltoSessionImport;
+// Where a queued session's tracks go: with routing on, the destinations of
+// its tracks in track order, each once (two named, then "+<more>"), "N/A"
+// when none has one; "Routing off" when the import routes nothing.
+QString queuedSessionRoute(const VeltoSessionImport &entry);
+
 // The row of one step.
 class MultiImportBatchProcessRow : public QWidget {
     Q_OBJECT
@@ -71,7 +77,7 @@ public:
 
     QList<ImportProcessState> getProcessesForSession(int index) const;
     RowState rowState(int index) const;
-    // "<n> tracks • <first destination>" ("N/A" without one).
+    // "<n> tracks • <route>" (see queuedSessionRoute).
     QString rowDetails(int index) const;
     // The labels of the footer's buttons, left to right.
     QStringList footerActions() const;
@@ -105,6 +111,9 @@ private:
     void refresh();
     void rebuildRows();
     void rebuildFooter();
+    // What the rows and the footer show, to rebuild them only when it changed.
+    QString rowsShown() const;
+    QStringList footerActionsWanted() const;
     QWidget *buildRow(int index);
 
     StateContainer &m_state;
@@ -125,6 +134,7 @@ private:
     BusySpinner *m_footerSpinner = nullptr;
     QHBoxLayout *m_footerButtons = nullptr;
     QList<VeltoTextButton *> m_buttons;
+    std::optional<QString> m_rowsShown;
 };
 
 } // namespace velto

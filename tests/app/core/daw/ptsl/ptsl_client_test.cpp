@@ -1,12 +1,17 @@
 #include "app/core/daw/ptsl/ptsl_fixture.h"
 
 #include "core/daw/ptsl/ptsl_errors.h"
+#include "ptsl_worker.h"
 #include "support/limit_floor.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
+
+#include <condition_variable>
+#include <mutex>
 
 namespace velto::test {
 namespace {
@@ -14,6 +19,53 @@ namespace {
 using Command = std::function<QCoro::Task<void>(PtslClient &)>;
 
 class PtslClientTest : public PtslFixture {};
+
+// Keeps the PTSL worker busy until released, as a slow gRPC start or
+// shutdown would. The task shares the gate with the holder: the worker still
+// takes the gate's lock after the holder has released it and may be gone.
+class HeldWorker {
+public:
+    HeldWorker() : m_gate(std::make_shared<Gate>())
+    {
+        PtslWorker::instance().post([gate = m_gate] {
+            std::unique_lock lock(gate->mutex);
+            gate->holding = true;
+            gate->changed.notify_all();
+            gate->changed.wait(lock, [&gate] { return gate->released; });
+        });
+        std::unique_lock lock(m_gate->mutex);
+        m_gate->changed.wait(lock, [this] { return m_gate->holding; });
+    }
+    ~HeldWorker() { release(); }
+    HeldWorker(const HeldWorker &) = delete;
+    HeldWorker &operator=(const HeldWorker &) = delete;
+    void release()
+    {
+        std::lock_guard lock(m_gate->mutex);
+        m_gate->released = true;
+        m_gate->changed.notify_all();
+    }
+
+private:
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool holding = false;
+        bool released = false;
+    };
+    std::shared_ptr<Gate> m_gate;
+};
+
+// Runs the event loop until `ticks` passes of a 1 ms timer have gone by.
+bool eventLoopRuns(int ticks)
+{
+    int seen = 0;
+    QTimer timer;
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, [&seen] { ++seen; });
+    timer.start();
+    return waitUntil([&] { return seen >= ticks; });
+}
 
 TEST_F(PtslClientTest, RegistersWithTheFixedBodyAndSendsTheReturnedIdAfterwards)
 {
@@ -175,6 +227,67 @@ TEST_F(PtslClientTest, ACallLongAfterThePreviousOneUsesAFreshConnection)
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0].peer, calls[1].peer) << "calls in quick succession share a connection";
     EXPECT_NE(calls[1].peer, calls[2].peer);
+}
+
+TEST_F(PtslClientTest, ANewChannelIsMadeAndConnectedOffTheEventLoop)
+{
+    auto held = std::make_unique<HeldWorker>();
+    PtslClient fresh(fake.address());
+    bool registered = false;
+    auto registration = [&]() -> QCoro::Task<void> {
+        co_await fresh.connect();
+        registered = true;
+    };
+    QCoro::Task<void> pending = registration();
+    // gRPC's start and connection wait for the worker; the event loop does not.
+    EXPECT_TRUE(eventLoopRuns(20));
+    EXPECT_FALSE(registered);
+    EXPECT_TRUE(fake.requests().empty());
+
+    held.reset();
+    runTask(std::move(pending));
+    EXPECT_TRUE(registered);
+    EXPECT_TRUE(fresh.sessionId().has_value());
+    // Once the channel has answered, a command needs no worker.
+    HeldWorker again;
+    EXPECT_NO_THROW(runTask(fresh.getAllTracks()));
+}
+
+TEST_F(PtslClientTest, AReplacedChannelIsMadeOffTheEventLoopAndItsWaitingCommandsAllGo)
+{
+    setDelayPace(0.01); // connection lifetime 10 s -> 100 ms
+    connectClient();
+    runTask(delay(11'000)); // the next command opens a fresh channel
+    auto held = std::make_unique<HeldWorker>();
+    std::vector<QCoro::Task<void>> commands;
+    for (const char *name : {"Kick", "Bass", "Verb"})
+        commands.push_back(client->selectTracks({QString::fromUtf8(name)}));
+    EXPECT_TRUE(eventLoopRuns(5));
+    EXPECT_TRUE(fake.requests().empty());
+    held.reset();
+    for (auto &command : commands)
+        runTask(std::move(command));
+    QStringList sent;
+    for (const auto &request : fake.requestsFor("SelectTracksByName"))
+        sent << QString::fromStdString(request.body.value_or(""));
+    sent.sort();
+    ASSERT_EQ(sent.size(), 3);
+    EXPECT_TRUE(sent[0].contains(QStringLiteral("Bass")));
+    EXPECT_TRUE(sent[1].contains(QStringLiteral("Kick")));
+    EXPECT_TRUE(sent[2].contains(QStringLiteral("Verb")));
+}
+
+TEST_F(PtslClientTest, AClosedChannelIsLetGoOnTheWorker)
+{
+    connectClient();
+    runTask(client->getAllTracks());
+    HeldWorker held;
+    const int before = PtslWorker::instance().pending();
+    runTask(client->close());
+    client.reset();
+    // The event loop goes on while the worker still holds the channel.
+    EXPECT_TRUE(eventLoopRuns(5));
+    EXPECT_GT(PtslWorker::instance().pending(), before);
 }
 
 TEST_F(PtslClientTest, RepliesResumeTheCallerOnTheEventLoopThread)

@@ -14,6 +14,7 @@
 #include "support/console_capture.h"
 #include "support/run_task.h"
 
+#include <QLabel>
 #include <gtest/gtest.h>
 
 namespace velto::test {
@@ -88,8 +89,8 @@ TEST_F(MultiImportTest, TwoSessionsOpenTheSecondOnceAndCompleteBoth)
     EXPECT_EQ(completed(), (QList<int>{0, 1}));
     EXPECT_EQ(page->rowState(0), MultiImport::RowState::completed);
     EXPECT_EQ(page->rowState(1), MultiImport::RowState::completed);
-    EXPECT_EQ(page->rowDetails(0), QStringLiteral("2 tracks • Out 1-2"));
-    EXPECT_EQ(page->rowDetails(1), QStringLiteral("1 tracks • N/A"));
+    EXPECT_EQ(page->rowDetails(0), QStringLiteral("2 tracks • Routing off"));
+    EXPECT_EQ(page->rowDetails(1), QStringLiteral("1 tracks • Routing off"));
     EXPECT_EQ(page->footerActions(), (QStringList{"Back", "Start new"}));
     EXPECT_FALSE(page->footerSpinnerShown());
     EXPECT_FALSE(state.utilityStatesProvider().busy());
@@ -248,6 +249,51 @@ TEST_F(MultiImportTest, RowsWhileASessionRuns)
     page->toggleRow(1);
     EXPECT_FALSE(page->expandedSessions().contains(1));
     steps.hold = false;
+    ASSERT_TRUE(ended());
+}
+
+// The route a row shows is where the routing step sends the session's
+// tracks, not the first destination the session offered when it was queued.
+TEST_F(MultiImportTest, ARowShowsWhereTheSessionsTracksAreRouted)
+{
+    const RouteOutputList offered = {RouteOutput{QStringLiteral("Out 1-2"), QStringLiteral("out")},
+                                     RouteOutput{QStringLiteral("Bus 3 Drums"), QStringLiteral("bus")}};
+    struct Case {
+        const char *name;
+        bool routing;
+        QStringList routes; // per track; empty: no destination
+        QString details;
+    };
+    const std::vector<Case> cases = {
+        {"one bus", true, {"Bus 3 Drums", "Bus 3 Drums"}, "2 tracks • Bus 3 Drums"},
+        {"markers dropped, order kept", true, {"Active. Bus 5 Bass", "", "Bus 3 Drums"},
+         "3 tracks • Bus 5 Bass, Bus 3 Drums"},
+        {"more than two", true, {"A", "B", "C", "A", "D"}, "5 tracks • A, B +2"},
+        {"no track routed", true, {"", ""}, "2 tracks • N/A"},
+        {"routing off", false, {"Bus 3 Drums"}, "1 tracks • Routing off"},
+    };
+    int row = 0;
+    for (const Case &c : cases) {
+        InstrumentList tracks;
+        for (const QString &route : c.routes) {
+            Instrument track({.name = QStringLiteral("T%1").arg(tracks.size())});
+            if (!route.isEmpty())
+                track.outputRoute = RouteOutput{route, QStringLiteral("bus")};
+            tracks.append(track);
+        }
+        state.importSessionStateProvider().addSession(VeltoSessionImport::queue(
+            Daw::protools, QString::fromUtf8(c.name), QStringLiteral("/s/%1.ptx").arg(row++), tracks,
+            {.routing = c.routing}, offered));
+    }
+    open();
+    for (int i = 0; i < int(cases.size()); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(page->rowDetails(i), cases[i].details);
+        // The row on the page reads the same.
+        const auto labels = page->findChildren<QLabel *>();
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(),
+                                [&](const QLabel *l) { return l->text() == cases[i].details; }));
+    }
     ASSERT_TRUE(ended());
 }
 
