@@ -132,9 +132,9 @@ QCoro::Task<PtslResponse> PtslClient::checked(PtslCommand command, std::optional
                                               int timeoutMs)
 {
     PtslRequest request = _envelope(command, body);
-    const PtslResponse response = co_await _send(std::move(request), timeoutMs);
+    PtslResponse response = co_await _send(std::move(request), timeoutMs);
     _throwIfFatalError(response);
-    co_return response;
+    co_return std::move(response);
 }
 
 } // namespace velto
