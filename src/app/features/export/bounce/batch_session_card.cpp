@@ -222,7 +222,8 @@ BatchSessionCard::BatchSessionCard(BatchSessionCardInputs in, const VeltoSession
     if (m_look.completed) {
         auto *folder = new QToolButton(this);
         folder->setObjectName(QStringLiteral("openFolder"));
-        folder->setText(QStringLiteral("📁"));
+        folder->setAutoRaise(true);
+        folder->setIcon(veltoIcon(VeltoIcon::folder, theme.secondaryLabel));
         folder->setToolTip(QStringLiteral("Open session folder"));
         const QString path = sessionBounceFolder(session);
         connect(folder, &QToolButton::clicked, this, [openFolder, path] {

@@ -6,6 +6,7 @@
 #include "features/import/queue/queue_recall.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/velto_icons.h"
 #include "shared/widgets/velto_text_button.h"
 #include "state/export_session_state_notifier.h"
 #include "state/import_session_state_notifier.h"
@@ -26,16 +27,25 @@ namespace {
 
 const QColor kFailedRed = QColor::fromRgba(0xFFFF453A);
 
-QLabel *chip(const QString &glyph, const QString &text, QWidget *parent)
+QWidget *chip(VeltoIcon icon, const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(glyph + u' ' + text, parent);
-    label->setObjectName(QStringLiteral("infoChip"));
+    const QColor color = appTheme().secondaryLabel;
+    auto *box = new QFrame(parent);
+    box->setObjectName(QStringLiteral("infoChip"));
+    box->setMaximumWidth(200);
+    box->setStyleSheet(QStringLiteral("#infoChip { background: rgba(255,255,255,18); border-radius: 6px; }"));
+    auto *line = new QHBoxLayout(box);
+    line->setContentsMargins(6, 2, 6, 2);
+    line->setSpacing(4);
+    auto *glyph = new QLabel(box);
+    glyph->setPixmap(veltoIconPixmap(icon, 12, color));
+    line->addWidget(glyph);
+    auto *label = new QLabel(text, box);
+    label->setObjectName(QStringLiteral("chipText"));
     label->setTextFormat(Qt::PlainText);
-    label->setMaximumWidth(200);
-    label->setStyleSheet(QStringLiteral("#infoChip { color: %1; font-size: 11px; background: rgba(255,255,255,18);"
-                                        " border-radius: 6px; padding: 2px 6px; }")
-                             .arg(appTheme().secondaryLabel.name()));
-    return label;
+    label->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(color.name()));
+    line->addWidget(label, 1);
+    return box;
 }
 
 QCoro::Task<void> runGuarded(QPointer<QueuePanel> panel, int which, int index)
@@ -58,9 +68,8 @@ QString queuedSessionsText(int count)
 
 // --- HoverIconButton ---------------------------------------------------------------
 
-HoverIconButton::HoverIconButton(const QString &glyph, QColor color, std::optional<QColor> hoverColor,
-                                 QWidget *parent)
-    : QWidget(parent), m_glyph(glyph), m_color(std::move(color)), m_hoverColor(std::move(hoverColor))
+HoverIconButton::HoverIconButton(VeltoIcon icon, QColor color, std::optional<QColor> hoverColor, QWidget *parent)
+    : QWidget(parent), m_icon(icon), m_color(std::move(color)), m_hoverColor(std::move(hoverColor))
 {
     setMinimumSize(32, 32);
     setCursor(Qt::PointingHandCursor);
@@ -88,12 +97,10 @@ void HoverIconButton::mouseReleaseEvent(QMouseEvent *event)
 
 void HoverIconButton::paintEvent(QPaintEvent *)
 {
+    constexpr int kIconSize = 18;
     QPainter p(this);
-    QFont f = font();
-    f.setPixelSize(16);
-    p.setFont(f);
-    p.setPen(shownColor());
-    p.drawText(rect(), Qt::AlignCenter, m_glyph);
+    p.drawPixmap((width() - kIconSize) / 2, (height() - kIconSize) / 2,
+                 veltoIconPixmap(m_icon, kIconSize, shownColor()));
 }
 
 // --- QueuePanel --------------------------------------------------------------------
@@ -121,7 +128,7 @@ QueuePanel::QueuePanel(StateContainer &state, QueuePanelSteps &steps, QString ru
     connect(run, &QAbstractButton::clicked, this,
             [self] { spawnGuarded(runGuarded(self, 0, 0), QStringLiteral("queue panel run")); });
     header->addWidget(run);
-    auto *clear = new HoverIconButton(QStringLiteral("🗑"), kFailedRed, std::nullopt, this);
+    auto *clear = new HoverIconButton(VeltoIcon::trash, kFailedRed, std::nullopt, this);
     connect(clear, &HoverIconButton::clicked, this, [this] { deleteAll(); });
     header->addWidget(clear);
     layout->addLayout(header);
@@ -199,12 +206,12 @@ QWidget *QueuePanel::buildRow(int index)
     texts->addWidget(rowDetails(index, row));
     line->addLayout(texts, 1);
     QPointer<QueuePanel> self(this);
-    auto *recall = new HoverIconButton(QStringLiteral("↻"), appTheme().secondaryLabel, std::nullopt, row);
+    auto *recall = new HoverIconButton(VeltoIcon::refresh, appTheme().secondaryLabel, std::nullopt, row);
     recall->setObjectName(QStringLiteral("recall"));
     connect(recall, &HoverIconButton::clicked, this,
             [self, index] { spawnGuarded(runGuarded(self, 1, index), QStringLiteral("queue panel recall")); });
     line->addWidget(recall);
-    auto *remove = new HoverIconButton(QStringLiteral("✕"), QColor(0x8E, 0x8E, 0x93), kFailedRed, row);
+    auto *remove = new HoverIconButton(VeltoIcon::close, QColor(0x8E, 0x8E, 0x93), kFailedRed, row);
     remove->setObjectName(QStringLiteral("delete"));
     connect(remove, &HoverIconButton::clicked, this, [this, index] { deleteSession(index); });
     line->addWidget(remove);
@@ -301,9 +308,9 @@ QWidget *BatchSessions::rowDetails(int index, QWidget *parent) const
     auto *line = new QHBoxLayout(box);
     line->setContentsMargins(0, 0, 0, 0);
     const QStringList texts = chipTexts(index);
-    const QStringList glyphs{QStringLiteral("🖨"), QStringLiteral("📁"), QStringLiteral("⇢")};
+    const VeltoIcon icons[] = {VeltoIcon::printer, VeltoIcon::folder, VeltoIcon::moveTo};
     for (qsizetype i = 0; i < texts.size(); ++i)
-        line->addWidget(chip(glyphs[i], texts[i], box));
+        line->addWidget(chip(icons[i], texts[i], box));
     line->addStretch(1);
     return box;
 }

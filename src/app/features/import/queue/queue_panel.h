@@ -6,6 +6,8 @@
 // while the queue is empty. The import and the export panel differ in what
 // a row shows and in what the buttons do.
 
+#include "shared/widgets/velto_icons.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -30,7 +32,7 @@ QString queuedSessionsText(int count);
 class HoverIconButton : public QWidget {
     Q_OBJECT
 public:
-    HoverIconButton(const QString &glyph, QColor color, std::optional<QColor> hoverColor, QWidget *parent = nullptr);
+    HoverIconButton(VeltoIcon icon, QColor color, std::optional<QColor> hoverColor, QWidget *parent = nullptr);
     bool hovered() const { return m_hovered; }
     QColor shownColor() const;
 
@@ -44,7 +46,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QString m_glyph;
+    VeltoIcon m_icon;
     QColor m_color;
     std::optional<QColor> m_hoverColor;
     bool m_hovered = false;

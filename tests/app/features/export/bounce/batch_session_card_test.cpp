@@ -2,6 +2,9 @@
 
 #include "core/models/export_data_model.h"
 #include "shared/theme/velto_theme.h"
+#include "support/drawable_texts.h"
+
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -132,6 +135,31 @@ TEST(BatchSessionCardTest, FormatChipsTheSummaryLineAndTheFolder)
     EXPECT_EQ(sessionBounceFolder(session), "/Users/a/S/Bounced Files");
     session.exportData.location = LocationModel(true, "/Volumes/Out");
     EXPECT_EQ(sessionBounceFolder(session), "/Volumes/Out") << "the custom folder, whatever the session flag";
+}
+
+TEST(BatchSessionCardTest, ACompletedCardDrawsEveryTextAndItsFolderButtonWithTheFontsAtHand)
+{
+    ExportDataModel data;
+    PrintModel::Init a;
+    a.name = "Mix";
+    a.selected = true;
+    data.addPrint(PrintModel(a));
+    const VeltoSessionExport session(Daw::protools, data, "S", "/Users/a/S/S.ptx");
+    BatchSessionCardInputs in;
+    in.index = 0;
+    in.queueLength = 1;
+    in.doneSessions = {0};
+    in.expandedSessions = {0};
+    QString opened;
+    BatchSessionCard card(in, session, data, [] {}, [&opened](const QString &folder) { opened = folder; });
+    ASSERT_TRUE(card.look().completed);
+    const QStringList undrawable = velto::test::undrawableTexts(&card);
+    EXPECT_TRUE(undrawable.isEmpty()) << undrawable.join(u'|').toStdString();
+    auto *folder = card.findChild<QToolButton *>(QStringLiteral("openFolder"));
+    ASSERT_NE(folder, nullptr);
+    EXPECT_FALSE(folder->icon().isNull());
+    folder->click();
+    EXPECT_EQ(opened, "/Users/a/S/Bounced Files");
 }
 
 } // namespace

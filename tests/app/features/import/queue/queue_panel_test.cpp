@@ -14,6 +14,7 @@
 #include "state/state_container.h"
 #include "state/utility_states.h"
 #include "support/console_capture.h"
+#include "support/drawable_texts.h"
 #include "support/run_task.h"
 #include "support/temp_preference_store.h"
 
@@ -208,6 +209,11 @@ TEST_F(ExportQueuePanelTest, TheChips)
         EXPECT_EQ(panel.chipTexts(int(i)),
                   (QStringList{"1 prints", cases[i].folder, i == 0 ? QStringLiteral("Mix Bus") : QStringLiteral("N/A")}));
     }
+    // What the rows show can be drawn with the fonts at hand (no emoji glyphs).
+    panel.setExpanded(true);
+    ASSERT_EQ(panel.rowCount(), int(cases.size()));
+    const QStringList undrawable = velto::test::undrawableTexts(&panel);
+    EXPECT_TRUE(undrawable.isEmpty()) << undrawable.join(u'|').toStdString();
 }
 
 TEST_F(ExportQueuePanelTest, TheRecallHandsCopiesToANewExportScreen)
