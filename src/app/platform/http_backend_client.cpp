@@ -1,6 +1,7 @@
 #include "platform/http_backend_client.h"
 
 #include "core/logging/log.h"
+#include "core/utils/first_frame_gate.h"
 #include "core/utils/task_spawner.h"
 #include "core/utils/text_utils.h"
 #include "platform/network.h"
@@ -61,7 +62,10 @@ void HttpBackendClient::initialize(const QString &url, const QString &anonKey)
     m_url = withoutTrailingSlashes(url);
     m_anonKey = anonKey;
     m_initialized = true;
-    spawnGuarded(restoreSession(), QStringLiteral("BackendClient.restoreSession"));
+    // The stored session is read from the keyring right after the first
+    // frame; whoever waits for the restore meanwhile waits for that read.
+    m_restoring = true;
+    afterFirstFrame(this, [this] { spawnGuarded(restoreSession(), QStringLiteral("BackendClient.restoreSession")); });
 }
 
 void HttpBackendClient::reset()

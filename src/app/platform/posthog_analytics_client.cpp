@@ -1,5 +1,6 @@
 #include "platform/posthog_analytics_client.h"
 
+#include "core/utils/first_frame_gate.h"
 #include "core/utils/text_utils.h"
 #include "platform/network.h"
 
@@ -117,6 +118,18 @@ void PostHogAnalyticsClient::enqueue(Json event)
 
 void PostHogAnalyticsClient::flush()
 {
+    // Events captured before the first frame go out right after it (the
+    // network stack is no part of the first frame), in their order.
+    if (!firstFrameShown()) {
+        if (!m_flushWaiting) {
+            m_flushWaiting = true;
+            afterFirstFrame(m_lifetime.get(), [this] {
+                m_flushWaiting = false;
+                flush();
+            });
+        }
+        return;
+    }
     if (m_settings.host.isEmpty() || m_settings.apiKey.isEmpty()) {
         m_pending.clear();
         return;

@@ -3,7 +3,9 @@
 #include "platform/analytics_client.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
+#include <memory>
 
 namespace velto {
 
@@ -36,6 +38,9 @@ private:
     QString m_distinctId;
     QString m_anonymousId;
     QList<Json> m_pending;
+    // Sending waits for the first frame; this ends the wait with the client.
+    std::unique_ptr<QObject> m_lifetime = std::make_unique<QObject>();
+    bool m_flushWaiting = false;
 };
 
 } // namespace velto

@@ -4,6 +4,7 @@
 #include "core/config/velto_config.h"
 #include "root/app_composition.h"
 #include "root/deep_link_dispatcher.h"
+#include "root/my_app.h"
 #include "root/program_screens.h"
 #include "features/shell/module_navigation.h"
 #include "core/logging/file_logger.h"
@@ -11,6 +12,7 @@
 #include "core/logging/log_interceptor.h"
 #include "core/services/permissions.h"
 #include "core/utils/errors.h"
+#include "core/utils/first_frame_gate.h"
 #include "core/utils/task_spawner.h"
 #include "platform/analytics_client.h"
 #include "platform/backend_client.h"
@@ -58,6 +60,9 @@ QCoro::Task<StartupResult> startApp(MainWindow *window, StartupOptions options)
     WindowControl *control = windowControl();
     if (!window || !control)
         throw StateError(QStringLiteral("Start-up needs the main window and its window control"));
+    // Work that the first screen does not show (processes, the keyring,
+    // requests) waits for its first frame; the root view opens the gate.
+    holdUntilFirstFrame(MyApp::kBackgroundWorkLatestMs);
 
     // 2. The daily log file.
     FileLogger::init();

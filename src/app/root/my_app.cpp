@@ -4,6 +4,7 @@
 #include "root/app_updater.h"
 #include "core/services/companion_processes.h"
 #include "core/utils/delay.h"
+#include "core/utils/first_frame_gate.h"
 #include "core/utils/task_spawner.h"
 #include "features/shell/app_routes.h"
 #include "features/shell/module_navigation.h"
@@ -93,6 +94,9 @@ void MyApp::startBackgroundWork()
     if (m_backgroundWorkStarted)
         return;
     m_backgroundWorkStarted = true;
+    // What waited for the first frame (the sign-in screen's start, requests)
+    // goes first: it decides what the screen shows next.
+    releaseAfterFirstFrame();
     start(m_services.updateCheck, QStringLiteral("AppUpdater.init"));
     start(m_services.initLocalServer, QStringLiteral("localserverComponents"));
     start(m_services.watchCompanion, QStringLiteral("managerVeltoManager"));
@@ -146,7 +150,8 @@ void MyApp::initDeepLinks()
 void MyApp::build()
 {
     installTheme(buildVeltoTheme());
-    QGuiApplication::setWindowIcon(applicationIcon());
+    // The icon is drawn with text (fonts): after the first frame.
+    afterFirstFrame(this, [] { QGuiApplication::setWindowIcon(applicationIcon()); });
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     setAutoFillBackground(true);
 

@@ -1,5 +1,7 @@
 #include "platform/http_backend_client.h"
 
+#include "core/utils/first_frame_gate.h"
+
 #include "fakes/fake_backend.h"
 #include "support/app_environment.h"
 #include "support/run_task.h"
@@ -336,6 +338,29 @@ TEST_F(HttpBackendClientTest, RestoreTakesAValidStoredSessionAsItIsAndRenewsAnEx
     EXPECT_FALSE(broken.currentSession());
     EXPECT_FALSE(env.secrets->value(BackendClient::kSessionKey));
     EXPECT_NE(stored, QString());
+}
+
+// At start-up the keyring is read after the first frame; a caller that
+// waits for the restore meanwhile gets the stored session, not "signed out".
+TEST_F(HttpBackendClientTest, TheStoredSessionIsReadAfterTheFirstFrameAndWaitersWaitForIt)
+{
+    const BackendSession session = signIn();
+    holdUntilFirstFrame(60 * 60 * 1000);
+    HttpBackendClient later;
+    bool finished = false;
+    QObject::connect(&later, &BackendClient::restoreFinished, [&] { finished = true; });
+    later.initialize(backend.baseUrl(), FakeBackend::kAnonKey);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(finished);
+    EXPECT_FALSE(later.currentSession());
+
+    QCoro::Task<void> waiting = later.waitUntilRestored();
+    releaseAfterFirstFrame();
+    test::runTask(std::move(waiting));
+    EXPECT_TRUE(finished);
+    ASSERT_TRUE(later.currentSession());
+    EXPECT_EQ(later.currentSession()->accessToken, session.accessToken);
 }
 
 TEST_F(HttpBackendClientTest, NoPasswordOrTokenReachesALogLineOrThePreferenceFile)

@@ -1,5 +1,7 @@
 #include "platform/posthog_analytics_client.h"
 
+#include "core/utils/first_frame_gate.h"
+
 #include "fakes/fake_analytics_server.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +51,44 @@ TEST(PostHogAnalyticsClientTest, EventsBeforeSetupGoOutOnceSetUp)
     EXPECT_TRUE(server.requests().isEmpty());
     client.setup({QStringLiteral("k"), server.baseUrl()});
     EXPECT_TRUE(server.waitForEvents(QStringLiteral("early"), 1));
+}
+
+TEST(PostHogAnalyticsClientTest, EventsOfTheStartGoOutRightAfterTheFirstFrame)
+{
+    test::FakeAnalyticsServer server;
+    ASSERT_NE(server.start(), 0);
+    PostHogAnalyticsClient client;
+    client.setup({QStringLiteral("k"), server.baseUrl()});
+    holdUntilFirstFrame(60 * 60 * 1000);
+    client.capture(QStringLiteral("one"));
+    client.screen(QStringLiteral("Login"));
+    client.capture(QStringLiteral("two"));
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(server.requests().isEmpty());
+
+    releaseAfterFirstFrame();
+    ASSERT_TRUE(server.waitForEvents(QStringLiteral("two"), 1));
+    ASSERT_TRUE(server.waitForEvents(QStringLiteral("$screen"), 1));
+    ASSERT_TRUE(server.waitForEvents(QStringLiteral("one"), 1));
+    const auto requests = server.requestsTo(QStringLiteral("/capture/"));
+    ASSERT_EQ(requests.size(), 3);
+}
+
+TEST(PostHogAnalyticsClientTest, AClientGoneBeforeTheFirstFrameSendsNothing)
+{
+    test::FakeAnalyticsServer server;
+    ASSERT_NE(server.start(), 0);
+    holdUntilFirstFrame(60 * 60 * 1000);
+    {
+        PostHogAnalyticsClient client;
+        client.setup({QStringLiteral("k"), server.baseUrl()});
+        client.capture(QStringLiteral("lost"));
+    }
+    releaseAfterFirstFrame();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(server.requests().isEmpty());
 }
 
 } // namespace

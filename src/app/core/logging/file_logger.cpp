@@ -881,10 +881,17 @@ void FileLogger::pruneOldFiles()
     const State &st = state();
     const QDateTime reference = st.clock ? st.clock() : QDateTime::currentDateTime();
     const QDateTime cutoff = reference.addSecs(-kRetentionSeconds);
+    // The pattern "debug-logs-*.log" is matched here rather than as a name
+    // filter: a filter is a regular expression, compiled at every start.
+    const QString prefix = QStringLiteral("debug-logs-");
+    const QString suffix = QStringLiteral(".log");
     QDir dir(folder);
-    const QFileInfoList entries =
-        dir.entryInfoList(QStringList{QStringLiteral("debug-logs-*.log")}, QDir::Files | QDir::Hidden);
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden);
     for (const QFileInfo &info : entries) {
+        const QString name = info.fileName();
+        if (!name.startsWith(prefix, Qt::CaseInsensitive) || !name.endsWith(suffix, Qt::CaseInsensitive) ||
+            name.size() < prefix.size() + suffix.size())
+            continue;
         if (!info.isFile() || info.isSymLink())
             continue;
         if (info.lastModified() < cutoff)

@@ -7,6 +7,7 @@
 #include "core/services/permissions.h"
 #include "core/utils/delay.h"
 #include "core/utils/errors.h"
+#include "core/utils/first_frame_gate.h"
 #include "core/utils/task_spawner.h"
 #include "features/login/check_permissions.h"
 #include "features/login/check_update.h"
@@ -70,7 +71,22 @@ Login::Login(StateContainer &state, AppRoutes &routes, QString token, QWidget *p
     auto *spin = new QVBoxLayout(m_spinnerPage);
     spin->addWidget(new VeltoSpinner(36, m_spinnerPage), 0, Qt::AlignCenter);
     m_stack->addWidget(m_spinnerPage);
+    connect(&state.utilityStatesProvider(), &StateHolder::changed, this, &Login::rebuild);
 
+    rebuild();
+    // The first frame shows the spinner: the form (fonts, fields) and the
+    // start-up work (a process, the keyring, requests) come right after it.
+    afterFirstFrame(this, [this] {
+        buildForm();
+        spawnGuarded(initAll(), QStringLiteral("initAll"));
+        spawnGuarded(getInitials(), QStringLiteral("_getInitials"));
+    });
+}
+
+void Login::buildForm()
+{
+    if (m_formPage)
+        return;
     m_formPage = new QWidget(this);
     m_formPage->setObjectName(QStringLiteral("signInForm"));
     auto *outer = new QVBoxLayout(m_formPage);
@@ -111,11 +127,6 @@ Login::Login(StateContainer &state, AppRoutes &routes, QString token, QWidget *p
         spawnGuarded(openDynamicButtonPage(record), QStringLiteral("dynamicButton"));
     });
     connect(m_actions, &LoginActionsSection::signUp, this, &Login::openSignUp);
-    connect(&state.utilityStatesProvider(), &StateHolder::changed, this, &Login::rebuild);
-
-    rebuild();
-    spawnGuarded(initAll(), QStringLiteral("initAll"));
-    spawnGuarded(getInitials(), QStringLiteral("_getInitials"));
 }
 
 void Login::rebuild()
@@ -146,6 +157,7 @@ void Login::rebuild()
         page = m_onboarding;
         break;
     case LoginBody::form:
+        buildForm();
         page = m_formPage;
         // The form comes up ready to type the e-mail.
         if (m_body != LoginBody::form && m_email->text().isEmpty())

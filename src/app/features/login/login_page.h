@@ -78,6 +78,7 @@ private:
     QCoro::Task<void> checkVersion();
     QCoro::Task<void> getInitials();
     QCoro::Task<void> login();
+    void buildForm();
     void rebuild();
     void scheduleHandOver();
     void openSignUp();

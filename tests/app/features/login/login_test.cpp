@@ -1,3 +1,4 @@
+#include "core/utils/first_frame_gate.h"
 #include "features/login/check_update.h"
 #include "features/login/login_form.h"
 #include "features/login/login_page.h"
@@ -134,6 +135,33 @@ TEST(LoginScreenTest, APermissionProbeThatFailsShowsThePermissionScreenAndTheSta
     EXPECT_TRUE(waitUntil([&] { return login->versionChecked(); }));
     EXPECT_FALSE(login->hotKeyId().isEmpty());
     EXPECT_EQ(login->emailField()->text(), QStringLiteral("saved@velto.local"));
+}
+
+// At start-up the first frame shows the spinner alone: the form and the
+// screen's start (the permission probe, the settings read, the session
+// restore) wait until it has been painted, then run as before.
+TEST(LoginScreenTest, BeforeTheFirstFrameOnlyTheSpinnerIsBuiltAndNothingStarts)
+{
+    AccountFixture f;
+    preferenceStore().setString(QStringLiteral("email"), QStringLiteral("saved@velto.local"));
+    const qsizetype requestsBefore = f.backend.requests().size();
+    holdUntilFirstFrame(60 * 60 * 1000);
+    Login *login = f.mountLogin();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(login->body(), LoginBody::spinner);
+    EXPECT_EQ(login->emailField(), nullptr);
+    EXPECT_EQ(login->findChild<QWidget *>(QStringLiteral("signInForm")), nullptr);
+    EXPECT_FALSE(login->signedIn().has_value());
+    EXPECT_TRUE(login->hotKeyId().isEmpty());
+    EXPECT_TRUE(f.fakeTools->callsOf(QStringLiteral("osascript")).isEmpty());
+    EXPECT_EQ(f.backend.requests().size(), requestsBefore);
+
+    releaseAfterFirstFrame();
+    ASSERT_NE(login->emailField(), nullptr);
+    ASSERT_TRUE(waitForBody(login, LoginBody::form));
+    EXPECT_EQ(login->emailField()->text(), QStringLiteral("saved@velto.local"));
+    EXPECT_FALSE(f.fakeTools->callsOf(QStringLiteral("osascript")).isEmpty());
 }
 
 TEST(LoginScreenTest, AnExpiredStoredSessionIsRefreshedOnceThenHandsOver)

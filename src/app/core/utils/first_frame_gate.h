@@ -1,0 +1,99 @@
+#pragma once
+
+// Work that can wait until the program's first screen is on the screen.
+//
+// Start-up closes the gate before it builds the first screen; the screen
+// opens it once its first frame has been painted (the gate opens by itself
+// after its latest time otherwise). Work handed over while the gate is
+// closed runs when it opens, in the order it was handed over, and only if
+// its context object still exists then. While the gate is open (always,
+// unless start-up closed it) work runs at once, inside the call.
+//
+// What waits here: processes, the keyring, network requests, and fonts and
+// pictures that the first frame does not show. Header only: the gate's one
+// instance is the function-local object below, shared by every user.
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace velto {
+
+namespace detail {
+struct FirstFrameGate {
+    struct Waiting {
+        QPointer<QObject> context;
+        bool hasContext = false;
+        std::function<void()> work;
+    };
+    bool closed = false;
+    std::vector<Waiting> waiting;
+    QPointer<QTimer> latest;
+};
+
+// A free inline function (not a member): its one object is shared by the
+// App library and every program or test that includes this header.
+inline FirstFrameGate &firstFrameGate()
+{
+    static FirstFrameGate gate;
+    return gate;
+}
+} // namespace detail
+
+// Opens the gate and runs the work that waited, in order. Work handed over
+// by that work runs at once.
+inline void releaseAfterFirstFrame()
+{
+    detail::FirstFrameGate &gate = detail::firstFrameGate();
+    if (!gate.closed)
+        return;
+    gate.closed = false;
+    if (gate.latest)
+        gate.latest->deleteLater();
+    const std::vector<detail::FirstFrameGate::Waiting> waiting = std::exchange(gate.waiting, {});
+    for (const detail::FirstFrameGate::Waiting &w : waiting) {
+        if (w.hasContext && !w.context)
+            continue;
+        if (w.work)
+            w.work();
+    }
+}
+
+// Closes the gate (when open); it opens by itself after `latestMs` unless
+// the first frame opened it before.
+inline void holdUntilFirstFrame(int latestMs)
+{
+    detail::FirstFrameGate &gate = detail::firstFrameGate();
+    if (gate.closed)
+        return;
+    gate.closed = true;
+    if (QCoreApplication *app = QCoreApplication::instance()) {
+        auto *timer = new QTimer(app);
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, app, [] { releaseAfterFirstFrame(); });
+        timer->start(latestMs);
+        gate.latest = timer;
+    }
+}
+
+// True unless start-up closed the gate and the first frame is not painted.
+inline bool firstFrameShown() { return !detail::firstFrameGate().closed; }
+
+// Runs `work` now while the gate is open, else when it opens, provided that
+// `context` (when given) still exists then.
+inline void afterFirstFrame(QObject *context, std::function<void()> work)
+{
+    detail::FirstFrameGate &gate = detail::firstFrameGate();
+    if (!gate.closed) {
+        if (work)
+            work();
+        return;
+    }
+    gate.waiting.push_back({QPointer<QObject>(context), context != nullptr, std::move(work)});
+}
+
+} // namespace velto

@@ -1,0 +1,67 @@
+#include "core/utils/first_frame_gate.h"
+
+#include "support/run_task.h"
+
+#include <QObject>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace velto;
+using namespace velto::test;
+
+namespace {
+
+// Each case leaves the gate open, as every other test expects it.
+struct OpenAtTheEnd {
+    ~OpenAtTheEnd() { releaseAfterFirstFrame(); }
+};
+
+TEST(FirstFrameGateTest, WhileOpenWorkRunsInsideTheCall)
+{
+    OpenAtTheEnd open;
+    ASSERT_TRUE(firstFrameShown());
+    int runs = 0;
+    afterFirstFrame(nullptr, [&] { ++runs; });
+    EXPECT_EQ(runs, 1);
+}
+
+TEST(FirstFrameGateTest, ClosedItKeepsTheWorkUntilTheFrameThenRunsItInOrder)
+{
+    OpenAtTheEnd open;
+    holdUntilFirstFrame(60 * 60 * 1000);
+    EXPECT_FALSE(firstFrameShown());
+    QStringList runs;
+    QObject kept;
+    auto gone = std::make_unique<QObject>();
+    afterFirstFrame(&kept, [&] {
+        runs << QStringLiteral("first");
+        // Handed over while the waiting work runs: the gate is open by now.
+        afterFirstFrame(nullptr, [&] { runs << QStringLiteral("inner"); });
+    });
+    afterFirstFrame(gone.get(), [&] { runs << QStringLiteral("context gone"); });
+    afterFirstFrame(nullptr, [&] { runs << QStringLiteral("no context"); });
+    gone.reset();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(runs.isEmpty());
+
+    releaseAfterFirstFrame();
+    EXPECT_TRUE(firstFrameShown());
+    EXPECT_EQ(runs, (QStringList{QStringLiteral("first"), QStringLiteral("inner"), QStringLiteral("no context")}));
+    // A second release has nothing left to run.
+    releaseAfterFirstFrame();
+    EXPECT_EQ(runs.size(), 3);
+}
+
+TEST(FirstFrameGateTest, AFrameThatNeverComesOpensTheGateAtItsLatestTime)
+{
+    OpenAtTheEnd open;
+    holdUntilFirstFrame(20);
+    bool ran = false;
+    afterFirstFrame(nullptr, [&] { ran = true; });
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(waitUntil([&] { return ran; }, 5000));
+    EXPECT_TRUE(firstFrameShown());
+}
+
+} // namespace
