@@ -76,12 +76,9 @@ wait "$other_pid" 2>/dev/null || true
 sleep 1
 e2e_screenshot "$E2E_OUT/shortcut-print.png"
 
-# "Set parameters" in the command footer (centred under the prints).
-e2e_click $((80 + (width - 80) / 2 + 268)) $((height - 49))
-sleep 2
-# The print settings dialog (800 x 800, centred over the prints): its
-# "Open library" button in the Location card.
-dx=$((80 + (width - 80) / 2 - 400)); dy=$(((height - 800) / 2))
+# The print settings dialog: its "Open library" button in the Location card.
+e2e_open_print_settings "$width" "$height"
+dx=$E2E_DX; dy=$E2E_DY
 e2e_click $((dx + 100)) $((dy + 648))
 e2e_wait_log "Zarido token moved from the preferences to the secret store." 20
 for _ in $(seq 1 100); do

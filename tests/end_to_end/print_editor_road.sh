@@ -81,11 +81,9 @@ e2e_screenshot "$E2E_OUT/print-editor.png"
 e2e_click $((ex + 716)) $((ey + 854))
 sleep 1
 e2e_screenshot "$E2E_OUT/prints.png"
-# "Set parameters" in the command footer (centred under the prints).
-e2e_click $((80 + (width - 80) / 2 + 268)) $((height - 49))
-sleep 2
-# The print settings dialog (800 x 800, centred over the prints).
-dx=$((80 + (width - 80) / 2 - 400)); dy=$(((height - 800) / 2))
+# The print settings dialog.
+e2e_open_print_settings "$width" "$height"
+dx=$E2E_DX; dy=$E2E_DY
 # "File name".
 e2e_click $((dx + 217)) $((dy + 177))
 e2e_key ctrl+a
