@@ -38,7 +38,7 @@ e2e_wait_log "Open Pro Tools session: Velto Demo" 30
 # The user gives the window room for the print settings.
 xdotool windowmove --sync "$E2E_WINDOW" 0 0 || true
 xdotool windowsize --sync "$E2E_WINDOW" 1200 1000 || true
-sleep 1
+e2e_pause 1
 read -r width height < <(xdotool getwindowgeometry "$E2E_WINDOW" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
 [ "$width" = 1200 ] && [ "$height" = 1000 ] || e2e_fail "the window could not be enlarged (${width}x${height})"
 
@@ -54,7 +54,7 @@ other=""
 for _ in $(seq 1 50); do
   other=$(xdotool search --onlyvisible --class xmessage 2>/dev/null | head -n1 || true)
   [ -n "$other" ] && break
-  sleep 0.1
+  e2e_pause 0.1
 done
 [ -n "$other" ] || e2e_fail "the other window did not open"
 pressed=""
@@ -64,7 +64,7 @@ for _ in $(seq 1 10); do
   e2e_key ctrl+alt+c
   for _ in $(seq 1 30); do
     if grep -qsF "HOTKEY TRIGGERED" $(e2e_log_files) /dev/null; then pressed=1; break; fi
-    sleep 0.1
+    e2e_pause 0.1
   done
   [ -n "$pressed" ] && break
 done
@@ -73,7 +73,7 @@ e2e_wait_log "CREATING PRINT FROM HOTKEY" 10
 e2e_wait_log "Track name set: Rhythm" 20
 kill "$other_pid" 2>/dev/null || true
 wait "$other_pid" 2>/dev/null || true
-sleep 1
+e2e_pause 1
 e2e_screenshot "$E2E_OUT/shortcut-print.png"
 
 # The print settings dialog: its "Open library" button in the Location card.
@@ -83,21 +83,21 @@ e2e_click $((dx + 100)) $((dy + 648))
 e2e_wait_log "Zarido token moved from the preferences to the secret store." 20
 for _ in $(seq 1 100); do
   grep -qs '"path":"/api/v0/projects"' "$E2E_WORK/logs/zarido.jsonl" && break
-  sleep 0.1
+  e2e_pause 0.1
 done
-sleep 1
+e2e_pause 1
 # The library (500 x 600, centred in the window): the project, then Confirm.
 lx=$((width / 2 - 250)); ly=$((height / 2 - 300))
 e2e_click $((lx + 248)) $((ly + 165))
-sleep 0.5
+e2e_pause 0.5
 e2e_click $((lx + 438)) $((ly + 564))
-sleep 1
+e2e_pause 1
 e2e_screenshot "$E2E_OUT/print-settings.png"
 # "Print".
 e2e_click $((dx + 740)) $((dy + 762))
 e2e_wait_log "Bouncing Rhythm" 30
 e2e_wait_log "completed Zarido upload for Rhythm" 60
-sleep 1
+e2e_pause 1
 
 bounce="$session_dir/Bounced Files/Rhythm.wav"
 [ -s "$bounce" ] || e2e_fail "the fake Pro Tools wrote no bounce at $bounce"

@@ -38,10 +38,17 @@
 #   e2e_pixels_near RRGGBB [TOL]
 #                          how many pixels of the screen are within TOL
 #                          (default 4) of the colour in every channel
+#   e2e_pause SECONDS      a pause for the window to settle, or a bounded
+#                          wait's poll; E2E_SLOWDOWN times longer (a
+#                          sanitized build runs the program several times
+#                          slower: scripts/sanitize sets it)
 #   e2e_fail MESSAGE       says why, shows the logs, ends with status 1
 #   e2e_pass MESSAGE       the last step's screenshot, then ends with status 0
 
 set -euo pipefail
+
+E2E_SLOWDOWN=${E2E_SLOWDOWN:-1}
+e2e_pause() { sleep "$(awk -v s="$1" -v f="$E2E_SLOWDOWN" 'BEGIN { print s * f }')"; }
 
 e2e_begin() {
   E2E_NAME=$1; shift
@@ -78,7 +85,7 @@ e2e_cleanup() {
   local status=$?
   if [ -n "$E2E_PID" ] && kill -0 "$E2E_PID" 2>/dev/null; then
     kill -TERM "$E2E_PID" 2>/dev/null || true
-    for _ in $(seq 1 50); do kill -0 "$E2E_PID" 2>/dev/null || break; sleep 0.1; done
+    for _ in $(seq 1 50); do kill -0 "$E2E_PID" 2>/dev/null || break; e2e_pause 0.1; done
     kill -KILL "$E2E_PID" 2>/dev/null || true
   fi
   stop_stand_ins
@@ -122,7 +129,7 @@ e2e_wait_ports_free() {
       if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then taken=$port; break; fi
     done
     [ -z "$taken" ] && return 0
-    sleep 1
+    e2e_pause 1
   done
   e2e_fail "the stand-in ports stayed taken by other programs"
 }
@@ -136,7 +143,7 @@ e2e_start() {
     E2E_WINDOW=$(xdotool search --onlyvisible --name '^Velto$' 2>/dev/null | head -n1 || true)
     [ -n "$E2E_WINDOW" ] && return 0
     kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the program ended early"
-    sleep 0.1
+    e2e_pause 0.1
   done
   e2e_fail "no program window"
 }
@@ -146,7 +153,7 @@ e2e_wait_log() {
   for _ in $(seq 1 $((seconds * 10))); do
     if grep -qsF -- "$text" $(e2e_log_files) /dev/null; then return 0; fi
     kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the program ended while waiting for: $text"
-    sleep 0.1
+    e2e_pause 0.1
   done
   e2e_fail "the log never said: $text"
 }
@@ -190,7 +197,7 @@ e2e_wait_event() {
   for _ in $(seq 1 $((seconds * 5))); do
     if e2e_events_hold "$test"; then return 0; fi
     kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the program ended while waiting for: $test"
-    sleep 0.2
+    e2e_pause 0.2
   done
   e2e_fail "no analytics event such that: $test"
 }
@@ -211,7 +218,7 @@ e2e_wait_pro_tools() {
   for _ in $(seq 1 $((seconds * 5))); do
     if e2e_pro_tools_holds "$test"; then return 0; fi
     kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the program ended while waiting for the fake Pro Tools: $test"
-    sleep 0.2
+    e2e_pause 0.2
   done
   echo "--- the fake Pro Tools' sessions:" >&2
   cat "$E2E_WORK/stand-ins/pro_tools_state.json" >&2 || true
@@ -227,7 +234,7 @@ e2e_window_size() {
 # the print settings dialog it opens (800 x 800, centred over the prints).
 e2e_open_print_settings() {
   e2e_click $((80 + ($1 - 80) / 2 + 268)) $(($2 - 49))
-  sleep 2
+  e2e_pause 2
   E2E_DX=$((80 + ($1 - 80) / 2 - 400)); E2E_DY=$((($2 - 800) / 2))
 }
 
@@ -238,11 +245,11 @@ e2e_focus_file_dialog() {
   for _ in $(seq 1 50); do
     dialog=$(xdotool search --onlyvisible --class 'velto' 2>/dev/null | grep -vx "$E2E_WINDOW" | head -n1 || true)
     [ -n "$dialog" ] && break
-    sleep 0.1
+    e2e_pause 0.1
   done
   [ -n "$dialog" ] || e2e_fail "the file dialog did not open"
   xdotool windowactivate --sync "$dialog" 2>/dev/null || true
-  sleep 0.5
+  e2e_pause 0.5
 }
 
 # In the folder dialog that a click opened: the folder's path typed into the
@@ -270,7 +277,7 @@ PY
 e2e_pick_folder() {
   e2e_focus_file_dialog
   e2e_type "$1/"
-  sleep 0.3
+  e2e_pause 0.3
   e2e_key Return
 }
 
@@ -284,7 +291,7 @@ e2e_pick_files() {
   # The file name box has the focus: the folder first, then the files.
   e2e_type "$folder/"
   e2e_key Return
-  sleep 0.5
+  e2e_pause 0.5
   e2e_type "$names"
   e2e_key Return
 }
@@ -298,7 +305,7 @@ e2e_key() { xdotool key "$@"; }
 
 e2e_sign_in() {
   e2e_wait_event "$(e2e_screen_event Login)" 30
-  sleep 1
+  e2e_pause 1
   e2e_focus
   # The e-mail box has the keyboard focus when the form comes up.
   e2e_type "$DEV_EMAIL"

@@ -39,7 +39,7 @@ e2e_wait_log "Open Pro Tools session: Velto Demo" 30
 # The user gives the window room for the print settings.
 xdotool windowmove --sync "$E2E_WINDOW" 0 0 || true
 xdotool windowsize --sync "$E2E_WINDOW" 1200 1000 || true
-sleep 1
+e2e_pause 1
 e2e_window_size
 [ "$E2E_WIDTH" = 1200 ] && [ "$E2E_HEIGHT" = 1000 ] || e2e_fail "the window could not be enlarged (${E2E_WIDTH}x${E2E_HEIGHT})"
 width=$E2E_WIDTH; height=$E2E_HEIGHT
@@ -54,12 +54,12 @@ for _ in $(seq 1 30); do
   e2e_click $((80 + (width - 80) / 2)) $((height / 2 + 19))
   for _ in $(seq 1 10); do
     if grep -qsF "newPrint: Print 1 - 3" $(e2e_log_files) /dev/null; then opened=1; break; fi
-    sleep 0.1
+    e2e_pause 0.1
   done
   [ -n "$opened" ] && break
 done
 [ -n "$opened" ] || e2e_fail "the print editor did not open"
-sleep 1
+e2e_pause 1
 # The print editor (800 wide, the window's height less 48 within 620 to
 # 900), centred over the prints.
 ex=$((80 + (width - 80) / 2 - 400)); ey=$(((height - 900) / 2))
@@ -68,18 +68,18 @@ e2e_key ctrl+a
 e2e_type "Rhythm Section"
 # The "Drums" and "Bass" category chips.
 e2e_click $((ex + 107)) $((ey + 259))
-sleep 0.5
+e2e_pause 0.5
 e2e_click $((ex + 102)) $((ey + 294))
-sleep 0.5
+e2e_pause 0.5
 # The type menu: "1 file (Mono)", its second item.
 e2e_click $((ex + 521)) $((ey + 146))
-sleep 0.5
+e2e_pause 0.5
 e2e_key Down Down Return
-sleep 1
+e2e_pause 1
 e2e_screenshot "$E2E_OUT/print-editor.png"
 # "Create print".
 e2e_click $((ex + 716)) $((ey + 854))
-sleep 1
+e2e_pause 1
 e2e_screenshot "$E2E_OUT/prints.png"
 # The print settings dialog.
 e2e_open_print_settings "$width" "$height"
@@ -91,20 +91,20 @@ e2e_type "Demo"
 # "Bit depth": 16 Bit, then "Sample rate": 96 kHz, each chosen in its list
 # by its first figure.
 e2e_click $((dx + 395)) $((dy + 399))
-sleep 0.5
+e2e_pause 0.5
 e2e_type "1"
 e2e_key Return
-sleep 0.5
+e2e_pause 0.5
 e2e_click $((dx + 636)) $((dy + 399))
-sleep 0.5
+e2e_pause 0.5
 e2e_type "9"
 e2e_key Return
-sleep 0.5
+e2e_pause 0.5
 e2e_screenshot "$E2E_OUT/formats.png"
 # "Choose" the output folder: the folder dialog, its path typed.
 e2e_click $((dx + 708)) $((dy + 581))
 e2e_pick_folder "$prints_dir"
-sleep 1
+e2e_pause 1
 e2e_screenshot "$E2E_OUT/print-settings.png"
 
 # "Print": the bounce page bounces the print.
@@ -149,5 +149,5 @@ for p in problems:
     print(p, file=sys.stderr)
 sys.exit(1 if problems else 0)
 PY
-sleep 1
+e2e_pause 1
 e2e_pass "a print made in the editor from two categories, mono, 16 bit at 96 kHz, bounced by the fake Pro Tools into the folder picked in the dialog under its own name"

@@ -48,37 +48,37 @@ e2e_start
 e2e_sign_in
 e2e_wait_log "Open Pro Tools session: Velto Demo" 30
 e2e_wait_log "Server is running" 30
-sleep 1
+e2e_pause 1
 synth_before=$(saved "synth.get('color')")
 [ "$synth_before" != None ] || e2e_fail "the categories were not stored at the start"
 # "Import settings" at the top bar's left.
 e2e_click 150 22
-sleep 2
+e2e_pause 2
 # The Synth row's colour: the swatches unfold below it.
 e2e_click 265 416
-sleep 1
+e2e_pause 1
 # An orange of the first line; the swatches fold again.
 e2e_click 316 451
-sleep 1
+e2e_pause 1
 # The Synth row's instruments: the custom instrument types dialog.
 e2e_click 336 417
-sleep 1
+e2e_pause 1
 # The dialog's "Custom" tab.
 e2e_click 412 219
-sleep 1
+e2e_pause 1
 # "Add New": a ticked "Custom 1" whose name box has the focus, all selected.
 e2e_click 260 286
-sleep 1
+e2e_pause 1
 e2e_type "Wobble Bass"
 e2e_key Return
-sleep 0.5
+e2e_pause 0.5
 # Save, then the page's Confirm.
 e2e_click 603 663
-sleep 1
+e2e_pause 1
 e2e_click 708 791
 for _ in $(seq 1 50); do
   [ "$(saved "synth.get('color') != $synth_before")" = True ] && break
-  sleep 0.1
+  e2e_pause 0.1
 done
 synth_after=$(saved "synth.get('color')")
 [ "$synth_after" != "$synth_before" ] || e2e_fail "Confirm did not store the new Synth colour"
@@ -87,7 +87,7 @@ synth_after=$(saved "synth.get('color')")
 [ "$(saved "[t.get('name') for t in custom] == ['Wobble Bass']")" = True ] ||
   e2e_fail "the custom types were not stored: $(saved custom)"
 custom_id=$(saved "custom[0]['id']")
-sleep 1
+e2e_pause 1
 
 # The stems through the program's file dialog, as on the import road.
 e2e_pick_files "$stems" '"Wobble_Bass_Drop.wav" "Kick_In.wav"'
@@ -96,7 +96,7 @@ e2e_wait_log "*** All instruments have been processed ***" 30
 # The stem holding the custom type's words is a synth in the new colour, of
 # that type, with its own facts; the kick keeps its category's colour.
 e2e_wait_event "any(e.get('event') == 'import_drag' and sorted((t['oldName'], t['name'], t['type'], t['instrumentType'], t['color'] == $synth_after, t['info'].get('sample_rate'), t['info'].get('channels')) for t in e['properties']['tracks']) == [('Kick_In.wav', 'Kick', 'drums', 'kick', False, 44100, 1), ('Wobble_Bass_Drop.wav', 'Wobble Bass', 'synth', '$custom_id', True, 48000, 2)] for e in events)" 20
-sleep 1
+e2e_pause 1
 # On screen: the synth's tile is filled with the new colour (at 55 % over the
 # list's background).
 tile=$(python3 -c "
