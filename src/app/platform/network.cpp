@@ -27,21 +27,21 @@ QList<HttpCall *> &liveCalls()
 }
 
 // The transport once the library is open; the reason when it could not be.
-struct TransportState {
+struct NetTransportState {
     HttpTransport *transport = nullptr;
     QString problem;
     bool tried = false;
 };
 
-TransportState &transportState()
+NetTransportState &netTransportState()
 {
-    static TransportState state;
+    static NetTransportState state;
     return state;
 }
 
-HttpTransport *transport(QString *problem)
+HttpTransport *netTransport(QString *problem)
 {
-    TransportState &state = transportState();
+    NetTransportState &state = netTransportState();
     if (!state.tried) {
         state.tried = true;
         try {
@@ -120,7 +120,7 @@ void HttpCallDeleter::operator()(HttpCall *call) const
 HttpCallPtr startHttp(HttpRequest request)
 {
     QString problem;
-    HttpTransport *net = transport(&problem);
+    HttpTransport *net = netTransport(&problem);
     if (!net)
         return HttpCallPtr(new FailedCall(request.url, problem));
     const int limit = request.transferLimitMs.value_or(pacedLimitMs(kDefaultTransferLimitMs));
@@ -203,7 +203,7 @@ bool abortRunningReplies()
 
 void closeNetworkManager()
 {
-    if (HttpTransport *net = transportState().transport)
+    if (HttpTransport *net = netTransportState().transport)
         net->close();
 }
 
