@@ -10,12 +10,25 @@ namespace velto::test {
 // core is busy with other work.
 inline constexpr int kTestLimitFloorMs = 15'000;
 
+// A sanitized build runs every process, the fake tools too, several times
+// slower: a fake tool may take over a second just to start.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr int kSlowdown = 5;
+#else
+inline constexpr int kSlowdown = 1;
+#endif
+
+// The floor a test that aims at a limit sets: the program's own, times the
+// build's slowdown, so that the test's quick peers answer well within it.
+// A peer that must miss the limit holds its answer for a multiple of it.
+inline constexpr int kAimedFloorMs = kLimitFloorMs * kSlowdown;
+
 // For a test that aims at a limit: a hung peer then meets it within the
-// given time (the program's own floor unless said), and the runner's floor
-// comes back when the scope ends.
+// given time (kAimedFloorMs unless said), and the runner's floor comes back
+// when the scope ends.
 class LimitFloor {
 public:
-    explicit LimitFloor(int ms = kLimitFloorMs) : m_previous(limitFloorMs()) { setLimitFloorMs(ms); }
+    explicit LimitFloor(int ms = kAimedFloorMs) : m_previous(limitFloorMs()) { setLimitFloorMs(ms); }
     ~LimitFloor() { setLimitFloorMs(m_previous); }
     LimitFloor(const LimitFloor &) = delete;
     LimitFloor &operator=(const LimitFloor &) = delete;

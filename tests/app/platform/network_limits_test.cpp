@@ -40,8 +40,8 @@ protected:
     void TearDown() override { setDelayPace(1.0); }
 
     // Every case here aims at a limit: a silent peer meets it within the
-    // program's own floor.
-    test::LimitFloor floor;
+    // program's own floor (no peer of these tests answers quickly).
+    test::LimitFloor floor{kLimitFloorMs};
     test::AppEnvironment env;
     test::SilentPeer peer;
 };

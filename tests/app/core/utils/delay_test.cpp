@@ -43,7 +43,7 @@ TEST(DelayTest, PaceScalesEveryPause)
 
 TEST(DelayTest, APacedLimitKeepsAFloorSoASlowAnswerIsNoTimeOut)
 {
-    const test::LimitFloor floor; // the program's own
+    const test::LimitFloor floor(kLimitFloorMs); // the program's own
     const struct {
         double pace;
         int limitMs;

@@ -91,13 +91,13 @@ TEST(BounceCompletionTest, ACancelledWatchPressesEscapeAndAKilledScanIsAMiss)
     const LimitFloor floor; // aims at a limit
     setDelayPace(0.01);
     FakeTools tools{{kOsascript}};
-    // The second scan outlives its 15 s limit (1 s here, the floor of a paced
-    // limit) and is killed.
+    // The second scan outlives its 15 s limit (the floor of a paced limit
+    // here) and is killed.
     Json slow;
     slow["tool"] = "osascript";
     slow["contains"] = Json::array({kBounceScanMark.toStdString()});
     slow["responses"] = Json::array({Json{{"stderr", scanBouncing("0:30").toStdString()}},
-                                     Json{{"stderr", scanBouncing("0:29").toStdString()}, {"sleepMs", 3000}},
+                                     Json{{"stderr", scanBouncing("0:29").toStdString()}, {"sleepMs", 3 * kAimedFloorMs}},
                                      Json{{"stderr", scanBouncing("0:28").toStdString()}}});
     tools.addRule(slow);
     // Stopped once the third scan has started.

@@ -205,7 +205,7 @@ TEST_F(ImportAudioAdvancedTest, FailuresAfterRegistrationBecomeAReply)
     EXPECT_FALSE(fake.session().track("HiHat"));
 
     // A first registration that fails reaches the caller.
-    fake.delay("RegisterConnection", 3000, 1);
+    fake.delay("RegisterConnection", 3 * kAimedFloorMs, 1);
     setDelayPace(0.001);
     EXPECT_THROW(runTask(importAudioAdvanced(*repo, r)), TimeoutError);
 }

@@ -210,7 +210,7 @@ TEST_F(ProToolsIoTest, AHangingScrapeIsKilledAndNothingIsEnriched)
 {
     const LimitFloor floor; // aims at a limit
     answerScrape(Json::array({Json{{"stderr", goodScrape}, {"sleepMs", 20000}}}));
-    setDelayPace(0.02); // the 120 s limit of the scrape becomes 2.4 s
+    setDelayPace(0.02); // the 120 s limit of the scrape becomes 2.4 s (or the floor)
     const TrackList read = runTask(getProtoolsFolderInputsAndOutputsList(tracks, *repo), 15000);
     EXPECT_EQ(read, tracks);
     EXPECT_TRUE(console.contains("Could not read Pro Tools bus routing — returning tracks without I/O enrichment"));

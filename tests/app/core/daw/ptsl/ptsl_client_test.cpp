@@ -191,7 +191,7 @@ TEST_F(PtslClientTest, ALateReplyIsATimeoutNamingTheRealLimitAndCommand)
 {
     const LimitFloor floor; // aims at a limit
     connectClient();
-    setDelayPace(0.001); // 30 s and 120 s -> the 1 s floor of a paced limit
+    setDelayPace(0.001); // 30 s and 120 s -> the floor of a paced limit
     const std::vector<std::tuple<std::string, QString, Command>> cases = {
         {"GetTrackList", "PTSL timeout after 30s for command GetTrackList",
          [](PtslClient &c) -> QCoro::Task<void> { co_await c.getAllTracks(); }},
@@ -200,7 +200,7 @@ TEST_F(PtslClientTest, ALateReplyIsATimeoutNamingTheRealLimitAndCommand)
     };
     for (const auto &[command, message, call] : cases) {
         SCOPED_TRACE(command);
-        fake.delay(command, 2500, 1);
+        fake.delay(command, 3 * kAimedFloorMs, 1);
         try {
             runTask(call(*client));
             ADD_FAILURE() << "no time-out";

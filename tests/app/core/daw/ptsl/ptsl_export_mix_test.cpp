@@ -79,8 +79,8 @@ TEST_F(PtslExportMixTest, ATimeoutOnOutputSendsNothingMore)
 {
     const LimitFloor floor; // aims at a limit
     connectClient();
-    setDelayPace(0.00001); // 3600 s -> the 1 s floor of a paced limit
-    fake.delay("ExportMix", 2500, 1);
+    setDelayPace(0.00001); // 3600 s -> the floor of a paced limit
+    fake.delay("ExportMix", 3 * kAimedFloorMs, 1);
     const ExportMixOutcome outcome = exportMix(outputSource, settings());
 
     EXPECT_EQ(outcome.status, ExportMixOutcome::Status::timedOut);

@@ -161,15 +161,15 @@ TEST_F(PtslRepositoryTest, GetSelectedTracksSwallowsPtslErrorsButNotARegistratio
     EXPECT_TRUE(printedContaining("Error getting selected tracks: "));
     EXPECT_TRUE(printedContaining("session busy"));
 
-    // The registration's limit (8 s) becomes the 1 s floor of a paced limit,
-    // the call's own (30 s) 3 s: the reply comes between the two.
-    setDelayPace(0.1);
-    fake.delay("RegisterConnection", 2000, 1);
+    // The registration's limit (8 s) becomes the floor of a paced limit, the
+    // call's own (30 s) three floors: the reply comes between the two.
+    setDelayPace(kAimedFloorMs / 10'000.0);
+    fake.delay("RegisterConnection", 2 * kAimedFloorMs, 1);
     const auto before = shared->sessionId();
     EXPECT_THROW(runTask(repo->getSelectedTracks()), TimeoutError);
     EXPECT_EQ(fake.requestsFor("GetTrackList").size(), 2u) << "no command after a failed registration";
     // The slow registration still lands and replaces the session id.
-    EXPECT_TRUE(waitUntil([&] { return shared->sessionId() != before; }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return shared->sessionId() != before; }, 5 * kAimedFloorMs));
     EXPECT_EQ(shared->sessionId(), QString::fromStdString(fake.issuedSessionIds().back()));
 }
 

@@ -226,7 +226,7 @@ TEST_F(ImportBatchTest, AFailedGroupCostsOneEntryAndTheOthersStillImport)
 
     // A group whose import raises (no registration) is named by its type id
     // when no category knows the type.
-    fake.delay("RegisterConnection", 3000);
+    fake.delay("RegisterConnection", 3 * kAimedFloorMs);
     setDelayPace(0.001);
     const auto raised = run({"drums"});
     EXPECT_EQ(raised.size(), 2);
