@@ -97,7 +97,7 @@ TEST(NetworkTest, RequestsGoOutAsGivenAndTheReplyComesBackWhole)
         request.bodyFile = c.bodyFile;
         request.headers = {{"Authorization", "Bearer t0k"}, {"Content-Type", "application/json"}, {"X-Z", "z"}};
         if (!c.bodyFile.isEmpty())
-            request.headers.append({"Content-Length", "70000"});
+            request.headers.append({QByteArray("Content-Length"), QByteArray("70000")});
         const HttpReply reply = test::runTask(sendHttp(request));
         ASSERT_TRUE(reply.ok()) << reply.errorText.toStdString();
         EXPECT_EQ(reply.status, 200);
