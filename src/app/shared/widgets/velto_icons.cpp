@@ -2,9 +2,13 @@
 
 #include "shared/theme/velto_theme.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QTimerEvent>
+
+#include <algorithm>
+#include <cmath>
 
 namespace velto {
 
@@ -176,16 +180,60 @@ void VeltoSpinner::timerEvent(QTimerEvent *event)
     update();
 }
 
+QImage VeltoSpinner::render(int diameter, int angle, QColor track, QColor arc, qreal pixelRatio)
+{
+    // Each pixel's cover is worked out here rather than stroked by QPainter:
+    // the raster engine fills a stroke of a few hundred spans on threads of
+    // the global pool, and the spinner is the first screen's only drawing.
+    const int size = std::max(1, qRound(diameter * pixelRatio));
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(pixelRatio);
+    const double scale = size / double(std::max(1, diameter));
+    const double stroke = std::max(2.0, diameter / 10.0) * scale;
+    const double half = stroke / 2;
+    const double centre = size / 2.0;
+    const double radius = (size - 2 * stroke) / 2;
+    // The arc runs counter-clockwise (y up) from -angle over 100 degrees.
+    const double start = -angle * M_PI / 180;
+    const double span = 100 * M_PI / 180;
+    const double endAngle = start + span;
+    const QPointF capA(centre + radius * std::cos(start), centre - radius * std::sin(start));
+    const QPointF capB(centre + radius * std::cos(endAngle), centre - radius * std::sin(endAngle));
+    const auto cover = [half](double distance) { return std::clamp(half + 0.5 - distance, 0.0, 1.0); };
+    const auto blend = [](QRgb under, const QColor &colour, double alpha) {
+        const double a = colour.alphaF() * alpha;
+        const auto mix = [a](int over, int below) { return int(std::lround(over * a + below * (1 - a))); };
+        return qRgba(mix(colour.red(), qRed(under)), mix(colour.green(), qGreen(under)),
+                     mix(colour.blue(), qBlue(under)), mix(255, qAlpha(under)));
+    };
+    for (int y = 0; y < size; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size; ++x) {
+            const double dx = x + 0.5 - centre;
+            const double dy = y + 0.5 - centre;
+            const double fromRing = std::abs(std::hypot(dx, dy) - radius);
+            QRgb pixel = qRgba(0, 0, 0, 0);
+            if (const double c = cover(fromRing); c > 0)
+                pixel = blend(pixel, track, c);
+            double theta = std::atan2(-dy, dx) - start;
+            theta -= 2 * M_PI * std::floor(theta / (2 * M_PI));
+            const double fromArc = theta <= span
+                                       ? fromRing
+                                       : std::min(std::hypot(x + 0.5 - capA.x(), y + 0.5 - capA.y()),
+                                                  std::hypot(x + 0.5 - capB.x(), y + 0.5 - capB.y()));
+            if (const double c = cover(fromArc); c > 0)
+                pixel = blend(pixel, arc, c);
+            line[x] = pixel;
+        }
+    }
+    return image;
+}
+
 void VeltoSpinner::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const double stroke = std::max(2.0, m_diameter / 10.0);
-    const QRectF box = QRectF(rect()).adjusted(stroke, stroke, -stroke, -stroke);
-    p.setPen(QPen(appTheme().hairline, stroke));
-    p.drawEllipse(box);
-    p.setPen(QPen(currentTheme().scheme.primary, stroke, Qt::SolidLine, Qt::RoundCap));
-    p.drawArc(box, -m_angle * 16, 100 * 16);
+    p.drawImage(QPointF(0, 0), render(m_diameter, m_angle, appTheme().hairline, currentTheme().scheme.primary,
+                                      devicePixelRatioF()));
 }
 
 } // namespace velto

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
@@ -70,6 +71,10 @@ class VeltoSpinner : public QWidget {
 public:
     explicit VeltoSpinner(int diameter = 28, QWidget *parent = nullptr);
     QSize sizeHint() const override { return {m_diameter, m_diameter}; }
+    // One frame: a ring in `track` under an arc of 100 degrees in `arc`,
+    // with round ends, the arc starting at `angle` degrees clockwise from
+    // three o'clock.
+    static QImage render(int diameter, int angle, QColor track, QColor arc, qreal pixelRatio = 1);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
