@@ -5,6 +5,11 @@
 // program's start-up steps have run), the peak resident memory (VmHWM) and
 // the shared libraries mapped.
 //
+// Also the peak memory and the libraries mapped at the first frame
+// ("program_frame_peak_MB", "program_frame_libs" and the bare window's),
+// before what the program does right after it (its first requests open the
+// network library).
+//
 // Reported: the medians of both and their ratios, "time_ratio" and
 // "memory_ratio" (program / bare window). On a busy machine the figures
 // move; the ratio of one run is what compares. The processor time each
@@ -31,6 +36,10 @@ struct Start {
     double cpuMs = 0;
     double peakMb = 0;
     int libraries = 0;
+    // At the first frame, before the work that follows it (the first
+    // requests open the network library, for instance).
+    double framePeakMb = 0;
+    int frameLibraries = 0;
     bool ok = false;
 };
 
@@ -100,8 +109,11 @@ Start startOnce(const QString &program)
     }
     start.firstFrameMs = clock.nsecsElapsed() / 1e6;
     start.ok = err.contains("first frame painted");
-    if (start.ok)
+    if (start.ok) {
         start.cpuMs = processorMs(process.processId());
+        start.framePeakMb = peakResidentMb(process.processId());
+        start.frameLibraries = mappedLibraries(process.processId());
+    }
     if (start.ok) {
         QThread::msleep(1500);
         start.peakMb = peakResidentMb(process.processId());
@@ -122,8 +134,8 @@ double median(std::vector<double> values)
 
 void BM_StartupAgainstABareWindow(benchmark::State &state)
 {
-    std::vector<double> programMs, bareMs, programCpuMs, bareCpuMs, programMb, bareMb;
-    int programLibraries = 0, bareLibraries = 0;
+    std::vector<double> programMs, bareMs, programCpuMs, bareCpuMs, programMb, bareMb, programFrameMb, bareFrameMb;
+    int programLibraries = 0, bareLibraries = 0, programFrameLibraries = 0, bareFrameLibraries = 0;
     for (auto _ : state) {
         const Start program = startOnce(QStringLiteral(VELTO_HOST_PATH));
         const Start bare = startOnce(QStringLiteral(BARE_WINDOW_PATH));
@@ -138,8 +150,12 @@ void BM_StartupAgainstABareWindow(benchmark::State &state)
         bareCpuMs.push_back(bare.cpuMs);
         programMb.push_back(program.peakMb);
         bareMb.push_back(bare.peakMb);
+        programFrameMb.push_back(program.framePeakMb);
+        bareFrameMb.push_back(bare.framePeakMb);
         programLibraries = program.libraries;
         bareLibraries = bare.libraries;
+        programFrameLibraries = program.frameLibraries;
+        bareFrameLibraries = bare.frameLibraries;
     }
     state.counters["program_ms"] = median(programMs);
     state.counters["bare_ms"] = median(bareMs);
@@ -152,6 +168,10 @@ void BM_StartupAgainstABareWindow(benchmark::State &state)
     state.counters["memory_ratio"] = median(programMb) / median(bareMb);
     state.counters["program_libs"] = programLibraries;
     state.counters["bare_libs"] = bareLibraries;
+    state.counters["program_frame_peak_MB"] = median(programFrameMb);
+    state.counters["bare_frame_peak_MB"] = median(bareFrameMb);
+    state.counters["program_frame_libs"] = programFrameLibraries;
+    state.counters["bare_frame_libs"] = bareFrameLibraries;
 }
 BENCHMARK(BM_StartupAgainstABareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 

@@ -9,12 +9,8 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QUrl>
 #include <memory>
-#include <qcoro/qcoronetworkreply.h>
 #include <qcoro/qcorosignal.h>
 
 namespace velto {
@@ -144,23 +140,20 @@ QCoro::Task<HttpBackendClient::Reply> HttpBackendClient::send(QByteArray method,
                                                                Headers headers, std::optional<QByteArray> body)
 {
     requireInitialized();
-    QNetworkRequest request(QUrl(m_url + pathAndQuery));
+    HttpRequest request;
+    request.method = method;
+    request.url = QUrl(m_url + pathAndQuery);
+    request.customVerb = true;
     for (const auto &[name, value] : headers)
-        request.setRawHeader(name, value);
+        request.headers.append({name, value});
     setTransferLimit(request, kBackendTransferLimitMs);
-    ReplyPtr reply;
-    if (body)
-        reply.reset(networkManager().sendCustomRequest(request, method, *body));
-    else
-        reply.reset(networkManager().sendCustomRequest(request, method));
-    co_await awaitReply(reply.get());
+    request.body = std::move(body);
+    const HttpReply reply = co_await sendHttp(std::move(request));
     Reply out;
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid())
-        out.status = status.toInt();
-    out.body = reply->readAll();
+    out.status = reply.status.value_or(0);
+    out.body = reply.body;
     if (out.status == 0)
-        out.networkError = timedOut(*reply) ? QStringLiteral("The backend did not answer in time") : reply->errorString();
+        out.networkError = reply.timedOut() ? QStringLiteral("The backend did not answer in time") : reply.errorText;
     co_return out;
 }
 

@@ -1,100 +1,253 @@
 #include "platform/network.h"
 
+#include "core/logging/log.h"
 #include "core/utils/delay.h"
+#include "core/utils/program_library.h"
+#include "platform/fd_ready.h"
 
-#include <QCoreApplication>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
-#include <QHostAddress>
-#include <QTcpSocket>
-#include <QDeadlineTimer>
-#include <qcoro/qcorosignal.h>
-#include <qcoro/qcoronetworkreply.h>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace velto {
 
 namespace {
-QPointer<QNetworkAccessManager> &manager()
+
+// Every call alive, oldest first (the event loop's thread only).
+QList<HttpCall *> &liveCalls()
 {
-    static QPointer<QNetworkAccessManager> instance;
-    return instance;
+    static QList<HttpCall *> calls;
+    return calls;
 }
 
-// Set while replies are aborted for the quit; their waiters resume inside
-// abort() and see it.
-bool g_abortingForQuit = false;
+// The transport once the library is open; the reason when it could not be.
+struct NetTransportState {
+    HttpTransport *transport = nullptr;
+    QString problem;
+    bool tried = false;
+};
+
+NetTransportState &netTransportState()
+{
+    static NetTransportState state;
+    return state;
+}
+
+HttpTransport *netTransport(QString *problem)
+{
+    NetTransportState &state = netTransportState();
+    if (!state.tried) {
+        state.tried = true;
+        try {
+            const auto entry = reinterpret_cast<NetTransportEntry>(
+                resolveProgramLibrary(QString::fromLatin1(kNetLibrary), kNetTransportEntry));
+            state.transport = entry(kNetInterface);
+            if (!state.transport)
+                state.problem = QStringLiteral("the library %1 belongs to another version of Velto")
+                                    .arg(programLibraryFileName(QString::fromLatin1(kNetLibrary)));
+        } catch (const LibraryLoadError &e) {
+            state.problem = QString::fromUtf8(e.what());
+        }
+        if (!state.transport)
+            logDebug(QStringLiteral("The network cannot be used: ") + state.problem, LogLevel::error);
+    }
+    *problem = state.problem;
+    return state.transport;
+}
+
+// Stands for a call when the network library cannot be opened: it fails
+// from the event loop, as a transfer that could not start would.
+class FailedCall : public HttpCall {
+public:
+    FailedCall(QUrl url, QString problem) : HttpCall(std::move(url))
+    {
+        QTimer::singleShot(0, this, [this, problem] {
+            HttpReply reply;
+            reply.failure = HttpFailure::failed;
+            reply.errorText = problem;
+            reply.errorName = QStringLiteral("UnknownNetworkError");
+            finish(std::move(reply));
+        });
+    }
+
+protected:
+    void abortTransfer() override {}
+};
+
 } // namespace
 
-QNetworkAccessManager &networkManager()
+void setTransferLimit(HttpRequest &request, int ms) { request.transferLimitMs = pacedLimitMs(ms); }
+
+HttpCall::HttpCall(QUrl url) : m_url(std::move(url)) { liveCalls().append(this); }
+
+HttpCall::~HttpCall() { liveCalls().removeOne(this); }
+
+void HttpCall::abort()
 {
-    QPointer<QNetworkAccessManager> &instance = manager();
-    if (!instance) {
-        instance = new QNetworkAccessManager(QCoreApplication::instance());
-        // Peers of this program are local services and one hosted backend;
-        // no proxy sits between them.
-        instance->setProxy(QNetworkProxy::NoProxy);
+    if (m_finished)
+        return;
+    abortTransfer();
+    if (!m_finished) {
+        HttpReply reply;
+        reply.failure = HttpFailure::aborted;
+        reply.errorText = QStringLiteral("Operation canceled");
+        reply.errorName = QStringLiteral("OperationCanceledError");
+        finish(std::move(reply));
     }
-    // Set at every use, so that a pace set after the manager was made holds.
-    instance->setTransferTimeout(pacedLimitMs(kDefaultTransferLimitMs));
-    return *instance;
 }
 
-void setTransferLimit(QNetworkRequest &request, int ms) { request.setTransferTimeout(pacedLimitMs(ms)); }
-
-bool timedOut(const QNetworkReply &reply)
+void HttpCall::finish(HttpReply reply)
 {
-    return reply.error() == QNetworkReply::TimeoutError || reply.error() == QNetworkReply::OperationCanceledError;
+    if (m_finished)
+        return;
+    m_reply = std::move(reply);
+    m_finished = true;
+    emit finished();
 }
 
-void ReplyDeleter::operator()(QNetworkReply *reply) const
+void HttpCallDeleter::operator()(HttpCall *call) const
 {
-    if (reply)
-        reply->deleteLater();
+    if (call)
+        call->deleteLater();
 }
 
-QCoro::Task<void> awaitReply(QNetworkReply *reply)
+HttpCallPtr startHttp(HttpRequest request)
 {
-    co_await reply;
-    if (g_abortingForQuit && reply->error() == QNetworkReply::OperationCanceledError)
+    QString problem;
+    HttpTransport *net = netTransport(&problem);
+    if (!net)
+        return HttpCallPtr(new FailedCall(request.url, problem));
+    const int limit = request.transferLimitMs.value_or(pacedLimitMs(kDefaultTransferLimitMs));
+    return HttpCallPtr(net->start(request, limit));
+}
+
+namespace {
+
+// Resumes the waiting coroutine inside the call's `finished`: work ended at
+// quit unwinds before abortRunningReplies returns. Kept in a named local, so
+// that a frame destroyed while it waits leaves no connection behind.
+class CallEnd {
+public:
+    explicit CallEnd(HttpCall *ending) : m_call(ending) {}
+    CallEnd(const CallEnd &) = delete;
+    CallEnd &operator=(const CallEnd &) = delete;
+    ~CallEnd() { QObject::disconnect(m_connection); }
+
+    struct Awaiter {
+        CallEnd *end;
+        bool await_ready() const noexcept { return end->m_call->isFinished(); }
+        void await_suspend(std::coroutine_handle<> waiting) { end->suspend(waiting); }
+        void await_resume() const noexcept {}
+    };
+    Awaiter wait() { return Awaiter{this}; }
+
+private:
+    void suspend(std::coroutine_handle<> waiting)
+    {
+        m_connection = QObject::connect(m_call, &HttpCall::finished, m_call, [this, waiting] {
+            QObject::disconnect(m_connection);
+            waiting.resume();
+        });
+    }
+
+    HttpCall *m_call;
+    QMetaObject::Connection m_connection;
+};
+
+} // namespace
+
+QCoro::Task<void> awaitCall(HttpCall *call)
+{
+    CallEnd end(call);
+    co_await end.wait();
+    if (call->endedForQuit())
         throw WorkEnded();
+}
+
+QCoro::Task<HttpReply> sendHttp(HttpRequest request)
+{
+    const HttpCallPtr call = startHttp(std::move(request));
+    co_await awaitCall(call.get());
+    co_return call->reply();
+}
+
+QList<HttpCall *> runningHttpCalls()
+{
+    QList<HttpCall *> running;
+    for (HttpCall *call : liveCalls())
+        if (!call->isFinished())
+            running.append(call);
+    return running;
 }
 
 bool abortRunningReplies()
 {
-    if (!manager())
-        return false;
     bool any = false;
-    g_abortingForQuit = true;
-    const auto replies = manager()->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly);
-    for (const QPointer<QNetworkReply> reply : replies) {
-        if (reply && reply->isRunning()) {
+    const auto calls = runningHttpCalls();
+    QList<QPointer<HttpCall>> watched(calls.begin(), calls.end());
+    for (const QPointer<HttpCall> &call : watched) {
+        if (call && !call->isFinished()) {
             any = true;
-            reply->abort();
+            call->m_endedForQuit = true;
+            call->abort();
         }
     }
-    g_abortingForQuit = false;
     return any;
+}
+
+void closeNetworkManager()
+{
+    if (HttpTransport *net = netTransportState().transport)
+        net->close();
+}
+
+bool isLoopbackHost(const QString &host)
+{
+    if (host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    QString text = host;
+    if (text.startsWith(u'[') && text.endsWith(u']'))
+        text = text.mid(1, text.size() - 2);
+    const QByteArray bytes = text.toLatin1();
+    in_addr v4{};
+    if (::inet_pton(AF_INET, bytes.constData(), &v4) == 1)
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    if (::inet_pton(AF_INET6, bytes.constData(), &v6) == 1) {
+        if (IN6_IS_ADDR_LOOPBACK(&v6))
+            return true;
+        return IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127;
+    }
+    return false;
 }
 
 QCoro::Task<bool> loopbackPortOpen(quint16 port, int timeoutMs)
 {
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
-    QDeadlineTimer deadline(timeoutMs);
-    // Settled by a connection, a refusal (back to unconnected) or the limit.
-    while (socket.state() != QAbstractSocket::ConnectedState && socket.state() != QAbstractSocket::UnconnectedState &&
-           !deadline.hasExpired()) {
-        co_await qCoro(&socket, &QAbstractSocket::stateChanged,
-                       std::chrono::milliseconds(std::max<qint64>(1, deadline.remainingTime())));
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        co_return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bool connected = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    if (!connected && errno == EINPROGRESS) {
+        // Settled when the socket becomes writable (connected or refused),
+        // or by the limit.
+        FdReady writable(fd, QSocketNotifier::Write, timeoutMs);
+        const bool settled = co_await writable.wait();
+        int error = 0;
+        socklen_t length = sizeof error;
+        connected = settled && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
     }
-    const bool connected = socket.state() == QAbstractSocket::ConnectedState;
-    socket.abort();
+    ::close(fd);
     co_return connected;
 }
-
-void closeNetworkManager() { delete manager().data(); }
 
 } // namespace velto

@@ -5,9 +5,6 @@
 #include "platform/network.h"
 
 #include <QDateTime>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QUrl>
 #include <QUuid>
 #include <cstdio>
@@ -141,20 +138,22 @@ void PostHogAnalyticsClient::flush()
         body["api_key"] = m_settings.apiKey.toStdString();
         for (auto it = e.begin(); it != e.end(); ++it)
             body[it.key()] = it.value();
-        QNetworkRequest request(url);
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        request.setTransferTimeout(30000);
-        QNetworkReply *reply =
-            networkManager().post(request, json::dumpBytes(body));
+        HttpRequest request;
+        request.method = "POST";
+        request.url = url;
+        request.headers = {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")}};
+        request.transferLimitMs = 30000;
+        request.body = json::dumpBytes(body);
+        HttpCall *call = startHttp(std::move(request)).release();
         const bool debug = m_settings.debug;
         const std::string eventName = e.value("event", "");
-        QObject::connect(reply, &QNetworkReply::finished, reply, [reply, debug, eventName] {
+        QObject::connect(call, &HttpCall::finished, call, [call, debug, eventName] {
             // Debug output goes to the console only: sending it through the
             // log would feed the remote log with its own deliveries.
-            if (debug && reply->error() != QNetworkReply::NoError)
+            if (debug && !call->reply().ok())
                 std::fprintf(stderr, "[analytics] %s not delivered: %s\n", eventName.c_str(),
-                             reply->errorString().toUtf8().constData());
-            reply->deleteLater();
+                             call->reply().errorText.toUtf8().constData());
+            call->deleteLater();
         });
     }
 }

@@ -1,19 +1,21 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <qcoro/qcorotask.h>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace velto {
 
 class DeepLinkStream;
 class WindowControl;
 
-// One running program per user. The first launch listens on a local socket;
-// a later launch hands it its link argument (possibly empty) and the request
-// to show its window, then ends.
+// One running program per user. The first launch listens on a local socket
+// (a Unix domain socket of its own, in the temporary folder); a later launch
+// hands it its link argument (possibly empty) and the request to show its
+// window, then ends.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -26,8 +28,12 @@ public:
     // "velto-", the user's id and a digest of the home folder.
     static QString defaultServerName();
 
+    // The socket's file for a name: the name in the temporary folder.
+    static QString socketPath(const QString &serverName);
+
     // True when this process is the running instance and now listens; false
-    // when another instance answers on the name.
+    // when another instance answers on the name. A socket file left by a
+    // program that did not end cleanly (nobody answers on it) is replaced.
     bool listen();
     bool isListening() const;
 
@@ -43,11 +49,13 @@ signals:
     void activationRequested(const QString &link);
 
 private:
-    void acceptConnection();
-    bool otherInstanceAnswers() const;
+    void acceptConnections();
+    void close();
 
     QString m_name;
-    QLocalServer *m_server = nullptr;
+    int m_listener = -1;
+    QByteArray m_boundPath;
+    QSocketNotifier *m_accept = nullptr;
 };
 
 // The running instance's answer to a later launch: the link goes to the

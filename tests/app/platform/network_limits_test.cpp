@@ -15,9 +15,6 @@
 #include "support/run_task.h"
 #include "support/silent_peer.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -51,24 +48,27 @@ protected:
 
 TEST_F(NetworkLimitTest, ARequestToAPeerThatNeverAnswersEndsWithATimeOutUnderAShortLimit)
 {
-    QNetworkRequest request(peer.url(QStringLiteral("/slow")));
+    HttpRequest request;
+    request.url = peer.url(QStringLiteral("/slow"));
     setTransferLimit(request, 300);
-    ReplyPtr reply(networkManager().get(request));
-    test::runTask(awaitReply(reply.get()));
-    EXPECT_TRUE(reply->isFinished());
-    EXPECT_TRUE(timedOut(*reply)) << reply->errorString().toStdString();
-    EXPECT_FALSE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid());
+    const HttpReply reply = test::runTask(sendHttp(request));
+    EXPECT_TRUE(reply.timedOut()) << reply.errorText.toStdString();
+    EXPECT_FALSE(reply.status.has_value());
 }
 
 TEST_F(NetworkLimitTest, ARequestWithoutALimitOfItsOwnHasTheSharedDefault)
 {
-    EXPECT_EQ(networkManager().transferTimeout(), kDefaultTransferLimitMs);
+    HttpRequest request;
+    setTransferLimit(request, kDefaultTransferLimitMs);
+    EXPECT_EQ(request.transferLimitMs, kDefaultTransferLimitMs);
     // Under a quick pace the default lasts the limit floor.
     setDelayPace(0.001);
-    EXPECT_EQ(networkManager().transferTimeout(), kLimitFloorMs);
-    ReplyPtr reply(networkManager().get(QNetworkRequest(peer.url(QStringLiteral("/slow")))));
-    test::runTask(awaitReply(reply.get()));
-    EXPECT_TRUE(timedOut(*reply)) << reply->errorString().toStdString();
+    setTransferLimit(request, kDefaultTransferLimitMs);
+    EXPECT_EQ(request.transferLimitMs, kLimitFloorMs);
+    HttpRequest plain;
+    plain.url = peer.url(QStringLiteral("/slow"));
+    const HttpReply reply = test::runTask(sendHttp(plain));
+    EXPECT_TRUE(reply.timedOut()) << reply.errorText.toStdString();
 }
 
 // Each peer's client ends a silent call with its own failure form. Under the

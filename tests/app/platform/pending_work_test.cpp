@@ -8,9 +8,6 @@
 #include "support/run_task.h"
 #include "support/silent_peer.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -40,8 +37,10 @@ QCoro::Task<void> asksOnce(QUrl url, int *gone, int *after, bool *ended)
 {
     FrameMark mark{gone};
     try {
-        ReplyPtr reply(networkManager().get(QNetworkRequest(url)));
-        co_await awaitReply(reply.get());
+        HttpRequest request;
+        request.url = url;
+        const HttpCallPtr call = startHttp(std::move(request));
+        co_await awaitCall(call.get());
         ++*after;
     } catch (const WorkEnded &) {
         *ended = true;
@@ -59,8 +58,10 @@ QCoro::Task<void> waitsThenAsks(QUrl url, int *gone, int *after)
     } catch (const WorkEnded &) {
         // Work that goes on after an ended wait (here: one last request).
     }
-    ReplyPtr reply(networkManager().get(QNetworkRequest(url)));
-    co_await awaitReply(reply.get());
+    HttpRequest request;
+    request.url = url;
+    const HttpCallPtr call = startHttp(std::move(request));
+    co_await awaitCall(call.get());
     ++*after;
 }
 
@@ -126,10 +127,12 @@ TEST(PendingWorkTest, RequestsAndDelaysStillWaitingAtQuitEndTheirWork)
     EXPECT_FALSE(abortRunningReplies()) << "nothing left running";
 
     // Outside the quit an aborted reply is an ordinary failure.
-    ReplyPtr reply(networkManager().get(QNetworkRequest(peer.url(QStringLiteral("/x")))));
-    QTimer::singleShot(50, reply.get(), [r = reply.get()] { r->abort(); });
-    test::runTask(awaitReply(reply.get()));
-    EXPECT_EQ(reply->error(), QNetworkReply::OperationCanceledError);
+    HttpRequest request;
+    request.url = peer.url(QStringLiteral("/x"));
+    const HttpCallPtr call = startHttp(std::move(request));
+    QTimer::singleShot(50, call.get(), [c = call.get()] { c->abort(); });
+    test::runTask(awaitCall(call.get()));
+    EXPECT_EQ(call->reply().failure, HttpFailure::aborted);
 }
 
 namespace {

@@ -4,10 +4,16 @@
 
 #include "support/run_task.h"
 
-#include <QLocalServer>
+#include <QFile>
+#include <QFileInfo>
 #include <QUuid>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace velto;
 
@@ -49,15 +55,31 @@ TEST(SingleInstanceTest, ALaterLaunchHandsItsLinkOverAndTheWindowComesBack)
 TEST(SingleInstanceTest, NobodyAnsweringMeansThisIsTheFirstLaunch)
 {
     const QString name = uniqueName();
+    const QByteArray path = QFile::encodeName(SingleInstance::socketPath(name));
     {
-        // A socket file left behind: the name exists but nobody answers.
-        QLocalServer stale;
-        ASSERT_TRUE(stale.listen(name));
-        stale.setMaxPendingConnections(0);
+        // A socket file left behind by a program that crashed: the file is
+        // there, nobody answers on it.
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+        ::close(fd);
+        ASSERT_TRUE(QFileInfo::exists(QString::fromLocal8Bit(path)));
     }
-    SingleInstance first(name);
-    EXPECT_TRUE(first.listen());
-    EXPECT_TRUE(first.isListening());
+    {
+        SingleInstance first(name);
+        EXPECT_TRUE(first.listen());
+        EXPECT_TRUE(first.isListening());
+        // Only this user may reach it.
+        EXPECT_EQ(QFileInfo(QString::fromLocal8Bit(path)).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+                  QFile::Permissions());
+        SingleInstance later(name);
+        EXPECT_FALSE(later.listen());
+        EXPECT_TRUE(test::runTask(later.sendToRunning(QStringLiteral("velto://x"))));
+    }
+    EXPECT_FALSE(QFileInfo::exists(QString::fromLocal8Bit(path))) << "a clean end takes its socket file away";
 
     SingleInstance absent(uniqueName());
     EXPECT_FALSE(test::runTask(absent.sendToRunning(QStringLiteral("velto://x"), 500)));
@@ -106,3 +128,62 @@ TEST(DeepLinkStreamTest, LinkArgumentIsTheFirstLinkLikeArgument)
 }
 
 } // namespace
+
+namespace {
+
+// A raw connection to a running instance, as a misbehaving visitor would
+// make it.
+int rawVisit(const QString &name)
+{
+    const QByteArray path = QFile::encodeName(SingleInstance::socketPath(name));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+TEST(SingleInstanceTest, VisitorsWithoutAWholeLineAreDroppedAndTheNextIsServed)
+{
+    const QString name = uniqueName();
+    SingleInstance running(name);
+    ASSERT_TRUE(running.listen());
+    QStringList links;
+    QObject::connect(&running, &SingleInstance::activationRequested, &running,
+                     [&](const QString &link) { links.append(link); });
+
+    // Gone in the middle of a line.
+    const int half = rawVisit(name);
+    ASSERT_GE(half, 0);
+    ASSERT_EQ(::write(half, "{\"link\": \"velto://half", 22), 22);
+    ::close(half);
+    // A line beyond the bound.
+    const int flood = rawVisit(name);
+    ASSERT_GE(flood, 0);
+    const QByteArray big(SingleInstance::kMaxMessageBytes + 10, 'x');
+    ::send(flood, big.constData(), size_t(big.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+
+    // A line that comes in parts, then a proper visitor.
+    const int parts = rawVisit(name);
+    ASSERT_GE(parts, 0);
+    ASSERT_EQ(::write(parts, "{\"link\": \"velto", 15), 15);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(::write(parts, "://a\"}\n", 7), 7);
+    EXPECT_TRUE(test::waitUntil([&] { return links.size() == 1; }));
+    char ack[4] = {};
+    EXPECT_EQ(::read(parts, ack, 3), 3);
+    EXPECT_STREQ(ack, "ok\n");
+    ::close(parts);
+
+    SingleInstance later(name);
+    EXPECT_TRUE(test::runTask(later.sendToRunning(QStringLiteral("velto://b"))));
+    EXPECT_TRUE(test::waitUntil([&] { return links.size() == 2; }));
+    EXPECT_EQ(links, (QStringList{QStringLiteral("velto://a"), QStringLiteral("velto://b")}));
+    ::close(flood);
+}

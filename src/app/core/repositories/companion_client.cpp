@@ -3,9 +3,6 @@
 #include "core/repositories/companion_address.h"
 #include "platform/network.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -15,10 +12,11 @@ namespace {
 
 QCoro::Task<void> ask(QUrl url, int limitMs)
 {
-    QNetworkRequest request(url);
+    HttpRequest request;
+    request.url = url;
     setTransferLimit(request, limitMs);
-    ReplyPtr reply(networkManager().get(request));
-    co_await awaitReply(reply.get());
+    const HttpReply reply = co_await sendHttp(std::move(request));
+    Q_UNUSED(reply);
 }
 
 } // namespace

@@ -5,12 +5,8 @@
 #include "core/repositories/local_server_address.h"
 #include "platform/network.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QUrl>
 #include <memory>
-#include <qcoro/qcoronetworkreply.h>
 
 namespace velto {
 
@@ -27,24 +23,20 @@ bool isJsonContentType(const QByteArray &contentType)
 }
 
 // The failure of a finished reply, or nullopt when it succeeded.
-std::optional<QString> failureOf(QNetworkReply &reply)
+std::optional<QString> failureOf(const HttpReply &reply)
 {
-    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid()) {
-        const int code = status.toInt();
+    if (reply.status) {
+        const int code = *reply.status;
         if (code < 200 || code > 299)
             return QStringLiteral("Bad response: %1").arg(code);
     }
-    if (timedOut(reply))
+    if (reply.timedOut())
         return kConnectionTimeout;
-    switch (reply.error()) {
-    case QNetworkReply::NoError:
-        return status.isValid() ? std::nullopt : std::optional<QString>(kNetworkError);
-    default:
-        // Refused or closed connections, unknown hosts, cancellation, TLS
-        // failures and anything else the transport reports.
-        return kNetworkError;
-    }
+    if (reply.ok())
+        return reply.status ? std::nullopt : std::optional<QString>(kNetworkError);
+    // Refused or closed connections, unknown hosts, cancellation, TLS
+    // failures and anything else the transport reports.
+    return kNetworkError;
 }
 
 } // namespace
@@ -100,20 +92,22 @@ QCoro::Task<LocalServerResponse> LocalServerRepository::getSelectedTracks()
 
 QCoro::Task<LocalServerResponse> LocalServerRepository::send(QByteArray method, QUrl url, std::optional<Json> data)
 {
-    ReplyPtr reply;
+    HttpRequest request;
     try {
         if (!url.isValid())
             throw LocalServerError(kUnexpectedError);
-        QNetworkRequest request(url);
+        request.method = method;
+        request.url = url;
         setTransferLimit(request, m_transferTimeoutMs.value_or(kDefaultLimitMs));
         QByteArray body;
         if (data) {
-            request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+            request.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")});
             body = json::dumpBytes(*data);
         }
-        reply.reset(data || method != "GET"
-                        ? networkManager().sendCustomRequest(request, method, body)
-                        : networkManager().get(request));
+        if (data || method != "GET") {
+            request.customVerb = true;
+            request.body = body;
+        }
     } catch (const LocalServerError &) {
         throw;
     } catch (const std::exception &) {
@@ -122,15 +116,15 @@ QCoro::Task<LocalServerResponse> LocalServerRepository::send(QByteArray method, 
         throw LocalServerError(kUnexpectedError);
     }
 
-    co_await awaitReply(reply.get());
+    const HttpReply reply = co_await sendHttp(std::move(request));
 
-    if (const auto failure = failureOf(*reply))
+    if (const auto failure = failureOf(reply))
         throw LocalServerError(*failure);
     LocalServerResponse response;
-    response.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    response.body = reply->readAll();
+    response.statusCode = reply.status.value_or(0);
+    response.body = reply.body;
     std::optional<Json> decoded;
-    if (isJsonContentType(reply->header(QNetworkRequest::ContentTypeHeader).toByteArray()))
+    if (isJsonContentType(reply.contentType))
         decoded = json::tryParse(response.body);
     response.data = decoded ? std::move(*decoded) : json::textValue(response.body);
     co_return response;

@@ -7,7 +7,7 @@
 #include "core/utils/errors.h"
 #include "platform/backend_client.h"
 
-#include <QHostInfo>
+#include <QSysInfo>
 #include <QSysInfo>
 #include <QThread>
 
@@ -75,7 +75,7 @@ Json usageRow(const QString &email, const QString &arch)
 {
     Json system = Json::object();
     system["platform"] = usagePlatformName(QSysInfo::productType());
-    system["hostmane"] = QHostInfo::localHostName();
+    system["hostmane"] = QSysInfo::machineHostName();
     system["os_version"] = QSysInfo::prettyProductName();
     system["processors"] = QThread::idealThreadCount();
     system["arch"] = arch;

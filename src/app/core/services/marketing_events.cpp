@@ -5,11 +5,7 @@
 #include "core/utils/errors.h"
 #include "platform/network.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <memory>
-#include <qcoro/qcoronetworkreply.h>
 
 namespace velto {
 
@@ -25,16 +21,18 @@ QCoro::Task<void> sendBrevoEvent(QString domainName, QString accessToken, QStrin
         const qint64 counter = prefs::read(key).value_or(1);
         if (counter > 1)
             co_return;
-        QNetworkRequest request(QUrl(domainName + QStringLiteral("/api/brevo/event")));
-        request.setRawHeader("Content-Type", "application/json");
-        request.setRawHeader("Authorization", QByteArrayLiteral("Bearer ") + accessToken.toUtf8());
+        HttpRequest request;
+        request.method = "POST";
+        request.url = QUrl(domainName + QStringLiteral("/api/brevo/event"));
+        request.headers = {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")},
+                           {QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + accessToken.toUtf8()}};
         setTransferLimit(request, kEventLimitMs);
         Json body = Json::object();
         body["event_name"] = eventName;
-        ReplyPtr reply(networkManager().post(request, json::dumpBytes(body)));
-        co_await awaitReply(reply.get());
-        if (reply->error() != QNetworkReply::NoError)
-            throw VeltoError(reply->errorString());
+        request.body = json::dumpBytes(body);
+        const HttpReply reply = co_await sendHttp(std::move(request));
+        if (!reply.ok())
+            throw VeltoError(reply.errorText);
         logDebug(QStringLiteral("event: ") + eventName + QStringLiteral(", count: ") + QString::number(counter + 1));
         prefs::write(key, counter + 1);
     } catch (const std::exception &e) {

@@ -18,7 +18,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QNetworkReply>
 #include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
@@ -207,18 +206,20 @@ DynamicLoginButton::DynamicLoginButton(const DynamicButtonRecord &record, const 
     setFixedSize(300, 30);
     setCursor(Qt::PointingHandCursor);
     if (!record.iconUrl.isEmpty()) {
-        m_iconReply.reset(networkManager().get(QNetworkRequest(QUrl(record.iconUrl))));
-        connect(m_iconReply.get(), &QNetworkReply::finished, this, &DynamicLoginButton::iconArrived);
+        HttpRequest request;
+        request.url = QUrl(record.iconUrl);
+        m_iconReply = startHttp(std::move(request));
+        connect(m_iconReply.get(), &HttpCall::finished, this, &DynamicLoginButton::iconArrived);
     }
 }
 
 void DynamicLoginButton::iconArrived()
 {
-    const ReplyPtr reply = std::move(m_iconReply);
-    if (!reply || reply->error() != QNetworkReply::NoError)
+    const HttpCallPtr call = std::move(m_iconReply);
+    if (!call || !call->reply().ok())
         return;
     QPixmap pm;
-    if (pm.loadFromData(reply->readAll())) {
+    if (pm.loadFromData(call->reply().body)) {
         m_icon = pm.scaled(18, 18, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         update();
     }

@@ -124,7 +124,7 @@ private:
     DynamicButtonRecord m_record;
     QPixmap m_icon;
     // The picture's download, ended with the button.
-    ReplyPtr m_iconReply;
+    HttpCallPtr m_iconReply;
 };
 
 // A row with "or" in its middle between two hairlines, 300 wide.

@@ -412,8 +412,8 @@ TEST(DynamicButtonTest, APictureStillComingGoesWithItsButton)
     const QUrl icon = peer.url(QStringLiteral("/icon.png"));
     const auto running = [&] {
         int n = 0;
-        for (QNetworkReply *reply : networkManager().findChildren<QNetworkReply *>())
-            n += reply->url() == icon ? 1 : 0;
+        for (const HttpCall *call : runningHttpCalls())
+            n += call->url() == icon ? 1 : 0;
         return n;
     };
     DynamicButtonRecord record;

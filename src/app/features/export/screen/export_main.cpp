@@ -34,8 +34,6 @@
 #include "state/utility_states.h"
 
 #include <QLabel>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QProgressBar>
 #include <QTimer>
 #include <QUrl>
@@ -114,12 +112,13 @@ QCoro::Task<void> ExportMain::initManagerModule()
 {
     const QUrl url(companionBaseUrl() + QStringLiteral("/module?module=export"));
     try {
-        ReplyPtr reply(networkManager().get(QNetworkRequest(url)));
-        co_await awaitReply(reply.get());
-        if (reply->error() != QNetworkReply::NoError)
-            logDebug(QStringLiteral("VManager module error: ") + reply->errorString());
+        HttpRequest request;
+        request.url = url;
+        const HttpReply reply = co_await sendHttp(std::move(request));
+        if (!reply.ok())
+            logDebug(QStringLiteral("VManager module error: ") + reply.errorText);
         else
-            logDebug(QStringLiteral("VManager module: ") + QString::fromUtf8(reply->readAll()));
+            logDebug(QStringLiteral("VManager module: ") + QString::fromUtf8(reply.body));
     } catch (const std::exception &e) {
         logDebug(QStringLiteral("VManager module error: ") + errorText(e));
     }

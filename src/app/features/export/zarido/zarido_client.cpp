@@ -6,16 +6,11 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QMetaEnum>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 #include <stop_token>
 #include <QUrl>
 #include <memory>
-#include <qcoro/qcoronetworkreply.h>
 
 namespace velto {
 
@@ -35,17 +30,16 @@ QByteArray bearer(const QString &token) { return QByteArrayLiteral("Bearer ") + 
 
 // Waits for the reply. A reply without any HTTP status is a failure of the
 // network; its text names no address (a signed address grants write access).
-QCoro::Task<Answer> finish(ReplyPtr reply, const char *what)
+QCoro::Task<Answer> finish(HttpCallPtr call, const char *what)
 {
-    co_await awaitReply(reply.get());
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
-        if (timedOut(*reply))
+    co_await awaitCall(call.get());
+    const HttpReply &reply = call->reply();
+    if (!reply.status) {
+        if (reply.timedOut() || reply.failure == HttpFailure::aborted)
             throw VeltoError(QString::fromLatin1(what) + QStringLiteral(" timed out"));
-        throw VeltoError(QString::fromLatin1(what) + QStringLiteral(" failed: ") +
-                         QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply->error())));
+        throw VeltoError(QString::fromLatin1(what) + QStringLiteral(" failed: ") + reply.errorName);
     }
-    co_return Answer{status.toInt(), reply->readAll()};
+    co_return Answer{*reply.status, reply.body};
 }
 
 // Transfers go to the address the ticket names only over https (plain http
@@ -59,24 +53,21 @@ void checkTransferAddress(const QUrl &url)
     if (url.isValid() && !host.isEmpty()) {
         if (scheme == u"https")
             return;
-        const QHostAddress address(host);
-        const bool loopback = host.compare(QStringLiteral("localhost"), Qt::CaseInsensitive) == 0 ||
-                              (!address.isNull() && address.isLoopback());
-        if (scheme == u"http" && loopback)
+        if (scheme == u"http" && isLoopbackHost(host))
             return;
     }
     throw VeltoError(QStringLiteral("The upload ticket's address is not an https address; nothing was sent"));
 }
 
 // The same, aborting the request when the stop is asked for meanwhile.
-QCoro::Task<Answer> finishUnlessStopped(ReplyPtr reply, const char *what, StopToken stop)
+QCoro::Task<Answer> finishUnlessStopped(HttpCallPtr call, const char *what, StopToken stop)
 {
-    QPointer<QNetworkReply> watched(reply.get());
+    QPointer<HttpCall> watched(call.get());
     std::stop_callback abortOnStop(stop, [watched] {
-        if (watched && watched->isRunning())
+        if (watched)
             watched->abort();
     });
-    const Answer answer = co_await finish(std::move(reply), what);
+    const Answer answer = co_await finish(std::move(call), what);
     co_return answer;
 }
 
@@ -108,12 +99,12 @@ QString ZaridoClient::lookupMimeType(const QString &fileName)
 
 QCoro::Task<Json> ZaridoClient::listProjects(QString token) const
 {
-    QNetworkRequest request(QUrl(baseUrl() + QStringLiteral("/api/v0/projects")));
-    request.setRawHeader("Authorization", bearer(token));
-    request.setRawHeader("Accept", "application/json");
+    HttpRequest request;
+    request.url = QUrl(baseUrl() + QStringLiteral("/api/v0/projects"));
+    request.headers = {{QByteArrayLiteral("Authorization"), bearer(token)},
+                       {QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json")}};
     setTransferLimit(request, kCallLimitMs);
-    ReplyPtr reply(networkManager().get(request));
-    const Answer answer = co_await finish(std::move(reply), "Project list");
+    const Answer answer = co_await finish(startHttp(std::move(request)), "Project list");
     if (answer.status != 200)
         throw VeltoError(QStringLiteral("HTTP ") + QString::number(answer.status) + QStringLiteral(": ") +
                          QString::fromUtf8(answer.body));
@@ -125,13 +116,14 @@ QCoro::Task<Json> ZaridoClient::listProjects(QString token) const
 
 QCoro::Task<void> ZaridoClient::createProject(QString name, QString token) const
 {
-    QNetworkRequest request(QUrl(baseUrl() + QStringLiteral("/api/v0/projects")));
-    request.setRawHeader("Authorization", bearer(token));
-    request.setRawHeader("Content-Type", "application/json");
+    HttpRequest request;
+    request.method = "POST";
+    request.url = QUrl(baseUrl() + QStringLiteral("/api/v0/projects"));
+    request.headers = {{QByteArrayLiteral("Authorization"), bearer(token)},
+                       {QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")}};
     setTransferLimit(request, kCallLimitMs);
-    const QByteArray body = json::dumpBytes(Json{{"name", name}});
-    ReplyPtr reply(networkManager().post(request, body));
-    const Answer answer = co_await finish(std::move(reply), "Project creation");
+    request.body = json::dumpBytes(Json{{"name", name}});
+    const Answer answer = co_await finish(startHttp(std::move(request)), "Project creation");
     if (answer.status == 200 || answer.status == 201)
         co_return;
     logDebug(QStringLiteral("Errore: ") + QString::number(answer.status) + QStringLiteral(" → ") +
@@ -154,14 +146,15 @@ QCoro::Task<void> ZaridoClient::uploadFileToProject(QString projectId, QString t
     logDebug(QStringLiteral("requesting upload URL for ") + name + QStringLiteral(" (") + type + QStringLiteral(", ") +
              QString::number(size) + QStringLiteral(" bytes)..."));
 
-    QNetworkRequest ask(QUrl(baseUrl() + QStringLiteral("/api/v0/projects/") +
-                             QString::fromLatin1(QUrl::toPercentEncoding(projectId)) + QStringLiteral("/files")));
-    ask.setRawHeader("Authorization", bearer(token));
-    ask.setRawHeader("Content-Type", "application/json");
+    HttpRequest ask;
+    ask.method = "POST";
+    ask.url = QUrl(baseUrl() + QStringLiteral("/api/v0/projects/") +
+                   QString::fromLatin1(QUrl::toPercentEncoding(projectId)) + QStringLiteral("/files"));
+    ask.headers = {{QByteArrayLiteral("Authorization"), bearer(token)},
+                   {QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")}};
     setTransferLimit(ask, kCallLimitMs);
-    const QByteArray askBody = json::dumpBytes(Json{{"name", name}, {"mimeType", type}, {"size", size}});
-    ReplyPtr askReply(networkManager().post(ask, askBody));
-    const Answer ticketAnswer = co_await finishUnlessStopped(std::move(askReply), "Upload request", stop);
+    ask.body = json::dumpBytes(Json{{"name", name}, {"mimeType", type}, {"size", size}});
+    const Answer ticketAnswer = co_await finishUnlessStopped(startHttp(std::move(ask)), "Upload request", stop);
     if (ticketAnswer.status != 200 && ticketAnswer.status != 201) {
         logDebug(QStringLiteral("error in request: ") + QString::number(ticketAnswer.status));
         throw ZaridoUploadError(QStringLiteral("Upload request for ") + name + QStringLiteral(" refused: HTTP ") +
@@ -183,17 +176,20 @@ QCoro::Task<void> ZaridoClient::uploadFileToProject(QString projectId, QString t
     checkTransferAddress(address);
     logDebug(QStringLiteral("upload URL correctly retrieved"));
 
-    QNetworkRequest put{address};
-    put.setRawHeader("x-goog-meta-destination", destination.toUtf8());
-    put.setRawHeader("x-goog-meta-projectid", projectid.toUtf8());
-    put.setRawHeader("x-goog-meta-boxpath", boxpath.toUtf8());
-    put.setRawHeader("Content-Type", contentType.toUtf8());
-    put.setHeader(QNetworkRequest::ContentLengthHeader, size);
+    HttpRequest put;
+    put.method = "PUT";
+    put.url = address;
+    put.headers = {{QByteArrayLiteral("x-goog-meta-destination"), destination.toUtf8()},
+                   {QByteArrayLiteral("x-goog-meta-projectid"), projectid.toUtf8()},
+                   {QByteArrayLiteral("x-goog-meta-boxpath"), boxpath.toUtf8()},
+                   {QByteArrayLiteral("Content-Type"), contentType.toUtf8()},
+                   {QByteArrayLiteral("Content-Length"), QByteArray::number(size)}};
     setTransferLimit(put, kUploadLimitMs);
-    // The file is read as it is sent, never held in memory as a whole.
-    ReplyPtr reply(networkManager().put(put, file.get()));
-    file.release()->setParent(reply.get());
-    const Answer sent = co_await finishUnlessStopped(std::move(reply), "Upload", stop);
+    // The file is read as it is sent, never held in memory as a whole; it
+    // goes with its call.
+    put.bodyFile = filePath;
+    file.reset();
+    const Answer sent = co_await finishUnlessStopped(startHttp(std::move(put)), "Upload", stop);
     if (sent.status == 200) {
         logDebug(QStringLiteral("file correctly uploaded!"));
     } else {

@@ -24,14 +24,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QNetworkReply>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <qcoro/qcoronetworkreply.h>
 
 namespace velto {
 
@@ -185,12 +183,13 @@ ZaridoProjectRow::ZaridoProjectRow(const Json &project, bool selected, QWidget *
 QCoro::Task<void> ZaridoProjectRow::loadArtwork(QString address)
 {
     QPointer<ZaridoProjectRow> self(this);
-    ReplyPtr reply(networkManager().get(QNetworkRequest(QUrl(address))));
-    co_await awaitReply(reply.get());
-    if (!self || reply->error() != QNetworkReply::NoError)
+    HttpRequest request;
+    request.url = QUrl(address);
+    const HttpReply reply = co_await sendHttp(std::move(request));
+    if (!self || !reply.ok())
         co_return;
     QPixmap picture;
-    if (!picture.loadFromData(reply->readAll()))
+    if (!picture.loadFromData(reply.body))
         co_return;
     m_picture = picture.scaled(kPicture, kPicture, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     m_hasArtwork = true;

@@ -1,0 +1,181 @@
+// The program's HTTP transfers on Qt Network's access manager. Opened on the
+// first request; see platform/network.h for the interface.
+
+#include "platform/network.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMetaEnum>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+using velto::HttpCall;
+using velto::HttpFailure;
+using velto::HttpReply;
+using velto::HttpRequest;
+
+class QtHttpCall : public HttpCall {
+public:
+    explicit QtHttpCall(QUrl url) : HttpCall(std::move(url)) {}
+
+    ~QtHttpCall() override
+    {
+        // A running reply goes with its call (its connection is closed).
+        if (m_reply) {
+            m_reply->disconnect(this);
+            delete m_reply.data();
+        }
+    }
+
+    void watch(QNetworkReply *reply)
+    {
+        m_reply = reply;
+        connect(reply, &QNetworkReply::finished, this, [this] { settle(); });
+        // The manager closed under a running reply.
+        connect(reply, &QObject::destroyed, this, [this] {
+            if (!isFinished())
+                finishWith(HttpFailure::aborted, QStringLiteral("Operation canceled"),
+                           QStringLiteral("OperationCanceledError"));
+        });
+    }
+
+    // Fails from the event loop: a call never finishes inside its start.
+    void failLater(QString text)
+    {
+        QTimer::singleShot(0, this, [this, text] {
+            finishWith(HttpFailure::failed, text, QStringLiteral("UnknownNetworkError"));
+        });
+    }
+
+protected:
+    void abortTransfer() override
+    {
+        if (!m_reply || !m_reply->isRunning())
+            return;
+        m_aborting = true;
+        m_reply->abort(); // finishes the reply, and so this call, at once
+        m_aborting = false;
+    }
+
+private:
+    void finishWith(HttpFailure failure, QString text, QString name)
+    {
+        HttpReply out;
+        out.failure = failure;
+        out.errorText = std::move(text);
+        out.errorName = std::move(name);
+        finish(std::move(out));
+    }
+
+    void settle()
+    {
+        QNetworkReply *reply = m_reply.data();
+        if (!reply || isFinished())
+            return;
+        HttpReply out;
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (status.isValid())
+            out.status = status.toInt();
+        out.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+        out.body = reply->readAll();
+        const QNetworkReply::NetworkError error = reply->error();
+        if (error != QNetworkReply::NoError) {
+            // The manager's own end of a transfer whose limit passed is an
+            // abort too; only the caller's abort passes through m_aborting.
+            if (m_aborting)
+                out.failure = HttpFailure::aborted;
+            else if (error == QNetworkReply::TimeoutError || error == QNetworkReply::OperationCanceledError)
+                out.failure = HttpFailure::timedOut;
+            else
+                out.failure = HttpFailure::failed;
+            out.errorText = reply->errorString();
+            out.errorName = QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error));
+        }
+        finish(std::move(out));
+    }
+
+    QPointer<QNetworkReply> m_reply;
+    bool m_aborting = false;
+};
+
+class QtHttpTransport : public velto::HttpTransport {
+public:
+    HttpCall *start(const HttpRequest &request, int transferLimitMs) override
+    {
+        auto *call = new QtHttpCall(request.url);
+        QNetworkRequest out(request.url);
+        for (const auto &[name, value] : request.headers)
+            out.setRawHeader(name, value);
+        out.setTransferTimeout(transferLimitMs);
+
+        QIODevice *file = nullptr;
+        if (!request.bodyFile.isEmpty()) {
+            auto *opened = new QFile(request.bodyFile, call);
+            if (!opened->open(QIODevice::ReadOnly)) {
+                call->failLater(QStringLiteral("Cannot read ") + request.bodyFile + QStringLiteral(": ") +
+                                opened->errorString());
+                return call;
+            }
+            file = opened;
+        }
+
+        QNetworkAccessManager &net = manager();
+        const QByteArray &method = request.method;
+        QNetworkReply *reply = nullptr;
+        if (request.customVerb) {
+            if (file)
+                reply = net.sendCustomRequest(out, method, file);
+            else if (request.body)
+                reply = net.sendCustomRequest(out, method, *request.body);
+            else
+                reply = net.sendCustomRequest(out, method);
+        } else if (method == "GET" && !request.body && !file) {
+            reply = net.get(out);
+        } else if (method == "POST") {
+            reply = file ? net.post(out, file) : net.post(out, request.body.value_or(QByteArray()));
+        } else if (method == "PUT") {
+            reply = file ? net.put(out, file) : net.put(out, request.body.value_or(QByteArray()));
+        } else if (file) {
+            reply = net.sendCustomRequest(out, method, file);
+        } else if (request.body) {
+            reply = net.sendCustomRequest(out, method, *request.body);
+        } else {
+            reply = net.sendCustomRequest(out, method);
+        }
+        call->watch(reply);
+        return call;
+    }
+
+    void close() override { delete m_manager.data(); }
+
+private:
+    QNetworkAccessManager &manager()
+    {
+        if (!m_manager) {
+            m_manager = new QNetworkAccessManager(QCoreApplication::instance());
+            // Peers of this program are local services and one hosted
+            // backend; no proxy sits between them.
+            m_manager->setProxy(QNetworkProxy::NoProxy);
+        }
+        return *m_manager;
+    }
+
+    QPointer<QNetworkAccessManager> m_manager;
+};
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT velto::HttpTransport *veltoNetTransport(int interfaceVersion)
+{
+    if (interfaceVersion != velto::kNetInterface)
+        return nullptr;
+    // Lives as long as the process, like the library.
+    static auto *transport = new QtHttpTransport;
+    return transport;
+}

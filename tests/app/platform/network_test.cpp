@@ -1,0 +1,164 @@
+#include "core/utils/delay.h"
+#include "platform/network.h"
+
+#include "support/run_task.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace velto;
+
+namespace {
+
+// A loopback peer that keeps the bytes of the first request it is sent
+// (up to the end of its body) and answers 200 with a small JSON body.
+class CapturingPeer {
+public:
+    CapturingPeer()
+    {
+        EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost));
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                socket->setParent(&m_server);
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    m_bytes += socket->readAll();
+                    const qsizetype headEnd = m_bytes.indexOf("\r\n\r\n");
+                    if (headEnd < 0)
+                        return;
+                    qsizetype length = 0;
+                    for (const QByteArray &line : m_bytes.left(headEnd).split('\n'))
+                        if (line.toLower().startsWith("content-length:"))
+                            length = line.mid(15).trimmed().toLongLong();
+                    if (m_bytes.size() < headEnd + 4 + length)
+                        return;
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 8\r\n"
+                                  "Connection: close\r\n\r\n{\"a\": 1}");
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+    }
+    QUrl url(const QString &path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()) + path);
+    }
+    QByteArray head() const { return m_bytes.left(m_bytes.indexOf("\r\n\r\n")); }
+    QByteArray body() const { return m_bytes.mid(m_bytes.indexOf("\r\n\r\n") + 4); }
+    QList<QByteArray> headerLines() const
+    {
+        QList<QByteArray> lines;
+        for (const QByteArray &line : head().split('\n'))
+            lines.append(line.trimmed());
+        return lines;
+    }
+
+private:
+    QTcpServer m_server;
+    QByteArray m_bytes;
+};
+
+TEST(NetworkTest, RequestsGoOutAsGivenAndTheReplyComesBackWhole)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("mix.wav"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(70000, 'm'));
+    }
+    struct Case {
+        QByteArray method;
+        bool customVerb;
+        std::optional<QByteArray> body;
+        QString bodyFile;
+        QByteArray requestLine;
+        QByteArray sentBody;
+        bool hasLength;
+    };
+    const Case cases[] = {
+        {"GET", false, std::nullopt, {}, "GET /p?q=1 HTTP/1.1", {}, false},
+        {"GET", true, std::nullopt, {}, "GET /p?q=1 HTTP/1.1", {}, false},
+        {"POST", false, QByteArray("{\"x\":1}"), {}, "POST /p?q=1 HTTP/1.1", "{\"x\":1}", true},
+        {"PATCH", true, QByteArray("{}"), {}, "PATCH /p?q=1 HTTP/1.1", "{}", true},
+        {"POST", true, QByteArray(), {}, "POST /p?q=1 HTTP/1.1", {}, true},
+        {"DELETE", true, std::nullopt, {}, "DELETE /p?q=1 HTTP/1.1", {}, false},
+        {"PUT", false, std::nullopt, file, "PUT /p?q=1 HTTP/1.1", QByteArray(70000, 'm'), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.method.toStdString() + (c.customVerb ? " custom" : ""));
+        CapturingPeer peer;
+        HttpRequest request;
+        request.method = c.method;
+        request.url = peer.url(QStringLiteral("/p?q=1"));
+        request.customVerb = c.customVerb;
+        request.body = c.body;
+        request.bodyFile = c.bodyFile;
+        request.headers = {{"Authorization", "Bearer t0k"}, {"Content-Type", "application/json"}, {"X-Z", "z"}};
+        if (!c.bodyFile.isEmpty())
+            request.headers.append({QByteArray("Content-Length"), QByteArray("70000")});
+        const HttpReply reply = test::runTask(sendHttp(request));
+        ASSERT_TRUE(reply.ok()) << reply.errorText.toStdString();
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_EQ(reply.contentType, QByteArray("application/json"));
+        EXPECT_EQ(reply.body, QByteArray("{\"a\": 1}"));
+
+        const QList<QByteArray> lines = peer.headerLines();
+        EXPECT_EQ(lines.value(0), c.requestLine);
+        // The caller's headers in the caller's order.
+        const qsizetype authorization = lines.indexOf("Authorization: Bearer t0k");
+        const qsizetype type = lines.indexOf("Content-Type: application/json");
+        const qsizetype extra = lines.indexOf("X-Z: z");
+        EXPECT_GT(authorization, 0);
+        EXPECT_GT(type, authorization);
+        EXPECT_GT(extra, type);
+        EXPECT_EQ(peer.body(), c.sentBody);
+        bool length = false;
+        for (const QByteArray &line : lines)
+            length = length || line.startsWith("Content-Length:");
+        EXPECT_EQ(length, c.hasLength) << peer.head().toStdString();
+    }
+}
+
+TEST(NetworkTest, AFileThatCannotBeReadFailsTheCallFromTheEventLoop)
+{
+    HttpRequest request;
+    request.method = "PUT";
+    request.url = QUrl(QStringLiteral("http://127.0.0.1:9/x"));
+    request.bodyFile = QStringLiteral("/nonexistent/mix.wav");
+    const HttpCallPtr call = startHttp(request);
+    EXPECT_FALSE(call->isFinished()) << "never finished inside its start";
+    test::runTask(awaitCall(call.get()));
+    EXPECT_EQ(call->reply().failure, HttpFailure::failed);
+    EXPECT_TRUE(call->reply().errorText.contains(QStringLiteral("/nonexistent/mix.wav")));
+}
+
+TEST(NetworkTest, LoopbackHostsAreKnownWithoutTheNetwork)
+{
+    const std::pair<const char *, bool> cases[] = {
+        {"localhost", true},   {"LocalHost", true},  {"127.0.0.1", true},     {"127.255.3.4", true},
+        {"::1", true},         {"[::1]", true},      {"::ffff:127.0.0.1", true}, {"128.0.0.1", false},
+        {"10.0.0.1", false},   {"::2", false},       {"example.com", false},  {"", false},
+        {"localhost.evil.example", false},           {"::ffff:10.0.0.1", false},
+    };
+    for (const auto &[host, loopback] : cases)
+        EXPECT_EQ(isLoopbackHost(QString::fromLatin1(host)), loopback) << host;
+}
+
+TEST(NetworkTest, TheLoopbackProbeTellsAnOpenPortFromAClosedOne)
+{
+    QTcpServer open;
+    ASSERT_TRUE(open.listen(QHostAddress::LocalHost));
+    EXPECT_TRUE(test::runTask(loopbackPortOpen(open.serverPort(), 2000)));
+
+    quint16 closedPort = 0;
+    {
+        QTcpServer gone;
+        ASSERT_TRUE(gone.listen(QHostAddress::LocalHost));
+        closedPort = gone.serverPort();
+    }
+    EXPECT_FALSE(test::runTask(loopbackPortOpen(closedPort, 2000)));
+}
+
+} // namespace

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# End to end: a second start of the program while it runs hands its link to
+# the running one and ends at once, with no window of its own; the running
+# program receives the link. Then the running program is killed, leaving its
+# socket file behind: the next start runs as the first and takes a later
+# start's link in turn.
+source "$(dirname "$0")/lib.sh"
+e2e_begin later_launch_road "$@"
+e2e_start
+e2e_sign_in
+
+later() {
+  HOME="$E2E_WORK/home" QT_QPA_PLATFORM=xcb timeout 30 "$E2E_BUILD/src/host/velto" "$@" \
+    >>"$E2E_WORK/later.out" 2>&1
+}
+
+later "velto://route?module=import" || e2e_fail "the later start did not hand its link over (status $?)"
+e2e_wait_log "Deep link received: velto://route?module=import" 20
+later || e2e_fail "a later start without a link did not end cleanly (status $?)"
+windows=$(xdotool search --onlyvisible --name '^Velto$' 2>/dev/null | wc -l)
+[ "$windows" -eq 1 ] || e2e_fail "$windows program windows instead of one"
+kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the running program ended"
+
+# A crash leaves the socket file behind; the next start runs as the first.
+kill -KILL "$E2E_PID"
+wait "$E2E_PID" 2>/dev/null || true
+HOME="$E2E_WORK/home" QT_QPA_PLATFORM=xcb "$E2E_BUILD/src/host/velto" >>"$E2E_WORK/velto.out" 2>&1 &
+E2E_PID=$!
+E2E_WINDOW=""
+for _ in $(seq 1 300); do
+  E2E_WINDOW=$(xdotool search --onlyvisible --name '^Velto$' 2>/dev/null | head -n1 || true)
+  [ -n "$E2E_WINDOW" ] && break
+  kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the start after a crash ended early"
+  sleep 0.1
+done
+[ -n "$E2E_WINDOW" ] || e2e_fail "no window after the crash"
+later "velto://route?module=export" || e2e_fail "the program started after a crash did not take a later start's link"
+e2e_wait_log "Deep link received: velto://route?module=export" 20
+e2e_pass "later starts handed their links to the running program and ended, also after a crash"
