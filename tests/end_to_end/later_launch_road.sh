@@ -31,7 +31,7 @@ for _ in $(seq 1 300); do
   E2E_WINDOW=$(xdotool search --onlyvisible --name '^Velto$' 2>/dev/null | head -n1 || true)
   [ -n "$E2E_WINDOW" ] && break
   kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the start after a crash ended early"
-  sleep 0.1
+  e2e_pause 0.1
 done
 [ -n "$E2E_WINDOW" ] || e2e_fail "no window after the crash"
 later "velto://route?module=export" || e2e_fail "the program started after a crash did not take a later start's link"
