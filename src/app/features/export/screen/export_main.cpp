@@ -247,16 +247,19 @@ QCoro::Task<void> ExportMain::readDaw()
         co_return;
 
     logDebug(QStringLiteral("Getting outputs export"));
-    if (self) {
-        StateContainer *state = &m_state;
-        co_await runWithDawLoadingOverlay([state]() -> QCoro::Task<void> {
-            return getOutputsExport(&state->engine().presenter(), state->utilityStatesProvider(),
-                                    state->routeOutputProvider());
-        });
-    }
+    StateContainer *state = &m_state;
+    co_await runWithDawLoadingOverlay([state]() -> QCoro::Task<void> {
+        return getOutputsExport(&state->engine().presenter(), state->utilityStatesProvider(),
+                                state->routeOutputProvider());
+    });
+    // The user may have left the screen while the DAW was read.
+    if (!self)
+        co_return;
     auto &live = m_state.exportProvider().value();
     if (utility.currentDaw() == Daw::protools && utility.daw() == RunningDaw::protools) {
         co_await initData();
+        if (!self)
+            co_return;
         getFavoritePrintsLocal(utility.currentDaw(), live);
         for (qsizetype i = 0; i < live.prints().size(); ++i) {
             PrintModel &print = live.print(i);
@@ -269,14 +272,15 @@ QCoro::Task<void> ExportMain::readDaw()
         }
         co_return;
     }
-    StateContainer *state = &m_state;
     auto logicPath = m_services.getLogicProjectPath;
     co_await runWithDawLoadingOverlay([state, logicPath] { return readLogicExport(state, logicPath); });
 }
 
 QCoro::Task<void> ExportMain::initData()
 {
-    auto &utility = m_state.utilityStatesProvider();
+    // The state outlives the screen, which may go while the tracks are read.
+    StateContainer &state = m_state;
+    auto &utility = state.utilityStatesProvider();
     if (utility.currentDaw() != Daw::protools)
         co_return;
     TrackList tracks;
@@ -284,10 +288,10 @@ QCoro::Task<void> ExportMain::initData()
     try {
         co_await setEditView();
         co_await focusVelto();
-        PTSLApi &ptsl = m_state.ptslApiProvider();
+        PTSLApi &ptsl = state.ptslApiProvider();
         tracks = co_await ptsl.getAllTracks();
         utility.setExportTrackCount(int(tracks.size()));
-        if (!m_state.exportCategoriesProvider()->categories().isEmpty() && utility.currentDaw() == Daw::protools)
+        if (!state.exportCategoriesProvider()->categories().isEmpty() && utility.currentDaw() == Daw::protools)
             tracks = co_await getProtoolsFolderInputsAndOutputsList(tracks, ptsl);
     } catch (const std::exception &e) {
         logDebug(QStringLiteral("Reading the Pro Tools tracks failed: ") + errorText(e));
@@ -295,7 +299,7 @@ QCoro::Task<void> ExportMain::initData()
         co_return;
     }
     utility.setGettingExportTracks(false);
-    auto &live = m_state.exportProvider().value();
+    auto &live = state.exportProvider().value();
     live.sessionTracks = tracks;
     live.notifyListeners();
     live.setLocation(LocationModel(true, QString()));

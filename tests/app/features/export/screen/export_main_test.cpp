@@ -1,6 +1,8 @@
 #include "features/export/screen/export_main.h"
 
 #include "core/config/preference_keys.h"
+#include "core/daw/engine_services.h"
+#include "core/daw/scripts/pro_tools_io_scripts.h"
 #include "core/utils/delay.h"
 #include "core/utils/task_spawner.h"
 #include "features/export/screen/bus_reading_overlay.h"
@@ -20,6 +22,7 @@
 #include "state/state_container.h"
 #include "state/utility_states.h"
 #include "core/models/audio_format_list.h"
+#include "fakes/fake_tools.h"
 #include "support/console_capture.h"
 #include "support/run_task.h"
 #include "support/temp_preference_store.h"
@@ -125,6 +128,31 @@ TEST_F(ExportMainTest, ARecalledSessionTakesItsRoutesAndDataAndNeverReadsTheDaw)
     EXPECT_EQ(formats[0].bitDepth, 16);
     EXPECT_EQ(formats[0].sampleRate, 48000);
     EXPECT_EQ(watcherStarts, 1);
+}
+
+TEST_F(ExportMainTest, AScreenLeftWhileTheDawIsReadStopsThereAndTheReadingStillLands)
+{
+    FakeTools tools{{kOsascript}};
+    const QString outputs = QStringLiteral("1\nOut 1 Active. \n") + scripts::kIoListMarker + QStringLiteral("\n0\n\n");
+    tools.answer(kOsascript, {scripts::kIoListMarker}, {}, outputs, 0, 300);
+    EngineServices engine;
+    StateContainer live(engine);
+    TestScreens liveScreens{live};
+    UtilityStates &utility = live.utilityStatesProvider();
+    utility.setCurrentDaw(Daw::protools);
+    utility.setDaw(RunningDaw::protools);
+    bool tracksRead = false;
+    QObject::connect(&utility, &UtilityStates::changed, [&] { tracksRead |= utility.gettingExportTracks(); });
+
+    QPointer<ExportMain> left = new ExportMain(live, liveScreens.navigation, services(), keys, {});
+    navigator.push(left, QStringLiteral("ExportMain"));
+    ASSERT_TRUE(waitUntil([&] { return tools.callsOf(kOsascript).size() == 1; }));
+    navigator.pop(); // the user went to another screen
+    delete left.data();
+    ASSERT_TRUE(waitUntil([&] { return !live.routeOutputProvider().exportOutputs().isEmpty(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(live.routeOutputProvider().exportOutputs().size(), 1);
+    EXPECT_FALSE(tracksRead) << "the gone screen's start-up went on to read the tracks";
 }
 
 TEST_F(ExportMainTest, HotKeysAreRegisteredAtTheEndOfStartUpAndReleasedWithTheScreen)
