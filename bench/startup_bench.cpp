@@ -8,7 +8,7 @@
 // Also the peak memory and the libraries mapped at the first frame
 // ("program_frame_peak_MB", "program_frame_libs" and the bare window's),
 // before what the program does right after it (its first requests open the
-// network library).
+// network library), and their ratio, "frame_memory_ratio".
 //
 // Reported: the medians of both and their ratios, "time_ratio" and
 // "memory_ratio" (program / bare window). On a busy machine the figures
@@ -170,6 +170,7 @@ void BM_StartupAgainstABareWindow(benchmark::State &state)
     state.counters["bare_libs"] = bareLibraries;
     state.counters["program_frame_peak_MB"] = median(programFrameMb);
     state.counters["bare_frame_peak_MB"] = median(bareFrameMb);
+    state.counters["frame_memory_ratio"] = median(programFrameMb) / median(bareFrameMb);
     state.counters["program_frame_libs"] = programFrameLibraries;
     state.counters["bare_frame_libs"] = bareFrameLibraries;
 }
