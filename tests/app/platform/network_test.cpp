@@ -1,6 +1,7 @@
 #include "core/utils/delay.h"
 #include "platform/network.h"
 
+#include "support/closed_port.h"
 #include "support/run_task.h"
 
 #include <QTcpServer>
@@ -152,13 +153,9 @@ TEST(NetworkTest, TheLoopbackProbeTellsAnOpenPortFromAClosedOne)
     ASSERT_TRUE(open.listen(QHostAddress::LocalHost));
     EXPECT_TRUE(test::runTask(loopbackPortOpen(open.serverPort(), 2000)));
 
-    quint16 closedPort = 0;
-    {
-        QTcpServer gone;
-        ASSERT_TRUE(gone.listen(QHostAddress::LocalHost));
-        closedPort = gone.serverPort();
-    }
-    EXPECT_FALSE(test::runTask(loopbackPortOpen(closedPort, 2000)));
+    const test::ClosedPort closed;
+    ASSERT_NE(closed.port(), 0);
+    EXPECT_FALSE(test::runTask(loopbackPortOpen(closed.port(), 2000)));
 }
 
 } // namespace

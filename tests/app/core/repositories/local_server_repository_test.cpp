@@ -5,6 +5,7 @@
 #include "state/state_container.h"
 
 #include "fakes/fake_local_server.h"
+#include "support/closed_port.h"
 #include "support/run_task.h"
 
 #include <QTcpServer>
@@ -14,14 +15,11 @@ using namespace velto;
 
 namespace {
 
-// A loopback port that nothing listens on.
+// A loopback port that nothing listens on, for the test's life.
 quint16 closedPort()
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
+    static const test::ClosedPort closed;
+    return closed.port();
 }
 
 template <typename T>

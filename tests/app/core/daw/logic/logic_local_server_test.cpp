@@ -4,6 +4,7 @@
 
 #include "fakes/fake_local_server.h"
 #include "fakes/fake_tools.h"
+#include "support/closed_port.h"
 #include "support/console_capture.h"
 #include "support/logic_loopback.h"
 #include "support/run_task.h"
@@ -197,11 +198,8 @@ TEST_F(LogicCurlLoopbackTest, RepliesAndFailuresOfTheServer)
                                                     QStringLiteral("GET")));
     EXPECT_EQ(rows.status, 200);
 
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 closed = probe.serverPort();
-    probe.close();
-    setLocalServerBaseUrl(QStringLiteral("http://127.0.0.1:%1").arg(closed));
+    const test::ClosedPort closed;
+    setLocalServerBaseUrl(QStringLiteral("http://127.0.0.1:%1").arg(closed.port()));
     const auto unreachable = test::runTask(postLocalServer(QStringLiteral("/ensure_labels"), std::nullopt, 30));
     EXPECT_EQ(unreachable.status, 0);
 }

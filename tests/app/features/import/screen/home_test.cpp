@@ -11,6 +11,7 @@
 #include "features/import/screen/track_row.h"
 #include "shared/widgets/snack_bar.h"
 #include "support/audio_file_bytes.h"
+#include "support/closed_port.h"
 #include "features/import/screen/home.h"
 #include "features/import/processing/track_classifier.h"
 #include "features/import/screen/wave_forms.h"
@@ -182,10 +183,9 @@ TEST_F(HomeTest, WithoutNcTheLocalServerPortIsProbedDirectlyAndSaidOnce)
         return r;
     };
     // First a port where nothing listens: the screen keeps loading.
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-    const quint16 closedPort = closed.serverPort();
-    closed.close();
+    const ClosedPort closed;
+    const quint16 closedPort = closed.port();
+    ASSERT_NE(closedPort, 0);
     setLocalServerBaseUrl(QStringLiteral("http://localhost:%1").arg(closedPort));
     {
         auto home = makeHome();
