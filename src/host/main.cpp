@@ -4,6 +4,7 @@
 // program, asks it to show its window and ends.
 
 #include "root/app_main.h"
+#include "core/daw/session/daw_detection.h"
 #include "platform/allocator_tuning.h"
 #include "platform/analytics_client.h"
 #include "platform/deep_link_stream.h"
@@ -39,6 +40,12 @@ int main(int argc, char *argv[])
         std::fputs("Velto is already running but did not answer.\n", stderr);
         return 1;
     }
+
+    // Development: the stand-ins name a folder whose "Applications" holds
+    // the DAW bundles the program finds installed (the real one is "/").
+    const QString fileSystemRoot = qEnvironmentVariable("VELTO_FILE_SYSTEM_ROOT");
+    if (!fileSystemRoot.isEmpty())
+        velto::setFileSystemRoot(fileSystemRoot);
 
     // The platform services.
     auto *window = new velto::MainWindow;

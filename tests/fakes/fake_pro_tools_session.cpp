@@ -1,5 +1,7 @@
 #include "fakes/fake_pro_tools_session.h"
 
+#include "fakes/audio_file_facts.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -183,12 +185,15 @@ Json fakeErrorJson(const std::string &message, bool warning, const std::string &
 
 Json FakeTrack::toJson() const
 {
-    return Json{{"id", id},         {"name", name},         {"type", type},
+    Json j{{"id", id},         {"name", name},         {"type", type},
                 {"parent", parent}, {"color", color},       {"inactive", inactive},
                 {"hidden", hidden}, {"online", online},     {"selected", selected},
                 {"muted", muted},   {"soloed", soloed},     {"open", open},
                 {"clips", clips},   {"input", input},       {"output", output},
                 {"palette", palette}};
+    if (!format.empty())
+        j["format"] = format;
+    return j;
 }
 
 FakeTrack FakeTrack::fromJson(const Json &j)
@@ -210,6 +215,7 @@ FakeTrack FakeTrack::fromJson(const Json &j)
     t.input = j.value("input", "");
     t.output = j.value("output", "");
     t.palette = j.value("palette", "");
+    t.format = j.value("format", "");
     return t;
 }
 
@@ -590,6 +596,9 @@ Json FakeProToolsSession::import(const Json &body)
         t.parent = folder;
         t.selected = true;
         t.clips = {base};
+        // An audio track takes the channels of its file.
+        if (const auto facts = readAudioFileFacts(QString::fromStdString(file)))
+            t.format = facts->channels == 1 ? "TF_Mono" : facts->channels == 2 ? "TF_Stereo" : "TF_Multichannel";
         state.tracks.push_back(t);
     }
     return nullptr;

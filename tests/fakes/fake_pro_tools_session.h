@@ -31,6 +31,7 @@ struct FakeTrack {
     std::string output;  // what the track's output selector shows
     std::string palette; // the Color Palette cell last applied, "ROW_COLUMN"
     std::vector<std::string> clips;
+    std::string format; // "TF_Mono", "TF_Stereo": an imported track's, from its file
 
     Json toJson() const;
     static FakeTrack fromJson(const Json &j);

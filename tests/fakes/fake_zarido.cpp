@@ -14,6 +14,16 @@ FakeResponse unauthorized() { return FakeResponse::json(Json{{"error", "unauthor
 
 FakeZarido::FakeZarido(QString token) : m_token(std::move(token))
 {
+    // The login page the program sends the user to: it hands over the token
+    // in the "zarido" link, which the browser gives to the program.
+    on(QStringLiteral("GET"), kLoginPath, [this](const RecordedRequest &) {
+        const QByteArray link = loginLink(m_token).toUtf8();
+        const QByteArray page = "<!doctype html>\n<html><head><meta charset=\"utf-8\"><title>Zarido (development)"
+                                "</title></head>\n<body><h1>Zarido: development stand-in</h1>\n"
+                                "<p>Development token: <code>" + m_token.toUtf8() + "</code></p>\n"
+                                "<p><a href=\"" + link + "\">Back to Velto</a> (" + link + ")</p>\n</body></html>\n";
+        return FakeResponse{200, page, "text/html; charset=utf-8", 0};
+    });
     on(QStringLiteral("GET"), kProjects, [this](const RecordedRequest &r) {
         return authorized(r) ? FakeResponse::json(m_projects) : unauthorized();
     });
@@ -36,6 +46,8 @@ FakeZarido::FakeZarido(QString token) : m_token(std::move(token))
                                   m_transferStatus);
     });
 }
+
+QString FakeZarido::loginLink(const QString &token) { return QStringLiteral("velto://zarido?token=") + token; }
 
 bool FakeZarido::authorized(const RecordedRequest &r) const
 {

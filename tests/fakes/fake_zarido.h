@@ -13,9 +13,14 @@ namespace velto::test {
 // "/api/v0/projects/<id>/files", and the signed upload address itself
 // ("/signed-upload/<n>?signature=..."), which keeps every file sent to it
 // with the request's headers. Requests with another bearer token get 401.
+// Its login page ("/login") shows the token and the "zarido" link that
+// hands it to the program.
 class FakeZarido : public HttpFakeServer {
 public:
     static inline const QString kToken = QStringLiteral("zr-token-7f3a");
+    static inline const QString kLoginPath = QStringLiteral("/login");
+    // "velto://zarido?token=<token>".
+    static QString loginLink(const QString &token);
     // The query part of every signed address (a secret, like the token).
     static inline const QString kSignature = QStringLiteral("sig-0c9e21");
 

@@ -191,7 +191,7 @@ QCoro::Task<void> DeepLinkDispatcher::runFunction(QString name)
         if (!rootNavigator())
             co_return;
         if (!m_actions.showSettings) {
-            logDebug(QStringLiteral("The settings page is not available in this build."));
+            logDebug(QStringLiteral("No settings page to follow the link."));
             co_return;
         }
         co_await m_actions.showSettings();

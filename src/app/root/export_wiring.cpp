@@ -17,6 +17,8 @@
 #include "features/export/prints/prints_table.h"
 #include "features/export/screen/export_main.h"
 #include "features/export/screen/export_view_model.h"
+#include "features/import/queue/queue_panel.h"
+#include "features/import/queue/queue_panel_steps.h"
 #include "platform/hot_keys.h"
 #include "shared/navigation/navigator.h"
 #include "state/daw_session_state.h"
@@ -74,9 +76,10 @@ QWidget *ProgramScreens::makeExportMain(const ExportSessionArgs &args)
     services.printsTable = [state, prints](QWidget *parent) -> QWidget * {
         return new PrintsTable(*state, prints, parent);
     };
-    // The export queue header is the sessions module's; until it offers
-    // one the screen has none.
-    services.queueHeader = [](QWidget *) -> QWidget * { return nullptr; };
+    std::shared_ptr<QueuePanelSteps> queueSteps = queuePanelSteps();
+    services.queueHeader = [state, queueSteps](QWidget *parent) -> QWidget * {
+        return new BatchSessions(*state, *queueSteps, parent);
+    };
     services.favoritePrintCategories = [state](PrintModel &print) {
         setCategoriesFromTracksExternal(*state, print);
         setCategoriesColorBasedOnTracksExternal(*state, print);

@@ -8,6 +8,8 @@
 #include "core/services/system_info.h"
 #include "core/daw/session/batch_zivaro.h"
 #include "core/services/marketing_events.h"
+#include "features/export/bounce/program_bounce_services.h"
+#include "features/export/prints/capture_export_session.h"
 #include "features/import/home_services.h"
 #include "features/import/queue/multi_import.h"
 #include "features/import/queue/program_import_queue_steps.h"
@@ -128,7 +130,10 @@ private:
 // queue.
 class ProgramQueuePanelSteps : public QueuePanelSteps {
 public:
-    ProgramQueuePanelSteps(ProgramScreens &screens, EngineServices &engine) : m_screens(screens), m_engine(engine) {}
+    ProgramQueuePanelSteps(ProgramScreens &screens, StateContainer &state, EngineServices &engine)
+        : m_screens(screens), m_state(state), m_engine(engine)
+    {
+    }
 
     QCoro::Task<void> openSession(QString sessionPath, Daw daw) override
     {
@@ -150,14 +155,32 @@ public:
         QPointer<Navigator> navigator = navigatorOf(context, m_screens.navigation());
         co_await pushAndWait(navigator, m_screens.makeImportQueue(), QStringLiteral("MultiImport"));
     }
-    QCoro::Task<void> printQueue(QPointer<QWidget>) override
+    QCoro::Task<void> printQueue(QPointer<QWidget> context) override
     {
-        logNotAvailable(QStringLiteral("The bounce page"));
-        co_return;
+        // The open session joins the queue first, so that the page bounces
+        // it with the rest.
+        PrintSettingsSeams seams;
+        StateContainer *state = &m_state;
+        seams.getLogicProjectPath = [state] {
+            return getLogicProjectPath(state->sessionInfoProvider(), state->exportProvider().value());
+        };
+        co_await captureExportSession(m_state, CaptureCaller::queuePanel, std::move(seams));
+        // The bounce page goes onto the navigator that holds the panel, the
+        // Export module's; nothing is shown once the panel is gone.
+        if (!context)
+            co_return;
+        QPointer<Navigator> navigator = Navigator::of(context);
+        if (!navigator)
+            navigator = m_screens.navigation().exportNavigator();
+        if (!navigator)
+            co_return;
+        co_await pushAndWait(navigator, makeBouncePage(m_state, m_screens.navigation(), m_screens),
+                             QStringLiteral("ExportedPrints"));
     }
 
 private:
     ProgramScreens &m_screens;
+    StateContainer &m_state;
     EngineServices &m_engine;
 };
 
@@ -201,7 +224,7 @@ QCoro::Task<void> startNewImport(ProgramScreens *screens, QPointer<QWidget> page
 std::shared_ptr<QueuePanelSteps> ProgramScreens::queuePanelSteps()
 {
     if (!m_queuePanel)
-        m_queuePanel = std::make_shared<ProgramQueuePanelSteps>(*this, m_engine);
+        m_queuePanel = std::make_shared<ProgramQueuePanelSteps>(*this, m_state, m_engine);
     return m_queuePanel;
 }
 

@@ -83,13 +83,4 @@ private:
     std::unique_ptr<SessionModule> m_sessions;
 };
 
-// A module screen that is not part of this build yet: the top bar over a
-// line that says so. Logs one line naming it.
-QWidget *plainModulePage(ModuleNavigation &navigation, const QString &name, bool exportModule);
-// A settings page that is not part of this build yet, pushed onto the
-// navigator with its title and a way back. Logs one line naming it.
-void pushPlainSettingsPage(Navigator *navigator, const QString &title);
-// The one log line of an operation that is not part of this build yet.
-void logNotAvailable(const QString &what);
-
 } // namespace velto

@@ -22,26 +22,7 @@
 #include "shared/navigation/navigator.h"
 #include "state/state_container.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
-
 namespace velto {
-
-namespace {
-
-// A page of a module that is not part of this build yet.
-QWidget *pendingPage(const QString &name)
-{
-    logNotAvailable(name);
-    auto *page = new QWidget;
-    page->setObjectName(name);
-    auto *column = new QVBoxLayout(page);
-    column->addWidget(new QLabel(name + QStringLiteral(" is not available in this build yet."), page), 0,
-                      Qt::AlignCenter);
-    return page;
-}
-
-} // namespace
 
 SessionModule &ProgramScreens::sessions()
 {

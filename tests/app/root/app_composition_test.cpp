@@ -15,6 +15,7 @@
 #include "platform/hot_keys.h"
 #include "features/import/home_services.h"
 #include "features/import/queue/multi_import.h"
+#include "features/import/queue/queue_panel.h"
 #include "features/import/screen/home.h"
 #include "features/import/screen/import_hand_over.h"
 #include "core/utils/task_spawner.h"
@@ -42,6 +43,7 @@
 #include "support/route_names.h"
 #include "support/run_task.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -248,6 +250,31 @@ TEST_F(AppCompositionTest, TheSessionChoosersReadTheFakeProToolsAndTheRoutingPag
     composition.navigation().setRoot(nullptr);
 }
 
+TEST_F(AppCompositionTest, AnInstalledProToolsShowsItsTilesAndNamesTheOpenSession)
+{
+    Navigator window;
+    composition.navigation().setRoot(&window);
+    window.resize(771, 823);
+    window.push(new QWidget, QStringLiteral("home"));
+    window.show();
+    ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("Applications/Logic Pro.app")));
+    ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("Applications/Pro Tools.app")));
+    const HomeServices services = composition.screens().homeServices();
+    test::runTask(services.getDawInstalled());
+    EXPECT_TRUE(state.utilityStatesProvider().protoolsSet());
+
+    QCoro::Task<void> shown = composition.screens().sessionDialogProTools(&window);
+    ASSERT_TRUE(test::waitUntil([&] { return window.top().popup; }, 10000));
+    auto *chooser = qobject_cast<SessionChooserDialog *>(window.top().widget);
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->tileTexts(),
+              (QStringList{QStringLiteral("Current session: Fake Session"), QStringLiteral("Open existing session"),
+                           QStringLiteral("Create new Pro Tools session")}));
+    emit chooser->closeRequested();
+    test::runTask(std::move(shown));
+    composition.navigation().setRoot(nullptr);
+}
+
 TEST_F(AppCompositionTest, PrintQueueOnTheChooserQueuesTheOpenProToolsSessionBeforeTheBouncePageOpens)
 {
     Navigator window;
@@ -285,6 +312,53 @@ TEST_F(AppCompositionTest, PrintQueueOnTheChooserQueuesTheOpenProToolsSessionBef
     if (window.top().popup)
         emit chooser->closeRequested();
     test::runTask(std::move(shown));
+    composition.navigation().setRoot(nullptr);
+}
+
+TEST_F(AppCompositionTest, TheExportScreenIsHeadedByTheQueuePanelWhosePrintQueueQueuesTheOpenSessionFirst)
+{
+    Navigator window;
+    composition.navigation().setRoot(&window);
+    window.push(composition.screens().shell(), QStringLiteral("AppShell"));
+    window.resize(1100, 823);
+    window.show();
+    tools.replaceRules([this] { answerMacTools(false, false); });
+    state.utilityStatesProvider().setDaw(RunningDaw::protools);
+    state.utilityStatesProvider().setCurrentDaw(Daw::protools);
+    state.routeOutputProvider().setRouteOutputsExport({RouteOutput(QStringLiteral("Mix Bus"), QStringLiteral("bus"))});
+    auto &session = state.sessionInfoProvider();
+    session.setSessionName(QStringLiteral("Fake Session"));
+    session.setSessionPath(QStringLiteral("/tmp/Fake Session/Fake Session.ptx"));
+    // A session queued before, under the open session's name, so that the
+    // bounce page has no session to open.
+    state.exportSessionStateProvider().addSession(VeltoSessionExport(
+        Daw::protools, ExportDataModel(), QStringLiteral("Fake Session"), QStringLiteral("/tmp/Fake Session/Take 1.ptx")));
+
+    composition.navigation().openExportSession();
+    Navigator *exports = composition.navigation().exportNavigator();
+    ASSERT_NE(exports, nullptr);
+    auto *screen = qobject_cast<ExportMain *>(exports->currentPage());
+    ASSERT_NE(screen, nullptr);
+    auto *panel = screen->findChild<BatchSessions *>();
+    ASSERT_NE(panel, nullptr) << "the export queue panel heads the screen";
+    EXPECT_FALSE(panel->isHidden());
+    EXPECT_EQ(panel->headerText(), QStringLiteral("1 Queued Session"));
+    ASSERT_TRUE(test::waitUntil([&] { return screen->isReady(); }, 20000));
+
+    spawnGuarded(panel->runAll(), QStringLiteral("test print queue"));
+    ASSERT_TRUE(test::waitUntil([&] { return qobject_cast<ExportedPrints *>(exports->currentPage()) != nullptr; }));
+    const QList<VeltoSessionExport> &queue = state.exportSessionStateProvider().sessions();
+    ASSERT_EQ(queue.size(), 2) << "the open session joins the queue before the page walks it";
+    EXPECT_EQ(queue.last().sessionPath, QStringLiteral("/tmp/Fake Session/Fake Session.ptx"));
+    EXPECT_EQ(queue.last().daw, Daw::protools);
+    ASSERT_EQ(queue.last().routeOutputs.size(), 1);
+    EXPECT_TRUE(state.utilityStatesProvider().busy());
+
+    auto *page = qobject_cast<ExportedPrints *>(exports->currentPage());
+    ASSERT_TRUE(test::waitUntil([&] { return page->run().finished(); }, 30000));
+    EXPECT_EQ(page->run().doneSessions().size(), 2);
+    exports->pop();
+    EXPECT_TRUE(test::waitUntil([&] { return !state.utilityStatesProvider().busy(); }, 10000));
     composition.navigation().setRoot(nullptr);
 }
 

@@ -17,6 +17,10 @@
 // --log    appends every request as one JSON line {"method", "path",
 //          "query", "headers", "body"}
 //
+// FAKE_LOCAL_SERVER_ROUTES and FAKE_LOCAL_SERVER_LOG in its environment
+// stand for --routes and --log when those are not given (the program starts
+// it without arguments).
+//
 // With FAKE_LOGIC_PROJECT set in its environment (the program starts it
 // without arguments) it writes the Logic Pro project that its imports built
 // to that file after every import: {"tracks": [{"name", "file_name", "path",
@@ -117,7 +121,16 @@ int main(int argc, char **argv)
                       QStringLiteral("file")});
     parser.addOption({QStringLiteral("synthetic-facts"),
                       QStringLiteral("Answer every file with made-up facts instead of reading it.")});
-    parser.process(app);
+    // Started by the program (without arguments), it takes its routes and
+    // its request log from the environment the stand-ins set.
+    QStringList arguments = app.arguments();
+    const QString routesFile = qEnvironmentVariable("FAKE_LOCAL_SERVER_ROUTES");
+    if (!routesFile.isEmpty() && !arguments.contains(QStringLiteral("--routes")))
+        arguments << QStringLiteral("--routes") << routesFile;
+    const QString logFile = qEnvironmentVariable("FAKE_LOCAL_SERVER_LOG");
+    if (!logFile.isEmpty() && !arguments.contains(QStringLiteral("--log")))
+        arguments << QStringLiteral("--log") << logFile;
+    parser.process(arguments);
 
     FakeLocalServer server;
     server.setReadsFiles(!parser.isSet(QStringLiteral("synthetic-facts")));

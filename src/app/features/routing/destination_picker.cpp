@@ -399,7 +399,8 @@ QString mixSourceLabel(const ExportDataModel &data)
     return data.routeOutput ? data.routeOutput->getDisplayName() : QStringLiteral("Select output");
 }
 
-QCoro::Task<void> readExportSettingsOutputs(StateContainer *state, std::function<void()> refresh)
+QCoro::Task<void> readExportSettingsOutputs(StateContainer *state, std::function<void()> refresh,
+                                            ExportDestinationsReader read)
 {
     RouteOutputNotifier &routing = state->routeOutputProvider();
     QStringList names;
@@ -408,28 +409,39 @@ QCoro::Task<void> readExportSettingsOutputs(StateContainer *state, std::function
     logDebug(QStringLiteral("Export outputs: ") + names.join(QStringLiteral(", ")));
     if (!routing.exportOutputs().isEmpty())
         co_return;
-    co_await getOutputsExportSettings(state->engine().presenter(), state->utilityStatesProvider(), routing);
+    if (read) {
+        const RouteOutputList outputs = co_await read();
+        routing.setRouteOutputsExport(outputs);
+    } else {
+        co_await getOutputsExportSettings(state->engine().presenter(), state->utilityStatesProvider(), routing);
+    }
     if (refresh)
         refresh();
 }
 
-QCoro::Task<void> readMixSourceOutputs(StateContainer *state)
+QCoro::Task<void> readMixSourceOutputs(StateContainer *state, ExportDestinationsReader read)
 {
     RouteOutputNotifier &routing = state->routeOutputProvider();
     if (routing.routing() || !routing.exportOutputs().isEmpty())
         co_return;
+    if (read) {
+        const RouteOutputList outputs = co_await read();
+        routing.setRouteOutputsExport(outputs);
+        co_return;
+    }
     co_await getOutputsExport(nullptr, state->utilityStatesProvider(), routing);
 }
 
 } // namespace
 
-DestinationPicker *selectOutputCategory(StateContainer &state, ExportCategory &category, std::function<void()> refresh)
+DestinationPicker *selectOutputCategory(StateContainer &state, ExportCategory &category, std::function<void()> refresh,
+                                        ExportDestinationsReader read)
 {
     StateContainer *container = &state;
     ExportCategory *target = &category;
     auto *button = new DestinationPicker(
         DestinationMenuKind::exportOutputs, state.routeOutputProvider(), categoryLabel(category),
-        [container, refresh] { return readExportSettingsOutputs(container, refresh); }, nullptr);
+        [container, refresh, read] { return readExportSettingsOutputs(container, refresh, read); }, nullptr);
     button->setObjectName(QStringLiteral("exportCategoryPicker"));
     QPointer<DestinationPicker> guard(button);
     button->setOnSelected([target, refresh, guard](const RouteOutput &destination) {
@@ -442,12 +454,13 @@ DestinationPicker *selectOutputCategory(StateContainer &state, ExportCategory &c
     return button;
 }
 
-DestinationPicker *selectMixSourcePrint(StateContainer &state, std::function<void()> refresh)
+DestinationPicker *selectMixSourcePrint(StateContainer &state, std::function<void()> refresh,
+                                        ExportDestinationsReader read)
 {
     StateContainer *container = &state;
     auto *button = new DestinationPicker(
         DestinationMenuKind::exportOutputs, state.routeOutputProvider(), mixSourceLabel(state.exportProvider().value()),
-        [container] { return readMixSourceOutputs(container); }, nullptr);
+        [container, read] { return readMixSourceOutputs(container, read); }, nullptr);
     button->setObjectName(QStringLiteral("mixSourcePicker"));
     QPointer<DestinationPicker> guard(button);
     button->setOnSelected([container, refresh, guard](const RouteOutput &destination) {

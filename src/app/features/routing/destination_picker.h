@@ -153,17 +153,24 @@ DestinationPicker *routingDestinationPicker(RouteOutputNotifier &routing, std::f
                                             std::function<void(const RouteOutput &)> onSelected,
                                             const std::optional<QString> &label);
 
+// Reads the DAW's export destinations; the pickers store what it gives as
+// the export destinations. Absent: the DAW engine's own read.
+using ExportDestinationsReader = std::function<QCoro::Task<RouteOutputList>()>;
+
 // The routing source of one export category: labelled with its display name
 // cut to 16 characters; on opening, when no export destinations are known,
 // reads them from Pro Tools and calls `refresh`; a choice sets the
 // category's source and calls `refresh`. The category must outlive the
 // button.
-DestinationPicker *selectOutputCategory(StateContainer &state, ExportCategory &category, std::function<void()> refresh);
+DestinationPicker *selectOutputCategory(StateContainer &state, ExportCategory &category, std::function<void()> refresh,
+                                        ExportDestinationsReader read = {});
 
 // The prints' mix source: labelled with its display name; on opening while
 // routing is off and no export destinations are known, reads them (showing
 // nothing on failure); a choice sets the mix source and calls `refresh`.
-DestinationPicker *selectMixSourcePrint(StateContainer &state, std::function<void()> refresh);
+// The menu opens at once and takes the destinations as they arrive.
+DestinationPicker *selectMixSourcePrint(StateContainer &state, std::function<void()> refresh,
+                                        ExportDestinationsReader read = {});
 
 // "Select output" for none or an empty label.
 QString pickerLabel(const std::optional<QString> &label);

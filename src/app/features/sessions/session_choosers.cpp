@@ -4,7 +4,6 @@
 #include "core/daw/session/daw_session.h"
 #include "core/daw/session/pro_tools_poll.h"
 #include "core/logging/log.h"
-#include "core/services/applescript_runner.h"
 #include "core/utils/delay.h"
 #include "core/utils/errors.h"
 #include "core/utils/task_spawner.h"
@@ -320,14 +319,12 @@ QCoro::Task<void> SessionChoosers::proToolsCreateNew(QPointer<SessionChooserDial
         chooser->rebuild();
     logDebug(QStringLiteral("here {") + session.sessionName() + QStringLiteral("}"));
     if (!session.sessionName().isEmpty() && session.sessionName() != kProToolsClosed) {
-        const ScriptResult closed = co_await runScript(scripts::closeSessionScript());
-        Q_UNUSED(closed);
+        co_await closeSession();
     } else {
         const QStringList args{QStringLiteral("-a"), kProTools};
         co_await runOpen(args);
     }
-    const ScriptResult created = co_await runScript(scripts::newSessionScript());
-    Q_UNUSED(created);
+    co_await newSession();
 
     const QDeadlineTimer deadline(pacedLimitMs(kOpenWaitLimitMs));
     while (!deadline.hasExpired()) {

@@ -1,6 +1,7 @@
 #include "features/settings/category_row.h"
 
 #include "core/utils/task_spawner.h"
+#include "features/routing/destination_picker.h"
 #include "features/settings/category_color_picker.h"
 #include "features/settings/custom_instruments_dialog.h"
 #include "features/settings/reorderable_column.h"
@@ -26,6 +27,16 @@ namespace velto {
 
 namespace {
 
+// The destinations are read only while routing is off and none are known;
+// the menu shows at once and takes them as they arrive.
+QCoro::Task<void> readDestinationsWhenNoneKnown(QPointer<RouteOutputNotifier> routing,
+                                               std::function<QCoro::Task<void>()> read)
+{
+    if (!routing || routing->routing() || !routing->outputs().isEmpty() || !read)
+        co_return;
+    co_await read();
+}
+
 QIcon dotIcon(quint32 color)
 {
     QPixmap pixmap(16, 16);
@@ -46,53 +57,6 @@ QString buttonStyle(const AppleHigTheme &hig)
 }
 
 } // namespace
-
-RouteDestinationButton::RouteDestinationButton(RouteOutputNotifier &routing, const QString &label,
-                                               std::function<QCoro::Task<void>()> readOutputs, QWidget *parent)
-    : QToolButton(parent), m_routing(&routing), m_readOutputs(std::move(readOutputs))
-{
-    setObjectName(QStringLiteral("routeDestinationButton"));
-    setText(label.isEmpty() ? QStringLiteral("Select output") : label);
-    setToolButtonStyle(Qt::ToolButtonTextOnly);
-    setPopupMode(QToolButton::InstantPopup);
-    setCursor(Qt::PointingHandCursor);
-    m_menu = new QMenu(this);
-    applyVeltoMenuStyle(m_menu);
-    setMenu(m_menu);
-    connect(m_menu, &QMenu::aboutToShow, this, &RouteDestinationButton::prepareMenu);
-    // Destinations that arrive while the menu is open join it.
-    connect(&routing, &StateHolder::changed, this, [this] {
-        if (m_menu->isVisible())
-            fillMenu();
-    });
-}
-
-void RouteDestinationButton::prepareMenu()
-{
-    if (m_routing && !m_routing->routing() && m_routing->outputs().isEmpty() && m_readOutputs)
-        spawnGuarded(m_readOutputs(), QStringLiteral("reading the routing destinations"));
-    fillMenu();
-}
-
-void RouteDestinationButton::fillMenu()
-{
-    m_menu->clear();
-    if (!m_routing)
-        return;
-    auto add = [this](const RouteOutputList &list) {
-        for (const auto &output : list) {
-            QAction *action = m_menu->addAction(output.getDisplayName());
-            const QString name = output.name;
-            const QString type = output.type.value_or(QString());
-            connect(action, &QAction::triggered, this, [this, name, type] { emit chosen(name, type); });
-        }
-    };
-    add(m_routing->getRouteOutputs());
-    if (!m_routing->getRouteBuses().isEmpty()) {
-        m_menu->addSeparator();
-        add(m_routing->getRouteBuses());
-    }
-}
 
 CategoryRow::CategoryRow(CategoryRowContext context, qsizetype index, QWidget *parent)
     : QWidget(parent), m_context(std::move(context)), m_index(index)
@@ -168,14 +132,24 @@ CategoryRow::CategoryRow(CategoryRowContext context, qsizetype index, QWidget *p
             [this] { spawnGuarded(editInstruments(), QStringLiteral("custom instrument types")); });
     line->addWidget(m_count);
 
-    m_route = new RouteDestinationButton(state.routeOutputProvider(), category.route, m_context.readOutputs, this);
+    RouteOutputNotifier *routing = &state.routeOutputProvider();
+    std::function<QCoro::Task<void>()> read = m_context.readOutputs;
+    auto open = [routing, read]() -> QCoro::Task<void> {
+        return readDestinationsWhenNoneKnown(routing, read);
+    };
+    std::function<void()> rebuild = m_context.rebuild;
+    m_route = routingDestinationPicker(
+        *routing, std::move(open),
+        [s, index, rebuild](const RouteOutput &destination) {
+            setCategoryRoute(s->instrumentClassProvider(), index, destination);
+            // The row may go with the rebuild: nothing of it is used after.
+            if (rebuild)
+                rebuild();
+        },
+        category.route);
+    m_route->setParent(this);
+    m_route->setObjectName(QStringLiteral("routeDestinationButton"));
     m_route->setFixedWidth(120);
-    m_route->setStyleSheet(buttonStyle(hig));
-    connect(m_route, &RouteDestinationButton::chosen, this, [this, s, index](const QString &name, const QString &type) {
-        setCategoryRoute(s->instrumentClassProvider(), index, RouteOutput(name, type));
-        if (m_context.rebuild)
-            m_context.rebuild();
-    });
     line->addWidget(m_route);
 
     m_delete = new QToolButton(this);

@@ -17,6 +17,7 @@ class QMenu;
 namespace velto {
 
 class CategoryColorPicker;
+class DestinationPicker;
 class DragHandle;
 class Navigator;
 class RouteOutputNotifier;
@@ -33,30 +34,6 @@ struct CategoryRowContext {
     std::function<QCoro::Task<void>()> readOutputs;
 };
 
-// A drop-down button of routing destinations: the label, or "Select
-// output" when it is empty; its menu lists the outputs, then the buses, and
-// follows the routing state while it is open. Opening it with routing off
-// and no outputs known starts a reading, without waiting for it.
-class RouteDestinationButton : public QToolButton {
-    Q_OBJECT
-public:
-    RouteDestinationButton(RouteOutputNotifier &routing, const QString &label,
-                           std::function<QCoro::Task<void>()> readOutputs, QWidget *parent = nullptr);
-    QMenu *destinationMenu() const { return m_menu; }
-    // What opening the menu does before it shows.
-    void prepareMenu();
-
-signals:
-    void chosen(const QString &name, const QString &type);
-
-private:
-    void fillMenu();
-
-    QPointer<RouteOutputNotifier> m_routing;
-    std::function<QCoro::Task<void>()> m_readOutputs;
-    QMenu *m_menu = nullptr;
-};
-
 class CategoryRow : public QWidget {
     Q_OBJECT
 public:
@@ -70,7 +47,9 @@ public:
     QLineEdit *nameField() const { return m_name; }
     QToolButton *colorButton() const { return m_color; }
     QToolButton *countButton() const { return m_count; }
-    RouteDestinationButton *routeButton() const { return m_route; }
+    // The routing destination picker: opening it with routing off and no
+    // destinations known starts a reading, without waiting for it.
+    DestinationPicker *routeButton() const { return m_route; }
     QToolButton *deleteButton() const { return m_delete; }
     // Null while folded.
     CategoryColorPicker *colorPicker() const { return m_picker; }
@@ -90,7 +69,7 @@ private:
     QLineEdit *m_name = nullptr;
     QToolButton *m_color = nullptr;
     QToolButton *m_count = nullptr;
-    RouteDestinationButton *m_route = nullptr;
+    DestinationPicker *m_route = nullptr;
     QToolButton *m_delete = nullptr;
     CategoryColorPicker *m_picker = nullptr;
 };

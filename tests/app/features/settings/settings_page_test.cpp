@@ -2,6 +2,7 @@
 
 #include "core/config/preference_keys.h"
 #include "features/settings/category_color_picker.h"
+#include "features/routing/destination_picker.h"
 #include "features/settings/category_row.h"
 #include "features/settings/reorderable_column.h"
 #include "fakes/scripted_file_dialogs.h"
@@ -174,7 +175,7 @@ TEST_F(SettingsPageTest, PresetBoxCategoryRowsAndAdd)
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->nameField()->text(), QStringLiteral("Custom"));
     EXPECT_EQ(row->countButton()->text(), QStringLiteral("0 instruments"));
-    EXPECT_EQ(row->routeButton()->text(), QStringLiteral("Select output"));
+    EXPECT_EQ(row->routeButton()->label(), QStringLiteral("Select output"));
     EXPECT_EQ(row->colorPicker(), nullptr);
     row->colorButton()->click();
     row = qobject_cast<CategoryRow *>(tab->categoryRows().last());
@@ -191,23 +192,32 @@ TEST_F(SettingsPageTest, DestinationMenuReadsOnlyWithRoutingOffAndNoOutputs)
 {
     auto task = open();
     ImportSettingsTab *tab = page(*importNav)->importTab();
-    auto *row = qobject_cast<CategoryRow *>(tab->categoryRows().first());
-    row->routeButton()->prepareMenu();
+    auto firstRow = [&] { return qobject_cast<CategoryRow *>(tab->categoryRows().first()); };
+    auto openAndClose = [](CategoryRow *row) {
+        row->routeButton()->openMenu();
+        ASSERT_NE(row->routeButton()->menu(), nullptr);
+        row->routeButton()->menu()->close();
+    };
+    openAndClose(firstRow());
     EXPECT_EQ(readings, 1);
     state.routeOutputProvider().setRoutingActive(true);
-    row = qobject_cast<CategoryRow *>(tab->categoryRows().first());
-    row->routeButton()->prepareMenu();
+    openAndClose(firstRow());
     EXPECT_EQ(readings, 1);
     state.routeOutputProvider().setRoutingActive(false);
     state.routeOutputProvider().addRouteOutput(RouteOutput(QStringLiteral("Active. Bus 3"), QStringLiteral("bus")));
-    row = qobject_cast<CategoryRow *>(tab->categoryRows().first());
-    row->routeButton()->prepareMenu();
+    CategoryRow *row = firstRow();
+    row->routeButton()->openMenu();
     EXPECT_EQ(readings, 1);
-    const QList<QAction *> entries = row->routeButton()->destinationMenu()->actions();
-    ASSERT_FALSE(entries.isEmpty());
-    EXPECT_EQ(entries.last()->text(), QStringLiteral("Bus 3"));
-    entries.last()->trigger();
+    // The searchable menu: the outputs first; the switch shows the buses.
+    DestinationMenuBody *body = row->routeButton()->menuBody();
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(body->segmentSwitch(), nullptr);
+    EXPECT_EQ(body->emptyText(), QStringLiteral("No outputs found"));
+    body->chooseSegment(RouteSegment::buses);
+    ASSERT_EQ(body->entries().size(), 1);
+    body->choose(0);
     EXPECT_EQ(state.instrumentClassProvider().categories().first().route, QStringLiteral("Bus 3"));
+    EXPECT_EQ(firstRow()->routeButton()->label(), QStringLiteral("Bus 3"));
     page(*importNav)->close();
     runTask(std::move(task));
 }

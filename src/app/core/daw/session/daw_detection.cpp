@@ -58,9 +58,17 @@ QCoro::Task<RunningDaw> MacDawDetectionService::detectRunningDaw() const
 
 QCoro::Task<InstalledDaws> MacDawDetectionService::detectInstalledDaws() const
 {
-    co_return QFileInfo(rootedPath(QStringLiteral("/Applications/Logic Pro.app"))).isDir()
-        ? InstalledDaws::logicOnly
-        : InstalledDaws::none;
+    // Pro Tools counts as well, as for the running DAW: looking for Logic
+    // Pro alone left `protoolsSet` false on every Mac, which hid the Pro
+    // Tools tiles of the choosers and named Logic Pro for an open Pro Tools
+    // session.
+    const bool logic = QFileInfo(rootedPath(QStringLiteral("/Applications/Logic Pro.app"))).isDir();
+    const bool proTools = QFileInfo(rootedPath(QStringLiteral("/Applications/Pro Tools.app"))).isDir();
+    if (logic && proTools)
+        co_return InstalledDaws::both;
+    if (proTools)
+        co_return InstalledDaws::proToolsOnly;
+    co_return logic ? InstalledDaws::logicOnly : InstalledDaws::none;
 }
 
 const DawDetectionService &dawDetectionService()

@@ -5,8 +5,7 @@
 #include <QString>
 #include <qcoro/qcorotask.h>
 
-// Which DAW is running and which is installed. Only Logic Pro is looked
-// for: Pro Tools is reached when the user picks its open session.
+// Which DAW is running and which is installed: Logic Pro and Pro Tools.
 namespace velto {
 
 enum class InstalledDaws { none, logicOnly, proToolsOnly, both };
@@ -31,8 +30,8 @@ public:
 
 // `pgrep "Logic Pro"` and `pgrep "Pro Tools"` (any process name of either
 // matches): "logic", "protools", "all" when both run, else "none"; and the
-// Logic Pro application folder. Stateless; a failure to start pgrep is
-// raised.
+// application folders of Logic Pro and Pro Tools. Stateless; a failure to
+// start pgrep is raised.
 class MacDawDetectionService : public DawDetectionService {
 public:
     QCoro::Task<RunningDaw> detectRunningDaw() const override;

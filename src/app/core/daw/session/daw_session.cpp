@@ -51,9 +51,11 @@ QCoro::Task<std::optional<bool>> getDawInstalled(const DawDetectionService &dete
     const InstalledDaws installed = co_await detection.detectInstalledDaws();
     switch (installed) {
     case InstalledDaws::logicOnly: co_return false;
-    case InstalledDaws::proToolsOnly: co_return true;
-    case InstalledDaws::none:
-    case InstalledDaws::both: break;
+    // With both installed the Pro Tools tiles show: the user picks the DAW
+    // of a session there.
+    case InstalledDaws::proToolsOnly:
+    case InstalledDaws::both: co_return true;
+    case InstalledDaws::none: break;
     }
     co_return std::nullopt;
 }

@@ -21,7 +21,8 @@ inline const QString kLogicClosed = QStringLiteral("@@@LOGICCLOSED@@@");
 QCoro::Task<std::optional<RunningDaw>> getRunningDaw(const DawDetectionService &detection);
 
 // The value `protoolsSet` takes from the installed DAWs: false for Logic
-// only, true for Pro Tools only, none (leave it) otherwise.
+// only, true when Pro Tools is installed (alone or beside Logic Pro), none
+// (leave it) when neither is.
 QCoro::Task<std::optional<bool>> getDawInstalled(const DawDetectionService &detection);
 
 // The open Pro Tools session over a client of its own: "session_name",

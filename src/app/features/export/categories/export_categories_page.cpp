@@ -1,5 +1,7 @@
 #include "features/export/categories/export_categories_page.h"
 
+#include "features/routing/destination_picker.h"
+
 #include "core/daw/stored_settings/export_presets.h"
 #include "core/daw/stored_settings/settings_persistence.h"
 #include "core/models/export_data_model.h"
@@ -73,13 +75,6 @@ std::vector<ExportCategory> freshCopies(const NotifyingList<ExportCategory> &cat
 }
 
 } // namespace
-
-QString ExportCategoriesPage::routeButtonText(const std::optional<RouteOutput> &route)
-{
-    if (!route || route->getDisplayName().isEmpty())
-        return QStringLiteral("Select output");
-    return shortenString(route->getDisplayName(), 16);
-}
 
 ExportCategoriesPage::ExportCategoriesPage(StateContainer &state, EnginePresenter &presenter,
                                            std::function<QCoro::Task<RouteOutputList>()> readExportOutputs,
@@ -242,9 +237,14 @@ QWidget *ExportCategoriesPage::categoryTable()
         connect(name, &QLineEdit::textEdited, this, [this, i](const QString &t) { renameCategory(i, t); });
         h->addWidget(name, 3);
         m_nameFields << name;
-        auto *route = new VeltoTextButton(routeButtonText(c.routeOutput), VeltoTextButtonVariant::secondary, Sizes::md);
-        connect(route, &QAbstractButton::clicked, this,
-                [this, i] { spawnGuarded(openRouteMenu(i), QStringLiteral("selectOutputCategory")); });
+        QPointer<ExportCategoriesPage> self(this);
+        DestinationPicker *route = selectOutputCategory(
+            m_state, m_working.category(i),
+            [self] {
+                if (self)
+                    self->rebuild();
+            },
+            m_readExportOutputs);
         h->addWidget(route, 2);
         m_routeButtons << route;
         auto *remove = new PrintRowAction(PrintIcon::trash, {}, std::nullopt, argb(kDeleteHoverColor));
@@ -345,30 +345,6 @@ QCoro::Task<void> ExportCategoriesPage::openPreset()
         m_working.setAllCategories(opened.categories);
     else
         rebuild();
-}
-
-QCoro::Task<void> ExportCategoriesPage::openRouteMenu(qsizetype index)
-{
-    QPointer<ExportCategoriesPage> self(this);
-    RouteOutputNotifier &routes = m_state.routeOutputProvider();
-    if (routes.exportOutputs().isEmpty() && m_readExportOutputs) {
-        auto read = m_readExportOutputs;
-        const RouteOutputList outputs = co_await read();
-        routes.setRouteOutputsExport(outputs);
-        if (!self)
-            co_return;
-        rebuild();
-    }
-    if (!self || index < 0 || index >= m_routeButtons.size())
-        co_return;
-    VeltoTextButton *anchor = m_routeButtons[index];
-    auto *menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    applyVeltoMenuStyle(menu);
-    for (const RouteOutput &o : routes.exportOutputs())
-        connect(menu->addAction(o.getDisplayName()), &QAction::triggered, this,
-                [this, index, o] { setRoute(index, o); });
-    menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
 }
 
 QCoro::Task<void> showExportSettings(StateContainer &state, EnginePresenter &presenter,

@@ -15,6 +15,7 @@ class QVBoxLayout;
 
 namespace velto {
 
+class DestinationPicker;
 class EnginePresenter;
 class Navigator;
 class StateContainer;
@@ -45,17 +46,10 @@ public:
     void cancel();
     QCoro::Task<void> savePreset();
     QCoro::Task<void> openPreset();
-    // Opens the routing menu of a row (reading the sources first when none
-    // are known).
-    QCoro::Task<void> openRouteMenu(qsizetype index);
 
     QList<QLineEdit *> nameFields() const { return m_nameFields; }
-    QList<VeltoTextButton *> routeButtons() const { return m_routeButtons; }
+    QList<DestinationPicker *> routeButtons() const { return m_routeButtons; }
     QLabel *presetLabel() const { return m_presetLabel; }
-
-    // The text a routing button shows: the source's display name cut to 16
-    // characters, or "Select output".
-    static QString routeButtonText(const std::optional<RouteOutput> &route);
 
 signals:
     // Asks the opener to close the page (true after Confirm).
@@ -74,7 +68,7 @@ private:
     QVBoxLayout *m_rows = nullptr;
     QLabel *m_presetLabel = nullptr;
     QList<QLineEdit *> m_nameFields;
-    QList<VeltoTextButton *> m_routeButtons;
+    QList<DestinationPicker *> m_routeButtons;
 };
 
 // Opens the page on the export module's navigator and completes when it is

@@ -35,6 +35,7 @@ QCoro::Task<void> captureExportSession(StateContainer &state, CaptureCaller call
                  QStringLiteral(" route outputs for session (deep copies)"));
         break;
     case CaptureCaller::printQueue:
+    case CaptureCaller::queuePanel:
         logDebug(QStringLiteral("DEBUG SESSION CREATE: Capturing ") + QString::number(outputs.size()) +
                  QStringLiteral(" route outputs for session (deep copies)"));
         for (qsizetype i = 0; i < outputs.size(); ++i)

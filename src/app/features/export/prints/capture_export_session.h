@@ -10,8 +10,9 @@ class StateContainer;
 
 // Who asks for the capture: it names the log line. The print-queue tile of
 // the Pro Tools chooser always queues a Pro Tools entry and never reads a
-// Logic Pro project path.
-enum class CaptureCaller { print, addToQueue, printQueue };
+// Logic Pro project path. "Print queue" of the export queue panel logs as
+// the tile does but keeps the detected DAW.
+enum class CaptureCaller { print, addToQueue, printQueue, queuePanel };
 
 // Puts the open session into the export queue: the export data with the
 // print settings' formats, and the export sources, both as deep copies

@@ -1,5 +1,7 @@
 #include "features/export/prints/file_settings_section.h"
 
+#include "features/routing/destination_picker.h"
+
 #include "core/models/export_data_model.h"
 #include "core/utils/task_spawner.h"
 #include "features/export/prints/print_setting_picker.h"
@@ -122,11 +124,16 @@ void PrintFileSettingsSection::refresh()
         auto *row = new QHBoxLayout(mix);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(6);
-        const QString shown = data.routeOutput ? data.routeOutput->getDisplayName() : QStringLiteral("Select output");
-        m_mixSource = new VeltoTextButton(shown, VeltoTextButtonVariant::secondary, Sizes::md);
-        m_mixSource->setObjectName(QStringLiteral("mixSource"));
-        connect(m_mixSource, &QAbstractButton::clicked, this,
-                [this] { spawnGuarded(openMixSourceMenu(), QStringLiteral("selectMixSourcePrint")); });
+        // The menu opens at once; the sources it reads join it as they come.
+        QPointer<PrintFileSettingsSection> self(this);
+        m_mixSource = selectMixSourcePrint(
+            m_state,
+            [self] {
+                if (self)
+                    self->m_rebuild();
+            },
+            m_seams.readExportOutputs);
+        m_mixSource->setFixedHeight(38);
         row->addWidget(m_mixSource, 1);
         auto *refresh = new VeltoTextButton(
             VeltoTextButton::Options{.variant = VeltoTextButtonVariant::secondary,
@@ -179,12 +186,6 @@ void PrintFileSettingsSection::refresh()
     }
 }
 
-void PrintFileSettingsSection::chooseMixSource(const RouteOutput &output)
-{
-    m_state.exportProvider()->routeOutput = output;
-    m_rebuild();
-}
-
 QCoro::Task<void> PrintFileSettingsSection::refreshMixSource()
 {
     QPointer<PrintFileSettingsSection> self(this);
@@ -201,30 +202,6 @@ QCoro::Task<void> PrintFileSettingsSection::refreshMixSource()
         data.routeOutput = routes.exportOutputs().first();
     if (self)
         self->m_rebuild();
-}
-
-QCoro::Task<void> PrintFileSettingsSection::openMixSourceMenu()
-{
-    QPointer<PrintFileSettingsSection> self(this);
-    RouteOutputNotifier &routes = m_state.routeOutputProvider();
-    if (!routes.routing() && routes.exportOutputs().isEmpty() && m_seams.readExportOutputs) {
-        auto read = m_seams.readExportOutputs;
-        const RouteOutputList outputs = co_await read();
-        if (!self)
-            co_return;
-        routes.setRouteOutputsExport(outputs);
-    }
-    if (!self || !m_mixSource)
-        co_return;
-    auto *menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setObjectName(QStringLiteral("mixSourceMenu"));
-    applyVeltoMenuStyle(menu);
-    for (const RouteOutput &o : routes.exportOutputs()) {
-        QAction *action = menu->addAction(o.getDisplayName());
-        connect(action, &QAction::triggered, this, [this, o] { chooseMixSource(o); });
-    }
-    menu->popup(m_mixSource->mapToGlobal(QPoint(0, m_mixSource->height())));
 }
 
 } // namespace velto

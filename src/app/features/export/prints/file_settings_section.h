@@ -9,6 +9,7 @@ class QLineEdit;
 
 namespace velto {
 
+class DestinationPicker;
 class PrintSettingPicker;
 class StateContainer;
 class VeltoCheckbox;
@@ -39,17 +40,14 @@ public:
     QLineEdit *nameField() const { return m_name; }
     PrintSettingPicker *methodPicker() const { return m_method; }
     PrintSettingPicker *timelineRecallPicker() const { return m_recall; }
-    VeltoTextButton *mixSourceButton() const { return m_mixSource; }
+    // The mix source's picker (Pro Tools only).
+    DestinationPicker *mixSourceButton() const { return m_mixSource; }
     VeltoCheckbox *masterBox() const { return m_master; }
     // The reason shown beside a locked "Bounce in Master"; empty when free.
     QString masterLockReason() const { return m_masterReason; }
 
-    // The mix source's menu choice.
-    void chooseMixSource(const RouteOutput &output);
     // The refresh beside the mix source.
     QCoro::Task<void> refreshMixSource();
-    // Opens the mix source's menu (reading the sources first when needed).
-    QCoro::Task<void> openMixSourceMenu();
 
 private:
     StateContainer &m_state;
@@ -62,7 +60,7 @@ private:
     QStringList m_labels;
     PrintSettingPicker *m_method = nullptr;
     PrintSettingPicker *m_recall = nullptr;
-    VeltoTextButton *m_mixSource = nullptr;
+    DestinationPicker *m_mixSource = nullptr;
     VeltoCheckbox *m_master = nullptr;
     QString m_masterReason;
 };

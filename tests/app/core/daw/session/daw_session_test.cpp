@@ -140,20 +140,33 @@ TEST_F(DawDetectionTest, RunningDawStoresItsCodeOnceAndNothingOnError)
     EXPECT_EQ(states.daw(), RunningDaw::logic);
 }
 
-TEST_F(DawDetectionTest, InstalledDawsFollowTheLogicApplicationFolder)
+TEST_F(DawDetectionTest, InstalledDawsFollowTheApplicationFoldersOfLogicProAndProTools)
 {
-    QTemporaryDir root;
-    setFileSystemRoot(root.path());
-    UtilityStates states;
-    states.setProtoolsSet(true);
-    EXPECT_EQ(runTask(dawDetectionService().detectInstalledDaws()), InstalledDaws::none);
-    runTask(getDawInstalled(states));
-    EXPECT_TRUE(states.protoolsSet()); // none leaves the flag
-
-    ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("Applications/Logic Pro.app")));
-    EXPECT_EQ(runTask(dawDetectionService().detectInstalledDaws()), InstalledDaws::logicOnly);
-    runTask(getDawInstalled(states));
-    EXPECT_FALSE(states.protoolsSet());
+    struct Case {
+        const char *name;
+        QStringList apps;
+        InstalledDaws installed;
+        bool protoolsSetBefore;
+        bool protoolsSetAfter;
+    };
+    const Case cases[] = {
+        {"nothing installed leaves the flag", {}, InstalledDaws::none, true, true},
+        {"Logic Pro alone", {QStringLiteral("Logic Pro.app")}, InstalledDaws::logicOnly, true, false},
+        {"Pro Tools alone", {QStringLiteral("Pro Tools.app")}, InstalledDaws::proToolsOnly, false, true},
+        {"both", {QStringLiteral("Logic Pro.app"), QStringLiteral("Pro Tools.app")}, InstalledDaws::both, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        setFileSystemRoot(root.path());
+        for (const QString &app : c.apps)
+            ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("Applications/") + app));
+        UtilityStates states;
+        states.setProtoolsSet(c.protoolsSetBefore);
+        EXPECT_EQ(runTask(dawDetectionService().detectInstalledDaws()), c.installed);
+        runTask(getDawInstalled(states));
+        EXPECT_EQ(states.protoolsSet(), c.protoolsSetAfter);
+    }
     EXPECT_EQ(installedDawsText(InstalledDaws::logicOnly), QStringLiteral("InstalledDaws.logicOnly"));
 }
 

@@ -3,6 +3,8 @@
 #include "core/utils/task_spawner.h"
 #include "features/export/prints/new_category_dialog.h"
 #include "features/export/prints/print_editor_dialog.h"
+#include "features/routing/destination_picker.h"
+#include "shared/widgets/velto_menu_search_field.h"
 #include "shared/dialogs/alert_dialog.h"
 #include "shared/widgets/velto_text_button.h"
 
@@ -77,7 +79,7 @@ TEST_F(CategoriesPageTest, ConfirmStoresNewCategoriesInThePagesOrder)
     page->renameCategory(2, QStringLiteral("Bass"));
     page->setRoute(2, RouteOutput(QStringLiteral("Bass"), QStringLiteral("bus")));
     page->moveCategory(2, 0);
-    EXPECT_EQ(page->routeButtons().at(0)->text(), QStringLiteral("Bass"));
+    EXPECT_EQ(page->routeButtons().at(0)->label(), QStringLiteral("Bass"));
     test::runTask(page->confirm());
     ASSERT_TRUE(test::waitUntil([&] { return exportNavigator->depth() == 1; }));
 
@@ -116,10 +118,54 @@ TEST_F(CategoriesPageTest, AddingTwiceGivesTwoCustomCategoriesWithTheirOwnIds)
     EXPECT_EQ(c[3].categoryName, QStringLiteral("Custom"));
     EXPECT_NE(c[2].id, c[3].id);
     EXPECT_FALSE(c[2].routeOutput.has_value());
-    EXPECT_EQ(page->routeButtons().at(2)->text(), QStringLiteral("Select output"));
+    EXPECT_EQ(page->routeButtons().at(2)->label(), QStringLiteral("Select output"));
     EXPECT_EQ(page->nameFields().size(), 4);
-    EXPECT_EQ(ExportCategoriesPage::routeButtonText(RouteOutput(QStringLiteral("A very long bus name here"), {})),
-              QStringLiteral("A very long bus ..."));
+    page->setRoute(2, RouteOutput(QStringLiteral("A very long bus name here"), {}));
+    EXPECT_EQ(page->routeButtons().at(2)->label(), QStringLiteral("A very long bus ..."));
+}
+
+TEST_F(CategoriesPageTest, ARowsRoutingSourceIsChosenInTheSearchableMenuOfTheExportSources)
+{
+    int reads = 0;
+    auto read = [&reads]() -> QCoro::Task<RouteOutputList> {
+        ++reads;
+        co_return RouteOutputList{RouteOutput(QStringLiteral("Active. Drum Bus"), QStringLiteral("bus")),
+                                  RouteOutput(QStringLiteral("Inactive. Out 1-2"), QStringLiteral("out"))};
+    };
+    state.routeOutputProvider().setRouteOutputsExport({});
+    spawnGuarded(showExportSettings(state, presenter, read, exportNavigator), QStringLiteral("test"));
+    ASSERT_TRUE(test::waitUntil([&] { return exportNavigator->depth() == 2; }));
+    auto *page = qobject_cast<ExportCategoriesPage *>(exportNavigator->currentPage());
+    ASSERT_NE(page, nullptr);
+    DestinationPicker *picker = page->routeButtons().at(1);
+    picker->openMenu();
+    DestinationMenuBody *body = picker->menuBody();
+    ASSERT_NE(body, nullptr);
+    // The menu of the export sources: no Output/Bus switch, its own hint.
+    EXPECT_EQ(body->segmentSwitch(), nullptr);
+    EXPECT_EQ(body->searchField()->placeholderText(), QStringLiteral("Search output\u2026"));
+    ASSERT_TRUE(test::waitUntil([&] { return body->entries().size() == 2; }));
+    EXPECT_EQ(reads, 1);
+    body->setQuery(QStringLiteral(" drum  b "));
+    ASSERT_EQ(body->entries().size(), 1);
+    body->setQuery(QStringLiteral("nothing"));
+    EXPECT_EQ(body->emptyText(), QStringLiteral("No outputs found"));
+    body->setQuery(QStringLiteral("out1"));
+    ASSERT_EQ(body->entries().size(), 1);
+    body->choose(0);
+
+    // The working copy holds the choice; the shared categories wait for
+    // Confirm.
+    ASSERT_TRUE(page->workingCopy().categories()[1].routeOutput.has_value());
+    EXPECT_EQ(page->workingCopy().categories()[1].routeOutput->name, QStringLiteral("Inactive. Out 1-2"));
+    EXPECT_EQ(page->routeButtons().at(1)->label(), QStringLiteral("Out 1-2"));
+    EXPECT_FALSE(state.exportCategoriesProvider()->categories()[1].routeOutput.has_value() &&
+                 state.exportCategoriesProvider()->categories()[1].routeOutput->name == QStringLiteral("Inactive. Out 1-2"));
+    // Known sources are not read again.
+    page->routeButtons().at(0)->openMenu();
+    EXPECT_EQ(reads, 1);
+    page->routeButtons().at(0)->menu()->close();
+    page->cancel();
 }
 
 TEST_F(CategoriesPageTest, TheDecisionDialogClosesTheEditorBeforeThePageOpens)

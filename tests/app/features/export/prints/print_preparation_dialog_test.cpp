@@ -7,6 +7,7 @@
 #include "features/export/prints/location_settings_card.h"
 #include "features/export/prints/print_setting_picker.h"
 #include "features/export/prints/time_range_section.h"
+#include "features/routing/destination_picker.h"
 #include "core/models/deployment.h"
 #include "core/utils/task_spawner.h"
 #include "shared/dialogs/alert_dialog.h"
@@ -20,6 +21,7 @@
 #include "prints_fixture.h"
 
 #include <QLineEdit>
+#include <qcoro/qcorosignal.h>
 
 using namespace velto;
 using velto::test::PrintsFixture;
@@ -240,6 +242,39 @@ TEST_F(PreparationTest, CancelKeepsTheEditsAndTheFileFieldsFollowTheDaw)
     EXPECT_EQ(dialog->fileSection()->nameField()->text(), QStringLiteral("Album"));
     dialog->fileSection()->nameField()->clear();
     EXPECT_EQ(data().baseFileName, QString());
+}
+
+TEST_F(PreparationTest, TheMixSourceMenuOpensBeforeTheSourcesAreReadAndTakesThemAsTheyCome)
+{
+    state.routeOutputProvider().clearExportOutputs();
+    state.routeOutputProvider().setRoutingActive(false);
+    data().routeOutput.reset();
+    QObject gate;
+    int gatedReads = 0;
+    seams.readExportOutputs = [&]() -> QCoro::Task<RouteOutputList> {
+        ++gatedReads;
+        co_await qCoro(&gate, &QObject::objectNameChanged);
+        co_return RouteOutputList{RouteOutput(QStringLiteral("Active. Mix Bus"), QStringLiteral("bus")),
+                                  RouteOutput(QStringLiteral("Out 1-2"), QStringLiteral("out"))};
+    };
+    PrintFileSettingsSection section(state, seams, [] {}, true, false);
+    DestinationPicker *picker = section.mixSourceButton();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->label(), QStringLiteral("Select output"));
+    picker->openMenu();
+    DestinationMenuBody *body = picker->menuBody();
+    ASSERT_NE(body, nullptr) << "the menu is open while the sources are still being read";
+    EXPECT_EQ(gatedReads, 1);
+    EXPECT_TRUE(body->entries().isEmpty());
+    EXPECT_EQ(body->emptyText(), QStringLiteral("No outputs found"));
+    gate.setObjectName(QStringLiteral("read"));
+    ASSERT_TRUE(test::waitUntil([&] { return body->entries().size() == 2; }));
+    body->setQuery(QStringLiteral("mixb"));
+    ASSERT_EQ(body->entries().size(), 1);
+    body->choose(0);
+    ASSERT_TRUE(data().routeOutput.has_value());
+    EXPECT_EQ(data().routeOutput->name, QStringLiteral("Active. Mix Bus"));
+    EXPECT_EQ(picker->label(), QStringLiteral("Mix Bus"));
 }
 
 TEST_F(PreparationTest, OnLogicBounceInMasterDecidesTheMethodField)

@@ -8,6 +8,10 @@
 #include "support/run_task.h"
 
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QUrlQuery>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -88,6 +92,21 @@ TEST_F(ZaridoClientTest, ListsProjectsWithTheBearerTokenAndReportsARefusalWithSt
     service.respond(QStringLiteral("GET"), QStringLiteral("/api/v0/projects"), FakeResponse::json(Json::array(), 201));
     EXPECT_THROW(test::runTask(client.listProjects(FakeZarido::kToken)), VeltoError);
     expectNoSecretInLog();
+}
+
+TEST_F(ZaridoClientTest, TheStandInsLoginPageHandsOverTheTokenTheServiceAccepts)
+{
+    QNetworkAccessManager network;
+    std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(QUrl(service.baseUrl() + FakeZarido::kLoginPath))));
+    ASSERT_TRUE(test::waitUntil([&] { return reply->isFinished(); }));
+    EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    const QString page = QString::fromUtf8(reply->readAll());
+    const QRegularExpressionMatch link = QRegularExpression(QStringLiteral("href=\"(velto://zarido\\?[^\"]+)\"")).match(page);
+    ASSERT_TRUE(link.hasMatch()) << page.toStdString();
+    const QString token = QUrlQuery(QUrl(link.captured(1))).queryItemValue(QStringLiteral("token"));
+    EXPECT_FALSE(token.isEmpty());
+    service.addProject(QStringLiteral("Album"));
+    EXPECT_EQ(test::runTask(client.listProjects(token)).size(), 1u);
 }
 
 TEST_F(ZaridoClientTest, CreatesAProjectAndNamesOnlyTheStatusWhenRefused)
