@@ -99,8 +99,17 @@ public:
         const auto it = m_grabs.find(id);
         if (it == m_grabs.end())
             return;
-        ungrab(*it);
+        Grab released = std::move(*it);
         m_grabs.erase(it);
+        // X11 holds one grab per key and modifiers: a key that another
+        // registration still holds stays grabbed (a screen that is replaced
+        // releases its keys after its successor took the same ones).
+        released.codes.removeIf([this, &released](xcb_keycode_t code) {
+            return std::any_of(m_grabs.cbegin(), m_grabs.cend(), [&](const Grab &other) {
+                return other.modifiers == released.modifiers && other.codes.contains(code);
+            });
+        });
+        ungrab(released);
     }
 
 private:

@@ -137,6 +137,32 @@ TEST_F(X11SystemHotKeysTest, AGrabbedKeyActsWhileAnotherWindowHasTheFocus)
     xcb_disconnect(other);
 }
 
+TEST_F(X11SystemHotKeysTest, AKeyReleasedByOneRegistrationStaysWithItsSuccessor)
+{
+    xcb_connection_t *other = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(other));
+    const xcb_window_t window = otherWindow(other);
+
+    // A screen replaced by a new one: the new one takes the key before the
+    // old one lets it go.
+    HotKeyManager keys;
+    keys.setSystemHotKeys(makeX11SystemHotKeys());
+    ASSERT_TRUE(keys.hasSystemHotKeys());
+    int replaced = 0;
+    int successor = 0;
+    const HotKey key{Qt::Key_C, Qt::ControlModifier | Qt::AltModifier, HotKeyScope::system};
+    const QString replacedId = keys.registerHotKey(key, [&] { ++replaced; });
+    const QString successorId = keys.registerHotKey(key, [&] { ++successor; });
+    keys.unregister(replacedId);
+    EXPECT_TRUE(keys.isSystemWide(successorId));
+
+    ASSERT_TRUE(run("xdotool", {"windowfocus", "--sync", QString::number(window)}));
+    ASSERT_TRUE(run("xdotool", {"key", "ctrl+alt+c"}));
+    EXPECT_TRUE(test::waitUntil([&] { return successor == 1; }, 5000)) << "the key stays grabbed for the successor";
+    EXPECT_EQ(replaced, 0);
+    xcb_disconnect(other);
+}
+
 TEST(X11SystemHotKeysFallbackTest, WithoutADisplayTheKeysActInsideTheProgram)
 {
     const QByteArray display = qgetenv("DISPLAY");
