@@ -35,12 +35,15 @@ e2e_click $(( E2E_WIDTH - 78 )) $(( E2E_HEIGHT - 43 ))
 e2e_wait_log 'Batch import session "Velto Demo" completed' 60
 
 # The Logic project holds one new track per stem, named as the program
-# named it, made from that stem's file.
+# named it, made from that stem's file; Snare_Top.wav, whose two channels
+# are the same, from the mono file the converter wrote beside it.
 python3 - "$FAKE_LOGIC_PROJECT" "$stems" "$names" <<'PY' || e2e_fail "the Logic project does not hold the imported tracks"
 import json, sys
 project = json.load(open(sys.argv[1]))
 stems = sys.argv[2]
-expected = sorted((old, name, f"{stems}/{old}") for old, name in json.loads(sys.argv[3]))
+mono = {"Snare_Top.wav"}
+expected = sorted((old, name, f"{stems}/Mono/{old}" if old in mono else f"{stems}/{old}")
+                  for old, name in json.loads(sys.argv[3]))
 held = sorted((t["file_name"], t["name"], t["path"]) for t in project["tracks"])
 print("Logic project:", held)
 sys.exit(0 if held == expected and len(expected) == 3 else 1)

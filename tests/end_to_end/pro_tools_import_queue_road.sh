@@ -58,9 +58,11 @@ wait_log_count() {
   e2e_fail "the log did not say $2 times: $1"
 }
 
-# The chooser asks for the next session: "Open existing session", then the
-# second session in the file dialog; the fake Pro Tools opens it.
-e2e_click 333 472
+# The chooser asks for the next session (with Pro Tools installed it also
+# offers "Create new Pro Tools session" and "Import queue"): "Open existing
+# session", then the second session in the file dialog; the fake Pro Tools
+# opens it.
+e2e_click 333 450
 e2e_focus_file_dialog
 e2e_type "$second"
 e2e_key Return
@@ -69,7 +71,7 @@ e2e_wait_log "DEBUG SESSION CHANGE: real session path change detected" 30
 e2e_pause 3
 e2e_screenshot "$E2E_OUT/second-open.png"
 # The chooser shows the new session: its tile takes it.
-e2e_click 358 384
+e2e_click 358 362
 e2e_pause 1
 e2e_screenshot "$E2E_OUT/second-taken.png"
 

@@ -59,8 +59,8 @@ e2e_click 313 66
 e2e_wait_log "current daw is protools" 10
 e2e_pause 2
 e2e_screenshot "$E2E_OUT/chooser.png"
-# The chooser's close button.
-e2e_click 541 362
+# The chooser's close button (over three tiles: Pro Tools is installed).
+e2e_click 541 340
 e2e_pause 1
 
 # Routing on: the fake Pro Tools' I/O Setup is read (outputs and buses).
