@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 
 namespace {
 
@@ -142,6 +143,7 @@ void BM_ExportQueue3Sessions8Prints(benchmark::State &bench)
     bench.counters["fixed_waits_ms_unpaced"] = kFixedWaitsMs;
     bench.counters["ms_without_waits_per_bounce"] = (ms - kFixedWaitsMs * kPace) / kBounces;
     bench.counters["longest_event_loop_stall_ms"] = stallMs;
+    std::printf("PTSL requests per bounce: %.2f\n", requests / kBounces);
     setNotifications(nullptr);
     setDelayPace(1.0);
     setPtslAddress(QStringLiteral("127.0.0.1:31416"));

@@ -1,4 +1,4 @@
-// A 200-track import run through the import queue page into the fake Pro
+// A 200-track (and a 1,000-track) import run through the import queue page into the fake Pro
 // Tools: one queued session (already open), the Pro Tools orchestrator with
 // its window steps, saved view and import batch (12 categories × 3
 // instrument types, 36 type groups, twelve of them with a split-stereo pair,
@@ -56,7 +56,8 @@ namespace {
 
 using namespace velto;
 
-constexpr int kTracks = 200;
+// The tracks of the run under way (the benchmark's argument).
+int g_tracks = 200;
 constexpr int kCategories = 12;
 constexpr int kTypesPerCategory = 3;
 constexpr int kTypeGroups = kCategories * kTypesPerCategory;
@@ -130,7 +131,7 @@ struct LongPass {
 InstrumentList importTracks()
 {
     InstrumentList tracks;
-    for (int i = 0; i < kTracks; ++i) {
+    for (int i = 0; i < g_tracks; ++i) {
         const int c = i % kCategories;
         const int t = (i / kCategories) % kTypesPerCategory;
         QString file = QStringLiteral("File%1.wav").arg(i);
@@ -182,8 +183,9 @@ void showAndPaint(QWidget &window)
     QCoreApplication::processEvents();
 }
 
-void BM_ImportQueue200Tracks(benchmark::State &bench)
+void BM_ImportQueue(benchmark::State &bench)
 {
+    g_tracks = int(bench.range(0));
     setConsoleSink([](const QString &) {});
     setDelayPace(kPace);
     auto notices = std::make_shared<test::RecordingNotifications>();
@@ -280,8 +282,8 @@ void BM_ImportQueue200Tracks(benchmark::State &bench)
         QCoreApplication::processEvents();
         bench.ResumeTiming();
     }
-    bench.counters["ptsl_requests_per_track"] = requests / kTracks;
-    bench.counters["osascript_runs_per_track"] = scripts / kTracks;
+    bench.counters["ptsl_requests_per_track"] = requests / g_tracks;
+    bench.counters["osascript_runs_per_track"] = scripts / g_tracks;
     bench.counters["import_requests"] = imports;
     bench.counters["import_requests_per_batch"] = imports / kTypeGroups;
     bench.counters["longest_stall_ms"] = worstStall;
@@ -289,6 +291,9 @@ void BM_ImportQueue200Tracks(benchmark::State &bench)
     bench.counters["passes_over_16ms"] = longPasses;
     bench.counters["passes_over_16ms_cpu"] = longCpuPasses;
     bench.counters["total_ms"] = ms;
+    std::printf("%d tracks: longest GUI pass %.1f ms of the thread's own time (%.1f ms on the clock), %.0f passes "
+                "of 16 ms or more of its own time\n",
+                g_tracks, worstCpuStall, worstStall, longCpuPasses);
     setNotifications(nullptr);
     setDelayPace(1.0);
     resetConsoleSink();
@@ -296,4 +301,4 @@ void BM_ImportQueue200Tracks(benchmark::State &bench)
 
 } // namespace
 
-BENCHMARK(BM_ImportQueue200Tracks)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportQueue)->Arg(200)->Arg(1000)->Iterations(2)->Unit(benchmark::kMillisecond);

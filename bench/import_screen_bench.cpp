@@ -1,15 +1,20 @@
-// A drop of 500 audio files on the import track list, classified against
-// the fake local server: requests per file, the longest stall of the event
-// loop while the list grows (wall time, and the thread's own CPU time, which
-// leaves out what other processes on a busy machine took), and the resident
-// memory the list adds.
+// A drop of 500 or 2,000 audio files on the import track list, classified
+// against the fake local server: requests per file, the longest stall of the
+// event loop while the list grows (wall time, and the thread's own CPU time,
+// which leaves out what other processes on a busy machine took), and the
+// resident memory the list adds. The figure the list is judged by is the
+// longest pass in the GUI thread's own time, "longest_stall_cpu_ms" (at most
+// 16 ms, a frame), also printed on its own line.
 
+#include "event_timing.h"
 #include "resident_memory.h"
 
 #include "core/logging/print_route.h"
 #include "core/repositories/local_server_address.h"
 #include "core/repositories/local_server_repository.h"
 #include "fakes/fake_local_server.h"
+#include "features/import/processing/track_classifier.h"
+#include "features/import/screen/track_list_controller.h"
 #include "features/import/screen/wave_forms.h"
 #include "state/file_notifier.h"
 #include "state/import_state_flow_notifier.h"
@@ -21,14 +26,14 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QWindow>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <ctime>
 
 namespace {
 
 using namespace velto;
-
-constexpr int kFiles = 500;
 
 // CPU time of this thread in ms: a stall measured in it leaves out the time
 // the machine gave to other processes.
@@ -39,8 +44,9 @@ double threadCpuMs()
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
-void BM_DropOf500Files(benchmark::State &state)
+void BM_DropOfFiles(benchmark::State &state)
 {
+    const int kFiles = int(state.range(0));
     setConsoleSink([](const QString &) {}); // the log lines are not what is measured
     test::FakeLocalServer server;
     server.start();
@@ -61,6 +67,14 @@ void BM_DropOf500Files(benchmark::State &state)
         auto *list = new WaveForms(container, HomeServices{});
         list->resize(740, 760);
         list->show();
+        // The list is on screen before the drop: its first showing is not
+        // part of the run.
+        QElapsedTimer shown;
+        shown.start();
+        while ((!list->windowHandle() || !list->windowHandle()->isExposed()) && shown.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        list->repaint();
+        QCoreApplication::processEvents();
 
         // The longest time between two passes of the event loop.
         QElapsedTimer sinceLastPass;
@@ -69,6 +83,18 @@ void BM_DropOf500Files(benchmark::State &state)
         double lastCpu = threadCpuMs();
         QTimer probe;
         probe.setInterval(0);
+        // With BENCH_TRACE set, the passes of 16 ms or more of the thread's
+        // own time are listed with their longest delivery.
+        const bool trace = qEnvironmentVariableIsSet("BENCH_TRACE");
+        QString longestDelivery;
+        qint64 longestDeliveryNs = 0;
+        if (trace)
+            bench::setEventObserver([&](QEvent::Type type, const char *receiverClass, qint64, qint64 cpuNs) {
+                if (cpuNs > longestDeliveryNs) {
+                    longestDeliveryNs = cpuNs;
+                    longestDelivery = QStringLiteral("%1 event %2").arg(QLatin1String(receiverClass)).arg(int(type));
+                }
+            });
         QObject::connect(&probe, &QTimer::timeout, [&] {
             const double gap = sinceLastPass.nsecsElapsed() / 1e6;
             if (gap > stall && qEnvironmentVariableIsSet("BENCH_TRACE")) {
@@ -81,6 +107,10 @@ void BM_DropOf500Files(benchmark::State &state)
             }
             stall = std::max(stall, gap);
             const double cpu = threadCpuMs();
+            if (trace && cpu - lastCpu >= 16)
+                fprintf(stderr, "pass of %.1f ms (own time); longest delivery %.1f ms: %s\n", cpu - lastCpu,
+                        longestDeliveryNs / 1e6, qPrintable(longestDelivery));
+            longestDeliveryNs = 0;
             cpuStall = std::max(cpuStall, cpu - lastCpu);
             lastCpu = cpu;
             sinceLastPass.restart();
@@ -107,11 +137,13 @@ void BM_DropOf500Files(benchmark::State &state)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
             started = started || container.importStateFlowProvider().isClassifying();
             if (started && !container.importStateFlowProvider().isClassifying() &&
+                !list->controller().classifier().isRunning() &&
                 !container.instrumentNotifierProvider().tracks().isEmpty() &&
                 container.instrumentNotifierProvider().tracks().last().processed)
                 break;
         }
         probe.stop();
+        bench::setEventObserver({});
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
         worstStallMs = std::max(worstStallMs, stall);
         worstCpuStallMs = std::max(worstCpuStallMs, cpuStall);
@@ -124,10 +156,12 @@ void BM_DropOf500Files(benchmark::State &state)
     state.counters["longest_stall_ms"] = worstStallMs;
     state.counters["longest_stall_cpu_ms"] = worstCpuStallMs;
     state.counters["list_rss_kb"] = listKb;
+    std::printf("%d files: longest GUI pass %.1f ms of the thread's own time (%.1f ms on the clock)\n", kFiles,
+                worstCpuStallMs, worstStallMs);
     resetLocalServerBaseUrl();
     resetConsoleSink();
 }
 
-BENCHMARK(BM_DropOf500Files)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_DropOfFiles)->Arg(500)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace

@@ -11,7 +11,12 @@
 // network library), and their ratio, "frame_memory_ratio".
 //
 // Reported: the medians of both and their ratios, "time_ratio" and
-// "memory_ratio" (program / bare window). On a busy machine the figures
+// "memory_ratio" (program / bare window, the peak up to 1.5 s after the
+// first frame). The three memory figures the program is judged by are
+// printed on their own lines too: at the first frame ("frame_memory_ratio",
+// peak so far), at 1.5 s ("memory_at_1500ms_ratio", resident then) and the
+// peak of the whole run ("peak_memory_ratio", VmHWM when the process is
+// ended, "kRunAfterFrameMs" after its first frame). On a busy machine the figures
 // move; the ratio of one run is what compares. The processor time each
 // spent up to its first frame (all its threads, read from the scheduler's
 // account when the frame is reported: "cpu_ratio") moves much less with
@@ -27,6 +32,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -40,20 +47,30 @@ struct Start {
     // requests open the network library, for instance).
     double framePeakMb = 0;
     int frameLibraries = 0;
+    // Resident at 1.5 s, and the peak of the whole run.
+    double residentMb = 0;
+    double runPeakMb = 0;
     bool ok = false;
 };
 
-// VmHWM of a process, in MiB.
-double peakResidentMb(qint64 pid)
+// How long a run lasts after its first frame: the sign-in form and the
+// start-up's first requests are done by then.
+constexpr int kRunAfterFrameMs = 4000;
+
+// A "Vm...:" figure of a process's status, in MiB.
+double statusMb(qint64 pid, const char *field)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (line.startsWith(field))
+            return line.mid(qsizetype(strlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
 }
+
+// VmHWM of a process, in MiB.
+double peakResidentMb(qint64 pid) { return statusMb(pid, "VmHWM:"); }
 
 // Processor time of every thread of a process so far, in milliseconds
 // (the first field of each thread's schedstat: nanoseconds on a core).
@@ -117,7 +134,10 @@ Start startOnce(const QString &program)
     if (start.ok) {
         QThread::msleep(1500);
         start.peakMb = peakResidentMb(process.processId());
+        start.residentMb = statusMb(process.processId(), "VmRSS:");
         start.libraries = mappedLibraries(process.processId());
+        QThread::msleep(kRunAfterFrameMs - 1500);
+        start.runPeakMb = peakResidentMb(process.processId());
     }
     process.kill();
     process.waitForFinished();
@@ -134,7 +154,8 @@ double median(std::vector<double> values)
 
 void BM_StartupAgainstABareWindow(benchmark::State &state)
 {
-    std::vector<double> programMs, bareMs, programCpuMs, bareCpuMs, programMb, bareMb, programFrameMb, bareFrameMb;
+    std::vector<double> programMs, bareMs, programCpuMs, bareCpuMs, programMb, bareMb, programFrameMb, bareFrameMb,
+        programRssMb, bareRssMb, programRunPeakMb, bareRunPeakMb;
     int programLibraries = 0, bareLibraries = 0, programFrameLibraries = 0, bareFrameLibraries = 0;
     for (auto _ : state) {
         const Start program = startOnce(QStringLiteral(VELTO_HOST_PATH));
@@ -152,6 +173,10 @@ void BM_StartupAgainstABareWindow(benchmark::State &state)
         bareMb.push_back(bare.peakMb);
         programFrameMb.push_back(program.framePeakMb);
         bareFrameMb.push_back(bare.framePeakMb);
+        programRssMb.push_back(program.residentMb);
+        bareRssMb.push_back(bare.residentMb);
+        programRunPeakMb.push_back(program.runPeakMb);
+        bareRunPeakMb.push_back(bare.runPeakMb);
         programLibraries = program.libraries;
         bareLibraries = bare.libraries;
         programFrameLibraries = program.frameLibraries;
@@ -173,6 +198,17 @@ void BM_StartupAgainstABareWindow(benchmark::State &state)
     state.counters["frame_memory_ratio"] = median(programFrameMb) / median(bareFrameMb);
     state.counters["program_frame_libs"] = programFrameLibraries;
     state.counters["bare_frame_libs"] = bareFrameLibraries;
+    state.counters["program_rss_1500ms_MB"] = median(programRssMb);
+    state.counters["bare_rss_1500ms_MB"] = median(bareRssMb);
+    state.counters["memory_at_1500ms_ratio"] = median(programRssMb) / median(bareRssMb);
+    state.counters["program_run_peak_MB"] = median(programRunPeakMb);
+    state.counters["bare_run_peak_MB"] = median(bareRunPeakMb);
+    state.counters["peak_memory_ratio"] = median(programRunPeakMb) / median(bareRunPeakMb);
+    std::printf("memory against the bare window: first frame %.2fx (%.1f / %.1f MiB), at 1.5 s %.2fx (%.1f / %.1f "
+                "MiB), peak %.2fx (%.1f / %.1f MiB)\n",
+                median(programFrameMb) / median(bareFrameMb), median(programFrameMb), median(bareFrameMb),
+                median(programRssMb) / median(bareRssMb), median(programRssMb), median(bareRssMb),
+                median(programRunPeakMb) / median(bareRunPeakMb), median(programRunPeakMb), median(bareRunPeakMb));
 }
 BENCHMARK(BM_StartupAgainstABareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 

@@ -49,6 +49,39 @@ private:
     std::vector<qsizetype> m_offsets;
 };
 
+// The groups of the category order: the listed categories in order (a name
+// listed twice, ignoring case, keeps its first place; "Others" after them
+// unless listed), then the tracks of a category not listed, then the
+// "pending" ones.
+class CategoryGroups {
+public:
+    explicit CategoryGroups(const QStringList &categoryNames)
+    {
+        QStringList names = categoryNames;
+        if (!names.contains(QStringLiteral("Others")))
+            names.append(QStringLiteral("Others"));
+        for (const auto &name : names) {
+            const QString lower = name.toLower();
+            if (!m_groupOf.contains(lower))
+                m_groupOf.insert(lower, m_groupOf.size());
+        }
+    }
+
+    qsizetype count() const { return m_groupOf.size() + 2; }
+
+    qsizetype of(const Instrument &track) const
+    {
+        const QString type = track.type.toLower();
+        const auto it = m_groupOf.constFind(type);
+        if (it != m_groupOf.constEnd())
+            return *it;
+        return type == QStringLiteral("pending") ? m_groupOf.size() + 1 : m_groupOf.size();
+    }
+
+private:
+    QHash<QString, qsizetype> m_groupOf;
+};
+
 QString capitalised(const QString &text)
 {
     if (text.isEmpty())
@@ -87,6 +120,7 @@ QString InstrumentNotifier::nameText(const Instrument &track) const
 void InstrumentNotifier::setNameText(const Instrument &track, const QString &text)
 {
     m_nameTexts.insert(track.key(), text);
+    markUnsorted(track.key());
 }
 
 void InstrumentNotifier::rename(Instrument &track, const QString &name)
@@ -115,6 +149,7 @@ void InstrumentNotifier::pruneNameTexts()
 
 void InstrumentNotifier::setInstruments(const InstrumentList &tracks)
 {
+    forgetOrder();
     m_tracks = tracks;
     pruneNameTexts();
     for (const auto &t : m_tracks)
@@ -126,6 +161,7 @@ void InstrumentNotifier::addInstrument(const Instrument &track)
 {
     m_tracks.append(track);
     adopt(track);
+    markUnsorted(track.key());
     logDebug(QStringLiteral("Added instrument: %1").arg(track.name));
     notify();
 }
@@ -153,6 +189,7 @@ const Instrument *InstrumentNotifier::track(quint64 key) const
 
 Instrument *InstrumentNotifier::track(quint64 key)
 {
+    forgetOrder();
     const qsizetype i = indexOfTrack(key);
     return i < 0 ? nullptr : &m_tracks[i];
 }
@@ -162,6 +199,7 @@ void InstrumentNotifier::updateInstrument(const Instrument &track)
     for (auto &t : m_tracks) {
         if (t.key() == track.key()) {
             t = track;
+            markUnsorted(track.key());
             notify();
             return;
         }
@@ -177,6 +215,7 @@ void InstrumentNotifier::removeSelectedInstruments()
 
 void InstrumentNotifier::clearInstruments()
 {
+    forgetOrder();
     m_tracks.clear();
     m_nameTexts.clear();
     notify();
@@ -184,6 +223,7 @@ void InstrumentNotifier::clearInstruments()
 
 void InstrumentNotifier::changeRenamingStyleToInstruments()
 {
+    forgetOrder();
     for (auto &t : m_tracks)
         rename(t, t.name.isEmpty() ? t.name : formatTrackName(t.name, m_settings.renamingStyle));
     notify();
@@ -248,6 +288,7 @@ void InstrumentNotifier::sortInstrumentByInstrumentTypes(const InstrumentTypeLis
     for (auto &group : groups)
         names.sort(group);
     reorder(groups);
+    forgetOrder();
 
     // Number repeated names by the names as they were before numbering.
     QHash<QString, int> seen;
@@ -265,46 +306,111 @@ void InstrumentNotifier::sortInstrumentsByListOfStrings(const QStringList &categ
     if (categoryNames.isEmpty() || m_tracks.isEmpty())
         return;
 
-    QStringList names = categoryNames;
-    if (!names.contains(QStringLiteral("Others")))
-        names.append(QStringLiteral("Others"));
+    if (!placeUnsorted(categoryNames)) {
+        const CategoryGroups groupOf(categoryNames);
+        const InstrumentList &tracks = m_tracks;
+        std::vector<qsizetype> sorted(size_t(tracks.size()));
+        std::iota(sorted.begin(), sorted.end(), qsizetype(0));
+        NameTable(tracks).sort(sorted);
 
-    // A name listed twice (ignoring case) keeps its first place.
-    QHash<QString, qsizetype> groupOf;
-    for (const auto &name : names) {
-        const QString lower = name.toLower();
-        if (!groupOf.contains(lower))
-            groupOf.insert(lower, groupOf.size());
+        std::vector<std::vector<qsizetype>> groups(size_t(groupOf.count()));
+        for (qsizetype i : sorted)
+            groups[size_t(groupOf.of(tracks[i]))].push_back(i);
+        reorder(groups);
+
+        m_order.valid = true;
+        m_order.categoryNames = categoryNames;
+        m_order.renamingStyle = m_settings.renamingStyle;
+        m_order.unsorted.clear();
+        std::vector<qsizetype> all(size_t(m_tracks.size()));
+        std::iota(all.begin(), all.end(), qsizetype(0));
+        caseAndRemember(all);
     }
-
-    const InstrumentList &tracks = m_tracks;
-    std::vector<qsizetype> sorted(size_t(tracks.size()));
-    std::iota(sorted.begin(), sorted.end(), qsizetype(0));
-    NameTable(tracks).sort(sorted);
-
-    std::vector<std::vector<qsizetype>> groups(size_t(groupOf.size()));
-    std::vector<qsizetype> unlisted;
-    std::vector<qsizetype> pending;
-    for (qsizetype i : sorted) {
-        const QString type = tracks[i].type.toLower();
-        auto it = groupOf.constFind(type);
-        if (it != groupOf.constEnd())
-            groups[size_t(*it)].push_back(i);
-        else if (type == QStringLiteral("pending"))
-            pending.push_back(i);
-        else
-            unlisted.push_back(i);
-    }
-    groups.push_back(std::move(unlisted));
-    groups.push_back(std::move(pending));
-    reorder(groups);
-
-    setCasingStyle();
+    // As setCasingStyle, then the sort itself.
     notify();
+    notify();
+}
+
+void InstrumentNotifier::markUnsorted(quint64 key)
+{
+    if (m_order.valid)
+        m_order.unsorted.insert(key);
+}
+
+bool InstrumentNotifier::placeUnsorted(const QStringList &categoryNames)
+{
+    if (!m_order.valid || m_order.categoryNames != categoryNames ||
+        m_order.renamingStyle != m_settings.renamingStyle)
+        return false;
+
+    // The ordered rest keeps its order; a whole-list stable sort orders by
+    // category, then name, then position, so each unsorted track goes in
+    // front of the first ordered track that comes after it by those three.
+    std::vector<qsizetype> kept;
+    std::vector<qsizetype> moved;
+    kept.reserve(size_t(m_tracks.size()));
+    for (qsizetype i = 0; i < m_tracks.size(); ++i)
+        (m_order.unsorted.contains(m_tracks[i].key()) ? moved : kept).push_back(i);
+    m_order.unsorted.clear();
+    if (moved.empty())
+        return true;
+
+    const CategoryGroups groupOf(categoryNames);
+    const InstrumentList &tracks = m_tracks;
+    std::vector<std::pair<qsizetype, qsizetype>> movedByGroup; // {group, position}
+    movedByGroup.reserve(moved.size());
+    for (qsizetype i : moved)
+        movedByGroup.emplace_back(groupOf.of(tracks[i]), i);
+    std::stable_sort(movedByGroup.begin(), movedByGroup.end(), [&](const auto &a, const auto &b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        return naturalLess(tracks[a.second].name, tracks[b.second].name);
+    });
+
+    std::vector<qsizetype> order;
+    order.reserve(size_t(m_tracks.size()));
+    std::vector<qsizetype> placedAt;
+    placedAt.reserve(moved.size());
+    size_t taken = 0; // ordered tracks already in `order`
+    auto next = kept.begin();
+    for (const auto &[group, position] : movedByGroup) {
+        const QString &name = tracks[position].name;
+        next = std::partition_point(next, kept.end(), [&](qsizetype k) {
+            const qsizetype g = groupOf.of(tracks[k]);
+            if (g != group)
+                return g < group;
+            const int byName = naturalCompare(tracks[k].name, name);
+            return byName != 0 ? byName < 0 : k < position;
+        });
+        const size_t upTo = size_t(next - kept.begin());
+        order.insert(order.end(), kept.begin() + qsizetype(taken), kept.begin() + qsizetype(upTo));
+        taken = upTo;
+        placedAt.push_back(qsizetype(order.size()));
+        order.push_back(position);
+    }
+    order.insert(order.end(), kept.begin() + qsizetype(taken), kept.end());
+    reorder({order});
+    caseAndRemember(placedAt);
+    return true;
+}
+
+void InstrumentNotifier::caseAndRemember(const std::vector<qsizetype> &positions)
+{
+    for (qsizetype i : positions) {
+        Instrument &t = m_tracks[i];
+        const QString text = nameText(t);
+        QString cased = text.isEmpty() ? QString() : formatTrackName(text, m_settings.renamingStyle);
+        // A name the style changed may now be out of order: it is placed
+        // again by the next sort, as a whole-list sort would do.
+        if (cased != t.name)
+            m_order.unsorted.insert(t.key());
+        t.name = std::move(cased);
+    }
 }
 
 void InstrumentNotifier::setCasingStyle()
 {
+    forgetOrder();
     for (auto &t : m_tracks) {
         const QString text = nameText(t);
         t.name = text.isEmpty() ? QString() : formatTrackName(text, m_settings.renamingStyle);
@@ -314,6 +420,7 @@ void InstrumentNotifier::setCasingStyle()
 
 void InstrumentNotifier::checkDuplicates(bool isRenaming)
 {
+    forgetOrder();
     // How many tracks carry each name right now; kept up to date as names
     // change, so each track's count is that of the whole list at its turn.
     QHash<QString, int> count;

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -29,12 +30,18 @@ public:
     const InstrumentList &tracks() const { return m_tracks; }
     // The track list for in-place edits of a track's fields; call
     // updateInstrument or a whole-list operation afterwards to notify.
-    InstrumentList &tracks() { return m_tracks; }
+    // The next sort by category then orders the whole list again.
+    InstrumentList &tracks()
+    {
+        forgetOrder();
+        return m_tracks;
+    }
     // The position of the track with the key in the list, or -1.
     qsizetype indexOfTrack(quint64 key) const;
     // The track with the key, or null. The pointer is good until the list
     // changes.
     const Instrument *track(quint64 key) const;
+    // For in-place edits, as tracks().
     Instrument *track(quint64 key);
 
     // The text of a track's name field: what the user sees and edits, which
@@ -76,6 +83,10 @@ public:
     // them unless listed, each group in natural name order; then the tracks
     // of a category not listed, then the "pending" ones. No track is dropped
     // or placed twice. Then re-applies the naming style (setCasingStyle).
+    // The holder remembers that the list is in this order: the next sort by
+    // the same names and naming style only places the tracks added, updated
+    // or renamed since (a classification sorts after every file), with the
+    // same result as ordering the whole list again.
     void sortInstrumentsByListOfStrings(const QStringList &categoryNames);
     // Every name := its name field's text in the naming style (an empty field
     // gives an empty name). The fields stay as they are.
@@ -162,9 +173,27 @@ private:
     // The tracks in the order of the groups of positions.
     void reorder(const std::vector<std::vector<qsizetype>> &groups);
     void pruneNameTexts();
+    // The order kept by sortInstrumentsByListOfStrings: valid while every
+    // track outside `unsorted` is in that order and already in the naming
+    // style.
+    struct CategoryOrder {
+        bool valid = false;
+        QStringList categoryNames;
+        QString renamingStyle;
+        QSet<quint64> unsorted;
+    };
+    void forgetOrder() { m_order.valid = false; }
+    void markUnsorted(quint64 key);
+    // Places the tracks of m_order.unsorted into the ordered rest; false
+    // when the order is not known for these names and style.
+    bool placeUnsorted(const QStringList &categoryNames);
+    // Puts each name in the naming style; the tracks whose name changed
+    // may now be out of order and are remembered as unsorted.
+    void caseAndRemember(const std::vector<qsizetype> &positions);
 
     InstrumentList m_tracks;
     InstrumentList m_reorderBuffer;
+    CategoryOrder m_order;
     QHash<quint64, QString> m_nameTexts;
     ImportSettings m_settings;
     Json m_undoJournal = Json::array();

@@ -315,3 +315,213 @@ TEST(InstrumentNotifierTest, CategoryOfATrackAndRecolouring)
 }
 
 } // namespace
+
+namespace {
+
+// One change of the list, then (unless `sort` is false) a sort by category.
+struct ListStep {
+    std::function<void(InstrumentNotifier &)> change;
+    bool sort = true;
+};
+
+// What a classified file does: a new category and name, the name field set.
+ListStep classified(quint64 key, const QString &category, const QString &name, bool sort = true)
+{
+    return {[=](InstrumentNotifier &h) {
+                Instrument t = *std::as_const(h).track(key);
+                t.type = category;
+                t.name = name;
+                h.setNameText(t, name);
+                h.updateInstrument(t);
+            },
+            sort};
+}
+
+// A silent file after its sort: "others", named after its file, unsorted.
+ListStep silenced(quint64 key)
+{
+    return {[=](InstrumentNotifier &h) {
+                Instrument t = *std::as_const(h).track(key);
+                t.type = QStringLiteral("others");
+                t.name = t.oldName;
+                h.setNameText(t, t.name);
+                h.updateInstrument(t);
+            },
+            false};
+}
+
+void expectSameList(const InstrumentNotifier &kept, const InstrumentNotifier &whole, const std::string &where)
+{
+    ASSERT_EQ(kept.tracks().size(), whole.tracks().size()) << where;
+    for (qsizetype i = 0; i < kept.tracks().size(); ++i) {
+        EXPECT_EQ(kept.tracks()[i].key(), whole.tracks()[i].key()) << where << ", position " << i;
+        EXPECT_EQ(kept.tracks()[i].name, whole.tracks()[i].name) << where << ", position " << i;
+        EXPECT_EQ(kept.nameText(kept.tracks()[i]), whole.nameText(whole.tracks()[i])) << where << ", position " << i;
+    }
+}
+
+// Runs the steps on two holders: one keeps its order between sorts (and
+// places only what changed), the other sorts the whole list every time.
+void expectKeptOrderSortsAsTheWholeList(const char *what, const QString &style, const QStringList &categories,
+                                        const InstrumentList &start, const std::vector<ListStep> &steps)
+{
+    InstrumentNotifier kept;
+    InstrumentNotifier whole;
+    for (InstrumentNotifier *h : {&kept, &whole}) {
+        h->setRenamingStyle(style);
+        h->setInstruments(start);
+        h->sortInstrumentsByListOfStrings(categories);
+    }
+    expectSameList(kept, whole, std::string(what) + ", first sort");
+    for (size_t n = 0; n < steps.size(); ++n) {
+        for (InstrumentNotifier *h : {&kept, &whole}) {
+            steps[n].change(*h);
+            if (!steps[n].sort)
+                continue;
+            if (h == &whole)
+                (void)whole.tracks(); // an edit in place: the whole list is sorted again
+            h->sortInstrumentsByListOfStrings(categories);
+        }
+        expectSameList(kept, whole, std::string(what) + ", step " + std::to_string(n + 1));
+    }
+}
+
+} // namespace
+
+TEST(InstrumentNotifierTest, SortingWhatChangedSinceTheLastSortGivesTheWholeListsOrder)
+{
+    auto pending = [](const char *file) {
+        return track(QString::fromUtf8(file), QStringLiteral("pending"), std::nullopt,
+                     QStringLiteral("/in/") + QString::fromUtf8(file));
+    };
+    const InstrumentList drop{pending("snare_b.wav"), pending("Kick_a.wav"), pending("kick_A.wav"),
+                              pending("bass 10.wav"), pending("bass 9.wav"), pending("Bass 9.wav"),
+                              pending("Kick 007.wav"), pending("Kick 7.wav")};
+    auto key = [&](int i) { return drop[i].key(); };
+    // Tracks added during the run, the same ones (the same keys) on both holders.
+    const Instrument added = pending("Added.wav");
+    const Instrument addedLater = pending("aaa.wav");
+    const QStringList categories{QStringLiteral("Drums"), QStringLiteral("Bass")};
+    const QStringList unusual{QStringLiteral("drums"), QStringLiteral("Others"), QStringLiteral("DRUMS"),
+                              QStringLiteral("pending")};
+
+    struct Case {
+        const char *what;
+        QString style;
+        QStringList categories;
+        std::vector<ListStep> steps;
+    };
+    const std::vector<Case> cases = {
+        {"files classified one by one, equal names keep their places",
+         QStringLiteral("1"),
+         categories,
+         {classified(key(1), "drums", "Kick"), classified(key(0), "drums", "Snare"), classified(key(2), "drums", "Kick"),
+          classified(key(4), "bass", "Bass 9"), classified(key(3), "bass", "Bass 10"),
+          classified(key(5), "keys", "Keys"), classified(key(6), "others", "fx"), classified(key(7), "drums", "Kick")}},
+        {"names equal by their numbers (007 and 7)",
+         QStringLiteral("0"),
+         categories,
+         {classified(key(7), "drums", "Kick 7"), classified(key(6), "drums", "Kick 007"),
+          classified(key(2), "drums", "Kick 07"), classified(key(1), "drums", "Kick 7")}},
+        {"the style reorders names (capitals sort first)",
+         QStringLiteral("1"),
+         categories,
+         {classified(key(0), "drums", "b"), classified(key(1), "drums", "A"), classified(key(2), "drums", "a"),
+          classified(key(3), "drums", "B b"), classified(key(4), "drums", "a A")}},
+        {"upper case and lower case styles",
+         QStringLiteral("4"),
+         categories,
+         {classified(key(0), "bass", "Zed"), classified(key(1), "bass", "alpha"), classified(key(2), "bass", "ALPHA"),
+          classified(key(3), "drums", "Mid")}},
+        {"a silent file turned to others after its sort",
+         QStringLiteral("1"),
+         categories,
+         {classified(key(0), "drums", "Snare"), silenced(key(0)), classified(key(1), "drums", "Kick"), silenced(key(1)),
+          silenced(key(3)), classified(key(2), "bass", "Bass")}},
+        {"files added and taken off meanwhile",
+         QStringLiteral("3"),
+         categories,
+         {classified(key(0), "drums", "snare"),
+          {[&](InstrumentNotifier &h) { h.addInstrument(added); }},
+          {[&](InstrumentNotifier &h) { h.addInstrument(addedLater); }, false},
+          classified(added.key(), "drums", "Added"),
+          classified(key(1), "drums", "kick"),
+          {[&](InstrumentNotifier &h) { h.removeInstrument(QStringLiteral("/in/bass 10.wav")); }},
+          classified(key(4), "bass", "bass")}},
+        {"an emptied name field and a renamed one",
+         QStringLiteral("2"),
+         categories,
+         {classified(key(0), "drums", "snare"), classified(key(1), "drums", "kick"),
+          {[&](InstrumentNotifier &h) { h.setNameText(*std::as_const(h).track(key(0)), QString()); }},
+          {[&](InstrumentNotifier &h) { h.setNameText(*std::as_const(h).track(key(1)), QStringLiteral("a kick")); }}}},
+        {"a category listed twice, Others and pending listed",
+         QStringLiteral("1"),
+         unusual,
+         {classified(key(0), "others", "fx"), classified(key(1), "Drums", "Kick"), classified(key(2), "keys", "Keys"),
+          classified(key(3), "drums", "Kick")}},
+        {"the style changed between two sorts",
+         QStringLiteral("1"),
+         categories,
+         {classified(key(0), "drums", "snare top"),
+          {[](InstrumentNotifier &h) { h.setRenamingStyle(QStringLiteral("2")); }},
+          classified(key(1), "drums", "kick in")}},
+        {"recoloured and selected tracks",
+         QStringLiteral("1"),
+         categories,
+         {classified(key(0), "drums", "Snare"),
+          {[](InstrumentNotifier &h) { h.reColorInstruments({{QStringLiteral("Drums"), 0xFF112233}}); }},
+          {[&](InstrumentNotifier &h) { h.tracks()[0].selected = true; }},
+          classified(key(1), "drums", "Kick")}},
+    };
+    for (const auto &c : cases)
+        expectKeptOrderSortsAsTheWholeList(c.what, c.style, c.categories, drop, c.steps);
+}
+
+TEST(InstrumentNotifierTest, SortingWhatChangedGivesTheWholeListsOrderOverALongRun)
+{
+    // A fixed walk over the operations a classification and the user mix.
+    setConsoleSink([](const QString &) {}); // every added track is logged
+    InstrumentList start;
+    for (int i = 0; i < 60; ++i)
+        start.append(track(QStringLiteral("file %1.wav").arg(i), QStringLiteral("pending"), std::nullopt,
+                           QStringLiteral("/in/%1.wav").arg(i)));
+    const QStringList types{"drums", "bass", "keys", "others", "pending", "Drums"};
+    const QStringList words{"Kick", "kick", "Snare 2", "snare 10", "Bass", "bass 02", "Bass 2", "Vox", "a", "B", ""};
+    std::vector<ListStep> steps;
+    quint32 seed = 12345;
+    auto next = [&seed](quint32 n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    for (int n = 0; n < 400; ++n) {
+        const quint64 key = start[int(next(quint32(start.size())))].key();
+        const QString type = types[int(next(quint32(types.size())))];
+        const QString word = words[int(next(quint32(words.size())))];
+        switch (next(6)) {
+        case 0:
+            steps.push_back(silenced(key));
+            break;
+        case 1:
+            steps.push_back({[key, word](InstrumentNotifier &h) {
+                if (const Instrument *t = std::as_const(h).track(key))
+                    h.setNameText(*t, word);
+            }});
+            break;
+        default:
+            steps.push_back({[key, type, word](InstrumentNotifier &h) {
+                                 if (!std::as_const(h).track(key))
+                                     return;
+                                 Instrument t = *std::as_const(h).track(key);
+                                 t.type = type;
+                                 t.name = word;
+                                 h.setNameText(t, word);
+                                 h.updateInstrument(t);
+                             },
+                             next(4) != 0});
+        }
+    }
+    expectKeptOrderSortsAsTheWholeList("long run", QStringLiteral("1"),
+                                       {QStringLiteral("Drums"), QStringLiteral("Bass"), QStringLiteral("Keys")}, start,
+                                       steps);
+    resetConsoleSink();
+}

@@ -377,7 +377,7 @@ QCoro::Task<void> RoutingPage::clear()
 void RoutingPage::logCapture() const
 {
     logDebug(kCaptureTag + QStringLiteral("Creating session with ") +
-             QString::number(m_state.instrumentNotifierProvider().tracks().size()) + QStringLiteral(" tracks"));
+             QString::number(std::as_const(m_state.instrumentNotifierProvider()).tracks().size()) + QStringLiteral(" tracks"));
     logDebug(kCaptureTag + QStringLiteral("Session name: ") + m_state.sessionInfoProvider().sessionName());
     logDebug(kCaptureTag + QStringLiteral("Capturing ") +
              QString::number(m_state.routeOutputProvider().outputs().size()) +

@@ -65,14 +65,62 @@ PTSLRepository::PTSLRepository(std::shared_ptr<PtslClient> client) : m_client(st
 
 QCoro::Task<void> PTSLRepository::_connect()
 {
-    auto outcome = std::make_shared<QPromise<void>>();
-    outcome->start();
-    QFuture<void> registered = outcome->future();
-    spawnGuarded(registerInto(m_client, outcome), QStringLiteral("PTSLRepository._connect"));
-    if (!co_await waitForFuture(registered, pacedLimitMs(kRegistrationLimitMs)))
+    if (m_registered && m_client->sessionId())
+        co_return;
+    // One registration at a time: an operation that starts meanwhile waits
+    // for the one under way.
+    if (!m_registering || m_registering->isFinished()) {
+        auto outcome = std::make_shared<QPromise<void>>();
+        outcome->start();
+        m_registering = outcome->future();
+        spawnGuarded(registerInto(m_client, outcome), QStringLiteral("PTSLRepository._connect"));
+    }
+    QFuture<void> registration = *m_registering;
+    if (!co_await waitForFuture(registration, pacedLimitMs(kRegistrationLimitMs)))
         throw TimeoutError(QStringLiteral("PTSL registration timed out after %1s")
                                .arg(kRegistrationLimitMs / 1000));
-    registered.waitForFinished(); // rethrows the registration's failure
+    registration.waitForFinished(); // rethrows the registration's failure
+    m_registered = m_client->sessionId().has_value();
+}
+
+bool PTSLRepository::isUnregisteredAnswer(const std::exception &e)
+{
+    const auto *refusal = dynamic_cast<const PtslError *>(&e);
+    if (!refusal)
+        return false;
+    const auto error = json::tryParse(refusal->message());
+    if (!error || !error->is_object())
+        return false;
+    const Json *errors = json::member(*error, "errors");
+    if (!errors || !errors->is_array())
+        return false;
+    for (const auto &entry : *errors)
+        if (json::stringOr(entry, "command_error_type") == QLatin1String("PT_InvalidSessionId"))
+            return true;
+    return false;
+}
+
+QCoro::Task<void> PTSLRepository::registered(std::function<QCoro::Task<void>()> commands)
+{
+    co_await _connect();
+    bool again = false;
+    try {
+        co_await commands();
+    } catch (const PtslTransportError &) {
+        // The connection was lost or reset: the next operation registers.
+        m_registered = false;
+        throw;
+    } catch (const PtslError &e) {
+        if (!isUnregisteredAnswer(e))
+            throw;
+        again = true;
+    }
+    if (!again)
+        co_return;
+    logDebug(QStringLiteral("PTSL session id not registered: registering again"));
+    m_registered = false;
+    co_await _connect();
+    co_await commands();
 }
 
 QCoro::Task<void> PTSLRepository::clearTrackSelection()
@@ -128,7 +176,10 @@ QCoro::Task<void> PTSLRepository::selectAllClipsOnTrack(QString trackName)
 {
     co_await _connect();
     try {
-        co_await m_client->selectAllClipsOnTrack(trackName);
+        const std::function<QCoro::Task<void>()> commands = [this, trackName]() -> QCoro::Task<void> {
+            co_await m_client->selectAllClipsOnTrack(trackName);
+        };
+        co_await registered(commands);
     } catch (const std::exception &e) {
         logGuarded(QStringLiteral("Error selecting all clips on track: "), e);
     }
@@ -138,8 +189,10 @@ QCoro::Task<void> PTSLRepository::selectTracksString(QString trackName)
 {
     const QStringList names{trackName};
     try {
-        co_await _connect();
-        co_await m_client->selectTracks(names);
+        const std::function<QCoro::Task<void>()> commands = [this, names]() -> QCoro::Task<void> {
+            co_await m_client->selectTracks(names);
+        };
+        co_await registered(commands);
     } catch (const std::exception &e) {
         logGuarded(QString(), e);
     }
@@ -149,15 +202,21 @@ QCoro::Task<void> PTSLRepository::selectTracksList(QStringList trackNames)
 {
     // The caller acts on the selection (routing clicks the selected tracks'
     // outputs): a selection that failed must not pass for done.
-    co_await _connect();
-    co_await m_client->selectTracks(trackNames);
+    const std::function<QCoro::Task<void>()> commands = [this, trackNames]() -> QCoro::Task<void> {
+        co_await m_client->selectTracks(trackNames);
+    };
+    co_await registered(commands);
 }
 
 QCoro::Task<TrackList> PTSLRepository::getSelectedTracks()
 {
     co_await _connect();
     try {
-        const Json reply = co_await m_client->getSelectedTracks();
+        Json reply;
+        const std::function<QCoro::Task<void>()> commands = [this, &reply]() -> QCoro::Task<void> {
+            reply = co_await m_client->getSelectedTracks();
+        };
+        co_await registered(commands);
         co_return tracksFromReply(reply, true);
     } catch (const std::exception &e) {
         logGuarded(QStringLiteral("Error getting selected tracks: "), e);
@@ -167,24 +226,33 @@ QCoro::Task<TrackList> PTSLRepository::getSelectedTracks()
 
 QCoro::Task<TrackList> PTSLRepository::getAllTracks()
 {
-    co_await _connect();
-    const Json reply = co_await m_client->getAllTracks();
+    Json reply;
+    const std::function<QCoro::Task<void>()> commands = [this, &reply]() -> QCoro::Task<void> {
+        reply = co_await m_client->getAllTracks();
+    };
+    co_await registered(commands);
     co_return tracksFromReply(reply, false);
 }
 
 QCoro::Task<TrackList> PTSLRepository::getIndividualFoldersSelection()
 {
-    co_await _connect();
-    const Json reply = co_await m_client->getSelectedTracksExcludingTheOnesInRoutingFolders();
+    Json reply;
+    const std::function<QCoro::Task<void>()> commands = [this, &reply]() -> QCoro::Task<void> {
+        reply = co_await m_client->getSelectedTracksExcludingTheOnesInRoutingFolders();
+    };
+    co_await registered(commands);
     co_return tracksFromReply(reply, true, false);
 }
 
 QCoro::Task<QStringList> PTSLRepository::getOnlineTracks()
 {
-    co_await _connect();
     // Every track counts, selected or not: a print made from the selection
     // must still bounce in real time when one of its tracks is online.
-    const Json reply = co_await m_client->getAllTracks();
+    Json reply;
+    const std::function<QCoro::Task<void>()> commands = [this, &reply]() -> QCoro::Task<void> {
+        reply = co_await m_client->getAllTracks();
+    };
+    co_await registered(commands);
     QStringList names;
     for (const auto &entry : requireTrackList(reply)) {
         const auto attributes = entry.find("track_attributes");
@@ -201,7 +269,10 @@ QCoro::Task<void> PTSLRepository::setOpenStateRoutingFolders(bool enabled)
 {
     co_await _connect();
     try {
-        co_await m_client->setOpenStateRoutingFolders(enabled);
+        const std::function<QCoro::Task<void>()> commands = [this, enabled]() -> QCoro::Task<void> {
+            co_await m_client->setOpenStateRoutingFolders(enabled);
+        };
+        co_await registered(commands);
     } catch (const std::exception &e) {
         logGuarded(QStringLiteral("Error setting routing folder open state: "), e);
     }
@@ -211,7 +282,10 @@ QCoro::Task<void> PTSLRepository::renameTargetClips(QString clipName, QString ne
 {
     co_await _connect();
     try {
-        co_await m_client->renameTargetClip(clipName, newName, renameFile);
+        const std::function<QCoro::Task<void>()> commands = [=, this]() -> QCoro::Task<void> {
+            co_await m_client->renameTargetClip(clipName, newName, renameFile);
+        };
+        co_await registered(commands);
     } catch (const std::exception &e) {
         logGuarded(QStringLiteral("Error renaming target clips: "), e);
     }
@@ -233,8 +307,10 @@ QCoro::Task<QStringList> PTSLRepository::sessionTrackNames()
 
 QCoro::Task<void> PTSLRepository::renameTargetTrack(QString currentName, QString newName)
 {
-    co_await _connect();
-    co_await renameTrackRegistered(std::move(currentName), std::move(newName));
+    const std::function<QCoro::Task<void>()> commands = [=, this]() -> QCoro::Task<void> {
+        co_await renameTrackRegistered(currentName, newName);
+    };
+    co_await registered(commands);
 }
 
 QCoro::Task<void> PTSLRepository::renameTrackRegistered(QString currentName, QString newName)
@@ -249,27 +325,35 @@ QCoro::Task<void> PTSLRepository::renameTrackRegistered(QString currentName, QSt
 
 QCoro::Task<void> PTSLRepository::createMemoryLocation()
 {
-    co_await _connect();
-    co_await m_client->createMemoryLocation();
+    const std::function<QCoro::Task<void>()> commands = [this]() -> QCoro::Task<void> {
+        co_await m_client->createMemoryLocation();
+    };
+    co_await registered(commands);
 }
 
 QCoro::Task<void> PTSLRepository::selectMemoryLocation()
 {
-    co_await _connect();
-    co_await m_client->selectMemoryLocation();
+    const std::function<QCoro::Task<void>()> commands = [this]() -> QCoro::Task<void> {
+        co_await m_client->selectMemoryLocation();
+    };
+    co_await registered(commands);
 }
 
 QCoro::Task<void> PTSLRepository::clearMemoryLocation()
 {
-    co_await _connect();
-    co_await m_client->clearMemoryLocation();
+    const std::function<QCoro::Task<void>()> commands = [this]() -> QCoro::Task<void> {
+        co_await m_client->clearMemoryLocation();
+    };
+    co_await registered(commands);
 }
 
 QCoro::Task<void> PTSLRepository::openSession(QString sessionPath)
 {
     try {
-        co_await _connect();
-        co_await m_client->openSession(sessionPath);
+        const std::function<QCoro::Task<void>()> commands = [this, sessionPath]() -> QCoro::Task<void> {
+            co_await m_client->openSession(sessionPath);
+        };
+        co_await registered(commands);
     } catch (const std::exception &e) {
         logGuarded(QString(), e);
     }
@@ -277,22 +361,30 @@ QCoro::Task<void> PTSLRepository::openSession(QString sessionPath)
 
 QCoro::Task<void> PTSLRepository::closeSession()
 {
-    co_await _connect();
-    co_await m_client->closeSession();
+    const std::function<QCoro::Task<void>()> commands = [this]() -> QCoro::Task<void> {
+        co_await m_client->closeSession();
+    };
+    co_await registered(commands);
 }
 
 QCoro::Task<Json> PTSLRepository::getSelectionTimeline()
 {
-    co_await _connect();
-    co_return co_await m_client->getSelectionTimeline();
+    Json selection;
+    const std::function<QCoro::Task<void>()> commands = [this, &selection]() -> QCoro::Task<void> {
+        selection = co_await m_client->getSelectionTimeline();
+    };
+    co_await registered(commands);
+    co_return selection;
 }
 
 QCoro::Task<void> PTSLRepository::setTimelineToSelection(Json selection)
 {
-    co_await _connect();
     // The client turns the roll flags into PTSL texts; passing the object on
     // unchanged keeps that to exactly one conversion.
-    co_await m_client->setTimelineToSelection(std::move(selection));
+    const std::function<QCoro::Task<void>()> commands = [this, selection]() -> QCoro::Task<void> {
+        co_await m_client->setTimelineToSelection(selection);
+    };
+    co_await registered(commands);
 }
 
 } // namespace velto

@@ -3,15 +3,22 @@
 #include "core/daw/ptsl/ptsl_api.h"
 #include "core/daw/ptsl/ptsl_client.h"
 
+#include <QFuture>
+
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace velto {
 
-// The program's way into Pro Tools over PTSL: one client, a registration
-// (at most 8 s) before every operation, PTSL track lists turned into
-// TrackModel records, and per operation the choice between logging a
-// failure and passing it on. The client is shared with whoever created it
-// and is never closed here.
+// The program's way into Pro Tools over PTSL: one client, registered once
+// per connection (at most 8 s) before the first operation that needs it,
+// PTSL track lists turned into TrackModel records, and per operation the
+// choice between logging a failure and passing it on. A lost or reset
+// connection (a transport failure) has the next operation register again;
+// an answer that the session id is not registered (Pro Tools restarted)
+// registers again and runs the operation's commands once more. The client
+// is shared with whoever created it and is never closed here.
 class PTSLRepository : public PTSLApi {
 public:
     static constexpr int kRegistrationLimitMs = 8'000;
@@ -40,12 +47,14 @@ public:
     // Bounces one print from the open session: the entry point of a Pro
     // Tools print (ProToolsAutomations::bounceMix wraps it).
     //
-    // Reads the timeline selection and the online tracks, registers, then
-    // for each audio format (and, for individual tracks, each selected
-    // track) solos or mutes the print's selected tracks, sends ExportMix,
-    // waits for the bounce to end and the file to settle, and undoes the
-    // solo or mute, whatever happened. Restores the selection it read when
-    // timeline recall is on and the print ran to its end.
+    // Reads the online tracks (and, when the print applies its stored
+    // timeline selection, the current one), then for each audio format
+    // (and, for individual tracks, each selected track) solos or mutes the
+    // print's selected tracks, sends ExportMix, waits for the bounce to end
+    // and the file to settle, and undoes the solo or mute, whatever
+    // happened. Restores the selection it read when timeline recall is on,
+    // the print applied its own selection and ran to its end. A print that
+    // applies none leaves the selection as it was: nothing to put back.
     //
     // Nothing is changed in the print or the export data: the result says
     // how the print ended, which files were written and what to show for a
@@ -76,9 +85,16 @@ public:
     // Id of the "is bouncing" desktop notification.
     static constexpr int kBouncingNotificationId = 4001;
 
-    // Fails with a time-out after 8 s, while the registration itself may
-    // still finish later and set the session id.
+    // Registers unless this connection is registered already; operations
+    // that start while a registration runs wait for that one. Fails with a
+    // time-out after 8 s, while the registration itself may still finish
+    // later and set the session id (the next operation registers again).
     QCoro::Task<void> _connect() override;
+    // Whether a registration of this connection stands.
+    bool isRegistered() const { return m_registered; }
+    // Whether the failure is Pro Tools' answer that the session id is not
+    // registered.
+    static bool isUnregisteredAnswer(const std::exception &e);
     QCoro::Task<void> clearTrackSelection() override;
     QCoro::Task<Json> importAudioAsTrack(QStringList audioFiles, QString audioOperation) override;
     QCoro::Task<QString> generateUniqueTrackName(QString desiredName) override;
@@ -99,7 +115,12 @@ private:
     QCoro::Task<BounceStep> bounceOne(BounceJob job, StopToken stop);
     QCoro::Task<QString> bouncePath(Json settings, QString fileName);
 
+    // Runs an operation's commands on a registered connection (see above).
+    QCoro::Task<void> registered(std::function<QCoro::Task<void>()> commands);
+
     std::shared_ptr<PtslClient> m_client;
+    bool m_registered = false;
+    std::optional<QFuture<void>> m_registering;
     // Folder of the session file, read once per print.
     std::optional<QString> m_sessionFolder;
 };

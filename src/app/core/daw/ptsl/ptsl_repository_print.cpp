@@ -92,7 +92,14 @@ QCoro::Task<void> runOnlineExportMix(std::shared_ptr<PtslClient> client, QString
     outcome->finish();
 }
 
-// Puts back the selection read before the print when timeline recall is on.
+// Whether ExportMix sets this stored selection before bouncing.
+bool appliesSelection(const std::optional<Json> &selection)
+{
+    return selection && !selection->is_null() && !selection->empty();
+}
+
+// Puts back the selection read before the print when the print applied its
+// own.
 QCoro::Task<void> restoreSelection(PTSLRepository &repository, bool recall, Json selection)
 {
     if (!recall)
@@ -272,17 +279,22 @@ QCoro::Task<PrintBounceResult> PTSLRepository::exportMix(ExportDataModel exportD
     PrintBounceResult result;
     m_sessionFolder.reset();
 
-    // Preparation: reads only, so a failure here changes nothing.
+    // Preparation: reads only, so a failure here changes nothing. Only a
+    // print that applies its stored selection changes Pro Tools' timeline
+    // selection, so only then is the selection read, to be put back after.
     Json currentSelection;
     QStringList onlineTracks;
+    if (!exportData.timelineRecall) {
+        print.selectionTimeline.reset();
+        result.dropSelectionTimeline = true;
+    }
+    const bool restoresSelection = exportData.timelineRecall && print.selected && appliesSelection(print.selectionTimeline);
     try {
-        currentSelection = co_await getSelectionTimeline();
-        logDebug(QStringLiteral("Current Timeline: ") + json::dump(currentSelection));
-        onlineTracks = co_await getOnlineTracks();
-        if (!exportData.timelineRecall) {
-            print.selectionTimeline.reset();
-            result.dropSelectionTimeline = true;
+        if (restoresSelection) {
+            currentSelection = co_await getSelectionTimeline();
+            logDebug(QStringLiteral("Current Timeline: ") + json::dump(currentSelection));
         }
+        onlineTracks = co_await getOnlineTracks();
         co_await _connect();
     } catch (const std::exception &e) {
         result.ending = Ending::failed;
@@ -306,7 +318,6 @@ QCoro::Task<PrintBounceResult> PTSLRepository::exportMix(ExportDataModel exportD
 
     if (!print.selected) {
         result.ending = Ending::skipped;
-        co_await restoreSelection(*this, exportData.timelineRecall, currentSelection);
         co_return result;
     }
     if (!mixSources) {
@@ -394,7 +405,7 @@ QCoro::Task<PrintBounceResult> PTSLRepository::exportMix(ExportDataModel exportD
             co_await delay(kAfterLastFormatMs);
         }
     }
-    co_await restoreSelection(*this, exportData.timelineRecall, currentSelection);
+    co_await restoreSelection(*this, restoresSelection, currentSelection);
     co_return result;
 }
 

@@ -3,7 +3,6 @@
 #include "core/logging/log.h"
 #include "core/utils/text_utils.h"
 
-#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -16,9 +15,26 @@ namespace {
 // "_", "-" and ".".
 QStringList fileTokens(const AudioFile &file)
 {
+    // Split by hand: a drop of thousands of files is read in one go.
     const QString name = removeAudioExtensions(fileDisplayName(file).toLower());
-    static const QRegularExpression separators(QStringLiteral("[\\s_\\-.]+"));
-    return name.split(separators, Qt::SkipEmptyParts);
+    auto separator = [](QChar c) {
+        switch (c.unicode()) {
+        case u' ': case u'\t': case u'\n': case u'\v': case u'\f': case u'\r': case u'_': case u'-': case u'.':
+            return true;
+        default:
+            return false;
+        }
+    };
+    QStringList tokens;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= name.size(); ++i) {
+        if (i < name.size() && !separator(name[i]))
+            continue;
+        if (i > start)
+            tokens.append(name.mid(start, i - start));
+        start = i + 1;
+    }
+    return tokens;
 }
 
 // Every run of consecutive tokens joined with blanks, once each: shorter
@@ -259,19 +275,19 @@ QString haveNamingRepetition(const QList<AudioFile> &files)
         tokenLists.append(fileTokens(file));
     logDebug(QStringLiteral("names ") + tokenListsText(tokenLists));
 
-    QList<QSet<QString>> phraseSets;
-    for (qsizetype i = 1; i < tokenLists.size(); ++i) {
-        const QStringList list = phrases(tokenLists[i]);
-        phraseSets.append(QSet<QString>(list.cbegin(), list.cend()));
-    }
-
     // A phrase common to all files occurs in the first one, so its
-    // enumeration gives the order.
+    // enumeration gives the order. The other files only narrow it down,
+    // and once nothing is left the rest need not be read.
+    const QStringList firstPhrases = phrases(tokenLists.first());
+    QSet<QString> common(firstPhrases.cbegin(), firstPhrases.cend());
+    for (qsizetype i = 1; i < tokenLists.size() && !common.isEmpty(); ++i) {
+        const QStringList list = phrases(tokenLists[i]);
+        const QSet<QString> phraseSet(list.cbegin(), list.cend());
+        common.removeIf([&](const QString &phrase) { return !phraseSet.contains(phrase); });
+    }
     QStringList candidates;
-    for (const QString &phrase : phrases(tokenLists.first())) {
-        const bool common = std::all_of(phraseSets.cbegin(), phraseSets.cend(),
-                                        [&](const QSet<QString> &set) { return set.contains(phrase); });
-        if (!common)
+    for (const QString &phrase : firstPhrases) {
+        if (!common.contains(phrase))
             continue;
         const QStringList words = phrase.split(u' ');
         const bool hasDictionaryWord = std::any_of(words.cbegin(), words.cend(),

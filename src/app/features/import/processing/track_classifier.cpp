@@ -33,6 +33,8 @@ namespace {
 constexpr int kAttempts = 3;
 constexpr int kReceiveLimitMs = 45000;
 constexpr int kPlaceholderSlice = 50;
+// Tracks written into the run's report per turn of the event loop.
+constexpr int kReportSlice = 250;
 
 QString firstText(const Json &map, const char *key)
 {
@@ -208,6 +210,10 @@ QCoro::Task<void> TrackClassifier::runOnce()
     } guard{this, flow};
 
     const QString repetition = haveNamingRepetition(newFiles);
+    // Reading a large drop's names takes a while: the window draws before
+    // the placeholders come.
+    if (newFiles.size() > kPlaceholderSlice)
+        co_await delay(0);
 
     flow.setIsClassifying(true);
     QList<quint64> keys;
@@ -395,25 +401,34 @@ QCoro::Task<void> TrackClassifier::report()
             logDebug(QStringLiteral("Serial number unreadable: ") + errorText(e));
         }
     }
-    const auto &tracks = m_state.instrumentNotifierProvider();
+    // The list and settings as they are now (a later change does not reach
+    // the report); the tracks are written a slice per turn of the event loop.
+    const auto &tracks = std::as_const(m_state.instrumentNotifierProvider());
     const auto &routing = m_state.routeOutputProvider();
-    Json shortForms = Json::array();
-    for (const auto &t : tracks.tracks())
-        shortForms.push_back(t.toSupa());
-    const Json properties = {{"serial", serial.toStdString()},
-                             {"tracks", shortForms},
-                             {"stereo2mono", tracks.isStereoMonoActive()},
-                             {"strip_silence", tracks.isStripSilenceActive()},
-                             {"routing", routing.routing()},
-                             {"move_tracks", routing.moveTracks()},
-                             {"daw", runningDawText(m_state.utilityStatesProvider().daw()).toStdString()}};
+    const InstrumentList listed = tracks.tracks();
+    Json properties = {{"serial", serial.toStdString()}, {"tracks", Json::array()}};
+    const Json settings = {{"stereo2mono", tracks.isStereoMonoActive()},
+                           {"strip_silence", tracks.isStripSilenceActive()},
+                           {"routing", routing.routing()},
+                           {"move_tracks", routing.moveTracks()},
+                           {"daw", runningDawText(m_state.utilityStatesProvider().daw()).toStdString()}};
+    Json &shortForms = properties["tracks"];
+    for (qsizetype i = 0; i < listed.size(); ++i) {
+        if (i > 0 && i % kReportSlice == 0)
+            co_await delay(0);
+        shortForms.push_back(listed[i].toSupa());
+    }
+    for (const auto &[key, value] : settings.items())
+        properties[key] = value;
     try {
         analyticsClient().capture(QStringLiteral("import_drag"), properties);
     } catch (const std::exception &e) {
         logDebug(QStringLiteral("Analytics event import_drag failed: ") + errorText(e));
     }
-    if (const auto &send = m_services.sendInstrumentsReport)
-        spawnGuarded(send(tracks.tracks()), QStringLiteral("sendInstrumentsToSupa"));
+    if (const auto &send = m_services.sendInstrumentsReport) {
+        co_await delay(0);
+        spawnGuarded(send(listed), QStringLiteral("sendInstrumentsToSupa"));
+    }
 }
 
 } // namespace velto

@@ -405,7 +405,7 @@ void Home::rebuildNow()
 {
     m_rebuild.cancel();
     const bool hasFiles = !m_state.fileProvider().files().isEmpty();
-    const bool hasTracks = !m_state.instrumentNotifierProvider().tracks().isEmpty();
+    const bool hasTracks = !std::as_const(m_state.instrumentNotifierProvider()).tracks().isEmpty();
     const bool showList = hasFiles || hasTracks;
 
     m_placeholder->setVisible(!showList);

@@ -73,6 +73,9 @@ QString ImportedTrackSquare::factsText() const
 
 void ImportedTrackSquare::refresh(const Instrument &track, const FactsContext &context, int windowWidth)
 {
+    // Painted again only when what the tile itself paints changed.
+    if (m_selected != track.isSelected() || m_silent != isSilentTrack(track))
+        update();
     m_selected = track.isSelected();
     m_silent = isSilentTrack(track);
     const QColor text = m_selected ? selectedText() : kNormalText;
@@ -129,22 +132,18 @@ void ImportedTrackSquare::refresh(const Instrument &track, const FactsContext &c
         m_depth->setText(droppedBitDepth(track).text);
         setColor(m_depth, text);
     }
-    update();
 }
 
 void ImportedTrackSquare::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     QColor fill(0x16, 0x16, 0x17);
     if (m_selected) {
         fill = kPrimary;
         fill.setAlphaF(0.18);
     }
-    p.setOpacity(m_silent ? 0.45 : 1.0);
-    p.setPen(m_selected ? QPen(kPrimary, 1.5) : QPen(QColor(255, 255, 255, 24), 1));
-    p.setBrush(fill);
-    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
+    paintTileBody(p, this, m_selected ? QPen(kPrimary, 1.5) : QPen(QColor(255, 255, 255, 24), 1), fill,
+                  m_silent ? 0.45 : 1.0);
 }
 
 } // namespace velto

@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <tuple>
+
 namespace velto {
 
 namespace {
@@ -152,15 +154,18 @@ QString ProcessedTrackSquare::factsText() const
 void ProcessedTrackSquare::refresh(const Instrument &track, const FactsContext &context,
                                    const QList<InstrumentClass> &categories, int windowWidth, const QString &nameText)
 {
+    // The list refreshes its rows after every change of the list: the tile
+    // itself is painted again only when what it paints changed.
+    const auto painted = std::make_tuple(m_selected, m_silent, m_others, m_color);
     m_selected = track.isSelected();
     m_silent = isSilentTrack(track);
     m_others = track.type == QStringLiteral("others");
     m_color = track.color;
-    m_content->setVisible(!m_silent);
-    if (m_silent) {
+    if (painted != std::make_tuple(m_selected, m_silent, m_others, m_color))
         update();
+    m_content->setVisible(!m_silent);
+    if (m_silent)
         return;
-    }
     const QColor text = m_selected ? selectedText() : kNormalText;
     m_warning->setVisible(m_others);
     const bool editing = track.selected;
@@ -201,11 +206,12 @@ void ProcessedTrackSquare::refresh(const Instrument &track, const FactsContext &
         if (context.currentDaw != Daw::logicpro && !depth.text.isEmpty())
             formatText += QStringLiteral(" - ") + colored(depth);
         m_format->setText(formatText);
-        m_format->setStyleSheet(QStringLiteral("background: transparent;"));
+        // A style sheet set again is applied again, however unchanged.
+        if (m_format->styleSheet().isEmpty())
+            m_format->setStyleSheet(QStringLiteral("background: transparent;"));
         m_category->setText(shortenString(InstrumentNotifier::getInstrumentClass(categories, track), 7));
         setColor(m_category, text);
     }
-    update();
 }
 
 void ProcessedTrackSquare::paintEvent(QPaintEvent *)
@@ -213,13 +219,10 @@ void ProcessedTrackSquare::paintEvent(QPaintEvent *)
     if (m_silent)
         return;
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     QColor frame = m_others ? QColor(0xFF, 0x45, 0x3A, 0x66) : QColor::fromRgba(m_color);
-    p.setPen(m_selected ? QPen(frame, 2) : Qt::NoPen);
     QColor fill = QColor::fromRgba(m_color);
     fill.setAlphaF(0.55);
-    p.setBrush(fill);
-    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
+    paintTileBody(p, this, m_selected ? QPen(frame, 2) : QPen(Qt::NoPen), fill);
 }
 
 } // namespace velto

@@ -4,7 +4,9 @@
 // list (a dropped track and a processed one).
 
 #include <QColor>
+#include <QPen>
 
+class QPainter;
 class QWidget;
 
 namespace velto::track_tile {
@@ -17,5 +19,13 @@ inline const QColor kWarning(0xFF, 0x45, 0x3A);
 QColor selectedText();
 // Style sheets are costly to apply: only a changed colour sets one.
 void setColor(QWidget *w, const QColor &c);
+
+// Paints a tile's rounded body (10 px corners, 1 px inside the widget's
+// edges) with its outline and fill at the opacity. The shape of each size
+// and colours is drawn once into an image that later paints copy: an
+// antialiased rounded rectangle of a tile's height had the raster engine
+// hand its spans to the thread pool and wait for it on every paint.
+void paintTileBody(QPainter &painter, const QWidget *tile, const QPen &outline, const QColor &fill,
+                   qreal opacity = 1.0);
 
 } // namespace velto::track_tile

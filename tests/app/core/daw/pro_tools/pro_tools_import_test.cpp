@@ -107,11 +107,11 @@ TEST_F(ImportAudioAdvancedTest, KickWavAndKickAifGetKickAndKick1)
     EXPECT_EQ(response.renamed, (QList<RenamedTrack>{{"Kick", "Kick"}, {"Kick", "Kick 1"}}));
     EXPECT_EQ(commands(), (std::vector<std::string>{
                               "RegisterConnection", "SelectTracksByName", "Import",   // select nothing, import
-                              "RegisterConnection", "GetTrackList",                  // the new tracks
+                              "GetTrackList",                                        // the new tracks
                               "GetTrackList",                                        // every name, once
-                              "RegisterConnection", "RenameTargetClip",              // Kick keeps its name
+                              "RenameTargetClip",                                    // Kick keeps its name
                               "RenameTargetTrack",                                   // Kick.1 -> Kick 1
-                              "RegisterConnection", "RenameTargetClip"}));
+                              "RenameTargetClip"}));
     const auto requests = fake.requests();
     EXPECT_EQ(requests[1].jsonBody().at("track_names"), Json::array());
     EXPECT_EQ(requests[2].jsonBody().at("audio_data").at("file_list"),
@@ -204,10 +204,12 @@ TEST_F(ImportAudioAdvancedTest, FailuresAfterRegistrationBecomeAReply)
     EXPECT_TRUE(unrenamed.renamed.isEmpty());
     EXPECT_FALSE(fake.session().track("HiHat"));
 
-    // A first registration that fails reaches the caller.
+    // A first registration that fails (on a connection not registered yet)
+    // reaches the caller.
     fake.delay("RegisterConnection", 3 * kAimedFloorMs, 1);
     setDelayPace(0.001);
-    EXPECT_THROW(runTask(importAudioAdvanced(*repo, r)), TimeoutError);
+    PTSLRepository unregistered(std::make_shared<PtslClient>(fake.address()));
+    EXPECT_THROW(runTask(importAudioAdvanced(unregistered, r)), TimeoutError);
 }
 
 TEST_F(ImportAudioAdvancedTest, ColourTextChoosesThePaletteClick)

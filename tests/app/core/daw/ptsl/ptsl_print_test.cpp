@@ -102,7 +102,9 @@ protected:
 
 TEST_F(PtslPrintTest, TwoFormatsSendTheirExactBodiesWithSuffixesAndSoloAroundEachBounce)
 {
-    const PrintBounceResult result = bounce(twoFormats(), print());
+    PrintModel stored = print();
+    stored.selectionTimeline = Json{{"in_time", "1"}, {"out_time", "2"}};
+    const PrintBounceResult result = bounce(twoFormats(), stored);
 
     EXPECT_EQ(result.ending, Ending::done) << result.error.toStdString();
     const QString dir = chosenDir.path();
@@ -135,6 +137,7 @@ TEST_F(PtslPrintTest, TwoFormatsSendTheirExactBodiesWithSuffixesAndSoloAroundEac
     const auto requests = fake.requests();
     ASSERT_EQ(requests.back().command, "SetTimelineSelection");
     EXPECT_EQ(requests.back().jsonBody().at("in_time"), "48000");
+    EXPECT_EQ(fake.requestsFor("GetTimelineSelection").size(), 1u);
 
     ASSERT_EQ(notices->shown.size(), 2);
     EXPECT_EQ(notices->shown[0].title, "Kestro is bouncing");
@@ -153,6 +156,17 @@ TEST_F(PtslPrintTest, TwoFormatsSendTheirExactBodiesWithSuffixesAndSoloAroundEac
     p.paths = {"/old.wav"};
     result.applyTo(p);
     EXPECT_EQ(p.paths, result.paths);
+
+    // A print without a stored selection leaves Pro Tools' selection as it
+    // is: nothing is read to be put back, and no registration is repeated.
+    fake.clearRequests();
+    ExportDataModel again = twoFormats();
+    again.baseFileName = "again";
+    EXPECT_EQ(bounce(again, print()).ending, Ending::done);
+    EXPECT_TRUE(fake.requestsFor("GetTimelineSelection").empty());
+    EXPECT_TRUE(fake.requestsFor("SetTimelineSelection").empty());
+    EXPECT_TRUE(fake.requestsFor("RegisterConnection").empty());
+    EXPECT_EQ(fake.requests().size(), 7u); // the online tracks, then solo, ExportMix, solo per format
 }
 
 TEST_F(PtslPrintTest, IndividualTracksGoToTheSessionsBouncedFilesFolderOnePerTrack)

@@ -31,7 +31,7 @@ protected:
 
 using Operation = std::function<QCoro::Task<void>(PTSLRepository &)>;
 
-TEST_F(PtslRepositoryTest, EveryOperationRegistersFirstAndUsesThatSession)
+TEST_F(PtslRepositoryTest, EachConnectionRegistersOnceBeforeItsFirstCommand)
 {
     const std::vector<std::pair<const char *, Operation>> operations = {
         {"selectAllClipsOnTrack", [](PTSLRepository &r) -> QCoro::Task<void> { co_await r.selectAllClipsOnTrack("Bass"); }},
@@ -62,32 +62,96 @@ TEST_F(PtslRepositoryTest, EveryOperationRegistersFirstAndUsesThatSession)
     };
     for (const auto &[name, operation] : operations) {
         SCOPED_TRACE(name);
-        fake.editSession([](FakeSessionState &s) { s = smallSession(); });
+        // A new connection: its first operation registers, before any
+        // command; the second one finds it registered.
+        PTSLRepository fresh(std::make_shared<PtslClient>(fake.address()));
         fake.clearRequests();
         const size_t idsBefore = fake.issuedSessionIds().size();
-        ASSERT_NO_THROW(runTask(operation(*repo)));
+        for (int run = 0; run < 2; ++run) {
+            fake.editSession([](FakeSessionState &s) { s = smallSession(); });
+            ASSERT_NO_THROW(runTask(operation(fresh))) << "run " << run;
+        }
 
         const auto sent = fake.requests();
         const auto ids = fake.issuedSessionIds();
-        ASSERT_GE(sent.size(), 2u);
-        // One registration per repository operation, each before its commands.
-        size_t registrations = 0;
-        std::optional<std::string> current;
-        for (const auto &request : sent) {
-            if (request.command == "RegisterConnection") {
-                ++registrations;
-                current = ids.at(idsBefore + registrations - 1);
-                continue;
-            }
-            ASSERT_TRUE(current.has_value()) << request.command << " before any registration";
-            EXPECT_EQ(request.sessionId, current) << request.command;
-            EXPECT_EQ(request.version, 5);
-        }
+        ASSERT_GE(sent.size(), 3u);
+        ASSERT_EQ(ids.size(), idsBefore + 1);
         EXPECT_EQ(sent.front().command, "RegisterConnection");
-        EXPECT_EQ(registrations, std::string(name) == "memory location" ? 3u : 1u);
+        for (size_t i = 1; i < sent.size(); ++i) {
+            EXPECT_NE(sent[i].command, "RegisterConnection") << "request " << i;
+            EXPECT_EQ(sent[i].sessionId, ids.back()) << sent[i].command;
+            EXPECT_EQ(sent[i].version, 5);
+        }
+        EXPECT_TRUE(fresh.isRegistered());
         if (std::string(name) == "setTimelineToSelection") // converted once, by the client
             EXPECT_EQ(fake.requestsFor("SetTimelineSelection").at(0).jsonBody().at("pre_roll_enabled"), "TB_True");
     }
+}
+
+TEST_F(PtslRepositoryTest, RegistersAgainWhenProToolsNoLongerKnowsTheSessionOrTheConnectionFails)
+{
+    const Json unregistered = fakeErrorJson("Invalid session id", false, "PT_InvalidSessionId");
+    auto commands = [&] {
+        std::vector<std::string> out;
+        for (const auto &r : fake.requests())
+            out.push_back(r.command);
+        return out;
+    };
+    runTask(repo->getAllTracks());
+    ASSERT_TRUE(repo->isRegistered());
+
+    // Pro Tools restarted and forgot the session id: one registration, and
+    // the operation's commands run once more.
+    fake.clearRequests();
+    fake.replyError("GetTrackList", unregistered, 1);
+    EXPECT_EQ(runTask(repo->getAllTracks()).size(), qsizetype(smallSession().tracks.size()));
+    EXPECT_EQ(commands(), (std::vector<std::string>{"GetTrackList", "RegisterConnection", "GetTrackList"}));
+    EXPECT_EQ(fake.requests().back().sessionId, fake.issuedSessionIds().back());
+
+    // A guarded operation takes the same road rather than logging the refusal.
+    fake.clearRequests();
+    fake.replyError("GetTrackList", unregistered, 1);
+    console.clear();
+    runTask(repo->setOpenStateRoutingFolders(true));
+    EXPECT_FALSE(printedContaining("Error setting routing folder open state: "));
+    EXPECT_EQ(fake.requestsFor("RegisterConnection").size(), 1u);
+
+    // Refused again right after registering: the refusal reaches the
+    // caller, with no third attempt.
+    fake.clearRequests();
+    fake.replyError("GetTrackList", unregistered, 2);
+    EXPECT_THROW(runTask(repo->getAllTracks()), PtslError);
+    EXPECT_EQ(commands(), (std::vector<std::string>{"GetTrackList", "RegisterConnection", "GetTrackList"}));
+
+    // Other refusals leave the registration standing.
+    fake.clearRequests();
+    fake.replyError("GetTrackList", fakeErrorJson("session busy"), 1);
+    EXPECT_THROW(runTask(repo->getAllTracks()), PtslError);
+    EXPECT_TRUE(repo->isRegistered());
+    EXPECT_TRUE(fake.requestsFor("RegisterConnection").empty());
+
+    // A lost connection: the next operation registers first.
+    fake.stop();
+    EXPECT_THROW(runTask(repo->getAllTracks()), PtslTransportError);
+    EXPECT_FALSE(repo->isRegistered());
+}
+
+TEST_F(PtslRepositoryTest, OperationsStartedTogetherShareOneRegistration)
+{
+    PTSLRepository fresh(shared);
+    fake.clearRequests();
+    auto both = [&fresh]() -> QCoro::Task<void> {
+        // Tasks start at once: the second asks while the first registers.
+        QCoro::Task<TrackList> first = fresh.getAllTracks();
+        QCoro::Task<Json> second = fresh.getSelectionTimeline();
+        const TrackList tracks = co_await first;
+        const Json selection = co_await second;
+        EXPECT_FALSE(tracks.isEmpty());
+        EXPECT_TRUE(selection.is_object());
+    };
+    runTask(both());
+    EXPECT_EQ(fake.requestsFor("RegisterConnection").size(), 1u);
+    EXPECT_EQ(fake.requests().size(), 3u);
 }
 
 TEST_F(PtslRepositoryTest, TrackListsBecomeTrackModels)
@@ -162,11 +226,14 @@ TEST_F(PtslRepositoryTest, GetSelectedTracksSwallowsPtslErrorsButNotARegistratio
     EXPECT_TRUE(printedContaining("session busy"));
 
     // The registration's limit (8 s) becomes the floor of a paced limit, the
-    // call's own (30 s) three floors: the reply comes between the two.
+    // call's own (30 s) three floors: the reply comes between the two. A
+    // second repository over the client is a connection not registered yet.
     setDelayPace(kAimedFloorMs / 10'000.0);
     fake.delay("RegisterConnection", 2 * kAimedFloorMs, 1);
     const auto before = shared->sessionId();
-    EXPECT_THROW(runTask(repo->getSelectedTracks()), TimeoutError);
+    PTSLRepository unregistered(shared);
+    EXPECT_THROW(runTask(unregistered.getSelectedTracks()), TimeoutError);
+    EXPECT_FALSE(unregistered.isRegistered());
     EXPECT_EQ(fake.requestsFor("GetTrackList").size(), 2u) << "no command after a failed registration";
     // The slow registration still lands and replaces the session id.
     EXPECT_TRUE(waitUntil([&] { return shared->sessionId() != before; }, 5 * kAimedFloorMs));

@@ -224,8 +224,9 @@ TEST_F(ImportBatchTest, AFailedGroupCostsOneEntryAndTheOthersStillImport)
     EXPECT_EQ(listNames(), (QStringList{"Gtr L", "Gtr R", "Kick Sub", "Perc"}));
     EXPECT_EQ(trackNames(), (std::vector<std::string>{"Kick Sub", "Perc"}));
 
-    // A group whose import raises (no registration) is named by its type id
-    // when no category knows the type.
+    // A group whose import raises (no registration on a new connection) is
+    // named by its type id when no category knows the type.
+    repo = std::make_unique<PTSLRepository>(std::make_shared<PtslClient>(fake.address()));
     fake.delay("RegisterConnection", 3 * kAimedFloorMs);
     setDelayPace(0.001);
     const auto raised = run({"drums"});
