@@ -7,6 +7,7 @@
 #include "core/utils/task_spawner.h"
 #include "core/utils/text_utils.h"
 #include "features/export/prints/print_widgets.h"
+#include "features/routing/destination_search.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/hover_widget.h"
@@ -365,7 +366,7 @@ QCoro::Task<void> ExportCategoriesPage::openRouteMenu(qsizetype index)
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     applyVeltoMenuStyle(menu);
-    for (const RouteOutput &o : routes.exportOutputs())
+    for (const RouteOutput &o : distinctByDisplayName(routes.exportOutputs()))
         connect(menu->addAction(o.getDisplayName()), &QAction::triggered, this,
                 [this, index, o] { setRoute(index, o); });
     menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));

@@ -4,6 +4,7 @@
 #include "core/utils/task_spawner.h"
 #include "features/export/prints/print_setting_picker.h"
 #include "features/export/prints/print_widgets.h"
+#include "features/routing/destination_search.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/hover_widget.h"
 #include "shared/widgets/velto_checkbox.h"
@@ -220,7 +221,7 @@ QCoro::Task<void> PrintFileSettingsSection::openMixSourceMenu()
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setObjectName(QStringLiteral("mixSourceMenu"));
     applyVeltoMenuStyle(menu);
-    for (const RouteOutput &o : routes.exportOutputs()) {
+    for (const RouteOutput &o : distinctByDisplayName(routes.exportOutputs())) {
         QAction *action = menu->addAction(o.getDisplayName());
         connect(action, &QAction::triggered, this, [this, o] { chooseMixSource(o); });
     }
