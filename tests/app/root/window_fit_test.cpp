@@ -20,7 +20,10 @@
 #include "features/export/prints/prints_seams.h"
 #include "features/export/prints/track_category_picker.h"
 #include "features/export/screen/export_main.h"
+#include "core/daw/engine_presenter.h"
+#include "core/daw/engine_services.h"
 #include "features/import/screen/batch_rename_dialog.h"
+#include "features/login/login_page.h"
 #include "features/routing/routing_page.h"
 #include "features/sessions/daw_timeout_dialog.h"
 #include "features/sessions/session_chooser_dialog.h"
@@ -251,6 +254,35 @@ TEST_F(WindowFitTest, TheImportAndSettingsDialogsFitTheWindow)
         settings.addInstrument(Instrument({.name = QStringLiteral("Track %1").arg(i), .type = QStringLiteral("others")}));
     spawnGuarded(batchRename(imports->currentPage(), state), QStringLiteral("test"));
     expectPopupFits(rootNavigator, "batch rename");
+
+    // What the DAW engine shows over the program.
+    EnginePresenter &engine = composition.engine().presenter();
+    auto error = engine.showErrorPanel(QStringLiteral("Failed to read Pro Tools I/O Setup"),
+                                       QStringLiteral("Make sure Pro Tools is open and accessible"));
+    expectPopupFits(rootNavigator, "the error panel");
+    auto language = engine.showProToolsLanguageWarning();
+    expectPopupFits(rootNavigator, "the language warning");
+    auto automation = engine.showLogicAutomationDialog(QStringLiteral("Velto needs to control Logic Pro."), [] {});
+    expectPopupFits(rootNavigator, "the automation permission dialog");
+    auto notice = engine.showNotice(QStringLiteral("Bounce finished"), QStringLiteral("Every print was bounced."));
+    expectPopupFits(rootNavigator, "an engine notice");
+    engine.showLoadingPanel(QStringLiteral("Reading your DAW settings..hold on."));
+    expectFits("the loading panel");
+    engine.hideLoadingPanel();
+}
+
+TEST_F(WindowFitTest, TheAccountPagesFitTheWindow)
+{
+    rootNavigator->push(composition.screens().login(), QStringLiteral("Login"));
+    auto *login = qobject_cast<Login *>(rootNavigator->currentPage());
+    ASSERT_NE(login, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return login->body() == LoginBody::form; }, 20000));
+    expectFits("the sign-in form");
+    rootNavigator->pop();
+
+    rootNavigator->push(composition.screens().makeImportQueue(), QStringLiteral("MultiImport"));
+    expectFits("the import queue");
+    rootNavigator->pop();
 }
 
 } // namespace
