@@ -280,6 +280,22 @@ TEST_F(SessionChoosersTest, TheChooserClosesWhenTheSessionIsOpenEvenUnderTheNext
     resetLocalServerBaseUrl();
 }
 
+// The watcher sees the DAW on another session while the chooser is up: the
+// chooser gives way to the "Session Changed" question.
+TEST_F(SessionChoosersTest, AChangedSessionClosesTheChooser)
+{
+    ChooserRig rig;
+    rig.state.utilityStatesProvider().setProtoolsSet(true);
+    QCoro::Task<void> shown = rig.choosers.sessionDialogProTools(&rig.caller);
+    ASSERT_NE(rig.shownChooser(), nullptr);
+    rig.state.sessionInfoProvider().setSessionName(QStringLiteral("Still the same"));
+    EXPECT_NE(rig.chooser(), nullptr) << "other session facts leave it open";
+    rig.state.sessionInfoProvider().setChangedSession(true);
+    EXPECT_EQ(rig.chooser(), nullptr);
+    runTask(std::move(shown));
+    EXPECT_FALSE(rig.navigator.top().popup);
+}
+
 TEST_F(SessionChoosersTest, OpenExistingWithoutAnAnswerTimesOutNamingTheInstalledDaw)
 {
     const test::LimitFloor floor; // aims at a limit
