@@ -231,11 +231,11 @@ e2e_window_size() {
 
 # Presses "Set parameters" in the prints' command footer of a window of the
 # given width and height, and sets E2E_DX and E2E_DY to the top-left corner of
-# the print settings dialog it opens (800 x 800, centred over the prints).
+# the print settings dialog it opens (800 x 800, centred in the window).
 e2e_open_print_settings() {
   e2e_click $((80 + ($1 - 80) / 2 + 268)) $(($2 - 49))
   e2e_pause 2
-  E2E_DX=$((80 + ($1 - 80) / 2 - 400)); E2E_DY=$((($2 - 800) / 2))
+  E2E_DX=$(($1 / 2 - 400)); E2E_DY=$((($2 - 800) / 2))
 }
 
 # Waits for the program's file dialog (a second window of the program) and

@@ -61,8 +61,8 @@ done
 [ -n "$opened" ] || e2e_fail "the print editor did not open"
 e2e_pause 1
 # The print editor (800 wide, the window's height less 48 within 620 to
-# 900), centred over the prints.
-ex=$((80 + (width - 80) / 2 - 400)); ey=$(((height - 900) / 2))
+# 900), centred in the window.
+ex=$((width / 2 - 400)); ey=$(((height - 900) / 2))
 # The name field has the keyboard focus.
 e2e_key ctrl+a
 e2e_type "Rhythm Section"

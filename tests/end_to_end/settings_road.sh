@@ -60,20 +60,21 @@ e2e_pause 1
 # An orange of the first line; the swatches fold again.
 e2e_click 316 451
 e2e_pause 1
-# The Synth row's instruments: the custom instrument types dialog.
+# The Synth row's instruments: the custom instrument types dialog (460 x
+# 560, centred in the window).
 e2e_click 336 417
 e2e_pause 1
 # The dialog's "Custom" tab.
-e2e_click 412 219
+e2e_click 372 219
 e2e_pause 1
 # "Add New": a ticked "Custom 1" whose name box has the focus, all selected.
-e2e_click 260 286
+e2e_click 220 286
 e2e_pause 1
 e2e_type "Wobble Bass"
 e2e_key Return
 e2e_pause 0.5
 # Save, then the page's Confirm.
-e2e_click 603 663
+e2e_click 563 663
 e2e_pause 1
 e2e_click 708 791
 for _ in $(seq 1 50); do

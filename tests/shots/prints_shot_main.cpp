@@ -1,12 +1,17 @@
-// Renders the export screen's prints table with a few prints, and the print
-// editor over it, into PNGs for the project's documentation:
+// Renders the export screen's prints table with a few prints, the print
+// editor and the print settings over it, into PNGs for the project's
+// documentation:
 // `xvfb-run -a build/tests/prints_shot docs`.
 
 #include "core/models/export_data_model.h"
 #include "core/models/export_local_data.h"
+#include "core/utils/task_spawner.h"
 #include "features/export/prints/print_editor_dialog.h"
+#include "features/export/prints/print_preparation_dialog.h"
+#include "features/export/prints/print_settings_seams.h"
 #include "features/export/prints/prints_table.h"
 #include "features/export/prints/track_category_picker.h"
+#include "platform/main_window.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
 #include "state/record_holder.h"
@@ -105,8 +110,9 @@ int main(int argc, char **argv)
     data.addPrint(print(data.sessionTracks, "No vocals", {"Lead Vox", "Backing Vox"}, false));
     data.addPrint(print(data.sessionTracks, "Drum bus", {"Drums"}, true, FormatModel(Channel::mono, false)));
 
+    // The window at the size the program opens it with.
     QWidget window;
-    window.resize(1280, 823);
+    window.resize(MainWindow::kWidth, MainWindow::kHeight);
     window.setPalette(currentTheme().palette());
     window.setAutoFillBackground(true);
     auto *navigator = new Navigator(&window);
@@ -130,6 +136,13 @@ int main(int argc, char **argv)
     if (!test::waitUntil([&] { return navigator->top().popup; }))
         qWarning("the print editor did not open");
     ok = save(window, out.filePath(QStringLiteral("print-editor.png"))) && ok;
+    navigator->pop();
+
+    spawnGuarded(showPrintPreparationDialog(state, PrintSettingsSeams{}, navigator), QStringLiteral("shot"));
+    if (!test::waitUntil([&] { return navigator->top().popup; }))
+        qWarning("the print settings did not open");
+    ok = save(window, out.filePath(QStringLiteral("print-settings.png"))) && ok;
+    navigator->pop();
     setRootNavigator(nullptr);
     return ok ? 0 : 1;
 }

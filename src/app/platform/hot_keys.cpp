@@ -12,6 +12,24 @@ namespace velto {
 namespace {
 constexpr Qt::KeyboardModifiers kRelevantModifiers =
     Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+
+// True while a widget is asked whether it takes a key itself: every
+// manager lets that question through.
+bool g_asking = false;
+
+// Whether the widget that has the keyboard takes the key as its own (a
+// text field takes Cmd+A, Cmd+Z, Cmd+C, ... and the characters typed): it
+// is asked the way Qt asks it before any shortcut.
+bool widgetTakesKey(QObject *widget, const QKeyEvent &key)
+{
+    QKeyEvent ask(QEvent::ShortcutOverride, key.key(), key.modifiers(), key.nativeScanCode(),
+                  key.nativeVirtualKey(), key.nativeModifiers(), key.text(), key.isAutoRepeat(), key.count());
+    ask.ignore();
+    g_asking = true;
+    QCoreApplication::sendEvent(widget, &ask);
+    g_asking = false;
+    return ask.isAccepted();
+}
 } // namespace
 
 HotKeyManager &hotKeyManager()
@@ -113,9 +131,15 @@ bool HotKeyManager::eventFilter(QObject *watched, QEvent *event)
         return QObject::eventFilter(watched, event);
     if (!watched->isWidgetType() && !watched->isWindowType())
         return false;
+    if (g_asking)
+        return false;
     auto *key = static_cast<QKeyEvent *>(event);
     const Entry *entry = match(key->key(), key->modifiers());
     if (!entry)
+        return false;
+    // A text field keeps its own keys (Cmd+A selects its text, not every
+    // track of the screen).
+    if (widgetTakesKey(watched, *key))
         return false;
     if (event->type() == QEvent::ShortcutOverride) {
         // Claim the key so that no widget shortcut takes it first.

@@ -120,6 +120,8 @@ QCoro::Task<void> KeychainSecretStore::write(QString key, QString secret)
     const Keyring::Reply reply = co_await m_keyring->write(m_service, key, secret);
     if (reply.outcome == Keyring::Outcome::stored) {
         m_processOnly.erase(key);
+        if (m_processOnly.isEmpty())
+            m_persists = true;
         co_return;
     }
     m_processOnly.set(key, secret);
@@ -132,14 +134,14 @@ QCoro::Task<bool> KeychainSecretStore::persists()
 {
     if (m_persists)
         co_return *m_persists;
-    QKeychain::ReadPasswordJob job(m_service);
-    job.setKey(QStringLiteral("keyring-probe"));
-    co_await finish(job);
-    const bool answers = job.error() == QKeychain::NoError || job.error() == QKeychain::EntryNotFound;
+    const Keyring::Reply reply = co_await m_keyring->read(m_service, QStringLiteral("keyring-probe"));
+    const bool answers = reply.outcome != Keyring::Outcome::failed;
     if (!answers)
-        logDebug(QStringLiteral("No keyring answers (%1): secrets are kept for this run only").arg(job.errorString()));
-    m_persists = answers;
-    co_return answers;
+        logDebug(QStringLiteral("No keyring answers (%1): secrets are kept for this run only").arg(reply.error));
+    // A write that failed meanwhile has the last word.
+    if (!m_persists)
+        m_persists = answers;
+    co_return *m_persists;
 }
 
 QCoro::Task<void> KeychainSecretStore::remove(QString key)

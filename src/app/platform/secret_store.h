@@ -34,6 +34,7 @@ public:
     std::optional<QString> value(const QString &key) const;
     void set(const QString &key, const QString &secret) { m_values.insert(key, secret); }
     void erase(const QString &key) { m_values.remove(key); }
+    bool isEmpty() const { return m_values.isEmpty(); }
 
 private:
     QHash<QString, QString> m_values;
@@ -69,7 +70,8 @@ public:
     QCoro::Task<std::optional<QString>> read(QString key) override;
     QCoro::Task<void> write(QString key, QString secret) override;
     QCoro::Task<void> remove(QString key) override;
-    // Asks the keyring once (a read of a key nobody writes).
+    // Asks the keyring once (a read of a key nobody writes); false from the
+    // first secret it refused until every secret kept for the run went to it.
     QCoro::Task<bool> persists() override;
 
 private:

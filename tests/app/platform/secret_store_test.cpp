@@ -91,4 +91,27 @@ TEST_F(SecretStoreTest, WithoutAKeyringTheSecretIsKeptForThisRunOnlyAndTheLogSay
     EXPECT_FALSE(logHolds(QStringLiteral("second")));
 }
 
+TEST_F(SecretStoreTest, WhetherSecretsOutliveTheRunIsAskedOfTheKeyringItself)
+{
+    // No keyring daemon: said before anything is written, and logged.
+    keyring->answers = false;
+    KeychainSecretStore bare(QStringLiteral("Velto tests"), keyring);
+    EXPECT_FALSE(test::runTask(bare.persists()));
+    EXPECT_TRUE(logHolds(QStringLiteral("No keyring answers (No keyring daemon): secrets are kept for this run only")));
+
+    // A keyring that answers (here without the probed key) keeps them.
+    keyring->answers = true;
+    KeychainSecretStore kept(QStringLiteral("Velto tests"), keyring);
+    EXPECT_TRUE(test::runTask(kept.persists()));
+
+    // A refused write turns the answer, and a later stored one turns it back.
+    keyring->answers = false;
+    test::runTask(kept.write(kKey, kSecret));
+    EXPECT_FALSE(test::runTask(kept.persists()));
+    keyring->answers = true;
+    test::runTask(kept.write(kKey, kSecret));
+    EXPECT_TRUE(test::runTask(kept.persists()));
+    EXPECT_FALSE(logHolds(kSecret));
+}
+
 } // namespace

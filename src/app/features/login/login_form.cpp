@@ -321,6 +321,12 @@ LoginActionsSection::LoginActionsSection(QWidget *parent) : QWidget(parent)
     connect(forgot, &QToolButton::clicked, this, &LoginActionsSection::forgotPassword);
     row->addWidget(forgot);
     column->addLayout(row);
+    m_rememberNote = themedLabel(QString(), 12, QFont::Normal, hig.secondaryLabel, this);
+    m_rememberNote->setObjectName(QStringLiteral("rememberNote"));
+    m_rememberNote->setTextFormat(Qt::PlainText);
+    m_rememberNote->setWordWrap(true);
+    m_rememberNote->hide();
+    column->addWidget(m_rememberNote);
 
     column->addSpacing(14);
     m_login = new VeltoTextButton(QStringLiteral("Login"), VeltoTextButtonVariant::primary, Sizes::md, this);
@@ -357,6 +363,16 @@ void LoginActionsSection::setMessage(const QString &message)
 QString LoginActionsSection::message() const { return m_message->text(); }
 
 void LoginActionsSection::setRemember(bool remember) { m_remember->setValue(remember); }
+
+bool LoginActionsSection::remember() const { return m_remember->value(); }
+
+void LoginActionsSection::setRememberNote(const QString &note)
+{
+    m_rememberNote->setText(note);
+    m_rememberNote->setVisible(!note.isEmpty());
+}
+
+QString LoginActionsSection::rememberNote() const { return m_rememberNote->text(); }
 
 void LoginActionsSection::setDynamicComponents(const Json &components)
 {

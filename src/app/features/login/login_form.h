@@ -148,6 +148,10 @@ public:
     void setMessage(const QString &message);
     QString message() const;
     void setRemember(bool remember);
+    bool remember() const;
+    // A line under "Remember me" (what ticking it means here); empty: none.
+    void setRememberNote(const QString &note);
+    QString rememberNote() const;
     void setDynamicComponents(const Json &components);
     DynamicLoginButton *dynamicButton() const { return m_dynamic; }
     VeltoTextButton *loginButton() const { return m_login; }
@@ -162,6 +166,7 @@ signals:
 private:
     QLabel *m_message = nullptr;
     VeltoCheckbox *m_remember = nullptr;
+    QLabel *m_rememberNote = nullptr;
     VeltoTextButton *m_login = nullptr;
     QWidget *m_dynamicBox = nullptr;
     DynamicLoginButton *m_dynamic = nullptr;

@@ -118,6 +118,8 @@ void Login::buildForm()
     connect(m_actions, &LoginActionsSection::rememberChanged, this, [this](bool remember) {
         if (remember)
             spawnGuarded(checkRememberMe(), QStringLiteral("Login.checkRememberMe"));
+        else
+            m_actions->setRememberNote(QString());
     });
     connect(m_actions, &LoginActionsSection::forgotPassword, this, [this] {
         expectLink(LinkRequest::browserSignIn);
@@ -164,6 +166,15 @@ void Login::rebuild()
             QTimer::singleShot(0, m_email->lineEdit(), [edit = m_email->lineEdit()] { edit->setFocus(); });
         else if (m_body != LoginBody::form)
             QTimer::singleShot(0, m_password->lineEdit(), [edit = m_password->lineEdit()] { edit->setFocus(); });
+        // Whether a keyring keeps the sign-in is known before "Remember me"
+        // is ticked.
+        if (m_body != LoginBody::form)
+            spawnGuarded(
+                []() -> QCoro::Task<void> {
+                    const bool persists = co_await secretStore().persists();
+                    Q_UNUSED(persists);
+                }(),
+                QStringLiteral("Login.askKeyring"));
         break;
     case LoginBody::spinner:
         if (m_signedIn == true && m_accessibility.has_value())
@@ -206,13 +217,24 @@ void Login::goToHome()
 QCoro::Task<void> Login::checkRememberMe()
 {
     QPointer<Login> self(this);
-    if (m_toldNoKeyring)
-        co_return;
     const bool persists = co_await secretStore().persists();
-    if (!self || persists || m_toldNoKeyring)
+    if (!self || persists || !self->m_actions->remember())
         co_return;
-    m_toldNoKeyring = true;
-    SnackBar::show(this, kNoKeyringNotice, SnackBar::Tone::failure);
+    // Said where the box is, for as long as it is ticked.
+    self->m_toldNoKeyring = true;
+    self->m_actions->setRememberNote(kNoKeyringNotice);
+}
+
+QCoro::Task<void> Login::tellSignInLastsThisRun(QPointer<Login> page, QPointer<QWidget> window)
+{
+    // The answer may come after the page went (a quick "Login"): the
+    // window says it then, once.
+    const bool persists = co_await secretStore().persists();
+    if (persists || (page && page->m_toldNoKeyring) || !window)
+        co_return;
+    if (page)
+        page->m_toldNoKeyring = true;
+    SnackBar::show(window, kNoKeyringNotice, SnackBar::Tone::failure);
 }
 
 void Login::openSignUp()
@@ -356,8 +378,12 @@ QCoro::Task<void> Login::login()
     const std::function<void()> tourDue = [state] { state->utilityStatesProvider().setOnboarding(); };
     const QString email = m_email->text();
     const QString password = m_password->text();
+    const bool remember = m_actions->remember();
+    const QPointer<QWidget> window = this->window();
     try {
         const BackendSession session = co_await account.signIn(email, password);
+        if (remember && !(self && self->m_toldNoKeyring))
+            spawnGuarded(tellSignInLastsThisRun(self, window), QStringLiteral("Login.rememberMe"));
         co_await account.firstRunCheck(tourDue);
         if (self)
             self->m_signedIn = true;

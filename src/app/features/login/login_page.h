@@ -62,9 +62,12 @@ public:
     bool validateFields();
     // The hot key's hand-over: every route replaced by the shell.
     void goToHome();
-    // "Remember me" ticked: where no keyring keeps the sign-in, says once
-    // that it is kept for this run only.
+    // "Remember me" ticked: where no keyring keeps the sign-in, a line under
+    // the box says that it is kept for this run only (while it is ticked).
     QCoro::Task<void> checkRememberMe();
+    // Signed in with "Remember me" before that line could show: the window
+    // says it once.
+    static QCoro::Task<void> tellSignInLastsThisRun(QPointer<Login> page, QPointer<QWidget> window);
 
 signals:
     // The body changed (tests and the screenshot wait for it).

@@ -58,24 +58,15 @@ void routeTracksByCategory(InstrumentNotifier &instruments, const InstrumentClas
     }
 }
 
-QString audioMetaLine(const Instrument &track)
+QString audioMetaLine(const Instrument &track, const FactsContext &context)
 {
-    const Json &info = track.info;
-    if (const Json *silence = json::member(info, "is_silence"); silence && silence->is_string() &&
-                                                                  json::textOf(*silence) == QStringLiteral("True"))
+    if (isSilentTrack(track))
         return QStringLiteral("Empty audio file");
-    QStringList parts;
-    const Json *channels = json::member(info, "channels");
-    if (channels && channels->is_number() && channels->get<double>() == 1.0)
-        parts.append(QStringLiteral("Mono"));
-    else if (const QString label = track.getV2m(); label != QStringLiteral("none"))
-        parts.append(label);
-    else
-        parts.append(QStringLiteral("Stereo"));
-    if (const Json *rate = json::member(info, "sample_rate"); rate && rate->is_number())
-        parts.append(shortestDecimal(rate->get<double>() / 1000.0) + QStringLiteral(" kHz"));
-    if (const Json *depth = json::member(info, "bit_depth"); depth && !depth->is_null())
-        parts.append(json::textOf(*depth) + QStringLiteral(" bit"));
+    QStringList parts{channelsText(track, true)};
+    const auto [rate, depth] = processedFormat(track, context);
+    for (const QString &part : {rate.text, depth.text})
+        if (!part.isEmpty())
+            parts.append(part);
     return parts.join(QStringLiteral("  \u00B7  "));
 }
 

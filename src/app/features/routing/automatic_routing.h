@@ -4,6 +4,7 @@
 // a routed track.
 
 #include "core/models/instrument.h"
+#include "features/import/processing/track_facts.h"
 #include "core/models/instrument_class.h"
 #include "core/models/route_output.h"
 
@@ -27,9 +28,11 @@ std::optional<RouteOutput> categoryDestination(const QString &route, const Route
 void routeTracksByCategory(InstrumentNotifier &instruments, const InstrumentClassList &categories,
                            const RouteOutputList &destinations);
 
-// "Empty audio file" for a silent file; otherwise the channel label ("Mono",
-// the stereo-to-mono label or "Stereo"), the sample rate in kHz and the bit
-// depth, as far as known, joined by "  ·  ".
-QString audioMetaLine(const Instrument &track);
+// "Empty audio file" for a silent file; otherwise the format the track will
+// have in the session, as its track tile shows it: the channels ("Mono" for a
+// mono file or one the stereo-to-mono step converts, else "Stereo"), the
+// sample rate in kHz and the bit depth (the session's when the import
+// converts to it), as far as known, joined by "  ·  ".
+QString audioMetaLine(const Instrument &track, const FactsContext &context);
 
 } // namespace velto

@@ -1,8 +1,23 @@
 #include "features/routing/destination_search.h"
 
+#include <QSet>
 #include <algorithm>
 
 namespace velto {
+
+RouteOutputList distinctByDisplayName(const RouteOutputList &routes)
+{
+    RouteOutputList out;
+    QSet<QString> seen;
+    for (const RouteOutput &route : routes) {
+        const QString name = route.getDisplayName();
+        if (seen.contains(name))
+            continue;
+        seen.insert(name);
+        out.push_back(route);
+    }
+    return out;
+}
 
 std::optional<QRegularExpression> destinationSearchPattern(const QString &query)
 {
@@ -45,7 +60,7 @@ QList<RouteEntry> exportMenuEntries(const QString &query, const RouteOutputList 
 {
     QList<RouteEntry> entries;
     const auto pattern = destinationSearchPattern(query);
-    for (const RouteOutput &destination : destinations)
+    for (const RouteOutput &destination : distinctByDisplayName(destinations))
         if (!pattern || destinationMatches(*pattern, destination))
             entries.append({destination, QString()});
     return entries;

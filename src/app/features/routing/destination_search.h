@@ -32,8 +32,13 @@ enum class RouteSegment { outputs = 0, buses = 1 };
 // "Output") then the matching buses (tagged "Bus"); otherwise the outputs
 // or the buses of the segment, untagged.
 QList<RouteEntry> routingMenuEntries(const QString &query, RouteSegment segment, const RouteOutputList &destinations);
-// The export menu's rows: the matching destinations in list order, untagged.
+// The export menu's rows: the matching destinations in list order, untagged,
+// each display name once.
 QList<RouteEntry> exportMenuEntries(const QString &query, const RouteOutputList &destinations);
+// The destinations as a list offers them: each display name once, the first
+// one read kept (Pro Tools lists "Out 1-2" as an output and again as the bus
+// feeding it).
+RouteOutputList distinctByDisplayName(const RouteOutputList &routes);
 
 // The text of an empty import menu: "No matches" while searching, else "No
 // outputs found" or "No buses found".

@@ -207,6 +207,8 @@ RoutingPage::RoutingPage(StateContainer &state, RoutingPageActions actions, QWid
 
     connect(&m_state.instrumentNotifierProvider(), &StateHolder::changed, this, [this] { scheduleRebuild(); });
     connect(&m_state.routeOutputProvider(), &StateHolder::changed, this, [this] { scheduleRebuild(); });
+    // The meta lines show the session's format.
+    connect(&m_state.sessionInfoProvider(), &StateHolder::changed, this, [this] { scheduleRebuild(); });
     rebuild();
     spawnGuarded(checkAndSetOutToInstrument(QPointer<RoutingPage>(this)), QStringLiteral("checkAndSetOutToInstrument"));
 }
@@ -243,6 +245,14 @@ void RoutingPage::rebuild()
     m_rows.clear();
     m_pickers.clear();
     const InstrumentList &tracks = m_state.instrumentNotifierProvider().tracks();
+    // The format each track will have in the session, as the tiles show it.
+    FactsContext facts;
+    const SessionInfoNotifier &session = m_state.sessionInfoProvider();
+    facts.currentDaw = m_state.utilityStatesProvider().currentDaw();
+    facts.importSettings = m_state.instrumentNotifierProvider().importSettings();
+    facts.sessionSampleRate = session.sampleRate();
+    facts.sessionSampleRateKhz = session.sampleRateKhz();
+    facts.sessionBitDepth = session.bitDepth();
     bool anyProcessed = false;
     for (int i = 0; i < tracks.size(); ++i) {
         const Instrument &track = tracks.at(i);
@@ -253,7 +263,7 @@ void RoutingPage::rebuild()
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
         texts->addWidget(elidedLabel(track.name, 13, QFont::Medium, hig.label, row));
-        texts->addWidget(elidedLabel(audioMetaLine(track), 11, QFont::Normal, hig.secondaryLabel, row));
+        texts->addWidget(elidedLabel(audioMetaLine(track, facts), 11, QFont::Normal, hig.secondaryLabel, row));
         layout->addLayout(texts, 1);
         QPointer<RoutingPage> page(this);
         const std::optional<QString> label =

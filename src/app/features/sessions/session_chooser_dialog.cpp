@@ -32,6 +32,7 @@ SessionChooserDialog::SessionChooserDialog(std::function<Content(SessionChooserD
     close->setIcon(veltoIcon(VeltoIcon::close, hig.secondaryLabel));
     close->setToolTip(QStringLiteral("Close"));
     connect(close, &QToolButton::clicked, this, [this] { emit closeRequested(); });
+    setDialogKey(close, DialogKey::cancel);
     m_close = close;
     titleRow->addWidget(close, 0, Qt::AlignTop);
     layout->addLayout(titleRow);

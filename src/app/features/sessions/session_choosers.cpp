@@ -78,6 +78,14 @@ QCoro::Task<void> SessionChoosers::show(SessionChooserDialog *dialog, QString na
         if (guard)
             guard->close();
     });
+    // The DAW opened another session: the "Session Changed" question takes
+    // over from the chooser (one dialog at a time). A chooser under a page
+    // (a queue running) stays.
+    SessionInfoNotifier *session = &m_state.sessionInfoProvider();
+    QObject::connect(session, &StateHolder::changed, dialog, [guard, session, root] {
+        if (guard && session->changedSession() && root && root->top().widget == guard)
+            guard->close();
+    });
     const QVariant closed = co_await showPopup(root, dialog, name, false);
     Q_UNUSED(closed);
 }

@@ -7,11 +7,36 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
 #include <QToolButton>
 
 namespace velto {
+
+namespace {
+// Return (or Enter) in a name box: the box gives up the focus and keeps the
+// key to itself.
+class ReturnEndsEditing : public QObject {
+public:
+    explicit ReturnEndsEditing(QLineEdit *box) : QObject(box), m_box(box) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_box || event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        m_box->clearFocus();
+        return true;
+    }
+
+private:
+    QLineEdit *m_box;
+};
+} // namespace
 
 CustomInstrumentRow::CustomInstrumentRow(CustomInstrumentRowOptions options, QWidget *parent)
     : QWidget(parent), m_options(std::move(options))
@@ -46,8 +71,9 @@ CustomInstrumentRow::CustomInstrumentRow(CustomInstrumentRowOptions options, QWi
     } else {
         line->addWidget(m_name, 1);
     }
-    // Return gives up the focus; every loss of focus submits.
-    connect(m_name, &QLineEdit::returnPressed, m_name, [this] { m_name->clearFocus(); });
+    // Return gives up the focus; every loss of focus submits. The key ends
+    // here: it finishes the name, not the dialog.
+    m_name->installEventFilter(new ReturnEndsEditing(m_name));
     connect(m_name, &QLineEdit::editingFinished, this, &CustomInstrumentRow::submit);
     if (m_options.customTab && m_options.onDelete) {
         m_delete = new QToolButton(this);

@@ -172,6 +172,17 @@ ImportSettingsTab::ImportSettingsTab(SettingsPage &page, QWidget *parent) : QWid
     m_content->setSpacing(14);
     m_scroll->setWidget(content);
     layout->addWidget(m_scroll, 1);
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar] {
+        if (!m_keptScroll)
+            return;
+        bar->setValue(*m_keptScroll);
+        // Back where it was: the rows are laid out.
+        if (bar->value() == *m_keptScroll)
+            m_keptScroll.reset();
+    });
+    // The user's own scrolling decides from then on.
+    connect(bar, &QAbstractSlider::actionTriggered, this, [this] { m_keptScroll.reset(); });
     auto *footer = new QHBoxLayout;
     footer->addStretch(1);
     m_cancel = new VeltoTextButton(QStringLiteral("Cancel"), VeltoTextButtonVariant::secondary, Sizes::md, this);
@@ -199,7 +210,8 @@ void ImportSettingsTab::rebuild()
     InstrumentClassNotifier &classes = state.instrumentClassProvider();
     const bool logic = state.utilityStatesProvider().daw() == RunningDaw::logic;
     const AppleHigTheme hig = appTheme();
-    const int scrolled = m_scroll->verticalScrollBar()->value();
+    const int scrolled = m_keptScroll.value_or(m_scroll->verticalScrollBar()->value());
+    m_keptScroll = scrolled;
     QWidget *content = m_scroll->widget();
     clearLayout(m_content);
 

@@ -103,10 +103,14 @@ public:
 
     QCoro::Task<void> openPreset();
     QCoro::Task<void> savePreset(std::optional<QString> name);
+    QScrollArea *scrollArea() const { return m_scroll; }
 
 private:
     SettingsPage &m_page;
     QScrollArea *m_scroll = nullptr;
+    // Where the user left the list: a rebuild lays the rows out again (the
+    // list is short for a moment) and must not move it.
+    std::optional<int> m_keptScroll;
     QVBoxLayout *m_content = nullptr;
     QToolButton *m_presetBox = nullptr;
     VeltoTextButton *m_savePreset = nullptr;

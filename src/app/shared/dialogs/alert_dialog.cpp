@@ -123,8 +123,10 @@ QCoro::Task<QVariant> showPopup(QPointer<Navigator> navigator, QWidget *dialog, 
     }
     // The route is in place once showDialog has started.
     QCoro::Task<QVariant> shown = navigator->showDialog(dialog, name);
-    if (dismissible && dialog->parentWidget())
+    if (dismissible && dialog->parentWidget()) {
         dialog->parentWidget()->installEventFilter(new BackdropDismiss(navigator, dialog));
+        navigator->setDismissible(dialog);
+    }
     co_return co_await std::move(shown);
 }
 

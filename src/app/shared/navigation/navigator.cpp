@@ -1,8 +1,12 @@
 #include "shared/navigation/navigator.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QResizeEvent>
 #include <QStackedLayout>
 #include <qcoro/qcorosignal.h>
+#include <utility>
 
 namespace velto {
 
@@ -19,15 +23,67 @@ QCoro::Task<QVariant> awaitCompletion(std::shared_ptr<RouteCompletion> completio
         co_await qCoro(completion.get(), &RouteCompletion::completed);
     co_return completion->result();
 }
+
+// The navigator a backdrop belongs to (backdrops live in the window).
+const char *const kOwnerProperty = "veltoPopupNavigator";
+const char *const kDialogKeyProperty = "veltoDialogKey";
+// The space kept free around a pop-up.
+constexpr int kPopupMargin = 12;
+
+bool usable(const QAbstractButton *button, const QWidget *dialog)
+{
+    return button->isVisibleTo(dialog) && button->isEnabled();
+}
+
+QAbstractButton *cancelButton(QWidget *dialog)
+{
+    const QList<QAbstractButton *> buttons = dialog->findChildren<QAbstractButton *>();
+    for (QAbstractButton *b : buttons)
+        if (usable(b, dialog) && b->property(kDialogKeyProperty).toString() == QLatin1String("cancel"))
+            return b;
+    for (QAbstractButton *b : buttons)
+        if (usable(b, dialog) && b->text() == QLatin1String("Cancel"))
+            return b;
+    return nullptr;
+}
+
+QAbstractButton *acceptButton(QWidget *dialog)
+{
+    const QList<QAbstractButton *> buttons = dialog->findChildren<QAbstractButton *>();
+    for (QAbstractButton *b : buttons)
+        if (b->property(kDialogKeyProperty).toString() == QLatin1String("accept"))
+            return usable(b, dialog) ? b : nullptr;
+    // The one button of a main action (the shared text button says which
+    // of its variants is one).
+    QAbstractButton *found = nullptr;
+    for (QAbstractButton *b : buttons) {
+        if (!usable(b, dialog) || !b->property("mainAction").toBool())
+            continue;
+        if (found)
+            return nullptr;
+        found = b;
+    }
+    return found;
+}
 } // namespace
+
+void setDialogKey(QAbstractButton *button, DialogKey key)
+{
+    button->setProperty(kDialogKeyProperty,
+                        key == DialogKey::cancel ? QStringLiteral("cancel") : QStringLiteral("accept"));
+}
 
 Navigator *rootNavigator() { return rootRef(); }
 void setRootNavigator(Navigator *navigator) { rootRef() = navigator; }
 
 void popIfTop(Navigator *navigator, const QWidget *widget, const QVariant &value)
 {
-    if (navigator && widget && navigator->top().widget == widget)
+    if (!navigator || !widget)
+        return;
+    if (navigator->top().widget == widget)
         navigator->pop(value);
+    else
+        navigator->closePopup(widget, value);
 }
 
 Navigator::Navigator(QWidget *parent) : QWidget(parent)
@@ -38,9 +94,33 @@ Navigator::Navigator(QWidget *parent) : QWidget(parent)
 
 Navigator::~Navigator()
 {
+    // Backdrops in the window go with the navigator.
+    for (Route &r : m_routes)
+        if (r.scrim && r.scrim->parentWidget() != this)
+            delete r.scrim;
     // Awaiters of routes that never popped learn that they are gone.
     for (Route &r : m_routes)
         r.completion->complete({});
+}
+
+QWidget *Navigator::popupHost()
+{
+    QWidget *host = window();
+    if (host != m_host) {
+        if (m_host)
+            m_host->removeEventFilter(this);
+        m_host = host;
+        if (host != this)
+            host->installEventFilter(this);
+    }
+    return host;
+}
+
+QSize Navigator::popupRoom() const
+{
+    const QWidget *host = m_host ? m_host.data() : window();
+    const QSize room = host->size() - QSize(2 * kPopupMargin, 2 * kPopupMargin);
+    return room.expandedTo(QSize(0, 0));
 }
 
 Navigator::Route &Navigator::add(QWidget *widget, const QString &name, bool popup)
@@ -51,17 +131,31 @@ Navigator::Route &Navigator::add(QWidget *widget, const QString &name, bool popu
     route.popup = popup;
     route.completion = std::make_shared<RouteCompletion>();
     if (popup) {
-        auto *scrim = new QWidget(this);
+        QWidget *host = popupHost();
+        auto *scrim = new QWidget(host);
         scrim->setObjectName(QStringLiteral("popupScrim"));
+        scrim->setProperty(kOwnerProperty, QVariant::fromValue<QObject *>(this));
         scrim->setAttribute(Qt::WA_StyledBackground, true);
         scrim->setStyleSheet(QStringLiteral("#popupScrim { background-color: rgba(0, 0, 0, 138); }"));
         widget->setParent(scrim);
+        widget->installEventFilter(this);
         route.scrim = scrim;
-        scrim->setGeometry(rect());
-        scrim->show();
+        scrim->setGeometry(host->rect());
+        // A navigator out of sight (another module's) keeps its pop-ups out
+        // of sight too.
+        if (host == this || isVisibleTo(host)) {
+            scrim->show();
+        } else {
+            scrim->hide();
+            m_hiddenWithMe.append(scrim);
+        }
         scrim->raise();
         widget->adjustSize();
         widget->show();
+        // The keyboard goes to the dialog unless it put it somewhere inside.
+        const QWidget *focus = QApplication::focusWidget();
+        if (!focus || !widget->isAncestorOf(focus))
+            widget->setFocus(Qt::PopupFocusReason);
     } else {
         m_pages->addWidget(widget);
         m_pages->setCurrentWidget(widget);
@@ -92,12 +186,18 @@ QCoro::Task<QVariant> Navigator::showDialog(QWidget *dialog, const QString &name
 
 void Navigator::showDialogNoWait(QWidget *dialog, const QString &name) { add(dialog, name, true); }
 
-void Navigator::removeTop(const QVariant &result)
+void Navigator::removeTop(const QVariant &result) { removeAt(m_routes.size() - 1, result); }
+
+void Navigator::removeAt(int index, const QVariant &result)
 {
-    Route route = m_routes.takeLast();
+    Route route = m_routes.takeAt(index);
     if (route.popup) {
-        if (route.scrim)
+        // Gone from sight at once, not when the deletion comes round.
+        if (route.scrim) {
+            route.scrim->hide();
             route.scrim->deleteLater();
+        }
+        m_hiddenWithMe.removeAll(route.scrim);
     } else if (route.widget) {
         m_pages->removeWidget(route.widget);
         route.widget->deleteLater();
@@ -119,6 +219,24 @@ bool Navigator::pop(const QVariant &result)
         return false;
     removeTop(result);
     return true;
+}
+
+bool Navigator::closePopup(const QWidget *popup, const QVariant &result)
+{
+    for (int i = m_routes.size() - 1; i > 0; --i) {
+        if (m_routes[i].popup && m_routes[i].widget == popup) {
+            removeAt(i, result);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Navigator::setDismissible(const QWidget *popup, bool dismissible)
+{
+    for (Route &r : m_routes)
+        if (r.popup && r.widget == popup)
+            r.dismissible = dismissible;
 }
 
 void Navigator::popUntil(const std::function<bool(const RouteInfo &)> &predicate)
@@ -143,9 +261,12 @@ void Navigator::replaceTop(QWidget *page, const QString &name)
 
 Navigator *Navigator::of(const QWidget *widget)
 {
-    for (QWidget *w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget())
+    for (QWidget *w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
         if (auto *nav = qobject_cast<Navigator *>(w))
             return nav;
+        if (auto *owner = qobject_cast<Navigator *>(w->property(kOwnerProperty).value<QObject *>()))
+            return owner;
+    }
     return nullptr;
 }
 
@@ -173,19 +294,95 @@ void Navigator::resizeEvent(QResizeEvent *event)
     layoutPopups();
 }
 
+void Navigator::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    const QList<QPointer<QWidget>> hidden = std::exchange(m_hiddenWithMe, {});
+    for (const QPointer<QWidget> &scrim : hidden)
+        if (scrim)
+            scrim->show();
+    layoutPopups();
+}
+
+void Navigator::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (!m_host || m_host == this || !m_host->isVisible())
+        return;
+    // Backdrops in the window would stay over whatever replaced the
+    // navigator.
+    for (const Route &r : m_routes) {
+        if (r.scrim && !r.scrim->isHidden()) {
+            r.scrim->hide();
+            m_hiddenWithMe.append(r.scrim);
+        }
+    }
+}
+
+bool Navigator::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_host && event->type() == QEvent::Resize) {
+        layoutPopups();
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const int top = m_routes.size() - 1;
+        if (top >= 0 && m_routes[top].popup && m_routes[top].widget == watched)
+            return handlePopupKey(top, static_cast<QKeyEvent *>(event));
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool Navigator::handlePopupKey(int index, QKeyEvent *event)
+{
+    QWidget *dialog = m_routes[index].widget;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers != Qt::NoModifier)
+        return false;
+    if (event->key() == Qt::Key_Escape) {
+        if (QAbstractButton *cancel = cancelButton(dialog)) {
+            cancel->click();
+        } else if (m_routes[index].dismissible) {
+            removeAt(index, {});
+        } else {
+            return false;
+        }
+        event->accept();
+        return true;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        auto *focused = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+        QAbstractButton *button = focused && dialog->isAncestorOf(focused) && focused->isEnabled()
+                                      ? focused
+                                      : acceptButton(dialog);
+        if (!button)
+            return false;
+        button->click();
+        event->accept();
+        return true;
+    }
+    return false;
+}
+
 void Navigator::layoutPopups()
 {
+    QWidget *host = m_host ? m_host.data() : this;
+    const QRect area = host->rect();
+    const QSize room = popupRoom();
     for (const Route &r : m_routes) {
         if (!r.scrim || !r.widget)
             continue;
-        r.scrim->setGeometry(rect());
+        r.scrim->setGeometry(area);
         QSize wanted = r.widget->sizeHint();
         if (!wanted.isValid() || wanted.isEmpty())
             wanted = r.widget->size();
-        // Centred by the size it will take: a fixed width wins over a wider hint.
+        // Centred by the size it will take: a fixed width wins over a wider
+        // hint, and the window wins over both.
         wanted = wanted.expandedTo(r.widget->minimumSize()).boundedTo(r.widget->maximumSize());
-        QRect box(QPoint(0, 0), wanted.boundedTo(size()));
-        box.moveCenter(rect().center());
+        if (r.widget->minimumWidth() > room.width() || r.widget->minimumHeight() > room.height())
+            r.widget->setMinimumSize(r.widget->minimumSize().boundedTo(room));
+        QRect box(QPoint(0, 0), wanted.boundedTo(room));
+        box.moveCenter(area.center());
         r.widget->setGeometry(box);
     }
 }

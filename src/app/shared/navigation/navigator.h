@@ -8,6 +8,7 @@
 #include <memory>
 #include <qcoro/qcorotask.h>
 
+class QAbstractButton;
 class QStackedLayout;
 
 namespace velto {
@@ -47,6 +48,14 @@ struct RouteInfo {
 // A stack of pages with dialogs as pop-up routes on top. The top route is
 // the one shown; a pushed route's completion carries the value it was popped
 // with (an empty QVariant when it was removed otherwise).
+//
+// A pop-up covers the whole window the navigator is in (a dimmed backdrop)
+// and is centred in it, at most as large as the window allows: a dialog
+// that wants more room gets less and scrolls inside. While it is the top
+// route it takes the keyboard: Escape presses its "Cancel" button (or the
+// button marked with DialogKey::cancel), or closes a dismissible pop-up
+// without a value; Return presses the focused button, or else the dialog's
+// main button (marked with DialogKey::accept, or its one primary button).
 class Navigator : public QWidget {
     Q_OBJECT
 public:
@@ -64,6 +73,12 @@ public:
     // Pops the top route with a result; false when only the first page is
     // left.
     bool pop(const QVariant &result = {});
+    // Closes the pop-up route of the widget with the result wherever it is in
+    // the stack (a dialog under another one closes too); false when the
+    // widget is no pop-up route of this navigator.
+    bool closePopup(const QWidget *popup, const QVariant &result = {});
+    // A pop-up that a click beside it closes; Escape closes it too.
+    void setDismissible(const QWidget *popup, bool dismissible = true);
     bool canPop() const { return m_routes.size() > 1; }
     // Pops until the predicate holds for the top route (never the first one).
     void popUntil(const std::function<bool(const RouteInfo &)> &predicate);
@@ -80,6 +95,9 @@ public:
     QList<RouteInfo> routes() const;
     QWidget *currentPage() const;
 
+    // The room a pop-up can take: the window less a margin all round.
+    QSize popupRoom() const;
+
     static bool isFirst(const RouteInfo &route) { return route.first; }
     static bool isFirstOrPopup(const RouteInfo &route) { return route.first || route.popup; }
 
@@ -91,6 +109,9 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Route {
@@ -98,16 +119,28 @@ private:
         QPointer<QWidget> widget;
         QPointer<QWidget> scrim; // the pop-up's backdrop
         bool popup = false;
+        bool dismissible = false;
         std::shared_ptr<RouteCompletion> completion;
     };
     Route &add(QWidget *widget, const QString &name, bool popup);
     void removeTop(const QVariant &result);
+    void removeAt(int index, const QVariant &result);
     void layoutPopups();
     RouteInfo info(int index) const;
+    // Where pop-ups are shown: the window the navigator is in.
+    QWidget *popupHost();
+    bool handlePopupKey(int index, QKeyEvent *event);
 
     QStackedLayout *m_pages = nullptr;
     QList<Route> m_routes;
+    QPointer<QWidget> m_host;
+    // Backdrops hidden because the navigator went out of sight.
+    QList<QPointer<QWidget>> m_hiddenWithMe;
 };
+
+// The keys of a pop-up a button answers (see Navigator).
+enum class DialogKey { cancel, accept };
+void setDialogKey(QAbstractButton *button, DialogKey key);
 
 // The root navigator (the application's navigator key): for code without a
 // widget of its own (deep links, background notices). Null before the root
@@ -116,7 +149,9 @@ Navigator *rootNavigator();
 void setRootNavigator(Navigator *navigator);
 
 // Pops the top route with the value when the widget is that route (a dialog
-// closing itself); nothing happens when another route is on top.
+// closing itself); nothing happens when another route is on top. A pop-up
+// closes also under another pop-up: a dialog that asks to close never stays
+// behind the next one.
 void popIfTop(Navigator *navigator, const QWidget *widget, const QVariant &value = {});
 
 } // namespace velto

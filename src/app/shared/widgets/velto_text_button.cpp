@@ -54,12 +54,22 @@ ButtonLook buttonLook(int position)
 
 ButtonLook buttonLook(VeltoTextButtonVariant variant) { return buttonLook(static_cast<int>(variant)); }
 
+namespace {
+// Return in a dialog presses its main action (see Navigator).
+void markMainAction(QAbstractButton &button, VeltoTextButtonVariant variant)
+{
+    button.setProperty("mainAction",
+                       variant == VeltoTextButtonVariant::primary || variant == VeltoTextButtonVariant::hero);
+}
+} // namespace
+
 VeltoTextButton::VeltoTextButton(Options options, QWidget *parent)
     : QAbstractButton(parent), m_options(std::move(options))
 {
     setText(m_options.label);
     setEnabled(reacts());
     setCursor(reacts() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    markMainAction(*this, m_options.variant);
     setFont(labelFont());
     const ButtonSize s = buttonSize(m_options.size);
     setFixedHeight(s.height);
@@ -77,8 +87,11 @@ void VeltoTextButton::setVariant(VeltoTextButtonVariant variant)
     m_options.variant = variant;
     setEnabled(reacts());
     setCursor(reacts() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    markMainAction(*this, m_options.variant);
     update();
 }
+
+
 
 QFont VeltoTextButton::labelFont() const
 {

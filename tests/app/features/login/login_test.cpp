@@ -493,31 +493,59 @@ TEST(LinkNoticeTest, AddressesNoBrowserTakesAreShownToCopy)
     EXPECT_TRUE(f.waitForTop(QStringLiteral("VerificatonScreen")));
 }
 
-// "Remember me" where no keyring keeps the sign-in: said once, as the user
-// sees it; with a keyring nothing is said.
-TEST(LoginScreenTest, RememberMeWithoutAKeyringSaysOnceThatTheSignInLastsThisRun)
+// "Remember me" where no keyring keeps the sign-in: a line under the box
+// says it while the box is ticked; with a keyring nothing is said.
+TEST(LoginScreenTest, RememberMeWithoutAKeyringSaysUnderTheBoxThatTheSignInLastsThisRun)
 {
+    const QString notice = QStringLiteral("No keyring is available on this computer: your sign-in is kept for "
+                                          "this run only, and you will sign in again next time.");
     for (const bool keyring : {true, false}) {
+        SCOPED_TRACE(keyring ? "keyring" : "no keyring");
         AccountFixture f;
         f.env.secrets->setPersists(keyring);
         Login *login = f.mountLogin();
         ASSERT_TRUE(waitForBody(login, LoginBody::form));
+        auto *note = login->findChild<QLabel *>(QStringLiteral("rememberNote"));
+        ASSERT_NE(note, nullptr);
         emit login->actions()->rememberChanged(true);
         if (keyring) {
             QCoreApplication::processEvents();
+            EXPECT_TRUE(note->isHidden());
             EXPECT_EQ(SnackBar::current(login), nullptr);
             continue;
         }
-        ASSERT_TRUE(waitUntil([&] { return SnackBar::current(login) != nullptr; }));
-        SnackBar *notice = SnackBar::current(login);
-        EXPECT_EQ(notice->text(), QStringLiteral("No keyring is available on this computer: your sign-in is kept for "
-                                                 "this run only, and you will sign in again next time."));
-        notice->hideBar();
+        ASSERT_TRUE(waitUntil([&] { return note->isVisible(); }));
+        EXPECT_EQ(note->text(), notice);
         emit login->actions()->rememberChanged(false);
+        EXPECT_TRUE(note->isHidden());
         emit login->actions()->rememberChanged(true);
+        ASSERT_TRUE(waitUntil([&] { return note->isVisible(); }));
+
+        // Signing in with the line shown says nothing more.
+        login->emailField()->setText(AccountFixture::kEmail);
+        login->passwordField()->setText(AccountFixture::kPassword);
+        emit login->actions()->login();
+        ASSERT_TRUE(f.waitForTop(QStringLiteral("AppShell")));
         QCoreApplication::processEvents();
-        EXPECT_EQ(SnackBar::current(login), nullptr); // once
+        EXPECT_EQ(SnackBar::current(&f.nav), nullptr);
     }
+}
+
+// Ticked and signed in before the line could show: the window tells it once
+// the sign-in is in, over the next screen.
+TEST(LoginScreenTest, ASignInThatLastsThisRunIsToldAlsoAfterTheSignInPageWent)
+{
+    AccountFixture f;
+    f.env.secrets->setPersists(false);
+    Login *login = f.mountLogin();
+    ASSERT_TRUE(waitForBody(login, LoginBody::form));
+    login->actions()->setRemember(true);
+    login->emailField()->setText(AccountFixture::kEmail);
+    login->passwordField()->setText(AccountFixture::kPassword);
+    emit login->actions()->login();
+    ASSERT_TRUE(f.waitForTop(QStringLiteral("AppShell")));
+    ASSERT_TRUE(waitUntil([&] { return SnackBar::current(&f.nav) != nullptr; }));
+    EXPECT_TRUE(SnackBar::current(&f.nav)->text().contains(QStringLiteral("kept for this run only")));
 }
 
 TEST(CheckUpdateTest, TheLinkFollowsTheProcessor)

@@ -70,6 +70,21 @@ TEST(DestinationSearchTest, EntriesFollowTheSegmentOrTheSearch)
     EXPECT_EQ(shown(exportMenuEntries({}, all)).size(), 5);
 }
 
+TEST(DestinationSearchTest, TheExportListShowsEachDestinationOnce)
+{
+    // Pro Tools reads "Out 1-2" as an output and again as the bus that
+    // feeds it; a marker does not make another destination either.
+    const RouteOutputList read = {out("Out 1-2"), out("Out 3-4"), bus("Out 1-2"), bus("Active. Out 3-4"),
+                                  bus("Drums")};
+    EXPECT_EQ(shown(exportMenuEntries({}, read)),
+              (QStringList{QStringLiteral("Out 1-2"), QStringLiteral("Out 3-4"), QStringLiteral("Drums")}));
+    EXPECT_EQ(shown(exportMenuEntries(QStringLiteral("out"), read)),
+              (QStringList{QStringLiteral("Out 1-2"), QStringLiteral("Out 3-4")}));
+    const RouteOutputList once = distinctByDisplayName(read);
+    ASSERT_EQ(once.size(), 3);
+    EXPECT_EQ(once.first().type, std::optional<QString>(QStringLiteral("out"))) << "the first one read is kept";
+}
+
 TEST(DestinationSearchTest, EmptyTextsAndHighlightLimits)
 {
     EXPECT_EQ(routingEmptyText(QStringLiteral("zz"), RouteSegment::buses), QStringLiteral("No matches"));
@@ -159,21 +174,41 @@ TEST(AutomaticRoutingTest, TracksTakeTheirCategorysDestinationOrTheFirstOne)
     EXPECT_FALSE(alone.tracks().first().outputRoute);
 }
 
-TEST(AutomaticRoutingTest, TheMetaLineTellsChannelsRateAndDepth)
+TEST(AutomaticRoutingTest, TheMetaLineTellsTheFormatTheTrackWillHaveInTheSession)
 {
+    // Pro Tools converting to a 48 kHz, 24-bit session; the same session
+    // keeping the files as they are; Logic Pro.
+    FactsContext converting;
+    converting.currentDaw = Daw::protools;
+    converting.importSettings = AudioOperation::convertAudio;
+    converting.sessionSampleRate = 48000;
+    converting.sessionSampleRateKhz = 48.0;
+    converting.sessionBitDepth = QStringLiteral("24");
+    FactsContext keeping = converting;
+    keeping.importSettings = AudioOperation::copyAudio;
+    FactsContext logic = converting;
+    logic.currentDaw = Daw::logicpro;
     struct Case {
         Json info;
         QString label;
+        FactsContext context;
         QString expected;
     };
     const QString dot = QStringLiteral("  \u00B7  ");
     const Case cases[] = {
-        {Json{{"is_silence", "True"}, {"channels", 1}}, {}, QStringLiteral("Empty audio file")},
-        {Json{{"channels", 2}, {"sample_rate", 48000}, {"bit_depth", 24}}, {},
+        {Json{{"is_silence", "True"}, {"channels", 1}}, {}, converting, QStringLiteral("Empty audio file")},
+        {Json{{"channels", 2}, {"sample_rate", 44100}, {"bit_depth", 16}}, {}, converting,
          QStringLiteral("Stereo") + dot + QStringLiteral("48.0 kHz") + dot + QStringLiteral("24 bit")},
-        {Json{{"channels", 1}, {"sample_rate", 44100}}, {}, QStringLiteral("Mono") + dot + QStringLiteral("44.1 kHz")},
-        {Json{{"channels", 2}, {"sample_rate", "48000"}}, QStringLiteral("Fake Stereo"), QStringLiteral("Fake Stereo")},
-        {Json{{"is_silence", "False"}}, {}, QStringLiteral("Stereo")},
+        {Json{{"channels", 1}, {"sample_rate", 44100}, {"bit_depth", 16}}, {}, converting,
+         QStringLiteral("Mono") + dot + QStringLiteral("48.0 kHz") + dot + QStringLiteral("24 bit")},
+        {Json{{"channels", 2}, {"sample_rate", 44100}, {"bit_depth", 16}}, {}, keeping,
+         QStringLiteral("Stereo") + dot + QStringLiteral("44.1 kHz") + dot + QStringLiteral("16 bit")},
+        {Json{{"channels", 2}, {"sample_rate", 44100}, {"bit_depth", 16}}, {}, logic,
+         QStringLiteral("Stereo") + dot + QStringLiteral("44.1 kHz")},
+        // A stereo file the stereo-to-mono step converts arrives as mono.
+        {Json{{"channels", 2}, {"sample_rate", "48000"}, {"bit_depth", 24}}, QStringLiteral("Fake Stereo"), converting,
+         QStringLiteral("Mono") + dot + QStringLiteral("48.0 kHz") + dot + QStringLiteral("24 bit")},
+        {Json{{"is_silence", "False"}}, {}, converting, QStringLiteral("Stereo")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.expected.toStdString());
@@ -181,7 +216,7 @@ TEST(AutomaticRoutingTest, TheMetaLineTellsChannelsRateAndDepth)
         t.info = c.info;
         if (!c.label.isEmpty())
             t.v2m = Json{{"type", c.label.toStdString()}};
-        EXPECT_EQ(audioMetaLine(t), c.expected);
+        EXPECT_EQ(audioMetaLine(t, c.context), c.expected);
     }
 }
 

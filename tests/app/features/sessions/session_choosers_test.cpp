@@ -5,6 +5,7 @@
 #include "core/utils/delay.h"
 #include "features/sessions/session_chooser_dialog.h"
 #include "features/sessions/session_setup.h"
+#include "features/sessions/daw_timeout_dialog.h"
 #include "shared/dialogs/alert_dialog.h"
 #include "shared/navigation/navigator.h"
 #include "shared/widgets/velto_menu.h"
@@ -238,6 +239,61 @@ TEST_F(SessionChoosersTest, OpenExistingOffersSessionsAndProjectsAndStoresWhatTh
     EXPECT_EQ(rig.runner->calls.at(1).program, QStringLiteral("open"));
     EXPECT_EQ(rig.runner->calls.at(1).arguments, QStringList{QStringLiteral("/s/Song.ptx")});
     resetLocalServerBaseUrl();
+}
+
+// A dialog comes up over the chooser while the opened session loads (the
+// set-up's language question, an error); when the session is in, the
+// chooser closes all the same: one dialog at a time.
+TEST_F(SessionChoosersTest, TheChooserClosesWhenTheSessionIsOpenEvenUnderTheNextDialog)
+{
+    test::FakeLocalServer server;
+    server.start();
+    setLocalServerBaseUrl(server.baseUrl());
+    server.respond(QStringLiteral("GET"), QStringLiteral("/session_name"),
+                   test::FakeResponse::json({{"message", nullptr}}));
+    ChooserRig rig;
+    rig.state.utilityStatesProvider().setProtoolsSet(true);
+    rig.sessionInfo.answers = {test::ScriptedSessionInfo::session(QStringLiteral("Second"),
+                                                                  QStringLiteral("/s/Second.ptx"))};
+    rig.dialogs->answers = {QStringLiteral("/s/Second.ptx")};
+    QCoro::Task<void> shown = rig.choosers.sessionDialogProTools(&rig.caller);
+    SessionChooserDialog *chooser = rig.shownChooser();
+    ASSERT_NE(chooser, nullptr);
+    QTest::mouseClick(chooser->tile(QStringLiteral("Open existing session")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !server.requestsTo(QStringLiteral("/session_name")).isEmpty(); }));
+    QCoro::Task<void> next = showDawTimeoutDialog(&rig.navigator, QStringLiteral("Logic Pro"));
+    ASSERT_NE(rig.timeoutDialog(), nullptr);
+
+    server.respond(QStringLiteral("GET"), QStringLiteral("/session_name"),
+                   test::FakeResponse::json({{"message", "Second"},
+                                             {"session_path", "/s/Second.ptx"},
+                                             {"sample_rate", 48000},
+                                             {"bit_depth", 24}}));
+    runTask(std::move(shown));
+    for (const RouteInfo &route : rig.navigator.routes())
+        EXPECT_EQ(qobject_cast<SessionChooserDialog *>(route.widget), nullptr) << "the chooser is gone";
+    ASSERT_NE(rig.timeoutDialog(), nullptr);
+    QTest::mouseClick(rig.timeoutDialog()->button(QStringLiteral("OK")), Qt::LeftButton);
+    runTask(std::move(next));
+    EXPECT_FALSE(rig.navigator.top().popup);
+    EXPECT_EQ(rig.state.sessionInfoProvider().sessionName(), QStringLiteral("Second"));
+    resetLocalServerBaseUrl();
+}
+
+// The watcher sees the DAW on another session while the chooser is up: the
+// chooser gives way to the "Session Changed" question.
+TEST_F(SessionChoosersTest, AChangedSessionClosesTheChooser)
+{
+    ChooserRig rig;
+    rig.state.utilityStatesProvider().setProtoolsSet(true);
+    QCoro::Task<void> shown = rig.choosers.sessionDialogProTools(&rig.caller);
+    ASSERT_NE(rig.shownChooser(), nullptr);
+    rig.state.sessionInfoProvider().setSessionName(QStringLiteral("Still the same"));
+    EXPECT_NE(rig.chooser(), nullptr) << "other session facts leave it open";
+    rig.state.sessionInfoProvider().setChangedSession(true);
+    EXPECT_EQ(rig.chooser(), nullptr);
+    runTask(std::move(shown));
+    EXPECT_FALSE(rig.navigator.top().popup);
 }
 
 TEST_F(SessionChoosersTest, OpenExistingWithoutAnAnswerTimesOutNamingTheInstalledDaw)

@@ -26,6 +26,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -184,6 +186,40 @@ TEST_F(SettingsPageTest, PresetBoxCategoryRowsAndAdd)
     // currentDaw starts on Logic Pro: the Logic variant without "None".
     EXPECT_EQ(row->colorPicker()->noneButton(), nullptr);
     EXPECT_EQ(row->colorPicker()->swatches()->colors().size(), 96);
+    page(*importNav)->close();
+    runTask(std::move(task));
+}
+
+// A choice low in the list rebuilds the tab; the list stays where the user
+// had it.
+TEST_F(SettingsPageTest, AChoiceInAListKeepsTheScrollPosition)
+{
+    auto task = open();
+    ImportSettingsTab *tab = page(*importNav)->importTab();
+    QScrollBar *bar = tab->scrollArea()->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0; })) << "the categories fill more than the page";
+    bar->setValue(bar->maximum());
+    const int bottom = bar->value();
+    ASSERT_GT(bottom, 0);
+
+    const struct {
+        const char *what;
+        std::function<void()> choose;
+    } choices[] = {
+        {"naming style", [&] { tab->namingPicker()->choose(1); }},
+        {"colour style", [&] { tab->colorPicker()->choose(1); }},
+        {"strip silence", [&] {
+             emit tab->stripSilenceToggle()->changed(!state.instrumentNotifierProvider().isStripSilenceActive());
+         }},
+    };
+    for (const auto &c : choices) {
+        SCOPED_TRACE(c.what);
+        c.choose();
+        // The rebuilt rows are laid out once they are shown.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(waitUntil([&] { return bar->value() == bottom; }, 2000)) << "at " << bar->value();
+    }
     page(*importNav)->close();
     runTask(std::move(task));
 }

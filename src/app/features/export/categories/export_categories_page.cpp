@@ -9,6 +9,7 @@
 #include "core/utils/task_spawner.h"
 #include "core/utils/text_utils.h"
 #include "features/export/prints/print_widgets.h"
+#include "features/routing/destination_search.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/hover_widget.h"

@@ -6,6 +6,7 @@
 #include "core/utils/task_spawner.h"
 #include "features/export/prints/print_setting_picker.h"
 #include "features/export/prints/print_widgets.h"
+#include "features/routing/destination_search.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/hover_widget.h"
 #include "shared/widgets/velto_checkbox.h"

@@ -143,6 +143,8 @@ PrintEditorDialog::PrintEditorDialog(StateContainer &state, std::optional<qsizet
     m_main = new VeltoTextButton(m_index ? QStringLiteral("Save") : QStringLiteral("Create print"),
                                  VeltoTextButtonVariant::primary, Sizes::md);
     m_main->setObjectName(QStringLiteral("mainButton"));
+    // Return creates (or saves) only while the print can be.
+    setDialogKey(m_main, DialogKey::accept);
     connect(m_main, &QAbstractButton::clicked, this, [this] { save(); });
     bottom->addWidget(m_main);
     column->addLayout(bottom);

@@ -12,6 +12,8 @@
 #include "app/features/export/prints/prints_fixture.h"
 
 #include <QLineEdit>
+#include <QMenu>
+#include <QTest>
 
 using namespace velto;
 using velto::test::PrintsFixture;
@@ -166,6 +168,29 @@ TEST_F(CategoriesPageTest, ARowsRoutingSourceIsChosenInTheSearchableMenuOfTheExp
     EXPECT_EQ(reads, 1);
     page->routeButtons().at(0)->menu()->close();
     page->cancel();
+}
+
+TEST_F(CategoriesPageTest, TheRoutingSourceMenuListsEachDestinationOnce)
+{
+    // Pro Tools' I/O Setup names "Out 1-2" as an output and as a bus.
+    state.routeOutputProvider().setRouteOutputsExport(
+        {RouteOutput(QStringLiteral("Out 1-2"), QStringLiteral("out")),
+         RouteOutput(QStringLiteral("Out 1-2"), QStringLiteral("bus")),
+         RouteOutput(QStringLiteral("Drums"), QStringLiteral("bus"))});
+    ExportCategoriesPage *page = open();
+    ASSERT_NE(page, nullptr);
+    window.show();
+    QTest::mouseClick(page->routeButtons().at(0), Qt::LeftButton);
+    QMenu *menu = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        menu = page->findChild<QMenu *>();
+        return menu && menu->isVisible();
+    }));
+    QStringList texts;
+    for (const QAction *action : menu->actions())
+        texts << action->text();
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Out 1-2"), QStringLiteral("Drums")}));
+    menu->close();
 }
 
 TEST_F(CategoriesPageTest, TheDecisionDialogClosesTheEditorBeforeThePageOpens)

@@ -3,6 +3,7 @@
 #include "features/export/prints/print_editor_controls.h"
 #include "features/export/prints/prints_table.h"
 #include "features/export/prints/track_category_picker.h"
+#include "platform/hot_keys.h"
 #include "shared/widgets/velto_checkbox.h"
 #include "shared/widgets/velto_text_button.h"
 
@@ -68,6 +69,44 @@ TEST_F(PrintEditorTest, ANewPrintListsEverythingUnselectedAndIsCreatedOnceATrack
     EXPECT_TRUE(data().prints()[3].selected);
     ASSERT_TRUE(prefs::readJson(prefs::favoritePrints).has_value()) << "every save rewrites the favourites";
     EXPECT_TRUE(storedFavoriteNames().isEmpty());
+}
+
+// The editor as a desktop user drives it, while a screen of the program
+// holds Cmd+A for its own "select all".
+TEST_F(PrintEditorTest, TheKeyboardSelectsTheNameCancelsAndCreates)
+{
+    HotKeyManager screenKeys;
+    int screenSelectAll = 0;
+    screenKeys.registerHotKey({Qt::Key_A, Qt::ControlModifier}, [&] { ++screenSelectAll; });
+
+    PrintEditorDialog *editor = open(std::nullopt);
+    ASSERT_NE(editor, nullptr);
+    QLineEdit *name = editor->nameField();
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(name->selectedText(), QStringLiteral("Print 1"));
+    QTest::keyClicks(name, QStringLiteral("Rough Mix"));
+    EXPECT_EQ(editor->print().name, QStringLiteral("Rough Mix"));
+    EXPECT_EQ(screenSelectAll, 0) << "the field keeps its own keys";
+
+    // Return does nothing while no track is chosen; Escape cancels.
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_TRUE(navigator->top().popup);
+    QTest::keyClick(name, Qt::Key_Escape);
+    ASSERT_TRUE(closed());
+    EXPECT_TRUE(data().prints().isEmpty());
+
+    // Return presses "Create print" once a track is chosen.
+    editor = open(std::nullopt);
+    ASSERT_NE(editor, nullptr);
+    editor->picker()->tapTrack(1, false);
+    QTest::keyClick(editor->nameField(), Qt::Key_Enter, Qt::KeypadModifier);
+    ASSERT_TRUE(closed());
+    ASSERT_EQ(data().prints().size(), 1);
+    EXPECT_EQ(data().prints()[0].getSelectedTracks().size(), 1);
+
+    // Away from text fields the screen's key still acts.
+    QTest::keyClick(navigator, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(screenSelectAll, 1);
 }
 
 TEST_F(PrintEditorTest, CancelPutsBackTheNameTracksAndCategories)
