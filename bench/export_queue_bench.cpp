@@ -60,9 +60,12 @@ void BM_ExportQueue3Sessions8Prints(benchmark::State &bench)
         bench.PauseTiming();
         // The last run's objects are gone by now.
         if (std::exchange(warm, true)) {
-            QCoreApplication::processEvents();
+            endOfRun();
             resident.sample();
         }
+        // The recording stand-in keeps what it was shown: one run's worth.
+        notices->shown.clear();
+        notices->closed.clear();
         test::FakeProTools fake;
         fake.start();
         setPtslAddress(fake.address());
@@ -149,7 +152,7 @@ void BM_ExportQueue3Sessions8Prints(benchmark::State &bench)
         bench.ResumeTiming();
     }
     // Once the last run's objects are gone.
-    QCoreApplication::processEvents();
+    endOfRun();
     resident.sample();
     bench.counters["resident_kb_growth_per_bounce"] = resident.growthPer(kBounces);
     bench.counters["ptsl_requests_per_bounce"] = requests / kBounces;

@@ -198,9 +198,12 @@ void BM_ImportQueue200Tracks(benchmark::State &bench)
         bench.PauseTiming();
         // The last run's objects are gone by now.
         if (std::exchange(warm, true)) {
-            QCoreApplication::processEvents();
+            endOfRun();
             resident.sample();
         }
+        // The recording stand-in keeps what it was shown: one run's worth.
+        notices->shown.clear();
+        notices->closed.clear();
         test::FakeProTools fake;
         fake.start();
         fake.editSession([&](test::FakeSessionState &s) {
@@ -290,7 +293,7 @@ void BM_ImportQueue200Tracks(benchmark::State &bench)
         bench.ResumeTiming();
     }
     // Once the last run's objects are gone.
-    QCoreApplication::processEvents();
+    endOfRun();
     resident.sample();
     bench.counters["resident_kb_growth_per_run"] = resident.growthPer(1);
     bench.counters["ptsl_requests_per_track"] = requests / kTracks;

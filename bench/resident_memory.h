@@ -17,6 +17,8 @@ inline double residentKb(const QString &pid = QStringLiteral("self"))
     return 0;
 }
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QObject>
 #include <QtGlobal>
 #include <atomic>
@@ -53,6 +55,17 @@ inline long long liveQObjects()
     }();
     Q_UNUSED(hooked);
     return live.load();
+}
+
+// What the program's event loop does once a run's last event is handled:
+// the posted events run, and so do the deletions that deleteLater asked
+// for. A loop of processEvents calls alone never reaches the loop level at
+// which those deletions run, so without this every widget a run dropped
+// with deleteLater would stay.
+inline void endOfRun()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Resident memory after each run. The first two runs are warm-up (caches,
