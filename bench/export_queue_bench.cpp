@@ -5,6 +5,8 @@
 // Waits are paced down (1 s becomes 20 ms); the fixed waits are reported
 // apart (unpaced) and taken out of the measured time.
 
+#include "resident_memory.h"
+
 #include "core/daw/automations/automations.h"
 #include "core/daw/engine_services.h"
 #include "core/daw/ptsl/ptsl_client.h"
@@ -24,11 +26,13 @@
 #include "support/run_task.h"
 #include "support/test_screens.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -51,8 +55,18 @@ void BM_ExportQueue3Sessions8Prints(benchmark::State &bench)
     auto notices = std::make_shared<test::RecordingNotifications>();
     setNotifications(notices);
     double requests = 0, ms = 0, stallMs = 0;
+    ResidentTrend resident;
+    bool warm = false;
     for (auto _ : bench) {
         bench.PauseTiming();
+        // The last run's objects are gone by now.
+        if (std::exchange(warm, true)) {
+            endOfRun();
+            resident.sample();
+        }
+        // The recording stand-in keeps what it was shown: one run's worth.
+        notices->shown.clear();
+        notices->closed.clear();
         test::FakeProTools fake;
         fake.start();
         setPtslAddress(fake.address());
@@ -138,6 +152,10 @@ void BM_ExportQueue3Sessions8Prints(benchmark::State &bench)
         stallMs = double(longest);
         bench.ResumeTiming();
     }
+    // Once the last run's objects are gone.
+    endOfRun();
+    resident.sample();
+    bench.counters["resident_kb_growth_per_bounce"] = resident.growthPer(kBounces);
     bench.counters["ptsl_requests_per_bounce"] = requests / kBounces;
     bench.counters["total_ms"] = ms;
     bench.counters["fixed_waits_ms_unpaced"] = kFixedWaitsMs;
@@ -152,4 +170,4 @@ void BM_ExportQueue3Sessions8Prints(benchmark::State &bench)
 
 } // namespace
 
-BENCHMARK(BM_ExportQueue3Sessions8Prints)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportQueue3Sessions8Prints)->Iterations(benchLoops())->Unit(benchmark::kMillisecond);

@@ -23,6 +23,7 @@
 // Waits are paced down (1 s becomes 20 ms).
 
 #include "event_timing.h"
+#include "resident_memory.h"
 
 #include "core/daw/engine_services.h"
 #include "core/daw/ptsl/ptsl_client.h"
@@ -49,6 +50,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <benchmark/benchmark.h>
+#include <utility>
 #include <cstdio>
 #include <map>
 
@@ -192,8 +194,18 @@ void BM_ImportQueue(benchmark::State &bench)
     setNotifications(notices);
     double requests = 0, scripts = 0, imports = 0, ms = 0, worstStall = 0, worstCpuStall = 0, longPasses = 0,
            longCpuPasses = 0;
+    ResidentTrend resident;
+    bool warm = false;
     for (auto _ : bench) {
         bench.PauseTiming();
+        // The last run's objects are gone by now.
+        if (std::exchange(warm, true)) {
+            endOfRun();
+            resident.sample();
+        }
+        // The recording stand-in keeps what it was shown: one run's worth.
+        notices->shown.clear();
+        notices->closed.clear();
         test::FakeProTools fake;
         fake.start();
         fake.editSession([&](test::FakeSessionState &s) {
@@ -282,6 +294,10 @@ void BM_ImportQueue(benchmark::State &bench)
         QCoreApplication::processEvents();
         bench.ResumeTiming();
     }
+    // Once the last run's objects are gone.
+    endOfRun();
+    resident.sample();
+    bench.counters["resident_kb_growth_per_run"] = resident.growthPer(1);
     bench.counters["ptsl_requests_per_track"] = requests / g_tracks;
     bench.counters["osascript_runs_per_track"] = scripts / g_tracks;
     bench.counters["import_requests"] = imports;
@@ -301,4 +317,4 @@ void BM_ImportQueue(benchmark::State &bench)
 
 } // namespace
 
-BENCHMARK(BM_ImportQueue)->Arg(200)->Arg(1000)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportQueue)->Arg(200)->Arg(1000)->Iterations(benchLoops())->Unit(benchmark::kMillisecond);

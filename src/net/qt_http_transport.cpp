@@ -33,10 +33,25 @@ public:
         }
     }
 
-    void watch(QNetworkReply *reply)
+    void watch(QNetworkReply *reply, qint64 replyLimitBytes)
     {
         m_reply = reply;
+        m_replyLimitBytes = replyLimitBytes;
         connect(reply, &QNetworkReply::finished, this, [this] { settle(); });
+        // A reply announced or grown past the limit is cut off at once.
+        connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
+            if (received > m_replyLimitBytes || total > m_replyLimitBytes)
+                refuseTooLarge();
+        });
+        connect(reply, &QNetworkReply::readyRead, this, [this] {
+            if (m_reply && m_reply->bytesAvailable() > m_replyLimitBytes)
+                refuseTooLarge();
+        });
+        connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
+            const QVariant length = m_reply ? m_reply->header(QNetworkRequest::ContentLengthHeader) : QVariant();
+            if (length.isValid() && length.toLongLong() > m_replyLimitBytes)
+                refuseTooLarge();
+        });
         // The manager closed under a running reply.
         connect(reply, &QObject::destroyed, this, [this] {
             if (!isFinished())
@@ -64,6 +79,14 @@ protected:
     }
 
 private:
+    void refuseTooLarge()
+    {
+        if (!m_reply || !m_reply->isRunning() || m_tooLarge)
+            return;
+        m_tooLarge = true;
+        m_reply->abort(); // finishes the reply, and so this call
+    }
+
     void finishWith(HttpFailure failure, QString text, QString name)
     {
         HttpReply out;
@@ -79,6 +102,16 @@ private:
         if (!reply || isFinished())
             return;
         HttpReply out;
+        // A reply that arrived whole at once, before any progress was told.
+        if (reply->bytesAvailable() > m_replyLimitBytes)
+            m_tooLarge = true;
+        if (m_tooLarge) {
+            out.failure = HttpFailure::failed;
+            out.errorText = QStringLiteral("The reply is larger than %1 bytes and was refused").arg(m_replyLimitBytes);
+            out.errorName = QStringLiteral("ReplyTooLargeError");
+            finish(std::move(out));
+            return;
+        }
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (status.isValid())
             out.status = status.toInt();
@@ -102,6 +135,8 @@ private:
 
     QPointer<QNetworkReply> m_reply;
     bool m_aborting = false;
+    bool m_tooLarge = false;
+    qint64 m_replyLimitBytes = velto::kDefaultReplyLimitBytes;
 };
 
 class QtHttpTransport : public velto::HttpTransport {
@@ -148,7 +183,7 @@ public:
         } else {
             reply = net.sendCustomRequest(out, method);
         }
-        call->watch(reply);
+        call->watch(reply, request.replyLimitBytes);
         return call;
     }
 

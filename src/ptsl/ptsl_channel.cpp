@@ -260,7 +260,8 @@ void startCall(ptsl::PTSL::Stub &stub, const std::shared_ptr<CallState> &state,
 
 } // namespace
 
-QFuture<PtslCallResult> PtslChannel::call(const PtslRequest &request, std::shared_ptr<PtslWakeup> wakeup)
+QFuture<PtslCallResult> PtslChannel::call(const PtslRequest &request, std::shared_ptr<PtslWakeup> wakeup,
+                                          int deadlineMs)
 {
     if (m_shutDown) {
         QFuture<PtslCallResult> failed = failedCall(grpc::StatusCode::UNAVAILABLE, "Channel shutting down.");
@@ -273,6 +274,8 @@ QFuture<PtslCallResult> PtslChannel::call(const PtslRequest &request, std::share
     auto state = std::make_shared<CallState>(transport->inFlight);
     state->request = wireRequest(request);
     state->wakeup = std::move(wakeup);
+    if (deadlineMs > 0)
+        state->context.set_deadline(std::chrono::system_clock::now() + std::chrono::milliseconds(deadlineMs));
     state->promise.start();
     state->future = state->promise.future();
     std::erase_if(transport->calls, [](const auto &c) { return c.expired(); });
@@ -290,6 +293,23 @@ QFuture<PtslCallResult> PtslChannel::call(const PtslRequest &request, std::share
         transport->queuedCalls.fetch_sub(1, std::memory_order_acq_rel);
     });
     return state->future;
+}
+
+void PtslChannel::cancel(const std::shared_ptr<PtslWakeup> &wakeup)
+{
+    if (!wakeup)
+        return;
+    for (const auto &transport : allTransports())
+        for (const auto &call : transport->calls)
+            if (auto state = call.lock(); state && state->wakeup == wakeup && !state->future.isFinished()) {
+                // On the worker, behind a start that may still wait there; a
+                // context cancelled before its call starts cancels it then.
+                PtslWorker::instance().post([weak = std::weak_ptr<CallState>(state)] {
+                    if (auto s = weak.lock())
+                        s->context.TryCancel();
+                });
+                return;
+            }
 }
 
 void PtslChannel::shutDown() { m_shutDown = true; }

@@ -34,7 +34,9 @@ public:
     PtslChannel(const PtslChannel &) = delete;
     PtslChannel &operator=(const PtslChannel &) = delete;
 
-    QFuture<PtslCallResult> call(const PtslRequest &request, std::shared_ptr<PtslWakeup> wakeup) override;
+    QFuture<PtslCallResult> call(const PtslRequest &request, std::shared_ptr<PtslWakeup> wakeup,
+                                 int deadlineMs) override;
+    void cancel(const std::shared_ptr<PtslWakeup> &wakeup) override;
     void shutDown() override;
     bool isShutDown() const override { return m_shutDown; }
     QList<QFuture<PtslCallResult>> callsInFlight() const override;

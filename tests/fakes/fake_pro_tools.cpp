@@ -57,7 +57,7 @@ public:
             logged.body = request->requestbodyjson();
         logged.peer = context->peer();
 
-        const Reply reply = m_owner.serve(logged);
+        const Reply reply = m_owner.serve(logged, [context] { return context->IsCancelled(); });
         response->set_responsebodyjson(reply.body);
         if (reply.errorJson)
             response->set_responseerrorjson(*reply.errorJson);
@@ -100,13 +100,22 @@ void FakeProTools::stop()
 
 QString FakeProTools::address() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
 
-FakeProTools::Reply FakeProTools::serve(const FakePtslRequest &request)
+FakeProTools::Reply FakeProTools::serve(const FakePtslRequest &request, const std::function<bool()> &callerGone)
 {
     std::unique_lock lock(m_mutex);
     m_requests.push_back(request);
     const std::optional<Rule> rule = takeRule(request.command);
     if (rule && rule->delayMs > 0) {
-        m_wake.wait_for(lock, std::chrono::milliseconds(rule->delayMs), [this] { return m_stopping; });
+        // Works on the command until the delay is over, the fake stops or
+        // the caller cancels the call (looked at every few milliseconds).
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(rule->delayMs);
+        while (!m_stopping && std::chrono::steady_clock::now() < end) {
+            if (callerGone && callerGone()) {
+                m_abandoned.push_back(request.command);
+                return {};
+            }
+            m_wake.wait_for(lock, std::chrono::milliseconds(5), [this] { return m_stopping; });
+        }
     }
     if (rule && rule->body)
         return {*rule->body, rule->errorJson};
@@ -352,6 +361,12 @@ FakeUiAnswer FakeProTools::runUiScript(const std::string &script)
     if (m_changed)
         m_changed(sessionsJsonLocked());
     return answer;
+}
+
+std::vector<std::string> FakeProTools::abandonedCommands() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_abandoned;
 }
 
 std::vector<FakePtslRequest> FakeProTools::requests() const

@@ -121,6 +121,9 @@ public:
     void clearRequests();
     // Processes Qt events until `count` requests arrived or the time is up.
     bool waitForRequests(size_t count, int timeoutMs = 5000) const;
+    // Delayed commands whose caller cancelled the call before the delay was
+    // over, in order; they were not carried out.
+    std::vector<std::string> abandonedCommands() const;
     // Session ids handed out by RegisterConnection, in order.
     std::vector<std::string> issuedSessionIds() const;
 
@@ -137,7 +140,7 @@ private:
         std::string body;
         std::optional<std::string> errorJson;
     };
-    Reply serve(const FakePtslRequest &request);
+    Reply serve(const FakePtslRequest &request, const std::function<bool()> &callerGone);
     Reply answer(const FakePtslRequest &request); // as Pro Tools would, lock held
     Json sessionsJsonLocked() const;
     std::optional<Rule> takeRule(const std::string &command);
@@ -167,6 +170,7 @@ private:
     std::vector<Rule> m_rules;
     std::vector<FakePtslRequest> m_requests;
     std::vector<std::string> m_sessionIds;
+    std::vector<std::string> m_abandoned;
     int m_growChunks = 0;
     int m_growIntervalMs = 0;
     int m_growBytes = 0;

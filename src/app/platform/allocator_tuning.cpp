@@ -11,6 +11,7 @@ void tuneAllocator()
 #if defined(__GLIBC__)
     mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
+    mallopt(M_ARENA_MAX, kAllocatorArenas);
 #endif
 }
 

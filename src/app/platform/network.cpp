@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
@@ -117,8 +119,29 @@ void HttpCallDeleter::operator()(HttpCall *call) const
         call->deleteLater();
 }
 
+bool isPlainHeaderText(const QByteArray &text)
+{
+    return std::none_of(text.cbegin(), text.cend(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && byte != '\t') || byte == 0x7f;
+    });
+}
+
+bool isHttpsOrLoopbackAddress(const QUrl &url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    return scheme == u"https" || (scheme == u"http" && isLoopbackHost(url.host()));
+}
+
 HttpCallPtr startHttp(HttpRequest request)
 {
+    for (const auto &[name, value] : request.headers)
+        if (name.isEmpty() || !isPlainHeaderText(name) || !isPlainHeaderText(value))
+            return HttpCallPtr(new FailedCall(
+                request.url, QStringLiteral("The header \"%1\" holds a control character; nothing was sent")
+                                 .arg(QString::fromUtf8(name).simplified())));
     QString problem;
     HttpTransport *net = netTransport(&problem);
     if (!net)

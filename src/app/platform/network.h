@@ -24,6 +24,11 @@ namespace velto {
 // time-out, unless the request sets its own limit.
 inline constexpr int kDefaultTransferLimitMs = 30000;
 
+// The largest reply body taken from a peer, unless the request sets its own
+// size: 32 MiB, far above any answer of the program's peers (JSON records,
+// a project's artwork). A larger reply is cut off and fails the call.
+inline constexpr qint64 kDefaultReplyLimitBytes = 32 * 1024 * 1024;
+
 using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 
 struct HttpRequest {
@@ -42,6 +47,8 @@ struct HttpRequest {
     // kDefaultTransferLimitMs, scaled like every limit (pacedLimitMs). Taken
     // as given: setTransferLimit scales it.
     std::optional<int> transferLimitMs;
+    // The largest reply body taken (see kDefaultReplyLimitBytes).
+    qint64 replyLimitBytes = kDefaultReplyLimitBytes;
 };
 
 // Gives the request a transfer limit of its own, scaled by pacedLimitMs.
@@ -111,8 +118,19 @@ struct HttpCallDeleter {
 using HttpCallPtr = std::unique_ptr<HttpCall, HttpCallDeleter>;
 
 // Starts the request. A library that cannot be opened gives a call that
-// finishes (from the event loop) with HttpFailure::failed and the reason.
+// finishes (from the event loop) with HttpFailure::failed and the reason;
+// so does a header whose name or value holds a control character (a line
+// break would end the header and start another): nothing is sent then.
 HttpCallPtr startHttp(HttpRequest request);
+
+// True when a header name or value holds no control character (horizontal
+// tab aside), so that it stays one header on the wire.
+bool isPlainHeaderText(const QByteArray &text);
+
+// True for an https address with a host, and for an http address of a
+// loopback host (the stand-ins of tests); false for every other scheme
+// (file:, data:, ftp:, ...) and for plain http elsewhere.
+bool isHttpsOrLoopbackAddress(const QUrl &url);
 
 // Waits until the call has finished. A call ended because the program quits
 // (see abortRunningReplies) ends the waiting work with WorkEnded instead of
@@ -153,7 +171,7 @@ public:
     virtual void close() = 0;
 };
 
-inline constexpr int kNetInterface = 1;
+inline constexpr int kNetInterface = 2;
 inline constexpr const char *kNetLibrary = "VeltoNet";
 inline constexpr const char *kNetTransportEntry = "veltoNetTransport";
 // The library's one transport, or null when the library was built for

@@ -5,7 +5,12 @@
 #include "state/route_output_notifier.h"
 #include "state/utility_states.h"
 
+#include "core/config/preference_keys.h"
+#include "core/logging/log.h"
+#include "core/utils/json.h"
+
 #include <algorithm>
+#include <limits>
 
 namespace velto {
 
@@ -81,10 +86,29 @@ LogicStripSettings logicStripSettings(const InstrumentNotifier &settings)
                               settings.postRelease()};
 }
 
+namespace {
+
+// A strip-silence setting cut to a whole number (towards zero). The value
+// may come from the preference file or an import preset: one that no int
+// holds (or NaN) takes the setting's default instead, with a log line.
+int wholeSetting(double value, const prefs::DoubleKey &key)
+{
+    const std::optional<qint64> whole = json::integerOf(value);
+    if (whole && *whole >= std::numeric_limits<int>::min() && *whole <= std::numeric_limits<int>::max())
+        return static_cast<int>(*whole);
+    const double fallback = prefs::initial(key);
+    logDebug(QStringLiteral("%1 %2 is out of range; using %3").arg(key.name).arg(value).arg(fallback));
+    return static_cast<int>(fallback);
+}
+
+} // namespace
+
 StripSilenceSettings proToolsStripSettings(const InstrumentNotifier &settings)
 {
-    return StripSilenceSettings{static_cast<int>(settings.stripThreshold()), static_cast<int>(settings.stripDuration()),
-                                static_cast<int>(settings.clipStart()), static_cast<int>(settings.clipEnd())};
+    return StripSilenceSettings{wholeSetting(settings.stripThreshold(), prefs::stripThreshold),
+                                wholeSetting(settings.stripDuration(), prefs::stripDuration),
+                                wholeSetting(settings.clipStart(), prefs::clipStart),
+                                wholeSetting(settings.clipEnd(), prefs::clipEnd)};
 }
 
 LogicImportSettings logicImportSettings(const InstrumentNotifier &settings)

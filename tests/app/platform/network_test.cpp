@@ -147,6 +147,122 @@ TEST(NetworkTest, LoopbackHostsAreKnownWithoutTheNetwork)
         EXPECT_EQ(isLoopbackHost(QString::fromLatin1(host)), loopback) << host;
 }
 
+TEST(NetworkTest, AHeaderWithAControlCharacterFailsTheCallAndNothingIsSent)
+{
+    const std::pair<QByteArray, QByteArray> cases[] = {
+        {"x-goog-meta-destination", "x\r\nX-Injected: 1"},
+        {"x-goog-meta-destination", "x\nX-Injected: 1"},
+        {"x-goog-meta-boxpath", QByteArray("a\0b", 3)},
+        {"x-goog-meta-boxpath", "bell\x07"},
+        {"X-Injected: 1\r\nX-Name", "v"},
+        {"", "v"},
+    };
+    for (const auto &[name, value] : cases) {
+        SCOPED_TRACE(name.toStdString() + ": " + value.toStdString());
+        QTcpServer peer;
+        ASSERT_TRUE(peer.listen(QHostAddress::LocalHost));
+        bool connected = false;
+        QObject::connect(&peer, &QTcpServer::newConnection, &peer, [&connected] { connected = true; });
+        HttpRequest request;
+        request.method = "PUT";
+        request.url = QUrl(QStringLiteral("http://127.0.0.1:%1/upload").arg(peer.serverPort()));
+        request.headers = {{"Content-Type", "audio/wav"}, {name, value}};
+        request.body = QByteArray("abc");
+        const HttpReply reply = test::runTask(sendHttp(request));
+        EXPECT_EQ(reply.failure, HttpFailure::failed);
+        EXPECT_TRUE(reply.errorText.contains(QStringLiteral("control character"))) << reply.errorText.toStdString();
+        EXPECT_FALSE(connected);
+        EXPECT_FALSE(peer.hasPendingConnections());
+    }
+    // A tab is part of a header's text.
+    EXPECT_TRUE(isPlainHeaderText("a\tb"));
+}
+
+TEST(NetworkTest, OnlyHttpsOrHttpToALoopbackHostIsAPeerAddress)
+{
+    const std::pair<const char *, bool> cases[] = {
+        {"https://cdn.example.com/a.png", true}, {"HTTPS://cdn.example.com/a.png", true},
+        {"http://127.0.0.1:8080/a.png", true},    {"http://localhost/a.png", true},
+        {"http://cdn.example.com/a.png", false},  {"http://10.0.0.1/a.png", false},
+        {"file:///etc/passwd", false},             {"file://localhost/etc/passwd", false},
+        {"ftp://127.0.0.1/a.png", false},          {"data:image/png;base64,AAAA", false},
+        {"qrc:/icons/a.png", false},               {"https:///no-host", false},
+        {"/just/a/path", false},                   {"", false},
+    };
+    for (const auto &[address, allowed] : cases)
+        EXPECT_EQ(isHttpsOrLoopbackAddress(QUrl(QString::fromLatin1(address))), allowed) << address;
+}
+
+// A loopback peer that answers every request with 200 and `bodyBytes`
+// bytes, announcing the length or not (then the body ends with the
+// connection); `announcedOnly` announces the length and sends almost none
+// of it, keeping the connection open.
+class LargeReplyPeer {
+public:
+    LargeReplyPeer(qint64 bodyBytes, bool announce, bool announcedOnly = false)
+    {
+        EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost));
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [=, this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                socket->setParent(&m_server);
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [=] {
+                    socket->readAll();
+                    QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
+                    if (announce)
+                        head += "Content-Length: " + QByteArray::number(bodyBytes) + "\r\n";
+                    head += "Connection: close\r\n\r\n";
+                    socket->write(head);
+                    if (announcedOnly) {
+                        socket->write("[1,");
+                        return;
+                    }
+                    socket->write(QByteArray(bodyBytes, ' '));
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+    }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/list").arg(m_server.serverPort())); }
+
+private:
+    QTcpServer m_server;
+};
+
+TEST(NetworkTest, AReplyOverItsSizeLimitIsRefused)
+{
+    const struct {
+        const char *what;
+        qint64 bodyBytes;
+        bool announce;
+        bool announcedOnly;
+        std::optional<qint64> limit;
+        bool refused;
+    } cases[] = {
+        {"announced past the default", kDefaultReplyLimitBytes + 1, true, true, std::nullopt, true},
+        {"grown past its own limit", 5000, false, false, 1000, true},
+        {"announced past its own limit", 5000, true, false, 1000, true},
+        {"at its own limit", 1000, true, false, 1000, false},
+        {"small under the default", 5000, false, false, std::nullopt, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        LargeReplyPeer peer(c.bodyBytes, c.announce, c.announcedOnly);
+        HttpRequest request;
+        request.url = peer.url();
+        if (c.limit)
+            request.replyLimitBytes = *c.limit;
+        const HttpReply reply = test::runTask(sendHttp(request));
+        if (c.refused) {
+            EXPECT_EQ(reply.failure, HttpFailure::failed);
+            EXPECT_TRUE(reply.errorText.contains(QStringLiteral("larger than"))) << reply.errorText.toStdString();
+            EXPECT_LE(reply.body.size(), request.replyLimitBytes);
+        } else {
+            EXPECT_TRUE(reply.ok()) << reply.errorText.toStdString();
+            EXPECT_EQ(reply.body.size(), c.bodyBytes);
+        }
+    }
+}
+
 TEST(NetworkTest, TheLoopbackProbeTellsAnOpenPortFromAClosedOne)
 {
     QTcpServer open;

@@ -150,7 +150,9 @@ TEST_F(AppUpdaterTest, AFailedCheckIsRetriedEvery300SecondsUntilOnePasses)
     EXPECT_TRUE(test::waitUntil([&] { return done; }));
     EXPECT_NE(UpdateNotice::current(&window), nullptr);
     const int final = reads();
-    QTest::qWait(20);
+    // Three retry periods at the test's pace: a retry after the passed check
+    // would be due within the first and have read the table by the last.
+    test::runTask(delay(3 * VeltoUpdater::kRetryMs));
     EXPECT_EQ(reads(), final) << "a passed check is not repeated";
 }
 

@@ -18,7 +18,13 @@ const QString kScriptFlag = QStringLiteral("-e");
 
 ScriptResult toScriptResult(const ProcessResult &r)
 {
-    return {r.exitCode, QString::fromUtf8(r.stdoutData), QString::fromUtf8(r.stderrData), r.pid};
+    return {r.exitCode, QString::fromUtf8(r.stdoutData), QString::fromUtf8(r.stderrData), r.pid, r.timedOut};
+}
+
+void logKilled(std::chrono::milliseconds timeout)
+{
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout).count();
+    logDebug(QStringLiteral("osascript timed out after %1s — killed").arg(seconds));
 }
 
 } // namespace
@@ -29,10 +35,18 @@ QCoro::Task<ScriptResult> runScript(QString script)
     // the argument list first.
     QStringList args;
     args << kScriptFlag << script;
-    const ProcessResult r = co_await processRunner().run(kOsascript, args);
+    ProcessOptions options;
+    options.timeoutMs = kScriptLimitMs;
+    const ProcessResult r = co_await processRunner().run(kOsascript, args, options);
     if (r.failedToStart)
         throwNotStarted(r);
-    co_return toScriptResult(r);
+    ScriptResult result = toScriptResult(r);
+    if (r.timedOut) {
+        logKilled(std::chrono::milliseconds(kScriptLimitMs));
+        if (result.exitCode == 0)
+            result.exitCode = -1;
+    }
+    co_return result;
 }
 
 QCoro::Task<std::optional<ScriptResult>> runScriptBounded(QString script,
@@ -46,8 +60,7 @@ QCoro::Task<std::optional<ScriptResult>> runScriptBounded(QString script,
     if (r.failedToStart)
         throwNotStarted(r);
     if (r.timedOut) {
-        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(timeout).count();
-        logDebug(QStringLiteral("osascript timed out after %1s — killed").arg(seconds));
+        logKilled(timeout);
         co_return std::nullopt;
     }
     co_return toScriptResult(r);

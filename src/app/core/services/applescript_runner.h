@@ -15,14 +15,24 @@ struct ScriptResult {
     QString stdoutText;
     QString stderrText;
     qint64 pid = 0;
+    // Killed at its limit (see runScript); the exit code is then not 0.
+    bool timedOut = false;
 
     // The script failed inside AppleScript (a missing element, a refused
     // Apple event).
     bool hasExecutionError() const { return stderrText.contains(QStringLiteral("execution error")); }
 };
 
-// Runs the script and waits for it without a limit. A non-zero exit code is
-// returned like any other; only a failure to start osascript is raised.
+// The longest a script run without a limit of its own may take: ten
+// minutes (scaled like every limit), well beyond the slowest UI script of
+// the program (a Tracks area of hundreds of tracks walked twice at 0.1 s a
+// track). No osascript child is waited for without end.
+inline constexpr int kScriptLimitMs = 10 * 60 * 1000;
+
+// Runs the script and waits for it, at most kScriptLimitMs. A non-zero exit
+// code is returned like any other; a script still running at the limit is
+// killed (SIGKILL), logged and returned as a failed run with `timedOut` set.
+// Only a failure to start osascript is raised.
 QCoro::Task<ScriptResult> runScript(QString script);
 
 // The same with a hard limit: at the limit the child is killed (SIGKILL),

@@ -13,6 +13,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace velto {
@@ -155,7 +156,10 @@ void StripSilenceDialog::refresh()
         const double value = (m_settings.data()->*rows[i].get)();
         {
             const QSignalBlocker block(m_sliders[i]);
-            m_sliders[i]->setValue(int(std::lround(value * sliderScale(rows[i]))));
+            // A stored value may lie anywhere (a hand-edited preference
+            // file): the slider shows it within its own range.
+            const double shown = std::isnan(value) ? rows[i].low : std::clamp(value, rows[i].low, rows[i].high);
+            m_sliders[i]->setValue(int(std::lround(shown * sliderScale(rows[i]))));
         }
         m_fields[i]->setText(fieldText(value, rows[i].wholeText));
     }

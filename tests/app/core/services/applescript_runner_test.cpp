@@ -73,6 +73,20 @@ TEST_F(AppleScriptRunnerTest, BoundedRunKillsTheChildAtTheLimitAndLogsWholeSecon
     EXPECT_TRUE(console.contains(QStringLiteral("osascript timed out after 1s — killed")));
 }
 
+TEST_F(AppleScriptRunnerTest, APlainRunIsKilledAtTheScriptLimitAndComesBackFailed)
+{
+    const test::LimitFloor floor; // aims at a limit
+    tools.answer(QStringLiteral("osascript"), {}, {}, QStringLiteral("@@@DONE@@@\n"), 0, 120000);
+    setDelayPace(0.001); // ten minutes become the floor of a limit
+    const ScriptResult r = test::runTask(runScript(QStringLiteral("display dialog \"Name\"")), 30000);
+    EXPECT_TRUE(r.timedOut);
+    EXPECT_NE(r.exitCode, 0) << "a killed script is no success";
+    const auto calls = tools.calls();
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_NE(::kill(static_cast<pid_t>(calls[0].pid), 0), 0) << "child still running";
+    EXPECT_TRUE(console.contains(QStringLiteral("osascript timed out after %1s — killed").arg(kScriptLimitMs / 1000)));
+}
+
 TEST(AppleScriptEscapeTest, NamesStayNamesInScriptSource)
 {
     struct Case {

@@ -33,6 +33,18 @@ bool waitForBody(Login *login, LoginBody body, int ms = 5000)
     return waitUntil([&] { return login->body() == body; }, ms);
 }
 
+// Waits until the screen's start-up has run its last step (the version
+// read) and the event loop has turned once more, so that a hand-over it had
+// scheduled would have happened by now. False when the screen has gone.
+bool startUpSettled(Login *login)
+{
+    const QPointer<Login> alive(login);
+    if (!waitUntil([&] { return !alive || alive->versionChecked(); }))
+        return false;
+    runTask(delay(1));
+    return alive;
+}
+
 void typeInto(LoginTextField *field, const QString &text)
 {
     field->lineEdit()->clear();
@@ -114,7 +126,7 @@ TEST(LoginScreenTest, StartStatesSettleOnTheirGate)
             continue;
         }
         ASSERT_TRUE(waitForBody(login, c.expectBody)) << int(login->body());
-        QTest::qWait(50);
+        EXPECT_TRUE(startUpSettled(login)) << "the screen was left";
         EXPECT_EQ(f.topName(), QString::fromLatin1(c.expectTop));
         EXPECT_EQ(login->body(), c.expectBody);
         if (c.expectBody == LoginBody::onboarding) {
@@ -340,7 +352,10 @@ TEST(LoginScreenTest, AMandatoryUpdateCannotBeSkippedByASlowVersionRead)
     f.storeSession();
     Login *login = f.mountLogin();
     ASSERT_TRUE(waitForBody(login, LoginBody::update));
-    QTest::qWait(50);
+    // The bounded wait of the hand-over has passed as well: nothing is left
+    // that could move on past the update.
+    runTask(delay(2 * Login::kVersionWaitMs));
+    EXPECT_TRUE(startUpSettled(login)) << "the screen was left";
     EXPECT_EQ(f.topName(), QStringLiteral("Login"));
     EXPECT_EQ(login->siliconLink(), QStringLiteral("https://downloads.example/velto-arm64.dmg"));
 }

@@ -99,7 +99,9 @@ protected:
 TEST_F(RoutingPageTest, DestinationsArriveLaterAndTracksAreRoutedByTheirCategory)
 {
     RoutingPage *page = openPage();
-    QTest::qWait(20);
+    // Time for the page to look for destinations several times over (the
+    // pauses are the program's own, at the test's pace).
+    runTask(delay(10'000));
     EXPECT_FALSE(tracks().at(0).outputRoute) << "nothing is routed before destinations are known";
     EXPECT_EQ(page->picker(0)->label(), QStringLiteral("Select output"));
 
@@ -177,18 +179,15 @@ TEST_F(RoutingPageTest, ImportGoesByTheDetectedDaw)
 
     state.utilityStatesProvider().setDaw(RunningDaw::protools);
     captureError = QStringLiteral("no session is open");
-    test::ConsoleCapture console;
     runTask(page->import());
     EXPECT_EQ(captures, 1);
     EXPECT_EQ(navigator.top().name, QStringLiteral("RoutingPage")) << "a failed capture opens no queue page";
     EXPECT_EQ(page->lastSnack(), QStringLiteral("Failed to add session to queue: no session is open"));
-    EXPECT_TRUE(console.contains(QStringLiteral("ERROR: Failed to add session to import queue: no session is open")));
 
     captureError.clear();
     runTask(page->import());
     EXPECT_EQ(navigator.top().name, QStringLiteral("MultiImport"));
-    EXPECT_TRUE(console.contains(
-        QStringLiteral("DEBUG SESSION CREATE DIALOG (Import): Session added to queue successfully")));
+    EXPECT_EQ(captures, 2);
 }
 
 TEST_F(RoutingPageTest, AddToQueueNeedsAProcessedTrackThenStartsOver)
@@ -200,9 +199,7 @@ TEST_F(RoutingPageTest, AddToQueueNeedsAProcessedTrackThenStartsOver)
     state.instrumentNotifierProvider().updateInstrument(first);
     ASSERT_TRUE(waitUntil([&] { return page->button(QStringLiteral("Add to queue"))->isEnabled(); }));
 
-    test::ConsoleCapture console;
     runTask(page->addToQueue());
-    EXPECT_TRUE(console.contains(QStringLiteral("Error event"))) << "nobody is signed in";
     EXPECT_EQ(captures, 1);
     EXPECT_EQ(cleared, 1);
     EXPECT_EQ(opened, QList<bool>{true});

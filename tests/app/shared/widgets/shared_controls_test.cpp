@@ -10,6 +10,7 @@
 #include "support/run_task.h"
 
 #include <QEnterEvent>
+#include <QMouseEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -61,7 +62,14 @@ TEST(SegmentedControlTest, HoverFillNeverOnTheSelectedSegment)
     control.show();
     hover(&control, control.segmentRect(1).center().toPoint());
     EXPECT_EQ(control.hoveredSegment(), 1);
-    QTest::qWait(200);
+    // A twin hovered on a segment it has not selected, after this one: once
+    // its fill has fully come, a fill of the selected segment, begun
+    // earlier, would have come as well.
+    VeltoSegmentedControl twin({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, 1);
+    const QPoint over = twin.segmentRect(0).center().toPoint();
+    QMouseEvent move(QEvent::MouseMove, over, twin.mapToGlobal(over), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&twin, &move);
+    EXPECT_TRUE(test::waitUntil([&] { return twin.hoverAmount(0) == 1.0; }, 2000));
     EXPECT_EQ(control.hoverAmount(1), 0.0);
 
     hover(&control, control.segmentRect(0).center().toPoint());

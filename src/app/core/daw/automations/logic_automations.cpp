@@ -126,10 +126,51 @@ QCoro::Task<void> releaseQuietly(MixerHold hold)
     }
 }
 
-[[noreturn]] void failForTimeLimit(const QString &name, int limitMs)
+// What a Logic bounce or export must leave in its folder.
+struct BounceTarget {
+    QString what;   // "bounce" or "export", for the failure texts
+    QString folder;
+    QString prefix; // the files of the bounce start with it
+    BounceFolderState before;
+    // The bounce's own file, when one name is expected; otherwise any new
+    // or changed file with the prefix counts.
+    std::optional<QString> exactName;
+};
+
+// The one wait for a Logic bounce or export: the end of the bounce (a stop
+// ends it early), then its files settling. False when a stop came first;
+// throws when the bounce did not end in time, Logic could not be asked, or
+// no settled file was written.
+QCoro::Task<bool> awaitLogicBounce(BounceTarget target, StopToken stop, int limitMs)
 {
-    throw PrintBounceError(kLogicExportStopped + QStringLiteral("the bounce of ") + name +
-                           QStringLiteral(" did not end within %1 s.").arg(limitMs / 1000.0));
+    const LogicBounceWait wait = co_await checkIfBounceIsDone(stop, limitMs);
+    switch (wait.end) {
+    case LogicBounceEnd::cancelled:
+        co_return false;
+    case LogicBounceEnd::timeLimit:
+        throw PrintBounceError(kLogicExportStopped + QStringLiteral("the ") + target.what + QStringLiteral(" of ") +
+                               target.prefix +
+                               QStringLiteral(" did not end within %1 s.").arg(limitMs / 1000.0));
+    case LogicBounceEnd::unanswered:
+        throw PrintBounceError(kLogicExportStopped + QStringLiteral("Logic Pro could not be asked whether the ") +
+                               target.what + QStringLiteral(" of ") + target.prefix + QStringLiteral(" ended (") +
+                               wait.lastFailure + QStringLiteral(")."));
+    case LogicBounceEnd::done:
+        break;
+    }
+    const bool stable =
+        co_await waitForBounceFileStable(target.folder, target.prefix, kDefaultBounceStableTimeoutMs, target.before);
+    const bool written = target.exactName ? bounceWritten(target.folder, *target.exactName, target.before)
+                                          : target.before.changedSize(target.folder, target.prefix) > 0;
+    if (!written)
+        throw PrintBounceError(kLogicExportStopped + QStringLiteral("Logic Pro did not write the ") + target.what +
+                               u' ' + target.prefix + QStringLiteral(" (no file with content in ") + target.folder +
+                               QStringLiteral(")."));
+    if (!stable)
+        throw PrintBounceError(kLogicExportStopped + QStringLiteral("Logic Pro did not finish writing the ") +
+                               target.what + u' ' + target.prefix + QStringLiteral(" (its file in ") + target.folder +
+                               QStringLiteral(" was still growing)."));
+    co_return true;
 }
 
 } // namespace
@@ -348,20 +389,12 @@ LogicAutomations::bounceWithFormat(ExportDataModel exportData, PrintModel print,
         const BounceFolderState before = BounceFolderState::read(folder, fileName);
         co_await startBounce(fileName, folder);
         co_await delay(1000);
-        const LogicBounceEnd end = co_await checkIfBounceIsDone(stop, m_bounceLimitMs);
-        if (end == LogicBounceEnd::timeLimit)
-            failForTimeLimit(fileName, m_bounceLimitMs);
-        if (end == LogicBounceEnd::cancelled) {
-            outcome.cancelled = true;
-        } else {
-            const bool stable =
-                co_await waitForBounceFileStable(folder, fileName, kDefaultBounceStableTimeoutMs, before);
-            Q_UNUSED(stable);
-            if (!bounceWritten(folder, fileName, before))
-                throw PrintBounceError(kLogicExportStopped + QStringLiteral("Logic Pro did not write the bounce ") + fileName +
-                                       QStringLiteral(" (no file with content in ") + folder + QStringLiteral(")."));
+        const BounceTarget target{QStringLiteral("bounce"), folder, fileName, before, fileName};
+        const bool ended = co_await awaitLogicBounce(target, stop, m_bounceLimitMs);
+        if (ended)
             outcome.path = bouncePath(folder, fileName, format.audioFormat);
-        }
+        else
+            outcome.cancelled = true;
         hold.clickMuted = false;
         co_await setClickStripMuted(false);
         hold.tracksSet = false;
@@ -404,17 +437,10 @@ QCoro::Task<PrintBounceResult> LogicAutomations::bounceWithoutMaster(ExportDataM
         const BounceFolderState before = BounceFolderState::read(folder, prefix);
         co_await setAndStartBounceWithoutMaster(exportData, print);
         co_await delay(1500);
-        const LogicBounceEnd end = co_await checkIfBounceIsDone(stop, m_bounceLimitMs);
-        if (end == LogicBounceEnd::timeLimit)
-            failForTimeLimit(prefix, m_bounceLimitMs);
-        if (end == LogicBounceEnd::cancelled) {
+        const BounceTarget target{QStringLiteral("export"), folder, prefix, before, std::nullopt};
+        const bool ended = co_await awaitLogicBounce(target, stop, m_bounceLimitMs);
+        if (!ended)
             result.ending = PrintBounceResult::Ending::cancelled;
-            co_return result;
-        }
-        const bool stable = co_await waitForBounceFileStable(folder, prefix, kDefaultBounceStableTimeoutMs, before);
-        if (!stable)
-            throw PrintBounceError(kLogicExportStopped + QStringLiteral("Logic Pro did not write the export ") + prefix +
-                                   QStringLiteral(" (no file with content in ") + folder + QStringLiteral(")."));
     } catch (const std::exception &e) {
         result.ending = PrintBounceResult::Ending::failed;
         result.error = errorText(e);

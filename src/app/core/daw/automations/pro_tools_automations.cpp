@@ -50,13 +50,15 @@ TrackList proToolsSelectedTracksFromReply(const Json &data)
         if (name == entry.end() || !name->is_string())
             typeError(QStringLiteral("\"name\" is not a text"));
         const auto type = entry.find("type");
-        if (type == entry.end() || !type->is_number_integer())
+        const std::optional<int> typeNumber =
+            type != entry.end() && type->is_number_integer() ? json::asInt32(*type) : std::nullopt;
+        if (!typeNumber)
             typeError(QStringLiteral("\"type\" is not an integer"));
         const std::optional<QString> color = optionalText(entry, "color");
         const std::optional<QString> id = optionalText(entry, "id");
         tracks << TrackModel({.id = id,
                               .name = QString::fromStdString(name->get<std::string>()),
-                              .type = trackTypeFromInt(type->get<int>()),
+                              .type = trackTypeFromInt(*typeNumber),
                               .color = colorOf(color),
                               .selected = true,
                               .isExportable = true});

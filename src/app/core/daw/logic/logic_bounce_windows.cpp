@@ -4,9 +4,15 @@
 #include "core/daw/logic/logic_process.h"
 #include "core/daw/scripts/logic_window_scripts.h"
 #include "core/daw/scripts/pro_tools_bounce_scripts.h"
+#include "core/services/applescript_runner.h"
 #include "core/logging/log.h"
 #include "core/utils/delay.h"
+#include "core/utils/errors.h"
 #include "core/utils/task_spawner.h"
+
+#include <QElapsedTimer>
+
+#include <chrono>
 
 namespace velto {
 
@@ -59,21 +65,52 @@ QCoro::Task<void> startBounce(QString fileName, QString folder)
     co_await runLogicScriptUnread(script);
 }
 
-QCoro::Task<LogicBounceEnd> checkIfBounceIsDone(StopToken stop, int limitMs)
+QCoro::Task<LogicBounceWait> checkIfBounceIsDone(StopToken stop, int limitMs)
 {
+    // The budget is the time that went by, the probes' own time included,
+    // not only the pauses between them.
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 budgetMs = pacedLimitMs(limitMs);
+    LogicBounceWait wait;
+    int failedInARow = 0;
     co_await delay(kBounceFirstLookMs);
-    int waited = kBounceFirstLookMs;
     const QString probe = scripts::logicBounceProbeScript();
     while (true) {
-        if (stop.stop_requested())
-            co_return LogicBounceEnd::cancelled;
-        const ScriptResult r = co_await runLogicScript(probe);
-        if (!r.stderrText.contains(QStringView(scripts::kBouncingMarker)))
-            co_return LogicBounceEnd::done;
-        if (waited >= limitMs)
-            co_return LogicBounceEnd::timeLimit;
+        if (stop.stop_requested()) {
+            wait.end = LogicBounceEnd::cancelled;
+            co_return wait;
+        }
+        // Only an answer that names the end counts as the end: a probe that
+        // failed, was killed or answered neither way leaves it open.
+        QString failure;
+        try {
+            const ScriptResult r = co_await runLogicScript(probe, std::chrono::milliseconds(kBounceProbeLimitMs));
+            if (r.exitCode == 0 && r.stderrText.contains(QStringView(scripts::kBounceDoneMarker))) {
+                wait.end = LogicBounceEnd::done;
+                co_return wait;
+            }
+            if (r.exitCode != 0 || !r.stderrText.contains(QStringView(scripts::kBouncingMarker)))
+                failure = r.stderrText.trimmed().isEmpty() ? QStringLiteral("exit code %1").arg(r.exitCode)
+                                                           : r.stderrText.trimmed();
+        } catch (const std::exception &e) {
+            failure = errorText(e);
+        }
+        if (failure.isEmpty()) {
+            failedInARow = 0;
+        } else {
+            logDebug(QStringLiteral("Logic bounce probe failed: ") + failure);
+            wait.lastFailure = failure;
+            if (++failedInARow >= kBounceProbeFailuresInARow) {
+                wait.end = LogicBounceEnd::unanswered;
+                co_return wait;
+            }
+        }
+        if (clock.elapsed() >= budgetMs) {
+            wait.end = LogicBounceEnd::timeLimit;
+            co_return wait;
+        }
         co_await delay(kBounceLookMs);
-        waited += kBounceLookMs;
     }
 }
 

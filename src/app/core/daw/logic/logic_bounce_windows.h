@@ -30,10 +30,25 @@ QCoro::Task<void> setMp3Parameters(MP3Quality quality);
 // Names the file, chooses the folder and starts the bounce.
 QCoro::Task<void> startBounce(QString fileName, QString folder);
 
-enum class LogicBounceEnd { done, cancelled, timeLimit };
+// One look at Logic's windows may take this long before it counts as failed.
+inline constexpr int kBounceProbeLimitMs = 30'000;
+// This many failed looks in a row end the wait: Logic cannot be asked.
+inline constexpr int kBounceProbeFailuresInARow = 10;
+
+enum class LogicBounceEnd {
+    done,       // a look found the bounce over
+    cancelled,  // a stop was requested
+    timeLimit,  // `limitMs` went by (the looks' own time counted)
+    unanswered, // kBounceProbeFailuresInARow looks failed in a row
+};
+struct LogicBounceWait {
+    LogicBounceEnd end = LogicBounceEnd::done;
+    QString lastFailure; // what the last failed look said
+};
 // Waits 2 s, then looks every 0.3 s whether the bounce still runs; ends
-// when it does not, when a stop is requested, or after `limitMs`.
-QCoro::Task<LogicBounceEnd> checkIfBounceIsDone(StopToken stop, int limitMs = kLogicBounceLimitMs);
+// when a look answers that it is over, when a stop is requested, when looks
+// keep failing, or once `limitMs` (scaled like every limit) has gone by.
+QCoro::Task<LogicBounceWait> checkIfBounceIsDone(StopToken stop, int limitMs = kLogicBounceLimitMs);
 
 QCoro::Task<void> setClickStripMuted(bool muted);
 QCoro::Task<void> deselectAll();

@@ -32,10 +32,11 @@ QString scriptForLogicProcess(const QString &script, const QString &processName)
 
 // Runs a Logic script under the running process name. With a timeout, a
 // script still running at the limit is killed and the call fails with a
-// TimeoutError; without one it waits as long as the script runs.
+// TimeoutError; without one it runs under runScript's own bound
+// (kScriptLimitMs), past which it comes back as a failed run.
 QCoro::Task<ScriptResult> runLogicScript(QString script,
                                          std::optional<std::chrono::milliseconds> timeout = std::nullopt);
-// Runs a Logic script (without a limit) whose answer is not read.
+// Runs a Logic script (under runScript's bound) whose answer is not read.
 QCoro::Task<void> runLogicScriptUnread(QString script);
 
 // The text as an AppleScript string literal (quotes included).

@@ -156,7 +156,9 @@ int logicSampleRateFromLog(const QString &log)
     value.replace(u',', u'.');
     bool ok = false;
     const double khz = value.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(khz))
+    // Logic's own rates reach 192 kHz; anything not above 0 or above the
+    // stated bound is not a sample rate (and no int may hold it).
+    if (!ok || !std::isfinite(khz) || khz <= 0 || khz > kLogicSampleRateLimitKhz)
         return 0;
     return static_cast<int>(khz * 1000);
 }

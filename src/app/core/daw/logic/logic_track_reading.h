@@ -37,8 +37,12 @@ TrackList logicTracksFromRows(const QStringList &rowNames, const std::optional<J
 // lengths are not paired (nothing is selected then).
 TrackList selectedLogicTracksFromLog(const QString &log);
 
+// The highest logged rate taken as a sample rate, in kHz.
+inline constexpr double kLogicSampleRateLimitKhz = 1000.0;
+
 // The sample rate in Hz from the logged pop-up value ("48 kHz", "44,1 kHz");
-// 0 when it does not read.
+// 0 when it does not read or is not above 0 and at most
+// kLogicSampleRateLimitKhz.
 int logicSampleRateFromLog(const QString &log);
 
 // All tracks of the open project; empty when Logic does not run or the

@@ -14,6 +14,7 @@
 #include "core/utils/errors.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 
 namespace velto {
@@ -51,11 +52,14 @@ QStringList requireList(const QString &section, const QString &what)
     return *list;
 }
 
-void addUniqueByName(RouteOutputList &list, const RouteOutput &route)
+// Appends the route unless one of its name is in the list already; `names`
+// holds the names in the list, so that a long answer is read in linear time.
+void addUniqueByName(RouteOutputList &list, QSet<QString> &names, const RouteOutput &route)
 {
-    const bool present = std::any_of(list.cbegin(), list.cend(), [&](const RouteOutput &r) { return r.name == route.name; });
-    if (!present)
-        list.append(route);
+    if (names.contains(route.name))
+        return;
+    names.insert(route.name);
+    list.append(route);
 }
 
 void addUniqueByNameAndType(RouteOutputList &list, const RouteOutput &route)
@@ -119,6 +123,8 @@ QList<QStringList> groupBusTitles(const QStringList &busTitles)
 RouteOutputList busDestinations(const QList<QStringList> &groups, const QStringList &hardwareNames)
 {
     RouteOutputList outputs;
+    QSet<QString> names;
+    const QSet<QString> hardware(hardwareNames.cbegin(), hardwareNames.cend());
     for (const QStringList &group : groups) {
         if (group.size() < 3)
             throw VeltoError(QStringLiteral("Bus row with fewer than three titles: ") + group.join(QStringLiteral(" | ")));
@@ -128,14 +134,13 @@ RouteOutputList busDestinations(const QList<QStringList> &groups, const QStringL
         QString type = QStringLiteral("bus");
         QString matched;
         for (const QString &member : group)
-            for (const QString &hardware : hardwareNames)
-                if (member == hardware)
-                    matched = hardware;
+            if (hardware.contains(member))
+                matched = member;
         if (!matched.isNull()) {
             type = QStringLiteral("out");
             logDebug(name + u' ' + matched);
         }
-        addUniqueByName(outputs, RouteOutput(name, type));
+        addUniqueByName(outputs, names, RouteOutput(name, type));
     }
     return outputs;
 }
@@ -148,6 +153,7 @@ RouteOutputList parseLogicOutputs(const QString &answer)
                                          QStringLiteral("161 - 192"), QStringLiteral("193 - 224"),
                                          QStringLiteral("225 - 256")};
     RouteOutputList outputs;
+    QSet<QString> names;
     QString type = QStringLiteral("bus");
     for (const QString &line : answer.split(u'\n')) {
         if (scriptError.match(line).hasMatch() || line.contains(QStringLiteral("execution error")) ||
@@ -163,7 +169,7 @@ RouteOutputList parseLogicOutputs(const QString &answer)
             const QString name = item.trimmed();
             if (name.isEmpty() || rangeLabels.contains(name))
                 continue;
-            addUniqueByName(outputs, RouteOutput(name, type));
+            addUniqueByName(outputs, names, RouteOutput(name, type));
         }
     }
     return outputs;
@@ -208,10 +214,13 @@ QCoro::Task<void> readProToolsOutputs(RouteOutputList &outputs, bool destination
         throw VeltoError(QStringLiteral("Failed to get bus outputs: ") + b.stderrText);
     const QList<QStringList> groups = groupBusTitles(requireList(b.stderrText, QStringLiteral("bus titles")));
     // Added one by one, so a short row leaves those before it in place.
+    QSet<QString> names;
+    for (const RouteOutput &route : outputs)
+        names.insert(route.name);
     for (const QStringList &group : groups) {
         const QList<QStringList> one{group};
         for (const RouteOutput &route : busDestinations(one, hardware))
-            addUniqueByName(outputs, route);
+            addUniqueByName(outputs, names, route);
     }
     if (outputs.isEmpty() && destinationNeeded)
         throw VeltoError(QStringLiteral("No routing destination for the tracks without one"));

@@ -12,6 +12,13 @@ namespace velto {
 namespace {
 QString g_address = QStringLiteral("127.0.0.1:31416");
 const QString kNotConnected = QStringLiteral("Not connected. Call connect() first.");
+
+TimeoutError timeoutOf(PtslCommand command, int timeoutMs)
+{
+    return TimeoutError(QStringLiteral("PTSL timeout after %1s for command %2")
+                            .arg(timeoutMs / 1000)
+                            .arg(commandName(command)));
+}
 } // namespace
 
 QString ptslAddress() { return g_address; }
@@ -61,16 +68,23 @@ QCoro::Task<PtslResponse> PtslClient::_send(PtslRequest request, int timeoutMs)
     }
     // The reply is delivered on a transport thread into the future, which
     // then resumes this coroutine on the event loop through the wake-up.
+    // The limit goes with the call as its gRPC deadline too, so that Pro
+    // Tools learns that nobody waits any more.
+    const int limitMs = pacedLimitMs(timeoutMs);
     auto wakeup = std::make_shared<PtslWakeup>();
-    QFuture<PtslCallResult> reply = channel().call(request, wakeup);
-    const bool finished = co_await wakeup->wait(pacedLimitMs(timeoutMs));
+    QFuture<PtslCallResult> reply = channel().call(request, wakeup, limitMs);
+    const bool finished = co_await wakeup->wait(limitMs);
     if (!finished) {
-        // The call goes on; its late reply is dropped with the watcher.
-        throw TimeoutError(QStringLiteral("PTSL timeout after %1s for command %2")
-                               .arg(timeoutMs / 1000)
-                               .arg(commandName(request.command)));
+        // A command past its limit is cancelled, and its end awaited, before
+        // the caller hears of the time-out: the next command never starts
+        // while this one still runs.
+        channel().cancel(wakeup);
+        co_await qCoro(reply).waitForFinished();
+        throw timeoutOf(request.command, timeoutMs);
     }
     PtslCallResult result = reply.result();
+    if (result.statusCode == kPtslStatusDeadlineExceeded)
+        throw timeoutOf(request.command, timeoutMs);
     if (result.statusCode != 0)
         throw PtslTransportError(result.statusCode, transportErrorText(result));
     co_return std::move(result.response);

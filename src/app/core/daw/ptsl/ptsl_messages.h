@@ -64,5 +64,7 @@ struct PtslCallResult {
 // The status codes the program itself gives a call that never reached the
 // transport.
 inline constexpr int kPtslStatusUnavailable = 14;
+// gRPC's status of a call whose deadline passed.
+inline constexpr int kPtslStatusDeadlineExceeded = 4;
 
 } // namespace velto

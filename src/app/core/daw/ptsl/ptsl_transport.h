@@ -36,10 +36,16 @@ public:
 
     virtual ~PtslTransport() = default;
 
-    // Starts the unary call "/ptsl.PTSL/SendGrpcRequest" with default call
-    // options. The future finishes once, with the reply or the call's status;
-    // then `wakeup`, when given, is told.
-    virtual QFuture<PtslCallResult> call(const PtslRequest &request, std::shared_ptr<PtslWakeup> wakeup) = 0;
+    // Starts the unary call "/ptsl.PTSL/SendGrpcRequest". With a deadline
+    // (milliseconds from now, already paced; 0 for none) gRPC ends the call
+    // with DEADLINE_EXCEEDED when it passes and Pro Tools is told so. The
+    // future finishes once, with the reply or the call's status; then
+    // `wakeup`, when given, is told.
+    virtual QFuture<PtslCallResult> call(const PtslRequest &request, std::shared_ptr<PtslWakeup> wakeup,
+                                         int deadlineMs) = 0;
+    // Cancels the call started with `wakeup` when it still runs: gRPC ends it
+    // at once with CANCELLED (its future finishes) and tells Pro Tools.
+    virtual void cancel(const std::shared_ptr<PtslWakeup> &wakeup) = 0;
 
     // Refuses further calls (they fail as unavailable); calls in flight go on.
     virtual void shutDown() = 0;
@@ -54,7 +60,7 @@ public:
 
 // The library's entry: makes a channel, or returns null when the library
 // was built for another version of this interface.
-inline constexpr int kPtslTransportInterface = 1;
+inline constexpr int kPtslTransportInterface = 2;
 inline constexpr const char *kPtslTransportLibrary = "VeltoPtsl";
 inline constexpr const char *kPtslTransportEntry = "veltoOpenPtslTransport";
 using PtslTransportEntry = PtslTransport *(*)(int interfaceVersion, const PtslTransport::Settings *settings);

@@ -41,6 +41,7 @@ FavoritePrintsRebuild rebuildFavoritePrints(const QString &storedText, const Tra
 
     FavoritePrintsRebuild out;
     QSet<qsizetype> selected;
+    qsizetype copiedTracks = 0;
     for (const PrintModel &print : stored) {
         QStringList categoryTexts;
         for (const auto &c : print.categories())
@@ -65,22 +66,34 @@ FavoritePrintsRebuild rebuildFavoritePrints(const QString &storedText, const Tra
         }
 
         QList<qsizetype> trackIndexes;
+        QSet<QString> namesTaken; // the Logic walk adds a name only once
+        // Stored text may repeat a category any number of times, and every
+        // repetition copies its tracks: past the limit the text is refused.
+        const auto take = [&](const QList<qsizetype> &indexes) {
+            if (copiedTracks + trackIndexes.size() + indexes.size() > kFavoritePrintTracksLimit)
+                throw VeltoError(QStringLiteral("the favourite prints reach more than %1 tracks")
+                                     .arg(kFavoritePrintTracksLimit));
+            for (const qsizetype i : indexes)
+                namesTaken.insert(sessionTracks[i].name);
+            trackIndexes.append(indexes);
+        };
         for (const auto &category : categories) {
             // A category without a routing source gives no tracks.
             if (!category.selected || !category.routeOutput)
                 continue;
             const QString key = category.routeOutput->getDisplayName();
-            trackIndexes.append(routeTracks(key));
+            take(routeTracks(key));
             if (currentDaw == Daw::logicpro) {
-                for (const qsizetype i : logicRouteTrackIndexes(key, sessionTracks)) {
-                    const bool named = std::any_of(trackIndexes.cbegin(), trackIndexes.cend(), [&](qsizetype j) {
-                        return sessionTracks[j].name == sessionTracks[i].name;
-                    });
-                    if (!named)
-                        trackIndexes.append(i);
-                }
+                QList<qsizetype> named;
+                for (const qsizetype i : logicRouteTrackIndexes(key, sessionTracks))
+                    if (!namesTaken.contains(sessionTracks[i].name)) {
+                        named.append(i);
+                        namesTaken.insert(sessionTracks[i].name);
+                    }
+                take(named);
             }
         }
+        copiedTracks += trackIndexes.size();
         TrackList tracks;
         for (const qsizetype i : trackIndexes) {
             TrackModel t = sessionTracks[i];

@@ -23,12 +23,18 @@ struct FavoritePrintsRebuild {
     QList<qsizetype> selectedSessionTracks;
 };
 
+// The most track copies the favourite prints of one stored text may make,
+// all prints together (a track reached by two categories of a print counts
+// twice).
+inline constexpr qsizetype kFavoritePrintTracksLimit = 100'000;
+
 // Builds the favourite prints from their stored text. Each print takes the
 // session tracks its selected categories route from (the Pro Tools walk, and
 // the Logic Pro walk too while `currentDaw` is Logic Pro); a selected
 // category whose tracks all share one colour takes that colour. A category
 // without a routing source gives no tracks. Throws when the text is not a
-// list of prints, before anything changes.
+// list of prints, or when its prints would reach more than
+// kFavoritePrintTracksLimit tracks, before anything changes.
 FavoritePrintsRebuild rebuildFavoritePrints(const QString &storedText, const TrackList &sessionTracks,
                                             Daw currentDaw);
 

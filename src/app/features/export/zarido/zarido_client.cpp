@@ -48,14 +48,8 @@ QCoro::Task<Answer> finish(HttpCallPtr call, const char *what)
 // written somewhere else. The error names no address.
 void checkTransferAddress(const QUrl &url)
 {
-    const QString scheme = url.scheme().toLower();
-    const QString host = url.host();
-    if (url.isValid() && !host.isEmpty()) {
-        if (scheme == u"https")
-            return;
-        if (scheme == u"http" && isLoopbackHost(host))
-            return;
-    }
+    if (isHttpsOrLoopbackAddress(url))
+        return;
     throw VeltoError(QStringLiteral("The upload ticket's address is not an https address; nothing was sent"));
 }
 
@@ -174,6 +168,14 @@ QCoro::Task<void> ZaridoClient::uploadFileToProject(QString projectId, QString t
     const QString boxpath = ticketText(metadata, "boxpath");
     const QUrl address(url);
     checkTransferAddress(address);
+    // The ticket's texts become headers of the transfer: a line break in one
+    // would end its header and add another of the peer's choosing.
+    const std::pair<const char *, const QString *> headerTexts[] = {
+        {"destination", &destination}, {"projectid", &projectid}, {"boxpath", &boxpath}, {"contentType", &contentType}};
+    for (const auto &[key, text] : headerTexts)
+        if (!isPlainHeaderText(text->toUtf8()))
+            throw ZaridoUploadError(QStringLiteral("The upload ticket's \"") + QString::fromLatin1(key) +
+                                    QStringLiteral("\" holds a control character; nothing was sent"));
     logDebug(QStringLiteral("upload URL correctly retrieved"));
 
     HttpRequest put;

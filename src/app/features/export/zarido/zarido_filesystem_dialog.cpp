@@ -176,8 +176,12 @@ ZaridoProjectRow::ZaridoProjectRow(const Json &project, bool selected, QWidget *
     setObjectName(QStringLiteral("zaridoProjectRow"));
     setCursor(Qt::PointingHandCursor);
     const QString artwork = json::stringOr(project, "artwork");
-    if (!artwork.isEmpty())
+    // The address comes from the upload service: only a web address is
+    // fetched, never a file of this computer (file:) or any other scheme.
+    if (!artwork.isEmpty() && isHttpsOrLoopbackAddress(QUrl(artwork)))
         spawnGuarded(loadArtwork(artwork), QStringLiteral("project artwork"));
+    else if (!artwork.isEmpty())
+        logDebug(QStringLiteral("Project artwork skipped: not an https address"));
 }
 
 QCoro::Task<void> ZaridoProjectRow::loadArtwork(QString address)

@@ -98,8 +98,14 @@ protected:
 
     PrintBounceResult bounce(StopToken stop = {})
     {
+        // Logic answers that a bounce is over, unless a rule the test set
+        // before (which comes first) answers otherwise.
+        tools.addRule({{"tool", "osascript"},
+                       {"contains", Json::array({"@@@BOUNCING@@@"})},
+                       {"stderr", "@@@DONE@@@\n"}});
         return runTask(logic.bounceMix(exportData, print, stop), 120000);
     }
+    qsizetype probes() const { return scriptsCalled().count(QStringLiteral("script bounce probe")); }
 
     // Requests and scripts in the order they happened.
     QStringList sequence() const
@@ -391,6 +397,7 @@ TEST_F(LogicPrintTest, BounceThatWritesNoFileOrAnEmptyOneFailsWithoutAPath)
 
 TEST_F(LogicPrintTest, EndOfBounceWaitHasABoundAndHonoursTheStop)
 {
+    const LimitFloor floor; // aims at a limit
     tools.addRule({{"tool", "osascript"}, {"contains", Json::array({"@@@BOUNCING@@@"})}, {"stderr", "@@@BOUNCING@@@\n"}});
     logic.setBounceLimitMs(3000);
     const PrintBounceResult limited = bounce();
@@ -410,6 +417,54 @@ TEST_F(LogicPrintTest, EndOfBounceWaitHasABoundAndHonoursTheStop)
     EXPECT_TRUE(cancelled.paths.isEmpty());
     EXPECT_EQ(lastBodyOf(kStrips)["engaged"], false);
     EXPECT_TRUE(scriptsCalled().endsWith(QStringLiteral("script click mute off")));
+}
+
+TEST_F(LogicPrintTest, OnlyALookThatFindsTheBounceOverEndsTheWait)
+{
+    const LimitFloor floor; // aims at a limit
+    const Json failed = {{"exitCode", 1}, {"stderr", "execution error: System Events got an error (-1728)\n"}};
+    const Json silent = {{"exitCode", 0}};
+    const Json bouncing = {{"stderr", "@@@BOUNCING@@@\n"}};
+    const Json over = {{"stderr", "@@@DONE@@@\n"}};
+    const struct {
+        const char *what;
+        Json responses;
+        LogicBounceEnd end;
+        qsizetype probes;
+    } cases[] = {
+        {"failed looks", Json::array({failed}), LogicBounceEnd::unanswered, kBounceProbeFailuresInARow},
+        {"silent looks", Json::array({silent}), LogicBounceEnd::unanswered, kBounceProbeFailuresInARow},
+        {"a failed look amid the bounce", Json::array({bouncing, failed, bouncing, over}), LogicBounceEnd::done, 4},
+        {"a look that finds it over", Json::array({over}), LogicBounceEnd::done, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        tools.clearRules();
+        const qsizetype before = probes();
+        tools.addRule({{"tool", "osascript"}, {"contains", Json::array({"@@@BOUNCING@@@"})}, {"responses", c.responses}});
+        // A wait that goes on past what the case allows is stopped.
+        const StopWhen tooMany([&] { return probes() - before > c.probes + 5; });
+        const LogicBounceWait wait = runTask(checkIfBounceIsDone(tooMany.token(), 36'000'000), 120000);
+        EXPECT_EQ(wait.end, c.end);
+        EXPECT_EQ(probes() - before, c.probes);
+        if (c.end == LogicBounceEnd::unanswered)
+            EXPECT_FALSE(wait.lastFailure.isEmpty());
+    }
+}
+
+TEST_F(LogicPrintTest, TheLooksOwnTimeCountsAgainstTheBounceBudget)
+{
+    const LimitFloor floor; // the budget of a minute meets the floor of a limit
+    // Each look takes longer than a third of the budget; the pauses between
+    // them take next to nothing at this pace.
+    tools.addRule({{"tool", "osascript"},
+                   {"contains", Json::array({"@@@BOUNCING@@@"})},
+                   {"stderr", "@@@BOUNCING@@@\n"},
+                   {"sleepMs", kAimedFloorMs / 3 + 50}});
+    const StopWhen tooMany([&] { return probes() > 8; });
+    const LogicBounceWait wait = runTask(checkIfBounceIsDone(tooMany.token(), 60'000), 120000);
+    EXPECT_EQ(wait.end, LogicBounceEnd::timeLimit);
+    EXPECT_LE(probes(), 4);
 }
 
 TEST_F(LogicPrintTest, StopBetweenFormatsKeepsTheDoneKeys)

@@ -103,7 +103,10 @@ TEST(LogicSampleRate, LoggedValueReadsAsHertz)
         const char *log;
         int hz;
     } cases[] = {{"48 kHz\n", 48000}, {"44,1 kHz\n", 44100}, {"88.2 kHz", 88200}, {"", 0},
-                 {"44.1 kHz, 48 kHz\n", 0}};
+                 {"44.1 kHz, 48 kHz\n", 0},
+                 // Numbers that are no sample rate, one far beyond an int.
+                 {"3000000kHz", 0}, {"1e300 kHz", 0}, {"-48 kHz", 0}, {"0 kHz", 0}, {"1000 kHz", 1000000},
+                 {"1000.1 kHz", 0}};
     for (const auto &c : cases)
         EXPECT_EQ(logicSampleRateFromLog(QString::fromUtf8(c.log)), c.hz) << c.log;
 }

@@ -214,6 +214,24 @@ TEST_F(PtslClientTest, ALateReplyIsATimeoutNamingTheRealLimitAndCommand)
     EXPECT_NO_THROW(runTask(client->getAllTracks()));
 }
 
+TEST_F(PtslClientTest, ACommandPastItsLimitIsCancelledBeforeTheTimeOutReachesTheCaller)
+{
+    const LimitFloor floor; // aims at a limit
+    connectClient();
+    setDelayPace(0.001);
+    // Pro Tools would work on it far longer than the limit.
+    fake.delay("GetTrackList", 40 * kAimedFloorMs, 1);
+    EXPECT_THROW(runTask(client->getAllTracks()), TimeoutError);
+    // The call was cancelled, so Pro Tools stopped on it, not merely left to
+    // answer into the void while the next command starts.
+    EXPECT_TRUE(waitUntil([&] { return !fake.abandonedCommands().empty(); }, 4 * kAimedFloorMs));
+    EXPECT_EQ(fake.abandonedCommands(), std::vector<std::string>{"GetTrackList"});
+
+    fake.clearRules();
+    setDelayPace(1.0);
+    EXPECT_NO_THROW(runTask(client->getAllTracks()));
+}
+
 TEST_F(PtslClientTest, ACallLongAfterThePreviousOneUsesAFreshConnection)
 {
     setDelayPace(0.2); // connection lifetime 10 s -> 2 s

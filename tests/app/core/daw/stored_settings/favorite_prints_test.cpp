@@ -1,6 +1,7 @@
 #include "core/daw/stored_settings/favorite_prints.h"
 
 #include "core/config/preference_keys.h"
+#include "core/utils/errors.h"
 #include "support/console_capture.h"
 #include "support/route_names.h"
 #include "support/temp_preference_store.h"
@@ -159,6 +160,47 @@ TEST_F(FavoritePrintsTest, LogicProAddsTheTracksFeedingTheBusThroughInputsOnceBy
     getFavoritePrintsLocal(Daw::logicpro, model, text);
     ASSERT_EQ(model.prints().size(), 2);
     EXPECT_EQ(names(model.prints()[1].tracks), QStringList({"Group", "Snare", "Kick"}));
+}
+
+} // namespace
+
+namespace {
+
+// A stored text that repeats a category makes a copy of its tracks per
+// repetition: past the stated limit the text is refused as undecodable and
+// the favourites stay as they were.
+TEST_F(FavoritePrintsTest, AStoredTextThatExpandsPastTheLimitIsRefused)
+{
+    TrackList session;
+    for (int i = 0; i < 1000; ++i)
+        session.append(TrackModel({.id = QString::number(i), .name = QStringLiteral("T%1").arg(i), .output = QStringLiteral("Bus")}));
+    const auto repeated = [](int times) {
+        std::vector<ExportCategory> categories;
+        for (int i = 0; i < times; ++i)
+            categories.push_back(category("Same", "Bus"));
+        return categories;
+    };
+    const int withinLimit = static_cast<int>(kFavoritePrintTracksLimit / 1000);
+    for (const Daw daw : {Daw::protools, Daw::logicpro}) {
+        // Exactly at the limit, spread over two prints: rebuilt.
+        const PrintList atLimit{favorite("A", repeated(withinLimit - 1)), favorite("B", repeated(1))};
+        const FavoritePrintsRebuild rebuilt = rebuildFavoritePrints(storedText(atLimit), session, daw);
+        ASSERT_EQ(rebuilt.prints.size(), 2u);
+        EXPECT_EQ(rebuilt.prints[0].tracks.size() + rebuilt.prints[1].tracks.size(), kFavoritePrintTracksLimit);
+        // One category more: refused.
+        const PrintList past{favorite("A", repeated(withinLimit)), favorite("B", repeated(1))};
+        EXPECT_THROW(rebuildFavoritePrints(storedText(past), session, daw), VeltoError);
+    }
+
+    model.sessionTracks = session;
+    const PrintList past{favorite("A", repeated(withinLimit + 1))};
+    prefs.store().setString(prefs::favoritePrints.name, storedText(past));
+    getFavoritePrintsLocal(Daw::protools, model);
+    ASSERT_EQ(model.prints().size(), 2);
+    EXPECT_EQ(model.prints()[1].name, QStringLiteral("Old favourite"));
+    EXPECT_TRUE(console.contains(
+        QStringLiteral("Error decoding favorite prints: the favourite prints reach more than %1 tracks")
+            .arg(kFavoritePrintTracksLimit)));
 }
 
 } // namespace

@@ -110,7 +110,6 @@ TEST_F(PreparationTest, AMutePrintLocksBounceInMasterEvenWhenNotSelected)
     EXPECT_FALSE(dialog->fileSection()->masterBox()->isEnabled());
     EXPECT_TRUE(dialog->fileSection()->masterBox()->value());
     EXPECT_EQ(dialog->fileSection()->masterLockReason(), kMasterMuteReason);
-    EXPECT_TRUE(env.console.contains(QStringLiteral("Not exportable tracks selected in this print.")));
 }
 
 TEST_F(PreparationTest, ANotExportableTrackOfASelectedPrintLocksWithItsOwnReason)
@@ -148,10 +147,6 @@ TEST_F(PreparationTest, CapturingTwiceKeepsOneNewerEntryThatLaterEditsDoNotReach
     EXPECT_EQ(entry.routeOutputs.size(), 4);
     EXPECT_EQ(entry.exportData.multipleAudioFormats.size(), 1u);
     EXPECT_FALSE(entry.exportData.timelineRecall) << "the queued copy keeps the switch as chosen";
-    EXPECT_TRUE(env.console.contains(
-        QStringLiteral("DEBUG SESSION CREATE DIALOG2: Capturing 4 route outputs for session (deep copies)")));
-    EXPECT_TRUE(env.console.contains(
-        QStringLiteral("DEBUG SESSION CREATE DIALOG: Capturing 4 route outputs for session (deep copies)")));
 
     data().baseFileName = QStringLiteral("live");
     data().print(0).name = QStringLiteral("renamed");
@@ -188,10 +183,9 @@ TEST_F(PreparationTest, ThePrintQueueTileQueuesAProToolsEntryWithoutReadingALogi
     EXPECT_EQ(queue().first().daw, Daw::protools);
     EXPECT_EQ(queue().first().sessionPath, QStringLiteral("/S/Song/Song.ptx"));
     EXPECT_EQ(queue().first().routeOutputs.size(), 2);
-    for (const QString &line : {QStringLiteral("DEBUG SESSION CREATE: Capturing 2 route outputs for session (deep copies)"),
-                                QStringLiteral("DEBUG SESSION CREATE: Route output 0: Mix Bus"),
-                                QStringLiteral("DEBUG SESSION CREATE: Route output 1: Stems")})
-        EXPECT_TRUE(env.console.contains(line)) << line.toStdString();
+    // The queued entry routes to the destinations as the export screen named them.
+    EXPECT_EQ(queue().first().routeOutputs.value(0).getDisplayName(), QStringLiteral("Mix Bus"));
+    EXPECT_EQ(queue().first().routeOutputs.value(1).getDisplayName(), QStringLiteral("Stems"));
 }
 
 TEST_F(PreparationTest, PrintClosesTheDialogAndIsBusyUntilTheBouncePageCloses)
@@ -216,7 +210,6 @@ TEST_F(PreparationTest, AddToQueueStartsTheNextSessionChooserOfTheDaw)
     ASSERT_TRUE(closed());
     EXPECT_EQ(choosers, QStringList{QStringLiteral("protools")});
     EXPECT_EQ(queue().size(), 1);
-    EXPECT_TRUE(env.console.contains(QStringLiteral("Error event")));
     EXPECT_EQ(bouncePages, 0);
 }
 

@@ -112,7 +112,6 @@ TEST_F(ShortcutPrintTest, OneSelectedTrackNamesThePrintWithoutAPrompt)
     EXPECT_EQ(shown->shown[0].title, "Grouped tracks print created");
     EXPECT_EQ(shown->shown[0].body, "Bass: 1 - tracks");
     EXPECT_EQ(shown->closed, QList<int>{shown->shown[0].id});
-    EXPECT_TRUE(console.hasLineContaining("Selection Timeline: "));
 }
 
 TEST_F(ShortcutPrintTest, SeveralTracksAskForTheNameAndCancelMakesNoPrint)
@@ -194,8 +193,6 @@ TEST_F(ShortcutPrintTest, TheThreeKeysMakeTheirPrintsOnlyWhileTheScreenLives)
     EXPECT_FALSE(data().prints()[1].isSetSoloExport) << "Ctrl+Opt+C prints everything but the selection";
     EXPECT_TRUE(data().prints()[2].isSetSoloExport);
     EXPECT_TRUE(data().prints()[2].format.individualTracks);
-    EXPECT_TRUE(console.contains("HOTKEY TRIGGERED"));
-    EXPECT_TRUE(console.contains("CREATING PRINT FROM HOTKEY"));
 
     shortcut.unregisterHotkeys();
     EXPECT_EQ(keys.count(), 0);

@@ -226,6 +226,40 @@ TEST_F(ZaridoClientTest, ATicketWhoseAddressIsNotHttpsWritesNothing)
     EXPECT_TRUE(service.transfers().isEmpty());
 }
 
+TEST_F(ZaridoClientTest, ATicketWhoseHeaderTextsHoldALineBreakSendsNothing)
+{
+    const QString id = service.addProject(QStringLiteral("Album"));
+    const QString path = writeFile(QStringLiteral("mix.wav"), QByteArray(4096, 'm'));
+    const Json plain = {{"destination", "d"}, {"projectid", "p"}, {"boxpath", "b"}};
+    const struct {
+        const char *key;
+        const char *text;
+        bool inMetadata;
+    } cases[] = {
+        {"destination", "x\r\nX-Injected: 1", true},
+        {"projectid", "p\nX-Injected: 1", true},
+        {"boxpath", "b\rX", true},
+        {"contentType", "audio/wav\r\nX-Injected: 1", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        Json ticket = {{"url", service.baseUrl().toStdString() + "/signed-upload/x"},
+                       {"contentType", "audio/wav"},
+                       {"metadata", plain}};
+        if (c.inMetadata)
+            ticket["metadata"][c.key] = c.text;
+        else
+            ticket[c.key] = c.text;
+        service.setTicket(ticket);
+        EXPECT_EQ(failureOf(client.uploadFileToProject(id, FakeZarido::kToken, path)),
+                  QStringLiteral("The upload ticket's \"") + QString::fromLatin1(c.key) +
+                      QStringLiteral("\" holds a control character; nothing was sent"));
+    }
+    EXPECT_TRUE(service.transfers().isEmpty());
+    for (const RecordedRequest &r : service.requests())
+        EXPECT_FALSE(r.headers.contains(QStringLiteral("x-injected")));
+}
+
 TEST_F(ZaridoClientTest, AStopAbortsTheUploadAndTheProjectIsOnePathSegment)
 {
     const QString id = service.addProject(QStringLiteral("Album"));

@@ -16,7 +16,10 @@
 #include "support/app_environment.h"
 #include "support/run_task.h"
 
+#include <QFile>
+#include <QImage>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -215,6 +218,36 @@ TEST_F(ZaridoDialogTest, AProjectWithoutItsFieldsAndAFailedFetchThatRefreshRepai
     dialog->button(QStringLiteral("Confirm"))->click();
     EXPECT_TRUE(test::waitUntil([&] { return *done; }));
     EXPECT_EQ(data().zaridoProjectId, QString());
+}
+
+TEST_F(ZaridoDialogTest, ArtworkIsFetchedOnlyFromAWebAddress)
+{
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(QStringLiteral("art.png"));
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(picture, "PNG"));
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray png = file.readAll();
+    service.respond(QStringLiteral("GET"), QStringLiteral("/art.png"), FakeResponse{200, png, "image/png", 0});
+
+    // Addresses of other schemes, each naming a picture that would load.
+    const QString refused[] = {QUrl::fromLocalFile(picture).toString(),
+                               QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64()),
+                               QStringLiteral("ftp://127.0.0.1:%1/art.png").arg(service.port())};
+    std::vector<std::unique_ptr<ZaridoProjectRow>> rows;
+    for (const QString &address : refused)
+        rows.push_back(std::make_unique<ZaridoProjectRow>(
+            Json{{"name", "P"}, {"artwork", address.toStdString()}}, false));
+    // The loopback stand-in of the service's picture host loads; once it
+    // has, the local and other addresses have long had their turn.
+    ZaridoProjectRow served(Json{{"name", "P"}, {"artwork", (service.baseUrl() + "/art.png").toStdString()}},
+                            false);
+    EXPECT_TRUE(test::waitUntil([&] { return served.showsArtwork(); }));
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_FALSE(rows[i]->showsArtwork()) << refused[i].left(40).toStdString();
+    EXPECT_EQ(service.requestsTo(QStringLiteral("/art.png")).size(), 1);
 }
 
 TEST_F(ZaridoDialogTest, AddNewAsksForANameCreatesTheProjectAndReloadsTheList)
