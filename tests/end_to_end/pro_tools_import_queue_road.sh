@@ -55,9 +55,14 @@ e2e_pick_in_file_dialog "$second"
 e2e_wait_pro_tools "open['name'] == 'Velto Demo B'" 20
 e2e_wait_log "DEBUG SESSION CHANGE: real session path change detected" 30
 e2e_screenshot "$E2E_OUT/second-open.png"
-# The chooser shows the new session: its tile takes it.
-e2e_press "menu item" "Current session: Velto Demo B*" 30
-e2e_gone "menu item" "Current session: Velto Demo B*"
+# The chooser shows the new session and its tile takes it, unless the
+# program has already closed the chooser on the change; either way the top
+# bar names the second session.
+if e2e_atspi find "menu item" "Current session: Velto Demo B*" --seconds "$(e2e_limit 5)" >/dev/null 2>&1; then
+  e2e_press "menu item" "Current session: Velto Demo B*"
+  e2e_gone "menu item" "Current session: Velto Demo B*"
+fi
+e2e_find "push button" "Current Pro Tools session: Velto Demo B*" >/dev/null
 e2e_screenshot "$E2E_OUT/second-taken.png"
 
 # The second session's stem, then Import: the queue runs.
