@@ -8,7 +8,8 @@
 # token is the one an earlier version left in the preferences, which the
 # program moves into its secret store), and "Print": the fake Pro Tools
 # writes the bounce, the bounce page reaches "Bounce completed", and the
-# file arrives at the fake upload service.
+# file arrives at the fake upload service. The window keeps its default
+# size; every control is pressed through the accessibility tree.
 source "$(dirname "$0")/lib.sh"
 e2e_begin export_road "$@"
 
@@ -35,15 +36,9 @@ json.dump(rules, open(sys.argv[1], "w"))
 PY
 e2e_sign_in
 e2e_wait_log "Open Pro Tools session: Velto Demo" 30
-# The user gives the window room for the print settings.
-xdotool windowmove --sync "$E2E_WINDOW" 0 0 || true
-xdotool windowsize --sync "$E2E_WINDOW" 1200 1000 || true
-e2e_pause 1
-read -r width height < <(xdotool getwindowgeometry "$E2E_WINDOW" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
-[ "$width" = 1200 ] && [ "$height" = 1000 ] || e2e_fail "the window could not be enlarged (${width}x${height})"
 
-# The sidebar's "Export" button.
-e2e_click 40 150
+# The side bar's "Export".
+e2e_press "page tab" "Export"
 e2e_wait_log "Getting outputs export" 30
 
 # Another program has the keyboard focus, as Pro Tools would; the key is
@@ -54,7 +49,7 @@ other=""
 for _ in $(seq 1 50); do
   other=$(xdotool search --onlyvisible --class xmessage 2>/dev/null | head -n1 || true)
   [ -n "$other" ] && break
-  e2e_pause 0.1
+  sleep 0.1
 done
 [ -n "$other" ] || e2e_fail "the other window did not open"
 pressed=""
@@ -64,7 +59,7 @@ for _ in $(seq 1 10); do
   e2e_key ctrl+alt+c
   for _ in $(seq 1 30); do
     if grep -qsF "HOTKEY TRIGGERED" $(e2e_log_files) /dev/null; then pressed=1; break; fi
-    e2e_pause 0.1
+    sleep 0.1
   done
   [ -n "$pressed" ] && break
 done
@@ -73,31 +68,27 @@ e2e_wait_log "CREATING PRINT FROM HOTKEY" 10
 e2e_wait_log "Track name set: Rhythm" 20
 kill "$other_pid" 2>/dev/null || true
 wait "$other_pid" 2>/dev/null || true
-e2e_pause 1
+# The print in the table.
+e2e_find text "Print name" >/dev/null
 e2e_screenshot "$E2E_OUT/shortcut-print.png"
 
-# The print settings dialog: its "Open library" button in the Location card.
-e2e_open_print_settings "$width" "$height"
-dx=$E2E_DX; dy=$E2E_DY
-e2e_click $((dx + 100)) $((dy + 648))
+# The print settings dialog ("Set parameters" in the prints' footer), its
+# "Open library" button in the Location card.
+e2e_press "push button" "Set parameters"
+e2e_press "push button" "Open library" 30
 e2e_wait_log "Zarido token moved from the preferences to the secret store." 20
-for _ in $(seq 1 100); do
-  grep -qs '"path":"/api/v0/projects"' "$E2E_WORK/logs/zarido.jsonl" && break
-  e2e_pause 0.1
-done
-e2e_pause 1
-# The library (500 x 600, centred in the window): the project, then Confirm.
-lx=$((width / 2 - 250)); ly=$((height / 2 - 300))
-e2e_click $((lx + 248)) $((ly + 165))
-e2e_pause 0.5
-e2e_click $((lx + 438)) $((ly + 564))
-e2e_pause 1
+e2e_wait_until "the library asked the upload service for the projects" \
+  "grep -qs '\"path\":\"/api/v0/projects\"' '$E2E_WORK/logs/zarido.jsonl'" 10
+# The library: the project, then Confirm.
+e2e_press "list item" "Velto Demo Mixes"
+e2e_wait_state "list item" "Velto Demo Mixes" checked
+e2e_press "push button" "Confirm"
+e2e_gone "list item" "Velto Demo Mixes"
 e2e_screenshot "$E2E_OUT/print-settings.png"
 # "Print".
-e2e_click $((dx + 740)) $((dy + 762))
+e2e_press "push button" "Print"
 e2e_wait_log "Bouncing Rhythm" 30
 e2e_wait_log "completed Zarido upload for Rhythm" 60
-e2e_pause 1
 
 bounce="$session_dir/Bounced Files/Rhythm.wav"
 [ -s "$bounce" ] || e2e_fail "the fake Pro Tools wrote no bounce at $bounce"

@@ -20,7 +20,6 @@ e2e_start
 e2e_sign_in
 e2e_wait_log "Open Logic Pro project: Velto Demo" 30
 e2e_wait_log "Server is running" 30
-e2e_pause 1
 
 e2e_pick_files "$stems" '"Kick_In.wav" "Snare_Top.wav" "Bass_DI.aiff"'
 e2e_wait_log "*** All instruments have been processed ***" 30
@@ -28,10 +27,9 @@ e2e_wait_log "*** All instruments have been processed ***" 30
 # reported them.
 e2e_wait_event "any(e.get('event') == 'import_drag' and len(e['properties']['tracks']) == 3 for e in events)" 20
 names=$(e2e_events_json "[sorted((t['oldName'], t['name']) for t in e['properties']['tracks']) for e in events if e.get('event') == 'import_drag' and len(e['properties']['tracks']) == 3][-1]")
-e2e_pause 1
 
-# "Import", the main button at the right end of the bar along the bottom.
-e2e_click $(( E2E_WIDTH - 78 )) $(( E2E_HEIGHT - 43 ))
+# "Import", the main button of the bar along the bottom.
+e2e_press "push button" "Import"
 e2e_wait_log 'Batch import session "Velto Demo" completed' 60
 
 # The Logic project holds one new track per stem, named as the program
@@ -49,5 +47,5 @@ print("Logic project:", held)
 sys.exit(0 if held == expected and len(expected) == 3 else 1)
 PY
 # The queue page shows the session completed.
-e2e_pause 1
+e2e_find "push button" "Velto Demo, Completed" >/dev/null
 e2e_pass "three stems imported into the open Logic Pro project under their names; the queue marked the session completed"

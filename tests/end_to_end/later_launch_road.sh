@@ -24,16 +24,8 @@ kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the running program ended"
 # A crash leaves the socket file behind; the next start runs as the first.
 kill -KILL "$E2E_PID"
 wait "$E2E_PID" 2>/dev/null || true
-HOME="$E2E_WORK/home" QT_QPA_PLATFORM=xcb "$E2E_BUILD/src/host/velto" >>"$E2E_WORK/velto.out" 2>&1 &
-E2E_PID=$!
-E2E_WINDOW=""
-for _ in $(seq 1 300); do
-  E2E_WINDOW=$(xdotool search --onlyvisible --name '^Velto$' 2>/dev/null | head -n1 || true)
-  [ -n "$E2E_WINDOW" ] && break
-  kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the start after a crash ended early"
-  e2e_pause 0.1
-done
-[ -n "$E2E_WINDOW" ] || e2e_fail "no window after the crash"
+e2e_launch
+e2e_wait_window
 later "velto://route?module=export" || e2e_fail "the program started after a crash did not take a later start's link"
 e2e_wait_log "Deep link received: velto://route?module=export" 20
 e2e_pass "later starts handed their links to the running program and ended, also after a crash"

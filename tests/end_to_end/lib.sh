@@ -1,23 +1,57 @@
 # The end-to-end kit, sourced by every script in this folder. A script
 # starts the built program (BUILD/src/host/velto, not scripts/run) with the
-# development stand-ins under a virtual X display, drives it as a user would
-# with xdotool, takes a screenshot at its last step and stops everything it
-# started, whichever way it ends. Every wait is bounded.
+# development stand-ins under a virtual X display and its own D-Bus session
+# with an accessibility bus, at the window's default size (771 x 823), and
+# drives it as a user of assistive technology would: through the program's
+# accessibility tree (AT-SPI, tests/end_to_end/atspi_driver.py), finding
+# each control by its role and name, pressing it through its action and
+# typing into fields through their editable text. A control is pressed only
+# where it lies inside its window, as a user could. Every wait is a bounded
+# poll for an outcome (a control appearing or changing its state, a log
+# line, an analytics event, a file, the fake Pro Tools' sessions); there are
+# no fixed pauses. It takes a screenshot at the last step and stops
+# everything it started, whichever way it ends.
 #
-#   e2e_begin NAME "$@"    re-runs the script under Xvfb when needed; sets
-#                          E2E_ROOT, E2E_BUILD (the build tree: BUILD above,
-#                          VELTO_BUILD_DIR as ctest gives it, else build/),
-#                          E2E_WORK (scratch), E2E_OUT (kept:
-#                          BUILD/tests/end_to_end/NAME, the screenshot)
+# Roles are AT-SPI's role names: "push button", "check box", "radio button",
+# "page tab", "text" (a text field), "combo box", "list item", "menu item",
+# "toggle button" (a switch); "*" is any role. A name is the control's
+# accessible name, or a shell pattern ("Velto Demo*"). `e2e_atspi dump`
+# prints what the window shows when a name is not known.
+#
+#   e2e_begin NAME "$@"    re-runs the script under Xvfb and dbus-run-session
+#                          when needed; sets E2E_ROOT, E2E_BUILD (the build
+#                          tree: BUILD above, VELTO_BUILD_DIR as ctest gives
+#                          it, else build/), E2E_WORK (scratch), E2E_OUT
+#                          (kept: BUILD/tests/end_to_end/NAME, the screenshot)
 #   e2e_prefs JSON         preferences the program finds at its start
 #   e2e_demo_session [TRACK...] [TRACK=OUTPUT...]
 #                          the demo session copied into the scratch folder as
 #                          the fake Pro Tools' open session (E2E_SESSION_DIR),
 #                          with the TRACKs selected and outputs changed; call
 #                          it before e2e_start
-#   e2e_start              the stand-ins, then the program; waits for its window
-#   e2e_sign_in            types the development account into the form and
-#                          waits for the shell
+#   e2e_start              the stand-ins, then the program; waits for its
+#                          window on the accessibility bus and checks that it
+#                          has the default size
+#   e2e_sign_in            types the development account into the form,
+#                          presses "Login" and waits for the shell
+#
+# Controls (each waits up to S seconds, default 20, for the control):
+#   e2e_press ROLE NAME [S]          its "Press" action (enabled, in the window)
+#   e2e_type_into ROLE NAME TEXT [S] replaces the field's text
+#   e2e_find ROLE NAME [S]           waits until it shows (prints x y w h)
+#   e2e_gone ROLE NAME [S]           waits until it no longer shows
+#   e2e_wait_state ROLE NAME STATE [no] [S]
+#                                    waits until it has (no: lacks) a state:
+#                                    checked, selected, enabled, focused, ...
+#   e2e_text ROLE NAME               prints the text it holds
+#   e2e_click_control ROLE NAME      a mouse click at its centre, for a
+#                                    control that offers no action
+#   e2e_choose COMBO ITEM [S]        opens the combo box named COMBO and
+#                                    clicks its list's ITEM
+#   e2e_atspi COMMAND ARGS...        the driver itself (see atspi_driver.py)
+#   e2e_key KEY...                   keys pressed in the focused window
+#
+# Outcomes (S: the longest wait, in seconds):
 #   e2e_wait_log TEXT [S]  waits until the program's log holds TEXT
 #   e2e_wait_event PY [S]  waits until a Python test over the list of analytics
 #                          events the program sent holds (`events`)
@@ -26,39 +60,50 @@
 #                          waits until a Python test over the fake Pro Tools'
 #                          sessions holds (`sessions`: {"open": session,
 #                          "others": [...]}; `open`: the open session)
-#   e2e_window_size        sets E2E_WIDTH and E2E_HEIGHT of the window
+#   e2e_wait_file PATH [S] waits until PATH exists and is not empty
+#   e2e_wait_until WHAT COMMAND [S]
+#                          waits until the shell COMMAND succeeds; WHAT says
+#                          what was awaited when it never does
 #   e2e_pick_files DIR NAMES
 #                          "Import audio files" on the import screen, then in
 #                          the program's file dialog the folder and the files
-#                          ('"a.wav" "b.wav"'), typed as a user would
-#   e2e_pick_folder DIR    in the folder dialog a click opened, DIR typed
-#   e2e_click X Y          clicks at X,Y inside the program's window
-#   e2e_type TEXT / e2e_key KEY...
+#                          ('"a.wav" "b.wav"')
+#   e2e_pick_in_file_dialog PATH
+#                          in the file dialog that is open, PATH (a file or a
+#                          folder) typed into its name field, then Return
 #   e2e_screenshot FILE    the whole screen as a PNG (a PPM for FILE.ppm)
 #   e2e_pixels_near RRGGBB [TOL]
 #                          how many pixels of the screen are within TOL
 #                          (default 4) of the colour in every channel
-#   e2e_pause SECONDS      a pause for the window to settle, or a bounded
-#                          wait's poll; E2E_SLOWDOWN times longer (a
-#                          sanitized build runs the program several times
-#                          slower: scripts/sanitize sets it)
 #   e2e_fail MESSAGE       says why, shows the logs, ends with status 1
 #   e2e_pass MESSAGE       the last step's screenshot, then ends with status 0
+#                          (both keep the program's log in E2E_OUT/program.log,
+#                          e2e_pass its output in E2E_OUT/program.out)
+#
+# E2E_SLOWDOWN (default 1) lengthens every limit: a sanitized build runs the
+# program several times slower (scripts/sanitize sets it). Only limits grow;
+# nothing waits longer than its outcome takes.
 
 set -euo pipefail
 
 E2E_SLOWDOWN=${E2E_SLOWDOWN:-1}
-e2e_pause() { sleep "$(awk -v s="$1" -v f="$E2E_SLOWDOWN" 'BEGIN { print s * f }')"; }
+# A limit of S seconds, lengthened by E2E_SLOWDOWN (whole seconds).
+e2e_limit() { awk -v s="$1" -v f="$E2E_SLOWDOWN" 'BEGIN { v = s * f; print (v == int(v)) ? v : int(v) + 1 }'; }
+E2E_PYTHON=/usr/bin/python3
 
 e2e_begin() {
   E2E_NAME=$1; shift
   E2E_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
   if [ -z "${E2E_INSIDE:-}" ]; then
-    for tool in xvfb-run xdotool python3; do
+    for tool in xvfb-run xdotool dbus-run-session /usr/libexec/at-spi-bus-launcher "$E2E_PYTHON"; do
       command -v "$tool" >/dev/null || { echo "needs $tool (scripts/setup installs it)" >&2; exit 1; }
     done
+    "$E2E_PYTHON" -c 'import pyatspi' 2>/dev/null ||
+      { echo "needs pyatspi for $E2E_PYTHON (scripts/setup installs python3-pyatspi)" >&2; exit 1; }
     export E2E_INSIDE=1
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+    # Its own display and its own session bus: nothing of another road or of
+    # the desktop reaches this one, and both end with the script.
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash "$0" "$@"
   fi
   cd "$E2E_ROOT"
   # The tree the test belongs to: a sanitizer build's roads run its own
@@ -77,6 +122,9 @@ e2e_begin() {
   E2E_PID=""
   E2E_WINDOW=""
   E2E_STARTED=$(date +%s)
+  # The accessibility bus of this session (it starts the registry itself).
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >"$E2E_WORK/at-spi.out" 2>&1 &
+  E2E_ATSPI_PID=$!
   source scripts/stand_ins
   trap e2e_cleanup EXIT
 }
@@ -85,10 +133,11 @@ e2e_cleanup() {
   local status=$?
   if [ -n "$E2E_PID" ] && kill -0 "$E2E_PID" 2>/dev/null; then
     kill -TERM "$E2E_PID" 2>/dev/null || true
-    for _ in $(seq 1 50); do kill -0 "$E2E_PID" 2>/dev/null || break; e2e_pause 0.1; done
+    for _ in $(seq 1 50); do kill -0 "$E2E_PID" 2>/dev/null || break; sleep 0.1; done
     kill -KILL "$E2E_PID" 2>/dev/null || true
   fi
   stop_stand_ins
+  if [ -n "${E2E_ATSPI_PID:-}" ]; then kill "$E2E_ATSPI_PID" 2>/dev/null || true; wait "$E2E_ATSPI_PID" 2>/dev/null || true; fi
   # In a sanitizer build a report from the program or a stand-in fails the
   # road, also one that reached its end.
   local reports
@@ -113,6 +162,11 @@ e2e_fail() {
   echo "FAIL ($E2E_NAME): $1" >&2
   e2e_screenshot "$E2E_OUT/failure.png" || true
   cp "$E2E_WORK/logs/analytics.jsonl" "$E2E_OUT/" 2>/dev/null || true
+  cat $(e2e_log_files) /dev/null >"$E2E_OUT/program.log" 2>/dev/null || true
+  if [ -n "$E2E_PID" ] && kill -0 "$E2E_PID" 2>/dev/null; then
+    echo "--- what the window shows (role: name):" >&2
+    e2e_atspi dump --seconds 5 >&2 2>&1 | head -n 300 >&2 || true
+  fi
   echo "--- program output:" >&2; cat "$E2E_WORK/velto.out" >&2 2>/dev/null || true
   echo "--- program log:" >&2; cat $(e2e_log_files) >&2 2>/dev/null || true
   echo "--- screenshot: $E2E_OUT/failure.png" >&2
@@ -125,37 +179,98 @@ e2e_wait_ports_free() {
   local port taken
   for _ in $(seq 1 240); do
     taken=""
-    for port in 54321 54322 31416 64185 64183; do
+    for port in 54321 54322 54324 31416 31417 64185 64183 3000; do
       if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then taken=$port; break; fi
     done
     [ -z "$taken" ] && return 0
-    e2e_pause 1
+    sleep 1
   done
-  e2e_fail "the stand-in ports stayed taken by other programs"
+  e2e_fail "the stand-in ports stayed taken by other programs (port $taken)"
+}
+
+# The program, as the accessibility tree sees it.
+e2e_atspi() { "$E2E_PYTHON" "$E2E_ROOT/tests/end_to_end/atspi_driver.py" "$@"; }
+
+# A driver command on a control; a failure fails the road with its reason.
+e2e_control() {
+  local command=$1 seconds=$2; shift 2
+  local out
+  if ! out=$(e2e_atspi "$command" "$@" --seconds "$(e2e_limit "$seconds")" 2>&1); then
+    e2e_fail "$out"
+  fi
+  [ -z "$out" ] || printf '%s\n' "$out"
+}
+e2e_press() { e2e_control press "${3:-20}" "$1" "$2"; }
+e2e_type_into() { e2e_control type "${4:-20}" "$1" "$2" "$3"; }
+e2e_find() { e2e_control find "${3:-20}" "$1" "$2"; }
+e2e_gone() { e2e_control gone "${3:-20}" "$1" "$2"; }
+e2e_text() { e2e_control text "${3:-20}" "$1" "$2"; }
+e2e_click_control() { e2e_control click "${3:-20}" "$1" "$2"; }
+e2e_choose() {
+  e2e_press "combo box" "$1" "${3:-20}"
+  e2e_click_control "list item" "$2" "${3:-20}"
+  e2e_gone "list item" "$2"
+}
+e2e_wait_state() {
+  if [ "${4:-}" = no ]; then e2e_control state "${5:-20}" "$1" "$2" "$3" no
+  else e2e_control state "${4:-20}" "$1" "$2" "$3"; fi
+}
+
+# Starts the program (the environment it needs to serve its tree over AT-SPI)
+# and sets E2E_PID.
+e2e_launch() {
+  HOME="$E2E_WORK/home" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 \
+    "$E2E_BUILD/src/host/velto" "$@" >>"$E2E_WORK/velto.out" 2>&1 &
+  E2E_PID=$!
+}
+
+# Waits for the program's window, on the display and on the accessibility
+# bus, and checks that it has the default size.
+e2e_wait_window() {
+  E2E_WINDOW=""
+  for _ in $(seq 1 "$(( $(e2e_limit 30) * 10 ))"); do
+    E2E_WINDOW=$(xdotool search --onlyvisible --name '^Velto$' 2>/dev/null | head -n1 || true)
+    [ -n "$E2E_WINDOW" ] && break
+    kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the program ended early"
+    sleep 0.1
+  done
+  [ -n "$E2E_WINDOW" ] || e2e_fail "no program window"
+  e2e_control wait-app 30
+  local size
+  size=$(e2e_control window-size 10)
+  [ "$size" = "771 823" ] || e2e_fail "the window opened at $size, not at its default size 771 823"
 }
 
 e2e_start() {
   e2e_wait_ports_free
   start_stand_ins "$E2E_WORK/stand-ins" "$E2E_WORK/logs" "$E2E_WORK/home" || e2e_fail "the stand-ins did not start"
-  HOME="$E2E_WORK/home" QT_QPA_PLATFORM=xcb "$E2E_BUILD/src/host/velto" >"$E2E_WORK/velto.out" 2>&1 &
-  E2E_PID=$!
-  for _ in $(seq 1 300); do
-    E2E_WINDOW=$(xdotool search --onlyvisible --name '^Velto$' 2>/dev/null | head -n1 || true)
-    [ -n "$E2E_WINDOW" ] && return 0
-    kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the program ended early"
-    e2e_pause 0.1
+  e2e_launch
+  e2e_wait_window
+}
+
+e2e_wait_until() {
+  local what=$1 command=$2 seconds=${3:-30}
+  for _ in $(seq 1 "$(( $(e2e_limit "$seconds") * 10 ))"); do
+    if eval "$command"; then return 0; fi
+    if [ -n "$E2E_PID" ]; then kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the program ended while waiting for: $what"; fi
+    sleep 0.1
   done
-  e2e_fail "no program window"
+  e2e_fail "never: $what"
 }
 
 e2e_wait_log() {
   local text=$1 seconds=${2:-30}
-  for _ in $(seq 1 $((seconds * 10))); do
+  for _ in $(seq 1 "$(( $(e2e_limit "$seconds") * 10 ))"); do
     if grep -qsF -- "$text" $(e2e_log_files) /dev/null; then return 0; fi
     kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the program ended while waiting for: $text"
-    e2e_pause 0.1
+    sleep 0.1
   done
   e2e_fail "the log never said: $text"
+}
+
+e2e_wait_file() {
+  local path=$1 seconds=${2:-30}
+  e2e_wait_until "a file at $path" "[ -s \"\$path\" ]" "$seconds"
 }
 
 # The analytics events the program sent, as a Python list of dicts
@@ -194,10 +309,10 @@ print(json.dumps(eval(sys.argv[2], {"events": events})))' "$E2E_WORK/logs/analyt
 
 e2e_wait_event() {
   local test=$1 seconds=${2:-30}
-  for _ in $(seq 1 $((seconds * 5))); do
+  for _ in $(seq 1 "$(( $(e2e_limit "$seconds") * 5 ))"); do
     if e2e_events_hold "$test"; then return 0; fi
     kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the program ended while waiting for: $test"
-    e2e_pause 0.2
+    sleep 0.2
   done
   e2e_fail "no analytics event such that: $test"
 }
@@ -215,45 +330,16 @@ PY
 
 e2e_wait_pro_tools() {
   local test=$1 seconds=${2:-30}
-  for _ in $(seq 1 $((seconds * 5))); do
+  for _ in $(seq 1 "$(( $(e2e_limit "$seconds") * 5 ))"); do
     if e2e_pro_tools_holds "$test"; then return 0; fi
     kill -0 "$E2E_PID" 2>/dev/null || e2e_fail "the program ended while waiting for the fake Pro Tools: $test"
-    e2e_pause 0.2
+    sleep 0.2
   done
   echo "--- the fake Pro Tools' sessions:" >&2
   cat "$E2E_WORK/stand-ins/pro_tools_state.json" >&2 || true
   e2e_fail "the fake Pro Tools never held: $test"
 }
 
-e2e_window_size() {
-  read -r E2E_WIDTH E2E_HEIGHT < <(xdotool getwindowgeometry "$E2E_WINDOW" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
-}
-
-# Presses "Set parameters" in the prints' command footer of a window of the
-# given width and height, and sets E2E_DX and E2E_DY to the top-left corner of
-# the print settings dialog it opens (800 x 800, centred in the window).
-e2e_open_print_settings() {
-  e2e_click $((80 + ($1 - 80) / 2 + 268)) $(($2 - 49))
-  e2e_pause 2
-  E2E_DX=$(($1 / 2 - 400)); E2E_DY=$((($2 - 800) / 2))
-}
-
-# Waits for the program's file dialog (a second window of the program) and
-# gives it the keyboard focus.
-e2e_focus_file_dialog() {
-  local dialog=""
-  for _ in $(seq 1 50); do
-    dialog=$(xdotool search --onlyvisible --class 'velto' 2>/dev/null | grep -vx "$E2E_WINDOW" | head -n1 || true)
-    [ -n "$dialog" ] && break
-    e2e_pause 0.1
-  done
-  [ -n "$dialog" ] || e2e_fail "the file dialog did not open"
-  xdotool windowactivate --sync "$dialog" 2>/dev/null || true
-  e2e_pause 0.5
-}
-
-# In the folder dialog that a click opened: the folder's path typed into the
-# file name box, which has the focus, then Return.
 e2e_demo_session() {
   E2E_SESSION_DIR="$E2E_WORK/sessions/Velto Demo"
   mkdir -p "$E2E_SESSION_DIR"
@@ -274,44 +360,58 @@ PY
   export VELTO_STAND_IN_SESSION="$E2E_WORK/session.json"
 }
 
-e2e_pick_folder() {
-  e2e_focus_file_dialog
-  e2e_type "$1/"
-  e2e_pause 0.3
-  e2e_key Return
+# The program's file dialog: PATH (a folder moves the dialog there) typed
+# into its name field, which has the keyboard focus, then Return, as a
+# keyboard user does. (Text set through the tree at once is not enough
+# here: Qt's file dialog then leaves out a file that it lists.)
+E2E_FILE_FIELD="File name:"
+e2e_pick_in_file_dialog() {
+  local path=$1
+  e2e_type_into text "$E2E_FILE_FIELD" ""
+  e2e_wait_state text "$E2E_FILE_FIELD" focused
+  e2e_focus_program
+  xdotool type --delay 10 -- "$path"
+  e2e_wait_until "the file dialog's name field holding $path" \
+    '[ "$(e2e_atspi text text "$E2E_FILE_FIELD" --seconds 2 2>/dev/null)" = "$path" ]' 10
+  xdotool key Return
 }
 
 e2e_pick_files() {
-  local folder=$1 names=$2
-  e2e_window_size
-  # "Import audio files": centred in the import screen, a third of the way
-  # down the window.
-  e2e_click $(( 80 + (E2E_WIDTH - 80) / 2 )) $(( E2E_HEIGHT * 33 / 100 + 28 ))
-  e2e_focus_file_dialog
-  # The file name box has the focus: the folder first, then the files.
-  e2e_type "$folder/"
-  e2e_key Return
-  e2e_pause 0.5
-  e2e_type "$names"
-  e2e_key Return
+  local folder=$1 names=$2 file
+  local -a files
+  eval "files=($names)"
+  e2e_press "push button" "Import audio files" 30
+  e2e_find text "$E2E_FILE_FIELD" >/dev/null
+  # The folder first; the dialog lists the files (it reads the folder
+  # after it shows), then takes those in it.
+  e2e_pick_in_file_dialog "$folder/"
+  for file in "${files[@]}"; do e2e_find "table cell" "$file" >/dev/null; done
+  e2e_pick_in_file_dialog "$names"
+  e2e_gone text "$E2E_FILE_FIELD"
 }
 
 e2e_screen_event() { echo "any(e.get('event') == '\$screen' and e.get('properties', {}).get('\$screen_name') == '$1' for e in events)"; }
 
-e2e_focus() { xdotool windowactivate --sync "$E2E_WINDOW" 2>/dev/null || xdotool windowfocus --sync "$E2E_WINDOW" || true; }
-e2e_click() { e2e_focus; xdotool mousemove --window "$E2E_WINDOW" "$1" "$2" click 1; }
-e2e_type() { xdotool type --delay 15 -- "$1"; }
-e2e_key() { xdotool key "$@"; }
+# Keys go to the program's window that has the keyboard focus (a dialog of
+# its own, such as the file dialog, keeps it); when another program has it,
+# the main window takes it first.
+e2e_focus_program() {
+  local focused
+  focused=$(xdotool getwindowfocus 2>/dev/null || true)
+  if [ -z "$focused" ] || [ "$(xdotool getwindowpid "$focused" 2>/dev/null || true)" != "$E2E_PID" ]; then
+    xdotool windowfocus --sync "$E2E_WINDOW" 2>/dev/null || true
+  fi
+}
+e2e_key() {
+  e2e_focus_program
+  xdotool key "$@"
+}
 
 e2e_sign_in() {
   e2e_wait_event "$(e2e_screen_event Login)" 30
-  e2e_pause 1
-  e2e_focus
-  # The e-mail box has the keyboard focus when the form comes up.
-  e2e_type "$DEV_EMAIL"
-  e2e_key Tab
-  e2e_type "$DEV_PASSWORD"
-  e2e_key Return
+  e2e_type_into text "Email" "$DEV_EMAIL"
+  e2e_type_into "password text" "Password" "$DEV_PASSWORD"
+  e2e_press "push button" "Login"
   e2e_wait_event "$(e2e_screen_event AppShell)" 30
 }
 
@@ -351,6 +451,8 @@ PY
 
 e2e_pass() {
   e2e_screenshot "$E2E_OUT/last-step.png" || e2e_fail "no screenshot"
+  cat $(e2e_log_files) /dev/null >"$E2E_OUT/program.log" 2>/dev/null || true
+  cp "$E2E_WORK/velto.out" "$E2E_OUT/program.out" 2>/dev/null || true
   echo "$E2E_NAME: $1 ($(( $(date +%s) - E2E_STARTED )) s; screenshot $E2E_OUT/last-step.png)"
   exit 0
 }

@@ -7,7 +7,9 @@
 # "Set parameters": a base file name, 16 bit at 96 kHz (the session runs at
 # 24 bit, 48 kHz), an output folder picked in the folder dialog, and
 # "Print": the fake Pro Tools bounces the print's tracks, and only those,
-# into that folder under the print's name, in that format.
+# into that folder under the print's name, in that format. The window keeps
+# its default size; every control is pressed through the accessibility
+# tree.
 source "$(dirname "$0")/lib.sh"
 e2e_begin print_editor_road "$@"
 
@@ -36,79 +38,52 @@ e2e_prefs "{\"isPreferencesSetTest\": true, \"export_categories\": $categories}"
 e2e_start
 e2e_sign_in
 e2e_wait_log "Open Pro Tools session: Velto Demo" 30
-# The user gives the window room for the print settings.
-xdotool windowmove --sync "$E2E_WINDOW" 0 0 || true
-xdotool windowsize --sync "$E2E_WINDOW" 1200 1000 || true
-e2e_pause 1
-e2e_window_size
-[ "$E2E_WIDTH" = 1200 ] && [ "$E2E_HEIGHT" = 1000 ] || e2e_fail "the window could not be enlarged (${E2E_WIDTH}x${E2E_HEIGHT})"
-width=$E2E_WIDTH; height=$E2E_HEIGHT
 
-# The sidebar's "Export" button.
-e2e_click 40 150
+# The side bar's "Export".
+e2e_press "page tab" "Export"
 e2e_wait_log "Getting outputs export" 30
 # "Create custom print", in the middle of the empty prints table; it
 # answers once the session's tracks and routing are read.
 opened=""
 for _ in $(seq 1 30); do
-  e2e_click $((80 + (width - 80) / 2)) $((height / 2 + 19))
+  e2e_press "push button" "Create custom print" 30
   for _ in $(seq 1 10); do
     if grep -qsF "newPrint: Print 1 - 3" $(e2e_log_files) /dev/null; then opened=1; break; fi
-    e2e_pause 0.1
+    sleep 0.1
   done
   [ -n "$opened" ] && break
 done
 [ -n "$opened" ] || e2e_fail "the print editor did not open"
-e2e_pause 1
-# The print editor (800 wide, the window's height less 48 within 620 to
-# 900), centred in the window.
-ex=$((width / 2 - 400)); ey=$(((height - 900) / 2))
-# The name field has the keyboard focus.
-e2e_key ctrl+a
-e2e_type "Rhythm Section"
-# The "Drums" and "Bass" category chips.
-e2e_click $((ex + 107)) $((ey + 259))
-e2e_pause 0.5
-e2e_click $((ex + 102)) $((ey + 294))
-e2e_pause 0.5
-# The type menu: "1 file (Mono)", its second item.
-e2e_click $((ex + 521)) $((ey + 146))
-e2e_pause 0.5
+# The print editor: its name, the "Drums" and "Bass" categories, mono.
+e2e_type_into text "Print name" "Rhythm Section"
+e2e_press "check box" "Drums category"
+e2e_wait_state "check box" "Drums category" checked
+e2e_press "check box" "Bass category"
+e2e_wait_state "check box" "Bass category" checked
+# The type menu (a pop-up menu, chosen from with the keys: its second
+# entry, "1 file (Mono)").
+e2e_press "*" "Type: *"
 e2e_key Down Down Return
-e2e_pause 1
+e2e_find "*" "Type: 1 file (Mono)" >/dev/null
 e2e_screenshot "$E2E_OUT/print-editor.png"
-# "Create print".
-e2e_click $((ex + 716)) $((ey + 854))
-e2e_pause 1
+e2e_press "push button" "Create print"
+e2e_gone "push button" "Create print"
+e2e_find text "Print name" >/dev/null
 e2e_screenshot "$E2E_OUT/prints.png"
-# The print settings dialog.
-e2e_open_print_settings "$width" "$height"
-dx=$E2E_DX; dy=$E2E_DY
-# "File name".
-e2e_click $((dx + 217)) $((dy + 177))
-e2e_key ctrl+a
-e2e_type "Demo"
-# "Bit depth": 16 Bit, then "Sample rate": 96 kHz, each chosen in its list
-# by its first figure.
-e2e_click $((dx + 395)) $((dy + 399))
-e2e_pause 0.5
-e2e_type "1"
-e2e_key Return
-e2e_pause 0.5
-e2e_click $((dx + 636)) $((dy + 399))
-e2e_pause 0.5
-e2e_type "9"
-e2e_key Return
-e2e_pause 0.5
+# The print settings dialog: a file name, 16 bit at 96 kHz, each chosen in
+# its list, and the output folder chosen in the folder dialog.
+e2e_press "push button" "Set parameters"
+e2e_type_into text "File name" "Demo" 30
+e2e_choose "Bit depth" "16 Bit"
+e2e_choose "Sample rate" "96 kHz"
 e2e_screenshot "$E2E_OUT/formats.png"
-# "Choose" the output folder: the folder dialog, its path typed.
-e2e_click $((dx + 708)) $((dy + 581))
-e2e_pick_folder "$prints_dir"
-e2e_pause 1
+e2e_press "push button" "Choose"
+e2e_pick_in_file_dialog "$prints_dir"
+e2e_find "*" "*Client Mixes & Stems*" >/dev/null
 e2e_screenshot "$E2E_OUT/print-settings.png"
 
 # "Print": the bounce page bounces the print.
-e2e_click $((dx + 740)) $((dy + 762))
+e2e_press "push button" "Print"
 bounce="$prints_dir/Demo_Rhythm Section.wav"
 e2e_wait_log "Bouncing Rhythm Section" 30
 e2e_wait_log "$bounce" 60
@@ -149,5 +124,4 @@ for p in problems:
     print(p, file=sys.stderr)
 sys.exit(1 if problems else 0)
 PY
-e2e_pause 1
 e2e_pass "a print made in the editor from two categories, mono, 16 bit at 96 kHz, bounced by the fake Pro Tools into the folder picked in the dialog under its own name"

@@ -35,56 +35,48 @@ e2e_start
 e2e_sign_in
 e2e_wait_log "Open Pro Tools session: Velto Demo" 30
 e2e_wait_log "Server is running" 30
-e2e_pause 1
-e2e_window_size
 
 # The first session's stems, into the queue.
 e2e_pick_files "$stems" '"Kick_In.wav" "Snare_Top.wav"'
 e2e_wait_log "*** All instruments have been processed ***" 30
-e2e_pause 2
 e2e_screenshot "$E2E_OUT/first-processed.png"
-# "Add to queue" in the bottom bar.
-e2e_click $(( E2E_WIDTH - 186 )) $(( E2E_HEIGHT - 44 ))
-e2e_pause 3
+# "Add to queue" in the bottom bar: the chooser asks for the next session.
+e2e_press "push button" "Add to queue"
+e2e_find "menu item" "Open existing session" >/dev/null
 e2e_screenshot "$E2E_OUT/queued.png"
 
 # Lines of the program's log that hold TEXT, counted.
 log_count() { cat $(e2e_log_files) /dev/null | grep -cF -- "$1" || true; }
-wait_log_count() {
-  for _ in $(seq 1 $(( $3 * 5 ))); do
-    [ "$(log_count "$1")" -ge "$2" ] && return 0
-    e2e_pause 0.2
-  done
-  e2e_fail "the log did not say $2 times: $1"
-}
 
-# The chooser asks for the next session (with Pro Tools installed it also
-# offers "Create new Pro Tools session" and "Import queue"): "Open existing
-# session", then the second session in the file dialog; the fake Pro Tools
-# opens it.
-e2e_click 333 450
-e2e_focus_file_dialog
-e2e_type "$second"
-e2e_key Return
+# "Open existing session", then the second session in the file dialog; the
+# fake Pro Tools opens it.
+e2e_press "menu item" "Open existing session"
+e2e_pick_in_file_dialog "$second"
 e2e_wait_pro_tools "open['name'] == 'Velto Demo B'" 20
 e2e_wait_log "DEBUG SESSION CHANGE: real session path change detected" 30
-e2e_pause 3
 e2e_screenshot "$E2E_OUT/second-open.png"
-# The chooser shows the new session: its tile takes it.
-e2e_click 358 362
-e2e_pause 1
+# The chooser shows the new session and its tile takes it, unless the
+# program has already closed the chooser on the change; either way the top
+# bar names the second session.
+if e2e_atspi find "menu item" "Current session: Velto Demo B*" --seconds "$(e2e_limit 5)" >/dev/null 2>&1; then
+  e2e_press "menu item" "Current session: Velto Demo B*"
+  e2e_gone "menu item" "Current session: Velto Demo B*"
+fi
+e2e_find "push button" "Current Pro Tools session: Velto Demo B*" >/dev/null
 e2e_screenshot "$E2E_OUT/second-taken.png"
 
 # The second session's stem, then Import: the queue runs.
 e2e_pick_files "$stems" '"Bass_DI.aiff"'
-wait_log_count "*** All instruments have been processed ***" 2 30
-e2e_pause 2
+e2e_wait_until "the second session's stem processed" \
+  '[ "$(log_count "*** All instruments have been processed ***")" -ge 2 ]' 30
 e2e_screenshot "$E2E_OUT/second-processed.png"
-e2e_click $(( E2E_WIDTH - 78 )) $(( E2E_HEIGHT - 44 ))
+e2e_press "push button" "Import"
 # The queue runs the first session (opened again), then the second.
 e2e_wait_log 'Batch import session "Velto Demo" completed' 120
 e2e_wait_log 'Batch import session "Velto Demo B" completed' 120
-e2e_pause 2
+# The queue page shows both completed.
+e2e_find "push button" "Velto Demo, Completed" >/dev/null
+e2e_find "push button" "Velto Demo B, Completed" >/dev/null
 cp "$E2E_WORK/stand-ins/pro_tools_state.json" "$E2E_OUT/pro_tools_state.json"
 cp $(e2e_log_files) "$E2E_OUT/program.log" 2>/dev/null || true
 [ "$(log_count 'Batch import session "Velto Demo" completed')" = 1 ] || e2e_fail "the first session was imported more than once"

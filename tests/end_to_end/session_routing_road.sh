@@ -33,8 +33,6 @@ e2e_start
 e2e_sign_in
 e2e_wait_log "Open Pro Tools session: Velto Demo" 30
 e2e_wait_log "Server is running" 30
-e2e_pause 1
-e2e_window_size
 
 # The tool calls (osascript, pgrep, open) the program made, as a Python test
 # over `calls`.
@@ -54,38 +52,37 @@ io_reads="sum(1 for c in calls if c['tool'] == 'osascript' and any('window \"I/O
 # The top bar names the session the watcher found, as a Pro Tools session
 # (looked at in session-found.png); its line opens the Pro Tools session
 # chooser.
+e2e_find "push button" "Current Pro Tools session: Velto Demo (48*" >/dev/null
 e2e_screenshot "$E2E_OUT/session-found.png"
-e2e_click 313 66
+e2e_press "push button" "Current Pro Tools session: *"
 e2e_wait_log "current daw is protools" 10
-e2e_pause 2
+e2e_find "menu item" "Open existing session" >/dev/null
 e2e_screenshot "$E2E_OUT/chooser.png"
-# The chooser's close button (over three tiles: Pro Tools is installed).
-e2e_click 541 340
-e2e_pause 1
+# The chooser's close button.
+e2e_press "push button" "Close"
+e2e_gone "menu item" "Open existing session"
 
 # Routing on: the fake Pro Tools' I/O Setup is read (outputs and buses).
 tool_calls_hold "$io_reads == 0" || e2e_fail "the I/O Setup was read before Routing was turned on"
-e2e_click $(( E2E_WIDTH - 130 )) 66
-for _ in $(seq 1 100); do tool_calls_hold "$io_reads >= 2" && break; e2e_pause 0.2; done
-tool_calls_hold "$io_reads >= 2" || e2e_fail "turning Routing on did not read the I/O Setup"
+e2e_press "check box" "Routing"
+e2e_wait_state "check box" "Routing" checked
+e2e_wait_until "turning Routing on read the I/O Setup" 'tool_calls_hold "$io_reads >= 2"' 20
 
 e2e_pick_files "$stems" '"Kick_In.wav" "Snare_Top.wav" "Bass_DI.aiff"'
 e2e_wait_log "*** All instruments have been processed ***" 30
-e2e_pause 2
 e2e_screenshot "$E2E_OUT/processed.png"
-# "Set routing outputs": the routing page, each category sent to its bus
-# (looked at in routing-page.png); then its "Import".
-e2e_click $(( E2E_WIDTH - 120 )) $(( E2E_HEIGHT - 44 ))
-e2e_pause 3
+# "Set routing outputs": the routing page, each category sent to its bus;
+# then its "Import".
+e2e_press "push button" "Set routing outputs"
+e2e_find "*" "Bus 3 Drums" >/dev/null
 e2e_screenshot "$E2E_OUT/routing-page.png"
-e2e_click $(( E2E_WIDTH - 59 )) $(( E2E_HEIGHT - 34 ))
+e2e_press "push button" "Import"
 
 # The new tracks in the fake Pro Tools, by the file each holds: name,
 # folder, output, Color Palette cell.
 new_tracks="{t['clips'][0]: (t['name'], t['parent'], t['output'], t['palette']) for t in open['tracks'] if t['id'].startswith('fake-track-')}"
 e2e_wait_pro_tools "len($new_tracks) == 3 and all(v[2] for v in $new_tracks.values())" 120
 e2e_wait_log "Completed new routing implementation" 30
-e2e_pause 2
 cp "$E2E_WORK/stand-ins/pro_tools_state.json" "$E2E_OUT/pro_tools_state.json"
 cp $(e2e_log_files) "$E2E_OUT/program.log" 2>/dev/null || true
 # Named after the tiles ("Kick", "Snare" and "Bass" are taken: " 1"); the
@@ -99,5 +96,4 @@ e2e_pro_tools_holds "(lambda t: t['Kick_In'][3] and t['Kick_In'][3] == t['Snare_
 # The tracks that were there keep their outputs.
 e2e_pro_tools_holds "[(t['name'], t['output']) for t in open['tracks'] if not t['id'].startswith('fake-track-')] == [('Drums', 'Out 1-2'), ('Kick', 'Bus 3 Drums'), ('Snare', 'Bus 3 Drums'), ('Bass', 'Out 1-2'), ('Lead Vocal', 'Out 1-2')]" \
   || e2e_fail "routing changed tracks that were not imported"
-e2e_pause 1
 e2e_pass "the watcher's Pro Tools session in the top bar, its chooser, the I/O read when Routing went on, stems routed by the Bus rule and imported into their folder and outputs"

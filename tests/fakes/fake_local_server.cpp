@@ -11,7 +11,87 @@ namespace velto::test {
 
 namespace {
 FakeResponse ok(const Json &body = Json::object()) { return FakeResponse::json(body); }
+
+// The words engineers name stems by, and the program's instrument type (the
+// id of a built-in type, in lower case) each stands for. The first entry
+// with a word among the name's words (or two neighbouring words written as
+// one: "Hi-Hat", "Lead Vox") wins; a word may carry a number ("Tom2").
+struct StemWords {
+    const char *instrument;
+    std::initializer_list<const char *> words;
+};
+const StemWords kStemWords[] = {
+    {"kick", {"kick", "kik", "kck", "bd", "bassdrum"}},
+    {"snare", {"snare", "snr", "sd", "sn"}},
+    {"hihat", {"hihat", "hihats", "hh", "hat", "hats"}},
+    {"overhead", {"overhead", "overheads", "oh", "ohs", "ohl", "ohr"}},
+    {"tom", {"tom", "toms", "floortom", "racktom"}},
+    {"ride", {"ride"}},
+    {"crash", {"crash"}},
+    {"clap", {"clap", "claps"}},
+    {"rimshot", {"rim", "rimshot"}},
+    {"room", {"room", "rooms", "amb", "ambience"}},
+    {"drums", {"drum", "drums", "kit", "drumkit"}},
+    {"backing vocal", {"bv", "bvs", "bgv", "bgvs", "backing", "backings", "choir", "harmony", "harmonies"}},
+    {"adlib", {"adlib", "adlibs"}},
+    {"vocal", {"vox", "vocal", "vocals", "voc", "vocs", "voice", "leadvox", "leadvocal"}},
+    {"bass synth", {"synthbass", "subbass", "sub"}},
+    {"bass", {"bass", "bs", "basses"}},
+    {"acoustic guitar", {"acoustic", "agtr", "acgtr", "acousticguitar"}},
+    {"guitar", {"gtr", "gtrs", "guitar", "guitars", "egtr", "elecgtr"}},
+    {"piano", {"piano", "pianos", "pno", "grand"}},
+    {"rhodes", {"rhodes"}},
+    {"wurlitzer", {"wurli", "wurlitzer"}},
+    {"organ", {"organ", "hammond", "b3"}},
+    {"keyboard", {"keys", "key", "keyboard", "keyboards", "kbd"}},
+    {"synth", {"synth", "synths", "syn", "pad", "pads", "arp", "arps"}},
+    {"violin", {"violin", "violins", "vln"}},
+    {"cello", {"cello", "cellos", "vc"}},
+    {"strings", {"strings", "string", "str", "strs", "viola", "violas"}},
+    {"trumpet", {"trumpet", "trumpets", "tpt"}},
+    {"trombone", {"trombone", "trombones", "tbn"}},
+    {"sax", {"sax", "saxophone", "alto", "tenor"}},
+    {"brass", {"brass", "horns", "horn"}},
+    {"flute", {"flute", "flutes"}},
+    {"shaker", {"shaker", "shakers"}},
+    {"tambourine", {"tamb", "tambourine"}},
+    {"conga", {"conga", "congas"}},
+    {"percussion", {"perc", "percs", "percussion"}},
+    {"sfx", {"fx", "sfx", "efx", "effects", "riser", "risers", "impact", "impacts", "sweep", "noise"}},
+    {"sample", {"sample", "samples", "loop", "loops"}},
+    {"mix", {"mix", "mixdown"}},
+};
 } // namespace
+
+FakeLocalServer::StemGuess FakeLocalServer::guessStem(const QString &fileName)
+{
+    static const QRegularExpression separators(QStringLiteral("[_\\-\\s.]+"));
+    static const QRegularExpression extension(QStringLiteral("\\.(wav|wave|aif|aiff|mp3|flac|m4a)$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression number(QStringLiteral("\\d+$"));
+    const QStringList tokens = QString(fileName).remove(extension).toLower().split(separators, Qt::SkipEmptyParts);
+    QStringList words;
+    for (int i = 0; i < tokens.size(); ++i) {
+        words << tokens[i] << QString(tokens[i]).remove(number);
+        if (i + 1 < tokens.size())
+            words << tokens[i] + tokens[i + 1] << QString(tokens[i] + tokens[i + 1]).remove(number);
+    }
+    for (const StemWords &entry : kStemWords) {
+        for (const char *word : entry.words) {
+            if (!words.contains(QString::fromLatin1(word)))
+                continue;
+            std::string name = entry.instrument;
+            if (tokens.contains(QStringLiteral("l")) || tokens.contains(QStringLiteral("left")))
+                name += " l";
+            else if (tokens.contains(QStringLiteral("r")) || tokens.contains(QStringLiteral("right")))
+                name += " r";
+            return {entry.instrument, name};
+        }
+    }
+    // Unknown: its first word, which no category holds.
+    const std::string first = tokens.value(0).toStdString();
+    return {first, first};
+}
 
 const QList<QPair<QString, QString>> &FakeLocalServer::endpoints()
 {
@@ -71,11 +151,10 @@ FakeLocalServer::FakeLocalServer()
                 return ok(reply);
         if (m_readsFiles)
             return ok(instrumentReplyFromFile(path));
-        const QString word =
-            name.toLower().split(QRegularExpression(QStringLiteral("[_\\-\\s.]+")), Qt::SkipEmptyParts).value(0);
-        return ok({{"instrument", Json::array({word.toStdString()})},
-                   {"category", Json::array({word.toStdString()})},
-                   {"name", word.toStdString()},
+        const StemGuess guess = guessStem(name);
+        return ok({{"instrument", Json::array({guess.instrument})},
+                   {"category", Json::array({guess.instrument})},
+                   {"name", guess.name},
                    {"info",
                     {{"duration", 40.0},
                      {"channels", 2},
@@ -148,16 +227,17 @@ Json FakeLocalServer::instrumentReplyFromFile(const QString &path)
     const auto facts = readAudioFileFacts(path, &problem);
     if (!facts)
         return {{"corrupted", true}, {"error", problem.toStdString()}};
-    const QString name = QFileInfo(path).fileName();
-    const std::string word =
-        name.toLower().split(QRegularExpression(QStringLiteral("[_\\-\\s.]+")), Qt::SkipEmptyParts).value(0).toStdString();
+    const StemGuess guess = guessStem(QFileInfo(path).fileName());
     Json info = {{"duration", facts->durationSec},
                  {"channels", facts->channels},
                  {"sample_rate", facts->sampleRate},
                  {"is_silence", facts->silent.value_or(false) ? "True" : "False"}};
     if (facts->bitDepth > 0)
         info["bit_depth"] = facts->bitDepth;
-    return {{"instrument", Json::array({word})}, {"category", Json::array({word})}, {"name", word}, {"info", info}};
+    return {{"instrument", Json::array({guess.instrument})},
+            {"category", Json::array({guess.instrument})},
+            {"name", guess.name},
+            {"info", info}};
 }
 
 Json FakeLocalServer::waveFor(int points)

@@ -31,6 +31,16 @@ public:
     void setReadsFiles(bool reads) { m_readsFiles = reads; }
     // The "/instrument" reply for a file read from disk.
     static Json instrumentReplyFromFile(const QString &path);
+    // What the stand-in classifier makes of a stem's file name: the
+    // instrument type it answers (the id of one of the program's built-in
+    // types, in lower case: "Lead Vox" is "vocal", "OH L" "overhead") and
+    // the name it suggests ("overhead l"). A name without a word it knows
+    // gives its first word for both, which no category holds.
+    struct StemGuess {
+        std::string instrument;
+        std::string name;
+    };
+    static StemGuess guessStem(const QString &fileName);
     // GET /wave answers {"wave": [num_points values]}.
     static Json waveFor(int points);
     // Names that POST /set_strip_buttons reports as failed.

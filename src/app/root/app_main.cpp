@@ -54,7 +54,7 @@ QCoro::Task<void> runStartup(MainWindow *window, StartupOptions options)
 
 QCoro::Task<StartupResult> startApp(MainWindow *window, StartupOptions options)
 {
-    // 1. The UI binding: the application object and the main window.
+    // The UI binding: the application object and the main window.
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         throw StateError(QStringLiteral("Start-up needs the application object"));
     WindowControl *control = windowControl();
@@ -64,24 +64,24 @@ QCoro::Task<StartupResult> startApp(MainWindow *window, StartupOptions options)
     // requests) waits for its first frame; the root view opens the gate.
     holdUntilFirstFrame(MyApp::kBackgroundWorkLatestMs);
 
-    // 2. The daily log file.
+    // The daily log file.
     FileLogger::init();
-    // 3. The image cache limit (QPixmapCache counts kilobytes).
+    // The image cache limit (QPixmapCache counts kilobytes).
     QPixmapCache::setCacheLimit(kImageCacheBytes / 1024);
-    // 4, 5. The version.
+    // The version, read once and logged.
     initAppVersion();
     logInfo(QStringLiteral("Velto! ") + appVersion() + QStringLiteral(" starting"));
-    // 6. The configuration asset.
+    // The configuration asset.
     VeltoConfig::load(options.envPath);
-    // 7. The window control.
+    // The window control.
     control->ensureInitialized();
-    // 8. No hot key of an earlier run stays active. System-wide keys are
+    // No hot key of an earlier run stays active. System-wide keys are
     // grabbed on the desktop's X11 server when there is one (not for the
     // offscreen platform of tests and renders).
     hotKeyManager().unregisterAll();
     if (QGuiApplication::platformName() != QStringLiteral("offscreen"))
         hotKeyManager().setSystemHotKeys(makeX11SystemHotKeys());
-    // 9. Analytics: every event is sent at once after capture.
+    // Analytics: every event is sent at once after capture.
     AnalyticsSettings analytics;
     analytics.apiKey = VeltoConfig::postHogApiKey();
     analytics.host = VeltoConfig::postHogHost();
@@ -95,20 +95,20 @@ QCoro::Task<StartupResult> startApp(MainWindow *window, StartupOptions options)
     analyticsClient().setup(analytics);
     // The remote log's batches go to analytics from here on.
     LogInterceptor::setSink(captureLogBatch);
-    // 10. The hosted backend client.
+    // The hosted backend client.
     backendClient().initialize(VeltoConfig::supabaseUrl(), VeltoConfig::supabaseAnonKey());
-    // 11. Desktop notifications.
+    // Desktop notifications.
     notifications().initialize(options.applicationId);
-    // 12. The window: shown, then focused.
+    // The window: shown, then focused.
     co_await control->waitUntilReadyToShow(WindowOptions{});
     control->show();
     control->focus();
-    // 13.
+    // Whether an earlier start already checked the Accessibility permission.
     const bool accessibilityChecked = preferenceStore().getBool(QStringLiteral("accessibility")).value_or(false);
-    // 14, 15. Make macOS ask for the permissions; failures are only logged.
+    // Make macOS ask for the permissions; failures are only logged.
     co_await requestAutomationPermissions();
     co_await requestAssistiveAccess();
-    // 16. The first start checks Accessibility once.
+    // The first start checks Accessibility once.
     if (!accessibilityChecked) {
         try {
             co_await checkAccessibilityPermissions();
@@ -119,7 +119,7 @@ QCoro::Task<StartupResult> startApp(MainWindow *window, StartupOptions options)
             logDebug(QStringLiteral("Could not check the Accessibility permission: ") + errorText(e));
         }
     }
-    // 17. The root view inside the one state container: the composition
+    // The root view inside the one state container: the composition
     // root builds every service once and hands each screen what it needs.
     StartupResult result;
     result.composition = new AppComposition(QCoreApplication::instance());

@@ -59,8 +59,8 @@ int main(int argc, char **argv)
     FakeBackend backend(parser.value(QStringLiteral("anon-key")));
     const QString zaridoApi = parser.value(QStringLiteral("zarido-api"));
     backend.seed(FakeBackend::settingsSeed({.version = "0.0.0",
-                                            .domain = "http://127.0.0.1:54323",
-                                            .domainNoScheme = "127.0.0.1:54323",
+                                            .domain = "http://127.0.0.1:3000",
+                                            .domainNoScheme = "127.0.0.1:3000",
                                             .zaridoActive = !zaridoApi.isEmpty(),
                                             .zaridoLoginUrl = zaridoApi.isEmpty() ? std::string()
                                                                                   : zaridoApi.toStdString() + "/login",

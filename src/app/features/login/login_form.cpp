@@ -78,6 +78,7 @@ LoginTextField::LoginTextField(const QString &hint, int width, int topMargin, Ke
     m_edit = new QLineEdit(m_box);
     m_edit->setFrame(false);
     m_edit->setPlaceholderText(hint);
+    m_edit->setAccessibleName(hint);
     m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; font-size: 13px; "
                                          "selection-background-color: %2; }")
                               .arg(hex(hig.label), hex(currentTheme().scheme.primary)));
@@ -128,7 +129,10 @@ void LoginTextField::setHidden(bool hidden)
 {
     m_edit->setEchoMode(hidden ? QLineEdit::Password : QLineEdit::Normal);
     if (m_eye)
+    {
         m_eye->setIcon(veltoIcon(hidden ? VeltoIcon::eye : VeltoIcon::eyeOff, appTheme().secondaryLabel));
+        m_eye->setAccessibleName(hidden ? QStringLiteral("Show password") : QStringLiteral("Hide password"));
+    }
 }
 
 bool LoginTextField::isTextHidden() const { return m_edit->echoMode() == QLineEdit::Password; }
@@ -306,6 +310,7 @@ LoginActionsSection::LoginActionsSection(QWidget *parent) : QWidget(parent)
     row->setSpacing(2);
     m_remember = new VeltoCheckbox(false, this);
     m_remember->setObjectName(QStringLiteral("rememberMe"));
+    m_remember->setAccessibleName(QStringLiteral("Remember me"));
     m_remember->setFixedSize(22 + 6, 22 + 6);
     connect(m_remember, &VeltoCheckbox::toggled, this, &LoginActionsSection::rememberChanged);
     row->addWidget(m_remember);

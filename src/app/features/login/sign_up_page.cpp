@@ -104,6 +104,7 @@ SignUp::SignUp(StateContainer &state, AppRoutes &routes, QWidget *parent)
     offers->setSpacing(4);
     m_offersBox = new VeltoCheckbox(false, columnBox);
     m_offersBox->setObjectName(QStringLiteral("offers"));
+    m_offersBox->setAccessibleName(QStringLiteral("I want to receive exclusive offers and news via email."));
     connect(m_offersBox, &VeltoCheckbox::toggled, m_offersBox, &VeltoCheckbox::setValue);
     offers->addWidget(m_offersBox);
     auto *offersText = themedLabel(QStringLiteral("I want to receive exclusive offers and news via email."), 11,

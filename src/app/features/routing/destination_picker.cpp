@@ -7,6 +7,7 @@
 #include "core/utils/text_utils.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
+#include "shared/widgets/accessible_control.h"
 #include "shared/widgets/velto_icons.h"
 #include "shared/widgets/velto_menu.h"
 #include "shared/widgets/velto_menu_search_field.h"
@@ -47,6 +48,8 @@ DestinationRow::DestinationRow(const RouteEntry &entry, bool highlighted, QWidge
     setFixedHeight(kHeight);
     setCursor(Qt::PointingHandCursor);
     setToolTip(QString());
+    setAccessibleControl(this, m_entry.destination.getDisplayName(),
+                         {.role = QAccessible::MenuItem, .press = [this] { emit tapped(); }});
 }
 
 void DestinationRow::paintEvent(QPaintEvent *)
@@ -315,6 +318,11 @@ DestinationPicker::DestinationPicker(DestinationMenuKind kind, RouteOutputNotifi
     setObjectName(QStringLiteral("destinationPicker"));
     setCursor(Qt::PointingHandCursor);
     setFixedHeight(30);
+    // Named after the destination it shows, unless its place names it.
+    setAccessibleControl(this, QString(),
+                         {.role = QAccessible::ButtonMenu,
+                          .press = [this] { openMenu(); },
+                          .name = [this] { return pickerLabel(m_label); }});
 }
 
 void DestinationPicker::setLabel(const QString &label)

@@ -9,6 +9,7 @@
 #include "features/routing/destination_picker.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
+#include "shared/widgets/accessible_control.h"
 #include "shared/widgets/hover_widget.h"
 #include "shared/widgets/velto_icons.h"
 #include "shared/widgets/velto_text_button.h"
@@ -48,6 +49,11 @@ public:
         setObjectName(QStringLiteral("routeClearButton"));
         setCursor(Qt::PointingHandCursor);
         setFixedSize(28, 28);
+        setAccessibleControl(this, QStringLiteral("Clear the destination"),
+                             {.role = QAccessible::Button, .press = [this] {
+                                  if (m_onTap)
+                                      m_onTap();
+                              }});
     }
 
 protected:
@@ -77,6 +83,13 @@ public:
     {
         setObjectName(QStringLiteral("routingRow"));
         setMinimumHeight(52);
+        setAccessibleControl(this, track.name,
+                             {.role = QAccessible::ListItem,
+                              .press = [this] {
+                                  if (m_onClick)
+                                      m_onClick(Qt::NoModifier);
+                              },
+                              .checked = [this] { return m_selected; }});
     }
     bool selected() const { return m_selected; }
 
@@ -278,6 +291,7 @@ void RoutingPage::rebuild()
             label);
         picker->setParent(row);
         picker->setFixedWidth(200);
+        picker->setAccessibleDescription(QStringLiteral("Destination of ") + track.name);
         layout->addWidget(picker);
         layout->addWidget(new RouteClearButton([page, i] {
             if (page)

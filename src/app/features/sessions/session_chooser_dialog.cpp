@@ -31,6 +31,7 @@ SessionChooserDialog::SessionChooserDialog(std::function<Content(SessionChooserD
     close->setCursor(Qt::PointingHandCursor);
     close->setIcon(veltoIcon(VeltoIcon::close, hig.secondaryLabel));
     close->setToolTip(QStringLiteral("Close"));
+    close->setAccessibleName(close->toolTip());
     connect(close, &QToolButton::clicked, this, [this] { emit closeRequested(); });
     setDialogKey(close, DialogKey::cancel);
     m_close = close;

@@ -2,6 +2,7 @@
 
 #include "features/settings/settings_actions.h"
 #include "shared/theme/velto_theme.h"
+#include "shared/widgets/accessible_control.h"
 #include "shared/widgets/velto_icons.h"
 #include "shared/widgets/velto_text_button.h"
 #include "state/instrument_class_notifier.h"
@@ -19,6 +20,20 @@ SwatchGrid::SwatchGrid(QList<quint32> colors, int perLine, quint32 current, QWid
 {
     setCursor(Qt::PointingHandCursor);
     setFixedSize(sizeHint());
+    setAccessibleControl(this, QStringLiteral("Colours"),
+                         {.role = QAccessible::Grouping,
+                          .segments = AccessibleControl::Segments{
+                              .role = QAccessible::RadioButton,
+                              .labels =
+                                  [this] {
+                                      QStringList names;
+                                      for (quint32 c : std::as_const(m_colors))
+                                          names << QStringLiteral("Colour ") + argb(c).name(QColor::HexRgb);
+                                      return names;
+                                  },
+                              .selected = [this] { return checkedIndex(); },
+                              .rect = [this](int i) { return swatchRect(i); },
+                              .choose = [this](int i) { emit picked(m_colors.at(i)); }}});
 }
 
 QRect SwatchGrid::swatchRect(int index) const

@@ -84,6 +84,9 @@ CategoryRow::CategoryRow(CategoryRowContext context, qsizetype index, QWidget *p
 
     m_name = new QLineEdit(category.name, this);
     m_name->setObjectName(QStringLiteral("categoryName"));
+    m_name->setAccessibleName(QStringLiteral("Category name"));
+    // What assistive technology calls the row's controls.
+    const QString called = category.name.trimmed().isEmpty() ? QStringLiteral("Unnamed category") : category.name;
     m_name->setPlaceholderText(QStringLiteral("Custom"));
     m_name->setFixedWidth(100);
     m_name->setFrame(false);
@@ -96,6 +99,8 @@ CategoryRow::CategoryRow(CategoryRowContext context, qsizetype index, QWidget *p
 
     m_color = new QToolButton(this);
     m_color->setObjectName(QStringLiteral("categoryColor"));
+    m_color->setAccessibleName(called + (category.expanded ? QStringLiteral(" colour, hide the colours")
+                                                           : QStringLiteral(" colour, show the colours")));
     m_color->setFixedWidth(56);
     m_color->setCursor(Qt::PointingHandCursor);
     m_color->setAutoRaise(true);
@@ -120,6 +125,7 @@ CategoryRow::CategoryRow(CategoryRowContext context, qsizetype index, QWidget *p
 
     m_count = new QToolButton(this);
     m_count->setObjectName(QStringLiteral("categoryCount"));
+    m_count->setAccessibleName(called + QStringLiteral(" instruments"));
     m_count->setFixedWidth(120);
     m_count->setCursor(Qt::PointingHandCursor);
     m_count->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -150,10 +156,12 @@ CategoryRow::CategoryRow(CategoryRowContext context, qsizetype index, QWidget *p
     m_route->setParent(this);
     m_route->setObjectName(QStringLiteral("routeDestinationButton"));
     m_route->setFixedWidth(120);
+    m_route->setAccessibleName(called + QStringLiteral(" output"));
     line->addWidget(m_route);
 
     m_delete = new QToolButton(this);
     m_delete->setObjectName(QStringLiteral("categoryDelete"));
+    m_delete->setAccessibleName(QStringLiteral("Delete ") + called);
     m_delete->setFixedWidth(48);
     m_delete->setAutoRaise(true);
     m_delete->setCursor(Qt::PointingHandCursor);

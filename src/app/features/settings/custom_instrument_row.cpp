@@ -53,6 +53,7 @@ CustomInstrumentRow::CustomInstrumentRow(CustomInstrumentRowOptions options, QWi
         line->addSpacing(20);
     }
     m_checkbox = new VeltoCheckbox(m_options.ticked, this);
+    m_checkbox->setAccessibleName(m_options.type.name.isEmpty() ? m_options.type.id : m_options.type.name);
     connect(m_checkbox, &VeltoCheckbox::toggled, this, [this](bool on) {
         if (!m_detached && m_options.onToggle)
             m_options.onToggle(m_options.type, on);
@@ -60,6 +61,8 @@ CustomInstrumentRow::CustomInstrumentRow(CustomInstrumentRowOptions options, QWi
     line->addWidget(m_checkbox);
     m_name = new QLineEdit(m_options.type.name, this);
     m_name->setObjectName(QStringLiteral("instrumentName"));
+    m_name->setAccessibleName(QStringLiteral("Name of ") +
+                              (m_options.type.name.isEmpty() ? m_options.type.id : m_options.type.name));
     m_name->setPlaceholderText(m_options.customTab ? m_options.type.name : m_options.type.id);
     m_name->setStyleSheet(QStringLiteral("QLineEdit { font-size: 12px; }"));
     if (!m_options.customTab) {
@@ -78,6 +81,7 @@ CustomInstrumentRow::CustomInstrumentRow(CustomInstrumentRowOptions options, QWi
     if (m_options.customTab && m_options.onDelete) {
         m_delete = new QToolButton(this);
         m_delete->setObjectName(QStringLiteral("instrumentDelete"));
+        m_delete->setAccessibleName(QStringLiteral("Delete ") + m_options.type.name);
         m_delete->setAutoRaise(true);
         m_delete->setIcon(veltoIcon(VeltoIcon::trash, hig.secondaryLabel));
         m_delete->setIconSize(QSize(15, 15));

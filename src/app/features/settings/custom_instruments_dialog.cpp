@@ -29,6 +29,7 @@ QLineEdit *makeSearchField(const QString &hint, QWidget *parent)
 {
     auto *field = new QLineEdit(parent);
     field->setPlaceholderText(hint);
+    field->setAccessibleName(hint);
     field->setClearButtonEnabled(true);
     field->addAction(veltoIcon(VeltoIcon::search, appTheme().secondaryLabel), QLineEdit::LeadingPosition);
     return field;

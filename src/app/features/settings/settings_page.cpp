@@ -76,6 +76,7 @@ SettingsPage::SettingsPage(StateContainer &state, SettingsPageContext context, Q
     auto *top = new QHBoxLayout;
     m_back = new QToolButton(this);
     m_back->setObjectName(QStringLiteral("settingsBack"));
+    m_back->setAccessibleName(QStringLiteral("Back"));
     m_back->setIcon(veltoIcon(VeltoIcon::chevronLeft, hig.label));
     m_back->setIconSize(QSize(20, 20));
     m_back->setAutoRaise(true);
@@ -85,6 +86,7 @@ SettingsPage::SettingsPage(StateContainer &state, SettingsPageContext context, Q
     top->addStretch(1);
     layout->addLayout(top);
     m_tabs = new VeltoSegmentedControl({QStringLiteral("Import track"), QStringLiteral("Module")}, 0, 280, 34, this);
+    m_tabs->setAccessibleName(QStringLiteral("Settings"));
     connect(m_tabs, &VeltoSegmentedControl::currentChanged, this, &SettingsPage::selectTab);
     layout->addWidget(m_tabs, 0, Qt::AlignHCenter);
     m_stack = new QStackedWidget(this);
@@ -222,6 +224,7 @@ void ImportSettingsTab::rebuild()
     auto *presetLine = new QHBoxLayout;
     m_presetBox = new QToolButton(content);
     m_presetBox->setObjectName(QStringLiteral("presetBox"));
+    m_presetBox->setAccessibleName(QStringLiteral("Track import preset"));
     m_presetBox->setFixedWidth(190);
     m_presetBox->setPopupMode(QToolButton::InstantPopup);
     m_presetBox->setCursor(Qt::PointingHandCursor);

@@ -14,6 +14,7 @@
 #include "platform/backend_client.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
+#include "shared/widgets/accessible_control.h"
 #include "shared/widgets/velto_icons.h"
 #include "shared/widgets/velto_menu.h"
 #include "state/file_notifier.h"
@@ -43,12 +44,20 @@ SidebarModuleButton::SidebarModuleButton(const QString &label, int icon, QWidget
     setObjectName(label + QStringLiteral("ModuleButton"));
     setFixedSize(sizeHint());
     setCursor(Qt::PointingHandCursor);
+    // A module is a tab of the window: the current one is checked.
+    setAccessibleControl(this, label,
+                         {.role = QAccessible::PageTab,
+                          .press = [this] { emit clicked(); },
+                          .checked = [this] { return m_current; }});
 }
 
 void SidebarModuleButton::setCurrent(bool current)
 {
+    const bool changed = current != m_current;
     m_current = current;
     update();
+    if (changed)
+        notifyAccessibleChecked(this, current);
 }
 
 void SidebarModuleButton::mouseReleaseEvent(QMouseEvent *event)
@@ -133,6 +142,7 @@ Sidebar::Sidebar(StateContainer &state, AppRoutes &routes, QWidget *parent)
 
     auto *more = new QToolButton(m_content);
     more->setObjectName(QStringLiteral("menuButton"));
+    more->setAccessibleName(QStringLiteral("Account menu"));
     more->setIcon(veltoIcon(VeltoIcon::more, hig.secondaryLabel));
     more->setIconSize(QSize(24, 24));
     more->setFixedSize(44, 36);

@@ -9,6 +9,7 @@
 #include "core/utils/text_utils.h"
 #include "features/shell/module_navigation.h"
 #include "shared/theme/velto_theme.h"
+#include "shared/widgets/accessible_control.h"
 #include "shared/widgets/hover_widget.h"
 #include "shared/widgets/velto_icons.h"
 #include "shared/widgets/velto_switch.h"
@@ -44,8 +45,10 @@ public:
         : QWidget(parent), m_onTap(std::move(onTap))
     {
         setObjectName(QStringLiteral("sessionLine"));
-        if (m_onTap)
+        if (m_onTap) {
             setCursor(Qt::PointingHandCursor);
+            setAccessibleControl(this, QString(), {.role = QAccessible::Button, .press = [this] { m_onTap(); }});
+        }
     }
 
 protected:
@@ -232,6 +235,7 @@ void VeltoAppBar::rebuild()
     auto *text = themedLabel(l.text, 13, l.kind == SessionLineKind::session ? QFont::DemiBold : QFont::Normal,
                              l.kind == SessionLineKind::session ? hig.label : hig.secondaryLabel, tap);
     text->setObjectName(QStringLiteral("sessionText"));
+    tap->setAccessibleName(l.prefix + l.text);
     tapRow->addWidget(text);
     if (l.kind == SessionLineKind::opening)
         tapRow->addWidget(new VeltoSpinner(14, tap));
@@ -256,6 +260,7 @@ QWidget *VeltoAppBar::buildModuleControl()
     if (!m_flags.hideRoutingToggle) {
         auto *sw = new VeltoSwitch(routes.routing(), box);
         sw->setObjectName(QStringLiteral("routingSwitch"));
+        sw->setAccessibleName(QStringLiteral("Routing"));
         connect(sw, &VeltoSwitch::toggled, this, [self](bool on) {
             if (self)
                 self->setRouting(on);
@@ -263,6 +268,7 @@ QWidget *VeltoAppBar::buildModuleControl()
         row->addWidget(sw);
         row->addWidget(themedLabel(QStringLiteral("Routing"), 13, QFont::Normal, hig.secondaryLabel, box));
         auto *refresh = iconButton(VeltoIcon::refresh, QStringLiteral("routingRefresh"), box);
+        refresh->setAccessibleName(QStringLiteral("Read the outputs again"));
         connect(refresh, &QToolButton::clicked, this, [self] {
             if (self)
                 self->refreshOutputs();
@@ -271,6 +277,7 @@ QWidget *VeltoAppBar::buildModuleControl()
     } else if (m_flags.showExportRefresh) {
         auto *refresh = iconButton(VeltoIcon::refresh, QStringLiteral("exportRefresh"), box);
         refresh->setToolTip(QStringLiteral("Read the session again"));
+        refresh->setAccessibleName(refresh->toolTip());
         connect(refresh, &QToolButton::clicked, this, [self] {
             if (self)
                 self->refreshExport();
@@ -280,6 +287,7 @@ QWidget *VeltoAppBar::buildModuleControl()
         const bool proTools = m_state.utilityStatesProvider().currentDaw() == Daw::protools;
         auto *sw = new VeltoSwitch(proTools && routes.moveTracks(), box);
         sw->setObjectName(QStringLiteral("moveTracksSwitch"));
+        sw->setAccessibleName(QStringLiteral("Move tracks"));
         if (proTools) {
             connect(sw, &VeltoSwitch::toggled, this, [self](bool on) {
                 if (self)

@@ -1,6 +1,7 @@
 #include "shared/widgets/custom_circular_button.h"
 
 #include "shared/theme/velto_theme.h"
+#include "shared/widgets/accessible_control.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -21,6 +22,11 @@ CustomCircularButton::CustomCircularButton(Options options, QWidget *parent)
     : HoverWidget(parent), m_options(std::move(options))
 {
     setCursor(Qt::PointingHandCursor);
+    setAccessibleControl(this, QString(),
+                         {.role = QAccessible::PageTab,
+                          .press = [this] { emit clicked(); },
+                          .checked = [this] { return m_options.active; },
+                          .name = [this] { return QString::number(m_options.number); }});
     setFixedSize(sizeHint());
 }
 
@@ -40,8 +46,11 @@ QRect CustomCircularButton::closeRect() const
 
 void CustomCircularButton::setActive(bool active)
 {
+    const bool changed = active != m_options.active;
     m_options.active = active;
     update();
+    if (changed)
+        notifyAccessibleChecked(this, active);
 }
 
 void CustomCircularButton::setNumber(int number)

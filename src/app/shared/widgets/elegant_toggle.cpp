@@ -1,6 +1,7 @@
 #include "shared/widgets/elegant_toggle.h"
 
 #include "shared/theme/velto_theme.h"
+#include "shared/widgets/accessible_control.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -23,6 +24,14 @@ ElegantToggle::ElegantToggle(QString first, QString second, int initialIndex, QW
         m_animations.append(a);
     }
     setFixedHeight(kSegmentHeight + 2 * kPadding);
+    setAccessibleControl(this, QString(),
+                         {.role = QAccessible::Grouping,
+                          .segments = AccessibleControl::Segments{
+                              .role = QAccessible::RadioButton,
+                              .labels = [this] { return m_labels; },
+                              .selected = [this] { return m_selected; },
+                              .rect = [this](int i) { return segmentRect(i); },
+                              .choose = [this](int i) { select(i); }}});
 }
 
 QSize ElegantToggle::sizeHint() const
@@ -67,6 +76,7 @@ void ElegantToggle::select(int index)
         }
         m_selected = index;
         update();
+        notifyAccessibleSegments(this);
     }
     emit currentChanged(index);
 }

@@ -51,6 +51,7 @@ SettingsToggle::SettingsToggle(const QString &label, bool value, int width, bool
     row->setContentsMargins(0, 4, 0, 4);
     row->setSpacing(8);
     m_switch = new VeltoSwitch(value, this);
+    m_switch->setAccessibleName(label);
     row->addWidget(m_switch);
     m_label = themedLabel(label, 12, QFont::Normal, hig.label, this);
     row->addWidget(m_label, 1);
@@ -65,6 +66,7 @@ SettingsToggle::SettingsToggle(const QString &label, bool value, int width, bool
     if (withSettingsButton) {
         m_gear = new QToolButton(this);
         m_gear->setObjectName(QStringLiteral("settingsGear"));
+        m_gear->setAccessibleName(label + QStringLiteral(" settings"));
         m_gear->setIcon(veltoIcon(VeltoIcon::tune, hig.secondaryLabel));
         m_gear->setIconSize(QSize(15, 15));
         m_gear->setAutoRaise(true);
@@ -111,6 +113,7 @@ SettingsPicker::SettingsPicker(const QString &label, const QVariant &value, QLis
     column->addLayout(head);
     m_combo = new QComboBox(this);
     m_combo->setObjectName(QStringLiteral("settingsPickerBox"));
+    m_combo->setAccessibleName(label);
     m_combo->setCursor(Qt::PointingHandCursor);
     m_combo->setStyleSheet(QStringLiteral("QComboBox { border: 1px solid %1; border-radius: 6px; padding: 3px 8px; "
                                           "color: %2; font-size: 12px; }")

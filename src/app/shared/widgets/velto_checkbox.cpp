@@ -1,6 +1,7 @@
 #include "shared/widgets/velto_checkbox.h"
 
 #include "shared/theme/velto_theme.h"
+#include "shared/widgets/accessible_control.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,12 +13,19 @@ VeltoCheckbox::VeltoCheckbox(bool value, QWidget *parent) : HoverWidget(parent),
 {
     setFixedSize(sizeHint());
     setCursor(Qt::PointingHandCursor);
+    setAccessibleControl(this, QString(),
+                         {.role = QAccessible::CheckBox,
+                          .press = [this] { emit toggled(!m_value); },
+                          .checked = [this] { return m_value; }});
 }
 
 void VeltoCheckbox::setValue(bool value)
 {
+    const bool changed = value != m_value;
     m_value = value;
     update();
+    if (changed)
+        notifyAccessibleChecked(this, value);
 }
 
 QRect VeltoCheckbox::boxRect() const

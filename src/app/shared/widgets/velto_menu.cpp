@@ -1,6 +1,7 @@
 #include "shared/widgets/velto_menu.h"
 
 #include "shared/theme/velto_theme.h"
+#include "shared/widgets/accessible_control.h"
 
 #include <QKeyEvent>
 #include <QMenu>
@@ -29,6 +30,7 @@ VeltoTile::VeltoTile(QString text, QIcon icon, QWidget *parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
+    setAccessibleControl(this, m_text, {.role = QAccessible::MenuItem, .press = [this] { emit clicked(); }});
 }
 
 VeltoTile *veltoTile(const QString &text, const QIcon &icon)

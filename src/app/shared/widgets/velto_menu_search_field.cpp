@@ -27,6 +27,7 @@ VeltoMenuSearchField::VeltoMenuSearchField(const QString &hint, QWidget *parent)
     setStyle(style);
     const AppleHigTheme hig = appTheme();
     setPlaceholderText(hint);
+    setAccessibleName(hint);
     setFrame(false);
     QFont f = font();
     f.setPixelSize(13);

@@ -1,6 +1,7 @@
 #include "shared/widgets/velto_segmented_control.h"
 
 #include "shared/theme/velto_theme.h"
+#include "shared/widgets/accessible_control.h"
 
 #include <QEasingCurve>
 #include <QMouseEvent>
@@ -30,6 +31,15 @@ VeltoSegmentedControl::VeltoSegmentedControl(QStringList labels, int selectedInd
         m_thumbLeft = v.toDouble();
         update();
     });
+    // Pressing a segment is a tap on it: the caller decides what is shown.
+    setAccessibleControl(this, QString(),
+                         {.role = QAccessible::PageTabList,
+                          .segments = AccessibleControl::Segments{
+                              .role = QAccessible::PageTab,
+                              .labels = [this] { return m_labels; },
+                              .selected = [this] { return m_selected; },
+                              .rect = [this](int i) { return segmentRect(i).toRect(); },
+                              .choose = [this](int i) { emit currentChanged(i); }}});
 }
 
 double VeltoSegmentedControl::segmentWidth() const
@@ -97,6 +107,7 @@ void VeltoSegmentedControl::setSelectedIndex(int index)
     if (m_hovered >= 0 && m_hovered != index)
         animateTo(m_hoverAnimations, m_hoverAmount, m_hovered, 1.0, kHoverMs);
     update();
+    notifyAccessibleSegments(this);
 }
 
 void VeltoSegmentedControl::setHovered(int index)

@@ -78,6 +78,22 @@ TEST_F(PrintRouteTest, MultiLineTextReachesTheRouteLineByLine)
     EXPECT_EQ(LogInterceptor::bufferedCount(), 2);
 }
 
+TEST_F(PrintRouteTest, ALoggedMessageOfSeveralLinesIsOneStampedLinePerLineOfText)
+{
+    logDebug(QStringLiteral("Pro Tools is running: 4242\n"));
+    logDebug(QStringLiteral("names\nvelto\r\n\n  \nvelto\n"));
+    logDebug(QString());
+    logDebug(QStringLiteral("  "));
+    const QStringList lines = fileLines();
+    ASSERT_EQ(lines.size(), 4) << lines.join(u'|').toStdString();
+    const char *texts[] = {"Pro Tools is running: 4242", "names", "velto", "velto"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(FileLogger::isStamped(lines[i])) << lines[i].toStdString();
+        EXPECT_TRUE(lines[i].endsWith(QStringLiteral(" [DEBUG  ] [App] ") + QString::fromLatin1(texts[i])))
+            << lines[i].toStdString();
+    }
+}
+
 TEST_F(PrintRouteTest, UncaughtErrorIsOneEntryOneErrorLineAndNoConsole)
 {
     reportUncaughtError(QStringLiteral("boom"), QStringLiteral("#0 somewhere"));

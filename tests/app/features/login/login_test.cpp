@@ -11,6 +11,7 @@
 #include "shared/widgets/velto_text_button.h"
 #include "state/utility_states.h"
 
+#include "support/accessibility_audit.h"
 #include "support/account_fixture.h"
 #include "support/silent_peer.h"
 #include "support/link_notice_probe.h"
@@ -574,6 +575,38 @@ TEST(CheckUpdateTest, TheLinkFollowsTheProcessor)
         ASSERT_TRUE(waitUntil([&] { return !f.opener->opened.isEmpty(); }));
         EXPECT_EQ(f.opener->opened[0], QUrl(expected));
     }
+}
+
+TEST(LoginScreenTest, EveryControlOfTheFormHasANameAndRememberMeShowsItsTick)
+{
+    AccountFixture f;
+    Login *login = f.mountLogin();
+    ASSERT_TRUE(waitForBody(login, LoginBody::form));
+    EXPECT_EQ(inaccessibleControls(&f.nav).join(u'\n').toStdString(), "");
+
+    // The fields take text by their names, as assistive technology types.
+    QAccessibleInterface *email = findAccessible(&f.nav, QAccessible::EditableText, "Email");
+    ASSERT_TRUE(email && email->editableTextInterface());
+    email->editableTextInterface()->insertText(0, "dev@velto.local");
+    EXPECT_EQ(login->emailField()->text(), "dev@velto.local");
+    ASSERT_TRUE(findAccessible(&f.nav, QAccessible::EditableText, "Password"));
+
+    // The tick box says whether it is ticked, and its action ticks it.
+    QAccessibleInterface *remember = findAccessible(&f.nav, QAccessible::CheckBox, "Remember me");
+    ASSERT_TRUE(remember);
+    EXPECT_TRUE(remember->state().checkable);
+    EXPECT_FALSE(remember->state().checked);
+    ASSERT_TRUE(pressAccessible(remember));
+    EXPECT_TRUE(remember->state().checked);
+    ASSERT_TRUE(pressAccessible(remember));
+    EXPECT_FALSE(remember->state().checked);
+
+    // The eye says what pressing it does.
+    QAccessibleInterface *eye = findAccessible(&f.nav, QAccessible::Button, "Show password");
+    ASSERT_TRUE(eye);
+    ASSERT_TRUE(pressAccessible(eye));
+    EXPECT_FALSE(login->passwordField()->isTextHidden());
+    EXPECT_EQ(eye->text(QAccessible::Name), "Hide password");
 }
 
 } // namespace

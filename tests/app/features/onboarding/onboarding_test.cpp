@@ -3,6 +3,7 @@
 #include "shared/widgets/velto_text_button.h"
 
 #include "fakes/fake_tools.h"
+#include "support/accessibility_audit.h"
 #include "support/account_fixture.h"
 #include "support/link_notice_probe.h"
 #include "fakes/fake_video_player.h"
@@ -136,5 +137,15 @@ TEST_F(OnboardingTest, ShowingAModuleClosesTheTourWithoutAnExitEvent)
     EXPECT_EQ(f.topName(), QStringLiteral("AppShell"));
     EXPECT_FALSE(eventNames().contains(QStringLiteral("exit onboarding")));
 }
+
+TEST_F(OnboardingTest, EveryPageOfTheTourHasNamedControls)
+{
+    for (int page = 0; page <= 4; ++page) {
+        SCOPED_TRACE(page);
+        tour->goToPage(page);
+        EXPECT_EQ(inaccessibleControls(&f.nav).join(u'\n').toStdString(), "");
+    }
+}
+
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "state/state_container.h"
 #include "state/utility_states.h"
 
+#include "support/accessibility_audit.h"
 #include "support/console_capture.h"
 #include "support/run_task.h"
 
@@ -17,6 +18,9 @@
 #include <gtest/gtest.h>
 
 using namespace velto;
+using velto::test::findAccessible;
+using velto::test::inaccessibleControls;
+using velto::test::pressAccessible;
 using velto::test::runTask;
 using velto::test::waitUntil;
 
@@ -220,6 +224,20 @@ TEST_F(RoutingPageTest, AFailedAddToQueueKeepsThePageWithItsMessage)
     EXPECT_EQ(opened, QList<bool>{false});
     runTask(page->clear());
     EXPECT_EQ(cleared, 1);
+}
+
+TEST_F(RoutingPageTest, EveryControlHasANameAndARowIsSelectedThroughItsAction)
+{
+    RoutingPage *page = openPage();
+    state.routeOutputProvider().addAllRouteOutputs({out("Out 1-2"), bus("Bus 3 Drums")});
+    ASSERT_TRUE(waitUntil([&] { return page->picker(0) && page->picker(0)->label() == QStringLiteral("Bus 3 Drums"); }));
+    EXPECT_EQ(inaccessibleControls(&navigator).join(u'\n').toStdString(), "");
+
+    QAccessibleInterface *snare = findAccessible(&navigator, QAccessible::ListItem, "Snare");
+    ASSERT_TRUE(snare);
+    EXPECT_FALSE(snare->state().checked);
+    ASSERT_TRUE(pressAccessible(snare));
+    EXPECT_EQ(selection(), (QList<bool>{false, true, false}));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "fakes/scripted_file_dialogs.h"
 #include "shared/dialogs/alert_dialog.h"
 #include "shared/navigation/navigator.h"
+#include "shared/theme/velto_theme.h"
 #include "shared/widgets/settings_controls.h"
 #include "shared/widgets/velto_segmented_control.h"
 #include "shared/widgets/velto_text_button.h"
@@ -17,6 +18,7 @@
 #include "state/route_output_notifier.h"
 #include "state/state_container.h"
 #include "state/utility_states.h"
+#include "support/accessibility_audit.h"
 #include "support/navigator_fixture.h"
 #include "support/run_task.h"
 #include "support/temp_preference_store.h"
@@ -276,6 +278,55 @@ TEST_F(SettingsPageTest, DraggingAHandleMovesTheCategory)
     page(*importNav)->close();
     runTask(std::move(task));
 }
+
+TEST_F(SettingsPageTest, EveryControlOfBothTabsHasANameAndAColourIsChosenThroughTheTree)
+{
+    auto task = open();
+    SettingsPage *settings = page(*importNav);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(inaccessibleControls(importNav.get()).join(u'\n').toStdString(), "");
+
+    // A category's colour: its arrow unfolds the swatches, a swatch is chosen.
+    ImportSettingsTab *tab = settings->importTab();
+    const QString name = state.instrumentClassProvider().categories().first().name;
+    QAccessibleInterface *arrow = findAccessible(importNav.get(), QAccessible::Button, name + " colour, show the colours");
+    ASSERT_TRUE(arrow) << name.toStdString();
+    ASSERT_TRUE(pressAccessible(arrow));
+    ASSERT_TRUE(waitUntil([&] {
+        auto *row = qobject_cast<CategoryRow *>(tab->categoryRows().first());
+        return row && row->colorPicker();
+    }));
+    EXPECT_EQ(inaccessibleControls(importNav.get()).join(u'\n').toStdString(), "");
+    auto *row = qobject_cast<CategoryRow *>(tab->categoryRows().first());
+    const quint32 before = state.instrumentClassProvider().categories().first().color;
+    quint32 other = 0;
+    for (quint32 c : row->colorPicker()->swatches()->colors())
+        if (c != before) {
+            other = c;
+            break;
+        }
+    // Widgets a rebuild adds show at the next turn of the event loop.
+    QAccessibleInterface *swatch = nullptr;
+    waitUntil([&] {
+        return swatch = findAccessible(importNav.get(), QAccessible::RadioButton,
+                                       "Colour " + argb(other).name(QColor::HexRgb));
+    });
+    ASSERT_TRUE(swatch) << argb(other).name(QColor::HexRgb).toStdString() << " among "
+                        << accessibleNames(importNav.get(), QAccessible::RadioButton).toStdString();
+    ASSERT_TRUE(pressAccessible(swatch));
+    ASSERT_TRUE(waitUntil([&] { return state.instrumentClassProvider().categories().first().color != before; }));
+
+    // The other tab, chosen as a tab.
+    QAccessibleInterface *module = nullptr;
+    waitUntil([&] { return module = findAccessible(importNav.get(), QAccessible::PageTab, "Module"); });
+    ASSERT_TRUE(module);
+    ASSERT_TRUE(pressAccessible(module));
+    ASSERT_TRUE(waitUntil([&] { return module->state().selected; }));
+    EXPECT_EQ(inaccessibleControls(importNav.get()).join(u'\n').toStdString(), "");
+    settings->close();
+    runTask(std::move(task));
+}
+
 
 } // namespace
 } // namespace velto::test

@@ -13,6 +13,7 @@
 #include "state/utility_states.h"
 
 #include "fakes/http_fake_server.h"
+#include "support/accessibility_audit.h"
 #include "support/account_fixture.h"
 #include "support/link_notice_probe.h"
 
@@ -322,5 +323,26 @@ TEST_F(ShellTest, TopBarTapsAndSwitches)
     EXPECT_TRUE(f.state.routeOutputProvider().moveTracks());
     EXPECT_EQ(preferenceStore().getBool(QStringLiteral("moveTracks")), true);
 }
+
+TEST_F(ShellTest, EveryControlOfTheShellHasANameAndTheSideBarEntriesArePressed)
+{
+    f.state.utilityStatesProvider().setDaw(RunningDaw::protools);
+    f.state.utilityStatesProvider().setCurrentDaw(Daw::protools);
+    f.state.sessionInfoProvider().setSessionName(QStringLiteral("Mix"));
+    EXPECT_EQ(inaccessibleControls(&f.nav).join(u'\n').toStdString(), "");
+    ASSERT_TRUE(findAccessible(&f.nav, QAccessible::Button, "Account menu"));
+
+    QAccessibleInterface *exportEntry = findAccessible(&f.nav, QAccessible::PageTab, "Export");
+    ASSERT_TRUE(exportEntry);
+    ASSERT_TRUE(pressAccessible(exportEntry));
+    ASSERT_TRUE(waitUntil([&] { return f.state.appModuleProvider().module() == AppModule::Export; }));
+    EXPECT_TRUE(exportEntry->state().checked);
+    EXPECT_EQ(inaccessibleControls(&f.nav).join(u'\n').toStdString(), "");
+    QAccessibleInterface *importEntry = findAccessible(&f.nav, QAccessible::PageTab, "Import");
+    ASSERT_TRUE(importEntry);
+    ASSERT_TRUE(pressAccessible(importEntry));
+    ASSERT_TRUE(waitUntil([&] { return f.state.appModuleProvider().module() == AppModule::Import; }));
+}
+
 
 } // namespace

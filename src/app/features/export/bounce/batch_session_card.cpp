@@ -1,6 +1,7 @@
 #include "features/export/bounce/batch_session_card.h"
 
 #include "core/models/export_data_model.h"
+#include "shared/widgets/accessible_control.h"
 #include "shared/theme/apple_hig_theme.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/velto_icons.h"
@@ -185,6 +186,11 @@ BatchSessionCard::BatchSessionCard(BatchSessionCardInputs in, const VeltoSession
 {
     setObjectName(QStringLiteral("BatchSessionCard"));
     setCursor(Qt::PointingHandCursor);
+    setAccessibleControl(this, session.sessionName + (m_look.chip.isEmpty() ? QString() : QStringLiteral(", ") + m_look.chip),
+                         {.role = QAccessible::Button, .press = [this] {
+                              if (m_onToggleExpand)
+                                  m_onToggleExpand();
+                          }});
     const AppleHigTheme theme = appTheme();
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(14, 12, 14, 12);
@@ -225,6 +231,7 @@ BatchSessionCard::BatchSessionCard(BatchSessionCardInputs in, const VeltoSession
         folder->setAutoRaise(true);
         folder->setIcon(veltoIcon(VeltoIcon::folder, theme.secondaryLabel));
         folder->setToolTip(QStringLiteral("Open session folder"));
+        folder->setAccessibleName(folder->toolTip());
         const QString path = sessionBounceFolder(session);
         connect(folder, &QToolButton::clicked, this, [openFolder, path] {
             if (openFolder)

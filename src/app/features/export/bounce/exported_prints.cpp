@@ -217,6 +217,7 @@ void ExportedPrints::showSnack(const QString &text)
     row->addWidget(label, 1);
     auto *close = new QToolButton(bar);
     close->setText(QStringLiteral("✕"));
+    close->setAccessibleName(QStringLiteral("Close"));
     row->addWidget(close);
     connect(close, &QToolButton::clicked, bar, &QObject::deleteLater);
     QTimer::singleShot(kSnackMs, bar, &QObject::deleteLater);

@@ -159,6 +159,7 @@ QWidget *ExportCategoriesPage::presetCard()
     m_presetLabel->setObjectName(QStringLiteral("presetName"));
     pickerRow->addWidget(m_presetLabel, 1);
     auto *chevron = new PrintRowAction(PrintIcon::expandDown, {});
+    chevron->setAccessibleName(QStringLiteral("Track export preset"));
     pickerRow->addWidget(chevron);
     connect(chevron, &PrintRowAction::clicked, this, [this, picker] {
         auto *menu = new QMenu(this);
@@ -235,6 +236,7 @@ QWidget *ExportCategoriesPage::categoryTable()
         h->addSpacing(16);
         auto *name = new QLineEdit(c.categoryName);
         name->setPlaceholderText(QStringLiteral("New category name"));
+        name->setAccessibleName(QStringLiteral("Category name"));
         connect(name, &QLineEdit::textEdited, this, [this, i](const QString &t) { renameCategory(i, t); });
         h->addWidget(name, 3);
         m_nameFields << name;
@@ -250,6 +252,8 @@ QWidget *ExportCategoriesPage::categoryTable()
         m_routeButtons << route;
         auto *remove = new PrintRowAction(PrintIcon::trash, {}, std::nullopt, argb(kDeleteHoverColor));
         remove->setObjectName(QStringLiteral("deleteCategory"));
+        remove->setAccessibleName(QStringLiteral("Delete ") +
+                                  (c.categoryName.isEmpty() ? QStringLiteral("category") : c.categoryName));
         connect(remove, &PrintRowAction::clicked, this, [this, i] { deleteCategory(i); });
         h->addWidget(remove);
         m_rows->addWidget(row);

@@ -173,6 +173,7 @@ void PrintAudioFormatSection::refresh()
             if (!r.shown)
                 continue;
             auto *box = new VeltoCheckbox(r.value);
+            box->setAccessibleName(r.label);
             const auto toggle = r.toggle;
             connect(box, &VeltoCheckbox::toggled, this, [this, index, toggle] {
                 AudioFormatModels &formats = m_state.exportAudioFormatsProvider()->formats;
@@ -202,6 +203,7 @@ QWidget *PrintAudioFormatSection::tabRow()
     const int selected = clampedAudioFormatIndex(m_state);
     for (int i = 0; i < count; ++i) {
         auto *tab = new CustomCircularButton({.number = i + 1, .active = i == selected, .removable = i > 0});
+        tab->setAccessibleName(QStringLiteral("Audio format %1").arg(i + 1));
         connect(tab, &CustomCircularButton::clicked, this, [this, i] { selectTab(i); });
         connect(tab, &CustomCircularButton::closeClicked, this,
                 [this, i] { spawnGuarded(deleteFormat(i), QStringLiteral("deleteAudioFormat")); });

@@ -55,6 +55,7 @@ PrintFileSettingsSection::PrintFileSettingsSection(StateContainer &state, PrintS
     setObjectName(QStringLiteral("fileConfigurationCard"));
     m_name = new QLineEdit(m_state.exportProvider()->baseFileName);
     m_name->setObjectName(QStringLiteral("baseFileName"));
+    m_name->setAccessibleName(QStringLiteral("File name"));
     m_name->setPlaceholderText(QStringLiteral("Insert file name"));
     m_name->setFixedHeight(34);
     connect(m_name, &QLineEdit::textChanged, this, [this](const QString &text) {
@@ -143,6 +144,7 @@ void PrintFileSettingsSection::refresh()
                                      .leadingIcon = QIcon(printIconPixmap(PrintIcon::refresh, 16, Qt::white)),
                                      .padding = QMargins(12, 0, 12, 0)});
         refresh->setObjectName(QStringLiteral("refreshMixSource"));
+        refresh->setAccessibleName(QStringLiteral("Read the mix sources again"));
         refresh->setFixedSize(44, 38);
         connect(refresh, &QAbstractButton::clicked, this,
                 [this] { spawnGuarded(refreshMixSource(), QStringLiteral("refreshMixSource")); });
@@ -167,6 +169,7 @@ void PrintFileSettingsSection::refresh()
         auto *row = new QHBoxLayout;
         m_master = new VeltoCheckbox(data.includeMaster);
         m_master->setObjectName(QStringLiteral("bounceInMaster"));
+        m_master->setAccessibleName(QStringLiteral("Bounce in Master"));
         m_master->setEnabled(m_masterChangeable);
         connect(m_master, &VeltoCheckbox::toggled, this, [this] {
             if (!m_masterChangeable)

@@ -3,6 +3,7 @@
 #include "features/export/prints/print_icons.h"
 #include "features/export/prints/print_texts.h"
 #include "features/export/prints/print_widgets.h"
+#include "shared/widgets/accessible_control.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/velto_menu.h"
 
@@ -58,6 +59,10 @@ PrintFormatSelector::PrintFormatSelector(std::function<PrintModel &()> print, bo
     m_box->setFixedHeight(34);
     m_box->setCursor(Qt::PointingHandCursor);
     m_box->installEventFilter(this);
+    setAccessibleControl(m_box, QString(),
+                         {.role = QAccessible::ButtonMenu,
+                          .press = [this] { openMenu(); },
+                          .name = [this] { return QStringLiteral("Type: ") + text(); }});
     auto *row = new QHBoxLayout(m_box);
     row->setContentsMargins(10, 0, 10, 0);
     m_image = new QLabel;
@@ -131,6 +136,25 @@ PrintModeSelector::PrintModeSelector(std::function<PrintModel &()> print, std::f
     setObjectName(QStringLiteral("printModeSelector"));
     setCursor(Qt::PointingHandCursor);
     setFixedSize(sizeHint());
+    const QRect track = trackRect();
+    setAccessibleControl(this, QStringLiteral("Mode"),
+                         {.role = QAccessible::Grouping,
+                          .segments = AccessibleControl::Segments{
+                              .role = QAccessible::RadioButton,
+                              .labels = [] { return QStringList{QStringLiteral("Solo"), QStringLiteral("Mute")}; },
+                              .selected = [this] { return solo() ? 0 : 1; },
+                              .rect =
+                                  [track](int i) {
+                                      return QRect(track.left() + i * track.width() / 2, track.top(),
+                                                   track.width() / 2, track.height());
+                                  },
+                              .choose =
+                                  [this](int i) {
+                                      if (i == 0)
+                                          tapSolo();
+                                      else
+                                          tapMute();
+                                  }}});
 }
 
 bool PrintModeSelector::solo() const
@@ -142,6 +166,7 @@ void PrintModeSelector::tapSolo()
 {
     m_print().isSetSoloExport = true;
     update();
+    notifyAccessibleSegments(this);
     if (m_onChanged)
         m_onChanged();
 }
@@ -150,6 +175,7 @@ void PrintModeSelector::tapMute()
 {
     m_print().isSetSoloExport = false;
     update();
+    notifyAccessibleSegments(this);
     if (m_onChanged)
         m_onChanged();
 }
@@ -219,6 +245,7 @@ PrintTimelineSection::PrintTimelineSection(bool visible, const QString &start, c
         row->addStretch(1);
         row->addWidget(themedLabel(label, 12, QFont::Normal, argb(kSecondaryTextColor)));
         auto *edit = new QLineEdit(text);
+        edit->setAccessibleName(label);
         edit->setFixedSize(100, 20);
         edit->setAlignment(Qt::AlignCenter);
         edit->setPlaceholderText(QStringLiteral("00:00:00:00"));

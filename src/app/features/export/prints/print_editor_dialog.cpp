@@ -86,6 +86,7 @@ PrintEditorDialog::PrintEditorDialog(StateContainer &state, std::optional<qsizet
     nameColumn->addWidget(themedLabel(QStringLiteral("Name"), 12, QFont::DemiBold, argb(kSecondaryTextColor)));
     m_name = new QLineEdit(print().name);
     m_name->setObjectName(QStringLiteral("printName"));
+    m_name->setAccessibleName(QStringLiteral("Print name"));
     m_name->setPlaceholderText(QStringLiteral("Insert print name"));
     m_name->setFixedHeight(34);
     connect(m_name, &QLineEdit::textChanged, this, [this](const QString &text) {
@@ -116,6 +117,7 @@ PrintEditorDialog::PrintEditorDialog(StateContainer &state, std::optional<qsizet
     auto *favRow = new QHBoxLayout(m_favoriteRow);
     favRow->setContentsMargins(0, 0, 0, 0);
     m_favoriteBox = new VeltoCheckbox(print().favorite);
+    m_favoriteBox->setAccessibleName(QStringLiteral("Add to favorite prints"));
     connect(m_favoriteBox, &VeltoCheckbox::toggled, this, [this](bool value) {
         bool anySelected = false;
         for (const ExportCategory &c : print().categories())

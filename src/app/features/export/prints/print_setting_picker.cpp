@@ -31,6 +31,7 @@ PrintSettingPicker::PrintSettingPicker(const QString &label, const QVariant &val
     labelRow->addStretch(1);
     column->addLayout(labelRow);
     m_box = new QComboBox;
+    m_box->setAccessibleName(label);
     m_box->setFixedHeight(34);
     int shown = -1;
     for (int i = 0; i < m_items.size(); ++i) {
@@ -78,6 +79,7 @@ PrintSettingToggle::PrintSettingToggle(const QString &label, bool value, QWidget
     row->addWidget(themedLabel(label, 13, QFont::Normal, Qt::white));
     row->addStretch(1);
     m_switch = new VeltoSwitch(value);
+    m_switch->setAccessibleName(label);
     connect(m_switch, &QAbstractButton::toggled, this, &PrintSettingToggle::changed);
     row->addWidget(m_switch);
 }

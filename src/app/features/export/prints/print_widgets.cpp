@@ -1,6 +1,7 @@
 #include "features/export/prints/print_widgets.h"
 
 #include "shared/theme/velto_theme.h"
+#include "shared/widgets/accessible_control.h"
 #include "shared/widgets/velto_icons.h"
 
 #include <QMouseEvent>
@@ -19,6 +20,14 @@ PrintRowAction::PrintRowAction(PrintIcon icon, const QString &tooltip, std::opti
     if (!tooltip.isEmpty())
         setToolTip(tooltip);
     setFixedSize(sizeHint());
+    setAccessibleControl(this, QString(),
+                         {.role = QAccessible::Button,
+                          .press =
+                              [this] {
+                                  if (!m_inert)
+                                      emit clicked();
+                              },
+                          .name = [this] { return toolTip(); }});
 }
 
 QColor PrintRowAction::currentColor() const
@@ -50,6 +59,10 @@ ColorChip::ColorChip(const QString &text, const QColor &color, QWidget *parent) 
 {
     setContentsMargins(10, 3, 10, 3);
     setCursor(Qt::PointingHandCursor);
+    setAccessibleControl(this, QString(),
+                         {.role = QAccessible::Button, .press = [this] { emit clicked(); }, .name = [this] {
+                              return QLabel::text();
+                          }});
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, Qt::white);
     setPalette(pal);
@@ -94,6 +107,8 @@ ModeBadge::ModeBadge(bool solo, QWidget *parent) : QWidget(parent), m_solo(solo)
     setCursor(Qt::PointingHandCursor);
     setToolTip(solo ? QStringLiteral("Solo") : QStringLiteral("Mute"));
     setFixedSize(sizeHint());
+    setAccessibleControl(this, QStringLiteral("Mode: ") + toolTip(),
+                         {.role = QAccessible::Button, .press = [this] { emit clicked(); }});
 }
 
 void ModeBadge::paintEvent(QPaintEvent *)

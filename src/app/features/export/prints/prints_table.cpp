@@ -263,6 +263,7 @@ QWidget *PrintsTable::tableHeader()
     row->setSpacing(0);
     m_selectAll = new VeltoCheckbox(selectAllTicked());
     m_selectAll->setObjectName(QStringLiteral("selectAll"));
+    m_selectAll->setAccessibleName(QStringLiteral("Select all prints"));
     if (!m_skeleton)
         connect(m_selectAll, &VeltoCheckbox::toggled, this, [this] { tapSelectAll(); });
     auto *actions = new QWidget;
@@ -283,6 +284,7 @@ QWidget *PrintsTable::sectionHeader(bool favorites, qsizetype count)
     row->setContentsMargins(0, 8, 0, 4);
     const bool expanded = favorites ? m_favoritesExpanded : m_customExpanded;
     auto *arrow = new PrintRowAction(expanded ? PrintIcon::expandDown : PrintIcon::expandRight, {});
+    arrow->setAccessibleName((expanded ? QStringLiteral("Fold ") : QStringLiteral("Unfold ")) + title);
     connect(arrow, &PrintRowAction::clicked, this, [this, favorites] { toggleSection(favorites); });
     row->addWidget(arrow);
     row->addWidget(themedLabel(title, 13, QFont::DemiBold, Qt::white));
@@ -308,6 +310,7 @@ QWidget *PrintsTable::printRow(qsizetype printIndex)
 
     const bool expanded = m_expanded.contains(&p);
     auto *arrow = new PrintRowAction(expanded ? PrintIcon::expandDown : PrintIcon::expandRight, {});
+    arrow->setAccessibleName((expanded ? QStringLiteral("Fold ") : QStringLiteral("Unfold ")) + p.name);
     connect(arrow, &PrintRowAction::clicked, this, [this, printIndex] { toggleExpanded(printIndex); });
 
     QWidget *selection = nullptr;
@@ -319,6 +322,7 @@ QWidget *PrintsTable::printRow(qsizetype printIndex)
         selection = cell(view.warning);
     } else {
         view.box = new VeltoCheckbox(p.selected);
+        view.box->setAccessibleName(QStringLiteral("Select ") + p.name);
         connect(view.box, &VeltoCheckbox::toggled, this,
                 [this, printIndex] { tapRowSelection(printIndex, shiftHeld()); });
         selection = cell(view.box);
@@ -326,6 +330,7 @@ QWidget *PrintsTable::printRow(qsizetype printIndex)
 
     view.name = new QLineEdit(p.name);
     view.name->setObjectName(QStringLiteral("printName"));
+    view.name->setAccessibleName(QStringLiteral("Print name"));
     view.name->setPlaceholderText(QStringLiteral("Print name"));
     view.name->setFrame(false);
     connect(view.name, &QLineEdit::textEdited, this, [this, printIndex](const QString &text) {
@@ -357,6 +362,7 @@ QWidget *PrintsTable::printRow(qsizetype printIndex)
     actionRow->addStretch(1);
     view.edit = new PrintRowAction(PrintIcon::pencil, {});
     view.edit->setObjectName(QStringLiteral("editPrint"));
+    view.edit->setAccessibleName(QStringLiteral("Edit ") + p.name);
     connect(view.edit, &PrintRowAction::clicked, this, [this, printIndex] { editPrint(printIndex); });
     actionRow->addWidget(view.edit);
     bool anyCategory = false;
@@ -374,6 +380,7 @@ QWidget *PrintsTable::printRow(qsizetype printIndex)
     }
     view.remove = new PrintRowAction(PrintIcon::trash, {}, std::nullopt, argb(kDeleteHoverColor));
     view.remove->setObjectName(QStringLiteral("deletePrint"));
+    view.remove->setAccessibleName(QStringLiteral("Delete ") + p.name);
     connect(view.remove, &PrintRowAction::clicked, this, [this, printIndex] {
         spawnGuarded(deletePrint(printIndex), QStringLiteral("deletePrint"));
     });

@@ -44,6 +44,7 @@ PrintTimeRangeSection::PrintTimeRangeSection(StateContainer &state, PrintSetting
     row->addWidget(reload);
     m_switch = new VeltoSwitch(false);
     m_switch->setObjectName(QStringLiteral("timeRangeSwitch"));
+    m_switch->setAccessibleName(QStringLiteral("Time range"));
     connect(m_switch, &QAbstractButton::clicked, this, [this](bool on) { toggle(on); });
     row->addWidget(m_switch);
     if (auto *titleRow = qobject_cast<QBoxLayout *>(layout()->itemAt(0)->layout()))
@@ -225,6 +226,7 @@ void PrintTimeRangeSection::refresh()
         c->addWidget(printFieldLabel(label));
         auto *edit = new QLineEdit(label == QStringLiteral("Start") ? data.timeRangeStart : data.timeRangeEnd);
         edit->setObjectName(QStringLiteral("position:") + label);
+        edit->setAccessibleName(label);
         edit->setPlaceholderText(QStringLiteral("1.1.1.1"));
         edit->setFixedWidth(130);
         connect(edit, &QLineEdit::textEdited, this, [this, label](const QString &t) { typed(label, t); });

@@ -248,11 +248,14 @@ QWidget *StickyHeadersListScreen::categoriesHeader()
     row->setContentsMargins(8, 6, 8, 6);
     m_allCategories = new VeltoCheckbox(false);
     m_allCategories->setObjectName(QStringLiteral("allCategories"));
+    m_allCategories->setAccessibleName(QStringLiteral("All categories"));
     connect(m_allCategories, &VeltoCheckbox::toggled, this, [this] { tapAllCategories(); });
     row->addWidget(m_allCategories);
     row->addWidget(titleLabel(QStringLiteral("Categories")));
     auto *arrow = new PrintRowAction(m_categoriesExpanded ? PrintIcon::expandDown : PrintIcon::expandRight, {});
     arrow->setObjectName(QStringLiteral("categoriesArrow"));
+    arrow->setAccessibleName(m_categoriesExpanded ? QStringLiteral("Fold the categories")
+                                                  : QStringLiteral("Unfold the categories"));
     connect(arrow, &PrintRowAction::clicked, this, [this] {
         m_categoriesExpanded = !m_categoriesExpanded;
         build();
@@ -280,6 +283,7 @@ QWidget *StickyHeadersListScreen::tracksHeader()
     row->setContentsMargins(8, 6, 8, 6);
     m_allTracks = new VeltoCheckbox(false);
     m_allTracks->setObjectName(QStringLiteral("allTracks"));
+    m_allTracks->setAccessibleName(QStringLiteral("All tracks"));
     connect(m_allTracks, &VeltoCheckbox::toggled, this, [this] { tapAllTracks(); });
     row->addWidget(m_allTracks);
     row->addWidget(titleLabel(QStringLiteral("Tracks")));
@@ -295,12 +299,14 @@ QWidget *StickyHeadersListScreen::tracksHeader()
         m_logicToggle = new ElegantToggle(QStringLiteral("Tracks"), QStringLiteral("All"),
                                           m_state.logicTracksViewVisualization().value() ? 0 : 1);
         m_logicToggle->setObjectName(QStringLiteral("logicTracksView"));
+        m_logicToggle->setAccessibleName(QStringLiteral("Tracks shown"));
         connect(m_logicToggle, &ElegantToggle::currentChanged, this,
                 [this](int index) { setLogicTracksView(index == 0); });
         row->addWidget(m_logicToggle);
     }
     auto *arrow = new PrintRowAction(m_tracksExpanded ? PrintIcon::expandDown : PrintIcon::expandRight, {});
     arrow->setObjectName(QStringLiteral("tracksArrow"));
+    arrow->setAccessibleName(m_tracksExpanded ? QStringLiteral("Fold the tracks") : QStringLiteral("Unfold the tracks"));
     connect(arrow, &PrintRowAction::clicked, this, [this] {
         m_tracksExpanded = !m_tracksExpanded;
         build();
@@ -383,6 +389,8 @@ void StickyHeadersListScreen::rebuildCategories()
         h->setContentsMargins(0, 0, 0, 0);
         if (matched[i]) {
             auto *box = new VeltoCheckbox(c.selected);
+            // Tracks may have a category's name: the role of the box says which.
+            box->setAccessibleName(c.categoryName + QStringLiteral(" category"));
             connect(box, &VeltoCheckbox::toggled, this, [this, i] { tapCategory(i, shiftIsHeld()); });
             h->addWidget(box);
         } else {
@@ -419,6 +427,7 @@ void StickyHeadersListScreen::rebuildTracks()
         auto *h = new QHBoxLayout(row);
         h->setContentsMargins(0, 0, 0, 0);
         auto *box = new VeltoCheckbox(t.selected);
+        box->setAccessibleName(t.name);
         connect(box, &VeltoCheckbox::toggled, this, [this, i] { tapTrack(i, shiftIsHeld()); });
         h->addWidget(box);
         auto *chip = new ColorChip(t.name, QColor::fromRgba(t.color));

@@ -90,6 +90,7 @@ QCoro::Task<void> CommandFooter::showDeleteDialog()
     rowLayout->setContentsMargins(0, 0, 0, 0);
     auto *box = new VeltoCheckbox(m_deleteFavorites, row);
     box->setObjectName(QStringLiteral("deleteFavorites"));
+    box->setAccessibleName(QStringLiteral("Delete selected favorite prints too"));
     rowLayout->addWidget(box);
     rowLayout->addWidget(
         themedLabel(QStringLiteral("Delete selected favorite prints too"), 13, QFont::Normal, appTheme().label, row));

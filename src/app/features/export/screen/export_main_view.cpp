@@ -3,6 +3,7 @@
 #include "core/logging/log.h"
 #include "core/models/export_data_model.h"
 #include "core/utils/task_spawner.h"
+#include "shared/widgets/accessible_control.h"
 #include "shared/theme/apple_hig_theme.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/velto_icons.h"
@@ -59,6 +60,14 @@ public:
         setCursor(Qt::PointingHandCursor);
         setMinimumHeight(36);
         setContentsMargins(12, 0, 12, 0);
+        setAccessibleControl(this, QString(),
+                             {.role = QAccessible::Button,
+                              .press =
+                                  [this] {
+                                      if (m_onClick)
+                                          m_onClick();
+                                  },
+                              .name = [this] { return QLabel::text(); }});
     }
 
 protected:

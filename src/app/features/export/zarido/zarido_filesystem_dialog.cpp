@@ -6,6 +6,7 @@
 #include "core/models/export_data_model.h"
 #include "core/utils/errors.h"
 #include "core/utils/task_spawner.h"
+#include "shared/widgets/accessible_control.h"
 #include "shared/dialogs/link_notice.h"
 #include "features/export/zarido/zarido_client.h"
 #include "features/export/zarido/zarido_projects.h"
@@ -175,6 +176,10 @@ ZaridoProjectRow::ZaridoProjectRow(const Json &project, bool selected, QWidget *
 {
     setObjectName(QStringLiteral("zaridoProjectRow"));
     setCursor(Qt::PointingHandCursor);
+    setAccessibleControl(this, m_name,
+                         {.role = QAccessible::ListItem,
+                          .press = [this] { emit clicked(); },
+                          .checked = [this] { return m_selected; }});
     const QString artwork = json::stringOr(project, "artwork");
     // The address comes from the upload service: only a web address is
     // fetched, never a file of this computer (file:) or any other scheme.
@@ -312,6 +317,7 @@ void ZaridoFilesystemDialog::buildLogin()
     column->setContentsMargins(0, 0, 0, 0);
     QHBoxLayout *header = headerRow(QStringLiteral("Login to Zarido"), m_body);
     auto *close = new CrossButton(QStringLiteral("close"), m_body);
+    close->setAccessibleName(QStringLiteral("Close"));
     connect(close, &QAbstractButton::clicked, this, &ZaridoFilesystemDialog::closeRequested);
     header->addWidget(close);
     column->addLayout(header);
@@ -358,6 +364,7 @@ void ZaridoFilesystemDialog::buildLibrary()
     auto *searchRow = new QHBoxLayout;
     m_search = new VeltoMenuSearchField(QStringLiteral("Search project..."), m_body);
     auto *clear = new CrossButton(QStringLiteral("clearSearch"), m_body);
+    clear->setAccessibleName(QStringLiteral("Clear the search"));
     clear->hide();
     m_clearSearch = clear;
     connect(clear, &QAbstractButton::clicked, m_search, &QLineEdit::clear);
@@ -583,6 +590,7 @@ QCoro::Task<std::optional<QString>> showProjectNameDialog(QPointer<Navigator> na
     dialog->addContent(label);
     auto *field = new QLineEdit(initialName, dialog);
     field->setObjectName(QStringLiteral("projectName"));
+    field->setAccessibleName(QStringLiteral("Name"));
     field->setMaxLength(50);
     field->setPlaceholderText(QStringLiteral("Insert project name"));
     field->setStyleSheet(lineEditStyle());

@@ -7,6 +7,7 @@
 #include "features/import/queue/import_queue_steps.h"
 #include "features/import/screen/busy_spinner.h"
 #include "platform/analytics_client.h"
+#include "shared/widgets/accessible_control.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/snack_bar.h"
@@ -42,7 +43,13 @@ bool anyStepOpen(const QList<ImportProcessState> &processes)
 // A row that reports its taps.
 class TappableRow : public QFrame {
 public:
-    TappableRow(std::function<void()> onTap, QWidget *parent) : QFrame(parent), m_onTap(std::move(onTap)) {}
+    TappableRow(std::function<void()> onTap, QWidget *parent) : QFrame(parent), m_onTap(std::move(onTap))
+    {
+        setAccessibleControl(this, QString(), {.role = QAccessible::Button, .press = [this] {
+                                                   if (m_onTap)
+                                                       m_onTap();
+                                               }});
+    }
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override
@@ -557,6 +564,8 @@ QWidget *MultiImport::buildRow(int index)
     }
     const bool expanded = m_expandedSessions.contains(index);
     line->addWidget(new QLabel(expanded ? QStringLiteral("▲") : QStringLiteral("▼"), row));
+    row->setAccessibleName(entry.sessionName + (chip.isEmpty() ? QString() : QStringLiteral(", ") + chip));
+    row->setAccessibleDescription(rowDetails(index));
     boxLayout->addWidget(row);
     if (expanded)
         for (const ImportProcessState &p : getProcessesForSession(index))

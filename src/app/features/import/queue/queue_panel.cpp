@@ -5,6 +5,7 @@
 #include "features/import/queue/queue_panel_steps.h"
 #include "features/import/queue/queue_recall.h"
 #include "shared/theme/velto_theme.h"
+#include "shared/widgets/accessible_control.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/velto_icons.h"
 #include "shared/widgets/velto_text_button.h"
@@ -73,6 +74,7 @@ HoverIconButton::HoverIconButton(VeltoIcon icon, QColor color, std::optional<QCo
 {
     setMinimumSize(32, 32);
     setCursor(Qt::PointingHandCursor);
+    setAccessibleControl(this, QString(), {.role = QAccessible::Button, .press = [this] { emit clicked(); }});
 }
 
 QColor HoverIconButton::shownColor() const { return m_hovered && m_hoverColor ? *m_hoverColor : m_color; }
@@ -129,6 +131,7 @@ QueuePanel::QueuePanel(StateContainer &state, QueuePanelSteps &steps, QString ru
             [self] { spawnGuarded(runGuarded(self, 0, 0), QStringLiteral("queue panel run")); });
     header->addWidget(run);
     auto *clear = new HoverIconButton(VeltoIcon::trash, kFailedRed, std::nullopt, this);
+    clear->setAccessibleName(QStringLiteral("Remove every session from the queue"));
     connect(clear, &HoverIconButton::clicked, this, [this] { deleteAll(); });
     header->addWidget(clear);
     layout->addLayout(header);
@@ -208,11 +211,13 @@ QWidget *QueuePanel::buildRow(int index)
     QPointer<QueuePanel> self(this);
     auto *recall = new HoverIconButton(VeltoIcon::refresh, appTheme().secondaryLabel, std::nullopt, row);
     recall->setObjectName(QStringLiteral("recall"));
+    recall->setAccessibleName(QStringLiteral("Run again: ") + sessionName(index));
     connect(recall, &HoverIconButton::clicked, this,
             [self, index] { spawnGuarded(runGuarded(self, 1, index), QStringLiteral("queue panel recall")); });
     line->addWidget(recall);
     auto *remove = new HoverIconButton(VeltoIcon::close, QColor(0x8E, 0x8E, 0x93), kFailedRed, row);
     remove->setObjectName(QStringLiteral("delete"));
+    remove->setAccessibleName(QStringLiteral("Remove from the queue: ") + sessionName(index));
     connect(remove, &HoverIconButton::clicked, this, [this, index] { deleteSession(index); });
     line->addWidget(remove);
     return row;

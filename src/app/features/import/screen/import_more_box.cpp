@@ -1,5 +1,7 @@
 #include "features/import/screen/import_more_box.h"
 
+#include "shared/widgets/accessible_control.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -10,6 +12,7 @@ ImportMoreBox::ImportMoreBox(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("importMore"));
     setCursor(Qt::PointingHandCursor);
+    setAccessibleControl(this, text(), {.role = QAccessible::Button, .press = [this] { emit clicked(); }});
 }
 
 void ImportMoreBox::paintEvent(QPaintEvent *)

@@ -81,6 +81,10 @@ void ImportedTrackSquare::refresh(const Instrument &track, const FactsContext &c
     const QColor text = m_selected ? selectedText() : kNormalText;
     m_play->setText(track.isplaying ? QStringLiteral("❚❚") : QStringLiteral("▶"));
     m_expand->setText(track.isopened ? QStringLiteral("▴") : QStringLiteral("▾"));
+    m_play->setAccessibleName((track.isplaying ? QStringLiteral("Stop ") : QStringLiteral("Play ")) + track.oldName);
+    m_expand->setAccessibleName((track.isopened ? QStringLiteral("Hide the waveform of ")
+                                                : QStringLiteral("Show the waveform of ")) +
+                                track.oldName);
     setColor(m_play, text);
     setColor(m_expand, text);
     m_name->setText(track.oldName);

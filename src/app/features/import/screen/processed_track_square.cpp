@@ -174,6 +174,8 @@ void ProcessedTrackSquare::refresh(const Instrument &track, const FactsContext &
     const int chars = std::max(1, (windowWidth / 2 - 105) / 7);
     m_name->setText(shortenString(track.name, chars));
     setColor(m_name, text);
+    m_more->setAccessibleName(QStringLiteral("More for ") + track.name);
+    m_field->setAccessibleName(QStringLiteral("Name of ") + track.oldName);
     if (editing) {
         if (!m_field->hasFocus())
             m_field->setText(nameText);

@@ -18,6 +18,7 @@
 #include "platform/audio_player.h"
 #include "platform/file_dialogs.h"
 #include "platform/hot_keys.h"
+#include "shared/widgets/accessible_control.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/velto_icons.h"
@@ -65,6 +66,9 @@ WaveForms::WaveForms(StateContainer &state, HomeServices services, QWidget *pare
     headers->addWidget(processed, 1);
 
     m_bar = new ImportBottomBar(state, this);
+    // A scroll area shows assistive technology only its viewport and scroll
+    // bars: the bar along the bottom, a child of its own, needs all children.
+    setAccessibleControl(this, QStringLiteral("Tracks"), {.role = QAccessible::Client});
     if (m_services.handOver) {
         m_handOver = std::make_unique<ImportHandOver>(state, *m_services.handOver);
         m_bar->setHandOver(m_handOver.get());

@@ -9,11 +9,17 @@
 
 #include "prints_fixture.h"
 
+#include "support/accessibility_audit.h"
+
 #include <QLineEdit>
 #include <QTest>
 
 using namespace velto;
 using velto::test::PrintsFixture;
+using velto::test::accessibleNames;
+using velto::test::findAccessible;
+using velto::test::inaccessibleControls;
+using velto::test::pressAccessible;
 
 namespace {
 
@@ -240,6 +246,48 @@ TEST(PrintEditorSize, FollowsTheWindowWithinItsLimits)
     EXPECT_EQ(PrintEditorDialog::sizeForWindowHeight(600), QSize(800, 620));
     EXPECT_EQ(PrintEditorDialog::sizeForWindowHeight(823), QSize(800, 775));
     EXPECT_EQ(PrintEditorDialog::sizeForWindowHeight(2000), QSize(800, 900));
+}
+
+TEST_F(PrintEditorTest, EveryControlHasANameAndAPrintIsMadeThroughTheAccessibilityTree)
+{
+    for (const Daw daw : {Daw::protools, Daw::logicpro}) {
+        SCOPED_TRACE(int(daw));
+        state.utilityStatesProvider().setCurrentDaw(daw);
+        const qsizetype before = data().prints().size();
+        PrintEditorDialog *editor = open(std::nullopt);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(inaccessibleControls(&window).join(u'\n').toStdString(), "");
+
+        QAccessibleInterface *name = findAccessible(&window, QAccessible::EditableText, "Print name");
+        ASSERT_TRUE(name && name->editableTextInterface());
+        editor->nameField()->setFocus();
+        name->editableTextInterface()->replaceText(0, int(editor->nameField()->text().size()), "Rough Mix");
+        EXPECT_EQ(editor->nameField()->text(), "Rough Mix");
+        const TrackModel &track = editor->print().tracks.at(0);
+        QAccessibleInterface *box = findAccessible(&window, QAccessible::CheckBox, track.name);
+        ASSERT_TRUE(box) << track.name.toStdString() << " among "
+                         << accessibleNames(&window, QAccessible::CheckBox).toStdString();
+        ASSERT_TRUE(pressAccessible(box));
+        // The list is built again with the track ticked.
+        box = findAccessible(&window, QAccessible::CheckBox, track.name);
+        ASSERT_TRUE(box);
+        EXPECT_TRUE(box->state().checked);
+        if (daw == Daw::protools) {
+            QAccessibleInterface *mute = nullptr;
+            test::waitUntil([&] { return mute = findAccessible(&window, QAccessible::RadioButton, "Mute"); });
+            ASSERT_TRUE(mute) << accessibleNames(&window, QAccessible::RadioButton).toStdString();
+            ASSERT_TRUE(pressAccessible(mute));
+            EXPECT_FALSE(editor->print().isSetSoloExport);
+            EXPECT_TRUE(mute->state().checked);
+        }
+        QAccessibleInterface *create = findAccessible(&window, QAccessible::Button, "Create print");
+        ASSERT_TRUE(create);
+        ASSERT_TRUE(pressAccessible(create));
+        ASSERT_TRUE(closed());
+        ASSERT_EQ(data().prints().size(), before + 1);
+        EXPECT_EQ(data().prints()[data().prints().size() - 1].name, "Rough Mix");
+        EXPECT_EQ(inaccessibleControls(&window).join(u'\n').toStdString(), "");
+    }
 }
 
 } // namespace

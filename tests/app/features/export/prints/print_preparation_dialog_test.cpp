@@ -20,11 +20,16 @@
 #include "fakes/scripted_file_dialogs.h"
 #include "prints_fixture.h"
 
+#include "support/accessibility_audit.h"
+
 #include <QLineEdit>
 #include <qcoro/qcorosignal.h>
 
 using namespace velto;
 using velto::test::PrintsFixture;
+using velto::test::findAccessible;
+using velto::test::inaccessibleControls;
+using velto::test::pressAccessible;
 
 namespace {
 
@@ -512,6 +517,22 @@ TEST_F(PreparationTest, TheLocationCardShowsAndChoosesTheFolder)
     ASSERT_NE(card.zaridoButton(), nullptr);
     EXPECT_EQ(card.zaridoButton()->text(), QStringLiteral("Open library"));
     setFileDialogs(nullptr);
+}
+
+TEST_F(PreparationTest, EveryControlOfThePrintSettingsHasAName)
+{
+    for (const Daw daw : {Daw::protools, Daw::logicpro}) {
+        SCOPED_TRACE(int(daw));
+        state.utilityStatesProvider().setCurrentDaw(daw);
+        PrintPreparationDialog *dialog = open();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(inaccessibleControls(&window).join(u'\n').toStdString(), "");
+        ASSERT_TRUE(findAccessible(&window, QAccessible::Button, "Print"));
+        QAccessibleInterface *cancel = findAccessible(&window, QAccessible::Button, "Cancel");
+        ASSERT_TRUE(cancel);
+        ASSERT_TRUE(pressAccessible(cancel));
+        ASSERT_TRUE(closed());
+    }
 }
 
 } // namespace

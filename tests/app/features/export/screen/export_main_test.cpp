@@ -23,6 +23,7 @@
 #include "state/utility_states.h"
 #include "core/models/audio_format_list.h"
 #include "fakes/fake_tools.h"
+#include "support/accessibility_audit.h"
 #include "support/console_capture.h"
 #include "support/run_task.h"
 #include "support/temp_preference_store.h"
@@ -344,5 +345,18 @@ TEST_F(ExportMainTest, TheFooterCountsDeletesAndOpensThePrintSettings)
     runTask(footer->setParameters());
     EXPECT_EQ(preparations, 1);
 }
+
+TEST_F(ExportMainTest, EveryControlOfTheScreenHasANameWithAndWithoutPrints)
+{
+    state.utilityStatesProvider().setDaw(RunningDaw::protools);
+    state.utilityStatesProvider().setCurrentDaw(Daw::protools);
+    make();
+    ASSERT_TRUE(waitUntil([&] { return screen && screen->isReady(); }));
+    EXPECT_EQ(inaccessibleControls(&navigator).join(u'\n').toStdString(), "");
+    state.exportProvider()->addPrint(print("Rough Mix", true, true));
+    state.exportProvider()->addPrint(print("Stems", false));
+    EXPECT_EQ(inaccessibleControls(&navigator).join(u'\n').toStdString(), "");
+}
+
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "state/session_info_notifier.h"
 #include "state/state_container.h"
 #include "state/utility_states.h"
+#include "support/accessibility_audit.h"
 #include "support/console_capture.h"
 #include "support/run_task.h"
 
@@ -307,6 +308,24 @@ TEST_F(MultiImportTest, StartNewEmptiesTheQueue)
     EXPECT_TRUE(state.importSessionStateProvider().sessions().isEmpty());
     EXPECT_FALSE(state.sessionInfoProvider().changedSession());
     EXPECT_EQ(steps.log.calls.last(), QStringLiteral("startNew"));
+}
+
+TEST_F(MultiImportTest, EveryControlHasANameAndARowOpensThroughItsAction)
+{
+    queue("A", "/a/A.ptx", {"Kick"});
+    queue("B", "/b/B.ptx", {"Bass"});
+    steps.hold = true;
+    open();
+    page->show();
+    ASSERT_TRUE(waitUntil([&] { return steps.running == 1; }));
+    EXPECT_EQ(inaccessibleControls(page).join(u'\n').toStdString(), "");
+    QAccessibleInterface *waiting = findAccessible(page, QAccessible::Button, "B");
+    ASSERT_TRUE(waiting);
+    ASSERT_TRUE(pressAccessible(waiting));
+    EXPECT_TRUE(page->expandedSessions().contains(1));
+    steps.hold = false;
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(inaccessibleControls(page).join(u'\n').toStdString(), "");
 }
 
 } // namespace

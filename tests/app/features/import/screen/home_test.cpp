@@ -10,6 +10,7 @@
 #include "features/import/screen/imported_track_square.h"
 #include "features/import/screen/track_row.h"
 #include "shared/widgets/snack_bar.h"
+#include "support/accessibility_audit.h"
 #include "support/audio_file_bytes.h"
 #include "support/closed_port.h"
 #include "features/import/screen/home.h"
@@ -378,6 +379,65 @@ TEST_F(HomeTest, ScreenViewAndModuleMessageAfterFiveSeconds)
     EXPECT_EQ(companion.requests().first().query.queryItemValue("module"), "import");
     EXPECT_EQ(analytics->screens, QStringList{"Import Screen"});
     resetCompanionBaseUrl();
+}
+
+
+TEST_F(HomeTest, EveryControlOfTheImportScreenHasANameBeforeAndAfterTheStemsArrive)
+{
+    QTemporaryDir dir;
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    const QString kick = write("Kick_In.wav", wavBytes(48000, 1, 16, 4800));
+    const QString bass = write("Bass_DI.aiff", aiffBytes(44100, 2, 24, 4410));
+    server.setReadsFiles(true);
+    prefs.store().setValue("isPreferencesSetTest", true);
+    auto home = makeHome();
+    home->resize(771, 783);
+    home->show();
+    ASSERT_TRUE(waitUntil([&] { return home->isServerReady(); }));
+    home->rebuildNow();
+    EXPECT_EQ(inaccessibleControls(home.get()).join(u'\n').toStdString(), "");
+    EXPECT_TRUE(findAccessible(home.get(), QAccessible::Button, "Import audio files"));
+
+    runTask(home->handleDrop({kick, bass}));
+    ASSERT_TRUE(waitUntil([&] { return console.contains("*** All instruments have been processed ***"); }));
+    home->rebuildNow();
+    ASSERT_TRUE(home->waveForms());
+    home->waveForms()->refreshNow();
+    EXPECT_EQ(inaccessibleControls(home.get()).join(u'\n').toStdString(), "");
+}
+
+TEST_F(HomeTest, TheStandInClassifierFilesCommonStemNamesUnderTheirCategories)
+{
+    QTemporaryDir dir;
+    const QList<std::pair<QString, QString>> stems{
+        {"Lead Vox.wav", "vocals"}, {"Hi-Hat.wav", "drums"},   {"OH L.wav", "drums"},   {"Gtr L.wav", "guitars"},
+        {"Kick_In.wav", "drums"},   {"Bass_DI.wav", "bass"},   {"Keys 2.wav", "keyboards"},
+        {"BVs.wav", "backing vocal"}, {"Riser FX.wav", "sfx"}, {"Mystery.wav", "others"}};
+    QStringList paths;
+    for (const auto &[name, category] : stems) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(wavBytes(48000, 1, 16, 4800));
+        paths << f.fileName();
+    }
+    server.setReadsFiles(true);
+    prefs.store().setValue("isPreferencesSetTest", true);
+    auto home = makeHome();
+    runTask(home->handleDrop(paths));
+    ASSERT_TRUE(waitUntil([&] { return console.contains("*** All instruments have been processed ***"); }));
+    QStringList filed, expected;
+    for (const auto &t : tracks().tracks())
+        filed << t.oldName + ": " + t.type;
+    for (const auto &[name, category] : stems)
+        expected << name + ": " + category;
+    filed.sort();
+    expected.sort();
+    EXPECT_EQ(filed, expected);
 }
 
 } // namespace
