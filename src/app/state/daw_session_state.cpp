@@ -66,14 +66,15 @@ QCoro::Task<bool> proToolsRunning(UtilityStates &states)
     co_return false;
 }
 
-QCoro::Task<void> getLogicProjectPath(SessionInfoNotifier &session, ExportDataModel &exportData)
+QCoro::Task<bool> getLogicProjectPath(SessionInfoNotifier &session, ExportDataModel &exportData)
 {
     const std::optional<QString> path = co_await readLogicProjectPath();
-    if (!path)
-        co_return;
+    if (!path || path->isEmpty())
+        co_return false;
     session.setSessionPath(*path);
     const QString folder = path->section(u'/', 0, -2);
     exportData.setLocation(LocationModel(false, folder));
+    co_return true;
 }
 
 void applyProToolsPoll(SessionInfoNotifier &session, const ProToolsPollResult &poll)

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -183,6 +184,27 @@ TEST_F(SettingsPageTest, PresetBoxCategoryRowsAndAdd)
     // currentDaw starts on Logic Pro: the Logic variant without "None".
     EXPECT_EQ(row->colorPicker()->noneButton(), nullptr);
     EXPECT_EQ(row->colorPicker()->swatches()->colors().size(), 96);
+    page(*importNav)->close();
+    runTask(std::move(task));
+}
+
+// A preset that could not be written keeps the name the box showed, and the
+// user reads that it was not saved.
+TEST_F(SettingsPageTest, AFailedPresetSaveIsShownAndKeepsTheName)
+{
+    state.instrumentNotifierProvider().setPresetName(QStringLiteral("Kept"));
+    QTemporaryDir dir;
+    dialogs.answers = {dir.filePath(QStringLiteral("no such folder/Mix B"))};
+    auto task = open();
+    ImportSettingsTab *tab = page(*importNav)->importTab();
+    tab->savePresetButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<AlertDialog *>(importNav->top().widget) != nullptr; }));
+    auto *message = qobject_cast<AlertDialog *>(importNav->top().widget);
+    EXPECT_EQ(message->titleLabel()->text(), QStringLiteral("Preset not saved"));
+    EXPECT_EQ(state.instrumentNotifierProvider().presetName(), QStringLiteral("Kept"));
+    EXPECT_EQ(tab->presetBox()->text(), QStringLiteral("Kept"));
+    message->button(QStringLiteral("Close"))->click();
+    ASSERT_TRUE(waitUntil([&] { return page(*importNav) != nullptr; }));
     page(*importNav)->close();
     runTask(std::move(task));
 }

@@ -51,12 +51,14 @@ QString counts(const ExportDataModel &data, const AudioFormatList &formats)
 
 // Logic Pro: the tracks and destinations, the favourite prints, the
 // project's path.
-QCoro::Task<void> readLogicExport(StateContainer *state, std::function<QCoro::Task<void>()> logicPath)
+QCoro::Task<void> readLogicExport(StateContainer *state, std::function<QCoro::Task<bool>()> logicPath)
 {
     co_await getOutputsLogicExport(state->routeOutputProvider(), state->exportProvider().value());
     getFavoritePrintsLocal(state->utilityStatesProvider().currentDaw(), state->exportProvider().value());
-    if (logicPath)
-        co_await logicPath();
+    if (logicPath) {
+        const bool read = co_await logicPath();
+        Q_UNUSED(read);
+    }
 }
 } // namespace
 
