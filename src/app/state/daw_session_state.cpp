@@ -1,5 +1,7 @@
 #include "state/daw_session_state.h"
 
+#include <QPointer>
+
 #include "core/daw/session/daw_session.h"
 #include "core/logging/log.h"
 #include "core/models/export_data_model.h"
@@ -33,8 +35,10 @@ QCoro::Task<void> getDawInstalled(UtilityStates &states, const DawDetectionServi
 
 QCoro::Task<bool> setLogicSessionName(SessionInfoNotifier &session)
 {
+    // The holder may go with the program's state while Logic Pro answers.
+    const QPointer<SessionInfoNotifier> alive(&session);
     const std::optional<QString> name = co_await readLogicSessionName();
-    if (!name)
+    if (!name || !alive)
         co_return false;
     session.setSessionName(*name);
     co_return true;

@@ -101,15 +101,20 @@ QCoro::Task<void> SessionWatcher::cycle()
 QCoro::Task<void> SessionWatcher::logicCycle()
 {
     m_state.utilityStatesProvider().setCurrentDaw(Daw::logicpro);
+    const std::shared_ptr<bool> alive = m_alive;
     co_await readLogicProject();
-    m_missCount = 0;
+    if (*alive)
+        m_missCount = 0;
 }
 
 QCoro::Task<void> SessionWatcher::readLogicProject()
 {
     SessionInfoNotifier &session = m_state.sessionInfoProvider();
     const QString before = session.sessionName();
+    const std::shared_ptr<bool> alive = m_alive;
     const bool read = co_await setLogicSessionName(session);
+    if (!*alive)
+        co_return;
     if (read && session.sessionName() != before && !session.sessionName().isEmpty() &&
         session.sessionName() != kLogicClosed)
         logInfo(QStringLiteral("Open Logic Pro project: ") + session.sessionName());
@@ -170,6 +175,9 @@ QCoro::Task<void> SessionWatcher::bothCycle()
     try {
         QString read = co_await getLogicSessionName();
         logicName = read;
+        // The watcher (and all it holds) may have gone meanwhile.
+        if (!*alive)
+            co_return;
         Json facts = co_await m_sessionInfo.getSessionInfo();
         info = std::move(facts);
         logDebug(QStringLiteral("ppt: ") + json::textOf(info));
@@ -201,6 +209,8 @@ QCoro::Task<void> SessionWatcher::bothCycle()
     if (!logicName.isEmpty()) {
         utility.setCurrentDaw(Daw::logicpro);
         co_await readLogicProject();
+        if (!*alive)
+            co_return;
         m_missCount = 0;
         co_return;
     }
