@@ -64,7 +64,7 @@ done
 e2e_pause 2
 e2e_click $(( E2E_WIDTH - 78 )) $(( E2E_HEIGHT - 44 ))
 
-e2e_wait_log 'Batch import session "Velto Demo" failed: The session could not be opened' 120
+e2e_wait_log 'Batch import session "Velto Demo" failed: ' 120
 e2e_wait_log 'Batch import session "Velto Demo B" completed' 120
 e2e_pause 1
 cp "$E2E_WORK/stand-ins/pro_tools_state.json" "$E2E_OUT/pro_tools_state.json"

@@ -126,8 +126,18 @@ QCoro::Task<void> openInProTools(PTSLApi &ptsl, QString sessionPath)
         co_return;
     }
     logDebug(QStringLiteral("Closing current session first"));
-    co_await ptsl.closeSession();
-    logDebug(QStringLiteral("session closed"));
+    bool noSession = false;
+    try {
+        co_await ptsl.closeSession();
+    } catch (const std::exception &e) {
+        // Nothing open to close (an earlier open failed): the open goes on.
+        noSession = errorText(e).contains(QStringLiteral("PT_NoOpenedSession"));
+        if (!noSession)
+            throw;
+        logDebug(QStringLiteral("No session was open"));
+    }
+    if (!noSession)
+        logDebug(QStringLiteral("session closed"));
     co_await ptsl.openSession(sessionPath);
     co_await delay(2000);
     const WindowsToClose probes;

@@ -25,7 +25,7 @@ struct OpenedSession {
 // (which may still be another one: the caller compares). Fails when the
 // DAW shows no session then, when Logic Pro could not be asked to open the
 // project, or when the close of the Pro Tools session failed (nothing is
-// opened then).
+// opened then; a close refused because no session is open is no failure).
 QCoro::Task<OpenedSession> openSession(PTSLApi &ptsl, QString sessionPath, Daw daw = Daw::protools);
 
 } // namespace BatchZivaro

@@ -213,7 +213,10 @@ QCoro::Task<void> MultiImport::batchImporter()
             const bool otherName = session.sessionName() != entry.sessionName;
             const bool otherPath = !session.sessionPath().isEmpty() && !entry.sessionPath.isEmpty() &&
                                    session.sessionPath() != entry.sessionPath;
-            if (otherName || otherPath) {
+            // After an open that failed, what the DAW shows is not known
+            // (its session may have been closed): the entry is opened.
+            if (otherName || otherPath || m_openFailed) {
+                m_openFailed = true;
                 const BatchZivaro::OpenedSession opened = co_await steps.openSession(entry.sessionPath, entry.daw);
                 // Importing into whatever the DAW shows would put the tracks
                 // into another session.
@@ -225,6 +228,7 @@ QCoro::Task<void> MultiImport::batchImporter()
                 // The holders name the session the DAW shows now, so that the
                 // next entry is compared with it.
                 if (self) {
+                    m_openFailed = false;
                     state.sessionInfoProvider().setSessionName(opened.name);
                     state.sessionInfoProvider().setSessionPath(opened.path);
                 }

@@ -135,6 +135,9 @@ private:
     QSet<int> m_expandedSessions;
     bool m_running = false;
     bool m_resumeWhenEnded = false;
+    // The last open of a session failed: the next entry is opened whatever
+    // the holders name.
+    bool m_openFailed = false;
 
     QWidget *m_sidebar = nullptr;
     QWidget *m_blocker = nullptr;

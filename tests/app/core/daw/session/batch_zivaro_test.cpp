@@ -189,6 +189,18 @@ TEST_F(OpenSessionTest, AFailedCloseEndsTheCallAndOpensNothing)
     EXPECT_EQ(ptslCommands(3), QStringList({"CloseSession"}));
 }
 
+// An earlier open that failed left no session open: the close is refused
+// for that, and the open goes on.
+TEST_F(OpenSessionTest, WithNoSessionOpenTheOpenGoesOn)
+{
+    installProTools(QStringLiteral("2024.10.2"));
+    fake.replyError("CloseSession", test::fakeErrorJson("No open session", false, "PT_NoOpenedSession"));
+    tools.addRule(scripted("whose name contains \"Edit: \"", {{"true\n", 0}}));
+    const BatchZivaro::OpenedSession opened = test::runTask(BatchZivaro::openSession(*repository, kSession));
+    EXPECT_EQ(ptslCommands(10), QStringList({"CloseSession", "OpenSession"}));
+    EXPECT_EQ(opened.path, kSession);
+}
+
 TEST_F(OpenSessionTest, LogicProClosesOpensAndWaitsForItsTracksWindowWithoutPtsl)
 {
     tools.answer(QStringLiteral("pgrep"), {QStringLiteral("Logic Pro")}, QStringLiteral("4242\n"));

@@ -183,6 +183,26 @@ TEST_F(MultiImportTest, ASessionTheDawDidNotOpenIsNotImportedAndItsRowSaysWhy)
     EXPECT_EQ(reasons[0]->text(), page->rowFailure(0));
 }
 
+// An open that failed may have closed the session the holders name (an
+// older Pro Tools closes first): the next entry is opened, also when it is
+// that session.
+TEST_F(MultiImportTest, AfterAFailedOpenTheNextSessionIsOpenedToo)
+{
+    queue("B", "/b/B.ptx", {"Bass"});
+    queue("A", "/a/A.ptx", {"Kick"});
+    steps.shownAfterOpen = [](const QString &path) -> BatchZivaro::OpenedSession {
+        if (path == QLatin1String("/b/B.ptx"))
+            throw VeltoError(QStringLiteral("Pro Tools shows no session after opening /b/B.ptx"));
+        return {QStringLiteral("A"), path};
+    };
+    open();
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(steps.log.only({"openSession"}), (QStringList{"openSession /b/B.ptx", "openSession /a/A.ptx"}));
+    EXPECT_EQ(steps.imports, (QStringList{"Kick"}));
+    EXPECT_EQ(page->rowState(0), MultiImport::RowState::failed);
+    EXPECT_EQ(page->rowState(1), MultiImport::RowState::completed);
+}
+
 // A row reads "Completed" only when everything went in; otherwise it shows
 // the failure report's text.
 TEST_F(MultiImportTest, ARowReadsCompletedOnlyWhenEverythingWentIn)
