@@ -73,13 +73,9 @@ QCoro::Task<void> getOutputsExportSettings(EnginePresenter &presenter, UtilitySt
     if (!usesProTools(utility))
         co_return;
     routing.setRouteOutputsExport({});
-    // Added as read: a failed bus reading keeps the outputs; nothing once
-    // the holders have gone.
-    const QPointer<RouteOutputNotifier> alive(&routing);
-    co_await velto::getOutputsExportSettings(presenter, [alive](RouteOutput route) {
-        if (alive)
-            alive->addRouteExport(route);
-    });
+    // Added as read: a failed bus reading keeps the outputs.
+    co_await velto::getOutputsExportSettings(presenter,
+                                             [&routing](RouteOutput route) { routing.addRouteExport(route); });
 }
 
 void applyLogicExportTracks(RouteOutputNotifier &routing, ExportDataModel &exportData, const TrackList &tracks,

@@ -105,6 +105,12 @@ QCoro::Task<QVariant> Navigator::pushAndWait(QWidget *page, const QString &name)
     co_return co_await awaitCompletion(completion);
 }
 
+QCoro::Task<QVariant> Navigator::pushAgainAndWait(QWidget *page, const QString &name)
+{
+    auto completion = add(page, name, false).completion;
+    co_return co_await awaitCompletion(completion);
+}
+
 QCoro::Task<QVariant> Navigator::showDialog(QWidget *dialog, const QString &name)
 {
     auto completion = add(dialog, name, true).completion;

@@ -60,6 +60,10 @@ public:
     // Pushes and completes when the page is popped; at once, with an empty
     // value, when the page was refused.
     QCoro::Task<QVariant> pushAndWait(QWidget *page, const QString &name = {});
+    // Pushes a page over one of the same name on purpose (the sign-in page
+    // of a link over the sign-in form) and completes when it is popped.
+    QCoro::Task<QVariant> pushAgainAndWait(QWidget *page, const QString &name);
+    void pushAgain(QWidget *page, const QString &name) { add(page, name, false); }
     // A route of the name is held (shown or under others).
     bool holds(const QString &name) const;
     // Shows a dialog as a pop-up route over the current page and completes
