@@ -184,8 +184,10 @@ public:
             navigator = m_screens.navigation().exportNavigator();
         if (!navigator)
             co_return;
-        co_await pushAndWait(navigator, makeBouncePage(m_state, m_screens.navigation(), m_screens),
-                             QStringLiteral("ExportedPrints"));
+        ProgramScreens *screens = &m_screens;
+        co_await pushAndWait(
+            navigator, [state, screens] { return makeBouncePage(*state, screens->navigation(), *screens); },
+            QStringLiteral("ExportedPrints"));
     }
 
 private:
