@@ -268,6 +268,9 @@ Json FakeSessionState::toJson() const
     j["memory_locations"] = Json::object();
     for (const auto &[number, body] : memoryLocations)
         j["memory_locations"][std::to_string(number)] = body;
+    j["track_height"] = trackHeight;
+    if (!openError.empty())
+        j["open_error"] = openError;
     j["timeline_selection"] = timelineSelection;
     // What ExportMix was asked for and wrote (read back by nobody: the
     // session file loads without it).
@@ -292,6 +295,8 @@ FakeSessionState FakeSessionState::fromJson(const Json &j)
     const Json locations = j.value("memory_locations", Json::object());
     for (const auto &[number, body] : locations.items())
         s.memoryLocations[std::stoi(number)] = body;
+    s.trackHeight = j.value("track_height", s.trackHeight);
+    s.openError = j.value("open_error", std::string());
     s.timelineSelection = j.value("timeline_selection", s.timelineSelection);
     return s;
 }
@@ -324,6 +329,8 @@ Json FakeProToolsSession::dispatch(const std::string &command, const Json &body)
         if (!state.path.empty() && state.path != path)
             knownSessions[state.path] = state;
         auto known = knownSessions.find(path);
+        if (known != knownSessions.end() && !known->second.openError.empty())
+            refuse(known->second.openError, "PT_FileNotFound");
         if (known != knownSessions.end()) {
             state = known->second;
         } else {
@@ -380,6 +387,9 @@ Json FakeProToolsSession::dispatch(const std::string &command, const Json &body)
         if (state.memoryLocations.count(number))
             refuse("memory location " + std::to_string(number) + " is already used");
         state.memoryLocations[number] = body;
+        const Json general = body.value("general_properties", Json::object());
+        if (general.value("track_heights", false))
+            state.memoryLocations[number]["kept_track_height"] = state.trackHeight;
         return nullptr;
     }
     if (command == "SelectMemoryLocation") {
@@ -387,6 +397,9 @@ Json FakeProToolsSession::dispatch(const std::string &command, const Json &body)
         if (!state.memoryLocations.count(number))
             refuse("memory location " + std::to_string(number) + " does not exist");
         state.recalledMemoryLocation = number;
+        const Json &kept = state.memoryLocations[number];
+        if (kept.contains("kept_track_height"))
+            state.trackHeight = kept["kept_track_height"].get<int>();
         return nullptr;
     }
     if (command == "ClearMemoryLocation") {

@@ -83,6 +83,13 @@ struct FakeSessionState {
     std::vector<std::string> buses;
     std::map<int, Json> memoryLocations; // number -> the create body
     std::optional<int> recalledMemoryLocation;
+    // The height of the tracks in the Edit window, in the steps the track
+    // height script counts ("track_height"); a memory location that keeps
+    // track heights keeps this one and puts it back when recalled.
+    int trackHeight = 4;
+    // A session on disk that Pro Tools cannot open: OpenSession of its path
+    // is refused with this text ("open_error"; empty: it opens).
+    std::string openError;
     Json timelineSelection = Json{{"in_time", "0"}, {"out_time", "0"},
                                   {"pre_roll_enabled", false}, {"post_roll_enabled", false}};
     std::vector<FakeBounce> bounces;

@@ -1,6 +1,7 @@
 #include "fakes/fake_pro_tools_ui.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <regex>
 
@@ -115,6 +116,16 @@ FakeUiAnswer FakeProToolsUi::run(const std::string &script)
     if (has(script, "pop-up button 2 of group \"Audio IO\"")) {
         const auto name = appleScriptLiteralAfter(script, "set trackName to ");
         return name ? outputSelectorPosition(*name) : failure("no track name");
+    }
+    // The track height script: every track as small as it goes (eight
+    // steps down), then N steps up.
+    if (has(script, "repeat 8 times") && has(script, "key code 125") && has(script, "key code 126")) {
+        const auto down = script.find("key code 125");
+        const auto up = script.find("repeat ", script.find("end repeat", down));
+        if (up != std::string::npos) {
+            m_state.trackHeight = std::atoi(script.c_str() + up + 7);
+            return {};
+        }
     }
     static const std::regex paletteCell(R"(click UI element (\d+) of row (\d+) of table "Color Palette View")");
     std::smatch cell;

@@ -14,7 +14,8 @@
 //     ("Search Outputs, <text>") that routes the selected tracks to the
 //     output named so, and the value the selector shows;
 //   - a cell of the Color Palette: colours the selected tracks;
-//   - whether a window titled "Edit:" or "Mix:" is open (the Edit window is).
+//   - whether a window titled "Edit:" or "Mix:" is open (the Edit window is);
+//   - the track height script: the tracks' height in its steps.
 // Every other script succeeds and prints nothing, as a click that changes
 // nothing the fake models.
 

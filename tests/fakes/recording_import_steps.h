@@ -15,6 +15,7 @@
 #include "state/process_stopped.h"
 #include "state/state_container.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QStringList>
@@ -103,7 +104,10 @@ public:
         for (const auto &t : tracks)
             names << t.name;
         log.record(QStringLiteral("routeTracks ") + names.join(u','));
-        co_return QList<RouteOutcome>{};
+        if (duringRouting)
+            duringRouting();
+        const QList<RouteOutcome> outcomes = routeOutcomes;
+        co_return outcomes;
     }
     QCoro::Task<void> setTrackHeight(int steps) override
     {
@@ -127,6 +131,8 @@ public:
     StripSilenceSettings lastStrip;
     // Runs while the import batch is under way (a Stop pressed then).
     std::function<void()> duringImport;
+    std::function<void()> duringRouting;
+    QList<RouteOutcome> routeOutcomes;
 };
 
 class RecordingLogicImportSteps : public LogicImportSteps {
@@ -172,7 +178,13 @@ public:
         co_return log.record(QStringLiteral("marketing ") + eventName);
     }
     void openRoutingPage(QPointer<QWidget>) override { log.record(QStringLiteral("openRoutingPage")); }
-    QCoro::Task<void> openImportQueue(QPointer<QWidget>) override { co_return log.record(QStringLiteral("openImportQueue")); }
+    QCoro::Task<void> openImportQueue(QPointer<QWidget>) override
+    {
+        log.record(QStringLiteral("openImportQueue"));
+        // The queue page stays up while this holds.
+        while (holdQueuePage)
+            co_await delay(5);
+    }
     QCoro::Task<void> openSessionChooser(QPointer<QWidget>, SessionChooser chooser) override
     {
         static const char *names[] = {"proTools", "logicPro", "none", "all"};
@@ -181,6 +193,7 @@ public:
 
     StepLog log;
     std::function<void()> onLogicPath;
+    bool holdQueuePage = false;
 };
 
 class RecordingQueuePanelSteps : public QueuePanelSteps {
@@ -221,9 +234,17 @@ class RecordingImportQueueSteps : public ImportQueueSteps {
 public:
     explicit RecordingImportQueueSteps(StateContainer &state) : m_state(state) {}
 
-    QCoro::Task<void> openSession(QString sessionPath, Daw) override
+    QCoro::Task<BatchZivaro::OpenedSession> openSession(QString sessionPath, Daw daw) override
     {
-        co_return log.record(QStringLiteral("openSession ") + sessionPath);
+        log.record(QStringLiteral("openSession ") + sessionPath);
+        openedDaws << daw;
+        // By default the DAW shows the session asked for, named after its file.
+        BatchZivaro::OpenedSession shown;
+        shown.name = QFileInfo(sessionPath).completeBaseName();
+        shown.path = sessionPath;
+        if (shownAfterOpen)
+            shown = shownAfterOpen(sessionPath);
+        co_return shown;
     }
     QCoro::Task<void> focusVelto() override { co_return log.record(QStringLiteral("focusVelto")); }
     QCoro::Task<QString> macSerial() override
@@ -232,11 +253,16 @@ public:
         co_return QStringLiteral("SERIAL");
     }
     void reportImportStarted(QString screenName) override { log.record(QStringLiteral("report ") + screenName); }
-    QCoro::Task<void> importIntoProTools(QPointer<QWidget>) override
+    QCoro::Task<ImportOutcome> importIntoProTools(QPointer<QWidget>) override
     {
-        co_await importing(QStringLiteral("importIntoProTools"));
+        const ImportOutcome outcome = co_await importing(QStringLiteral("importIntoProTools"));
+        co_return outcome;
     }
-    QCoro::Task<void> importIntoLogic() override { co_await importing(QStringLiteral("importIntoLogic")); }
+    QCoro::Task<ImportOutcome> importIntoLogic() override
+    {
+        const ImportOutcome outcome = co_await importing(QStringLiteral("importIntoLogic"));
+        co_return outcome;
+    }
     QCoro::Task<void> startNew(QPointer<QWidget>) override { co_return log.record(QStringLiteral("startNew")); }
 
     // The track names the import found in the list, one entry per import.
@@ -248,9 +274,16 @@ public:
     std::function<void(const QString &tracks)> onImport;
     int running = 0;
     int mostAtOnce = 0;
+    // What the DAW shows after an open, by the path asked for; unset: that
+    // session.
+    std::function<BatchZivaro::OpenedSession(const QString &path)> shownAfterOpen;
+    QList<Daw> openedDaws;
+    // What an import comes to, by the tracks it found; unset: everything
+    // went in.
+    std::function<ImportOutcome(const QString &tracks)> outcomeFor;
 
 private:
-    QCoro::Task<void> importing(QString step)
+    QCoro::Task<ImportOutcome> importing(QString step)
     {
         QStringList names;
         for (const auto &t : std::as_const(m_state.instrumentNotifierProvider()).tracks())
@@ -267,6 +300,10 @@ private:
             onImport(tracks);
         while (hold)
             co_await delay(5);
+        ImportOutcome outcome;
+        if (outcomeFor)
+            outcome = outcomeFor(tracks);
+        co_return outcome;
     }
 
     StateContainer &m_state;

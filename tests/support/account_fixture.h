@@ -71,7 +71,8 @@ public:
     Login *mountLogin(const QString &token = {})
     {
         auto *login = new Login(state, screens, token);
-        nav.push(login, QStringLiteral("Login"));
+        // A link's sign-in page goes over the form on purpose.
+        nav.pushAgain(login, QStringLiteral("Login"));
         return login;
     }
 

@@ -157,7 +157,8 @@ QCoro::Task<void> DeepLinkDispatcher::handle(QString link)
             Navigator &navigator = requireRootNavigator();
             if (!m_actions.loginPage)
                 throw StateError(QStringLiteral("No sign-in page to open"));
-            co_await navigator.pushAndWait(m_actions.loginPage(l.token), QStringLiteral("Login"));
+            // Over the sign-in form the link's page is a second "Login".
+            co_await navigator.pushAgainAndWait(m_actions.loginPage(l.token), QStringLiteral("Login"));
         } else {
             logDebug(QStringLiteral("Sign-in link dropped: no sign-in in the browser was started from Velto."));
         }

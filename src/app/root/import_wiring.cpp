@@ -7,6 +7,7 @@
 #include "core/services/backend_reports.h"
 #include "core/services/system_info.h"
 #include "core/daw/session/batch_zivaro.h"
+#include "core/logging/log.h"
 #include "core/services/marketing_events.h"
 #include "features/export/bounce/program_bounce_services.h"
 #include "features/export/prints/capture_export_session.h"
@@ -45,13 +46,17 @@ QCoro::Task<void> detectRunningDaw(QPointer<UtilityStates> utility)
 }
 
 // Pushes the page onto the navigator and completes when it is popped.
-QCoro::Task<void> pushAndWait(QPointer<Navigator> navigator, QWidget *page, QString name)
+// The page is made only when the navigator holds none of its name: a page
+// that runs work from its start (the import queue) must not start twice.
+QCoro::Task<void> pushAndWait(QPointer<Navigator> navigator, std::function<QWidget *()> makePage, QString name)
 {
-    if (!navigator) {
-        delete page;
+    if (!navigator)
+        co_return;
+    if (navigator->holds(name)) {
+        logDebug(QStringLiteral("A page named ") + name + QStringLiteral(" is open already; no second one is shown"));
         co_return;
     }
-    const QVariant unused = co_await navigator->pushAndWait(page, name);
+    const QVariant unused = co_await navigator->pushAndWait(makePage(), name);
     Q_UNUSED(unused);
 }
 
@@ -83,7 +88,8 @@ public:
     QCoro::Task<void> getOutputs(QPointer<QWidget> context) override { co_await m_screens.getOutputs(context); }
     QCoro::Task<void> readLogicProjectPath() override
     {
-        co_await getLogicProjectPath(m_state.sessionInfoProvider(), m_state.exportProvider().value());
+        const bool read = co_await getLogicProjectPath(m_state.sessionInfoProvider(), m_state.exportProvider().value());
+        Q_UNUSED(read);
     }
     QCoro::Task<void> sendMarketingEvent(QString eventName) override
     {
@@ -101,7 +107,8 @@ public:
     QCoro::Task<void> openImportQueue(QPointer<QWidget> context) override
     {
         QPointer<Navigator> navigator = navigatorOf(context, m_screens.navigation());
-        co_await pushAndWait(navigator, m_screens.makeImportQueue(), QStringLiteral("MultiImport"));
+        ProgramScreens *screens = &m_screens;
+        co_await pushAndWait(navigator, [screens] { return screens->makeImportQueue(); }, QStringLiteral("MultiImport"));
     }
     QCoro::Task<void> openSessionChooser(QPointer<QWidget> context, SessionChooser chooser) override
     {
@@ -137,7 +144,9 @@ public:
 
     QCoro::Task<void> openSession(QString sessionPath, Daw daw) override
     {
-        co_await BatchZivaro::openSession(m_engine.ptsl(), std::move(sessionPath), daw);
+        const BatchZivaro::OpenedSession opened =
+            co_await BatchZivaro::openSession(m_engine.ptsl(), std::move(sessionPath), daw);
+        Q_UNUSED(opened);
     }
     void openImportSession(bool needImportDialog) override
     {
@@ -153,7 +162,8 @@ public:
     QCoro::Task<void> openImportQueue(QPointer<QWidget> context) override
     {
         QPointer<Navigator> navigator = navigatorOf(context, m_screens.navigation());
-        co_await pushAndWait(navigator, m_screens.makeImportQueue(), QStringLiteral("MultiImport"));
+        ProgramScreens *screens = &m_screens;
+        co_await pushAndWait(navigator, [screens] { return screens->makeImportQueue(); }, QStringLiteral("MultiImport"));
     }
     QCoro::Task<void> printQueue(QPointer<QWidget> context) override
     {
@@ -174,8 +184,10 @@ public:
             navigator = m_screens.navigation().exportNavigator();
         if (!navigator)
             co_return;
-        co_await pushAndWait(navigator, makeBouncePage(m_state, m_screens.navigation(), m_screens),
-                             QStringLiteral("ExportedPrints"));
+        ProgramScreens *screens = &m_screens;
+        co_await pushAndWait(
+            navigator, [state, screens] { return makeBouncePage(*state, screens->navigation(), *screens); },
+            QStringLiteral("ExportedPrints"));
     }
 
 private:

@@ -1,5 +1,7 @@
 #include "state/daw_session_state.h"
 
+#include <QPointer>
+
 #include "core/daw/session/daw_session.h"
 #include "core/logging/log.h"
 #include "core/models/export_data_model.h"
@@ -33,8 +35,10 @@ QCoro::Task<void> getDawInstalled(UtilityStates &states, const DawDetectionServi
 
 QCoro::Task<bool> setLogicSessionName(SessionInfoNotifier &session)
 {
+    // The holder may go with the program's state while Logic Pro answers.
+    const QPointer<SessionInfoNotifier> alive(&session);
     const std::optional<QString> name = co_await readLogicSessionName();
-    if (!name)
+    if (!name || !alive)
         co_return false;
     session.setSessionName(*name);
     co_return true;
@@ -66,14 +70,15 @@ QCoro::Task<bool> proToolsRunning(UtilityStates &states)
     co_return false;
 }
 
-QCoro::Task<void> getLogicProjectPath(SessionInfoNotifier &session, ExportDataModel &exportData)
+QCoro::Task<bool> getLogicProjectPath(SessionInfoNotifier &session, ExportDataModel &exportData)
 {
     const std::optional<QString> path = co_await readLogicProjectPath();
-    if (!path)
-        co_return;
+    if (!path || path->isEmpty())
+        co_return false;
     session.setSessionPath(*path);
     const QString folder = path->section(u'/', 0, -2);
     exportData.setLocation(LocationModel(false, folder));
+    co_return true;
 }
 
 void applyProToolsPoll(SessionInfoNotifier &session, const ProToolsPollResult &poll)

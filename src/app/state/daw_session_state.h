@@ -33,8 +33,9 @@ QCoro::Task<bool> setLogicProSessionInfo(SessionInfoNotifier &session);
 QCoro::Task<bool> proToolsRunning(UtilityStates &states);
 
 // Reads the open Logic project's path into the session path and makes its
-// folder the export location; changes nothing when the script fails.
-QCoro::Task<void> getLogicProjectPath(SessionInfoNotifier &session, ExportDataModel &exportData);
+// folder the export location; changes nothing and gives false when the
+// script fails.
+QCoro::Task<bool> getLogicProjectPath(SessionInfoNotifier &session, ExportDataModel &exportData);
 
 // Writes the fields of one session-watch poll that are set, each only when
 // it differs, and flags a real change of the session path.

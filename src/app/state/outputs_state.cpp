@@ -1,5 +1,7 @@
 #include "state/outputs_state.h"
 
+#include <QPointer>
+
 #include "core/daw/logic/logic_track_reading.h"
 #include "core/daw/outputs/outputs_reading.h"
 #include "core/daw/pro_tools/pro_tools_session_ops.h"
@@ -22,8 +24,12 @@ QCoro::Task<void> fillExportRoutes(UtilityStates &utility, RouteOutputNotifier &
 {
     if (!usesProTools(utility))
         co_return;
+    const QPointer<RouteOutputNotifier> alive(&routing);
     routing.setRouteOutputsExport({});
     const RouteOutputList outputs = co_await read();
+    // The holders went while the DAW was read (with the program's state).
+    if (!alive)
+        co_return;
     for (const RouteOutput &route : outputs)
         routing.addRouteExport(route);
 }
@@ -40,7 +46,11 @@ QCoro::Task<void> getOutputs(EnginePresenter &presenter, UtilityStates &utility,
     // is offered while this one runs.
     if (proTools)
         routing.clearOutputs();
+    const QPointer<RouteOutputNotifier> alive(&routing);
     const OutputsReading reading = co_await velto::getOutputs(presenter, proTools, destinationNeeded);
+    // The holders went while the DAW was read (with the program's state).
+    if (!alive)
+        co_return;
     if (reading.replace)
         routing.clearOutputs();
     for (const RouteOutput &route : reading.outputs)
@@ -82,8 +92,12 @@ void applyLogicExportTracks(RouteOutputNotifier &routing, ExportDataModel &expor
 QCoro::Task<void> getOutputsLogicExport(RouteOutputNotifier &routing, ExportDataModel &exportData)
 {
     routing.clearOutputs();
+    // The export data lives in a holder of the same state as `routing`.
+    const QPointer<RouteOutputNotifier> alive(&routing);
     const TrackList tracks = co_await getAllLogicTracks();
     const int sampleRate = co_await getLogicDefaultSampleRate();
+    if (!alive)
+        co_return;
     applyLogicExportTracks(routing, exportData, tracks, sampleRate);
     co_await focusVelto();
 }

@@ -7,8 +7,10 @@
 
 namespace velto {
 
-// A queue of DAW sessions, in queue order. An entry is known by its session
-// path: a session is queued at most once.
+// A queue of DAW sessions, in queue order. An entry is known by its DAW,
+// session path and session name together: a session is queued at most once,
+// and two sessions never take each other's place (a path read from the
+// wrong DAW, two sessions of one name).
 template <typename Entry>
 class SessionQueueNotifier : public StateHolder {
 public:
@@ -16,15 +18,16 @@ public:
 
     const QList<Entry> &sessions() const { return m_sessions; }
 
-    // A queued entry with the same session path is replaced in place;
-    // otherwise the entry goes to the end. Entries without a path are never
-    // taken for one another.
+    // A queued entry of the same session (same DAW, path and name) is
+    // replaced in place; otherwise the entry goes to the end. Entries
+    // without a path are never taken for one another.
     void addSession(Entry entry)
     {
         for (auto &queued : m_sessions) {
             if (entry.sessionPath.isEmpty())
                 break;
-            if (queued.sessionPath == entry.sessionPath) {
+            if (queued.sessionPath == entry.sessionPath && queued.sessionName == entry.sessionName &&
+                queued.daw == entry.daw) {
                 queued = std::move(entry);
                 notify();
                 return;

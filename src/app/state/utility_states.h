@@ -25,6 +25,17 @@ public:
     bool protoolsSet() const { return m_protoolsSet; }
     // The running-DAW detection result.
     RunningDaw daw() const { return m_daw; }
+    // The DAW of the session a queue captures now: the detected one, or
+    // with both running (or none found) the one the user chose
+    // (currentDaw).
+    Daw sessionDaw() const
+    {
+        if (m_daw == RunningDaw::protools)
+            return Daw::protools;
+        if (m_daw == RunningDaw::logic)
+            return Daw::logicpro;
+        return m_currentDaw;
+    }
     bool onboarding() const { return m_onboarding; }
     bool busy() const { return m_busy; }
 

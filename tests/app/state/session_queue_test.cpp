@@ -33,19 +33,27 @@ TEST(SessionQueueTest, AnEntryForAQueuedPathTakesItsPlace)
     queue.addSession(importEntry("A", "/a.ptx"));
     queue.addSession(importEntry("B", "/b.ptx"));
     queue.addSession(importEntry("C", "/c.ptx"));
-    queue.addSession(importEntry("B again", "/b.ptx"));
-    EXPECT_EQ(names(queue), (QStringList{QStringLiteral("A"), QStringLiteral("B again"), QStringLiteral("C")}));
-    EXPECT_EQ(counter.take(), 4);
+    // The same session again (DAW, path and name) takes its place; another
+    // session under the same path (a path read from the wrong DAW) stays
+    // beside it.
+    queue.addSession(importEntry("B", "/b.ptx"));
+    EXPECT_EQ(names(queue), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+    queue.addSession(importEntry("B2", "/b.ptx"));
+    EXPECT_EQ(names(queue),
+              (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("B2")}));
+    EXPECT_EQ(counter.take(), 5);
 
     queue.removeAt(-1);
-    queue.removeAt(3);
-    EXPECT_EQ(queue.sessions().size(), 3);
+    queue.removeAt(4);
+    EXPECT_EQ(queue.sessions().size(), 4);
     EXPECT_EQ(counter.take(), 0);
+    queue.removeAt(3);
     queue.removeAt(0);
-    EXPECT_EQ(names(queue), (QStringList{QStringLiteral("B again"), QStringLiteral("C")}));
+    EXPECT_EQ(counter.take(), 2);
+    EXPECT_EQ(names(queue), (QStringList{QStringLiteral("B"), QStringLiteral("C")}));
     queue.clearSessions();
     EXPECT_TRUE(queue.sessions().isEmpty());
-    EXPECT_EQ(counter.take(), 2);
+    EXPECT_EQ(counter.take(), 1);
 }
 
 TEST(SessionQueueTest, FinishedExportSessionsAreRemovedByPath)

@@ -1,5 +1,7 @@
 #include "core/models/export_data_model.h"
 
+#include <algorithm>
+
 #include "core/models/record_json.h"
 
 #include <stdexcept>
@@ -71,6 +73,23 @@ void ExportDataModel::clearFavoritePrints()
 void ExportDataModel::addFavoritePrint(PrintModel print)
 {
     favoritePrints.push_back(std::move(print));
+    notifyListeners();
+}
+
+void ExportDataModel::replaceFavoritePrint(const PrintModel &before, PrintModel after)
+{
+    auto entry = std::find(favoritePrints.begin(), favoritePrints.end(), before);
+    if (entry == favoritePrints.end() && before.favorite)
+        entry = std::find_if(favoritePrints.begin(), favoritePrints.end(),
+                             [&](const PrintModel &p) { return p.name == before.name; });
+    if (entry == favoritePrints.end()) {
+        if (after.favorite)
+            favoritePrints.push_back(std::move(after));
+    } else if (after.favorite) {
+        *entry = std::move(after);
+    } else {
+        favoritePrints.erase(entry);
+    }
     notifyListeners();
 }
 

@@ -96,6 +96,11 @@ public:
     // Removes the favourites from `prints`; `favoritePrints` stays.
     void clearFavoritePrints();
     void addFavoritePrint(PrintModel print);
+    // The favourite `before` has become `after`: its entry of
+    // `favoritePrints` takes the new form (goes when `after` is no longer a
+    // favourite); without such an entry a favourite `after` is appended.
+    // Notifies.
+    void replaceFavoritePrint(const PrintModel &before, PrintModel after);
 
     // Setters; each stores the value and notifies.
     void setLocation(std::optional<LocationModel> value);

@@ -438,7 +438,9 @@ QCoro::Task<void> RoutingPage::import()
 {
     QPointer<RoutingPage> page(this);
     const RunningDaw daw = m_state.utilityStatesProvider().daw();
-    if (daw == RunningDaw::protools || daw == RunningDaw::logic) {
+    // With both DAWs running the session was chosen in one of them (the
+    // capture follows it): the queue runs as with one.
+    if (daw == RunningDaw::protools || daw == RunningDaw::logic || daw == RunningDaw::all) {
         try {
             logCapture();
             co_await runKept(m_actions.captureImportSession);
@@ -452,11 +454,13 @@ QCoro::Task<void> RoutingPage::import()
         }
         if (!page || !page->m_actions.importQueuePage)
             co_return;
-        if (Navigator *navigator = Navigator::of(page))
+        // The queue page starts its run when it is made: never a second one.
+        Navigator *navigator = Navigator::of(page);
+        if (navigator && !navigator->holds(QStringLiteral("MultiImport")))
             navigator->push(page->m_actions.importQueuePage(), QStringLiteral("MultiImport"));
         co_return;
     }
-    if ((daw == RunningDaw::none || daw == RunningDaw::all) && m_actions.sessionDialogAll)
+    if (daw == RunningDaw::none && m_actions.sessionDialogAll)
         spawnGuarded(runKept<QWidget *>(m_actions.sessionDialogAll, this), QStringLiteral("sessionDialogAll"));
 }
 

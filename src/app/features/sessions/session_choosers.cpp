@@ -396,6 +396,13 @@ QCoro::Task<void> SessionChoosers::logicCreateNew(QPointer<SessionChooserDialog>
 
 QCoro::Task<void> SessionChoosers::printQueue(QPointer<SessionChooserDialog> chooser)
 {
+    // A print queue runs already (its bounce page is held): a second press
+    // starts nothing.
+    {
+        QPointer<Navigator> navigator = chooser ? Navigator::of(chooser) : (m_root ? m_root() : nullptr);
+        if (navigator && navigator->holds(QStringLiteral("ExportedPrints")))
+            co_return;
+    }
     if (m_pages.captureProToolsExport) {
         auto capture = m_pages.captureProToolsExport;
         co_await capture();
@@ -416,7 +423,8 @@ QCoro::Task<void> SessionChoosers::printQueue(QPointer<SessionChooserDialog> cho
 QCoro::Task<void> SessionChoosers::importQueue(QPointer<SessionChooserDialog> chooser)
 {
     QPointer<Navigator> navigator = chooser ? Navigator::of(chooser) : (m_root ? m_root() : nullptr);
-    if (!navigator || !m_pages.importQueue)
+    // The queue page starts its run when it is made: never a second one.
+    if (!navigator || !m_pages.importQueue || navigator->holds(QStringLiteral("MultiImport")))
         co_return;
     co_await coverChooser(chooser, navigator, m_pages.importQueue(), QStringLiteral("MultiImport"));
 }

@@ -9,7 +9,11 @@ SessionModule::SessionModule(StateContainer &state, EnginePresenter &presenter, 
                              const DawDetectionService &detection)
     : m_setup(state, sessionInfo, presenter, root),
       m_choosers(state, m_setup, sessionInfo, root, std::move(pages)),
-      m_watcher(state, detection, sessionInfo)
+      m_watcher(state, detection, sessionInfo, [this] {
+          // In the background: no destinations are read and nothing is shown
+          // when Pro Tools does not answer in time.
+          return m_setup.setSession(nullptr, SessionSetup::Options{.getOuts = false, .reportTimeout = false});
+      })
 {
 }
 

@@ -54,13 +54,17 @@ void SessionSetupViewModel::setState(SessionSetupState state)
 QCoro::Task<void> SessionSetupViewModel::loadProToolsSessionInfo()
 {
     setState(SessionSetupState::loading);
+    const QPointer<SessionSetupViewModel> self(this);
     try {
         Json info = co_await m_sessionInfo.getSessionInfo();
+        if (!self)
+            co_return;
         m_info = std::move(info);
         setState(SessionSetupState::ready);
     } catch (const std::exception &e) {
         logDebug(QStringLiteral("loadProToolsSessionInfo failed: ") + errorText(e));
-        setState(SessionSetupState::failure);
+        if (self)
+            setState(SessionSetupState::failure);
     }
 }
 
@@ -81,12 +85,17 @@ SessionSetup::SessionSetup(StateContainer &state, const SessionInfoRepository &s
 QCoro::Task<void> SessionSetup::setSession(QPointer<QWidget> context, Options options)
 {
     SessionInfoNotifier &session = m_state.sessionInfoProvider();
+    // The set-up goes with the program's composition (the state before it):
+    // a wait that ends after that touches nothing.
+    const QPointer<SessionSetupViewModel> alive(&m_viewModel);
     session.setIsSettingSession(true);
     const QDeadlineTimer deadline(pacedLimitMs(kWaitLimitMs));
     bool stored = false;
     try {
         while (true) {
             co_await m_viewModel.loadProToolsSessionInfo();
+            if (!alive)
+                co_return;
             const Json facts = m_viewModel.info();
             if (m_viewModel.state() == SessionSetupState::ready && isText(facts, "session_name") &&
                 isText(facts, "session_path")) {
@@ -97,9 +106,12 @@ QCoro::Task<void> SessionSetup::setSession(QPointer<QWidget> context, Options op
             if (deadline.hasExpired())
                 break;
             co_await delay(kRoundPauseMs);
+            if (!alive)
+                co_return;
         }
     } catch (...) {
-        session.setIsSettingSession(false);
+        if (alive)
+            session.setIsSettingSession(false);
         throw;
     }
     session.setIsSettingSession(false);

@@ -23,8 +23,8 @@ void watcherWarning(const QString &text) { logDebug(QStringLiteral("PerpetualChe
 } // namespace
 
 SessionWatcher::SessionWatcher(StateContainer &state, const DawDetectionService &detection,
-                               const SessionInfoRepository &sessionInfo)
-    : m_state(state), m_detection(detection), m_sessionInfo(sessionInfo)
+                               const SessionInfoRepository &sessionInfo, std::function<QCoro::Task<void>()> setSession)
+    : m_state(state), m_detection(detection), m_sessionInfo(sessionInfo), m_setSession(std::move(setSession))
 {
 }
 
@@ -89,13 +89,10 @@ QCoro::Task<void> SessionWatcher::cycle()
         co_await proToolsCycle(running, true);
         break;
     }
-    case RunningDaw::none: {
-        const std::optional<bool> running = co_await proToolsProcessRuns();
-        if (!*alive)
-            co_return;
-        co_await proToolsCycle(running, running.value_or(false));
+    case RunningDaw::none:
+        // Nothing runs: no process is looked for, the cycle counts a miss.
+        co_await proToolsCycle(false, false);
         break;
-    }
     case RunningDaw::all: co_await bothCycle(); break;
     case RunningDaw::unknown: break;
     }
@@ -104,15 +101,20 @@ QCoro::Task<void> SessionWatcher::cycle()
 QCoro::Task<void> SessionWatcher::logicCycle()
 {
     m_state.utilityStatesProvider().setCurrentDaw(Daw::logicpro);
+    const std::shared_ptr<bool> alive = m_alive;
     co_await readLogicProject();
-    m_missCount = 0;
+    if (*alive)
+        m_missCount = 0;
 }
 
 QCoro::Task<void> SessionWatcher::readLogicProject()
 {
     SessionInfoNotifier &session = m_state.sessionInfoProvider();
     const QString before = session.sessionName();
+    const std::shared_ptr<bool> alive = m_alive;
     const bool read = co_await setLogicSessionName(session);
+    if (!*alive)
+        co_return;
     if (read && session.sessionName() != before && !session.sessionName().isEmpty() &&
         session.sessionName() != kLogicClosed)
         logInfo(QStringLiteral("Open Logic Pro project: ") + session.sessionName());
@@ -173,6 +175,9 @@ QCoro::Task<void> SessionWatcher::bothCycle()
     try {
         QString read = co_await getLogicSessionName();
         logicName = read;
+        // The watcher (and all it holds) may have gone meanwhile.
+        if (!*alive)
+            co_return;
         Json facts = co_await m_sessionInfo.getSessionInfo();
         info = std::move(facts);
         logDebug(QStringLiteral("ppt: ") + json::textOf(info));
@@ -187,15 +192,25 @@ QCoro::Task<void> SessionWatcher::bothCycle()
     if (!logicName.isEmpty() && !proToolsName.isEmpty())
         co_return;
     if (!proToolsName.isEmpty()) {
+        utility.setCurrentDaw(Daw::protools);
+        if (m_setSession) {
+            // The session set-up stores the facts and shows that the
+            // session opens meanwhile.
+            const std::function<QCoro::Task<void>()> setSession = m_setSession;
+            co_await setSession();
+            if (!*alive)
+                co_return;
+        }
         // The facts just read are stored as a Pro Tools poll stores them, so
         // that a later change of the session is noticed too.
-        utility.setCurrentDaw(Daw::protools);
         applyPoll(true, info);
         co_return;
     }
     if (!logicName.isEmpty()) {
         utility.setCurrentDaw(Daw::logicpro);
         co_await readLogicProject();
+        if (!*alive)
+            co_return;
         m_missCount = 0;
         co_return;
     }

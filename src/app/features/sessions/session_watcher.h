@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -24,8 +25,11 @@ public:
     // The longest wait for `pgrep` in one cycle.
     static constexpr int kProcessCheckLimitMs = 10'000;
 
+    // `setSession` waits until Pro Tools reports its session and stores its
+    // facts, showing that a session opens meanwhile (the session set-up's);
+    // without it the facts just read are stored directly.
     SessionWatcher(StateContainer &state, const DawDetectionService &detection,
-                   const SessionInfoRepository &sessionInfo);
+                   const SessionInfoRepository &sessionInfo, std::function<QCoro::Task<void>()> setSession = {});
     ~SessionWatcher();
     SessionWatcher(const SessionWatcher &) = delete;
     SessionWatcher &operator=(const SessionWatcher &) = delete;
@@ -59,6 +63,7 @@ private:
     StateContainer &m_state;
     const DawDetectionService &m_detection;
     const SessionInfoRepository &m_sessionInfo;
+    std::function<QCoro::Task<void>()> m_setSession;
     bool m_started = false;
     int m_missCount = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -147,13 +147,12 @@ void applyPresetFile(const PresetFile &preset, const QString &path, InstrumentNo
 
 namespace {
 
-// Names the preset after the file and writes it (".velto" added when
-// missing); throws when the file cannot be written.
+// Writes the preset (".velto" added when missing) and then names it after
+// the file; throws, naming nothing, when the file cannot be written.
 void writePresetFile(InstrumentNotifier &settings, const InstrumentClassNotifier &categories, const QString &chosen)
 {
     // The document is built after the dialog: what the holders hold now.
     const QByteArray bytes = json::dumpBytes(importPresetDocument(settings, categories.categories()));
-    settings.setPresetName(presetNameFromPath(chosen));
     QString path = chosen;
     if (!path.endsWith(QStringLiteral(".velto")))
         path += QStringLiteral(".velto");
@@ -161,6 +160,8 @@ void writePresetFile(InstrumentNotifier &settings, const InstrumentClassNotifier
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw VeltoError(QStringLiteral("Could not write the preset file ") + path + QStringLiteral(": ") +
                          file.errorString());
+    // Only a preset that is on disk gives its name to the box.
+    settings.setPresetName(presetNameFromPath(chosen));
 }
 
 // Reads and applies the chosen file; the text for the user when it could

@@ -49,9 +49,9 @@ void applyPresetFile(const PresetFile &preset, const QString &path, InstrumentNo
                      InstrumentClassNotifier &categories);
 
 // "Save preset" and "Save preset as": asks for a path (proposing the name
-// when given and not empty), names the preset after the file, then writes
-// the file (".velto" added when missing). Cancelled: nothing changes. A
-// failed write throws after the name changed.
+// when given and not empty), writes the file (".velto" added when missing),
+// then names the preset after the file. Cancelled: nothing changes. A
+// failed write throws and leaves the name as it was.
 QCoro::Task<void> saveSettingsToFile(InstrumentNotifier &settings, const InstrumentClassNotifier &categories,
                                      FileDialogs &dialogs, std::optional<QString> presetName = std::nullopt);
 

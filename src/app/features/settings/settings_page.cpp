@@ -8,6 +8,8 @@
 #include "features/settings/strip_silence_dialog.h"
 #include "platform/file_dialogs.h"
 #include "shared/dialogs/alert_dialog.h"
+#include "core/logging/log.h"
+#include "core/utils/errors.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/hover_widget.h"
@@ -369,11 +371,29 @@ QCoro::Task<void> ImportSettingsTab::openPreset()
 
 QCoro::Task<void> ImportSettingsTab::savePreset(std::optional<QString> name)
 {
+    QPointer<SettingsPage> page(&m_page);
     StateContainer &state = m_page.state();
     FileDialogs &dialogs = m_page.context().fileDialogs ? *m_page.context().fileDialogs : fileDialogs();
     if (name && name->isEmpty())
         name.reset();
-    co_await saveSettingsToFile(state.instrumentNotifierProvider(), state.instrumentClassProvider(), dialogs, name);
+    QString problem;
+    try {
+        co_await saveSettingsToFile(state.instrumentNotifierProvider(), state.instrumentClassProvider(), dialogs, name);
+        co_return;
+    } catch (const VeltoError &e) {
+        problem = errorText(e);
+        logDebug(QStringLiteral("Preset not saved: ") + problem);
+    }
+    if (!page)
+        co_return;
+    // The user reads that nothing was saved; the preset name stays.
+    auto *message = new AlertDialog(QStringLiteral("Preset not saved"));
+    message->addText(problem);
+    message->addButton(QStringLiteral("Close"), VeltoTextButtonVariant::primary);
+    QPointer<Navigator> nav = page->navigator();
+    closeOnRequest(nav, message);
+    const QVariant unused = co_await showPopup(nav, message, QStringLiteral("Preset not saved"), true);
+    Q_UNUSED(unused);
 }
 
 // --- module tab ----------------------------------------------------------------

@@ -1,9 +1,12 @@
 #include "shared/navigation/navigator.h"
 
+#include "core/logging/log.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QResizeEvent>
+#include <algorithm>
 #include <QStackedLayout>
 #include <qcoro/qcorosignal.h>
 #include <utility>
@@ -170,9 +173,33 @@ Navigator::Route &Navigator::add(QWidget *widget, const QString &name, bool popu
     return m_routes.last();
 }
 
-void Navigator::push(QWidget *page, const QString &name) { add(page, name, false); }
+bool Navigator::holds(const QString &name) const
+{
+    return std::any_of(m_routes.begin(), m_routes.end(), [&](const Route &r) { return r.name == name; });
+}
+
+std::shared_ptr<RouteCompletion> Navigator::addPage(QWidget *page, const QString &name)
+{
+    const QString routeName = name.isEmpty() ? QString::fromLatin1(page->metaObject()->className()) : name;
+    if (holds(routeName)) {
+        logDebug(QStringLiteral("A page named ") + routeName + QStringLiteral(" is open already; no second one is shown"));
+        delete page;
+        return nullptr;
+    }
+    return add(page, routeName, false).completion;
+}
+
+void Navigator::push(QWidget *page, const QString &name) { addPage(page, name); }
 
 QCoro::Task<QVariant> Navigator::pushAndWait(QWidget *page, const QString &name)
+{
+    auto completion = addPage(page, name);
+    if (!completion)
+        co_return QVariant();
+    co_return co_await awaitCompletion(completion);
+}
+
+QCoro::Task<QVariant> Navigator::pushAgainAndWait(QWidget *page, const QString &name)
 {
     auto completion = add(page, name, false).completion;
     co_return co_await awaitCompletion(completion);

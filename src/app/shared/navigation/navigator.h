@@ -62,9 +62,19 @@ public:
     explicit Navigator(QWidget *parent = nullptr);
     ~Navigator() override;
 
+    // A page of a name the navigator already holds is refused: the page is
+    // deleted and nothing changes (a second press of what opens a page
+    // opens no second one). The name is the page's class name when empty.
     void push(QWidget *page, const QString &name = {});
-    // Pushes and completes when the page is popped.
+    // Pushes and completes when the page is popped; at once, with an empty
+    // value, when the page was refused.
     QCoro::Task<QVariant> pushAndWait(QWidget *page, const QString &name = {});
+    // Pushes a page over one of the same name on purpose (the sign-in page
+    // of a link over the sign-in form) and completes when it is popped.
+    QCoro::Task<QVariant> pushAgainAndWait(QWidget *page, const QString &name);
+    void pushAgain(QWidget *page, const QString &name) { add(page, name, false); }
+    // A route of the name is held (shown or under others).
+    bool holds(const QString &name) const;
     // Shows a dialog as a pop-up route over the current page and completes
     // when it is popped.
     QCoro::Task<QVariant> showDialog(QWidget *dialog, const QString &name = {});
@@ -123,6 +133,9 @@ private:
         std::shared_ptr<RouteCompletion> completion;
     };
     Route &add(QWidget *widget, const QString &name, bool popup);
+    // Pushes the page unless its name is held; the completion of its route,
+    // or none when it was refused.
+    std::shared_ptr<RouteCompletion> addPage(QWidget *page, const QString &name);
     void removeTop(const QVariant &result);
     void removeAt(int index, const QVariant &result);
     void layoutPopups();

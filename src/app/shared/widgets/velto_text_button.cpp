@@ -1,5 +1,7 @@
 #include "shared/widgets/velto_text_button.h"
 
+#include <QMouseEvent>
+
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/hover_widget.h"
 
@@ -162,6 +164,12 @@ void VeltoTextButton::paintEvent(QPaintEvent *)
         x += kTrailingGap;
         drawIcon(m_options.trailingIcon);
     }
+}
+
+void VeltoTextButton::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // Taken, not passed on as a press (QWidget's default).
+    event->accept();
 }
 
 } // namespace velto

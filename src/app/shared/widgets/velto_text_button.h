@@ -40,6 +40,9 @@ ButtonLook buttonLook(int position);
 ButtonLook buttonLook(VeltoTextButtonVariant variant);
 
 // A press emits QAbstractButton's clicked; a disabled button never does.
+// The second press of a double click is no press: a double click acts
+// once, and never on the button that the first press brought up in the
+// same place (the queue page's "Stop import" under "Import").
 class VeltoTextButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -67,6 +70,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     QFont labelFont() const;

@@ -116,7 +116,8 @@ TEST_F(OnboardingTest, AVideoThatCannotLoadSaysSoAndTheTourGoesOn)
     for (const auto answer : {FakeVideoPlayer::Answer::fail, FakeVideoPlayer::Answer::silence}) {
         setVideoPlayerFactory([&asked, answer] { return std::make_unique<FakeVideoPlayer>(&asked, answer); });
         auto *again = new Onboarding(f.state, f.screens);
-        f.nav.push(again, QStringLiteral("Onboarding"));
+        // A second tour over the fixture's own.
+        f.nav.pushAgain(again, QStringLiteral("Onboarding"));
         again->goToPage(3);
         OnboardingVideo *video = again->video(3);
         ASSERT_TRUE(video);

@@ -192,6 +192,18 @@ TEST_F(RoutingPageTest, ImportGoesByTheDetectedDaw)
     runTask(page->import());
     EXPECT_EQ(navigator.top().name, QStringLiteral("MultiImport"));
     EXPECT_EQ(captures, 2);
+
+    // With both DAWs running the session was chosen: Import goes on to the
+    // queue page, and a second press opens no second one.
+    navigator.pop();
+    state.utilityStatesProvider().setDaw(RunningDaw::all);
+    runTask(page->import());
+    runTask(page->import());
+    EXPECT_EQ(anyDawChoosers, 1);
+    int queuePages = 0;
+    for (const RouteInfo &route : navigator.routes())
+        queuePages += route.name == QLatin1String("MultiImport");
+    EXPECT_EQ(queuePages, 1);
 }
 
 TEST_F(RoutingPageTest, AddToQueueNeedsAProcessedTrackThenStartsOver)

@@ -1,5 +1,8 @@
 #include "features/sessions/session_watcher.h"
 
+#include "features/sessions/session_setup.h"
+#include "shared/navigation/navigator.h"
+
 #include "core/daw/session/pro_tools_poll.h"
 #include "core/utils/delay.h"
 #include "state/session_info_notifier.h"
@@ -199,20 +202,45 @@ TEST_F(SessionWatcherTest, ASecondStartReturnsAtOnceAndTheLoopRunsOn)
     EXPECT_EQ(state.sessionInfoProvider().sessionName(), kProToolsClosed);
 }
 
-TEST_F(SessionWatcherTest, AProToolsSessionIsFollowedThoughDetectionFindsNoLogicPro)
+// Detection looks for both DAWs: "none" means that neither runs, so the
+// cycle checks no process and reads no session; it counts a miss.
+TEST_F(SessionWatcherTest, WithNoDawRunningNoProcessIsCheckedAndNoSessionRead)
 {
     detection.running = RunningDaw::none;
     proToolsRunning = true;
     sessionInfo.answers = {test::ScriptedSessionInfo::session(QStringLiteral("Demo"), QStringLiteral("/s/Demo.ptx"))};
-    for (int i = 0; i < 4; ++i)
-        cycle();
-    EXPECT_EQ(state.sessionInfoProvider().sessionName(), QStringLiteral("Demo")) << "never reported closed while open";
-    EXPECT_EQ(state.utilityStatesProvider().currentDaw(), Daw::protools);
-
-    proToolsRunning = false;
+    state.sessionInfoProvider().setSessionName(QStringLiteral("Song"));
     for (int i = 0; i < 3; ++i)
         cycle();
+    for (const auto &call : runner->calls)
+        EXPECT_NE(call.program, QStringLiteral("pgrep"));
+    EXPECT_EQ(sessionInfo.calls, 0);
     EXPECT_EQ(state.sessionInfoProvider().sessionName(), kProToolsClosed);
+}
+
+// With both DAWs running and only Pro Tools showing a session, the facts go
+// through the session set-up, which shows that the session opens meanwhile.
+TEST_F(SessionWatcherTest, BothRunningSetsTheProToolsSessionUpThroughTheSessionSetUp)
+{
+    detection.running = RunningDaw::all;
+    sessionInfo.answers = {test::ScriptedSessionInfo::session(QStringLiteral("Song"), QStringLiteral("/s/Song.ptx"))};
+    SessionSetup setup(state, sessionInfo, presenter, [] { return static_cast<Navigator *>(nullptr); });
+    SessionWatcher withSetUp(state, detection, sessionInfo, [&setup] {
+        return setup.setSession(nullptr, SessionSetup::Options{.getOuts = false, .reportTimeout = false});
+    });
+    // What the top bar reads: "Opening your session" while the flag is up.
+    QList<bool> opening;
+    SessionInfoNotifier &session = state.sessionInfoProvider();
+    const auto watch = QObject::connect(&session, &StateHolder::changed, [&] {
+        if (opening.isEmpty() || opening.last() != session.isSettingSession())
+            opening << session.isSettingSession();
+    });
+    runTask(withSetUp.runCycle());
+    QObject::disconnect(watch);
+    EXPECT_EQ(opening, (QList<bool>{true, false}));
+    EXPECT_EQ(state.utilityStatesProvider().currentDaw(), Daw::protools);
+    EXPECT_EQ(state.sessionInfoProvider().sessionName(), QStringLiteral("Song"));
+    EXPECT_EQ(withSetUp.missCount(), 0);
 }
 
 } // namespace

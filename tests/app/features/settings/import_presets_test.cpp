@@ -1,5 +1,6 @@
 #include "features/settings/import_presets.h"
 
+#include "core/utils/errors.h"
 #include "fakes/scripted_file_dialogs.h"
 #include "state/instrument_class_notifier.h"
 #include "state/instrument_notifier.h"
@@ -92,6 +93,14 @@ TEST_F(ImportPresetsTest, SavingWithTheExtensionGivesTheSameFileAndName)
     const QByteArray bytes = readAll(path("Mix A.velto"));
     EXPECT_TRUE(bytes.contains(R"j("stripTreshold":-90.0,"stripDuration":4000.0,"clipStart":336.0,"clipEnd":336.0)j"));
     EXPECT_FALSE(QFile::exists(path("Mix A.velto.velto")));
+}
+
+TEST_F(ImportPresetsTest, AFailedWriteNamesNoPreset)
+{
+    settings().setPresetName(QStringLiteral("Kept"));
+    dialogs.answers = {path("no such folder/Mix B")};
+    EXPECT_THROW(runTask(saveSettingsToFile(settings(), classes(), dialogs)), VeltoError);
+    EXPECT_EQ(settings().presetName(), QStringLiteral("Kept"));
 }
 
 TEST_F(ImportPresetsTest, CancelledDialogsChangeNothing)

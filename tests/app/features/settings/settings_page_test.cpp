@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -222,6 +223,27 @@ TEST_F(SettingsPageTest, AChoiceInAListKeepsTheScrollPosition)
         QCoreApplication::processEvents();
         EXPECT_TRUE(waitUntil([&] { return bar->value() == bottom; }, 2000)) << "at " << bar->value();
     }
+    page(*importNav)->close();
+    runTask(std::move(task));
+}
+
+// A preset that could not be written keeps the name the box showed, and the
+// user reads that it was not saved.
+TEST_F(SettingsPageTest, AFailedPresetSaveIsShownAndKeepsTheName)
+{
+    state.instrumentNotifierProvider().setPresetName(QStringLiteral("Kept"));
+    QTemporaryDir dir;
+    dialogs.answers = {dir.filePath(QStringLiteral("no such folder/Mix B"))};
+    auto task = open();
+    ImportSettingsTab *tab = page(*importNav)->importTab();
+    tab->savePresetButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<AlertDialog *>(importNav->top().widget) != nullptr; }));
+    auto *message = qobject_cast<AlertDialog *>(importNav->top().widget);
+    EXPECT_EQ(message->titleLabel()->text(), QStringLiteral("Preset not saved"));
+    EXPECT_EQ(state.instrumentNotifierProvider().presetName(), QStringLiteral("Kept"));
+    EXPECT_EQ(tab->presetBox()->text(), QStringLiteral("Kept"));
+    message->button(QStringLiteral("Close"))->click();
+    ASSERT_TRUE(waitUntil([&] { return page(*importNav) != nullptr; }));
     page(*importNav)->close();
     runTask(std::move(task));
 }

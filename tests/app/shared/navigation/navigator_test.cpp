@@ -26,6 +26,36 @@ QStringList names(const Navigator &nav)
     return out;
 }
 
+// A second page of a name already held is refused: a double press on what
+// opens a page opens it once. Dialogs are not pages.
+TEST(NavigatorTest, ASecondPageOfANameAlreadyHeldIsRefused)
+{
+    Navigator nav;
+    nav.push(new QLabel(QStringLiteral("first")), QStringLiteral("Import"));
+    QVariant result;
+    bool done = false;
+    keep(nav.pushAndWait(new QLabel(QStringLiteral("queue")), QStringLiteral("MultiImport")), &result, &done);
+    EXPECT_FALSE(done);
+
+    QPointer<QLabel> second = new QLabel(QStringLiteral("queue again"));
+    QVariant refused = QStringLiteral("untouched");
+    bool refusedDone = false;
+    keep(nav.pushAndWait(second, QStringLiteral("MultiImport")), &refused, &refusedDone);
+    EXPECT_TRUE(refusedDone) << "a refused page completes at once";
+    EXPECT_FALSE(refused.isValid());
+    nav.push(new QLabel(QStringLiteral("import again")), QStringLiteral("Import"));
+    EXPECT_EQ(names(nav), (QStringList{"Import", "MultiImport"}));
+    EXPECT_TRUE(nav.holds(QStringLiteral("MultiImport")));
+    EXPECT_TRUE(second.isNull()) << "the refused page is deleted";
+
+    nav.showDialogNoWait(new QLabel(QStringLiteral("a dialog")), QStringLiteral("MultiImport"));
+    EXPECT_EQ(nav.depth(), 3);
+    nav.pop();
+    nav.pop();
+    EXPECT_TRUE(test::waitUntil([&] { return done; }));
+    EXPECT_FALSE(nav.holds(QStringLiteral("MultiImport")));
+}
+
 TEST(NavigatorTest, PushedPageCompletesWithThePopResult)
 {
     Navigator nav;

@@ -25,6 +25,33 @@ void hover(QWidget *w, QPoint pos)
     QTest::mouseMove(w, pos);
 }
 
+// A double click on an action button acts once: its second press is no
+// press, also for a button that appeared under the mouse meanwhile.
+TEST(VeltoTextButtonTest, ADoubleClickActsOnce)
+{
+    VeltoTextButton button(QStringLiteral("Import"), VeltoTextButtonVariant::primary);
+    button.resize(button.sizeHint());
+    button.show();
+    int clicks = 0;
+    QObject::connect(&button, &QAbstractButton::clicked, [&] { ++clicks; });
+    const QPointF at(button.width() / 2.0, button.height() / 2.0);
+    const QPointF global = button.mapToGlobal(at);
+    const auto send = [&](QEvent::Type type) {
+        QMouseEvent event(type, at, global, Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&button, &event);
+    };
+    send(QEvent::MouseButtonPress);
+    send(QEvent::MouseButtonRelease);
+    send(QEvent::MouseButtonDblClick);
+    send(QEvent::MouseButtonRelease);
+    EXPECT_EQ(clicks, 1);
+    // A later single press acts again.
+    send(QEvent::MouseButtonPress);
+    send(QEvent::MouseButtonRelease);
+    EXPECT_EQ(clicks, 2);
+}
+
 TEST(SegmentedControlTest, ThreeLabelsAt240)
 {
     QList<int> taps;

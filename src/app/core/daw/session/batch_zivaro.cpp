@@ -2,11 +2,13 @@
 
 #include "core/daw/logic/logic_process.h"
 #include "core/daw/ptsl/ptsl_api.h"
+#include "core/daw/session/daw_session.h"
 #include "core/daw/windows/windows_to_close.h"
 #include "core/logging/log.h"
 #include "core/services/applescript_runner.h"
 #include "core/services/system_info.h"
 #include "core/utils/delay.h"
+#include "core/utils/errors.h"
 
 #include <functional>
 
@@ -124,8 +126,18 @@ QCoro::Task<void> openInProTools(PTSLApi &ptsl, QString sessionPath)
         co_return;
     }
     logDebug(QStringLiteral("Closing current session first"));
-    co_await ptsl.closeSession();
-    logDebug(QStringLiteral("session closed"));
+    bool noSession = false;
+    try {
+        co_await ptsl.closeSession();
+    } catch (const std::exception &e) {
+        // Nothing open to close (an earlier open failed): the open goes on.
+        noSession = errorText(e).contains(QStringLiteral("PT_NoOpenedSession"));
+        if (!noSession)
+            throw;
+        logDebug(QStringLiteral("No session was open"));
+    }
+    if (!noSession)
+        logDebug(QStringLiteral("session closed"));
     co_await ptsl.openSession(sessionPath);
     co_await delay(2000);
     const WindowsToClose probes;
@@ -144,22 +156,50 @@ QCoro::Task<void> openInLogic(QString sessionPath)
         co_await openProjectLogic(sessionPath);
     } catch (const std::exception &e) {
         logDebug(QStringLiteral("Opening logic pro failed: ") + QString::fromUtf8(e.what()));
+        throw;
     }
     co_await delay(2000);
     WindowLoop loop{Daw::logicpro, QStringLiteral("Logic Pro"), kLogicAttempts, []() { return checkLogicRunning(); }};
     co_await runWindowLoop(std::move(loop));
 }
 
+// What the DAW shows now, read back from it.
+QCoro::Task<BatchZivaro::OpenedSession> shownSession(Daw daw, QString wanted)
+{
+    BatchZivaro::OpenedSession shown;
+    if (daw == Daw::logicpro) {
+        const std::optional<QString> path = co_await readLogicProjectPath();
+        const std::optional<QString> name = co_await readLogicSessionName();
+        if (!path || path->isEmpty() || !name || name->isEmpty())
+            throw VeltoError(QStringLiteral("Logic Pro shows no project after opening ") + wanted);
+        shown.name = *name;
+        shown.path = *path;
+        co_return shown;
+    }
+    const Json info = co_await getProToolsSessionInfo();
+    const std::optional<QString> name = json::member(info, "session_name") ? json::asText(info["session_name"])
+                                                                            : std::nullopt;
+    const std::optional<QString> path = json::member(info, "session_path") ? json::asText(info["session_path"])
+                                                                            : std::nullopt;
+    if (!name || name->isEmpty() || !path)
+        throw VeltoError(QStringLiteral("Pro Tools shows no session after opening ") + wanted);
+    shown.name = *name;
+    shown.path = *path;
+    co_return shown;
+}
+
 } // namespace
 
 namespace BatchZivaro {
 
-QCoro::Task<void> openSession(PTSLApi &ptsl, QString sessionPath, Daw daw)
+QCoro::Task<OpenedSession> openSession(PTSLApi &ptsl, QString sessionPath, Daw daw)
 {
     if (daw == Daw::logicpro)
-        co_await openInLogic(std::move(sessionPath));
+        co_await openInLogic(sessionPath);
     else
-        co_await openInProTools(ptsl, std::move(sessionPath));
+        co_await openInProTools(ptsl, sessionPath);
+    const OpenedSession shown = co_await shownSession(daw, sessionPath);
+    co_return shown;
 }
 
 } // namespace BatchZivaro

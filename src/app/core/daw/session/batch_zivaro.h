@@ -12,12 +12,21 @@ class PTSLApi;
 // Opening a queued session in its DAW before its work runs.
 namespace BatchZivaro {
 
+// The session a DAW shows: its name and the path of its file.
+struct OpenedSession {
+    QString name;
+    QString path;
+};
+
 // Closes the open session, opens the one at `sessionPath` and waits until
 // the DAW shows it, dismissing the windows that block scripting on the way.
-// A recent Pro Tools (25.x, 26.x) only gets the open command. Completes when
-// the DAW is ready or its passes are used up (the caller is not told which).
-// A failed close of the Pro Tools session is raised; nothing is opened then.
-QCoro::Task<void> openSession(PTSLApi &ptsl, QString sessionPath, Daw daw = Daw::protools);
+// A recent Pro Tools (25.x, 26.x) only gets the open command. Gives the
+// session the DAW shows once its passes are over, read back from the DAW
+// (which may still be another one: the caller compares). Fails when the
+// DAW shows no session then, when Logic Pro could not be asked to open the
+// project, or when the close of the Pro Tools session failed (nothing is
+// opened then; a close refused because no session is open is no failure).
+QCoro::Task<OpenedSession> openSession(PTSLApi &ptsl, QString sessionPath, Daw daw = Daw::protools);
 
 } // namespace BatchZivaro
 

@@ -334,7 +334,10 @@ QCoro::Task<void> BounceRun::uploadPrint(qsizetype stateIndex, std::shared_ptr<E
         try {
             if (!m_services.upload)
                 throw StateError(QStringLiteral("No upload service"));
-            co_await m_services.upload(projectId, token, path, m_stop.get_token());
+            // "Stop printing" lets a running upload finish: the print is
+            // marked done first, then the loop leaves. Only the quit aborts
+            // a transfer.
+            co_await m_services.upload(projectId, token, path, StopToken());
         } catch (const std::exception &e) {
             logDebug(QStringLiteral("Zarido upload failed for ") + path + QStringLiteral(": ") + errorText(e));
             m_printStates[stateIndex].uploadFailed = true;

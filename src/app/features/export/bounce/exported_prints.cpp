@@ -270,6 +270,9 @@ void ExportedPrints::toggleExpand(int index)
 ExportedPrints *pushExportedPrints(Navigator &navigator, StateContainer &state, ModuleNavigation &navigation,
                                    AppRoutes &routes, ExportViewModel &viewModel, BounceServices services)
 {
+    // The page starts its run when it is made: a second one is never made.
+    if (navigator.holds(QStringLiteral("ExportedPrints")))
+        return nullptr;
     state.utilityStatesProvider().setBusy(true);
     auto *page = new ExportedPrints(state, navigation, routes, viewModel, std::move(services));
     navigator.push(page, QStringLiteral("ExportedPrints"));

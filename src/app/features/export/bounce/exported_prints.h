@@ -74,7 +74,8 @@ private:
 
 // Sets busy and pushes the bounce page on the navigator. The page clears
 // busy once its run has ended (or at once when it is closed with nothing
-// running); the caller does not.
+// running); the caller does not. Null, with nothing changed, when the
+// navigator holds a bounce page already.
 ExportedPrints *pushExportedPrints(Navigator &navigator, StateContainer &state, ModuleNavigation &navigation,
                                    AppRoutes &routes, ExportViewModel &viewModel, BounceServices services);
 

@@ -43,6 +43,11 @@ QCoro::Task<void> uploadOne(QString baseUrl, QString projectId, QString token, Q
     const ZaridoClient client(baseUrl);
     co_await client.uploadFileToProject(std::move(projectId), std::move(token), std::move(path), stop);
 }
+QCoro::Task<void> openQueuedSession(PTSLApi &ptsl, QString sessionPath, Daw daw)
+{
+    const BatchZivaro::OpenedSession opened = co_await BatchZivaro::openSession(ptsl, std::move(sessionPath), daw);
+    Q_UNUSED(opened);
+}
 } // namespace
 
 BounceServices programBounceServices(StateContainer &state, std::function<void()> startNew)
@@ -50,7 +55,7 @@ BounceServices programBounceServices(StateContainer &state, std::function<void()
     StateContainer *s = &state;
     BounceServices services;
     services.openSession = [s](QString sessionPath, Daw daw) {
-        return BatchZivaro::openSession(s->ptslApiProvider(), std::move(sessionPath), daw);
+        return openQueuedSession(s->ptslApiProvider(), std::move(sessionPath), daw);
     };
     services.focusApp = [] { return focusVelto(); };
     services.readExportOutputs = [s] {

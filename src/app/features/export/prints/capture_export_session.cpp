@@ -1,6 +1,7 @@
 #include "features/export/prints/capture_export_session.h"
 
 #include "core/logging/log.h"
+#include "core/utils/errors.h"
 #include "core/models/audio_format_list.h"
 #include "core/models/export_data_model.h"
 #include "core/models/velto_session.h"
@@ -44,12 +45,17 @@ QCoro::Task<void> captureExportSession(StateContainer &state, CaptureCaller call
         break;
     }
 
-    Daw daw = state.utilityStatesProvider().daw() == RunningDaw::protools ? Daw::protools : Daw::logicpro;
-    if (caller == CaptureCaller::printQueue)
-        daw = Daw::protools;
-    else if (daw == Daw::logicpro && seams.getLogicProjectPath) {
+    // The DAW the session is open in: with both running, the one the user
+    // chose.
+    const Daw daw = state.utilityStatesProvider().sessionDaw();
+    if (daw == Daw::logicpro && seams.getLogicProjectPath) {
         auto read = seams.getLogicProjectPath;
-        co_await read();
+        const bool found = co_await read();
+        // Under the path it had, the entry would name another session (and
+        // could take the place of its entry).
+        if (!found)
+            throw VeltoError(QStringLiteral(
+                "Velto could not read where your Logic Pro project is saved. Save the project, then try again."));
     }
     const SessionInfoNotifier &session = state.sessionInfoProvider();
     VeltoSessionExport entry(daw, std::move(copy), session.sessionName(), session.sessionPath());

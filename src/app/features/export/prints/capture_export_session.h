@@ -8,17 +8,17 @@ namespace velto {
 
 class StateContainer;
 
-// Who asks for the capture: it names the log line. The print-queue tile of
-// the Pro Tools chooser always queues a Pro Tools entry and never reads a
-// Logic Pro project path. "Print queue" of the export queue panel logs as
-// the tile does but keeps the detected DAW.
+// Who asks for the capture: it names the log line. "Print queue" of the
+// export queue panel logs as the chooser's print-queue tile does.
 enum class CaptureCaller { print, addToQueue, printQueue, queuePanel };
 
 // Puts the open session into the export queue: the export data with the
 // print settings' formats, and the export sources, both as deep copies
 // (later edits of the live state never reach the entry), tagged with the
-// DAW; on Logic Pro the project's path is read first. An entry of the same
-// session path is replaced.
+// DAW the session is open in (with both running, the one the user chose); on
+// Logic Pro the project's path is read first, and the capture fails,
+// queuing nothing, when it cannot be read. An entry of the same session is
+// replaced.
 QCoro::Task<void> captureExportSession(StateContainer &state, CaptureCaller caller, PrintSettingsSeams seams);
 
 } // namespace velto

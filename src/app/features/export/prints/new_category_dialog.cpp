@@ -5,7 +5,29 @@
 
 namespace velto {
 
-QCoro::Task<void> showDecisionDialog(QPointer<Navigator> root, std::function<void()> showExportSettings)
+namespace {
+
+// Closes the route of `navigator` that holds `widget`, with every route
+// above it; nothing when no route holds it.
+void closeRouteHolding(Navigator &navigator, QWidget *widget)
+{
+    const QList<RouteInfo> routes = navigator.routes();
+    for (int i = 0; i < routes.size(); ++i) {
+        QWidget *route = routes[i].widget;
+        if (!route || (route != widget && !route->isAncestorOf(widget)))
+            continue;
+        if (routes[i].first)
+            return;
+        for (int n = int(routes.size()) - i; n > 0; --n)
+            navigator.pop();
+        return;
+    }
+}
+
+} // namespace
+
+QCoro::Task<void> showDecisionDialog(QPointer<Navigator> root, QPointer<QWidget> from,
+                                     std::function<void()> showExportSettings)
 {
     if (!root)
         co_return;
@@ -20,6 +42,12 @@ QCoro::Task<void> showDecisionDialog(QPointer<Navigator> root, std::function<voi
     if (!answer.toBool() || !root)
         co_return;
     root->popUntil(&Navigator::isFirst);
+    // The editor may sit on another navigator than the dialog (the export
+    // module's): it goes too, or the page would open under its backdrop.
+    if (from) {
+        if (Navigator *holder = Navigator::of(from); holder && holder != root.data())
+            closeRouteHolding(*holder, from);
+    }
     if (showExportSettings)
         showExportSettings();
 }

@@ -187,7 +187,10 @@ void PrintEditorDialog::save()
         data.updatePrint(*m_index, saved);
     else
         data.addPrint(saved);
-    if (saved.favorite) {
+    if (m_index && m_backup.favorite) {
+        // An edited favourite keeps its one entry.
+        data.replaceFavoritePrint(m_backup, saved);
+    } else if (saved.favorite) {
         data.addFavoritePrint(saved);
         logDebug(QStringLiteral("new favorite print added: ") +
                  (saved.isSetSoloExport ? QStringLiteral("true") : QStringLiteral("false")));

@@ -5,6 +5,7 @@
 #include "core/models/deployment.h"
 #include "core/models/export_data_model.h"
 #include "core/services/marketing_events.h"
+#include "core/utils/errors.h"
 #include "core/utils/task_spawner.h"
 #include "features/export/prints/audio_format_section.h"
 #include "features/export/prints/capture_export_session.h"
@@ -16,6 +17,7 @@
 #include "shared/dialogs/alert_dialog.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
+#include "shared/widgets/snack_bar.h"
 #include "shared/widgets/velto_text_button.h"
 #include "state/state_value.h"
 #include "core/models/deployment.h"
@@ -185,19 +187,40 @@ void PrintPreparationDialog::rebuildNow()
     m_location->refresh();
 }
 
+QCoro::Task<bool> PrintPreparationDialog::captureOrTell(QPointer<PrintPreparationDialog> self, StateContainer &state,
+                                                       CaptureCaller caller, PrintSettingsSeams seams)
+{
+    try {
+        co_await captureExportSession(state, caller, std::move(seams));
+    } catch (const VeltoError &e) {
+        // Nothing was queued: the user reads why, the dialog stays.
+        logDebug(QStringLiteral("The session was not queued: ") + errorText(e));
+        if (self)
+            SnackBar::show(self, errorText(e), SnackBar::Tone::failure);
+        co_return false;
+    }
+    co_return true;
+}
+
 QCoro::Task<void> PrintPreparationDialog::print()
 {
     QPointer<PrintPreparationDialog> self(this);
     StateContainer *state = &m_state;
     const PrintSettingsSeams seams = m_seams;
-    co_await captureExportSession(*state, CaptureCaller::print, seams);
+    const std::optional<RunGate::Pass> pass = m_gate.enter();
+    if (!pass)
+        co_return;
+    const bool captured = co_await captureOrTell(self, *state, CaptureCaller::print, seams);
+    if (!captured)
+        co_return;
     UtilityStates &utility = state->utilityStatesProvider();
     utility.setBusy(true);
     try {
         if (self && self->stillShown()) {
             emit self->closeRequested();
             Navigator *exportNav = seams.exportNavigator ? seams.exportNavigator() : nullptr;
-            if (exportNav && seams.makeBouncePage) {
+            // The bounce page starts its run when it is made: never a second.
+            if (exportNav && seams.makeBouncePage && !exportNav->holds(QStringLiteral("ExportedPrints"))) {
                 QWidget *page = seams.makeBouncePage();
                 const QVariant unused = co_await exportNav->pushAndWait(page, QStringLiteral("ExportedPrints"));
                 Q_UNUSED(unused);
@@ -215,6 +238,9 @@ QCoro::Task<void> PrintPreparationDialog::addToQueue()
     QPointer<PrintPreparationDialog> self(this);
     StateContainer *state = &m_state;
     const PrintSettingsSeams seams = m_seams;
+    const std::optional<RunGate::Pass> pass = m_gate.enter();
+    if (!pass)
+        co_return;
     const std::optional<BackendSession> session = backendClient().currentSession();
     if (session)
         spawnGuarded(sendBrevoEvent(state->deploymentProvider().value().domainName, session->accessToken,
@@ -222,8 +248,8 @@ QCoro::Task<void> PrintPreparationDialog::addToQueue()
                      QStringLiteral("sendBrevoEvent"));
     else
         logDebug(QStringLiteral("Error event"));
-    co_await captureExportSession(*state, CaptureCaller::addToQueue, seams);
-    if (!self || !self->stillShown())
+    const bool captured = co_await captureOrTell(self, *state, CaptureCaller::addToQueue, seams);
+    if (!captured || !self || !self->stillShown())
         co_return;
     const bool proTools = state->utilityStatesProvider().daw() == RunningDaw::protools;
     const auto chooser = proTools ? seams.sessionDialogProToolsBatch : seams.sessionDialogLogicPro;

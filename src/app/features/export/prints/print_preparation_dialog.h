@@ -1,6 +1,8 @@
 #pragma once
 
-#include "features/export/prints/print_settings_seams.h"
+#include "features/export/prints/capture_export_session.h"
+
+#include "core/utils/run_gate.h"
 
 #include <QFrame>
 #include <QPointer>
@@ -49,6 +51,10 @@ public:
     // "Add to queue": the marketing event, capture, then the next-session
     // chooser.
     QCoro::Task<void> addToQueue();
+    // The capture into the export queue; false, with the reason shown on the
+    // dialog, when it queued nothing.
+    static QCoro::Task<bool> captureOrTell(QPointer<PrintPreparationDialog> self, StateContainer &state,
+                                           CaptureCaller caller, PrintSettingsSeams seams);
     void cancel();
 
     PrintFileSettingsSection *fileSection() const { return m_file; }
@@ -66,6 +72,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // "Print" and "Add to queue": one at a time.
+    RunGate m_gate;
     StateContainer &m_state;
     PrintSettingsSeams m_seams;
     PreparationFlags m_flags;

@@ -21,8 +21,9 @@ struct PrintSettingsSeams {
     // Reads Logic Pro's cycle and project extent; none when unreadable.
     std::function<QCoro::Task<std::optional<LogicTimeSelection>>()> readTimeSelection;
     // Stores the open Logic Pro project's path as the session path and its
-    // folder as the export location.
-    std::function<QCoro::Task<void>()> getLogicProjectPath;
+    // folder as the export location; false (nothing stored) when it could
+    // not be read.
+    std::function<QCoro::Task<bool>()> getLogicProjectPath;
     // The upload service's library dialog; completes when it closes.
     std::function<QCoro::Task<void>()> showZaridoLibrary;
     // The export module's navigator (null when there is none).

@@ -51,12 +51,20 @@ QString counts(const ExportDataModel &data, const AudioFormatList &formats)
 
 // Logic Pro: the tracks and destinations, the favourite prints, the
 // project's path.
-QCoro::Task<void> readLogicExport(StateContainer *state, std::function<QCoro::Task<void>()> logicPath)
+// The state may go while Logic Pro is read (the program's composition with
+// it): nothing is touched after a wait then.
+QCoro::Task<void> readLogicExport(QPointer<StateContainer> state, std::function<QCoro::Task<bool>()> logicPath)
 {
+    if (!state)
+        co_return;
     co_await getOutputsLogicExport(state->routeOutputProvider(), state->exportProvider().value());
+    if (!state)
+        co_return;
     getFavoritePrintsLocal(state->utilityStatesProvider().currentDaw(), state->exportProvider().value());
-    if (logicPath)
-        co_await logicPath();
+    if (logicPath) {
+        const bool read = co_await logicPath();
+        Q_UNUSED(read);
+    }
 }
 } // namespace
 
@@ -273,13 +281,16 @@ QCoro::Task<void> ExportMain::readDaw()
         co_return;
     }
     auto logicPath = m_services.getLogicProjectPath;
-    co_await runWithDawLoadingOverlay([state, logicPath] { return readLogicExport(state, logicPath); });
+    co_await runWithDawLoadingOverlay(
+        [state, logicPath] { return readLogicExport(QPointer<StateContainer>(state), logicPath); });
 }
 
 QCoro::Task<void> ExportMain::initData()
 {
-    // The state outlives the screen, which may go while the tracks are read.
+    // The screen may go while the tracks are read, the state only with the
+    // program's composition: after each wait the state is looked for.
     StateContainer &state = m_state;
+    const QPointer<StateContainer> stateAlive(&m_state);
     auto &utility = state.utilityStatesProvider();
     if (utility.currentDaw() != Daw::protools)
         co_return;
@@ -288,16 +299,23 @@ QCoro::Task<void> ExportMain::initData()
     try {
         co_await setEditView();
         co_await focusVelto();
+        if (!stateAlive)
+            co_return;
         PTSLApi &ptsl = state.ptslApiProvider();
         tracks = co_await ptsl.getAllTracks();
+        if (!stateAlive)
+            co_return;
         utility.setExportTrackCount(int(tracks.size()));
         if (!state.exportCategoriesProvider()->categories().isEmpty() && utility.currentDaw() == Daw::protools)
             tracks = co_await getProtoolsFolderInputsAndOutputsList(tracks, ptsl);
     } catch (const std::exception &e) {
         logDebug(QStringLiteral("Reading the Pro Tools tracks failed: ") + errorText(e));
-        utility.setGettingExportTracks(false);
+        if (stateAlive)
+            utility.setGettingExportTracks(false);
         co_return;
     }
+    if (!stateAlive)
+        co_return;
     utility.setGettingExportTracks(false);
     auto &live = state.exportProvider().value();
     live.sessionTracks = tracks;

@@ -37,7 +37,7 @@ struct ExportScreenServices {
     std::function<void(PrintModel &print)> favoritePrintCategories;
     // Logic Pro: stores the open project's path as the session path and its
     // folder as the export location.
-    std::function<QCoro::Task<void>()> getLogicProjectPath;
+    std::function<QCoro::Task<bool>()> getLogicProjectPath;
     // Whether Pro Tools runs in a language other than English.
     std::function<QCoro::Task<bool>()> shouldWarnProToolsNotEnglish;
     // The print-name prompt of the shortcut prints ("VELTOERROR" on

@@ -60,6 +60,11 @@ QCoro::Task<void> ShortcutHotKeys::groupedKey(bool isSetSoloExport)
     logDebug(proTools ? QStringLiteral("true") : QStringLiteral("false"));
     if (!m_screen)
         co_return;
+    const std::optional<RunGate::Pass> pass = m_gate.enter();
+    if (!pass) {
+        logDebug(QStringLiteral("A shortcut print is running; the key is ignored"));
+        co_return;
+    }
     if (proTools) {
         logDebug(QStringLiteral("CREATING PRINT FROM HOTKEY"));
         co_await createCustomPrintFromShortcut(m_state, m_road, isSetSoloExport);
@@ -72,6 +77,11 @@ QCoro::Task<void> ShortcutHotKeys::individualKey()
 {
     if (!m_screen)
         co_return;
+    const std::optional<RunGate::Pass> pass = m_gate.enter();
+    if (!pass) {
+        logDebug(QStringLiteral("A shortcut print is running; the key is ignored"));
+        co_return;
+    }
     if (m_state.utilityStatesProvider().currentDaw() == Daw::protools)
         co_await createCustomPrintFromShortcutMultipleFiles(m_state, m_road);
     else

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/run_gate.h"
+
 // The three system-wide keys of the export screen: Cmd+Opt+C (a grouped
 // print of the selected tracks), Ctrl+Opt+C (a grouped print of everything
 // but them) and Cmd+Opt+V (one file per selected track). Registered at the
@@ -31,9 +33,12 @@ public:
     void unregisterHotkeys();
     const QStringList &identifiers() const { return m_ids; }
 
-    // What each key does.
+    // What each key does. One shortcut print runs at a time: a key pressed
+    // while one runs is ignored.
     QCoro::Task<void> groupedKey(bool isSetSoloExport);
     QCoro::Task<void> individualKey();
+    // A shortcut print is under way.
+    bool running() const { return m_gate.busy(); }
 
 private:
     HotKeyManager &m_keys;
@@ -41,6 +46,8 @@ private:
     ShortcutPrintRoad m_road;
     QPointer<QWidget> m_screen;
     QStringList m_ids;
+    // One shortcut print at a time: a key pressed while one runs is ignored.
+    RunGate m_gate;
 };
 
 } // namespace velto

@@ -42,8 +42,9 @@ QStringList logicImportCategoryNames(const QList<QString> &categoryNames)
     return names;
 }
 
-QCoro::Task<void> sessionDialogImportLogic(StateContainer &state, LogicImportSteps &steps)
+QCoro::Task<ImportOutcome> sessionDialogImportLogic(StateContainer &state, LogicImportSteps &steps)
 {
+    ImportOutcome outcome;
     auto &flow = state.importStateFlowProvider();
     auto &instruments = state.instrumentNotifierProvider();
 
@@ -75,10 +76,11 @@ QCoro::Task<void> sessionDialogImportLogic(StateContainer &state, LogicImportSte
                                                          : flow.message();
         throw VeltoError(message);
     }
-    if (processStopped()) {
+    if (processStopped() || result.status == LogicImportResult::Status::stopped) {
         notifications().close(kImportMainNotificationId);
         flow.notifyListeners();
-        co_return;
+        outcome.stopped = true;
+        co_return outcome;
     }
     if (state.routeOutputProvider().routing()) {
         notifications().show(kImportRoutingNotificationId, kLogicBusyTitle, QStringLiteral("Routing your tracks in Logic Pro"));
@@ -89,6 +91,7 @@ QCoro::Task<void> sessionDialogImportLogic(StateContainer &state, LogicImportSte
     notifications().close(kImportMainNotificationId);
     flow.notifyListeners();
     co_await steps.focusVelto();
+    co_return outcome;
 }
 
 } // namespace velto

@@ -5,6 +5,7 @@
 // the stop check.
 
 #include "core/daw/track_operations/logic_import_batch.h"
+#include "features/import/orchestrators/import_outcome.h"
 
 #include <QStringList>
 #include <qcoro/qcorotask.h>
@@ -43,7 +44,7 @@ QStringList logicImportCategoryNames(const QList<QString> &categoryNames);
 // One import of the tracks now in the import list. When Logic Pro cannot be
 // automated nothing is imported and the import fails with the message the
 // user was given, so the queue keeps the session for a later run. Failures
-// of the batch reach the caller.
-QCoro::Task<void> sessionDialogImportLogic(StateContainer &state, LogicImportSteps &steps);
+// of the batch reach the caller; a stop is given back.
+QCoro::Task<ImportOutcome> sessionDialogImportLogic(StateContainer &state, LogicImportSteps &steps);
 
 } // namespace velto

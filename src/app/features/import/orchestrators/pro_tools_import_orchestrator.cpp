@@ -51,27 +51,71 @@ void storeSessionInfo(SessionInfoNotifier &session, const Json &info)
     session.setSessionBitDepth(requiredInteger(info, "bit_depth"));
 }
 
-// Closes the main notification and tells the listeners; the import ends
-// there, with Pro Tools as it is.
-void endStopped(ImportStateFlowNotifier &flow)
+// What the import changed in Pro Tools' view before its end, to put back.
+struct ViewToRestore {
+    int trackHeight = 0;
+    bool trackHeightChanged = false;
+    bool editWasOpen = true;
+    bool mixWasOpen = false;
+    // Memory location 999 is the import's own: recalled and removed at the
+    // end. A location of that number the user made stays as it is.
+    bool createdMemoryLocation = false;
+};
+
+// Recalls the saved view and removes it, when this import made it.
+QCoro::Task<void> restoreSavedView(ProToolsImportSteps &steps, bool created)
+{
+    if (!created)
+        co_return;
+    try {
+        co_await steps.selectMemoryLocation();
+    } catch (const std::exception &e) {
+        logDebug(errorText(e));
+    }
+    try {
+        co_await steps.clearMemoryLocation();
+    } catch (const std::exception &e) {
+        logDebug(QStringLiteral("Error clearing memory location: ") + errorText(e));
+    }
+}
+
+// A stop: the main notification goes, Pro Tools gets back its track
+// height, windows and view, and the listeners are told. Each step is tried
+// on its own, so that one failure does not leave the rest changed.
+QCoro::Task<void> endStopped(ImportStateFlowNotifier &flow, ProToolsImportSteps &steps, ViewToRestore view)
 {
     notifications().close(kImportMainNotificationId);
+    logDebug(QStringLiteral("Import stopped: putting the session back"));
+    try {
+        if (view.trackHeightChanged)
+            co_await steps.setTrackHeight(view.trackHeight);
+        if (view.mixWasOpen)
+            co_await steps.setMixView();
+        if (!view.editWasOpen)
+            co_await steps.closeWindow(QStringLiteral("Edit:"));
+    } catch (const std::exception &e) {
+        logDebug(QStringLiteral("Error restoring the windows after a stop: ") + errorText(e));
+    }
+    co_await restoreSavedView(steps, view.createdMemoryLocation);
     flow.notifyListeners();
 }
 
 } // namespace
 
-QCoro::Task<void> sessionDialogImport(QPointer<QWidget> page, QPointer<Navigator> dialogs, StateContainer &state,
-                                      ProToolsImportSteps &steps)
+QCoro::Task<ImportOutcome> sessionDialogImport(QPointer<QWidget> page, QPointer<Navigator> dialogs,
+                                               StateContainer &state, ProToolsImportSteps &steps)
 {
+    ImportOutcome outcome;
     auto &utility = state.utilityStatesProvider();
     auto &instruments = state.instrumentNotifierProvider();
     auto &routing = state.routeOutputProvider();
     auto &flow = state.importStateFlowProvider();
 
     const bool english = co_await steps.ensureEnglish(utility.daw());
-    if (!english)
-        co_return;
+    if (!english) {
+        outcome.notRun = QStringLiteral("Nothing was imported: Pro Tools is not set to English.");
+        co_return outcome;
+    }
 
     try {
         const Json info = co_await steps.sessionInfo();
@@ -86,7 +130,8 @@ QCoro::Task<void> sessionDialogImport(QPointer<QWidget> page, QPointer<Navigator
     } catch (const std::exception &) {
     }
 
-    const int savedTrackHeight = instruments.trackHeight();
+    ViewToRestore view;
+    view.trackHeight = instruments.trackHeight();
 
     try {
         logDebug(QStringLiteral("IMPORT STARTED STEP 1"));
@@ -99,8 +144,8 @@ QCoro::Task<void> sessionDialogImport(QPointer<QWidget> page, QPointer<Navigator
         logDebug(QStringLiteral("Error STEP 1: ") + errorText(e));
     }
 
-    const bool editWasOpen = co_await steps.hasWindowOpen(QStringLiteral("Edit:"));
-    const bool mixWasOpen = co_await steps.hasWindowOpen(QStringLiteral("Mix:"));
+    view.editWasOpen = co_await steps.hasWindowOpen(QStringLiteral("Edit:"));
+    view.mixWasOpen = co_await steps.hasWindowOpen(QStringLiteral("Mix:"));
 
     try {
         logDebug(QStringLiteral("IMPORT STARTED STEP 2"));
@@ -116,6 +161,7 @@ QCoro::Task<void> sessionDialogImport(QPointer<QWidget> page, QPointer<Navigator
     try {
         logDebug(QStringLiteral("IMPORT STARTED STEP Memory Location"));
         co_await steps.createMemoryLocation();
+        view.createdMemoryLocation = true;
     } catch (const std::exception &e) {
         logDebug(QStringLiteral("Error STEP Memory location: ") + errorText(e));
     }
@@ -138,14 +184,17 @@ QCoro::Task<void> sessionDialogImport(QPointer<QWidget> page, QPointer<Navigator
     }
 
     notifications().show(kImportMainNotificationId, kProToolsBusyTitle, kProToolsImporting);
+    outcome.failedGroups = errors;
     if (processStopped()) {
-        endStopped(flow);
-        co_return;
+        co_await endStopped(flow, steps, view);
+        outcome.stopped = true;
+        co_return outcome;
     }
 
     if (routing.routing()) {
         notifications().show(kImportRoutingNotificationId, kProToolsBusyTitle, QStringLiteral("Routing your tracks in Pro Tools"));
         co_await steps.setEditView();
+        view.trackHeightChanged = true;
         co_await steps.setTrackHeight(3);
         co_await delay(1000);
         QList<RoutingTrack> routed;
@@ -154,7 +203,9 @@ QCoro::Task<void> sessionDialogImport(QPointer<QWidget> page, QPointer<Navigator
         RouteOutputList outputs = routing.outputs();
         const QList<RouteOutcome> outcomes =
             co_await steps.routeTracks(std::move(routed), std::move(outputs), processStopToken());
-        Q_UNUSED(outcomes);
+        for (const RouteOutcome &route : outcomes)
+            if (!route.success)
+                outcome.failedRoutes.append(route);
         flow.notifyListeners();
         notifications().close(kImportRoutingNotificationId);
     }
@@ -162,8 +213,9 @@ QCoro::Task<void> sessionDialogImport(QPointer<QWidget> page, QPointer<Navigator
     co_await steps.focusVelto();
     flow.notifyListeners();
     if (processStopped()) {
-        endStopped(flow);
-        co_return;
+        co_await endStopped(flow, steps, view);
+        outcome.stopped = true;
+        co_return outcome;
     }
 
     if (instruments.isStripSilenceActive()) {
@@ -182,32 +234,24 @@ QCoro::Task<void> sessionDialogImport(QPointer<QWidget> page, QPointer<Navigator
     if (routing.moveTracks() && routing.routing())
         co_await steps.closeRoutingFolders();
 
-    co_await steps.setTrackHeight(savedTrackHeight);
+    co_await steps.setTrackHeight(view.trackHeight);
     notifications().close(kImportMainNotificationId);
     co_await steps.focusVelto();
-    if (mixWasOpen)
+    if (view.mixWasOpen)
         co_await steps.setMixView();
-    if (!editWasOpen)
+    if (!view.editWasOpen)
         co_await steps.closeWindow(QStringLiteral("Edit:"));
 
-    try {
-        co_await steps.selectMemoryLocation();
-    } catch (const std::exception &e) {
-        logDebug(errorText(e));
-    }
-    try {
-        co_await steps.clearMemoryLocation();
-    } catch (const std::exception &e) {
-        logDebug(QStringLiteral("Error clearing memory location: ") + errorText(e));
-    }
+    co_await restoreSavedView(steps, view.createdMemoryLocation);
 
     if (errors.isEmpty()) {
         flow.notifyListeners();
-        co_return;
+        co_return outcome;
     }
     // The notification goes out also when the page has been left meanwhile:
     // the failures are not dropped silently.
     co_await showImportFailedDialog(page, dialogs, state, errors, steps);
+    co_return outcome;
 }
 
 } // namespace velto

@@ -4,6 +4,8 @@
 // then routes them, strips silence and puts Pro Tools' windows and view back
 // as the user had them.
 
+#include "features/import/orchestrators/import_outcome.h"
+
 #include <QPointer>
 #include <qcoro/qcorotask.h>
 
@@ -20,11 +22,13 @@ inline constexpr int kImportRoutingNotificationId = 4102;
 
 // One import of the tracks now in the import list, with the switches now in
 // the holders. Ends early when Pro Tools is not English or when the import
-// is stopped (the stop is read after the import batch and after routing).
-// The groups that failed are reported at the end (the dialog only while
-// `page` is shown, on `dialogs`). A failure of an unguarded step reaches the
-// caller.
-QCoro::Task<void> sessionDialogImport(QPointer<QWidget> page, QPointer<Navigator> dialogs, StateContainer &state,
-                                      ProToolsImportSteps &steps);
+// is stopped (the stop is read after the import batch and after routing; a
+// stop puts back the track height, the windows and the saved view first).
+// Memory location 999 is recalled and removed only when this import made
+// it. The groups that failed are reported at the end (the dialog only while
+// `page` is shown, on `dialogs`) and given back with the routes that failed.
+// A failure of an unguarded step reaches the caller.
+QCoro::Task<ImportOutcome> sessionDialogImport(QPointer<QWidget> page, QPointer<Navigator> dialogs,
+                                               StateContainer &state, ProToolsImportSteps &steps);
 
 } // namespace velto

@@ -5,7 +5,9 @@
 // orchestrators and the fresh workspace of "Start new". The program's
 // implementation sits in the composition; tests record the calls.
 
+#include "core/daw/session/batch_zivaro.h"
 #include "core/models/daw.h"
+#include "features/import/orchestrators/import_outcome.h"
 
 #include <QPointer>
 #include <QString>
@@ -19,8 +21,9 @@ class ImportQueueSteps {
 public:
     virtual ~ImportQueueSteps() = default;
 
-    // Opens the session in its DAW and waits until the DAW is ready.
-    virtual QCoro::Task<void> openSession(QString sessionPath, Daw daw) = 0;
+    // Opens the session in its DAW, waits until the DAW is ready and gives
+    // the session the DAW then shows; fails when it shows none.
+    virtual QCoro::Task<BatchZivaro::OpenedSession> openSession(QString sessionPath, Daw daw) = 0;
     virtual QCoro::Task<void> focusVelto() = 0;
     // The machine's serial number; may fail.
     virtual QCoro::Task<QString> macSerial() = 0;
@@ -28,10 +31,11 @@ public:
     // an import ("import_clicked"; without a signed-in user "Error event"
     // is logged).
     virtual void reportImportStarted(QString screenName) = 0;
-    // The orchestrators, over the tracks and switches now in the holders.
-    // `page` is the queue page (dialogs only while it is shown).
-    virtual QCoro::Task<void> importIntoProTools(QPointer<QWidget> page) = 0;
-    virtual QCoro::Task<void> importIntoLogic() = 0;
+    // The orchestrators, over the tracks and switches now in the holders;
+    // what the import came to. `page` is the queue page (dialogs only while
+    // it is shown).
+    virtual QCoro::Task<ImportOutcome> importIntoProTools(QPointer<QWidget> page) = 0;
+    virtual QCoro::Task<ImportOutcome> importIntoLogic() = 0;
     // "Start new": empties the workspace and restarts the Import module on
     // a fresh screen that opens the session chooser.
     virtual QCoro::Task<void> startNew(QPointer<QWidget> page) = 0;

@@ -210,6 +210,7 @@ QCoro::Task<void> MultiImport::batchImporter()
         if (m_completedSessions.contains(int(i)))
             continue;
         const VeltoSessionImport entry = queue.sessions()[i];
+        m_failedSessions.remove(int(i));
         bool leave = false;
         try {
             m_isOpening = true;
@@ -219,8 +220,26 @@ QCoro::Task<void> MultiImport::batchImporter()
             const bool otherName = session.sessionName() != entry.sessionName;
             const bool otherPath = !session.sessionPath().isEmpty() && !entry.sessionPath.isEmpty() &&
                                    session.sessionPath() != entry.sessionPath;
-            if (otherName || otherPath)
-                co_await steps.openSession(entry.sessionPath, entry.daw);
+            // After an open that failed, what the DAW shows is not known
+            // (its session may have been closed): the entry is opened.
+            if (otherName || otherPath || m_openFailed) {
+                m_openFailed = true;
+                const BatchZivaro::OpenedSession opened = co_await steps.openSession(entry.sessionPath, entry.daw);
+                // Importing into whatever the DAW shows would put the tracks
+                // into another session.
+                const bool samePath = entry.sessionPath.isEmpty() || opened.path == entry.sessionPath;
+                if (opened.name != entry.sessionName || !samePath)
+                    throw VeltoError(QStringLiteral("The session could not be opened: ") + dawName(entry.daw) +
+                                     QStringLiteral(" shows ") + sessionInQuotes(opened.name) +
+                                     QStringLiteral(" (") + opened.path + QStringLiteral(")"));
+                // The holders name the session the DAW shows now, so that the
+                // next entry is compared with it.
+                if (self) {
+                    m_openFailed = false;
+                    state.sessionInfoProvider().setSessionName(opened.name);
+                    state.sessionInfoProvider().setSessionPath(opened.path);
+                }
+            }
             if (!self)
                 co_return;
             co_await steps.focusVelto();
@@ -237,18 +256,23 @@ QCoro::Task<void> MultiImport::batchImporter()
 
             initImportProcesses();
             refresh();
-            const bool imported = co_await importSession(entry.importData);
+            const std::optional<ImportOutcome> outcome = co_await importSession(entry.importData, entry.daw);
             // Without the page the run ends here: nothing more is opened
             // and nothing is counted completed.
             if (!self)
                 co_return;
-            if (m_stopped || processStopped()) {
+            if (m_stopped || processStopped() || (outcome && outcome->stopped)) {
                 leave = true;
-            } else if (imported) {
+            } else if (outcome && outcome->complete()) {
                 m_completedSessions.insert(int(i));
                 m_processes.clear();
                 logDebug(QStringLiteral("Batch import session ") + sessionInQuotes(entry.sessionName) +
                          QStringLiteral(" completed"));
+            } else if (outcome) {
+                const QString text = outcome->failureText();
+                m_failedSessions.insert(int(i), text);
+                logDebug(QStringLiteral("Batch import session ") + sessionInQuotes(entry.sessionName) +
+                         QStringLiteral(" failed: ") + text);
             }
         } catch (const std::exception &e) {
             const QString text = errorText(e);
@@ -256,6 +280,7 @@ QCoro::Task<void> MultiImport::batchImporter()
                      text);
             if (!self)
                 co_return;
+            m_failedSessions.insert(int(i), text);
             SnackBar::show(this,
                            QStringLiteral("Import session ") + sessionInQuotes(entry.sessionName) +
                                QStringLiteral(" failed: ") + text,
@@ -270,7 +295,7 @@ QCoro::Task<void> MultiImport::batchImporter()
     refresh();
 }
 
-QCoro::Task<bool> MultiImport::importSession(MultiTrackImportData data)
+QCoro::Task<std::optional<ImportOutcome>> MultiImport::importSession(MultiTrackImportData data, Daw daw)
 {
     QPointer<MultiImport> self(this);
     StateContainer &state = m_state;
@@ -305,7 +330,7 @@ QCoro::Task<bool> MultiImport::importSession(MultiTrackImportData data)
     logDebug(QStringLiteral("Importing tracks: %1").arg(data.tracks.size()));
     // The orchestrator runs only while the page is shown.
     if (!self)
-        co_return false;
+        co_return std::nullopt;
     initImportProcesses();
     m_processes[0].active = true;
     refresh();
@@ -314,10 +339,12 @@ QCoro::Task<bool> MultiImport::importSession(MultiTrackImportData data)
     for (const Instrument &track : data.tracks)
         instruments.addInstrument(track.deepCopy());
 
-    if (utility.currentDaw() == Daw::protools)
-        co_await steps.importIntoProTools(self.data());
+    // The session's own DAW: the one it was queued and opened in.
+    ImportOutcome outcome;
+    if (daw == Daw::protools)
+        outcome = co_await steps.importIntoProTools(self.data());
     else
-        co_await steps.importIntoLogic();
+        outcome = co_await steps.importIntoLogic();
 
     if (self && !m_processes.isEmpty()) {
         m_processes[0].active = false;
@@ -326,7 +353,7 @@ QCoro::Task<bool> MultiImport::importSession(MultiTrackImportData data)
     }
     co_await steps.focusVelto();
     utility.setBusy(false);
-    co_return true;
+    co_return outcome;
 }
 
 // --- actions ------------------------------------------------------------------------
@@ -379,10 +406,20 @@ QList<ImportProcessState> MultiImport::getProcessesForSession(int index) const
             p.done = true;
         return done;
     }
-    if (index == m_completedSessions.size() && !m_isOpening)
+    if (index == nextOpenIndex() && !m_isOpening)
         return m_processes;
     return initialImportProcesses();
 }
+
+int MultiImport::nextOpenIndex() const
+{
+    for (int k = 0; k < rowCount(); ++k)
+        if (!m_completedSessions.contains(k) && !m_failedSessions.contains(k))
+            return k;
+    return -1;
+}
+
+QString MultiImport::rowFailure(int index) const { return m_failedSessions.value(index); }
 
 MultiImport::RowState MultiImport::rowState(int index) const
 {
@@ -390,7 +427,9 @@ MultiImport::RowState MultiImport::rowState(int index) const
         return RowState::completed;
     if (m_openingIndex == index)
         return RowState::opening;
-    if (index == m_completedSessions.size())
+    if (m_failedSessions.contains(index))
+        return RowState::failed;
+    if (index == nextOpenIndex())
         return RowState::active;
     return RowState::waiting;
 }
@@ -516,6 +555,15 @@ QWidget *MultiImport::buildRow(int index)
         chip = QStringLiteral("Active");
         badge = primary;
         break;
+    case RowState::failed:
+        tint = currentTheme().scheme.error;
+        tint.setAlphaF(0.2);
+        frame = currentTheme().scheme.error.name();
+        chip = QStringLiteral("Failed");
+        chipColor = currentTheme().scheme.error;
+        badge = currentTheme().scheme.error;
+        badgeText = QStringLiteral("!");
+        break;
     case RowState::waiting:
         tint = QColor::fromRgba(0x66151515);
         break;
@@ -554,6 +602,15 @@ QWidget *MultiImport::buildRow(int index)
     details->setStyleSheet(QStringLiteral("color: #8E8E93; border: none;"));
     texts->addWidget(name);
     texts->addWidget(details);
+    if (m_failedSessions.contains(index)) {
+        // What went wrong, in the failure report's words.
+        auto *failure = new QLabel(m_failedSessions.value(index), row);
+        failure->setObjectName(QStringLiteral("rowFailure"));
+        failure->setTextFormat(Qt::PlainText);
+        failure->setWordWrap(true);
+        failure->setStyleSheet(QStringLiteral("color: %1; border: none;").arg(currentTheme().scheme.error.name()));
+        texts->addWidget(failure);
+    }
     line->addLayout(texts, 1);
     if (!chip.isEmpty()) {
         auto *c = new QLabel(chip, row);
@@ -578,7 +635,7 @@ QString MultiImport::rowsShown() const
     QStringList parts;
     for (int k = 0; k < rowCount(); ++k) {
         parts << m_state.importSessionStateProvider().sessions()[k].sessionName << rowDetails(k)
-              << QString::number(int(rowState(k)));
+              << QString::number(int(rowState(k))) << m_failedSessions.value(k);
         if (!m_expandedSessions.contains(k))
             continue;
         parts << QStringLiteral("expanded");

@@ -5,8 +5,11 @@
 // tracks, runs the orchestrator of the current DAW) and lists them with
 // their progress. Stop, Resume, Back and Start new.
 
+#include "core/models/daw.h"
 #include "core/models/multi_track_import_data.h"
+#include "features/import/orchestrators/import_outcome.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QSet>
@@ -58,7 +61,7 @@ private:
 class MultiImport : public QWidget {
     Q_OBJECT
 public:
-    enum class RowState { completed, opening, active, waiting };
+    enum class RowState { completed, opening, active, waiting, failed };
 
     // `sidebar` and `appBar` (either may be null) are taken into the page's
     // frame. The run over the queue starts at once.
@@ -77,6 +80,8 @@ public:
 
     QList<ImportProcessState> getProcessesForSession(int index) const;
     RowState rowState(int index) const;
+    // Why the session of a failed row did not go in; empty for other rows.
+    QString rowFailure(int index) const;
     // "<n> tracks • <route>" (see queuedSessionRoute).
     QString rowDetails(int index) const;
     // The labels of the footer's buttons, left to right.
@@ -95,9 +100,9 @@ public:
     void initImportProcesses();
     // One run over the queue.
     QCoro::Task<void> batchImporter();
-    // The import of one queued session's work; true when its orchestrator
-    // ran and returned.
-    QCoro::Task<bool> importSession(MultiTrackImportData data);
+    // The import of one queued session's work into `daw`; what the
+    // orchestrator gave back, none when the page was gone before it ran.
+    QCoro::Task<std::optional<ImportOutcome>> importSession(MultiTrackImportData data, Daw daw);
 
 signals:
     // A run over the queue has ended (also a stopped one).
@@ -115,6 +120,8 @@ private:
     QString rowsShown() const;
     QStringList footerActionsWanted() const;
     QWidget *buildRow(int index);
+    // The first session neither completed nor failed, or -1.
+    int nextOpenIndex() const;
 
     StateContainer &m_state;
     ImportQueueSteps &m_steps;
@@ -123,9 +130,14 @@ private:
     bool m_isOpening = false;
     std::optional<int> m_openingIndex;
     QSet<int> m_completedSessions;
+    // Queue index -> what went wrong, until a later run tries it again.
+    QHash<int, QString> m_failedSessions;
     QSet<int> m_expandedSessions;
     bool m_running = false;
     bool m_resumeWhenEnded = false;
+    // The last open of a session failed: the next entry is opened whatever
+    // the holders name.
+    bool m_openFailed = false;
 
     QWidget *m_sidebar = nullptr;
     QWidget *m_blocker = nullptr;

@@ -27,9 +27,10 @@ ProgramImportQueueSteps::ProgramImportQueueSteps(StateContainer &state, EngineSe
 {
 }
 
-QCoro::Task<void> ProgramImportQueueSteps::openSession(QString sessionPath, Daw daw)
+QCoro::Task<BatchZivaro::OpenedSession> ProgramImportQueueSteps::openSession(QString sessionPath, Daw daw)
 {
-    co_await BatchZivaro::openSession(m_engine.ptsl(), std::move(sessionPath), daw);
+    const BatchZivaro::OpenedSession shown = co_await BatchZivaro::openSession(m_engine.ptsl(), std::move(sessionPath), daw);
+    co_return shown;
 }
 
 QCoro::Task<void> ProgramImportQueueSteps::focusVelto() { co_await velto::focusVelto(); }
@@ -51,17 +52,19 @@ void ProgramImportQueueSteps::reportImportStarted(QString screenName)
                  QStringLiteral("sendBrevoEvent"));
 }
 
-QCoro::Task<void> ProgramImportQueueSteps::importIntoProTools(QPointer<QWidget> page)
+QCoro::Task<ImportOutcome> ProgramImportQueueSteps::importIntoProTools(QPointer<QWidget> page)
 {
     EngineProToolsImportSteps steps(m_engine);
     QPointer<Navigator> dialogs = m_dialogs ? m_dialogs() : nullptr;
-    co_await sessionDialogImport(page, dialogs, m_state, steps);
+    const ImportOutcome outcome = co_await sessionDialogImport(page, dialogs, m_state, steps);
+    co_return outcome;
 }
 
-QCoro::Task<void> ProgramImportQueueSteps::importIntoLogic()
+QCoro::Task<ImportOutcome> ProgramImportQueueSteps::importIntoLogic()
 {
     EngineLogicImportSteps steps(m_engine);
-    co_await sessionDialogImportLogic(m_state, steps);
+    const ImportOutcome outcome = co_await sessionDialogImportLogic(m_state, steps);
+    co_return outcome;
 }
 
 QCoro::Task<void> ProgramImportQueueSteps::startNew(QPointer<QWidget> page)

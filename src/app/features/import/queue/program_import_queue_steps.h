@@ -20,12 +20,12 @@ public:
     ProgramImportQueueSteps(StateContainer &state, EngineServices &engine, std::function<Navigator *()> dialogs,
                             std::function<QCoro::Task<void>(QPointer<QWidget>)> startNew);
 
-    QCoro::Task<void> openSession(QString sessionPath, Daw daw) override;
+    QCoro::Task<BatchZivaro::OpenedSession> openSession(QString sessionPath, Daw daw) override;
     QCoro::Task<void> focusVelto() override;
     QCoro::Task<QString> macSerial() override;
     void reportImportStarted(QString screenName) override;
-    QCoro::Task<void> importIntoProTools(QPointer<QWidget> page) override;
-    QCoro::Task<void> importIntoLogic() override;
+    QCoro::Task<ImportOutcome> importIntoProTools(QPointer<QWidget> page) override;
+    QCoro::Task<ImportOutcome> importIntoLogic() override;
     QCoro::Task<void> startNew(QPointer<QWidget> page) override;
 
 private:

@@ -54,7 +54,7 @@ QCoro::Task<void> captureImportSession(StateContainer &state, ImportHandOverStep
     for (const RouteOutput &route : routing.outputs())
         routes.append(RouteOutput::fromJson(route.toJson()));
 
-    const Daw daw = state.utilityStatesProvider().daw() == RunningDaw::protools ? Daw::protools : Daw::logicpro;
+    const Daw daw = state.utilityStatesProvider().sessionDaw();
     if (daw == Daw::logicpro)
         co_await steps.readLogicProjectPath();
 
@@ -75,6 +75,9 @@ QCoro::Task<void> ImportHandOver::handleImportOrRoutingAction(QPointer<QWidget> 
     ImportHandOverSteps &steps = m_steps;
     const auto &flow = state.importStateFlowProvider();
     if (flow.isClassifying() || flow.isConvertingToMono() || state.sessionInfoProvider().isSettingSession())
+        co_return;
+    const std::optional<RunGate::Pass> pass = m_gate.enter();
+    if (!pass)
         co_return;
 
     auto &routing = state.routeOutputProvider();
@@ -109,10 +112,12 @@ QCoro::Task<void> ImportHandOver::handleImportOrRoutingAction(QPointer<QWidget> 
     switch (state.utilityStatesProvider().daw()) {
     case RunningDaw::protools:
     case RunningDaw::logic:
+    case RunningDaw::all:
+        // With both DAWs running the session was chosen in one of them
+        // (the capture followed it): the queue runs.
         co_await steps.openImportQueue(context);
         break;
     case RunningDaw::none:
-    case RunningDaw::all:
         co_await steps.openSessionChooser(context, SessionChooser::all);
         break;
     default:
@@ -124,6 +129,9 @@ QCoro::Task<void> ImportHandOver::addToQueue(QPointer<QWidget> context)
 {
     StateContainer &state = m_state;
     ImportHandOverSteps &steps = m_steps;
+    const std::optional<RunGate::Pass> pass = m_gate.enter();
+    if (!pass)
+        co_return;
     co_await steps.sendMarketingEvent(QStringLiteral("import_add_to_queue_clicked"));
     try {
         co_await captureImportSession(state, steps);

@@ -5,6 +5,7 @@
 // to queue", "Import" / "Set routing outputs", "Next").
 
 #include "core/models/daw.h"
+#include "core/utils/run_gate.h"
 
 #include <QPointer>
 #include <QString>
@@ -54,8 +55,8 @@ bool isNoSessionName(const QString &name);
 
 // Captures the live workspace into the import queue: deep copies of the
 // tracks and destinations, the three switches, the DAW, the session name and
-// path (for Logic Pro after reading the project's path). An entry with the
-// same session path is replaced. Fails, queuing nothing, when no session is
+// path (for Logic Pro after reading the project's path). An entry of the
+// same session is replaced. Fails, queuing nothing, when no session is
 // open.
 QCoro::Task<void> captureImportSession(StateContainer &state, ImportHandOverSteps &steps);
 
@@ -65,7 +66,8 @@ public:
     ImportHandOver(StateContainer &state, ImportHandOverSteps &steps) : m_state(state), m_steps(steps) {}
 
     QCoro::Task<void> clear(QPointer<QWidget> context);
-    // "Import" and "Set routing outputs".
+    // "Import" and "Set routing outputs". One of these and "Add to queue"
+    // runs at a time: a press while one runs is ignored.
     QCoro::Task<void> handleImportOrRoutingAction(QPointer<QWidget> context);
     QCoro::Task<void> addToQueue(QPointer<QWidget> context);
     void next(QPointer<QWidget> context);
@@ -75,6 +77,7 @@ public:
 private:
     StateContainer &m_state;
     ImportHandOverSteps &m_steps;
+    RunGate m_gate;
 };
 
 } // namespace velto

@@ -5,6 +5,7 @@
 #include "core/daw/scripts/pro_tools_io_scripts.h"
 #include "core/services/system_info.h"
 #include "core/utils/delay.h"
+#include "core/utils/errors.h"
 #include "fakes/fake_pro_tools.h"
 #include "fakes/fake_tools.h"
 #include "support/app_environment.h"
@@ -35,6 +36,8 @@ protected:
     {
         setApplicationsFolder(apps.path());
         fake.start();
+        // The session shown afterwards is read back over a client of its own.
+        setPtslAddress(fake.address());
         repository = std::make_unique<PTSLRepository>(std::make_shared<PtslClient>(fake.address()));
         // The channel comes up at full pace; the paced waits below still
         // leave each registration 400 ms.
@@ -44,6 +47,7 @@ protected:
     void TearDown() override
     {
         setDelayPace(1.0);
+        setPtslAddress(QStringLiteral("127.0.0.1:31416"));
         setApplicationsFolder(QStringLiteral("/Applications"));
         repository.reset();
         fake.stop();
@@ -60,7 +64,11 @@ protected:
         QStringList out;
         for (const auto &call : tools.callsOf(QStringLiteral("osascript"))) {
             const QString s = call.argv.value(1);
-            if (s.contains(QStringLiteral("set windowNames to name of every window")))
+            if (s.contains(QStringLiteral("AXDocument")))
+                out.append(QStringLiteral("projectPath"));
+            else if (s.contains(QStringLiteral("log (title of first window")))
+                out.append(QStringLiteral("projectTitle"));
+            else if (s.contains(QStringLiteral("set windowNames to name of every window")))
                 out.append(QStringLiteral("windows"));
             else if (s.contains(QStringLiteral("subrole is \"AXDialog\"")))
                 out.append(QStringLiteral("dialogs"));
@@ -77,16 +85,26 @@ protected:
         }
         return out;
     }
-    // The PTSL commands after the first registration; the fake logs each on
-    // its own thread, so the log is awaited first.
+    // The PTSL commands after the first registration, up to the read-back
+    // of the session shown; the fake logs each on its own thread, so the
+    // log is awaited first.
     QStringList ptslCommands(size_t expected) const
     {
         fake.waitForRequests(expected, 2000);
         QStringList out;
-        for (const auto &r : fake.requests())
+        for (const auto &r : fake.requests()) {
+            if (r.command == "GetSessionName")
+                break;
             if (r.command != "RegisterConnection")
                 out.append(QString::fromStdString(r.command));
+        }
         return out;
+    }
+    // Logic Pro shows this project (its path and window title) when asked.
+    void logicShows(const QString &path, const QString &title)
+    {
+        tools.addRule(scripted("AXDocument", {{QStringLiteral("file://") + path + u'\n', 0}}));
+        tools.addRule(scripted("log (title of first window", {{title + QStringLiteral(" - Tracks\n"), 0}}));
     }
 
     test::AppEnvironment env;
@@ -100,8 +118,11 @@ protected:
 TEST_F(OpenSessionTest, ARecentProToolsOnlyGetsTheOpenCommand)
 {
     installProTools(QStringLiteral("2025.6.0"));
-    test::runTask(BatchZivaro::openSession(*repository, kSession));
-    EXPECT_EQ(ptslCommands(3), QStringList({"OpenSession"}));
+    const BatchZivaro::OpenedSession opened = test::runTask(BatchZivaro::openSession(*repository, kSession));
+    EXPECT_EQ(ptslCommands(8), QStringList({"OpenSession"}));
+    // What Pro Tools shows afterwards is given back.
+    EXPECT_EQ(opened.name, QStringLiteral("Next Song"));
+    EXPECT_EQ(opened.path, kSession);
     EXPECT_EQ(fake.requestsFor("OpenSession").at(0).jsonBody()["session_path"], kSession.toStdString());
     EXPECT_TRUE(tools.callsOf(QStringLiteral("osascript")).isEmpty());
     EXPECT_TRUE(tools.callsOf(QStringLiteral("open")).isEmpty());
@@ -118,7 +139,7 @@ TEST_F(OpenSessionTest, AnOlderProToolsClosesOpensAndDismissesTheSessionNotes)
 
     test::runTask(BatchZivaro::openSession(*repository, kSession));
 
-    EXPECT_EQ(ptslCommands(5), QStringList({"CloseSession", "OpenSession"}));
+    EXPECT_EQ(ptslCommands(10), QStringList({"CloseSession", "OpenSession"}));
     EXPECT_EQ(scriptKinds(), QStringList({"ready", "windows", "dismiss", "ready", "windows"}));
     const QString dismiss = tools.callsOf(QStringLiteral("osascript"))[2].argv.value(1);
     EXPECT_TRUE(dismiss.contains(QStringLiteral("click button \"No\" of window \"Session Notes\"")));
@@ -146,6 +167,20 @@ TEST_F(OpenSessionTest, AWindowProbeThatKeepsFailingEndsAfterFiveEmptyPasses)
         QStringLiteral("Waited long enough with no windows, checking if Pro Tools is ready...")));
 }
 
+// Pro Tools refused the open (the session it had stays) or shows nothing:
+// the caller learns which session is there, or gets a failure.
+TEST_F(OpenSessionTest, TheSessionProToolsShowsAfterwardsIsGivenBackOrTheOpenFails)
+{
+    installProTools(QStringLiteral("2025.6.0"));
+    fake.replyError("OpenSession", test::fakeErrorJson("File not found"));
+    const BatchZivaro::OpenedSession kept = test::runTask(BatchZivaro::openSession(*repository, kSession));
+    EXPECT_NE(kept.path, kSession);
+    EXPECT_FALSE(kept.name.isEmpty());
+
+    fake.replyError("GetSessionName", test::fakeErrorJson("No session"));
+    EXPECT_THROW(test::runTask(BatchZivaro::openSession(*repository, kSession)), VeltoError);
+}
+
 TEST_F(OpenSessionTest, AFailedCloseEndsTheCallAndOpensNothing)
 {
     installProTools(QStringLiteral("2024.10.2"));
@@ -154,20 +189,36 @@ TEST_F(OpenSessionTest, AFailedCloseEndsTheCallAndOpensNothing)
     EXPECT_EQ(ptslCommands(3), QStringList({"CloseSession"}));
 }
 
+// An earlier open that failed left no session open: the close is refused
+// for that, and the open goes on.
+TEST_F(OpenSessionTest, WithNoSessionOpenTheOpenGoesOn)
+{
+    installProTools(QStringLiteral("2024.10.2"));
+    fake.replyError("CloseSession", test::fakeErrorJson("No open session", false, "PT_NoOpenedSession"));
+    tools.addRule(scripted("whose name contains \"Edit: \"", {{"true\n", 0}}));
+    const BatchZivaro::OpenedSession opened = test::runTask(BatchZivaro::openSession(*repository, kSession));
+    EXPECT_EQ(ptslCommands(10), QStringList({"CloseSession", "OpenSession"}));
+    EXPECT_EQ(opened.path, kSession);
+}
+
 TEST_F(OpenSessionTest, LogicProClosesOpensAndWaitsForItsTracksWindowWithoutPtsl)
 {
     tools.answer(QStringLiteral("pgrep"), {QStringLiteral("Logic Pro")}, QStringLiteral("4242\n"));
+    const QString project = QStringLiteral("/Projects/Next Song.logicx");
+    logicShows(project, QStringLiteral("Next Song"));
     tools.addRule(scripted("subrole is \"AXDialog\"", {{"\n", 0}}));
     tools.addRule(scripted("whose name contains \"- Tracks\"", {{"false\n", 0}, {"false\n", 0}, {"true\n", 0}}));
-    const QString project = QStringLiteral("/Projects/Next Song.logicx");
 
-    test::runTask(BatchZivaro::openSession(*repository, project, Daw::logicpro));
+    const BatchZivaro::OpenedSession opened =
+        test::runTask(BatchZivaro::openSession(*repository, project, Daw::logicpro));
+    EXPECT_EQ(opened.name, QStringLiteral("Next Song"));
+    EXPECT_EQ(opened.path, project);
 
     EXPECT_EQ(fake.requests().size(), 1u) << "Logic Pro never touches PTSL (one registration of the set-up)";
     ASSERT_EQ(tools.callsOf(QStringLiteral("open")).size(), 1);
     EXPECT_EQ(tools.callsOf(QStringLiteral("open"))[0].argv, QStringList({project}));
     EXPECT_EQ(scriptKinds(), QStringList({"keystroke", "keystroke", "logicReady", "dialogs", "logicReady",
-                                          "logicReady", "dialogs"}));
+                                          "logicReady", "dialogs", "projectPath", "projectTitle"}));
     for (const char *line : {"Closing current session first", "session closed",
                              "Attempt 0 - Currently opened windows: []", "Logic Pro is not ready",
                              "No windows found (count: 1/5), waiting for windows to appear...",
@@ -178,15 +229,29 @@ TEST_F(OpenSessionTest, LogicProClosesOpensAndWaitsForItsTracksWindowWithoutPtsl
 TEST_F(OpenSessionTest, LogicProAlertCollectorIsDismissed)
 {
     tools.answer(QStringLiteral("pgrep"), {QStringLiteral("Logic Pro")}, QStringLiteral("4242\n"));
+    logicShows(QStringLiteral("/p.logicx"), QStringLiteral("p"));
     tools.addRule(scripted("subrole is \"AXDialog\"", {{"Alert Collector\n", 0}, {"\n", 0}}));
     tools.addRule(scripted("whose name contains \"- Tracks\"", {{"false\n", 0}, {"false\n", 0}, {"true\n", 0}}));
 
     test::runTask(BatchZivaro::openSession(*repository, QStringLiteral("/p.logicx"), Daw::logicpro));
 
     EXPECT_EQ(scriptKinds(), QStringList({"keystroke", "keystroke", "logicReady", "dialogs", "logicReady", "dismiss",
-                                          "logicReady", "dialogs"}));
+                                          "logicReady", "dialogs", "projectPath", "projectTitle"}));
     const QString dismiss = tools.callsOf(QStringLiteral("osascript"))[5].argv.value(1);
     EXPECT_TRUE(dismiss.contains(QStringLiteral("click button \"Continue\" of window 1")));
+}
+
+// Logic Pro shows no project once its passes are over (the open went
+// nowhere): the call fails instead of ending as if it had opened.
+TEST_F(OpenSessionTest, ALogicProjectThatNeverShowsFails)
+{
+    tools.answer(QStringLiteral("pgrep"), {QStringLiteral("Logic Pro")}, QStringLiteral("4242\n"));
+    tools.addRule(scripted("AXDocument", {{"execution error: no window (-1719)\n", 1}}));
+    tools.addRule(scripted("log (title of first window", {{"execution error: no window\n", 1}}));
+    tools.addRule(scripted("subrole is \"AXDialog\"", {{"\n", 0}}));
+    tools.addRule(scripted("whose name contains \"- Tracks\"", {{"false\n", 0}}));
+    EXPECT_THROW(test::runTask(BatchZivaro::openSession(*repository, QStringLiteral("/p.logicx"), Daw::logicpro)),
+                 VeltoError);
 }
 
 } // namespace

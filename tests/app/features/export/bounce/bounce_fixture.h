@@ -86,8 +86,13 @@ protected:
             co_return;
         };
         s.uploadToken = [this]() -> QCoro::Task<QString> { co_return token; };
-        s.upload = [this](QString projectId, QString tok, QString path, StopToken) -> QCoro::Task<void> {
+        s.upload = [this](QString projectId, QString tok, QString path, StopToken stop) -> QCoro::Task<void> {
             uploads << projectId + u'|' + tok + u'|' + path.section(u'/', -1);
+            if (duringUpload)
+                duringUpload();
+            // A transfer told to stop is aborted, as the real one is.
+            if (stop.stop_requested())
+                throw VeltoError(QStringLiteral("Upload aborted"));
             if (failUploads)
                 throw VeltoError(QStringLiteral("Upload of x refused: HTTP 403"));
             co_return;
@@ -140,6 +145,8 @@ protected:
     int exportOutputReads = 0;
     QString token;
     bool failUploads = false;
+    // Runs while an upload is under way.
+    std::function<void()> duringUpload;
     bool serialFails = false;
     QStringList uploads;
     QStringList events;

@@ -207,6 +207,31 @@ TEST_F(BouncePageTest, UploadsHappenOnlyWithAProjectAndAToken)
     }
 }
 
+// "Stop printing" while a print that is not the last uploads: the upload
+// finishes, the print is done, and the next print is never bounced.
+TEST_F(BouncePageTest, StopPrintingLetsARunningUploadFinish)
+{
+    script->byName["Mix"] = {BounceScript::Kind::write, {}, {file("Mix")}};
+    script->byName["Stems"] = {BounceScript::Kind::write, {}, {file("Stems")}};
+    queue("Alpha", {print("Mix"), print("Stems")});
+    state.exportProvider()->setZaridoProjectID(QStringLiteral("p-1"));
+    token = QStringLiteral("tok");
+    duringUpload = [this] {
+        if (page && !page->run().stopped())
+            page->stopPrinting();
+    };
+    open();
+    ASSERT_TRUE(waitUntil([&] { return page && !uploads.isEmpty() && !page->run().loopRunning(); }));
+    EXPECT_EQ(uploads, (QStringList{"p-1|tok|Mix.wav"}));
+    const PrintStateList &prints = page->run().printStates();
+    ASSERT_EQ(prints.size(), 2);
+    EXPECT_TRUE(prints[0].done);
+    EXPECT_FALSE(prints[0].uploadFailed);
+    EXPECT_FALSE(prints[1].done);
+    EXPECT_EQ(script->calls, (QStringList{"Pro Tools:Mix"}));
+    EXPECT_TRUE(console.contains("completed Zarido upload for Mix"));
+}
+
 TEST_F(BouncePageTest, AFailedUploadShowsOnItsPrintNeverDone)
 {
     script->byName["Mix"] = {BounceScript::Kind::write, {}, {file("Mix")}};

@@ -202,7 +202,7 @@ TEST_F(CategoriesPageTest, TheDecisionDialogClosesTheEditorBeforeThePageOpens)
     ASSERT_TRUE(test::waitUntil([&] { return navigator->top().popup; }));
     QWidget *editor = navigator->top().widget;
 
-    spawnGuarded(showDecisionDialog(navigator, seams.showExportSettings), QStringLiteral("test"));
+    spawnGuarded(showDecisionDialog(navigator, editor, seams.showExportSettings), QStringLiteral("test"));
     ASSERT_TRUE(test::waitUntil([&] { return navigator->top().widget != editor; }));
     auto *decision = qobject_cast<AlertDialog *>(navigator->top().widget);
     ASSERT_NE(decision, nullptr);
@@ -211,11 +211,33 @@ TEST_F(CategoriesPageTest, TheDecisionDialogClosesTheEditorBeforeThePageOpens)
     ASSERT_TRUE(test::waitUntil([&] { return navigator->top().widget == editor; }));
     EXPECT_EQ(pages, 0);
 
-    spawnGuarded(showDecisionDialog(navigator, seams.showExportSettings), QStringLiteral("test"));
+    spawnGuarded(showDecisionDialog(navigator, editor, seams.showExportSettings), QStringLiteral("test"));
     ASSERT_TRUE(test::waitUntil([&] { return navigator->top().widget != editor; }));
     qobject_cast<AlertDialog *>(navigator->top().widget)->button(QStringLiteral("Add category"))->click();
     ASSERT_TRUE(test::waitUntil([&] { return pages == 1; }));
     EXPECT_EQ(navigator->depth(), 1) << "the editor is closed too";
+}
+
+// The print editor opened from the export screen sits on the export
+// module's navigator while the decision dialog goes to the root one: "Add
+// category" closes that editor too, so the page does not open under its
+// backdrop.
+TEST_F(CategoriesPageTest, TheDecisionDialogClosesAnEditorOnTheExportNavigator)
+{
+    int pages = 0;
+    PrintsSeams seams;
+    seams.showExportSettings = [&] { ++pages; };
+    showAddOrEditPrintDialog(state, std::nullopt, seams, exportNavigator);
+    ASSERT_TRUE(test::waitUntil([&] { return exportNavigator->top().popup; }));
+    QPointer<QWidget> editor = exportNavigator->top().widget;
+
+    spawnGuarded(showDecisionDialog(navigator, editor, seams.showExportSettings), QStringLiteral("test"));
+    ASSERT_TRUE(test::waitUntil([&] { return navigator->top().popup; }));
+    qobject_cast<AlertDialog *>(navigator->top().widget)->button(QStringLiteral("Add category"))->click();
+    ASSERT_TRUE(test::waitUntil([&] { return pages == 1; }));
+    EXPECT_EQ(navigator->depth(), 1);
+    EXPECT_EQ(exportNavigator->depth(), 1) << "the editor on the export navigator is closed";
+    EXPECT_EQ(exportNavigator->top().name, QStringLiteral("ExportMain"));
 }
 
 } // namespace

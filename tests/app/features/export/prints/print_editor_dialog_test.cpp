@@ -216,6 +216,38 @@ TEST_F(PrintEditorTest, TheFavouriteRowNeedsASelectedCategoryAndSavingAFavourite
     EXPECT_EQ(data().favoritePrints.size(), 1u);
 }
 
+// Saving an edited favourite keeps its one entry among the favourite
+// prints, in its new form; a favourite no longer marked so leaves it.
+TEST_F(PrintEditorTest, SavingAnEditedFavouriteKeepsOneEntry)
+{
+    PrintEditorDialog *editor = open(std::nullopt);
+    ASSERT_NE(editor, nullptr);
+    editor->picker()->tapCategory(0, false);
+    emit editor->favoriteBox()->toggled(true);
+    editor->save();
+    ASSERT_TRUE(closed());
+    ASSERT_EQ(data().favoritePrints.size(), 1u);
+    const qsizetype index = data().prints().size() - 1;
+
+    for (const char *name : {"Drums", "Drums 2"}) {
+        editor = open(index);
+        ASSERT_NE(editor, nullptr);
+        editor->print().name = QString::fromUtf8(name);
+        editor->save();
+        ASSERT_TRUE(closed());
+        ASSERT_EQ(data().favoritePrints.size(), 1u) << name;
+        EXPECT_EQ(data().favoritePrints[0].name, QString::fromUtf8(name));
+    }
+
+    editor = open(index);
+    ASSERT_NE(editor, nullptr);
+    emit editor->favoriteBox()->toggled(false);
+    editor->save();
+    ASSERT_TRUE(closed());
+    EXPECT_TRUE(data().favoritePrints.empty());
+    EXPECT_TRUE(storedFavoriteNames().isEmpty());
+}
+
 TEST_F(PrintEditorTest, SubtitleAndTypeMenuFollowTheDaw)
 {
     PrintEditorDialog *editor = open(std::nullopt);

@@ -12,6 +12,8 @@
 #include "core/utils/task_spawner.h"
 #include "shared/dialogs/alert_dialog.h"
 #include "shared/widgets/custom_circular_button.h"
+#include "shared/widgets/snack_bar.h"
+#include "core/utils/errors.h"
 #include "shared/widgets/velto_checkbox.h"
 #include "shared/widgets/velto_text_button.h"
 #include "state/export_session_state_notifier.h"
@@ -49,10 +51,12 @@ protected:
             ++reads;
             co_return RouteOutputList{RouteOutput(QStringLiteral("Mix Bus"), QStringLiteral("bus"))};
         };
-        seams.getLogicProjectPath = [this]() -> QCoro::Task<void> {
+        seams.getLogicProjectPath = [this]() -> QCoro::Task<bool> {
             ++pathReads;
+            if (!logicPathReadable)
+                co_return false;
             state.sessionInfoProvider().setSessionPath(QStringLiteral("/Logic/Song.logicx"));
-            co_return;
+            co_return true;
         };
         seams.sessionDialogProToolsBatch = [this] { choosers << QStringLiteral("protools"); };
         seams.sessionDialogLogicPro = [this] { choosers << QStringLiteral("logic"); };
@@ -77,6 +81,7 @@ protected:
     int bouncePages = 0;
     int reads = 0;
     int pathReads = 0;
+    bool logicPathReadable = true;
     QStringList choosers;
     std::optional<LogicTimeSelection> selection;
 };
@@ -176,9 +181,62 @@ TEST_F(PreparationTest, ALogicCaptureReadsTheProjectPathFirst)
     EXPECT_EQ(queue().first().sessionPath, QStringLiteral("/Logic/Song.logicx"));
 }
 
-TEST_F(PreparationTest, ThePrintQueueTileQueuesAProToolsEntryWithoutReadingALogicPath)
+// Every capture, the print-queue tile's too, tags the entry with the DAW the
+// session is open in: with both running, the one the user chose.
+TEST_F(PreparationTest, ACaptureIsTaggedWithTheDawOfTheSession)
+{
+    struct Case {
+        const char *name;
+        RunningDaw running;
+        Daw chosen;
+        CaptureCaller caller;
+        Daw tagged;
+        int pathReads;
+    };
+    const std::vector<Case> cases = {
+        {"print queue on Logic Pro", RunningDaw::logic, Daw::logicpro, CaptureCaller::printQueue, Daw::logicpro, 1},
+        {"print queue on Pro Tools", RunningDaw::protools, Daw::logicpro, CaptureCaller::printQueue, Daw::protools, 0},
+        {"both running, Pro Tools chosen", RunningDaw::all, Daw::protools, CaptureCaller::print, Daw::protools, 0},
+        {"both running, Logic Pro chosen", RunningDaw::all, Daw::logicpro, CaptureCaller::addToQueue, Daw::logicpro,
+         1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        state.exportSessionStateProvider().clearSessions();
+        state.sessionInfoProvider().setSessionPath(QStringLiteral("/S/Song/Song.ptx"));
+        pathReads = 0;
+        state.utilityStatesProvider().setDaw(c.running);
+        state.utilityStatesProvider().setCurrentDaw(c.chosen);
+        test::runTask(captureExportSession(state, c.caller, seams));
+        ASSERT_EQ(queue().size(), 1);
+        EXPECT_EQ(queue().first().daw, c.tagged);
+        EXPECT_EQ(pathReads, c.pathReads);
+        EXPECT_EQ(queue().first().sessionPath,
+                  c.tagged == Daw::logicpro ? QStringLiteral("/Logic/Song.logicx") : QStringLiteral("/S/Song/Song.ptx"));
+    }
+}
+
+// A Logic Pro project whose path cannot be read is not queued under the
+// path the holders had (another session's): the user reads why.
+TEST_F(PreparationTest, ALogicCaptureWithoutAReadablePathIsRefusedWithAMessage)
 {
     state.utilityStatesProvider().setDaw(RunningDaw::logic);
+    logicPathReadable = false;
+    EXPECT_THROW(test::runTask(captureExportSession(state, CaptureCaller::print, seams)), VeltoError);
+    EXPECT_TRUE(queue().isEmpty());
+
+    PrintPreparationDialog *dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    dialog->button(QStringLiteral("Add to queue"))->click();
+    ASSERT_TRUE(test::waitUntil([&] { return SnackBar::current(navigator) != nullptr; }));
+    EXPECT_TRUE(SnackBar::current(navigator)->text().contains(QStringLiteral("Logic Pro project")));
+    EXPECT_TRUE(queue().isEmpty());
+    EXPECT_TRUE(choosers.isEmpty()) << "no next-session chooser after a refused capture";
+}
+
+TEST_F(PreparationTest, ThePrintQueueTileLogsTheRouteOutputsItCaptures)
+{
+    state.utilityStatesProvider().setDaw(RunningDaw::protools);
     state.routeOutputProvider().setRouteOutputsExport(
         {RouteOutput(QStringLiteral("Active. Mix Bus"), QStringLiteral("bus")),
          RouteOutput(QStringLiteral("Inactive.  Stems"), QStringLiteral("bus"))});

@@ -184,11 +184,11 @@ TEST_F(ShortcutPrintTest, TheThreeKeysMakeTheirPrintsOnlyWhileTheScreenLives)
     select({"Bass"});
 
     QTest::keyClick(screen.get(), Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
-    ASSERT_TRUE(waitUntil([&] { return data().prints().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return data().prints().size() == 1 && !shortcut.running(); }));
     QTest::keyClick(screen.get(), Qt::Key_C, Qt::MetaModifier | Qt::AltModifier);
-    ASSERT_TRUE(waitUntil([&] { return data().prints().size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return data().prints().size() == 2 && !shortcut.running(); }));
     QTest::keyClick(screen.get(), Qt::Key_V, Qt::ControlModifier | Qt::AltModifier);
-    ASSERT_TRUE(waitUntil([&] { return data().prints().size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return data().prints().size() == 3 && !shortcut.running(); }));
     EXPECT_TRUE(data().prints()[0].isSetSoloExport);
     EXPECT_FALSE(data().prints()[1].isSetSoloExport) << "Ctrl+Opt+C prints everything but the selection";
     EXPECT_TRUE(data().prints()[2].isSetSoloExport);
@@ -196,6 +196,30 @@ TEST_F(ShortcutPrintTest, TheThreeKeysMakeTheirPrintsOnlyWhileTheScreenLives)
 
     shortcut.unregisterHotkeys();
     EXPECT_EQ(keys.count(), 0);
+}
+
+// A key pressed again while its print is still being made makes no second
+// print: one shortcut print drives the DAW at a time.
+TEST_F(ShortcutPrintTest, AKeyPressedWhileAShortcutPrintRunsIsIgnored)
+{
+    HotKeyManager keys;
+    auto screen = std::make_unique<QWidget>();
+    screen->show();
+    ShortcutHotKeys shortcut(keys, state, road(), screen.get());
+    runTask(shortcut.addHotkey());
+    select({"Bass"});
+
+    QTest::keyClick(screen.get(), Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(shortcut.running());
+    QTest::keyClick(screen.get(), Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(screen.get(), Qt::Key_V, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(waitUntil([&] { return !shortcut.running(); }));
+    EXPECT_EQ(data().prints().size(), 1);
+    EXPECT_TRUE(console.contains("A shortcut print is running; the key is ignored"));
+
+    QTest::keyClick(screen.get(), Qt::Key_V, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(waitUntil([&] { return data().prints().size() == 2 && !shortcut.running(); }));
+    shortcut.unregisterHotkeys();
 }
 
 } // namespace

@@ -57,9 +57,18 @@ protected:
         state.routeOutputProvider().setMoveTracksToFolder(moveTracks);
         state.instrumentNotifierProvider().setStripSilenceActive(strip);
     }
-    void run(QWidget *page = nullptr, Navigator *dialogs = nullptr)
+    ImportOutcome run(QWidget *page = nullptr, Navigator *dialogs = nullptr)
     {
-        runTask(sessionDialogImport(page, dialogs, state, steps));
+        return runTask(sessionDialogImport(page, dialogs, state, steps));
+    }
+    // The calls after the first one of `step`.
+    QStringList callsAfter(const QString &step) const
+    {
+        const auto &calls = steps.log.calls;
+        for (qsizetype i = 0; i < calls.size(); ++i)
+            if (calls[i].startsWith(step))
+                return calls.mid(i + 1);
+        return {};
     }
     QStringList shownTitles()
     {
@@ -136,18 +145,85 @@ TEST_F(ProToolsOrchestratorTest, WindowsAreGivenBackAsTheyWere)
 TEST_F(ProToolsOrchestratorTest, NotEnglishEndsBeforeAnythingChanges)
 {
     steps.english = false;
-    run();
+    const ImportOutcome outcome = run();
     EXPECT_EQ(steps.log.calls, (QStringList{"ensureEnglish"}));
     EXPECT_TRUE(notes->shown.isEmpty());
+    EXPECT_FALSE(outcome.complete());
+    EXPECT_FALSE(outcome.notRun.isEmpty());
 }
 
-TEST_F(ProToolsOrchestratorTest, AStopDuringTheBatchEndsAfterIt)
+// A stop after the import batch or after routing ends the import, and
+// first puts back what it changed in the session: the track height, the
+// windows and the saved view, which is then removed.
+TEST_F(ProToolsOrchestratorTest, AStopPutsBackWhatTheImportChanged)
 {
-    switches(true, true, true);
-    steps.duringImport = [] { setProcessStopped(true); };
-    run();
-    EXPECT_EQ(steps.log.calls.last(), QStringLiteral("importBatch Kick,Snare"));
-    EXPECT_EQ(notes->closed, (QList<int>{kImportMainNotificationId}));
+    struct Case {
+        const char *name;
+        bool stopInRouting;
+        QSet<QString> windows;
+        QString lastStep;
+        QStringList after;
+    };
+    const std::vector<Case> cases = {
+        {"after the batch", false, {"Edit:"}, "importBatch",
+         {"selectMemoryLocation", "clearMemoryLocation"}},
+        {"after the batch, Mix was open, Edit not", false, {"Mix:"}, "importBatch",
+         {"setMixView", "closeWindow Edit:", "selectMemoryLocation", "clearMemoryLocation"}},
+        {"after routing", true, {"Edit:"}, "routeTracks",
+         {"focusVelto", "setTrackHeight 5", "selectMemoryLocation", "clearMemoryLocation"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setProcessStopped(false);
+        steps.log.calls.clear();
+        notes->closed.clear();
+        switches(true, true, true);
+        steps.openWindows = c.windows;
+        steps.duringImport = c.stopInRouting ? std::function<void()>() : [] { setProcessStopped(true); };
+        steps.duringRouting = c.stopInRouting ? [] { setProcessStopped(true); } : std::function<void()>();
+        const ImportOutcome outcome = run();
+        EXPECT_EQ(callsAfter(c.lastStep), c.after);
+        EXPECT_TRUE(outcome.stopped);
+        EXPECT_FALSE(outcome.complete());
+        EXPECT_EQ(notes->closed.last(), kImportMainNotificationId);
+        EXPECT_FALSE(steps.log.calls.contains(QStringLiteral("stripSilence Kick,Snare")));
+    }
+}
+
+// Memory location 999 that the import could not make is the user's own: it
+// is neither recalled nor removed, at the end or at a stop.
+TEST_F(ProToolsOrchestratorTest, AMemoryLocationTheImportDidNotMakeIsLeftAlone)
+{
+    steps.log.failing = {{"createMemoryLocation", R"({"command_error_message":"memory location 999 is already used"})"}};
+    for (bool stop : {false, true}) {
+        SCOPED_TRACE(stop);
+        setProcessStopped(false);
+        steps.log.calls.clear();
+        steps.duringImport = stop ? [] { setProcessStopped(true); } : std::function<void()>();
+        run();
+        EXPECT_TRUE(steps.log.only({"selectMemoryLocation", "clearMemoryLocation"}).isEmpty());
+        EXPECT_TRUE(steps.log.calls.contains(QStringLiteral("importBatch Kick,Snare")));
+        EXPECT_TRUE(console.hasLineContaining(QStringLiteral("Error STEP Memory location: ")));
+    }
+}
+
+TEST_F(ProToolsOrchestratorTest, TheOutcomeGivesBackTheFailedGroupsAndRoutes)
+{
+    switches(true, false, false);
+    steps.batchResult.failures = {ImportGroupError{QStringLiteral("Drums"), QStringLiteral("PT_Busy")}};
+    steps.routeOutcomes = {RouteOutcome{QStringLiteral("Bus 1"), true, QStringLiteral("Route set successfully")},
+                           RouteOutcome{QStringLiteral("Bus 2"), false, QStringLiteral("Failed to set route: x")}};
+    const ImportOutcome outcome = run();
+    ASSERT_EQ(outcome.failedGroups.size(), 1);
+    EXPECT_EQ(outcome.failedGroups[0].name, QStringLiteral("Drums"));
+    ASSERT_EQ(outcome.failedRoutes.size(), 1);
+    EXPECT_EQ(outcome.failedRoutes[0].route, QStringLiteral("Bus 2"));
+    EXPECT_FALSE(outcome.complete());
+    EXPECT_FALSE(outcome.stopped);
+
+    steps.batchResult.failures.clear();
+    steps.routeOutcomes = {RouteOutcome{QStringLiteral("Bus 1"), true, QStringLiteral("Route set successfully")}};
+    EXPECT_TRUE(run().complete());
 }
 
 TEST_F(ProToolsOrchestratorTest, SessionFactsAreStoredUntilOneIsMissing)
@@ -176,7 +252,6 @@ TEST_F(ProToolsOrchestratorTest, TheNamesProToolsGaveReachTheList)
 TEST_F(ProToolsOrchestratorTest, GuardedStepsLogAndGoOn)
 {
     steps.log.failing = {{"closeWindow", "no window"},
-                         {"createMemoryLocation", "taken"},
                          {"importBatch", "PTSL down"},
                          {"selectMemoryLocation", "gone"},
                          {"clearMemoryLocation", "gone too"}};
@@ -184,7 +259,6 @@ TEST_F(ProToolsOrchestratorTest, GuardedStepsLogAndGoOn)
     switches(true, false, false);
     run();
     EXPECT_TRUE(console.contains(QStringLiteral("Error STEP 2: no window")));
-    EXPECT_TRUE(console.contains(QStringLiteral("Error STEP Memory location: taken")));
     EXPECT_TRUE(console.contains(QStringLiteral("Error STEP 3: PTSL down")));
     EXPECT_TRUE(console.contains(QStringLiteral("Error clearing memory location: gone too")));
     // Routing still runs after a failed batch, and the one failure is reported.
@@ -196,7 +270,7 @@ TEST_F(ProToolsOrchestratorTest, GuardedStepsLogAndGoOn)
 TEST_F(ProToolsOrchestratorTest, AnUnguardedFailureReachesTheCaller)
 {
     steps.log.failing = {{"setTrackHeight", "System Events refused"}};
-    EXPECT_THROW(run(), VeltoError);
+    EXPECT_THROW(static_cast<void>(run()), VeltoError);
     EXPECT_FALSE(steps.log.calls.contains(QStringLiteral("selectMemoryLocation")));
 }
 

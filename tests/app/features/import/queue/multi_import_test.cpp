@@ -1,6 +1,7 @@
 #include "features/import/queue/multi_import.h"
 
 #include "core/utils/delay.h"
+#include "features/import/orchestrators/import_failure_report.h"
 #include "fakes/recording_analytics_client.h"
 #include "fakes/recording_import_steps.h"
 #include "shared/widgets/snack_bar.h"
@@ -42,13 +43,13 @@ protected:
     }
 
     void queue(const QString &name, const QString &path, const QStringList &tracks, ImportSwitches switches = {},
-               RouteOutputList routes = {})
+               RouteOutputList routes = {}, Daw daw = Daw::protools)
     {
         InstrumentList list;
         for (const auto &t : tracks)
             list.append(Instrument({.name = t}));
         state.importSessionStateProvider().addSession(
-            VeltoSessionImport::queue(Daw::protools, name, path, list, switches, routes));
+            VeltoSessionImport::queue(daw, name, path, list, switches, routes));
     }
     MultiImport *open()
     {
@@ -138,13 +139,111 @@ TEST_F(MultiImportTest, TheEntrysSwitchesAndCopiesOfItsTracksAreLive)
     EXPECT_EQ(state.importSessionStateProvider().sessions()[0].importData.tracks[0].name, QStringLiteral("Kick"));
 }
 
-TEST_F(MultiImportTest, LogicProTakesTheLogicOrchestrator)
+// Each session goes into the DAW it was queued in, whatever DAW the holders
+// follow at the time of the run.
+TEST_F(MultiImportTest, EachSessionIsOpenedAndImportedInItsOwnDaw)
 {
-    state.utilityStatesProvider().setCurrentDaw(Daw::logicpro);
-    queue("A", "/a/A.ptx", {"Kick"});
+    state.utilityStatesProvider().setCurrentDaw(Daw::protools);
+    queue("Song", "/l/Song.logicx", {"Kick"}, {}, {}, Daw::logicpro);
+    queue("B", "/b/B.ptx", {"Bass"}, {}, {}, Daw::protools);
     open();
     ASSERT_TRUE(ended());
-    EXPECT_EQ(steps.log.only({"importIntoLogic", "importIntoProTools"}), (QStringList{"importIntoLogic Kick"}));
+    EXPECT_EQ(steps.log.only({"importIntoLogic", "importIntoProTools"}),
+              (QStringList{"importIntoLogic Kick", "importIntoProTools Bass"}));
+    EXPECT_EQ(steps.openedDaws, (QList<Daw>{Daw::logicpro, Daw::protools}));
+    EXPECT_EQ(completed(), (QList<int>{0, 1}));
+}
+
+// The DAW shows another session after the open (the open failed, a dialog
+// was in the way): nothing is imported into it, the row shows why.
+TEST_F(MultiImportTest, ASessionTheDawDidNotOpenIsNotImportedAndItsRowSaysWhy)
+{
+    queue("B", "/b/B.ptx", {"Bass"});
+    queue("C", "/c/C.ptx", {"Pad"});
+    steps.shownAfterOpen = [](const QString &path) {
+        if (path == QLatin1String("/b/B.ptx"))
+            return BatchZivaro::OpenedSession{QStringLiteral("A"), QStringLiteral("/a/A.ptx")};
+        return BatchZivaro::OpenedSession{QStringLiteral("C"), path};
+    };
+    open();
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(steps.imports, (QStringList{"Pad"})) << "B's tracks never went into A";
+    EXPECT_EQ(completed(), (QList<int>{1}));
+    EXPECT_EQ(page->rowState(0), MultiImport::RowState::failed);
+    EXPECT_TRUE(page->rowFailure(0).contains(QStringLiteral("could not be opened")));
+    EXPECT_TRUE(page->rowFailure(0).contains(QStringLiteral("\"A\"")));
+    EXPECT_EQ(page->rowState(1), MultiImport::RowState::completed);
+    // The page shows it: the chip and the reason, no "Completed" on row 1.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QStringList chips;
+    for (const QLabel *l : page->findChildren<QLabel *>(QStringLiteral("rowChip")))
+        chips << l->text();
+    EXPECT_EQ(chips, (QStringList{"Failed", "Completed"}));
+    const auto reasons = page->findChildren<QLabel *>(QStringLiteral("rowFailure"));
+    ASSERT_EQ(reasons.size(), 1);
+    EXPECT_EQ(reasons[0]->text(), page->rowFailure(0));
+}
+
+// An open that failed may have closed the session the holders name (an
+// older Pro Tools closes first): the next entry is opened, also when it is
+// that session.
+TEST_F(MultiImportTest, AfterAFailedOpenTheNextSessionIsOpenedToo)
+{
+    queue("B", "/b/B.ptx", {"Bass"});
+    queue("A", "/a/A.ptx", {"Kick"});
+    steps.shownAfterOpen = [](const QString &path) -> BatchZivaro::OpenedSession {
+        if (path == QLatin1String("/b/B.ptx"))
+            throw VeltoError(QStringLiteral("Pro Tools shows no session after opening /b/B.ptx"));
+        return {QStringLiteral("A"), path};
+    };
+    open();
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(steps.log.only({"openSession"}), (QStringList{"openSession /b/B.ptx", "openSession /a/A.ptx"}));
+    EXPECT_EQ(steps.imports, (QStringList{"Kick"}));
+    EXPECT_EQ(page->rowState(0), MultiImport::RowState::failed);
+    EXPECT_EQ(page->rowState(1), MultiImport::RowState::completed);
+}
+
+// A row reads "Completed" only when everything went in; otherwise it shows
+// the failure report's text.
+TEST_F(MultiImportTest, ARowReadsCompletedOnlyWhenEverythingWentIn)
+{
+    struct Case {
+        const char *name;
+        ImportOutcome outcome;
+        MultiImport::RowState row;
+        QString shown;
+    };
+    ImportOutcome groups;
+    groups.failedGroups = {{QStringLiteral("Drums"), QStringLiteral("boom")},
+                           {QStringLiteral("Bass"), QStringLiteral("boom")}};
+    ImportOutcome routes;
+    routes.failedRoutes = {RouteOutcome{QStringLiteral("Bus 3"), false, QStringLiteral("Failed to set route: gone")}};
+    ImportOutcome notRun;
+    notRun.notRun = QStringLiteral("Nothing was imported: Pro Tools is not set to English.");
+    const std::vector<Case> cases = {
+        {"everything went in", ImportOutcome{}, MultiImport::RowState::completed, QString()},
+        {"groups failed", groups, MultiImport::RowState::failed,
+         importFailureReportText(groupImportFailures(groups.failedGroups))},
+        {"a route failed", routes, MultiImport::RowState::failed,
+         QStringLiteral("Routing to Bus 3 failed: Failed to set route: gone")},
+        {"nothing ran", notRun, MultiImport::RowState::failed, notRun.notRun},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        state.importSessionStateProvider().clearSessions();
+        queue("A", "/a/A.ptx", {"Kick"});
+        const ImportOutcome outcome = c.outcome;
+        steps.outcomeFor = [outcome](const QString &) { return outcome; };
+        open();
+        ASSERT_TRUE(ended());
+        EXPECT_EQ(page->rowState(0), c.row);
+        EXPECT_EQ(page->rowFailure(0), c.shown);
+        EXPECT_EQ(console.contains(QStringLiteral("Batch import session \"A\" completed")),
+                  c.row == MultiImport::RowState::completed);
+        delete page.data();
+        console.clear();
+    }
 }
 
 TEST_F(MultiImportTest, StopThenResumeSkipsTheCompletedSessions)
@@ -207,8 +306,10 @@ TEST_F(MultiImportTest, AFailingSessionIsReportedAndTheNextStillRuns)
     ASSERT_NE(snack, nullptr);
     EXPECT_EQ(snack->text(), QStringLiteral("Import session \"A\" failed: PTSL gone"));
     EXPECT_EQ(snack->tone(), SnackBar::Tone::failure);
-    // The failed session stays outside the completed ones, for a later run.
-    EXPECT_EQ(page->rowState(0), MultiImport::RowState::waiting);
+    // The failed session stays outside the completed ones, for a later run,
+    // and its row says why.
+    EXPECT_EQ(page->rowState(0), MultiImport::RowState::failed);
+    EXPECT_EQ(page->rowFailure(0), QStringLiteral("PTSL gone"));
 }
 
 TEST_F(MultiImportTest, LeavingThePageMidRunCompletesAndOpensNothingMore)

@@ -14,6 +14,7 @@
 #include "state/state_container.h"
 #include "state/utility_states.h"
 #include "support/console_capture.h"
+#include "core/utils/task_spawner.h"
 #include "support/run_task.h"
 
 #include <gtest/gtest.h>
@@ -160,6 +161,82 @@ TEST_F(HandOverTest, ImportCapturesAndOpensTheQueuePage)
     state.utilityStatesProvider().setDaw(RunningDaw::none);
     runTask(handOver.handleImportOrRoutingAction(&context));
     EXPECT_EQ(steps.log.calls, (QStringList{"refreshRunningDaw", "readLogicProjectPath", "chooser all"}));
+}
+
+// With both DAWs running, the session is the one of the DAW the user chose:
+// it is tagged so, and a Logic Pro path is read only for a Logic project.
+TEST_F(HandOverTest, WithBothDawsRunningTheCaptureFollowsTheChosenDaw)
+{
+    state.utilityStatesProvider().setDaw(RunningDaw::all);
+    steps.onLogicPath = [&] { state.sessionInfoProvider().setSessionPath(QStringLiteral("/l/Mix.logicx")); };
+    for (Daw chosen : {Daw::protools, Daw::logicpro}) {
+        SCOPED_TRACE(dawName(chosen).toStdString());
+        state.importSessionStateProvider().clearSessions();
+        state.sessionInfoProvider().setSessionPath(QStringLiteral("/s/Song.ptx"));
+        steps.log.calls.clear();
+        state.utilityStatesProvider().setCurrentDaw(chosen);
+        runTask(captureImportSession(state, steps));
+        ASSERT_EQ(queued().size(), 1);
+        EXPECT_EQ(queued()[0].daw, chosen);
+        EXPECT_EQ(queued()[0].sessionPath,
+                  chosen == Daw::protools ? QStringLiteral("/s/Song.ptx") : QStringLiteral("/l/Mix.logicx"));
+        EXPECT_EQ(steps.log.calls.contains(QStringLiteral("readLogicProjectPath")), chosen == Daw::logicpro);
+    }
+}
+
+// An entry is replaced only by the same session again: another session
+// with the same path (a path read from the wrong DAW) or of another DAW
+// stays beside it.
+TEST_F(HandOverTest, TwoDifferentSessionsNeverReplaceEachOther)
+{
+    auto &queue = state.importSessionStateProvider();
+    const auto entry = [](Daw daw, const char *name, const char *path, const char *track) {
+        return VeltoSessionImport::queue(daw, QString::fromUtf8(name), QString::fromUtf8(path),
+                                         {Instrument({.name = QString::fromUtf8(track)})}, {}, {});
+    };
+    queue.addSession(entry(Daw::protools, "Song A", "/l/Mix.logicx", "Kick"));
+    queue.addSession(entry(Daw::protools, "Song B", "/l/Mix.logicx", "Bass"));
+    queue.addSession(entry(Daw::logicpro, "Song A", "/l/Mix.logicx", "Pad"));
+    ASSERT_EQ(queued().size(), 3);
+    // The same session again takes its own place.
+    queue.addSession(entry(Daw::protools, "Song B", "/l/Mix.logicx", "Bass 2"));
+    ASSERT_EQ(queued().size(), 3);
+    EXPECT_EQ(queued()[1].importData.tracks[0].name, QStringLiteral("Bass 2"));
+    EXPECT_EQ(queued()[0].importData.tracks[0].name, QStringLiteral("Kick"));
+}
+
+// With both DAWs running and a session chosen, "Import" goes on to the
+// queue page instead of asking for a session again.
+TEST_F(HandOverTest, WithBothDawsRunningImportGoesOnToTheQueuePage)
+{
+    state.utilityStatesProvider().setDaw(RunningDaw::all);
+    state.utilityStatesProvider().setCurrentDaw(Daw::protools);
+    runTask(handOver.handleImportOrRoutingAction(&context));
+    EXPECT_EQ(steps.log.calls, (QStringList{"refreshRunningDaw", "openImportQueue"}));
+    EXPECT_EQ(queued().size(), 1);
+}
+
+// A second press of "Import" (or "Add to queue") while the first action
+// still runs is ignored: one queue page, one run.
+TEST_F(HandOverTest, ASecondPressWhileAnActionRunsIsIgnored)
+{
+    steps.holdQueuePage = true;
+    auto first = std::make_shared<bool>(false);
+    spawnGuarded([](ImportHandOver &h, QWidget *c, std::shared_ptr<bool> done) -> QCoro::Task<void> {
+        co_await h.handleImportOrRoutingAction(c);
+        *done = true;
+    }(handOver, &context, first), QStringLiteral("first"));
+    ASSERT_TRUE(waitUntil([&] { return steps.log.calls.contains(QStringLiteral("openImportQueue")); }));
+    runTask(handOver.handleImportOrRoutingAction(&context));
+    runTask(handOver.addToQueue(&context));
+    EXPECT_EQ(steps.log.calls, (QStringList{"refreshRunningDaw", "openImportQueue"}));
+    EXPECT_EQ(queued().size(), 1);
+
+    steps.holdQueuePage = false;
+    ASSERT_TRUE(waitUntil([&] { return *first; }));
+    // Once it has ended, a press acts again.
+    runTask(handOver.handleImportOrRoutingAction(&context));
+    EXPECT_EQ(steps.log.only({"openImportQueue"}).size(), 2);
 }
 
 TEST_F(HandOverTest, AFailedCaptureIsShownAndOpensNothing)
