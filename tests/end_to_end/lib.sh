@@ -46,6 +46,8 @@
 #   e2e_text ROLE NAME               prints the text it holds
 #   e2e_click_control ROLE NAME      a mouse click at its centre, for a
 #                                    control that offers no action
+#   e2e_double_click ROLE NAME [S]   a double click of the mouse at its
+#                                    centre (enabled, in the window)
 #   e2e_choose COMBO ITEM [S]        opens the combo box named COMBO and
 #                                    clicks its list's ITEM
 #   e2e_atspi COMMAND ARGS...        the driver itself (see atspi_driver.py)
@@ -211,6 +213,7 @@ e2e_find() { e2e_control find "${3:-20}" "$1" "$2"; }
 e2e_gone() { e2e_control gone "${3:-20}" "$1" "$2"; }
 e2e_text() { e2e_control text "${3:-20}" "$1" "$2"; }
 e2e_click_control() { e2e_control click "${3:-20}" "$1" "$2"; }
+e2e_double_click() { e2e_control double-click "${3:-20}" "$1" "$2"; }
 e2e_choose() {
   e2e_press "combo box" "$1" "${3:-20}"
   e2e_click_control "list item" "$2" "${3:-20}"
