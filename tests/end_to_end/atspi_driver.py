@@ -15,6 +15,9 @@ per call:
                                 window
   click ROLE NAME               a mouse click at the centre of a control that
                                 offers no action (inside its window as well)
+  double-click ROLE NAME        a double click of the mouse at the centre of
+                                an enabled control inside its window, as a
+                                hasty user gives a button
   type ROLE NAME TEXT           the text of an editable field, replaced
   text ROLE NAME                prints the text a control holds
   state ROLE NAME STATE [no]    waits until the control has (no: lacks) the
@@ -239,6 +242,19 @@ def click(args, app, role, name):
     pyatspi.Registry.generateMouseEvent(e.x + e.width // 2, e.y + e.height // 2, pyatspi.MOUSE_B1C)
 
 
+def double_click(args, app, role, name):
+    def ready():
+        for node, window in find_all(app, role, name):
+            st = states(node)
+            if st is not None and st.contains(pyatspi.STATE_ENABLED):
+                return node, window
+        return None
+    node, window = wait_for(f'no enabled {role} named "{name}"', ready, args.seconds)
+    check_inside(node, window, role, name)
+    e = extents(node)
+    pyatspi.Registry.generateMouseEvent(e.x + e.width // 2, e.y + e.height // 2, pyatspi.MOUSE_B1D)
+
+
 def type_text(args, app, role, name, text):
     node, window = find_one(args, app, role, name)
     check_inside(node, window, role, name)
@@ -310,6 +326,9 @@ def main(argv):
     elif c == "click":
         need(2)
         click(args, app, rest[0], rest[1])
+    elif c == "double-click":
+        need(2)
+        double_click(args, app, rest[0], rest[1])
     elif c == "type":
         need(3)
         type_text(args, app, rest[0], rest[1], rest[2])

@@ -13,15 +13,11 @@ e2e_start
 e2e_sign_in
 e2e_wait_log "Open Pro Tools session: Velto Demo" 30
 e2e_wait_log "Server is running" 30
-e2e_pause 1
-e2e_window_size
 
 e2e_pick_files "$stems" '"Kick_In.wav" "Snare_Top.wav"'
 e2e_wait_log "*** All instruments have been processed ***" 30
-e2e_pause 2
-# "Import" in the bottom bar, pressed twice in a row.
-e2e_focus
-xdotool mousemove --window "$E2E_WINDOW" $(( E2E_WIDTH - 78 )) $(( E2E_HEIGHT - 44 )) click --repeat 2 --delay 80 1
+# "Import" in the bottom bar, double-clicked with the mouse.
+e2e_double_click "push button" "Import"
 
 e2e_wait_log 'Batch import session "Velto Demo" completed' 120
 # Both presses came before the first import began: a second run would have

@@ -34,39 +34,41 @@ e2e_start
 e2e_sign_in
 e2e_wait_log "Open Pro Tools session: Velto Demo" 30
 e2e_wait_log "Server is running" 30
-e2e_pause 1
-e2e_window_size
 
-# The first session's stems, into the queue.
+# Lines of the program's log that hold TEXT, counted.
+log_count() { cat $(e2e_log_files) /dev/null | grep -cF -- "$1" || true; }
+
+# The first session's stems, into the queue with "Add to queue" in the
+# bottom bar: the chooser asks for the next session.
 e2e_pick_files "$stems" '"Kick_In.wav"'
 e2e_wait_log "*** All instruments have been processed ***" 30
-e2e_pause 2
-e2e_click $(( E2E_WIDTH - 186 )) $(( E2E_HEIGHT - 44 ))
-e2e_pause 3
+e2e_press "push button" "Add to queue"
+e2e_find "menu item" "Open existing session" >/dev/null
 
-# The chooser asks for the next session: "Open existing session", the
-# second session's file; its tile takes it.
-e2e_click 333 472
-e2e_focus_file_dialog
-e2e_type "$second"
-e2e_key Return
+# "Open existing session", the second session's file; the chooser's tile
+# takes it, unless the program has already closed the chooser on the
+# change.
+e2e_press "menu item" "Open existing session"
+e2e_pick_in_file_dialog "$second"
 e2e_wait_pro_tools "open['name'] == 'Velto Demo B'" 20
 e2e_wait_log "DEBUG SESSION CHANGE: real session path change detected" 30
-e2e_pause 3
-e2e_click 358 384
-e2e_pause 1
+if e2e_atspi find "menu item" "Current session: Velto Demo B*" --seconds "$(e2e_limit 5)" >/dev/null 2>&1; then
+  e2e_press "menu item" "Current session: Velto Demo B*"
+  e2e_gone "menu item" "Current session: Velto Demo B*"
+fi
+e2e_find "push button" "Current Pro Tools session: Velto Demo B*" >/dev/null
 
+# The second session's stem, then Import: the queue runs.
 e2e_pick_files "$stems" '"Bass_DI.aiff"'
-for _ in $(seq 1 150); do
-  [ "$(cat $(e2e_log_files) /dev/null | grep -cF '*** All instruments have been processed ***')" -ge 2 ] && break
-  e2e_pause 0.2
-done
-e2e_pause 2
-e2e_click $(( E2E_WIDTH - 78 )) $(( E2E_HEIGHT - 44 ))
+e2e_wait_until "the second session's stem processed" \
+  '[ "$(log_count "*** All instruments have been processed ***")" -ge 2 ]' 30
+e2e_press "push button" "Import"
 
 e2e_wait_log 'Batch import session "Velto Demo" failed: ' 120
 e2e_wait_log 'Batch import session "Velto Demo B" completed' 120
-e2e_pause 1
+# The queue page shows the second session completed, the first not.
+e2e_find "push button" "Velto Demo B, Completed" >/dev/null
+e2e_find "push button" "Velto Demo, Failed*" >/dev/null
 cp "$E2E_WORK/stand-ins/pro_tools_state.json" "$E2E_OUT/pro_tools_state.json"
 cp $(e2e_log_files) "$E2E_OUT/program.log" 2>/dev/null || true
 if grep -qsF 'Batch import session "Velto Demo" completed' $(e2e_log_files) /dev/null; then

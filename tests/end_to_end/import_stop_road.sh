@@ -25,25 +25,23 @@ e2e_start
 e2e_sign_in
 e2e_wait_log "Open Pro Tools session: Velto Demo" 30
 e2e_wait_log "Server is running" 30
-e2e_pause 1
-e2e_window_size
 height_before=$(python3 -c "import json,sys; print(json.load(open(sys.argv[1]))['open']['track_height'])" "$E2E_WORK/stand-ins/pro_tools_state.json")
 
 # Routing on in the top bar, the stems, "Set routing outputs", then the
 # routing page's "Import".
-e2e_click $(( E2E_WIDTH - 130 )) 66
+e2e_press "check box" "Routing"
+e2e_wait_state "check box" "Routing" checked
 e2e_pick_files "$stems" '"Kick_In.wav" "Bass_DI.aiff"'
 e2e_wait_log "*** All instruments have been processed ***" 30
-e2e_pause 2
-e2e_click $(( E2E_WIDTH - 120 )) $(( E2E_HEIGHT - 44 ))
-e2e_pause 3
-e2e_click $(( E2E_WIDTH - 59 )) $(( E2E_HEIGHT - 34 ))
+e2e_press "push button" "Set routing outputs"
+e2e_find "*" "Bus 3*" >/dev/null
+e2e_press "push button" "Import"
 
 # The import is routing: memory location 999 holds the view, the tracks are
 # at height 3. Then "Stop import" in the queue page's footer.
 e2e_wait_pro_tools "'999' in open['memory_locations'] and open['track_height'] == 3" 120
 e2e_screenshot "$E2E_OUT/routing.png"
-e2e_click $(( E2E_WIDTH - 70 )) $(( E2E_HEIGHT - 32 ))
+e2e_press "push button" "Stop import"
 e2e_wait_log "Import stopped: putting the session back" 60
 e2e_wait_pro_tools "'999' not in open['memory_locations'] and open['track_height'] == $height_before" 30
 cp "$E2E_WORK/stand-ins/pro_tools_state.json" "$E2E_OUT/pro_tools_state.json"

@@ -46,10 +46,17 @@
 #   e2e_text ROLE NAME               prints the text it holds
 #   e2e_click_control ROLE NAME      a mouse click at its centre, for a
 #                                    control that offers no action
+#   e2e_double_click ROLE NAME [S]   a double click of the mouse at its
+#                                    centre (enabled, in the window)
 #   e2e_choose COMBO ITEM [S]        opens the combo box named COMBO and
 #                                    clicks its list's ITEM
 #   e2e_atspi COMMAND ARGS...        the driver itself (see atspi_driver.py)
 #   e2e_key KEY...                   keys pressed in the focused window
+#   e2e_key_elsewhere KEY WHAT TEST [S]
+#                                    KEY pressed while another program's
+#                                    window has the keyboard focus (a
+#                                    system-wide key), again until the shell
+#                                    TEST succeeds; WHAT names the outcome
 #
 # Outcomes (S: the longest wait, in seconds):
 #   e2e_wait_log TEXT [S]  waits until the program's log holds TEXT
@@ -206,6 +213,7 @@ e2e_find() { e2e_control find "${3:-20}" "$1" "$2"; }
 e2e_gone() { e2e_control gone "${3:-20}" "$1" "$2"; }
 e2e_text() { e2e_control text "${3:-20}" "$1" "$2"; }
 e2e_click_control() { e2e_control click "${3:-20}" "$1" "$2"; }
+e2e_double_click() { e2e_control double-click "${3:-20}" "$1" "$2"; }
 e2e_choose() {
   e2e_press "combo box" "$1" "${3:-20}"
   e2e_click_control "list item" "$2" "${3:-20}"
@@ -405,6 +413,34 @@ e2e_focus_program() {
 e2e_key() {
   e2e_focus_program
   xdotool key "$@"
+}
+
+e2e_key_elsewhere() {
+  local key=$1 what=$2 test=$3 seconds=${4:-30} other_pid other="" done=""
+  xmessage -geometry 360x120+880+40 "Another program (stand-in window)" &
+  other_pid=$!
+  for _ in $(seq 1 "$(( $(e2e_limit 5) * 10 ))"); do
+    other=$(xdotool search --onlyvisible --class xmessage 2>/dev/null | head -n1 || true)
+    [ -n "$other" ] && break
+    sleep 0.1
+  done
+  [ -n "$other" ] || { kill "$other_pid" 2>/dev/null || true; e2e_fail "the other program's window did not open"; }
+  # A press may come before the program has grabbed its key: pressed again
+  # until the outcome shows, for at most S seconds in all.
+  local rounds=$(( $(e2e_limit "$seconds") / 3 + 1 ))
+  for _ in $(seq 1 "$rounds"); do
+    xdotool windowactivate --sync "$other" 2>/dev/null || xdotool windowfocus --sync "$other" 2>/dev/null || true
+    xdotool key "$key"
+    for _ in $(seq 1 30); do
+      if eval "$test"; then done=1; break; fi
+      sleep 0.1
+    done
+    [ -n "$done" ] && break
+    kill -0 "$E2E_PID" 2>/dev/null || break
+  done
+  kill "$other_pid" 2>/dev/null || true
+  wait "$other_pid" 2>/dev/null || true
+  [ -n "$done" ] || e2e_fail "$key pressed in another program's window never gave: $what"
 }
 
 e2e_sign_in() {

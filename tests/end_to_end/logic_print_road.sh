@@ -26,8 +26,8 @@ json.dump(routes, open(sys.argv[1], "w"))
 PY
   export FAKE_LOCAL_SERVER_ROUTES="$E2E_WORK/local_server_routes.json"
   # Logic's answers: the open project's document, the selected track,
-  # Drums for the first key press and Bass for the second, and the file a
-  # started bounce writes into the project's folder.
+  # Drums for the first key press and Bass for the second, the file a
+  # started bounce writes into the project's folder, and the bounce over.
   python3 - assets/development/logic_tool_rules.json "$project" "$E2E_WORK/tool_rules.json" <<'PY'
 import json, os, sys, urllib.parse
 rules = json.load(open(sys.argv[1]))
@@ -40,6 +40,8 @@ rules["rules"][:0] = [
      "writeFile": {"path": os.path.join(folder, "Drums.wav"), "bytes": 4096}},
     {"tool": "osascript", "contains": ['set fileName to "Bass"'],
      "writeFile": {"path": os.path.join(folder, "Bass.wav"), "bytes": 4096}},
+    # Logic's bounce window is gone at the first look: the bounce is over.
+    {"tool": "osascript", "contains": ["@@@BOUNCING@@@", "@@@DONE@@@"], "stderr": "@@@DONE@@@\n"},
     {"tool": "osascript", "contains": ["description of text field 1 of every UI element of trackList"], "id": 1,
      "responses": [{"stderr": "Drums" + separator + "Bass\ntrue" + separator + "false\n"},
                    {"stderr": "Drums" + separator + "Bass\nfalse" + separator + "true\n"}]},
@@ -56,52 +58,30 @@ start_on_the_export_screen() {
   e2e_start
   e2e_sign_in
   e2e_wait_log "Open Logic Pro project: Velto Demo" 30
-  # The user gives the window room for the print settings.
-  xdotool windowmove --sync "$E2E_WINDOW" 0 0 || true
-  xdotool windowsize --sync "$E2E_WINDOW" 1200 1000 || true
-  e2e_pause 1
-  e2e_window_size
-  [ "$E2E_WIDTH" = 1200 ] && [ "$E2E_HEIGHT" = 1000 ] || e2e_fail "the window could not be enlarged (${E2E_WIDTH}x${E2E_HEIGHT})"
-  # The sidebar's "Export" button.
-  e2e_click 40 150
+  # The side bar's "Export".
+  e2e_press "page tab" "Export"
   e2e_wait_log "Tracks names: [Drums, Bass]" 30
 }
 
+# Lines of the program's log that hold TEXT, counted.
 log_count() { cat $(e2e_log_files) /dev/null | grep -cF -- "$1" || true; }
 
 # The system-wide key pressed while another program's window has the focus,
-# as Logic Pro would; waits until the program made the print.
+# as Logic Pro would; waits until the print of the track NAME is in the
+# prints table.
 press_print_key_elsewhere() {
-  local made=$1 other_pid other="" pressed=""
-  xmessage -geometry 360x120+880+40 "Logic Pro (stand-in window)" &
-  other_pid=$!
-  for _ in $(seq 1 50); do
-    other=$(xdotool search --onlyvisible --class xmessage 2>/dev/null | head -n1 || true)
-    [ -n "$other" ] && break
-    e2e_pause 0.1
-  done
-  [ -n "$other" ] || e2e_fail "the other window did not open"
-  for _ in $(seq 1 10); do
-    xdotool windowactivate --sync "$other" 2>/dev/null || xdotool windowfocus --sync "$other" || true
-    e2e_key ctrl+alt+c
-    for _ in $(seq 1 30); do
-      if [ "$(log_count "HOTKEY TRIGGERED")" -ge "$made" ]; then pressed=1; break; fi
-      e2e_pause 0.1
-    done
-    [ -n "$pressed" ] && break
-  done
-  kill "$other_pid" 2>/dev/null || true
-  wait "$other_pid" 2>/dev/null || true
-  [ -n "$pressed" ] || e2e_fail "the system-wide key never made print $made"
-  e2e_pause 3
+  local made=$1 name=$2
+  e2e_key_elsewhere ctrl+alt+c "print $made made" \
+    "[ \"\$(log_count 'HOTKEY TRIGGERED')\" -ge $made ]" 30
+  e2e_find "push button" "Edit $name" 30 >/dev/null
 }
 
 print_from_the_print_settings() {
   e2e_screenshot "$E2E_OUT/two-prints.png"
-  e2e_open_print_settings "$E2E_WIDTH" "$E2E_HEIGHT"
+  e2e_press "push button" "Set parameters"
+  e2e_find "push button" "Print" 30 >/dev/null
   e2e_screenshot "$E2E_OUT/print-settings.png"
-  # "Print".
-  e2e_click $((E2E_DX + 740)) $((E2E_DY + 762))
+  e2e_press "push button" "Print"
   e2e_wait_log "Bouncing Drums" 30
   e2e_wait_log "Bouncing Bass" 90
   e2e_wait_log "finalFileName: Bass" 60
@@ -135,12 +115,9 @@ PY
 
 check_the_record() {
   local test="prepared == 2 and opened == 2 and engaged == [['Drums'], ['Bass']] and released == [['Drums'], ['Bass']]"
-  for _ in $(seq 1 150); do
-    record_holds "$test" && break
-    e2e_pause 0.2
-  done
+  e2e_wait_until "the fake local server's record showing the two prints' roads" \
+    "record_holds \"\$test\" 2>/dev/null || { cp \"\$record\" \"\$E2E_OUT/local_server.jsonl\" 2>/dev/null; false; }" 30
   cp "$record" "$E2E_OUT/local_server.jsonl" 2>/dev/null || true
-  record_holds "$test" || e2e_fail "the fake local server's record does not show the two prints' roads (see $E2E_OUT/local_server.jsonl)"
   local folder
   folder=$(dirname "$project")
   [ -s "$folder/Drums.wav" ] && [ -s "$folder/Bass.wav" ] || e2e_fail "Logic Pro's bounces are missing in $folder"
@@ -148,8 +125,8 @@ check_the_record() {
 
 set_up_the_logic_project
 start_on_the_export_screen
-press_print_key_elsewhere 1
-press_print_key_elsewhere 2
+press_print_key_elsewhere 1 Drums
+press_print_key_elsewhere 2 Bass
 print_from_the_print_settings
 check_the_record
 e2e_pass "two prints made in Logic Pro with the system-wide key, each printed on its own track through the local server"

@@ -54,89 +54,62 @@ json.dump(rules, open(sys.argv[1], "w"))
 PY
   e2e_sign_in
   e2e_wait_log "Open Pro Tools session: Velto Demo" 30
-  xdotool windowmove --sync "$E2E_WINDOW" 0 0 || true
-  xdotool windowsize --sync "$E2E_WINDOW" 1200 1000 || true
-  e2e_pause 1
-  e2e_window_size
-  [ "$E2E_WIDTH" = 1200 ] && [ "$E2E_HEIGHT" = 1000 ] || e2e_fail "the window could not be enlarged (${E2E_WIDTH}x${E2E_HEIGHT})"
-  # The sidebar's "Export" button.
-  e2e_click 40 150
+  # The side bar's "Export".
+  e2e_press "page tab" "Export"
   e2e_wait_log "Getting outputs export" 30
-  e2e_pause 2
 }
 
+# Lines of the program's log that hold TEXT, counted.
 log_count() { cat $(e2e_log_files) /dev/null | grep -cF -- "$1" || true; }
 
 # The system-wide grouped-print key pressed while another program's window
-# has the focus, as Pro Tools would; waits for the print named NAME (a
-# print of one track takes the track's name without asking).
+# has the focus, as Pro Tools would; waits for the print named NAME in the
+# prints table (a print of one track takes the track's name without
+# asking).
 press_print_key_elsewhere() {
-  local made=$1 name=$2 other_pid other="" pressed=""
-  xmessage -geometry 360x120+880+40 "Pro Tools (stand-in window)" &
-  other_pid=$!
-  for _ in $(seq 1 50); do
-    other=$(xdotool search --onlyvisible --class xmessage 2>/dev/null | head -n1 || true)
-    [ -n "$other" ] && break
-    e2e_pause 0.1
-  done
-  [ -n "$other" ] || e2e_fail "the other window did not open"
-  for _ in $(seq 1 10); do
-    xdotool windowactivate --sync "$other" 2>/dev/null || xdotool windowfocus --sync "$other" || true
-    e2e_key ctrl+alt+c
-    for _ in $(seq 1 30); do
-      if [ "$(log_count "CREATING PRINT FROM HOTKEY")" -ge "$made" ]; then pressed=1; break; fi
-      e2e_pause 0.1
-    done
-    [ -n "$pressed" ] && break
-  done
-  kill "$other_pid" 2>/dev/null || true
-  wait "$other_pid" 2>/dev/null || true
-  [ -n "$pressed" ] || e2e_fail "the system-wide key never made print $made"
+  local made=$1 name=$2
+  e2e_key_elsewhere ctrl+alt+c "print $made made" \
+    "[ \"\$(log_count 'CREATING PRINT FROM HOTKEY')\" -ge $made ]" 30
   if [ "$name" != Piano ]; then e2e_wait_log "Track name set: $name" 20; fi
-  e2e_pause 3
+  e2e_find "push button" "Edit $name" 30 >/dev/null
 }
 
 # "Set parameters", the upload project chosen in the library, then "Add to
 # queue": the session joins the queue and the Pro Tools chooser opens.
 add_to_queue_with_the_upload_project() {
-  e2e_open_print_settings "$E2E_WIDTH" "$E2E_HEIGHT"
-  local dx=$E2E_DX dy=$E2E_DY lx=$((E2E_WIDTH / 2 - 250)) ly=$((E2E_HEIGHT / 2 - 300))
+  e2e_press "push button" "Set parameters"
   if [ "${1:-}" = library ]; then
-    e2e_click $((dx + 100)) $((dy + 648))
-    for _ in $(seq 1 100); do
-      grep -qs '"path":"/api/v0/projects"' "$E2E_WORK/logs/zarido.jsonl" && break
-      e2e_pause 0.1
-    done
-    e2e_pause 1
-    e2e_click $((lx + 248)) $((ly + 165))
-    e2e_pause 0.5
-    e2e_click $((lx + 438)) $((ly + 564))
-    e2e_pause 1
+    e2e_press "push button" "Open library" 30
+    e2e_wait_until "the library asked the upload service for the projects" \
+      "grep -qs '\"path\":\"/api/v0/projects\"' '$E2E_WORK/logs/zarido.jsonl'" 10
+    e2e_press "list item" "Velto Demo Mixes"
+    e2e_wait_state "list item" "Velto Demo Mixes" checked
+    e2e_press "push button" "Confirm"
+    e2e_gone "list item" "Velto Demo Mixes"
   fi
-  e2e_click $((dx + 642)) $((dy + 762))
-  e2e_pause 3
+  e2e_press "push button" "Add to queue" 30
+  e2e_find "menu item" "Open existing session" 30 >/dev/null
   e2e_screenshot "$E2E_OUT/chooser-$(date +%s).png"
 }
 
-# The chooser (centred in the window of 1200 x 1000): "Open existing
-# session", then the second session in the file dialog; the fake Pro Tools
-# opens it. The chooser then shows it as the current session: its tile
-# closes the chooser.
+# The chooser: "Open existing session", then the second session in the
+# file dialog; the fake Pro Tools opens it.
 open_the_second_session_from_the_chooser() {
-  e2e_click 547 515
-  e2e_focus_file_dialog
-  e2e_type "$second"
-  e2e_key Return
+  e2e_press "menu item" "Open existing session"
+  e2e_pick_in_file_dialog "$second"
   e2e_wait_pro_tools "open['name'] == 'Velto Demo B'" 20
   e2e_wait_log "DEBUG SESSION CHANGE: real session path change detected" 30
-  e2e_pause 3
-  close_the_chooser
+  close_the_chooser "Velto Demo B"
 }
 
-# The chooser's current-session tile closes it.
+# The chooser shows the open session and its tile closes it, unless the
+# program has already closed the chooser itself.
 close_the_chooser() {
-  e2e_click 573 471
-  e2e_pause 1
+  local tile="Current session: $1*"
+  if e2e_atspi find "menu item" "$tile" --seconds "$(e2e_limit 5)" >/dev/null 2>&1; then
+    e2e_press "menu item" "$tile"
+    e2e_gone "menu item" "$tile"
+  fi
 }
 
 # "Refresh session" of the notice that the session changed: a fresh export
@@ -144,37 +117,35 @@ close_the_chooser() {
 refresh_the_changed_session() {
   local reads
   reads=$(log_count "Getting outputs export")
+  e2e_find "push button" "Refresh session" 30 >/dev/null
   e2e_screenshot "$E2E_OUT/session-changed.png"
-  e2e_click 682 656
-  for _ in $(seq 1 150); do
-    [ "$(log_count "Getting outputs export")" -gt "$reads" ] && break
-    e2e_pause 0.2
-  done
-  [ "$(log_count "Getting outputs export")" -gt "$reads" ] || e2e_fail "the export screen was not read again"
-  e2e_pause 2
+  e2e_press "push button" "Refresh session"
+  e2e_wait_until "the export screen read again" \
+    "[ \"\$(log_count 'Getting outputs export')\" -gt $reads ]" 30
+  e2e_gone "push button" "Refresh session"
+  e2e_find "push button" "Current Pro Tools session: Velto Demo B*" 30 >/dev/null
 }
 
 # The export queue panel under the top bar: the chevron unfolds its rows;
 # the first row's recall button opens that session again on the export
-# screen.
+# screen, with its print.
 recall_the_first_session() {
-  e2e_click 97 104
-  e2e_pause 1
+  e2e_press "push button" "Show the queued sessions"
+  e2e_find "push button" "Run again: Velto Demo B" >/dev/null
   e2e_screenshot "$E2E_OUT/queue-panel.png"
-  e2e_click 1133 152
+  e2e_press "push button" "Run again: Velto Demo"
   e2e_wait_pro_tools "open['name'] == 'Velto Demo'" 30
   e2e_wait_log "DEBUG RECALL: After opening session" 30
-  e2e_pause 3
+  e2e_find "push button" "Edit Rhythm" 30 >/dev/null
   e2e_screenshot "$E2E_OUT/recalled.png"
 }
 
 # "Print queue" of the panel: the open session joins the queue again, the
 # bounce page bounces every queued session.
 print_the_queue() {
-  e2e_click 1104 104
+  e2e_press "push button" "Print queue"
   e2e_wait_log "completed Zarido upload for Groove" 120
   e2e_wait_log "completed Zarido upload for Piano" 120
-  e2e_pause 1
   e2e_screenshot "$E2E_OUT/bounced.png"
 }
 
@@ -199,7 +170,7 @@ open_the_second_session_from_the_chooser
 refresh_the_changed_session
 press_print_key_elsewhere 2 Piano
 add_to_queue_with_the_upload_project
-close_the_chooser
+close_the_chooser "Velto Demo B"
 recall_the_first_session
 press_print_key_elsewhere 3 Groove
 print_the_queue

@@ -3,7 +3,8 @@
 # the same is dropped on the import screen with the converter on (as it is
 # by default); the converter's stand-in writes its mono file, the program
 # lists that file in the dropped one's place, and "Import" puts a mono track
-# into the fake Pro Tools session.
+# into the fake Pro Tools session. Every control is pressed through the
+# accessibility tree.
 source "$(dirname "$0")/lib.sh"
 e2e_begin stereo_to_mono_road "$@"
 
@@ -18,8 +19,6 @@ start_on_the_demo_session() {
   e2e_sign_in
   e2e_wait_log "Open Pro Tools session: Velto Demo" 30
   e2e_wait_log "Server is running" 30
-  e2e_pause 1
-  e2e_window_size
 }
 
 drop_the_stereo_stem() {
@@ -31,7 +30,7 @@ drop_the_stereo_stem() {
 
 check_the_mono_file() {
   local mono="$stems/Mono/Snare_Top.wav"
-  [ -s "$mono" ] || e2e_fail "the converter wrote no mono file at $mono"
+  e2e_wait_file "$mono" 10
   python3 - "$mono" <<'PY' || e2e_fail "the converter's file is not a mono WAV file"
 import sys, wave
 with wave.open(sys.argv[1]) as w:
@@ -42,12 +41,11 @@ PY
   fi
 }
 
-# "Import" in the bottom bar (routing is off): the queue page imports the
-# session's tracks.
+# "Import", the main button of the bar along the bottom (routing is off):
+# the queue page imports the session's tracks.
 import_into_pro_tools() {
-  e2e_pause 2
   e2e_screenshot "$E2E_OUT/converted.png"
-  e2e_click $(( E2E_WIDTH - 78 )) $(( E2E_HEIGHT - 44 ))
+  e2e_press "push button" "Import"
   e2e_wait_log 'Batch import session "Velto Demo" completed' 120
   cp "$E2E_WORK/stand-ins/pro_tools_state.json" "$E2E_OUT/pro_tools_state.json"
 }

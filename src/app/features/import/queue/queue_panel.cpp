@@ -121,6 +121,7 @@ QueuePanel::QueuePanel(StateContainer &state, QueuePanelSteps &steps, QString ru
     m_chevron = new QToolButton(this);
     m_chevron->setAutoRaise(true);
     m_chevron->setText(QStringLiteral("›"));
+    m_chevron->setAccessibleName(QStringLiteral("Show the queued sessions"));
     connect(m_chevron, &QToolButton::clicked, this, [this] { setExpanded(!m_expanded); });
     header->addWidget(m_chevron);
     m_count = new QLabel(this);
@@ -175,6 +176,8 @@ void QueuePanel::rebuild()
     m_count->setText(queuedSessionsText(count));
     // A quarter turn of the chevron while expanded.
     m_chevron->setText(m_expanded ? QStringLiteral("⌄") : QStringLiteral("›"));
+    m_chevron->setAccessibleName(m_expanded ? QStringLiteral("Hide the queued sessions")
+                                            : QStringLiteral("Show the queued sessions"));
     while (QLayoutItem *item = m_rows->takeAt(0)) {
         if (QWidget *w = item->widget())
             w->deleteLater();
