@@ -91,6 +91,13 @@ def name_of(node):
         return ""
 
 
+def description_of(node):
+    try:
+        return node.description or ""
+    except Exception:
+        return ""
+
+
 def name_matches(pattern, name):
     if any(c in pattern for c in "*?"):
         return fnmatch.fnmatchcase(name, pattern)
@@ -143,7 +150,12 @@ def find_all(app, role, name):
     found = []
     for window in windows(app):
         for node in walk(window):
-            if (role == "*" or role_of(node) == role) and name_matches(name, name_of(node)):
+            if role != "*" and role_of(node) != role:
+                continue
+            # Qt names a combo box by its current text on Linux; the program
+            # gives it its label as the description too.
+            if name_matches(name, name_of(node)) or (
+                    role_of(node) == "combo box" and name_matches(name, description_of(node))):
                 found.append((node, window))
     return found
 

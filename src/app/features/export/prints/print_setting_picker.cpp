@@ -32,6 +32,9 @@ PrintSettingPicker::PrintSettingPicker(const QString &label, const QVariant &val
     column->addLayout(labelRow);
     m_box = new QComboBox;
     m_box->setAccessibleName(label);
+    // On Linux a combo box is named by its current text: the label goes to
+    // assistive technology as its description as well.
+    m_box->setAccessibleDescription(label);
     m_box->setFixedHeight(34);
     int shown = -1;
     for (int i = 0; i < m_items.size(); ++i) {
