@@ -326,14 +326,17 @@ QWidget *BatchSessions::rowDetails(int index, QWidget *parent) const
 QCoro::Task<void> BatchSessions::runAll()
 {
     QPointer<QWidget> context(this);
-    StateContainer &state = m_state;
-    state.utilityStatesProvider().setBusy(true);
+    // The state outlives the panel in the program, but not a composition
+    // that goes while the queue prints.
+    const QPointer<StateContainer> state(&m_state);
+    state->utilityStatesProvider().setBusy(true);
     try {
         co_await m_steps.printQueue(context);
     } catch (const std::exception &) {
         // A failure while the bounce page runs is not reported further.
     }
-    state.utilityStatesProvider().setBusy(false);
+    if (state)
+        state->utilityStatesProvider().setBusy(false);
 }
 
 void BatchSessions::deleteAll() { m_state.exportSessionStateProvider().clearSessions(); }

@@ -179,18 +179,16 @@ TEST_F(CategoriesPageTest, TheRoutingSourceMenuListsEachDestinationOnce)
          RouteOutput(QStringLiteral("Drums"), QStringLiteral("bus"))});
     ExportCategoriesPage *page = open();
     ASSERT_NE(page, nullptr);
-    window.show();
-    QTest::mouseClick(page->routeButtons().at(0), Qt::LeftButton);
-    QMenu *menu = nullptr;
-    ASSERT_TRUE(test::waitUntil([&] {
-        menu = page->findChild<QMenu *>();
-        return menu && menu->isVisible();
-    }));
+    DestinationPicker *picker = page->routeButtons().at(0);
+    picker->openMenu();
+    DestinationMenuBody *body = picker->menuBody();
+    ASSERT_NE(body, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return !body->entries().isEmpty(); }));
     QStringList texts;
-    for (const QAction *action : menu->actions())
-        texts << action->text();
+    for (const RouteEntry &entry : body->entries())
+        texts << entry.destination.getDisplayName();
     EXPECT_EQ(texts, (QStringList{QStringLiteral("Out 1-2"), QStringLiteral("Drums")}));
-    menu->close();
+    picker->menu()->close();
 }
 
 TEST_F(CategoriesPageTest, TheDecisionDialogClosesTheEditorBeforeThePageOpens)
