@@ -66,13 +66,16 @@ start_on_the_export_screen() {
 # Lines of the program's log that hold TEXT, counted.
 log_count() { cat $(e2e_log_files) /dev/null | grep -cF -- "$1" || true; }
 
+# Key presses the program took for a print: a press while the last print
+# is still being made is ignored.
+prints_started() { echo $(( $(log_count 'HOTKEY TRIGGERED') - $(log_count 'the key is ignored') )); }
+
 # The system-wide key pressed while another program's window has the focus,
 # as Logic Pro would; waits until the print of the track NAME is in the
 # prints table.
 press_print_key_elsewhere() {
   local made=$1 name=$2
-  e2e_key_elsewhere ctrl+alt+c "print $made made" \
-    "[ \"\$(log_count 'HOTKEY TRIGGERED')\" -ge $made ]" 30
+  e2e_key_elsewhere ctrl+alt+c "print $made made" "[ \"\$(prints_started)\" -ge $made ]" 30
   e2e_find "push button" "Edit $name" 30 >/dev/null
 }
 
