@@ -201,8 +201,31 @@ def extents(node):
     return fresh(node).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
 
 
+def in_drop_down(node, window):
+    """Whether node sits in a combo box's drop-down list: a pop-up of its own
+    that the desktop may place past the edge of the program's window."""
+    try:
+        parent = node.parent
+        for _ in range(20):
+            if parent is None or parent == window:
+                return False
+            if role_of(parent) == "combo box":
+                return True
+            parent = parent.parent
+    except Exception:
+        pass
+    return False
+
+
 def check_inside(node, window, role, name):
-    e, w = extents(node), extents(window)
+    e = extents(node)
+    if in_drop_down(node, window):
+        # The pop-up may pass the window's edge; it only has to be on screen.
+        if e.x < 0 or e.y < 0 or e.width <= 0 or e.height <= 0:
+            raise Failure(f'the {role} "{name}" of a drop-down list is not on screen: at {e.x},{e.y} '
+                          f"{e.width}x{e.height}")
+        return
+    w = extents(window)
     inside = (e.x >= w.x and e.y >= w.y and e.x + e.width <= w.x + w.width and e.y + e.height <= w.y + w.height)
     if not inside or e.width <= 0 or e.height <= 0:
         raise Failure(f'the {role} "{name}" lies outside its window: at {e.x},{e.y} {e.width}x{e.height}, '

@@ -75,7 +75,7 @@
 #                          "Import audio files" on the import screen, then in
 #                          the program's file dialog the folder and the files
 #                          ('"a.wav" "b.wav"')
-#   e2e_pick_in_file_dialog PATH
+#   e2e_pick_in_file_dialog PATH [FIELD]
 #                          in the file dialog that is open, PATH (a file or a
 #                          folder) typed into its name field, then Return
 #   e2e_screenshot FILE    the whole screen as a PNG (a PPM for FILE.ppm)
@@ -371,10 +371,11 @@ PY
 # The program's file dialog: PATH (a folder moves the dialog there) typed
 # into its name field, which has the keyboard focus, then Return, as a
 # keyboard user does. (Text set through the tree at once is not enough
-# here: Qt's file dialog then leaves out a file that it lists.)
+# here: Qt's file dialog then leaves out a file that it lists.) A folder
+# dialog names its field "Directory:" (FIELD).
 E2E_FILE_FIELD="File name:"
 e2e_pick_in_file_dialog() {
-  local path=$1
+  local path=$1 E2E_FILE_FIELD=${2:-$E2E_FILE_FIELD}
   e2e_type_into text "$E2E_FILE_FIELD" ""
   e2e_wait_state text "$E2E_FILE_FIELD" focused
   e2e_focus_program

@@ -78,7 +78,7 @@ e2e_choose "Bit depth" "16 Bit"
 e2e_choose "Sample rate" "96 kHz"
 e2e_screenshot "$E2E_OUT/formats.png"
 e2e_press "push button" "Choose"
-e2e_pick_in_file_dialog "$prints_dir"
+e2e_pick_in_file_dialog "$prints_dir" "Directory:"
 e2e_find "*" "*Client Mixes & Stems*" >/dev/null
 e2e_screenshot "$E2E_OUT/print-settings.png"
 
