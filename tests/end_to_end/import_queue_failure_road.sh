@@ -10,24 +10,8 @@ e2e_begin import_queue_failure_road "$@"
 stems="$E2E_WORK/stems"
 python3 tests/end_to_end/make_stems.py "$stems" >/dev/null
 
-sessions="$E2E_WORK/sessions"
-first="$sessions/Velto Demo/Velto Demo.ptx"
-second="$sessions/Velto Demo B/Velto Demo B.ptx"
-mkdir -p "$(dirname "$first")" "$(dirname "$second")"
-: >"$first"
-: >"$second"
-python3 - "$first" "$second" >"$sessions/sessions.json" <<'PY'
-import json, sys
-def session(path, name, tracks):
-    return {"open": True, "name": name, "path": path, "sample_rate": "SR_48000", "bit_depth": "Bit24",
-            "hardware_outputs": ["Out 1-2"], "buses": ["Out 1-2"],
-            "tracks": [{"id": f"{name}-{i}", "name": t, "clips": [t], "output": "Out 1-2"}
-                       for i, t in enumerate(tracks)]}
-first = session(sys.argv[1], "Velto Demo", ["Lead Vocal"])
-first["open_error"] = "The session file is damaged"
-print(json.dumps({"open": first, "others": [session(sys.argv[2], "Velto Demo B", ["Piano"])]}))
-PY
-export VELTO_DEMO_SESSIONS="$sessions/sessions.json"
+e2e_two_sessions "The session file is damaged"
+second=$E2E_SECOND_SESSION
 
 e2e_prefs '{"isPreferencesSetTest": true}'
 e2e_start

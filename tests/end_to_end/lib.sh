@@ -75,6 +75,9 @@
 #                          "Import audio files" on the import screen, then in
 #                          the program's file dialog the folder and the files
 #                          ('"a.wav" "b.wav"')
+#   e2e_two_sessions [OPEN_ERROR]
+#                          two Pro Tools sessions on disk, the first open
+#                          (E2E_FIRST_SESSION, E2E_SECOND_SESSION)
 #   e2e_pick_in_file_dialog PATH [FIELD]
 #                          in the file dialog that is open, PATH (a file or a
 #                          folder) typed into its name field, then Return
@@ -366,6 +369,33 @@ for track in session["tracks"]:
 print(json.dumps(sessions))
 PY
   export VELTO_STAND_IN_SESSION="$E2E_WORK/session.json"
+}
+
+# Two Pro Tools sessions on disk for the fake Pro Tools, "Velto Demo" (one
+# track, "Lead Vocal") open and "Velto Demo B" ("Piano") to open; sets
+# E2E_FIRST_SESSION and E2E_SECOND_SESSION to their files. With OPEN_ERROR
+# the fake refuses to open the first one again with that text. Call it
+# before e2e_start.
+e2e_two_sessions() {
+  local sessions="$E2E_WORK/sessions"
+  E2E_FIRST_SESSION="$sessions/Velto Demo/Velto Demo.ptx"
+  E2E_SECOND_SESSION="$sessions/Velto Demo B/Velto Demo B.ptx"
+  mkdir -p "$(dirname "$E2E_FIRST_SESSION")" "$(dirname "$E2E_SECOND_SESSION")"
+  : >"$E2E_FIRST_SESSION"
+  : >"$E2E_SECOND_SESSION"
+  python3 - "$E2E_FIRST_SESSION" "$E2E_SECOND_SESSION" "${1:-}" >"$sessions/sessions.json" <<'PY'
+import json, sys
+def session(path, name, tracks):
+    return {"open": True, "name": name, "path": path, "sample_rate": "SR_48000", "bit_depth": "Bit24",
+            "hardware_outputs": ["Out 1-2"], "buses": ["Out 1-2"],
+            "tracks": [{"id": f"{name}-{i}", "name": t, "clips": [t], "output": "Out 1-2"}
+                       for i, t in enumerate(tracks)]}
+first = session(sys.argv[1], "Velto Demo", ["Lead Vocal"])
+if sys.argv[3]:
+    first["open_error"] = sys.argv[3]
+print(json.dumps({"open": first, "others": [session(sys.argv[2], "Velto Demo B", ["Piano"])]}))
+PY
+  export VELTO_DEMO_SESSIONS="$sessions/sessions.json"
 }
 
 # The program's file dialog: PATH (a folder moves the dialog there) typed

@@ -12,23 +12,8 @@ stems="$E2E_WORK/stems"
 python3 tests/end_to_end/make_stems.py "$stems" >/dev/null
 
 # Two sessions Pro Tools has on disk, the first one open.
-sessions="$E2E_WORK/sessions"
-first="$sessions/Velto Demo/Velto Demo.ptx"
-second="$sessions/Velto Demo B/Velto Demo B.ptx"
-mkdir -p "$(dirname "$first")" "$(dirname "$second")"
-: >"$first"
-: >"$second"
-python3 - "$first" "$second" >"$sessions/sessions.json" <<'PY'
-import json, sys
-def session(path, name, tracks):
-    return {"open": True, "name": name, "path": path, "sample_rate": "SR_48000", "bit_depth": "Bit24",
-            "hardware_outputs": ["Out 1-2"], "buses": ["Out 1-2"],
-            "tracks": [{"id": f"{name}-{i}", "name": t, "clips": [t], "output": "Out 1-2"}
-                       for i, t in enumerate(tracks)]}
-print(json.dumps({"open": session(sys.argv[1], "Velto Demo", ["Lead Vocal"]),
-                  "others": [session(sys.argv[2], "Velto Demo B", ["Piano"])]}))
-PY
-export VELTO_DEMO_SESSIONS="$sessions/sessions.json"
+e2e_two_sessions
+second=$E2E_SECOND_SESSION
 
 e2e_prefs '{"isPreferencesSetTest": true}'
 e2e_start
