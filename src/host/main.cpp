@@ -13,6 +13,7 @@
 #include "platform/main_window.h"
 #include "platform/notifications.h"
 #include "platform/pending_work.h"
+#include "platform/platform_services.h"
 #include "platform/posthog_analytics_client.h"
 #include "platform/secret_store.h"
 #include "platform/single_instance.h"
@@ -51,9 +52,7 @@ int main(int argc, char *argv[])
     auto *window = new velto::MainWindow;
     auto *control = new velto::WindowControl(window, &app);
     velto::setWindowControl(control);
-    velto::setAnalyticsClient(std::make_shared<velto::PostHogAnalyticsClient>());
-    velto::setNotifications(std::make_shared<velto::FreedesktopNotifications>());
-    velto::setSecretStore(std::make_shared<velto::KeychainSecretStore>());
+    velto::PlatformServices platform = velto::desktopPlatformServices();
 
     // A later launch: its link goes to the deep-link stream, the window comes
     // back.
@@ -89,6 +88,7 @@ int main(int argc, char *argv[])
     }
 
     velto::StartupOptions options;
+    options.platform = std::move(platform);
     options.onStartupFailed = [] {
         std::fputs("Velto could not start; the reason is in the log under ~/Library/Logs/Velto.\n", stderr);
         QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(1); },

@@ -4,7 +4,10 @@
 #include "core/logging/file_logger.h"
 #include "core/logging/log_interceptor.h"
 #include "platform/backend_client.h"
+#include "platform/file_dialogs.h"
 #include "platform/hot_keys.h"
+#include "platform/http_backend_client.h"
+#include "platform/process_runner.h"
 #include "platform/video_player.h"
 
 #include "fakes/fake_video_player.h"
@@ -49,6 +52,20 @@ AppEnvironment::~AppEnvironment()
     VeltoConfig::reset();
     FileLogger::reset();
     LogInterceptor::reset();
+}
+
+PlatformServices AppEnvironment::platform()
+{
+    PlatformServices services;
+    services.processRunner = std::make_shared<QtProcessRunner>();
+    services.preferences = prefs.shared();
+    services.secrets = secrets;
+    services.backend = std::make_shared<HttpBackendClient>();
+    services.notifications = notifications;
+    services.fileDialogs = std::make_shared<QtFileDialogs>();
+    services.analytics = analytics;
+    services.hotKeys = &hotKeyManager();
+    return services;
 }
 
 QString AppEnvironment::writeEnv(const QString &text) const

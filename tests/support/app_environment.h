@@ -3,6 +3,7 @@
 #include "fakes/recording_analytics_client.h"
 #include "fakes/recording_notifications.h"
 #include "platform/main_window.h"
+#include "platform/platform_services.h"
 #include "platform/secret_store.h"
 #include "platform/window_control.h"
 #include "support/console_capture.h"
@@ -35,6 +36,11 @@ public:
 
     // Today's log file, without the banner lines.
     QStringList logFileLines() const;
+
+    // The platform services of this test: its fakes, the temporary
+    // preference store, and the real process runner, backend client, file
+    // dialogs and hot-key manager.
+    PlatformServices platform();
 
     TempHome home;
     TempPreferenceStore prefs;

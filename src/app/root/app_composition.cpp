@@ -15,7 +15,8 @@ namespace {
 QCoro::Task<void> showSettingsPage(ProgramScreens *screens) { co_await screens->showSettings(); }
 } // namespace
 
-AppComposition::AppComposition(QObject *parent) : QObject(parent)
+AppComposition::AppComposition(PlatformServices platform, QObject *parent)
+    : QObject(parent), m_platform(std::move(platform))
 {
     m_engine = new EngineServices(this);
     // The engine shows its dialogs through the root navigator.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/platform_services.h"
+
 #include <QObject>
 #include <memory>
 
@@ -14,13 +16,14 @@ class StateContainer;
 // The composition root: every long-lived service of the program, built once
 // at start-up and alive for the process. It makes the engine services, the
 // state container over them, the program's screens and the module
-// navigation, and the deep-link dispatcher; each screen is handed what it
+// navigation, and the deep-link dispatcher over the platform services the
+// host built; each screen is handed what it
 // needs in its constructor from here (see ProgramScreens and its wiring
 // files). Tests build the same composition to check what each screen gets.
 class AppComposition : public QObject {
     Q_OBJECT
 public:
-    explicit AppComposition(QObject *parent = nullptr);
+    explicit AppComposition(PlatformServices platform, QObject *parent = nullptr);
     ~AppComposition() override;
 
     EngineServices &engine() const { return *m_engine; }
@@ -28,8 +31,10 @@ public:
     ProgramScreens &screens() const { return *m_screens; }
     ModuleNavigation &navigation() const { return *m_navigation; }
     DeepLinkDispatcher &deepLinks() const { return *m_deepLinks; }
+    const PlatformServices &platform() const { return m_platform; }
 
 private:
+    PlatformServices m_platform;
     EngineServices *m_engine;
     StateContainer *m_state;
     std::unique_ptr<ProgramScreens> m_screens;

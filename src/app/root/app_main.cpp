@@ -122,7 +122,7 @@ QCoro::Task<StartupResult> startApp(MainWindow *window, StartupOptions options)
     // The root view inside the one state container: the composition
     // root builds every service once and hands each screen what it needs.
     StartupResult result;
-    result.composition = new AppComposition(QCoreApplication::instance());
+    result.composition = new AppComposition(options.platform, QCoreApplication::instance());
     result.engine = &result.composition->engine();
     result.state = &result.composition->state();
     RootServices services = std::move(options.rootServices);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/platform_services.h"
 #include "root/my_app.h"
 
 #include <QPointer>
@@ -13,6 +14,8 @@ class EngineServices;
 class MainWindow;
 
 struct StartupOptions {
+    // The platform services the host built.
+    PlatformServices platform;
     // The configuration asset that the program bundles.
     QString envPath = QStringLiteral(":/assets/.env");
     // The identifier under which desktop notifications are set up.

@@ -99,7 +99,7 @@ protected:
     test::FakeTools tools{{kOsascript, kPgrep, QStringLiteral("defaults"), QStringLiteral("open"),
                            QStringLiteral("sh")}};
     test::FakeProTools proTools;
-    AppComposition composition;
+    AppComposition composition{env.platform()};
     StateContainer &state = composition.state();
 };
 

@@ -27,6 +27,7 @@ protected:
     StartupOptions options(const QString &envText)
     {
         StartupOptions o;
+        o.platform = env.platform();
         o.envPath = env.writeEnv(envText);
         o.applicationId = QStringLiteral("com.velto.test");
         o.rootServices.updateCheck = [this] { return record(&started, QStringLiteral("update")); };
@@ -142,6 +143,7 @@ TEST_F(StartupTest, ABadConfigurationStopsStartUpBeforeTheWindow)
         SCOPED_TRACE(c.what);
         test::AppEnvironment local;
         StartupOptions o = options(QString());
+        o.platform = local.platform();
         int failures = 0;
         o.onStartupFailed = [&] { ++failures; };
         o.envPath = c.envText.isEmpty() ? local.home.filePath(QStringLiteral("absent.env")) : local.writeEnv(c.envText);

@@ -148,7 +148,7 @@ protected:
     test::FakeTools tools{{QStringLiteral("osascript"), QStringLiteral("pgrep"), QStringLiteral("defaults"),
                            QStringLiteral("open"), QStringLiteral("sh")}};
     test::FakeProTools proTools;
-    AppComposition composition;
+    AppComposition composition{env.platform()};
     StateContainer &state = composition.state();
     MainWindow window;
     Navigator *rootNavigator = nullptr;

@@ -1,0 +1,39 @@
+#include "platform/platform_services.h"
+
+#include "platform/analytics_client.h"
+#include "platform/backend_client.h"
+#include "platform/file_dialogs.h"
+#include "platform/hot_keys.h"
+#include "platform/http_backend_client.h"
+#include "platform/notifications.h"
+#include "platform/posthog_analytics_client.h"
+#include "platform/preference_store.h"
+#include "platform/process_runner.h"
+#include "platform/secret_store.h"
+
+namespace velto {
+
+PlatformServices desktopPlatformServices()
+{
+    PlatformServices services;
+    services.processRunner = std::make_shared<QtProcessRunner>();
+    services.preferences = std::make_shared<JsonFilePreferenceStore>(JsonFilePreferenceStore::defaultPath());
+    services.secrets = std::make_shared<KeychainSecretStore>();
+    services.backend = std::make_shared<HttpBackendClient>();
+    services.notifications = std::make_shared<FreedesktopNotifications>();
+    services.fileDialogs = std::make_shared<QtFileDialogs>();
+    services.analytics = std::make_shared<PostHogAnalyticsClient>();
+    services.hotKeys = &hotKeyManager();
+    // Code that has not been handed its services yet still finds the same
+    // objects through the process-wide accessors.
+    setProcessRunner(services.processRunner);
+    setPreferenceStore(services.preferences);
+    setSecretStore(services.secrets);
+    setBackendClient(services.backend);
+    setNotifications(services.notifications);
+    setFileDialogs(services.fileDialogs);
+    setAnalyticsClient(services.analytics);
+    return services;
+}
+
+} // namespace velto

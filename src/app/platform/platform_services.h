@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+
+namespace velto {
+
+class AnalyticsClient;
+class BackendClient;
+class FileDialogs;
+class HotKeyManager;
+class Notifications;
+class PreferenceStore;
+class ProcessRunner;
+class SecretStore;
+
+// The services the platform gives the program. The host builds them once
+// (desktopPlatformServices) and hands them to the composition root, which
+// hands each engine service, holder and screen the ones it uses; a test
+// builds its own with fakes. Nothing below the root reaches them any other
+// way.
+struct PlatformServices {
+    std::shared_ptr<ProcessRunner> processRunner;
+    std::shared_ptr<PreferenceStore> preferences;
+    std::shared_ptr<SecretStore> secrets;
+    std::shared_ptr<BackendClient> backend;
+    std::shared_ptr<Notifications> notifications;
+    std::shared_ptr<FileDialogs> fileDialogs;
+    std::shared_ptr<AnalyticsClient> analytics;
+    HotKeyManager *hotKeys = nullptr;
+};
+
+// The desktop's own services, as a run of the program uses them.
+PlatformServices desktopPlatformServices();
+
+} // namespace velto
