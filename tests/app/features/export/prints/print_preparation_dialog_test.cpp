@@ -26,6 +26,7 @@
 
 #include <QLineEdit>
 #include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotimer.h>
 
 using namespace velto;
 using velto::test::PrintsFixture;
@@ -305,11 +306,13 @@ TEST_F(PreparationTest, TheMixSourceMenuOpensBeforeTheSourcesAreReadAndTakesThem
     state.routeOutputProvider().clearExportOutputs();
     state.routeOutputProvider().setRoutingActive(false);
     data().routeOutput.reset();
-    QObject gate;
+    // The read waits until the test opens the gate.
+    bool gateOpen = false;
     int gatedReads = 0;
     seams.readExportOutputs = [&]() -> QCoro::Task<RouteOutputList> {
         ++gatedReads;
-        co_await qCoro(&gate, &QObject::objectNameChanged);
+        while (!gateOpen)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(5));
         co_return RouteOutputList{RouteOutput(QStringLiteral("Active. Mix Bus"), QStringLiteral("bus")),
                                   RouteOutput(QStringLiteral("Out 1-2"), QStringLiteral("out"))};
     };
@@ -323,7 +326,7 @@ TEST_F(PreparationTest, TheMixSourceMenuOpensBeforeTheSourcesAreReadAndTakesThem
     EXPECT_EQ(gatedReads, 1);
     EXPECT_TRUE(body->entries().isEmpty());
     EXPECT_EQ(body->emptyText(), QStringLiteral("No outputs found"));
-    gate.setObjectName(QStringLiteral("read"));
+    gateOpen = true;
     ASSERT_TRUE(test::waitUntil([&] { return body->entries().size() == 2; }));
     body->setQuery(QStringLiteral("mixb"));
     ASSERT_EQ(body->entries().size(), 1);
