@@ -102,6 +102,8 @@ protected:
     }
     void TearDown() override
     {
+        // The dialogs' reads of Pro Tools end before the composition goes.
+        EXPECT_TRUE(test::waitUntil([&] { return composition.engine().ptslCallsInFlight() == 0; }));
         composition.navigation().setRoot(nullptr);
         setRootNavigator(nullptr);
         setPtslAddress(QStringLiteral("127.0.0.1:31416"));

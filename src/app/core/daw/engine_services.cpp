@@ -23,6 +23,8 @@ PTSLApi &EngineServices::ptsl()
     return *m_ptsl;
 }
 
+int EngineServices::ptslCallsInFlight() const { return m_ptslClient ? m_ptslClient->callsInFlight() : 0; }
+
 std::shared_ptr<PTSLApi> EngineServices::sharedPtsl()
 {
     ptsl();

@@ -31,6 +31,8 @@ public:
     PTSLApi &ptsl();
     // The same repository, for an object that keeps it (routing).
     std::shared_ptr<PTSLApi> sharedPtsl();
+    // PTSL commands sent and not yet answered (or timed out).
+    int ptslCallsInFlight() const;
     // The local server's client, a LocalServerRepository unless replaced.
     LocalServerApi &localServer();
     void setLocalServer(std::shared_ptr<LocalServerApi> api);

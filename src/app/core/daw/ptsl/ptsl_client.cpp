@@ -71,6 +71,11 @@ QCoro::Task<PtslResponse> PtslClient::_send(PtslRequest request, int timeoutMs)
     // The limit goes with the call as its gRPC deadline too, so that Pro
     // Tools learns that nobody waits any more.
     const int limitMs = pacedLimitMs(timeoutMs);
+    ++m_callsInFlight;
+    struct InFlight {
+        int &count;
+        ~InFlight() { --count; }
+    } inFlight{m_callsInFlight};
     auto wakeup = std::make_shared<PtslWakeup>();
     QFuture<PtslCallResult> reply = channel().call(request, wakeup, limitMs);
     const bool finished = co_await wakeup->wait(limitMs);

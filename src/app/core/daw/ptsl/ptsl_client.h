@@ -102,6 +102,8 @@ public:
     PtslRequest _envelope(PtslCommand command, const std::optional<Json> &body) const;
     QCoro::Task<PtslResponse> _send(PtslRequest request, int timeoutMs = kDefaultTimeoutMs);
     static void _throwIfFatalError(const PtslResponse &response);
+    // Commands sent whose caller has not heard back yet.
+    int callsInFlight() const { return m_callsInFlight; }
 
 private:
     // Fails with "Not connected. Call connect() first." before registration.
@@ -120,6 +122,7 @@ private:
     std::unique_ptr<PtslTransport> m_channel;
     std::optional<QString> m_sessionId;
     bool m_closed = false;
+    int m_callsInFlight = 0;
 };
 
 } // namespace velto
