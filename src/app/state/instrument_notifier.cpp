@@ -206,6 +206,15 @@ void InstrumentNotifier::updateInstrument(const Instrument &track)
     }
 }
 
+void InstrumentNotifier::setSamples(quint64 key, QList<double> samples)
+{
+    const qsizetype i = indexOfTrack(key);
+    if (i < 0)
+        return;
+    m_tracks[i].samples = std::move(samples);
+    notify();
+}
+
 void InstrumentNotifier::removeSelectedInstruments()
 {
     m_tracks.removeIf([](const Instrument &t) { return t.isSelected(); });

@@ -59,6 +59,9 @@ public:
     // Puts the track in place of the first track with the same key; nothing
     // happens (and nobody is notified) when none has it.
     void updateInstrument(const Instrument &track);
+    // The waveform of the track with the key; nothing happens (and nobody is
+    // notified) when none has it.
+    void setSamples(quint64 key, QList<double> samples);
     void removeSelectedInstruments();
     void clearInstruments();
 
