@@ -16,7 +16,7 @@
 #include "fakes/fake_tools.h"
 #include "fakes/recording_notifications.h"
 #include "features/export/bounce/exported_prints.h"
-#include "features/export/bounce/program_bounce_services.h"
+#include "root/program_bounce_services.h"
 #include "features/export/screen/export_view_model.h"
 #include "shared/navigation/navigator.h"
 #include "state/export_session_state_notifier.h"

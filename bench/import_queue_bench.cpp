@@ -34,7 +34,7 @@
 #include "fakes/fake_tools.h"
 #include "fakes/recording_notifications.h"
 #include "features/import/queue/multi_import.h"
-#include "features/import/queue/program_import_queue_steps.h"
+#include "root/program_import_queue_steps.h"
 #include "state/import_session_state_notifier.h"
 #include "state/instrument_class_notifier.h"
 #include "state/instrument_notifier.h"
@@ -258,11 +258,13 @@ void BM_ImportQueue(benchmark::State &bench)
             sinceLastPass.restart();
         });
         clock.start();
-        auto *page = new MultiImport(state, steps, true);
+        ImportQueueRun run(state, steps);
+        auto *page = new MultiImport(state, run);
         windowLayout->addWidget(page);
         page->show();
         bool ended = false;
-        QObject::connect(page, &MultiImport::runEnded, [&] { ended = true; });
+        QObject::connect(&run, &ImportQueueRun::runEnded, [&] { ended = true; });
+        run.start();
         sinceLastPass.start();
         lastCpu = threadCpuMs();
         probe.start();
@@ -281,7 +283,7 @@ void BM_ImportQueue(benchmark::State &bench)
         for (const LongPass &p : longOnes)
             std::fprintf(stderr, "  at %7.1f ms: %6.1f ms (thread %6.1f ms): %s\n", p.atMs, p.ms, p.cpuMs,
                          qPrintable(p.breakdown));
-        if (page->completedSessions().size() != 1)
+        if (run.completedSessions().size() != 1)
             bench.SkipWithError("the session was not imported");
         worstStall = std::max(worstStall, stall);
         worstCpuStall = std::max(worstCpuStall, cpuStall);

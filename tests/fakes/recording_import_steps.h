@@ -209,31 +209,14 @@ public:
     {
         log.record(QStringLiteral("openImportSession ") + (needImportDialog ? "true" : "false"));
     }
-    void openExportSession(ExportDataModel data, RouteOutputList routes) override
-    {
-        log.record(QStringLiteral("openExportSession"));
-        exportData = std::move(data);
-        exportRoutes = std::move(routes);
-    }
     QCoro::Task<void> openImportQueue(QPointer<QWidget>) override { co_return log.record(QStringLiteral("openImportQueue")); }
-    QCoro::Task<void> printQueue(QPointer<QWidget>) override
-    {
-        if (onPrintQueue)
-            onPrintQueue();
-        co_return log.record(QStringLiteral("printQueue"));
-    }
 
     StepLog log;
     std::function<void()> onOpen;
-    std::function<void()> onPrintQueue;
-    std::optional<ExportDataModel> exportData;
-    RouteOutputList exportRoutes;
 };
 
 class RecordingImportQueueSteps : public ImportQueueSteps {
 public:
-    explicit RecordingImportQueueSteps(StateContainer &state) : m_state(state) {}
-
     QCoro::Task<BatchZivaro::OpenedSession> openSession(QString sessionPath, Daw daw) override
     {
         log.record(QStringLiteral("openSession ") + sessionPath);
@@ -253,20 +236,22 @@ public:
         co_return QStringLiteral("SERIAL");
     }
     void reportImportStarted(QString screenName) override { log.record(QStringLiteral("report ") + screenName); }
-    QCoro::Task<ImportOutcome> importIntoProTools(QPointer<QWidget>) override
+    QCoro::Task<ImportOutcome> importIntoProTools(QPointer<QWidget>, ImportRequest request) override
     {
-        const ImportOutcome outcome = co_await importing(QStringLiteral("importIntoProTools"));
+        const ImportOutcome outcome = co_await importing(QStringLiteral("importIntoProTools"), std::move(request));
         co_return outcome;
     }
-    QCoro::Task<ImportOutcome> importIntoLogic() override
+    QCoro::Task<ImportOutcome> importIntoLogic(ImportRequest request) override
     {
-        const ImportOutcome outcome = co_await importing(QStringLiteral("importIntoLogic"));
+        const ImportOutcome outcome = co_await importing(QStringLiteral("importIntoLogic"), std::move(request));
         co_return outcome;
     }
     QCoro::Task<void> startNew(QPointer<QWidget>) override { co_return log.record(QStringLiteral("startNew")); }
 
-    // The track names the import found in the list, one entry per import.
+    // The track names of each import's request, one entry per import.
     QStringList imports;
+    // What the last import was asked to do.
+    ImportRequest lastRequest;
     StepLog log;
     // Held imports wait until this turns false.
     bool hold = false;
@@ -283,11 +268,12 @@ public:
     std::function<ImportOutcome(const QString &tracks)> outcomeFor;
 
 private:
-    QCoro::Task<ImportOutcome> importing(QString step)
+    QCoro::Task<ImportOutcome> importing(QString step, ImportRequest request)
     {
         QStringList names;
-        for (const auto &t : std::as_const(m_state.instrumentNotifierProvider()).tracks())
+        for (const auto &t : std::as_const(request.tracks))
             names << t.name;
+        lastRequest = std::move(request);
         const QString tracks = names.join(u',');
         imports << tracks;
         mostAtOnce = std::max(mostAtOnce, ++running);
@@ -305,8 +291,6 @@ private:
             outcome = outcomeFor(tracks);
         co_return outcome;
     }
-
-    StateContainer &m_state;
 };
 
 } // namespace velto::test

@@ -23,6 +23,7 @@
 #include "state/session_info_notifier.h"
 #include "state/state_container.h"
 #include "state/utility_states.h"
+#include "support/run_task.h"
 #include "support/temp_preference_store.h"
 
 #include <QApplication>
@@ -94,9 +95,14 @@ int main(int argc, char **argv)
     for (const auto &v : test::FakeLocalServer::waveFor(600))
         samples << v.get<double>();
     tracks[0].samples = samples;
-    tracks[0].isopened = true;
-    tracks[0].playbackPositionMs = 14000;
     tracks[2].setIsSelected(true);
+    if (WaveForms *list = home->waveForms()) {
+        // Open, paused at 0:14.
+        TrackPreview &preview = list->controller().preview();
+        velto::test::runTask(preview.toggleExpand(0));
+        preview.pausePlayback(tracks[0].key());
+        preview.playbackSeeked(tracks[0].key(), 14000);
+    }
     home->rebuildNow();
     if (WaveForms *list = home->waveForms())
         list->refreshNow();

@@ -1,7 +1,6 @@
 #include "platform/audio_player.h"
 
 #include "core/logging/log.h"
-#include "core/utils/program_library.h"
 #include "platform/media_library.h"
 
 #include <QPointer>
@@ -51,16 +50,7 @@ private:
     bool open()
     {
         QString problem;
-        try {
-            const auto entry = reinterpret_cast<AudioPlayerEntry>(
-                resolveProgramLibrary(QString::fromLatin1(kMediaLibrary), kAudioPlayerEntry));
-            m_player.reset(entry(kMediaInterface, nullptr));
-            if (!m_player)
-                problem = QStringLiteral("the library %1 belongs to another version of Velto")
-                              .arg(programLibraryFileName(QString::fromLatin1(kMediaLibrary)));
-        } catch (const LibraryLoadError &e) {
-            problem = e.message();
-        }
+        m_player = openMediaPlayer<AudioPlayer, AudioPlayerEntry>(kAudioPlayerEntry, problem, nullptr);
         if (!m_player) {
             const QString message = QStringLiteral("Audio preview is unavailable: ") + problem;
             logDebug(message, LogLevel::error);

@@ -4,7 +4,11 @@
 // Multimedia with its audio and codec libraries), which the App library
 // does not link: the first preview or video opens it.
 
+#include "core/utils/program_library.h"
+
+#include <QString>
 #include <QtGlobal>
+#include <memory>
 
 class QObject;
 
@@ -21,5 +25,24 @@ inline constexpr const char *kVideoPlayerEntry = "veltoMakeVideoPlayer";
 // another version of this interface.
 using AudioPlayerEntry = AudioPlayer *(*)(int interfaceVersion, QObject *parent);
 using VideoPlayerEntry = VideoPlayer *(*)(int interfaceVersion);
+
+// Opens the media library and makes a player through the entry of that name
+// (with `args` after the interface version). Null when it cannot, with the
+// reason in `problem`.
+template <typename Player, typename Entry, typename... Args>
+std::unique_ptr<Player> openMediaPlayer(const char *entryName, QString &problem, Args... args)
+{
+    try {
+        const auto entry = reinterpret_cast<Entry>(resolveProgramLibrary(QString::fromLatin1(kMediaLibrary), entryName));
+        std::unique_ptr<Player> player(entry(kMediaInterface, args...));
+        if (!player)
+            problem = QStringLiteral("the library %1 belongs to another version of Velto")
+                          .arg(programLibraryFileName(QString::fromLatin1(kMediaLibrary)));
+        return player;
+    } catch (const LibraryLoadError &e) {
+        problem = e.message();
+        return nullptr;
+    }
+}
 
 } // namespace velto

@@ -1,7 +1,6 @@
 #include "platform/video_player.h"
 
 #include "core/logging/log.h"
-#include "core/utils/program_library.h"
 #include "platform/media_library.h"
 
 namespace velto {
@@ -36,16 +35,7 @@ private:
     bool open()
     {
         QString problem;
-        try {
-            const auto entry = reinterpret_cast<VideoPlayerEntry>(
-                resolveProgramLibrary(QString::fromLatin1(kMediaLibrary), kVideoPlayerEntry));
-            m_player.reset(entry(kMediaInterface));
-            if (!m_player)
-                problem = QStringLiteral("the library %1 belongs to another version of Velto")
-                              .arg(programLibraryFileName(QString::fromLatin1(kMediaLibrary)));
-        } catch (const LibraryLoadError &e) {
-            problem = e.message();
-        }
+        m_player = openMediaPlayer<VideoPlayer, VideoPlayerEntry>(kVideoPlayerEntry, problem);
         if (!m_player) {
             const QString message = QStringLiteral("Video is unavailable: ") + problem;
             logDebug(message, LogLevel::error);

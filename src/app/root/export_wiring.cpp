@@ -8,7 +8,10 @@
 #include "core/daw/pro_tools/pro_tools_language.h"
 #include "core/daw/print/print_name_dialog.h"
 #include "features/export/bounce/exported_prints.h"
-#include "features/export/bounce/program_bounce_services.h"
+#include "root/program_bounce_services.h"
+#include "core/daw/session/batch_zivaro.h"
+#include "core/logging/log.h"
+#include "features/export/prints/capture_export_session.h"
 #include "features/export/categories/export_categories_page.h"
 #include "features/export/prints/print_editor_dialog.h"
 #include "features/export/prints/print_picker_rules.h"
@@ -17,8 +20,8 @@
 #include "features/export/prints/prints_table.h"
 #include "features/export/screen/export_main.h"
 #include "features/export/screen/export_view_model.h"
-#include "features/import/queue/queue_panel.h"
-#include "features/import/queue/queue_panel_steps.h"
+#include "features/export/queue/export_queue_panel.h"
+#include "features/export/queue/export_queue_panel_steps.h"
 #include "platform/hot_keys.h"
 #include "shared/navigation/navigator.h"
 #include "state/daw_session_state.h"
@@ -35,7 +38,70 @@ QCoro::Task<void> awaitPreparation(StateContainer *state, PrintSettingsSeams sea
 {
     co_await showPrintPreparationDialog(*state, std::move(seams), navigator);
 }
+
+// What the export queue panel does: recall, print the export queue.
+class ProgramExportQueuePanelSteps : public ExportQueuePanelSteps {
+public:
+    ProgramExportQueuePanelSteps(ProgramScreens &screens, StateContainer &state, EngineServices &engine)
+        : m_screens(screens), m_state(state), m_engine(engine)
+    {
+    }
+
+    QCoro::Task<void> openSession(QString sessionPath, Daw daw) override
+    {
+        const BatchZivaro::OpenedSession opened =
+            co_await BatchZivaro::openSession(m_engine.ptsl(), std::move(sessionPath), daw);
+        Q_UNUSED(opened);
+    }
+    void openExportSession(ExportDataModel data, RouteOutputList routes) override
+    {
+        ExportSessionArgs args;
+        args.data = std::move(data);
+        args.routes = std::move(routes);
+        m_screens.navigation().openExportSession(args);
+    }
+    QCoro::Task<void> printQueue(QPointer<QWidget> context) override
+    {
+        // The open session joins the queue first, so that the page bounces
+        // it with the rest.
+        PrintSettingsSeams seams;
+        StateContainer *state = &m_state;
+        seams.getLogicProjectPath = [state] {
+            return getLogicProjectPath(state->sessionInfoProvider(), state->exportProvider().value());
+        };
+        co_await captureExportSession(m_state, CaptureCaller::queuePanel, std::move(seams));
+        // The bounce page goes onto the navigator that holds the panel, the
+        // Export module's; nothing is shown once the panel is gone.
+        if (!context)
+            co_return;
+        QPointer<Navigator> navigator = Navigator::of(context);
+        if (!navigator)
+            navigator = m_screens.navigation().exportNavigator();
+        if (!navigator)
+            co_return;
+        // One bounce page at a time: its run starts with it.
+        if (navigator->holds(QStringLiteral("ExportedPrints"))) {
+            logDebug(QStringLiteral("A page named ExportedPrints is open already; no second one is shown"));
+            co_return;
+        }
+        QWidget *page = makeBouncePage(m_state, m_screens.navigation(), m_screens);
+        const QVariant unused = co_await navigator->pushAndWait(page, QStringLiteral("ExportedPrints"));
+        Q_UNUSED(unused);
+    }
+
+private:
+    ProgramScreens &m_screens;
+    StateContainer &m_state;
+    EngineServices &m_engine;
+};
 } // namespace
+
+std::shared_ptr<ExportQueuePanelSteps> ProgramScreens::exportQueuePanelSteps()
+{
+    if (!m_exportQueuePanel)
+        m_exportQueuePanel = std::make_shared<ProgramExportQueuePanelSteps>(*this, m_state, m_engine);
+    return m_exportQueuePanel;
+}
 
 QWidget *ProgramScreens::makeExportMain(const ExportSessionArgs &args)
 {
@@ -76,7 +142,7 @@ QWidget *ProgramScreens::makeExportMain(const ExportSessionArgs &args)
     services.printsTable = [state, prints](QWidget *parent) -> QWidget * {
         return new PrintsTable(*state, prints, parent);
     };
-    std::shared_ptr<QueuePanelSteps> queueSteps = queuePanelSteps();
+    std::shared_ptr<ExportQueuePanelSteps> queueSteps = exportQueuePanelSteps();
     services.queueHeader = [state, queueSteps](QWidget *parent) -> QWidget * {
         return new BatchSessions(*state, *queueSteps, parent);
     };

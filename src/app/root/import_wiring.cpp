@@ -9,11 +9,10 @@
 #include "core/daw/session/batch_zivaro.h"
 #include "core/logging/log.h"
 #include "core/services/marketing_events.h"
-#include "features/export/bounce/program_bounce_services.h"
-#include "features/export/prints/capture_export_session.h"
 #include "features/import/home_services.h"
+#include "features/import/queue/import_queue_run.h"
 #include "features/import/queue/multi_import.h"
-#include "features/import/queue/program_import_queue_steps.h"
+#include "root/program_import_queue_steps.h"
 #include "features/import/queue/queue_panel_steps.h"
 #include "features/import/screen/import_hand_over.h"
 #include "features/sessions/session_module.h"
@@ -47,7 +46,7 @@ QCoro::Task<void> detectRunningDaw(QPointer<UtilityStates> utility)
 
 // Pushes the page onto the navigator and completes when it is popped.
 // The page is made only when the navigator holds none of its name: a page
-// that runs work from its start (the import queue) must not start twice.
+// whose opening starts work (the import queue) must not start it twice.
 QCoro::Task<void> pushAndWait(QPointer<Navigator> navigator, std::function<QWidget *()> makePage, QString name)
 {
     if (!navigator)
@@ -133,14 +132,10 @@ private:
     StateContainer &m_state;
 };
 
-// What the queue panels do: recall, run the import queue, print the export
-// queue.
+// What the import queue panel does: recall, run the import queue.
 class ProgramQueuePanelSteps : public QueuePanelSteps {
 public:
-    ProgramQueuePanelSteps(ProgramScreens &screens, StateContainer &state, EngineServices &engine)
-        : m_screens(screens), m_state(state), m_engine(engine)
-    {
-    }
+    ProgramQueuePanelSteps(ProgramScreens &screens, EngineServices &engine) : m_screens(screens), m_engine(engine) {}
 
     QCoro::Task<void> openSession(QString sessionPath, Daw daw) override
     {
@@ -152,47 +147,15 @@ public:
     {
         m_screens.navigation().openImportSession(needImportDialog);
     }
-    void openExportSession(ExportDataModel data, RouteOutputList routes) override
-    {
-        ExportSessionArgs args;
-        args.data = std::move(data);
-        args.routes = std::move(routes);
-        m_screens.navigation().openExportSession(args);
-    }
     QCoro::Task<void> openImportQueue(QPointer<QWidget> context) override
     {
         QPointer<Navigator> navigator = navigatorOf(context, m_screens.navigation());
         ProgramScreens *screens = &m_screens;
         co_await pushAndWait(navigator, [screens] { return screens->makeImportQueue(); }, QStringLiteral("MultiImport"));
     }
-    QCoro::Task<void> printQueue(QPointer<QWidget> context) override
-    {
-        // The open session joins the queue first, so that the page bounces
-        // it with the rest.
-        PrintSettingsSeams seams;
-        StateContainer *state = &m_state;
-        seams.getLogicProjectPath = [state] {
-            return getLogicProjectPath(state->sessionInfoProvider(), state->exportProvider().value());
-        };
-        co_await captureExportSession(m_state, CaptureCaller::queuePanel, std::move(seams));
-        // The bounce page goes onto the navigator that holds the panel, the
-        // Export module's; nothing is shown once the panel is gone.
-        if (!context)
-            co_return;
-        QPointer<Navigator> navigator = Navigator::of(context);
-        if (!navigator)
-            navigator = m_screens.navigation().exportNavigator();
-        if (!navigator)
-            co_return;
-        ProgramScreens *screens = &m_screens;
-        co_await pushAndWait(
-            navigator, [state, screens] { return makeBouncePage(*state, screens->navigation(), *screens); },
-            QStringLiteral("ExportedPrints"));
-    }
 
 private:
     ProgramScreens &m_screens;
-    StateContainer &m_state;
     EngineServices &m_engine;
 };
 
@@ -236,13 +199,13 @@ QCoro::Task<void> startNewImport(ProgramScreens *screens, QPointer<QWidget> page
 std::shared_ptr<QueuePanelSteps> ProgramScreens::queuePanelSteps()
 {
     if (!m_queuePanel)
-        m_queuePanel = std::make_shared<ProgramQueuePanelSteps>(*this, m_state, m_engine);
+        m_queuePanel = std::make_shared<ProgramQueuePanelSteps>(*this, m_engine);
     return m_queuePanel;
 }
 
-QWidget *ProgramScreens::makeImportQueue()
+ImportQueueRun &ProgramScreens::importQueueRun()
 {
-    if (!m_importQueue) {
+    if (!m_importQueueRun) {
         ModuleNavigation *navigation = &this->navigation();
         ProgramScreens *screens = this;
         auto startNew = [screens](QPointer<QWidget> page) -> QCoro::Task<void> {
@@ -252,13 +215,21 @@ QWidget *ProgramScreens::makeImportQueue()
         };
         m_importQueue = std::make_shared<ProgramImportQueueSteps>(
             m_state, m_engine, [navigation] { return navigation->root(); }, std::move(startNew));
+        m_importQueueRun = std::make_unique<ImportQueueRun>(m_state, *m_importQueue);
     }
+    return *m_importQueueRun;
+}
+
+QWidget *ProgramScreens::makeImportQueue()
+{
     VeltoAppBar::Flags flags;
     flags.ready = true;
     flags.hideRoutingToggle = true;
     flags.showExportRefresh = true;
-    return new MultiImport(m_state, *m_importQueue, true, new Sidebar(m_state, *this),
-                           new VeltoAppBar(navigation(), flags));
+    ImportQueueRun &run = importQueueRun();
+    auto *page = new MultiImport(m_state, run, new Sidebar(m_state, *this), new VeltoAppBar(navigation(), flags));
+    run.start();
+    return page;
 }
 
 std::shared_ptr<ImportHandOverSteps> ProgramScreens::importHandOver()

@@ -1,6 +1,7 @@
 #include "root/program_screens.h"
 
 #include "core/utils/errors.h"
+#include "features/import/queue/import_queue_run.h"
 #include "features/sessions/session_module.h"
 #include "features/shell/module_navigation.h"
 

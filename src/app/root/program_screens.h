@@ -10,7 +10,9 @@
 namespace velto {
 
 class EngineServices;
+class ExportQueuePanelSteps;
 class ImportHandOverSteps;
+class ImportQueueRun;
 class ImportQueueSteps;
 class QueuePanelSteps;
 class ModuleNavigation;
@@ -41,9 +43,13 @@ public:
     // The Import module (import_wiring.cpp).
     QWidget *makeHome(bool needImportDialog) override;
     QCoro::Task<void> getOutputs(QWidget *context) override;
+    // The queue page over the one run; the run starts with it (or goes on
+    // when one is under way).
     QWidget *makeImportQueue() override;
-    // What the queue panels of both module screens do, and where the import
-    // screen's bottom bar leads.
+    // The run over the import queue, made at first use.
+    ImportQueueRun &importQueueRun();
+    // What the import queue panel does, and where the import screen's
+    // bottom bar leads.
     std::shared_ptr<QueuePanelSteps> queuePanelSteps();
     std::shared_ptr<ImportHandOverSteps> importHandOver();
     // What the import screen is given.
@@ -52,6 +58,8 @@ public:
     // The Export module (export_wiring.cpp).
     QWidget *makeExportMain(const ExportSessionArgs &args) override;
     void showExportSettings() override;
+    // What the export queue panel does.
+    std::shared_ptr<ExportQueuePanelSteps> exportQueuePanelSteps();
 
     // Settings (settings_wiring.cpp).
     QCoro::Task<bool> showSettings() override;
@@ -80,6 +88,8 @@ private:
     std::shared_ptr<ImportHandOverSteps> m_importHandOver;
     std::shared_ptr<QueuePanelSteps> m_queuePanel;
     std::shared_ptr<ImportQueueSteps> m_importQueue;
+    std::unique_ptr<ImportQueueRun> m_importQueueRun;
+    std::shared_ptr<ExportQueuePanelSteps> m_exportQueuePanel;
     std::unique_ptr<SessionModule> m_sessions;
 };
 

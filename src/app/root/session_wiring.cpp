@@ -4,7 +4,7 @@
 #include "root/program_screens.h"
 
 #include "features/export/bounce/exported_prints.h"
-#include "features/export/bounce/program_bounce_services.h"
+#include "root/program_bounce_services.h"
 #include "features/export/prints/capture_export_session.h"
 
 #include "core/daw/engine_services.h"

@@ -16,12 +16,17 @@ namespace velto {
 
 ImportBatchSettings importBatchSettings(const InstrumentNotifier &settings, const RouteOutputNotifier &routing)
 {
+    return importBatchSettings(settings.settings(), routing.routing(), routing.moveTracks());
+}
+
+ImportBatchSettings importBatchSettings(const ImportSettings &settings, bool routing, bool moveTracks)
+{
     ImportBatchSettings s;
-    s.audioOperation = settings.importSettings();
-    s.clipRename = settings.clipRenameSettings();
-    s.keepFilename = settings.trackRenameSettings() == TrackRenaming::keepFilename;
-    s.colorCodeSetting = settings.colorCodeSettings();
-    s.moveIntoFolders = routing.moveTracks() && routing.routing();
+    s.audioOperation = settings.importSettings;
+    s.clipRename = settings.clipRenameSettings;
+    s.keepFilename = settings.trackRenameSettings == TrackRenaming::keepFilename;
+    s.colorCodeSetting = settings.colorCodeSettings;
+    s.moveIntoFolders = moveTracks && routing;
     return s;
 }
 
@@ -56,16 +61,6 @@ void applyNameFields(InstrumentNotifier &settings, const QList<TrackRename> &ren
                 settings.setNameText(t, newName);
 }
 
-void applyGivenNames(InstrumentNotifier &settings, const QList<TrackRename> &renamed)
-{
-    for (const auto &[key, newName] : renamed)
-        for (Instrument &t : settings.tracks())
-            if (t.key() == key) {
-                t.name = newName;
-                settings.setNameText(t, newName);
-            }
-}
-
 void applyTrackUpdates(InstrumentNotifier &settings, const InstrumentList &tracks)
 {
     for (const Instrument &track : tracks)
@@ -82,8 +77,13 @@ void recolorImportList(InstrumentNotifier &settings, const InstrumentClassNotifi
 
 LogicStripSettings logicStripSettings(const InstrumentNotifier &settings)
 {
-    return LogicStripSettings{settings.stripThresholdLogic(), settings.minimumTime(), settings.preAttack(),
-                              settings.postRelease()};
+    return logicStripSettings(settings.settings());
+}
+
+LogicStripSettings logicStripSettings(const ImportSettings &settings)
+{
+    return LogicStripSettings{settings.stripThresholdLogic, settings.minimumTime, settings.preAttack,
+                              settings.postRelease};
 }
 
 namespace {
@@ -105,19 +105,29 @@ int wholeSetting(double value, const prefs::DoubleKey &key)
 
 StripSilenceSettings proToolsStripSettings(const InstrumentNotifier &settings)
 {
-    return StripSilenceSettings{wholeSetting(settings.stripThreshold(), prefs::stripThreshold),
-                                wholeSetting(settings.stripDuration(), prefs::stripDuration),
-                                wholeSetting(settings.clipStart(), prefs::clipStart),
-                                wholeSetting(settings.clipEnd(), prefs::clipEnd)};
+    return proToolsStripSettings(settings.settings());
+}
+
+StripSilenceSettings proToolsStripSettings(const ImportSettings &settings)
+{
+    return StripSilenceSettings{wholeSetting(settings.stripThreshold, prefs::stripThreshold),
+                                wholeSetting(settings.stripDuration, prefs::stripDuration),
+                                wholeSetting(settings.clipStart, prefs::clipStart),
+                                wholeSetting(settings.clipEnd, prefs::clipEnd)};
 }
 
 LogicImportSettings logicImportSettings(const InstrumentNotifier &settings)
 {
+    return logicImportSettings(settings.settings());
+}
+
+LogicImportSettings logicImportSettings(const ImportSettings &settings)
+{
     LogicImportSettings s;
-    s.importSettingsLogic = settings.importSettingsLogic();
-    s.colorCodeSettingsLogic = settings.colorCodeSettingsLogic();
-    s.clipRenameSettingsLogic = settings.clipRenameSettingsLogic();
-    s.isStripSilenceActive = settings.isStripSilenceActive();
+    s.importSettingsLogic = settings.importSettingsLogic;
+    s.colorCodeSettingsLogic = settings.colorCodeSettingsLogic;
+    s.clipRenameSettingsLogic = settings.clipRenameSettingsLogic;
+    s.isStripSilenceActive = settings.isStripSilenceActive;
     s.strip = logicStripSettings(settings);
     return s;
 }

@@ -7,6 +7,7 @@
 #include "core/daw/pro_tools/pro_tools_session_ops.h"
 #include "core/daw/track_operations/import_calls.h"
 #include "core/daw/track_operations/logic_import_batch.h"
+#include "core/models/import_settings.h"
 
 namespace velto {
 
@@ -17,6 +18,8 @@ class UtilityStates;
 
 // The Pro Tools import settings of the holders.
 ImportBatchSettings importBatchSettings(const InstrumentNotifier &settings, const RouteOutputNotifier &routing);
+// The same of a settings value and the routing and move-tracks switches.
+ImportBatchSettings importBatchSettings(const ImportSettings &settings, bool routing, bool moveTracks);
 // The import list with each track named as its name field reads.
 InstrumentList tracksAsNamed(const InstrumentNotifier &settings);
 // Gives each track of the list that still has the key the new name, in its
@@ -24,9 +27,6 @@ InstrumentList tracksAsNamed(const InstrumentNotifier &settings);
 void applyTrackRenames(InstrumentNotifier &settings, const QList<TrackRename> &renamed);
 // Only the name fields: what makeInstrumentNamesUnique renamed.
 void applyNameFields(InstrumentNotifier &settings, const QList<TrackRename> &renamed);
-// The name and the name field of each track that still has the key, in
-// place; nobody is notified.
-void applyGivenNames(InstrumentNotifier &settings, const QList<TrackRename> &renamed);
 // Puts each track in place of the one with its key, notifying each.
 void applyTrackUpdates(InstrumentNotifier &settings, const InstrumentList &tracks);
 
@@ -36,9 +36,12 @@ void recolorImportList(InstrumentNotifier &settings, const InstrumentClassNotifi
                        const UtilityStates &utility);
 
 LogicStripSettings logicStripSettings(const InstrumentNotifier &settings);
+LogicStripSettings logicStripSettings(const ImportSettings &settings);
 // Pro Tools' strip settings, each cut to a whole number.
 StripSilenceSettings proToolsStripSettings(const InstrumentNotifier &settings);
+StripSilenceSettings proToolsStripSettings(const ImportSettings &settings);
 // The Logic Pro import settings of the holder.
 LogicImportSettings logicImportSettings(const InstrumentNotifier &settings);
+LogicImportSettings logicImportSettings(const ImportSettings &settings);
 
 } // namespace velto

@@ -206,6 +206,75 @@ void InstrumentNotifier::updateInstrument(const Instrument &track)
     }
 }
 
+void InstrumentNotifier::setSamples(quint64 key, QList<double> samples)
+{
+    const qsizetype i = indexOfTrack(key);
+    if (i < 0)
+        return;
+    m_tracks[i].samples = std::move(samples);
+    notify();
+}
+
+void InstrumentNotifier::clickTrack(int index, Qt::KeyboardModifiers modifiers)
+{
+    if (index < 0 || index >= m_tracks.size())
+        return;
+    bool changed = false;
+    auto select = [&](Instrument &track, bool selected) {
+        changed = changed || track.isSelected() != selected;
+        track.setIsSelected(selected);
+    };
+    if (modifiers & Qt::ShiftModifier) {
+        const auto first = std::find_if(m_tracks.cbegin(), m_tracks.cend(),
+                                        [](const Instrument &t) { return t.isSelected(); });
+        if (first == m_tracks.cend())
+            return;
+        const int from = int(first - m_tracks.cbegin());
+        for (int i = std::min(from, index); i <= std::max(from, index); ++i)
+            select(m_tracks[i], true);
+    } else if (modifiers & Qt::ControlModifier) {
+        select(m_tracks[index], !m_tracks[index].isSelected());
+    } else {
+        for (int i = 0; i < m_tracks.size(); ++i)
+            if (i != index)
+                select(m_tracks[i], false);
+        select(m_tracks[index], !m_tracks[index].isSelected());
+    }
+    if (changed)
+        notify();
+}
+
+void InstrumentNotifier::setTrackSelected(int index, bool selected)
+{
+    if (index < 0 || index >= m_tracks.size() || m_tracks[index].isSelected() == selected)
+        return;
+    m_tracks[index].setIsSelected(selected);
+    notify();
+}
+
+void InstrumentNotifier::setAllSelected(bool selected)
+{
+    bool changed = false;
+    for (Instrument &track : m_tracks) {
+        changed = changed || track.isSelected() != selected;
+        track.setIsSelected(selected);
+    }
+    if (changed)
+        notify();
+}
+
+void InstrumentNotifier::clearSelectionAndEditing()
+{
+    bool changed = false;
+    for (Instrument &track : m_tracks) {
+        changed = changed || track.isSelected() || track.selected;
+        track.setIsSelected(false);
+        track.selected = false;
+    }
+    if (changed)
+        notify();
+}
+
 void InstrumentNotifier::removeSelectedInstruments()
 {
     m_tracks.removeIf([](const Instrument &t) { return t.isSelected(); });

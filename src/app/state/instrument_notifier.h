@@ -13,6 +13,7 @@
 #include <QPair>
 #include <QSet>
 #include <QString>
+#include <Qt>
 #include <optional>
 #include <vector>
 
@@ -59,8 +60,23 @@ public:
     // Puts the track in place of the first track with the same key; nothing
     // happens (and nobody is notified) when none has it.
     void updateInstrument(const Instrument &track);
+    // The waveform of the track with the key; nothing happens (and nobody is
+    // notified) when none has it.
+    void setSamples(quint64 key, QList<double> samples);
     void removeSelectedInstruments();
     void clearInstruments();
+
+    // --- the selection of the list's rows ----------------------------------
+    // Each notifies when a track's selection changed.
+    // A click on the row at `index`: with Shift the rows from the first
+    // selected one to it are selected (nothing happens when none is); with
+    // Cmd the row's selection flips; otherwise the row's selection flips and
+    // every other row is unselected. A row outside the list changes nothing.
+    void clickTrack(int index, Qt::KeyboardModifiers modifiers);
+    void setTrackSelected(int index, bool selected);
+    void setAllSelected(bool selected);
+    // No row selected and no name field being edited.
+    void clearSelectionAndEditing();
 
     // Re-applies the naming style to every non-empty name and sets each name
     // field to the new name.

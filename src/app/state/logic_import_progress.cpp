@@ -1,8 +1,6 @@
 #include "state/logic_import_progress.h"
 
-#include "state/engine_values.h"
 #include "state/import_state_flow_notifier.h"
-#include "state/instrument_notifier.h"
 
 namespace velto {
 
@@ -23,7 +21,10 @@ void LogicImportStateProgress::reportDone(bool done)
 
 void LogicImportStateProgress::namesGiven(const QList<TrackRename> &renamed)
 {
-    applyGivenNames(m_tracks, renamed);
+    for (const auto &[key, newName] : renamed)
+        for (Instrument &track : m_tracks)
+            if (track.key() == key)
+                track.name = newName;
 }
 
 } // namespace velto

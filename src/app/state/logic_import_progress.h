@@ -7,14 +7,12 @@
 namespace velto {
 
 class ImportStateFlowNotifier;
-class InstrumentNotifier;
 
 // Progress texts and the done flag go to the import-progress holder; the
-// names given to repeated tracks go into the track list (name and name
-// field) without notifying its listeners.
+// names given to repeated tracks go into the import's own track list.
 class LogicImportStateProgress : public LogicImportProgress {
 public:
-    LogicImportStateProgress(ImportStateFlowNotifier &flow, InstrumentNotifier &tracks)
+    LogicImportStateProgress(ImportStateFlowNotifier &flow, InstrumentList &tracks)
         : m_flow(flow), m_tracks(tracks) {}
 
     void resetProgress() override;
@@ -24,7 +22,7 @@ public:
 
 private:
     ImportStateFlowNotifier &m_flow;
-    InstrumentNotifier &m_tracks;
+    InstrumentList &m_tracks;
 };
 
 } // namespace velto

@@ -15,7 +15,8 @@
 #include "platform/hot_keys.h"
 #include "features/import/home_services.h"
 #include "features/import/queue/multi_import.h"
-#include "features/import/queue/queue_panel.h"
+#include "features/export/queue/export_queue_panel.h"
+#include "features/import/queue/import_queue_panel.h"
 #include "features/import/screen/home.h"
 #include "features/import/screen/import_hand_over.h"
 #include "core/utils/task_spawner.h"
@@ -217,7 +218,7 @@ TEST_F(AppCompositionTest, AnImportRunsThroughTheQueuePageIntoProTools)
                                              qobject_cast<MultiImport *>(imports->currentPage()); }));
     auto *page = qobject_cast<MultiImport *>(imports->currentPage());
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(test::waitUntil([&] { return page->completedSessions().size() == 1; }, 20000));
+    ASSERT_TRUE(test::waitUntil([&] { return page->run().completedSessions().size() == 1; }, 20000));
     QStringList names;
     for (const auto &t : proTools.session().tracks)
         names << QString::fromStdString(t.name);

@@ -166,6 +166,55 @@ TEST(InstrumentNotifierTest, TrackListOperationsAndTheirNotifications)
     EXPECT_EQ(counter.take(), 2);
 }
 
+// The selection changes through the holder, which tells its listeners of
+// every change and of nothing else; the waveform likewise.
+TEST(InstrumentNotifierTest, SelectionAndWaveformChangesNotifyOnlyWhenSomethingChanged)
+{
+    InstrumentNotifier holder;
+    for (const char *name : {"a", "b", "c"})
+        holder.addInstrument(track(QString::fromLatin1(name)));
+    test::ChangeCounter counter(holder);
+    auto marks = [&] {
+        QString out;
+        for (const auto &t : holder.tracks())
+            out += t.isSelected() ? u'x' : u'.';
+        return out;
+    };
+    struct Step {
+        const char *name;
+        std::function<void()> act;
+        const char *after;
+        int notified;
+    };
+    const std::vector<Step> steps = {
+        {"shift without a selection", [&] { holder.clickTrack(2, Qt::ShiftModifier); }, "...", 0},
+        {"a row outside", [&] { holder.clickTrack(3, Qt::NoModifier); }, "...", 0},
+        {"plain click", [&] { holder.clickTrack(0, Qt::NoModifier); }, "x..", 1},
+        {"shift", [&] { holder.clickTrack(2, Qt::ShiftModifier); }, "xxx", 1},
+        {"shift again", [&] { holder.clickTrack(2, Qt::ShiftModifier); }, "xxx", 0},
+        {"cmd", [&] { holder.clickTrack(1, Qt::ControlModifier); }, "x.x", 1},
+        {"one row off", [&] { holder.setTrackSelected(0, false); }, "..x", 1},
+        {"already off", [&] { holder.setTrackSelected(0, false); }, "..x", 0},
+        {"all", [&] { holder.setAllSelected(true); }, "xxx", 1},
+        {"all again", [&] { holder.setAllSelected(true); }, "xxx", 0},
+        {"clear", [&] { holder.clearSelectionAndEditing(); }, "...", 1},
+        {"clear again", [&] { holder.clearSelectionAndEditing(); }, "...", 0},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        EXPECT_EQ(marks(), QString::fromLatin1(step.after));
+        EXPECT_EQ(counter.take(), step.notified);
+    }
+
+    const quint64 key = holder.tracks()[1].key();
+    holder.setSamples(key, {0.5, 0.25});
+    EXPECT_EQ(holder.tracks()[1].samples, (QList<double>{0.5, 0.25}));
+    EXPECT_EQ(counter.take(), 1);
+    holder.setSamples(Instrument({.name = QStringLiteral("elsewhere")}).key(), {1.0});
+    EXPECT_EQ(counter.take(), 0);
+}
+
 TEST(InstrumentNotifierTest, SortByInstrumentTypesGroupsNumbersAndKeepsEveryTrack)
 {
     InstrumentNotifier holder;

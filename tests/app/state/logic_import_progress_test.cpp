@@ -11,26 +11,26 @@
 namespace velto {
 namespace {
 
-TEST(LogicImportStateProgressTest, GivenNamesGoIntoNameAndNameFieldQuietly)
+TEST(LogicImportStateProgressTest, GivenNamesGoIntoTheImportsOwnListOnly)
 {
     StateContainer state;
     auto &list = state.instrumentNotifierProvider();
     list.setInstruments({Instrument({.name = "Kick"}), Instrument({.name = "Snare"}), Instrument({.name = "Kick"})});
-    const InstrumentList before = list.tracks();
-    list.setNameText(before[1], QStringLiteral("Snare typed"));
+    InstrumentList tracks = list.tracks();
 
-    LogicImportStateProgress progress(state.importStateFlowProvider(), list);
+    LogicImportStateProgress progress(state.importStateFlowProvider(), tracks);
     test::ChangeCounter counter(list);
-    progress.namesGiven({{before[0].key(), QStringLiteral("Kick 1")}, {before[2].key(), QStringLiteral("Kick 2")},
+    progress.namesGiven({{tracks[0].key(), QStringLiteral("Kick 1")}, {tracks[2].key(), QStringLiteral("Kick 2")},
                          {12345678, QStringLiteral("gone")}});
-    EXPECT_EQ(counter.count(), 0);
-    QStringList names, fields;
-    for (const auto &t : list.tracks()) {
+    QStringList names, userNames;
+    for (const auto &t : tracks)
         names << t.name;
-        fields << list.nameText(t);
-    }
+    for (const auto &t : list.tracks())
+        userNames << t.name;
     EXPECT_EQ(names, QStringList({"Kick 1", "Snare", "Kick 2"}));
-    EXPECT_EQ(fields, QStringList({"Kick 1", "Snare typed", "Kick 2"}));
+    // The user's list is not the import's: it keeps its names.
+    EXPECT_EQ(userNames, QStringList({"Kick", "Snare", "Kick"}));
+    EXPECT_EQ(counter.count(), 0);
 
     progress.reportMessage(QStringLiteral("Importing your audio files into Logic Pro..."));
     progress.reportDone(true);

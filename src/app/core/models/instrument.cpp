@@ -45,11 +45,9 @@ Json Instrument::toJson() const
     j["type"] = type;
     j["routeSet"] = routeSet;
     j["selected"] = selected;
-    j["isopened"] = isopened;
     j["isSelected"] = m_isSelected;
     j["hasV2m"] = hasV2m;
     j["instrumentType"] = instrumentType ? Json(*instrumentType) : Json(nullptr);
-    j["isplaying"] = isplaying;
     j["processed"] = processed;
     Json s = Json::array();
     for (double v : samples)
@@ -77,10 +75,8 @@ Instrument Instrument::fromJson(const Json &j)
     t.v2m = field::map(j, "v2m");
     t.routeSet = field::flag(j, "routeSet", false);
     t.selected = field::flag(j, "selected", false);
-    t.isopened = field::flag(j, "isopened", false);
     t.m_isSelected = field::flag(j, "isSelected", false);
     t.hasV2m = field::flag(j, "hasV2m", false);
-    t.isplaying = field::flag(j, "isplaying", false);
     t.processed = field::flag(j, "processed", false);
     t.sent = field::flag(j, "sent", false);
     t.instrumentType = field::optionalText(j, "instrumentType");

@@ -41,11 +41,8 @@ public:
     QString type;                           // category id in lower case, "others" or "pending"
     bool routeSet = false;
     bool selected = false;
-    bool isopened = false;
     bool hasV2m = false;
     std::optional<QString> instrumentType;
-    bool isplaying = false;
-    std::optional<double> playbackPositionMs; // kept while paused; not in JSON
     std::optional<AudioFile> file;
     std::optional<QString> originalFilePath;  // before stereo-to-mono conversion
     bool processed = false;                   // classification finished
@@ -58,11 +55,11 @@ public:
     void setIsSelected(bool value);
     const ChangeNotifier &selectionChanges() const { return m_selectionChanges; }
 
-    // The full form with the 19 keys "oldName", "name", "color",
+    // The full form with the 17 keys "oldName", "name", "color",
     // "outputRoute", "info", "v2m", "type", "routeSet", "selected",
-    // "isopened", "isSelected", "hasV2m", "instrumentType", "isplaying",
-    // "processed", "samples", "sent", "originalFilePath", "file". In-memory
-    // only, for deep copies and queued sessions.
+    // "isSelected", "hasV2m", "instrumentType", "processed", "samples",
+    // "sent", "originalFilePath", "file". In-memory only, for deep copies
+    // and queued sessions.
     Json toJson() const;
     // Throws RecordFormatError on a value of the wrong type.
     static Instrument fromJson(const Json &j);

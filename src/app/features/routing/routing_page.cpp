@@ -321,30 +321,7 @@ QCoro::Task<void> RoutingPage::checkAndSetOutToInstrument(QPointer<RoutingPage> 
 
 void RoutingPage::clickRow(int index, Qt::KeyboardModifiers modifiers)
 {
-    InstrumentNotifier &instruments = m_state.instrumentNotifierProvider();
-    InstrumentList tracks = instruments.tracks();
-    if (index < 0 || index >= tracks.size())
-        return;
-    if (modifiers & Qt::ShiftModifier) {
-        int first = -1;
-        for (int i = 0; i < tracks.size(); ++i)
-            if (tracks[i].isSelected()) {
-                first = i;
-                break;
-            }
-        if (first < 0)
-            return;
-        for (int i = std::min(first, index); i <= std::max(first, index); ++i)
-            tracks[i].setIsSelected(true);
-    } else if (modifiers & Qt::ControlModifier) {
-        tracks[index].setIsSelected(!tracks[index].isSelected());
-    } else {
-        for (int i = 0; i < tracks.size(); ++i)
-            if (i != index)
-                tracks[i].setIsSelected(false);
-        tracks[index].setIsSelected(!tracks[index].isSelected());
-    }
-    instruments.setInstruments(tracks);
+    m_state.instrumentNotifierProvider().clickTrack(index, modifiers);
 }
 
 void RoutingPage::pickDestination(int index, const RouteOutput &destination)

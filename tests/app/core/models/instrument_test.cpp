@@ -24,7 +24,6 @@ Instrument sampleTrack()
     t.samples = {0.1, -0.5, 0.25};
     t.originalFilePath = QStringLiteral("/audio/Kick stereo.wav");
     t.setIsSelected(true);
-    t.playbackPositionMs = 1200.0;
     return t;
 }
 
@@ -36,8 +35,8 @@ TEST(InstrumentTest, FullJsonFormKeysAndShortForm)
     for (auto it = j.begin(); it != j.end(); ++it)
         keys.push_back(it.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"oldName", "name", "color", "outputRoute", "info", "v2m",
-                                              "type", "routeSet", "selected", "isopened", "isSelected",
-                                              "hasV2m", "instrumentType", "isplaying", "processed",
+                                              "type", "routeSet", "selected", "isSelected",
+                                              "hasV2m", "instrumentType", "processed",
                                               "samples", "sent", "originalFilePath", "file"}));
     EXPECT_EQ(j["color"], 0x80FF2010u);
     EXPECT_EQ(j["isSelected"], true);
@@ -55,7 +54,6 @@ TEST(InstrumentTest, DeepCopyHasANewKeyAndTheSameValues)
     EXPECT_NE(copy.key(), source.key());
     EXPECT_EQ(copy.toJson(), source.toJson());
     EXPECT_EQ(copy.color, 0x80FF2010u); // half-transparent colour survives
-    EXPECT_FALSE(copy.playbackPositionMs.has_value());
     ASSERT_TRUE(copy.file.has_value());
     EXPECT_EQ(fileDisplayPath(*copy.file), QStringLiteral("/audio/Kick.wav"));
 
@@ -72,7 +70,7 @@ TEST(InstrumentTest, EmptyMapGivesDefaults)
     EXPECT_FALSE(t.outputRoute.has_value());
     EXPECT_EQ(t.info, Json::object());
     EXPECT_EQ(t.v2m, Json::object());
-    EXPECT_FALSE(t.routeSet || t.selected || t.isopened || t.isSelected() || t.hasV2m || t.isplaying
+    EXPECT_FALSE(t.routeSet || t.selected || t.isSelected() || t.hasV2m
                  || t.processed || t.sent);
     EXPECT_FALSE(t.instrumentType.has_value());
     EXPECT_FALSE(t.originalFilePath.has_value());

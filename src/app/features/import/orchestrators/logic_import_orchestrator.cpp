@@ -8,11 +8,8 @@
 #include "platform/notifications.h"
 #include "state/engine_values.h"
 #include "state/import_state_flow_notifier.h"
-#include "state/instrument_class_notifier.h"
-#include "state/instrument_notifier.h"
 #include "state/logic_import_progress.h"
 #include "state/process_stopped.h"
-#include "state/route_output_notifier.h"
 #include "state/state_container.h"
 
 namespace velto {
@@ -42,11 +39,11 @@ QStringList logicImportCategoryNames(const QList<QString> &categoryNames)
     return names;
 }
 
-QCoro::Task<ImportOutcome> sessionDialogImportLogic(StateContainer &state, LogicImportSteps &steps)
+QCoro::Task<ImportOutcome> sessionDialogImportLogic(StateContainer &state, LogicImportSteps &steps,
+                                                    ImportRequest request)
 {
     ImportOutcome outcome;
     auto &flow = state.importStateFlowProvider();
-    auto &instruments = state.instrumentNotifierProvider();
 
     flow.resetValues();
     flow.notifyListeners();
@@ -54,14 +51,14 @@ QCoro::Task<ImportOutcome> sessionDialogImportLogic(StateContainer &state, Logic
     co_await steps.focusVelto();
 
     QList<QString> categoryNames;
-    for (const auto &category : state.instrumentClassProvider().categories())
+    for (const auto &category : std::as_const(request.categories))
         categoryNames << category.getName();
     QStringList names = logicImportCategoryNames(categoryNames);
-    logDebug(QStringLiteral("Instruments to import: %1").arg(instruments.tracks().size()));
+    logDebug(QStringLiteral("Instruments to import: %1").arg(request.tracks.size()));
 
-    LogicImportStateProgress progress(flow, instruments);
-    LogicImportSettings settings = logicImportSettings(instruments);
-    InstrumentList tracks = tracksAsNamed(instruments);
+    LogicImportStateProgress progress(flow, request.tracks);
+    LogicImportSettings settings = logicImportSettings(request.settings);
+    InstrumentList tracks = request.tracks;
     const LogicImportResult result =
         co_await steps.importBatch(std::move(names), std::move(settings), std::move(tracks), progress,
                                    processStopToken());
@@ -82,7 +79,7 @@ QCoro::Task<ImportOutcome> sessionDialogImportLogic(StateContainer &state, Logic
         outcome.stopped = true;
         co_return outcome;
     }
-    if (state.routeOutputProvider().routing()) {
+    if (request.routing) {
         notifications().show(kImportRoutingNotificationId, kLogicBusyTitle, QStringLiteral("Routing your tracks in Logic Pro"));
         flow.notifyListeners();
         notifications().close(kImportRoutingNotificationId);

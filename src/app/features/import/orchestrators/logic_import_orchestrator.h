@@ -1,11 +1,12 @@
 #pragma once
 
-// Imports the tracks of the import list into the project open in Logic Pro
+// Imports a request's tracks into the project open in Logic Pro
 // through the engine's Logic Pro import batch, framed by notifications and
 // the stop check.
 
 #include "core/daw/track_operations/logic_import_batch.h"
 #include "features/import/orchestrators/import_outcome.h"
+#include "features/import/orchestrators/import_request.h"
 
 #include <QStringList>
 #include <qcoro/qcorotask.h>
@@ -41,10 +42,11 @@ private:
 // has that name.
 QStringList logicImportCategoryNames(const QList<QString> &categoryNames);
 
-// One import of the tracks now in the import list. When Logic Pro cannot be
+// One import of the request's tracks with its settings. When Logic Pro cannot be
 // automated nothing is imported and the import fails with the message the
 // user was given, so the queue keeps the session for a later run. Failures
 // of the batch reach the caller; a stop is given back.
-QCoro::Task<ImportOutcome> sessionDialogImportLogic(StateContainer &state, LogicImportSteps &steps);
+QCoro::Task<ImportOutcome> sessionDialogImportLogic(StateContainer &state, LogicImportSteps &steps,
+                                                    ImportRequest request);
 
 } // namespace velto

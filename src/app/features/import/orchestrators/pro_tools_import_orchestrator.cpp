@@ -9,10 +9,7 @@
 #include "platform/notifications.h"
 #include "state/engine_values.h"
 #include "state/import_state_flow_notifier.h"
-#include "state/instrument_class_notifier.h"
-#include "state/instrument_notifier.h"
 #include "state/process_stopped.h"
-#include "state/route_output_notifier.h"
 #include "state/session_info_notifier.h"
 #include "state/state_container.h"
 #include "state/utility_states.h"
@@ -100,15 +97,23 @@ QCoro::Task<void> endStopped(ImportStateFlowNotifier &flow, ProToolsImportSteps 
     flow.notifyListeners();
 }
 
+// The names Pro Tools gave, by track key.
+void renameTracks(InstrumentList &tracks, const QList<TrackRename> &renamed)
+{
+    for (const auto &[key, newName] : renamed)
+        for (Instrument &track : tracks)
+            if (track.key() == key)
+                track.name = newName;
+}
+
 } // namespace
 
 QCoro::Task<ImportOutcome> sessionDialogImport(QPointer<QWidget> page, QPointer<Navigator> dialogs,
-                                               StateContainer &state, ProToolsImportSteps &steps)
+                                               StateContainer &state, ProToolsImportSteps &steps,
+                                               ImportRequest request)
 {
     ImportOutcome outcome;
     auto &utility = state.utilityStatesProvider();
-    auto &instruments = state.instrumentNotifierProvider();
-    auto &routing = state.routeOutputProvider();
     auto &flow = state.importStateFlowProvider();
 
     const bool english = co_await steps.ensureEnglish(utility.daw());
@@ -131,7 +136,7 @@ QCoro::Task<ImportOutcome> sessionDialogImport(QPointer<QWidget> page, QPointer<
     }
 
     ViewToRestore view;
-    view.trackHeight = instruments.trackHeight();
+    view.trackHeight = request.settings.trackHeight;
 
     try {
         logDebug(QStringLiteral("IMPORT STARTED STEP 1"));
@@ -169,13 +174,13 @@ QCoro::Task<ImportOutcome> sessionDialogImport(QPointer<QWidget> page, QPointer<
     QList<ImportGroupError> errors;
     try {
         logDebug(QStringLiteral("IMPORT STARTED STEP 3"));
-        InstrumentClassList categories = state.instrumentClassProvider().categories();
-        ImportBatchSettings settings = importBatchSettings(instruments, routing);
-        InstrumentList tracks = tracksAsNamed(instruments);
+        InstrumentClassList categories = request.categories;
+        ImportBatchSettings settings = importBatchSettings(request.settings, request.routing, request.moveTracks);
+        InstrumentList tracks = request.tracks;
         const ImportBatchResult result =
             co_await steps.importBatch(std::move(categories), std::move(settings), std::move(tracks),
                                        processStopToken());
-        applyTrackRenames(instruments, result.renamed);
+        renameTracks(request.tracks, result.renamed);
         errors = result.failures;
         logDebug(QStringLiteral("FINISH STEP 3"));
     } catch (const std::exception &e) {
@@ -191,16 +196,16 @@ QCoro::Task<ImportOutcome> sessionDialogImport(QPointer<QWidget> page, QPointer<
         co_return outcome;
     }
 
-    if (routing.routing()) {
+    if (request.routing) {
         notifications().show(kImportRoutingNotificationId, kProToolsBusyTitle, QStringLiteral("Routing your tracks in Pro Tools"));
         co_await steps.setEditView();
         view.trackHeightChanged = true;
         co_await steps.setTrackHeight(3);
         co_await delay(1000);
         QList<RoutingTrack> routed;
-        for (const Instrument &track : tracksAsNamed(instruments))
+        for (const Instrument &track : std::as_const(request.tracks))
             routed.append(RoutingTrack{track.name, track.outputRoute});
-        RouteOutputList outputs = routing.outputs();
+        RouteOutputList outputs = request.outputs;
         const QList<RouteOutcome> outcomes =
             co_await steps.routeTracks(std::move(routed), std::move(outputs), processStopToken());
         for (const RouteOutcome &route : outcomes)
@@ -218,20 +223,20 @@ QCoro::Task<ImportOutcome> sessionDialogImport(QPointer<QWidget> page, QPointer<
         co_return outcome;
     }
 
-    if (instruments.isStripSilenceActive()) {
+    if (request.settings.isStripSilenceActive) {
         co_await steps.focusVelto();
         co_await steps.tracksToWindow();
         notifications().show(kImportMainNotificationId, kProToolsBusyTitle,
                              QStringLiteral("Stripping silence from your tracks is Pro Tools"));
         QStringList names;
-        for (const Instrument &track : tracksAsNamed(instruments))
+        for (const Instrument &track : std::as_const(request.tracks))
             names << track.name;
-        const StripSilenceSettings strip = proToolsStripSettings(instruments);
+        const StripSilenceSettings strip = proToolsStripSettings(request.settings);
         co_await steps.stripSilence(std::move(names), strip);
         co_await steps.closeStripSilence();
     }
 
-    if (routing.moveTracks() && routing.routing())
+    if (request.moveTracks && request.routing)
         co_await steps.closeRoutingFolders();
 
     co_await steps.setTrackHeight(view.trackHeight);

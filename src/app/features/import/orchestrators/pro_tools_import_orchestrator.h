@@ -1,10 +1,11 @@
 #pragma once
 
-// Imports the tracks of the import list into the session open in Pro Tools,
+// Imports a request's tracks into the session open in Pro Tools,
 // then routes them, strips silence and puts Pro Tools' windows and view back
 // as the user had them.
 
 #include "features/import/orchestrators/import_outcome.h"
+#include "features/import/orchestrators/import_request.h"
 
 #include <QPointer>
 #include <qcoro/qcorotask.h>
@@ -20,8 +21,7 @@ class StateContainer;
 inline constexpr int kImportMainNotificationId = 4101;
 inline constexpr int kImportRoutingNotificationId = 4102;
 
-// One import of the tracks now in the import list, with the switches now in
-// the holders. Ends early when Pro Tools is not English or when the import
+// One import of the request's tracks with its settings and switches. Ends early when Pro Tools is not English or when the import
 // is stopped (the stop is read after the import batch and after routing; a
 // stop puts back the track height, the windows and the saved view first).
 // Memory location 999 is recalled and removed only when this import made
@@ -29,6 +29,7 @@ inline constexpr int kImportRoutingNotificationId = 4102;
 // `page` is shown, on `dialogs`) and given back with the routes that failed.
 // A failure of an unguarded step reaches the caller.
 QCoro::Task<ImportOutcome> sessionDialogImport(QPointer<QWidget> page, QPointer<Navigator> dialogs,
-                                               StateContainer &state, ProToolsImportSteps &steps);
+                                               StateContainer &state, ProToolsImportSteps &steps,
+                                               ImportRequest request);
 
 } // namespace velto

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the import queue page asks of the rest of the program: opening a
+// What the import queue run asks of the rest of the program: opening a
 // queued session, the reports around an import, the two import
 // orchestrators and the fresh workspace of "Start new". The program's
 // implementation sits in the composition; tests record the calls.
@@ -8,6 +8,7 @@
 #include "core/daw/session/batch_zivaro.h"
 #include "core/models/daw.h"
 #include "features/import/orchestrators/import_outcome.h"
+#include "features/import/orchestrators/import_request.h"
 
 #include <QPointer>
 #include <QString>
@@ -31,11 +32,11 @@ public:
     // an import ("import_clicked"; without a signed-in user "Error event"
     // is logged).
     virtual void reportImportStarted(QString screenName) = 0;
-    // The orchestrators, over the tracks and switches now in the holders;
-    // what the import came to. `page` is the queue page (dialogs only while
-    // it is shown).
-    virtual QCoro::Task<ImportOutcome> importIntoProTools(QPointer<QWidget> page) = 0;
-    virtual QCoro::Task<ImportOutcome> importIntoLogic() = 0;
+    // The orchestrators, over the request's tracks and settings; what the
+    // import came to. `page` is the queue page (dialogs only while it is
+    // shown).
+    virtual QCoro::Task<ImportOutcome> importIntoProTools(QPointer<QWidget> page, ImportRequest request) = 0;
+    virtual QCoro::Task<ImportOutcome> importIntoLogic(ImportRequest request) = 0;
     // "Start new": empties the workspace and restarts the Import module on
     // a fresh screen that opens the session chooser.
     virtual QCoro::Task<void> startNew(QPointer<QWidget> page) = 0;

@@ -1,24 +1,14 @@
 #include "features/import/queue/multi_import.h"
 
-#include "core/logging/log.h"
-#include "core/utils/delay.h"
-#include "core/utils/errors.h"
 #include "core/utils/task_spawner.h"
-#include "features/import/queue/import_queue_steps.h"
 #include "features/import/screen/busy_spinner.h"
-#include "platform/analytics_client.h"
 #include "shared/widgets/accessible_control.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/velto_text_button.h"
 #include "state/import_session_state_notifier.h"
-#include "state/instrument_notifier.h"
-#include "state/process_stopped.h"
-#include "state/route_output_notifier.h"
-#include "state/session_info_notifier.h"
 #include "state/state_container.h"
-#include "state/utility_states.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,8 +22,6 @@ namespace {
 
 constexpr int kSidebarWidth = 80;
 const QColor kCompletedGreen = QColor::fromRgba(0xFF30D158);
-
-QString sessionInQuotes(const QString &name) { return u'"' + name + u'"'; }
 
 bool anyStepOpen(const QList<ImportProcessState> &processes)
 {
@@ -74,15 +62,6 @@ protected:
 
 } // namespace
 
-QList<ImportProcessState> initialImportProcesses()
-{
-    return {
-        {QStringLiteral("Importing"), QStringLiteral("Importing your audio files into DAW")},
-        {QStringLiteral("Routing"), QStringLiteral("Routing your tracks in DAW")},
-        {QStringLiteral("Strip Silence"), QStringLiteral("Stripping silence from your tracks")},
-    };
-}
-
 MultiImportBatchProcessRow::MultiImportBatchProcessRow(const ImportProcessState &process, bool stopped,
                                                        QWidget *parent)
     : QWidget(parent)
@@ -114,11 +93,10 @@ MultiImportBatchProcessRow::MultiImportBatchProcessRow(const ImportProcessState 
     row->addWidget(description);
 }
 
-MultiImport::MultiImport(StateContainer &state, ImportQueueSteps &steps, bool startImport, QWidget *sidebar,
-                         QWidget *appBar, QWidget *parent)
-    : QWidget(parent), m_state(state), m_steps(steps), m_sidebar(sidebar)
+MultiImport::MultiImport(StateContainer &state, ImportQueueRun &run, QWidget *sidebar, QWidget *appBar,
+                         QWidget *parent)
+    : QWidget(parent), m_state(state), m_run(run), m_sidebar(sidebar)
 {
-    Q_UNUSED(startImport); // every caller starts the run; the page does so in any case
     setObjectName(QStringLiteral("MultiImport"));
     auto *frame = new QHBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
@@ -163,198 +141,14 @@ MultiImport::MultiImport(StateContainer &state, ImportQueueSteps &steps, bool st
     m_blocker->hide();
 
     connect(&state.importSessionStateProvider(), &StateHolder::changed, this, &MultiImport::refresh);
-
-    initImportProcesses();
+    connect(&run, &ImportQueueRun::changed, this, &MultiImport::refresh);
+    connect(&run, &ImportQueueRun::sessionFailed, this,
+            [this](const QString &message) { SnackBar::show(this, message, SnackBar::Tone::failure); });
+    run.setPage(this);
     refresh();
-    spawnGuarded(run(), QStringLiteral("MultiImport.batchImporter"));
 }
 
 MultiImport::~MultiImport() = default;
-
-void MultiImport::initImportProcesses() { m_processes = initialImportProcesses(); }
-
-// --- the run ------------------------------------------------------------------------
-
-QCoro::Task<void> MultiImport::run()
-{
-    QPointer<MultiImport> self(this);
-    m_running = true;
-    refresh();
-    co_await batchImporter();
-    if (!self)
-        co_return;
-    m_running = false;
-    // A Resume pressed while this run was finishing starts now: one run at a
-    // time drives the DAW.
-    if (m_resumeWhenEnded && !m_stopped) {
-        m_resumeWhenEnded = false;
-        spawnGuarded(run(), QStringLiteral("MultiImport.batchImporter"));
-    }
-    m_resumeWhenEnded = false;
-    refresh();
-    emit runEnded();
-}
-
-QCoro::Task<void> MultiImport::batchImporter()
-{
-    QPointer<MultiImport> self(this);
-    StateContainer &state = m_state;
-    ImportQueueSteps &steps = m_steps;
-    auto &queue = state.importSessionStateProvider();
-    setProcessStopped(false);
-
-    for (qsizetype i = 0; i < queue.sessions().size(); ++i) {
-        // The switch too: a Resume pressed meanwhile waits for this run.
-        if (m_stopped || processStopped())
-            co_return;
-        if (m_completedSessions.contains(int(i)))
-            continue;
-        const VeltoSessionImport entry = queue.sessions()[i];
-        m_failedSessions.remove(int(i));
-        bool leave = false;
-        try {
-            m_isOpening = true;
-            m_openingIndex = int(i);
-            refresh();
-            const auto &session = state.sessionInfoProvider();
-            const bool otherName = session.sessionName() != entry.sessionName;
-            const bool otherPath = !session.sessionPath().isEmpty() && !entry.sessionPath.isEmpty() &&
-                                   session.sessionPath() != entry.sessionPath;
-            // After an open that failed, what the DAW shows is not known
-            // (its session may have been closed): the entry is opened.
-            if (otherName || otherPath || m_openFailed) {
-                m_openFailed = true;
-                const BatchZivaro::OpenedSession opened = co_await steps.openSession(entry.sessionPath, entry.daw);
-                // Importing into whatever the DAW shows would put the tracks
-                // into another session.
-                const bool samePath = entry.sessionPath.isEmpty() || opened.path == entry.sessionPath;
-                if (opened.name != entry.sessionName || !samePath)
-                    throw VeltoError(QStringLiteral("The session could not be opened: ") + dawName(entry.daw) +
-                                     QStringLiteral(" shows ") + sessionInQuotes(opened.name) +
-                                     QStringLiteral(" (") + opened.path + QStringLiteral(")"));
-                // The holders name the session the DAW shows now, so that the
-                // next entry is compared with it.
-                if (self) {
-                    m_openFailed = false;
-                    state.sessionInfoProvider().setSessionName(opened.name);
-                    state.sessionInfoProvider().setSessionPath(opened.path);
-                }
-            }
-            if (!self)
-                co_return;
-            co_await steps.focusVelto();
-            co_await delay(2000);
-            if (!self)
-                co_return;
-            m_isOpening = false;
-            m_openingIndex.reset();
-            refresh();
-
-            state.instrumentNotifierProvider().setStripSilenceActive(entry.importData.stripSilence);
-            state.routeOutputProvider().setRoutingActive(entry.importData.routing);
-            state.routeOutputProvider().setMoveTracksToFolder(entry.importData.moveTracks);
-
-            initImportProcesses();
-            refresh();
-            const std::optional<ImportOutcome> outcome = co_await importSession(entry.importData, entry.daw);
-            // Without the page the run ends here: nothing more is opened
-            // and nothing is counted completed.
-            if (!self)
-                co_return;
-            if (m_stopped || processStopped() || (outcome && outcome->stopped)) {
-                leave = true;
-            } else if (outcome && outcome->complete()) {
-                m_completedSessions.insert(int(i));
-                m_processes.clear();
-                logDebug(QStringLiteral("Batch import session ") + sessionInQuotes(entry.sessionName) +
-                         QStringLiteral(" completed"));
-            } else if (outcome) {
-                const QString text = outcome->failureText();
-                m_failedSessions.insert(int(i), text);
-                logDebug(QStringLiteral("Batch import session ") + sessionInQuotes(entry.sessionName) +
-                         QStringLiteral(" failed: ") + text);
-            }
-        } catch (const std::exception &e) {
-            const QString text = errorText(e);
-            logDebug(QStringLiteral("Batch import session ") + sessionInQuotes(entry.sessionName) + QStringLiteral(" failed: ") +
-                     text);
-            if (!self)
-                co_return;
-            m_failedSessions.insert(int(i), text);
-            SnackBar::show(this,
-                           QStringLiteral("Import session ") + sessionInQuotes(entry.sessionName) +
-                               QStringLiteral(" failed: ") + text,
-                           SnackBar::Tone::failure);
-        }
-        m_isOpening = false;
-        m_openingIndex.reset();
-        refresh();
-        if (leave)
-            co_return;
-    }
-    refresh();
-}
-
-QCoro::Task<std::optional<ImportOutcome>> MultiImport::importSession(MultiTrackImportData data, Daw daw)
-{
-    QPointer<MultiImport> self(this);
-    StateContainer &state = m_state;
-    ImportQueueSteps &steps = m_steps;
-    auto &instruments = state.instrumentNotifierProvider();
-    auto &routing = state.routeOutputProvider();
-    auto &utility = state.utilityStatesProvider();
-
-    steps.reportImportStarted(QStringLiteral("Batch import"));
-
-    const QString serial = co_await steps.macSerial();
-    Json tracks = Json::array();
-    for (const Instrument &track : instruments.tracks())
-        tracks.push_back(track.toSupa());
-    Json button = Json::object();
-    button["serial"] = serial;
-    button["tracks"] = std::move(tracks);
-    button["stereo2mono"] = instruments.isStereoMonoActive();
-    button["strip_silence"] = instruments.isStripSilenceActive();
-    button["routing"] = routing.routing();
-    button["move_tracks"] = routing.moveTracks();
-    button["daw"] = runningDawText(utility.daw());
-    analyticsClient().capture(QStringLiteral("import_button"), button);
-
-    const QString serialAgain = co_await steps.macSerial();
-    Json importData = Json::object();
-    importData["serial"] = serialAgain;
-    importData["tracks"] = data.tracks.size();
-    importData["current_daw"] = dawName(utility.currentDaw());
-    analyticsClient().capture(QStringLiteral("import_data"), importData);
-
-    logDebug(QStringLiteral("Importing tracks: %1").arg(data.tracks.size()));
-    // The orchestrator runs only while the page is shown.
-    if (!self)
-        co_return std::nullopt;
-    initImportProcesses();
-    m_processes[0].active = true;
-    refresh();
-
-    instruments.clearInstruments();
-    for (const Instrument &track : data.tracks)
-        instruments.addInstrument(track.deepCopy());
-
-    // The session's own DAW: the one it was queued and opened in.
-    ImportOutcome outcome;
-    if (daw == Daw::protools)
-        outcome = co_await steps.importIntoProTools(self.data());
-    else
-        outcome = co_await steps.importIntoLogic();
-
-    if (self && !m_processes.isEmpty()) {
-        m_processes[0].active = false;
-        m_processes[0].done = true;
-        refresh();
-    }
-    co_await steps.focusVelto();
-    utility.setBusy(false);
-    co_return outcome;
-}
 
 // --- actions ------------------------------------------------------------------------
 
@@ -367,27 +161,12 @@ void MultiImport::back()
 QCoro::Task<void> MultiImport::startNew()
 {
     QPointer<MultiImport> self(this);
-    m_state.sessionInfoProvider().setChangedSession(false);
-    m_state.importSessionStateProvider().clearSessions();
-    co_await m_steps.startNew(self.data());
+    co_await m_run.startNew(self.data());
 }
 
-void MultiImport::stopImport()
-{
-    m_stopped = true;
-    setProcessStopped(true);
-    refresh();
-}
+void MultiImport::stopImport() { m_run.stop(); }
 
-void MultiImport::resumeImport()
-{
-    m_stopped = false;
-    if (m_running)
-        m_resumeWhenEnded = true;
-    else
-        spawnGuarded(run(), QStringLiteral("MultiImport.batchImporter"));
-    refresh();
-}
+void MultiImport::resumeImport() { m_run.resume(); }
 
 void MultiImport::toggleRow(int index)
 {
@@ -397,42 +176,6 @@ void MultiImport::toggleRow(int index)
 }
 
 // --- what the page shows -------------------------------------------------------------
-
-QList<ImportProcessState> MultiImport::getProcessesForSession(int index) const
-{
-    if (m_completedSessions.contains(index)) {
-        QList<ImportProcessState> done = initialImportProcesses();
-        for (auto &p : done)
-            p.done = true;
-        return done;
-    }
-    if (index == nextOpenIndex() && !m_isOpening)
-        return m_processes;
-    return initialImportProcesses();
-}
-
-int MultiImport::nextOpenIndex() const
-{
-    for (int k = 0; k < rowCount(); ++k)
-        if (!m_completedSessions.contains(k) && !m_failedSessions.contains(k))
-            return k;
-    return -1;
-}
-
-QString MultiImport::rowFailure(int index) const { return m_failedSessions.value(index); }
-
-MultiImport::RowState MultiImport::rowState(int index) const
-{
-    if (m_completedSessions.contains(index))
-        return RowState::completed;
-    if (m_openingIndex == index)
-        return RowState::opening;
-    if (m_failedSessions.contains(index))
-        return RowState::failed;
-    if (index == nextOpenIndex())
-        return RowState::active;
-    return RowState::waiting;
-}
 
 QString MultiImport::rowDetails(int index) const
 {
@@ -466,8 +209,6 @@ QString queuedSessionRoute(const VeltoSessionImport &entry)
     return names.first(kShown).join(QStringLiteral(", ")) + QStringLiteral(" +%1").arg(names.size() - kShown);
 }
 
-int MultiImport::rowCount() const { return int(m_state.importSessionStateProvider().sessions().size()); }
-
 QStringList MultiImport::footerActions() const
 {
     QStringList labels;
@@ -476,9 +217,12 @@ QStringList MultiImport::footerActions() const
     return labels;
 }
 
-bool MultiImport::footerSpinnerShown() const { return m_running && !m_stopped; }
+bool MultiImport::footerSpinnerShown() const { return m_run.running() && !m_run.stopped(); }
 
-bool MultiImport::sidebarBlocked() const { return m_running && !m_stopped && anyStepOpen(m_processes); }
+bool MultiImport::sidebarBlocked() const
+{
+    return m_run.running() && !m_run.stopped() && anyStepOpen(m_run.processes());
+}
 
 void MultiImport::refresh()
 {
@@ -514,7 +258,7 @@ void MultiImport::rebuildRows()
             w->deleteLater();
         delete item;
     }
-    for (int k = 0; k < rowCount(); ++k)
+    for (int k = 0; k < m_run.sessionCount(); ++k)
         m_rows->addWidget(buildRow(k));
     m_rows->addStretch(1);
 }
@@ -530,7 +274,7 @@ QWidget *MultiImport::buildRow(int index)
     QString badgeText = QString::number(index + 1);
     QColor badge = QColor(0x8E, 0x8E, 0x93);
     bool spinner = false;
-    switch (rowState(index)) {
+    switch (m_run.rowState(index)) {
     case RowState::completed:
         tint = kCompletedGreen;
         tint.setAlphaF(0.2);
@@ -602,9 +346,9 @@ QWidget *MultiImport::buildRow(int index)
     details->setStyleSheet(QStringLiteral("color: #8E8E93; border: none;"));
     texts->addWidget(name);
     texts->addWidget(details);
-    if (m_failedSessions.contains(index)) {
+    if (const QString failureText = m_run.rowFailure(index); !failureText.isEmpty()) {
         // What went wrong, in the failure report's words.
-        auto *failure = new QLabel(m_failedSessions.value(index), row);
+        auto *failure = new QLabel(failureText, row);
         failure->setObjectName(QStringLiteral("rowFailure"));
         failure->setTextFormat(Qt::PlainText);
         failure->setWordWrap(true);
@@ -625,32 +369,32 @@ QWidget *MultiImport::buildRow(int index)
     row->setAccessibleDescription(rowDetails(index));
     boxLayout->addWidget(row);
     if (expanded)
-        for (const ImportProcessState &p : getProcessesForSession(index))
-            boxLayout->addWidget(new MultiImportBatchProcessRow(p, m_stopped, box));
+        for (const ImportProcessState &p : m_run.processesForSession(index))
+            boxLayout->addWidget(new MultiImportBatchProcessRow(p, m_run.stopped(), box));
     return box;
 }
 
 QString MultiImport::rowsShown() const
 {
     QStringList parts;
-    for (int k = 0; k < rowCount(); ++k) {
+    for (int k = 0; k < m_run.sessionCount(); ++k) {
         parts << m_state.importSessionStateProvider().sessions()[k].sessionName << rowDetails(k)
-              << QString::number(int(rowState(k))) << m_failedSessions.value(k);
+              << QString::number(int(m_run.rowState(k))) << m_run.rowFailure(k);
         if (!m_expandedSessions.contains(k))
             continue;
         parts << QStringLiteral("expanded");
-        for (const ImportProcessState &p : getProcessesForSession(k))
+        for (const ImportProcessState &p : m_run.processesForSession(k))
             parts << p.title << p.description << QString::number(p.active) << QString::number(p.done);
     }
-    parts << QString::number(m_stopped);
+    parts << QString::number(m_run.stopped());
     return parts.join(QChar(0x1f));
 }
 
 QStringList MultiImport::footerActionsWanted() const
 {
-    if (m_stopped)
+    if (m_run.stopped())
         return {QStringLiteral("Back"), QStringLiteral("Resume import")};
-    if (m_running)
+    if (m_run.running())
         return {QStringLiteral("Back"), QStringLiteral("Stop import")};
     return {QStringLiteral("Back"), QStringLiteral("Start new")};
 }
@@ -671,12 +415,12 @@ void MultiImport::rebuildFooter()
         if (self)
             self->back();
     });
-    if (m_stopped) {
+    if (m_run.stopped()) {
         add(QStringLiteral("Resume import"), VeltoTextButtonVariant::primary, [self] {
             if (self)
                 self->resumeImport();
         });
-    } else if (m_running) {
+    } else if (m_run.running()) {
         add(QStringLiteral("Stop import"), VeltoTextButtonVariant::primary, [self] {
             if (self)
                 self->stopImport();

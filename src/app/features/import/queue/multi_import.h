@@ -1,17 +1,14 @@
 #pragma once
 
-// The import queue page: runs the queued sessions one after another (opens
-// each in its DAW when it is not the open one, restores its switches and
-// tracks, runs the orchestrator of the current DAW) and lists them with
-// their progress. Stop, Resume, Back and Start new.
+// The import queue page: shows the run over the queue (ImportQueueRun, made
+// and owned by the composition) as one row per queued session with its
+// progress. Stop, Resume, Back and Start new. The page starts nothing by
+// itself: whoever shows it starts the run.
 
-#include "core/models/daw.h"
-#include "core/models/multi_track_import_data.h"
-#include "features/import/orchestrators/import_outcome.h"
+#include "core/models/velto_session.h"
+#include "features/import/queue/import_queue_run.h"
 
-#include <QHash>
 #include <QList>
-#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QWidget>
@@ -25,22 +22,9 @@ class QVBoxLayout;
 namespace velto {
 
 class BusySpinner;
-class ImportQueueSteps;
 class StateContainer;
 class VeltoTextButton;
 
-// One step shown under a queued session.
-struct ImportProcessState {
-    QString title;
-    QString description;
-    bool active = false;
-    bool done = false;
-};
-
-// The three steps, none active, none done.
-QList<ImportProcessState> initialImportProcesses();
-
-class VeltoSessionImport;
 // Where a queued session's tracks go: with routing on, the destinations of
 // its tracks in track order, each once (two named, then "+<more>"), "N/A"
 // when none has one; "Routing off" when the import routes nothing.
@@ -61,34 +45,23 @@ private:
 class MultiImport : public QWidget {
     Q_OBJECT
 public:
-    enum class RowState { completed, opening, active, waiting, failed };
+    using RowState = ImportQueueRun::RowState;
 
     // `sidebar` and `appBar` (either may be null) are taken into the page's
-    // frame. The run over the queue starts at once.
-    MultiImport(StateContainer &state, ImportQueueSteps &steps, bool startImport, QWidget *sidebar = nullptr,
-                QWidget *appBar = nullptr, QWidget *parent = nullptr);
+    // frame. The page shows `run` from now on.
+    MultiImport(StateContainer &state, ImportQueueRun &run, QWidget *sidebar = nullptr, QWidget *appBar = nullptr,
+                QWidget *parent = nullptr);
     ~MultiImport() override;
 
-    const QList<ImportProcessState> &processes() const { return m_processes; }
-    bool stopped() const { return m_stopped; }
-    bool isOpening() const { return m_isOpening; }
-    std::optional<int> openingIndex() const { return m_openingIndex; }
-    const QSet<int> &completedSessions() const { return m_completedSessions; }
+    ImportQueueRun &run() const { return m_run; }
     const QSet<int> &expandedSessions() const { return m_expandedSessions; }
-    // A run over the queue is under way.
-    bool running() const { return m_running; }
 
-    QList<ImportProcessState> getProcessesForSession(int index) const;
-    RowState rowState(int index) const;
-    // Why the session of a failed row did not go in; empty for other rows.
-    QString rowFailure(int index) const;
     // "<n> tracks • <route>" (see queuedSessionRoute).
     QString rowDetails(int index) const;
     // The labels of the footer's buttons, left to right.
     QStringList footerActions() const;
     bool footerSpinnerShown() const;
     bool sidebarBlocked() const;
-    int rowCount() const;
 
     // The footer's actions and a row's tap.
     void back();
@@ -97,22 +70,10 @@ public:
     void resumeImport();
     void toggleRow(int index);
 
-    void initImportProcesses();
-    // One run over the queue.
-    QCoro::Task<void> batchImporter();
-    // The import of one queued session's work into `daw`; what the
-    // orchestrator gave back, none when the page was gone before it ran.
-    QCoro::Task<std::optional<ImportOutcome>> importSession(MultiTrackImportData data, Daw daw);
-
-signals:
-    // A run over the queue has ended (also a stopped one).
-    void runEnded();
-
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QCoro::Task<void> run();
     void refresh();
     void rebuildRows();
     void rebuildFooter();
@@ -120,24 +81,10 @@ private:
     QString rowsShown() const;
     QStringList footerActionsWanted() const;
     QWidget *buildRow(int index);
-    // The first session neither completed nor failed, or -1.
-    int nextOpenIndex() const;
 
     StateContainer &m_state;
-    ImportQueueSteps &m_steps;
-    QList<ImportProcessState> m_processes;
-    bool m_stopped = false;
-    bool m_isOpening = false;
-    std::optional<int> m_openingIndex;
-    QSet<int> m_completedSessions;
-    // Queue index -> what went wrong, until a later run tries it again.
-    QHash<int, QString> m_failedSessions;
+    ImportQueueRun &m_run;
     QSet<int> m_expandedSessions;
-    bool m_running = false;
-    bool m_resumeWhenEnded = false;
-    // The last open of a session failed: the next entry is opened whatever
-    // the holders name.
-    bool m_openFailed = false;
 
     QWidget *m_sidebar = nullptr;
     QWidget *m_blocker = nullptr;

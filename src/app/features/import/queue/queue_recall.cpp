@@ -7,7 +7,6 @@
 #include "core/utils/task_spawner.h"
 #include "features/import/queue/queue_panel_steps.h"
 #include "shared/widgets/snack_bar.h"
-#include "state/export_session_state_notifier.h"
 #include "state/file_notifier.h"
 #include "state/import_session_state_notifier.h"
 #include "state/instrument_notifier.h"
@@ -20,7 +19,6 @@ namespace velto {
 namespace {
 
 const QString kImport = QStringLiteral("DEBUG IMPORT RECALL: ");
-const QString kExport = QStringLiteral("DEBUG RECALL: ");
 
 // Clears the batch-recalling flag 500 ms from now; through the container,
 // so it happens also when the panel is gone.
@@ -33,11 +31,6 @@ QCoro::Task<void> clearRecallingLater(StateContainer &state)
 void clearRecallingSoon(StateContainer &state)
 {
     spawnGuarded(clearRecallingLater(state), QStringLiteral("batch recall flag"));
-}
-
-QString exportCounts(const ExportDataModel &data)
-{
-    return QStringLiteral("%1 prints and %2 audio formats").arg(data.prints().size()).arg(data.multipleAudioFormats.size());
 }
 
 QCoro::Task<void> recallImportSteps(StateContainer &state, QueuePanelSteps &steps, VeltoSessionImport entry)
@@ -121,63 +114,6 @@ QCoro::Task<void> recallImportSession(StateContainer &state, QueuePanelSteps &st
             SnackBar::show(context, QStringLiteral("Failed to recall session: ") + *failure, SnackBar::Tone::failure,
                            3000);
     }
-}
-
-QCoro::Task<void> recallExportSession(StateContainer &state, QueuePanelSteps &steps, int index)
-{
-    const auto &queue = state.exportSessionStateProvider().sessions();
-    if (index < 0 || index >= queue.size())
-        co_return;
-    // The entry as it is now; everything below works on this copy.
-    const VeltoSessionExport entry = queue[index];
-    state.routeOutputProvider().clearExportOutputs();
-    logDebug(kExport + QStringLiteral("Navigating to ExportMain with recalled session"));
-    logDebug(json::dump(entry.exportData.toJson()));
-    state.sessionInfoProvider().setIsBatchRecalling(true);
-
-    std::optional<QString> failure;
-    try {
-        co_await steps.openSession(entry.sessionPath, entry.daw);
-        logDebug(kExport + QStringLiteral("After opening session"));
-        logDebug(json::dump(entry.exportData.toJson()));
-        logDebug(kExport + QStringLiteral("Original session has ") + exportCounts(entry.exportData));
-
-        ExportDataModel copy = entry.exportData.queueCopy();
-        logDebug(kExport + QStringLiteral("Deep copied session has ") + exportCounts(copy));
-        for (qsizetype i = 0; i < copy.prints().size(); ++i)
-            logDebug(kExport + QStringLiteral("Print %1: ").arg(i) + copy.prints()[i].name +
-                     QStringLiteral(" with %1 tracks").arg(copy.prints()[i].tracks.size()));
-        if (copy.multipleAudioFormats.empty() && !entry.exportData.multipleAudioFormats.empty()) {
-            copy.multipleAudioFormats = entry.exportData.multipleAudioFormats;
-            logDebug(kExport + QStringLiteral("Restoring %1 audio formats lost during JSON serialization")
-                                   .arg(entry.exportData.multipleAudioFormats.size()));
-            logDebug(kExport + QStringLiteral("After manual restore: %1 audio formats").arg(copy.multipleAudioFormats.size()));
-        }
-
-        RouteOutputList routes;
-        if (!entry.routeOutputs.isEmpty()) {
-            logDebug(kExport + QStringLiteral("Using %1 route outputs from stored session data").arg(entry.routeOutputs.size()));
-            for (qsizetype i = 0; i < entry.routeOutputs.size(); ++i) {
-                routes.append(RouteOutput::fromJson(entry.routeOutputs[i].toJson()));
-                logDebug(kExport + QStringLiteral("Stored route output %1: ").arg(i) + routes.last().getDisplayName());
-            }
-        } else if (copy.routeOutput) {
-            routes.append(*copy.routeOutput);
-            logDebug(kExport + QStringLiteral("Fallback - using single route output from recalled session: ") +
-                     copy.routeOutput->getDisplayName());
-        } else {
-            logDebug(kExport + QStringLiteral("WARNING - No route outputs found in session data!"));
-        }
-        logDebug(kExport + QStringLiteral("Skipping provider clearing - ExportMain will handle state restoration"));
-        logDebug(kExport + QStringLiteral("Recalled session has ") + exportCounts(copy));
-        logDebug(kExport + QStringLiteral("About to navigate to ExportMain with %1 route outputs").arg(routes.size()));
-        steps.openExportSession(std::move(copy), std::move(routes));
-    } catch (const std::exception &e) {
-        failure = errorText(e);
-    }
-    clearRecallingSoon(state);
-    if (failure)
-        throw VeltoError(*failure);
 }
 
 } // namespace velto

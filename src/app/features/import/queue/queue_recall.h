@@ -1,6 +1,6 @@
 #pragma once
 
-// Recalling a queued session: the session is opened again, the entry's
+// Recalling a queued import session: the session is opened again, the entry's
 // stored state goes back into the live state and the module screen starts
 // afresh on it. The entry stays in the queue.
 
@@ -21,9 +21,5 @@ class StateContainer;
 // 500 ms after it ended.
 QCoro::Task<void> recallImportSession(StateContainer &state, QueuePanelSteps &steps, int index,
                                       QPointer<QWidget> context);
-
-// The export entry at `index`, opened in the DAW it records, handed to a new
-// export screen as a copy (formats and destinations copied too).
-QCoro::Task<void> recallExportSession(StateContainer &state, QueuePanelSteps &steps, int index);
 
 } // namespace velto

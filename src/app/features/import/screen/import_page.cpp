@@ -5,7 +5,7 @@
 #include "features/shell/module_navigation.h"
 #include "features/shell/velto_app_bar.h"
 
-#include "features/import/queue/queue_panel.h"
+#include "features/import/queue/import_queue_panel.h"
 
 #include <QVBoxLayout>
 

@@ -79,10 +79,13 @@ void ImportedTrackSquare::refresh(const Instrument &track, const FactsContext &c
     m_selected = track.isSelected();
     m_silent = isSilentTrack(track);
     const QColor text = m_selected ? selectedText() : kNormalText;
-    m_play->setText(track.isplaying ? QStringLiteral("❚❚") : QStringLiteral("▶"));
-    m_expand->setText(track.isopened ? QStringLiteral("▴") : QStringLiteral("▾"));
-    m_play->setAccessibleName((track.isplaying ? QStringLiteral("Stop ") : QStringLiteral("Play ")) + track.oldName);
-    m_expand->setAccessibleName((track.isopened ? QStringLiteral("Hide the waveform of ")
+    const TrackPreview &preview = m_controller.preview();
+    const bool playing = preview.isPlaying(m_key);
+    const bool opened = preview.isOpened(m_key);
+    m_play->setText(playing ? QStringLiteral("❚❚") : QStringLiteral("▶"));
+    m_expand->setText(opened ? QStringLiteral("▴") : QStringLiteral("▾"));
+    m_play->setAccessibleName((playing ? QStringLiteral("Stop ") : QStringLiteral("Play ")) + track.oldName);
+    m_expand->setAccessibleName((opened ? QStringLiteral("Hide the waveform of ")
                                                 : QStringLiteral("Show the waveform of ")) +
                                 track.oldName);
     setColor(m_play, text);
@@ -92,12 +95,12 @@ void ImportedTrackSquare::refresh(const Instrument &track, const FactsContext &c
 
     const bool pending = track.type == QStringLiteral("pending");
     m_spinner->setVisible(pending);
-    const bool showScrubber = !pending && track.isopened;
+    const bool showScrubber = !pending && opened;
     if (showScrubber) {
         const double duration = track.info.contains("duration") && track.info["duration"].is_number()
                                     ? track.info["duration"].get<double>()
                                     : 0;
-        const double start = track.playbackPositionMs.value_or(0);
+        const double start = preview.playbackPosition(m_key).value_or(0);
         const quint64 key = m_key;
         QPointer<TrackListController> controller(&m_controller);
         auto onFinished = [controller, key] {
@@ -109,14 +112,14 @@ void ImportedTrackSquare::refresh(const Instrument &track, const FactsContext &c
                 controller->preview().playbackSeeked(key, ms);
         };
         if (!m_scrubber) {
-            WaveformScrubber::Options options{track.samples, duration, track.isplaying, start,
+            WaveformScrubber::Options options{track.samples, duration, playing, start,
                                               std::max(40, windowWidth / 2 - 92), 40, onFinished, onSeek};
             m_scrubber = new WaveformScrubber(m_controller.player(), options, this);
             m_body->addWidget(m_scrubber);
         } else {
             m_scrubber->setSamples(track.samples);
             m_scrubber->setDuration(duration);
-            m_scrubber->setPlaying(track.isplaying);
+            m_scrubber->setPlaying(playing);
             m_scrubber->setStartPosition(start);
         }
         m_scrubber->setFixedWidth(std::max(40, windowWidth / 2 - 92));

@@ -185,7 +185,7 @@ void ProcessedTrackSquare::refresh(const Instrument &track, const FactsContext &
 
     const bool pending = track.type == QStringLiteral("pending");
     m_spinner->setVisible(pending);
-    m_wave->setVisible(!pending && track.isopened);
+    m_wave->setVisible(!pending && m_controller.preview().isOpened(m_key));
     m_wave->setFixedWidth(std::max(40, windowWidth / 2 - 92));
     if (m_samples != track.samples) {
         m_samples = track.samples;

@@ -21,18 +21,38 @@ TrackPreview::TrackPreview(StateContainer &state, AudioPlayer &player, QObject *
     : QObject(parent), m_state(state), m_player(player)
 {
     connect(&m_player, &AudioPlayer::failed, this, [this](const QString &message) {
-        Instrument *t = track(m_previewKey);
+        const Instrument *t = track(m_previewKey);
         if (!t)
             return;
         logDebug(QStringLiteral("Cannot play ") + t->oldName + QStringLiteral(": ") + message);
-        t->isplaying = false;
-        t->playbackPositionMs = 0;
-        emit playbackFailed(t->oldName, message);
+        const QString name = t->oldName;
+        setPlaying(m_previewKey, false);
+        m_positions.insert(m_previewKey, 0);
+        emit playbackFailed(name, message);
         emit rebuild();
     });
 }
 
-Instrument *TrackPreview::track(quint64 key) { return m_state.instrumentNotifierProvider().track(key); }
+const Instrument *TrackPreview::track(quint64 key) const
+{
+    return std::as_const(m_state.instrumentNotifierProvider()).track(key);
+}
+
+std::optional<double> TrackPreview::playbackPosition(quint64 key) const
+{
+    const auto it = m_positions.constFind(key);
+    if (it == m_positions.cend())
+        return std::nullopt;
+    return *it;
+}
+
+void TrackPreview::setPlaying(quint64 key, bool playing)
+{
+    if (playing)
+        m_playing = key;
+    else if (m_playing == key)
+        m_playing.reset();
+}
 
 void TrackPreview::startPlayback(quint64 key)
 {
@@ -43,7 +63,7 @@ void TrackPreview::startPlayback(quint64 key)
     if (!t || !t->file)
         return;
     const QString path = fileDisplayPath(*t->file);
-    const double stored = t->playbackPositionMs.value_or(0);
+    const double stored = m_positions.value(key, 0);
     m_previewKey = key;
     m_player.setSource(path);
     const qint64 position = qRound64(stored);
@@ -56,83 +76,80 @@ void TrackPreview::startPlayback(quint64 key)
 void TrackPreview::pausePlayback(quint64 key)
 {
     if (const auto position = m_player.position())
-        if (Instrument *t = track(key))
-            t->playbackPositionMs = double(*position);
+        if (track(key))
+            m_positions.insert(key, double(*position));
     m_player.pause();
 }
 
-Instrument *TrackPreview::previewTrack(int row)
+std::optional<quint64> TrackPreview::previewTrack(int row)
 {
-    auto &tracks = m_state.instrumentNotifierProvider().tracks();
+    const auto &tracks = std::as_const(m_state.instrumentNotifierProvider()).tracks();
     if (row < 0 || row >= tracks.size())
-        return nullptr;
-    Instrument &t = tracks[row];
+        return std::nullopt;
+    const Instrument &t = tracks[row];
     if (t.samples.isEmpty())
         spawnGuarded(fetchWave(1000, t.key()), QStringLiteral("waveform fetch"));
-    return &t;
+    return t.key();
 }
 
 QCoro::Task<void> TrackPreview::togglePlay(int row)
 {
     QPointer<TrackPreview> self(this);
-    Instrument *picked = previewTrack(row);
+    const std::optional<quint64> picked = previewTrack(row);
     if (!picked)
         co_return;
-    Instrument &t = *picked;
-    const quint64 key = t.key();
-    t.isplaying = !t.isplaying;
-    if (t.isplaying) {
-        t.isopened = true;
+    const quint64 key = *picked;
+    // One track plays at a time.
+    const bool play = !isPlaying(key);
+    m_playing.reset();
+    if (play) {
+        m_playing = key;
+        m_opened.insert(key);
         startPlayback(key);
     } else {
         pausePlayback(key);
     }
     if (!self)
         co_return;
-    for (auto &other : m_state.instrumentNotifierProvider().tracks())
-        if (other.key() != key)
-            other.isplaying = false;
     emit rebuild();
 }
 
 QCoro::Task<void> TrackPreview::toggleExpand(int row)
 {
     QPointer<TrackPreview> self(this);
-    Instrument *picked = previewTrack(row);
+    const std::optional<quint64> picked = previewTrack(row);
     if (!picked)
         co_return;
-    Instrument &t = *picked;
-    const quint64 key = t.key();
-    t.isopened = !t.isopened;
-    t.isplaying = t.isopened;
-    if (t.isopened)
+    const quint64 key = *picked;
+    // One row is open at a time, and it plays while it is.
+    const bool open = !isOpened(key);
+    m_opened.clear();
+    m_playing.reset();
+    if (open) {
+        m_opened.insert(key);
+        m_playing = key;
         startPlayback(key);
-    else
+    } else {
         pausePlayback(key);
+    }
     if (!self)
         co_return;
-    for (auto &other : m_state.instrumentNotifierProvider().tracks()) {
-        if (other.key() != key) {
-            other.isopened = false;
-            other.isplaying = false;
-        }
-    }
     emit rebuild();
 }
 
 void TrackPreview::playbackFinished(quint64 key)
 {
-    if (Instrument *t = track(key)) {
-        t->playbackPositionMs = 0;
-        t->isplaying = false;
+    if (track(key)) {
+        m_positions.insert(key, 0);
+        setPlaying(key, false);
     }
     emit rebuild();
 }
 
 void TrackPreview::playbackSeeked(quint64 key, double positionMs)
 {
-    if (Instrument *t = track(key))
-        t->playbackPositionMs = positionMs;
+    if (track(key))
+        m_positions.insert(key, positionMs);
     emit rebuild();
 }
 
@@ -164,10 +181,7 @@ QCoro::Task<void> TrackPreview::fetchWave(int points, quint64 key)
         }
         if (!self)
             co_return;
-        Instrument *current = track(key);
-        if (!current)
-            co_return;
-        current->samples = std::move(samples);
+        m_state.instrumentNotifierProvider().setSamples(key, std::move(samples));
         emit rebuild();
     }
 }

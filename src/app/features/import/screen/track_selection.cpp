@@ -8,18 +8,9 @@ namespace velto {
 
 TrackSelection::TrackSelection(StateContainer &state, QObject *parent) : QObject(parent), m_state(state) {}
 
-void TrackSelection::select(int row)
-{
-    auto &tracks = m_state.instrumentNotifierProvider().tracks();
-    if (row >= 0 && row < tracks.size())
-        tracks[row].setIsSelected(true);
-}
+void TrackSelection::select(int row) { m_state.instrumentNotifierProvider().setTrackSelected(row, true); }
 
-void TrackSelection::unselectAll()
-{
-    for (auto &t : m_state.instrumentNotifierProvider().tracks())
-        t.setIsSelected(false);
-}
+void TrackSelection::unselectAll() { m_state.instrumentNotifierProvider().setAllSelected(false); }
 
 int TrackSelection::selectedCount() const
 {
@@ -40,55 +31,35 @@ QList<quint64> TrackSelection::selectedKeys() const
 
 void TrackSelection::clickRow(int index, Qt::KeyboardModifiers modifiers)
 {
-    auto &tracks = m_state.instrumentNotifierProvider().tracks();
-    if (index < 0 || index >= tracks.size())
+    const auto &holder = std::as_const(m_state.instrumentNotifierProvider());
+    if (index < 0 || index >= holder.tracks().size())
         return;
-    if (modifiers & Qt::ShiftModifier) {
-        int first = -1;
-        for (int i = 0; i < tracks.size() && first < 0; ++i)
-            if (tracks[i].isSelected())
-                first = i;
-        if (first < 0)
-            return;
-        for (int i = std::min(first, index); i <= std::max(first, index); ++i)
-            tracks[i].setIsSelected(true);
-    } else if (modifiers & Qt::ControlModifier) {
-        tracks[index].setIsSelected(!tracks[index].isSelected());
-    } else {
-        for (int i = 0; i < tracks.size(); ++i)
-            if (i != index)
-                tracks[i].setIsSelected(false);
-        tracks[index].setIsSelected(!tracks[index].isSelected());
-    }
+    m_state.instrumentNotifierProvider().clickTrack(index, modifiers);
     emit rebuild();
 }
 
 void TrackSelection::longPressRow(int index)
 {
-    auto &tracks = m_state.instrumentNotifierProvider().tracks();
+    const auto &tracks = std::as_const(m_state.instrumentNotifierProvider()).tracks();
     if (index < 0 || index >= tracks.size())
         return;
-    tracks[index].setIsSelected(!tracks[index].isSelected());
+    m_state.instrumentNotifierProvider().setTrackSelected(index, !tracks[index].isSelected());
     emit rebuild();
 }
 
 void TrackSelection::clearSelectionAndEditing()
 {
-    for (auto &t : m_state.instrumentNotifierProvider().tracks()) {
-        t.setIsSelected(false);
-        t.selected = false;
-    }
+    m_state.instrumentNotifierProvider().clearSelectionAndEditing();
     emit rebuild();
 }
 
 void TrackSelection::selectAll()
 {
-    auto &tracks = m_state.instrumentNotifierProvider().tracks();
-    for (const auto &t : tracks)
+    // Not while a name is being edited.
+    for (const auto &t : std::as_const(m_state.instrumentNotifierProvider()).tracks())
         if (t.selected)
             return;
-    for (auto &t : tracks)
-        t.setIsSelected(true);
+    m_state.instrumentNotifierProvider().setAllSelected(true);
     emit rebuild();
 }
 

@@ -159,7 +159,7 @@ void WaveForms::refreshNow()
     int y = kHeaderHeight;
     for (int i = 0; i < tracks.size(); ++i) {
         m_offsets[i] = y;
-        y += (tracks[i].isopened ? kExpandedHeight : kCollapsedHeight) + kRowGap;
+        y += rowHeight(tracks[i]) + kRowGap;
     }
     if (!tracks.isEmpty())
         y += kImportMoreHeight + kRowGap;
@@ -168,6 +168,11 @@ void WaveForms::refreshNow()
     verticalScrollBar()->setRange(0, std::max(0, m_contentHeight - viewport()->height()));
     layoutRows();
     updateStatus();
+}
+
+int WaveForms::rowHeight(const Instrument &track) const
+{
+    return m_controller->preview().isOpened(track.key()) ? kExpandedHeight : kCollapsedHeight;
 }
 
 void WaveForms::layoutRows()
@@ -194,7 +199,7 @@ void WaveForms::layoutRows()
     QHash<quint64, TrackRow *> kept;
     for (int i = int(first - m_offsets.begin()); i < tracks.size() && m_offsets[i] < bottom; ++i) {
         const Instrument &track = tracks[i];
-        const int height = track.isopened ? kExpandedHeight : kCollapsedHeight;
+        const int height = rowHeight(track);
         if (m_offsets[i] + height < top)
             continue;
         TrackRow *row = m_rows.take(track.key());
@@ -214,7 +219,7 @@ void WaveForms::layoutRows()
     m_importMore->setVisible(!tracks.isEmpty());
     if (!tracks.isEmpty()) {
         const int last = int(tracks.size()) - 1;
-        const int boxTop = m_offsets[last] + (tracks[last].isopened ? kExpandedHeight : kCollapsedHeight) + kRowGap;
+        const int boxTop = m_offsets[last] + rowHeight(tracks[last]) + kRowGap;
         m_importMore->setGeometry(0, boxTop - top, width, kImportMoreHeight);
     }
     // Rows out of view (or of deleted tracks) go; an edited field keeps its row.

@@ -73,6 +73,8 @@ protected:
 private:
     void scheduleRefresh();
     void layoutRows();
+    // A row is taller while its waveform is open.
+    int rowHeight(const Instrument &track) const;
     void updateStatus();
     QCoro::Task<void> openBatchRename();
     // The message of a file the local server refused.

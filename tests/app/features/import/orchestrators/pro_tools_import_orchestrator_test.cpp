@@ -59,7 +59,7 @@ protected:
     }
     ImportOutcome run(QWidget *page = nullptr, Navigator *dialogs = nullptr)
     {
-        return runTask(sessionDialogImport(page, dialogs, state, steps));
+        return runTask(sessionDialogImport(page, dialogs, state, steps, currentImportRequest(state)));
     }
     // The calls after the first one of `step`.
     QStringList callsAfter(const QString &step) const
@@ -239,14 +239,35 @@ TEST_F(ProToolsOrchestratorTest, SessionFactsAreStoredUntilOneIsMissing)
     EXPECT_TRUE(steps.log.calls.contains(QStringLiteral("importBatch Kick,Snare")));
 }
 
-TEST_F(ProToolsOrchestratorTest, TheNamesProToolsGaveReachTheList)
+// The names Pro Tools gave are what routing and strip silence look for; the
+// user's own list is not the import's and keeps its names.
+TEST_F(ProToolsOrchestratorTest, TheNamesProToolsGaveReachTheLaterSteps)
 {
     const quint64 kick = state.instrumentNotifierProvider().tracks().first().key();
     steps.batchResult.renamed = {TrackRename{kick, QStringLiteral("Kick.1")}};
-    switches(true, false, false);
+    switches(true, true, false);
     run();
-    EXPECT_EQ(state.instrumentNotifierProvider().tracks().first().name, QStringLiteral("Kick.1"));
     EXPECT_TRUE(steps.log.calls.contains(QStringLiteral("routeTracks Kick.1,Snare")));
+    EXPECT_TRUE(steps.log.calls.contains(QStringLiteral("stripSilence Kick.1,Snare")));
+    EXPECT_EQ(state.instrumentNotifierProvider().tracks().first().name, QStringLiteral("Kick"));
+}
+
+// Tracks and switches come from the request alone: the holders may say
+// otherwise.
+TEST_F(ProToolsOrchestratorTest, TheRequestsTracksAndSwitchesAreWhatRuns)
+{
+    switches(false, false, false);
+    ImportRequest request = currentImportRequest(state);
+    request.tracks = {Instrument({.name = QStringLiteral("Pad")})};
+    request.routing = true;
+    request.moveTracks = true;
+    request.settings.isStripSilenceActive = true;
+    request.settings.trackHeight = 2;
+    runTask(sessionDialogImport(nullptr, nullptr, state, steps, request));
+    EXPECT_EQ(steps.log.only({"importBatch", "routeTracks", "stripSilence", "closeRoutingFolders", "setTrackHeight"}),
+              (QStringList{"importBatch Pad", "setTrackHeight 3", "routeTracks Pad", "stripSilence Pad",
+                           "closeRoutingFolders", "setTrackHeight 2"}));
+    EXPECT_TRUE(steps.lastSettings.moveIntoFolders);
 }
 
 TEST_F(ProToolsOrchestratorTest, GuardedStepsLogAndGoOn)

@@ -1,5 +1,7 @@
 #include "features/import/queue/multi_import.h"
 
+#include "features/import/queue/import_queue_run.h"
+
 #include "core/utils/delay.h"
 #include "features/import/orchestrators/import_failure_report.h"
 #include "fakes/recording_analytics_client.h"
@@ -51,10 +53,12 @@ protected:
         state.importSessionStateProvider().addSession(
             VeltoSessionImport::queue(daw, name, path, list, switches, routes));
     }
+    // The page over the run, as the user's Import shows it.
     MultiImport *open()
     {
-        page = new MultiImport(state, steps, true);
+        page = new MultiImport(state, run);
         page->resize(800, 600);
+        run.start();
         return page;
     }
     QList<RecordingAnalyticsClient::Event> eventsNamed(const QString &name) const
@@ -65,10 +69,10 @@ protected:
                 out << e;
         return out;
     }
-    bool ended() { return waitUntil([&] { return page && !page->running(); }); }
+    bool ended() { return waitUntil([&] { return !run.running(); }); }
     QList<int> completed()
     {
-        QList<int> out(page->completedSessions().begin(), page->completedSessions().end());
+        QList<int> out(run.completedSessions().begin(), run.completedSessions().end());
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -76,7 +80,8 @@ protected:
     ConsoleCapture console;
     std::shared_ptr<RecordingAnalyticsClient> analytics = std::make_shared<RecordingAnalyticsClient>();
     StateContainer state;
-    RecordingImportQueueSteps steps{state};
+    RecordingImportQueueSteps steps;
+    ImportQueueRun run{state, steps};
     QPointer<MultiImport> page;
 };
 
@@ -89,8 +94,8 @@ TEST_F(MultiImportTest, TwoSessionsOpenTheSecondOnceAndCompleteBoth)
     EXPECT_EQ(steps.log.only({"openSession"}), (QStringList{"openSession /b/B.ptx"}));
     EXPECT_EQ(steps.imports, (QStringList{"Kick,Snare", "Bass"}));
     EXPECT_EQ(completed(), (QList<int>{0, 1}));
-    EXPECT_EQ(page->rowState(0), MultiImport::RowState::completed);
-    EXPECT_EQ(page->rowState(1), MultiImport::RowState::completed);
+    EXPECT_EQ(run.rowState(0), MultiImport::RowState::completed);
+    EXPECT_EQ(run.rowState(1), MultiImport::RowState::completed);
     EXPECT_EQ(page->rowDetails(0), QStringLiteral("2 tracks • Routing off"));
     EXPECT_EQ(page->rowDetails(1), QStringLiteral("1 tracks • Routing off"));
     EXPECT_EQ(page->footerActions(), (QStringList{"Back", "Start new"}));
@@ -107,7 +112,7 @@ TEST_F(MultiImportTest, TwoSessionsOpenTheSecondOnceAndCompleteBoth)
     EXPECT_EQ(data[1].properties.value("current_daw", std::string()), "Pro Tools");
     EXPECT_TRUE(console.contains(QStringLiteral("Importing tracks: 2")));
     // A completed row shows its three steps done.
-    for (const auto &p : page->getProcessesForSession(0))
+    for (const auto &p : run.processesForSession(0))
         EXPECT_TRUE(p.done);
 }
 
@@ -119,24 +124,59 @@ TEST_F(MultiImportTest, ASessionOfTheSameNameElsewhereIsOpened)
     EXPECT_EQ(steps.log.only({"openSession"}), (QStringList{"openSession /elsewhere/A.ptx"}));
 }
 
-TEST_F(MultiImportTest, TheEntrysSwitchesAndCopiesOfItsTracksAreLive)
+// The import gets the entry's tracks and switches as values; the user's own
+// track list and switches stay as they are.
+TEST_F(MultiImportTest, TheImportGetsTheEntrysTracksAndSwitchesAndLeavesTheUsersOwn)
 {
     queue("A", "/a/A.ptx", {"Kick"}, ImportSwitches{true, true, false});
-    state.instrumentNotifierProvider().setStripSilenceActive(false);
-    bool strip = false, routing = false, move = true;
-    steps.onImport = [&](const QString &) {
-        strip = state.instrumentNotifierProvider().isStripSilenceActive();
-        routing = state.routeOutputProvider().routing();
-        move = state.routeOutputProvider().moveTracks();
-        // Edits of the live list never reach the queued entry.
-        state.instrumentNotifierProvider().tracks().first().name = QStringLiteral("Edited");
-    };
+    auto &instruments = state.instrumentNotifierProvider();
+    instruments.addInstrument(Instrument({.name = QStringLiteral("Mine")}));
+    instruments.setStripSilenceActive(false);
+    instruments.setTrackHeight(7);
+    state.routeOutputProvider().setRoutingActive(false);
+    state.routeOutputProvider().setMoveTracksToFolder(true);
+    const RouteOutputList offered = {RouteOutput{QStringLiteral("Bus 3"), QStringLiteral("bus")}};
+    state.routeOutputProvider().addAllRouteOutputs(offered);
     open();
     ASSERT_TRUE(ended());
-    EXPECT_TRUE(strip);
-    EXPECT_TRUE(routing);
-    EXPECT_FALSE(move);
-    EXPECT_EQ(state.importSessionStateProvider().sessions()[0].importData.tracks[0].name, QStringLiteral("Kick"));
+    const ImportRequest &request = steps.lastRequest;
+    ASSERT_EQ(request.tracks.size(), 1);
+    EXPECT_EQ(request.tracks[0].name, QStringLiteral("Kick"));
+    // A copy: the queued track is another one.
+    EXPECT_NE(request.tracks[0].key(), state.importSessionStateProvider().sessions()[0].importData.tracks[0].key());
+    EXPECT_TRUE(request.settings.isStripSilenceActive);
+    EXPECT_TRUE(request.routing);
+    EXPECT_FALSE(request.moveTracks);
+    EXPECT_EQ(request.settings.trackHeight, 7);
+    EXPECT_EQ(request.outputs.size(), 1);
+    // The user's own list and switches.
+    ASSERT_EQ(instruments.tracks().size(), 1);
+    EXPECT_EQ(instruments.tracks()[0].name, QStringLiteral("Mine"));
+    EXPECT_FALSE(instruments.isStripSilenceActive());
+    EXPECT_FALSE(state.routeOutputProvider().routing());
+    EXPECT_TRUE(state.routeOutputProvider().moveTracks());
+}
+
+// The page shows a run; it starts none by itself, and a second start while
+// one runs does not start another.
+TEST_F(MultiImportTest, ThePageStartsNothingAndOneRunAtATime)
+{
+    queue("A", "/a/A.ptx", {"Kick"});
+    queue("B", "/b/B.ptx", {"Bass"});
+    page = new MultiImport(state, run);
+    EXPECT_FALSE(run.running());
+    EXPECT_TRUE(steps.log.calls.isEmpty());
+    EXPECT_EQ(page->footerActions(), (QStringList{"Back", "Start new"}));
+
+    steps.hold = true;
+    run.start();
+    ASSERT_TRUE(waitUntil([&] { return steps.running == 1; }));
+    EXPECT_EQ(page->footerActions(), (QStringList{"Back", "Stop import"}));
+    run.start();
+    steps.hold = false;
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(steps.mostAtOnce, 1);
+    EXPECT_EQ(steps.imports, (QStringList{"Kick", "Bass"}));
 }
 
 // Each session goes into the DAW it was queued in, whatever DAW the holders
@@ -169,10 +209,10 @@ TEST_F(MultiImportTest, ASessionTheDawDidNotOpenIsNotImportedAndItsRowSaysWhy)
     ASSERT_TRUE(ended());
     EXPECT_EQ(steps.imports, (QStringList{"Pad"})) << "B's tracks never went into A";
     EXPECT_EQ(completed(), (QList<int>{1}));
-    EXPECT_EQ(page->rowState(0), MultiImport::RowState::failed);
-    EXPECT_TRUE(page->rowFailure(0).contains(QStringLiteral("could not be opened")));
-    EXPECT_TRUE(page->rowFailure(0).contains(QStringLiteral("\"A\"")));
-    EXPECT_EQ(page->rowState(1), MultiImport::RowState::completed);
+    EXPECT_EQ(run.rowState(0), MultiImport::RowState::failed);
+    EXPECT_TRUE(run.rowFailure(0).contains(QStringLiteral("could not be opened")));
+    EXPECT_TRUE(run.rowFailure(0).contains(QStringLiteral("\"A\"")));
+    EXPECT_EQ(run.rowState(1), MultiImport::RowState::completed);
     // The page shows it: the chip and the reason, no "Completed" on row 1.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QStringList chips;
@@ -181,7 +221,7 @@ TEST_F(MultiImportTest, ASessionTheDawDidNotOpenIsNotImportedAndItsRowSaysWhy)
     EXPECT_EQ(chips, (QStringList{"Failed", "Completed"}));
     const auto reasons = page->findChildren<QLabel *>(QStringLiteral("rowFailure"));
     ASSERT_EQ(reasons.size(), 1);
-    EXPECT_EQ(reasons[0]->text(), page->rowFailure(0));
+    EXPECT_EQ(reasons[0]->text(), run.rowFailure(0));
 }
 
 // An open that failed may have closed the session the holders name (an
@@ -200,8 +240,8 @@ TEST_F(MultiImportTest, AfterAFailedOpenTheNextSessionIsOpenedToo)
     ASSERT_TRUE(ended());
     EXPECT_EQ(steps.log.only({"openSession"}), (QStringList{"openSession /b/B.ptx", "openSession /a/A.ptx"}));
     EXPECT_EQ(steps.imports, (QStringList{"Kick"}));
-    EXPECT_EQ(page->rowState(0), MultiImport::RowState::failed);
-    EXPECT_EQ(page->rowState(1), MultiImport::RowState::completed);
+    EXPECT_EQ(run.rowState(0), MultiImport::RowState::failed);
+    EXPECT_EQ(run.rowState(1), MultiImport::RowState::completed);
 }
 
 // A row reads "Completed" only when everything went in; otherwise it shows
@@ -237,8 +277,8 @@ TEST_F(MultiImportTest, ARowReadsCompletedOnlyWhenEverythingWentIn)
         steps.outcomeFor = [outcome](const QString &) { return outcome; };
         open();
         ASSERT_TRUE(ended());
-        EXPECT_EQ(page->rowState(0), c.row);
-        EXPECT_EQ(page->rowFailure(0), c.shown);
+        EXPECT_EQ(run.rowState(0), c.row);
+        EXPECT_EQ(run.rowFailure(0), c.shown);
         EXPECT_EQ(console.contains(QStringLiteral("Batch import session \"A\" completed")),
                   c.row == MultiImport::RowState::completed);
         delete page.data();
@@ -263,7 +303,7 @@ TEST_F(MultiImportTest, StopThenResumeSkipsTheCompletedSessions)
     EXPECT_EQ(steps.log.only({"openSession"}), (QStringList{"openSession /b/B.ptx"}));
 
     page->resumeImport();
-    ASSERT_TRUE(waitUntil([&] { return page->completedSessions().size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return run.completedSessions().size() == 3; }));
     ASSERT_TRUE(ended());
     EXPECT_FALSE(processStopped());
     EXPECT_EQ(steps.imports, (QStringList{"Kick", "Bass", "Bass", "Pad"}));
@@ -282,9 +322,9 @@ TEST_F(MultiImportTest, ResumeWaitsForTheStoppedRunToReturn)
     for (int i = 0; i < 20; ++i)
         runTask(delay(10));
     EXPECT_EQ(steps.imports.size(), 1);
-    EXPECT_TRUE(page->running());
+    EXPECT_TRUE(run.running());
     steps.hold = false;
-    ASSERT_TRUE(waitUntil([&] { return page->completedSessions().size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return run.completedSessions().size() == 2; }));
     ASSERT_TRUE(ended());
     EXPECT_EQ(steps.mostAtOnce, 1);
     EXPECT_EQ(steps.imports, (QStringList{"Kick", "Kick", "Bass"}));
@@ -308,8 +348,8 @@ TEST_F(MultiImportTest, AFailingSessionIsReportedAndTheNextStillRuns)
     EXPECT_EQ(snack->tone(), SnackBar::Tone::failure);
     // The failed session stays outside the completed ones, for a later run,
     // and its row says why.
-    EXPECT_EQ(page->rowState(0), MultiImport::RowState::failed);
-    EXPECT_EQ(page->rowFailure(0), QStringLiteral("PTSL gone"));
+    EXPECT_EQ(run.rowState(0), MultiImport::RowState::failed);
+    EXPECT_EQ(run.rowFailure(0), QStringLiteral("PTSL gone"));
 }
 
 TEST_F(MultiImportTest, LeavingThePageMidRunCompletesAndOpensNothingMore)
@@ -336,15 +376,15 @@ TEST_F(MultiImportTest, RowsWhileASessionRuns)
     steps.hold = true;
     open();
     ASSERT_TRUE(waitUntil([&] { return steps.running == 1; }));
-    EXPECT_EQ(page->rowState(0), MultiImport::RowState::active);
-    EXPECT_EQ(page->rowState(1), MultiImport::RowState::waiting);
+    EXPECT_EQ(run.rowState(0), MultiImport::RowState::active);
+    EXPECT_EQ(run.rowState(1), MultiImport::RowState::waiting);
     EXPECT_EQ(page->footerActions(), (QStringList{"Back", "Stop import"}));
     EXPECT_TRUE(page->footerSpinnerShown());
-    const auto live = page->getProcessesForSession(0);
+    const auto live = run.processesForSession(0);
     ASSERT_EQ(live.size(), 3);
     EXPECT_TRUE(live[0].active);
     EXPECT_FALSE(live[0].done);
-    for (const auto &p : page->getProcessesForSession(1))
+    for (const auto &p : run.processesForSession(1))
         EXPECT_FALSE(p.done);
     page->toggleRow(1);
     EXPECT_TRUE(page->expandedSessions().contains(1));

@@ -36,24 +36,32 @@ TEST_F(TrackPreviewTest, PlayPauseResumeAtTheStoredPosition)
     fill({"a.wav", "b.wav"});
     tracks().tracks()[0].samples = {0.5};
     tracks().tracks()[1].samples = {0.5};
+    const TrackPreview &preview = controller.preview();
+    const quint64 a = tracks().tracks()[0].key();
+    const quint64 b = tracks().tracks()[1].key();
     runTask(controller.preview().togglePlay(0));
-    EXPECT_TRUE(tracks().tracks()[0].isplaying);
-    EXPECT_TRUE(tracks().tracks()[0].isopened);
+    EXPECT_TRUE(preview.isPlaying(a));
+    EXPECT_TRUE(preview.isOpened(a));
     player.positionMs = 12345;
     runTask(controller.preview().togglePlay(0));
-    EXPECT_EQ(tracks().tracks()[0].playbackPositionMs, 12345.0);
+    EXPECT_EQ(preview.playbackPosition(a), 12345.0);
+    EXPECT_FALSE(preview.isPlaying(a));
     runTask(controller.preview().togglePlay(0));
     EXPECT_EQ(player.calls, (QStringList{"source /s/a.wav", "resume", "pause", "source /s/a.wav", "seek 12345",
                                          "resume"}));
     // Another track's play stops the first one's flag but keeps it expanded;
     // its expand collapses the first one.
     runTask(controller.preview().togglePlay(1));
-    EXPECT_FALSE(tracks().tracks()[0].isplaying);
-    EXPECT_TRUE(tracks().tracks()[0].isopened);
+    EXPECT_FALSE(preview.isPlaying(a));
+    EXPECT_TRUE(preview.isPlaying(b));
+    EXPECT_TRUE(preview.isOpened(a));
     runTask(controller.preview().toggleExpand(1)); // collapses row 1 (it was opened by play)
+    EXPECT_FALSE(preview.isOpened(b));
+    EXPECT_FALSE(preview.isPlaying(b));
     runTask(controller.preview().toggleExpand(1));
-    EXPECT_FALSE(tracks().tracks()[0].isopened);
-    EXPECT_TRUE(tracks().tracks()[1].isplaying);
+    EXPECT_FALSE(preview.isOpened(a));
+    EXPECT_TRUE(preview.isOpened(b));
+    EXPECT_TRUE(preview.isPlaying(b));
     EXPECT_TRUE(server.requestsTo("/wave").isEmpty()); // samples were there
 }
 

@@ -280,8 +280,8 @@ TEST_F(WaveFormsTest, AFileThatCannotPlayStopsItsPlayHeadWithAMessage)
 
     player.fail(QStringLiteral("Could not decode the file"));
     EXPECT_FALSE(scrubber->isTicking());
-    EXPECT_FALSE(tracks().tracks()[1].isplaying);
-    EXPECT_FALSE(tracks().tracks()[0].isplaying);
+    EXPECT_FALSE(list->controller().preview().isPlaying(keyAt(1)));
+    EXPECT_FALSE(list->controller().preview().isPlaying(keyAt(0)));
     SnackBar *message = SnackBar::current(list.get());
     ASSERT_TRUE(message);
     EXPECT_EQ(message->text(), QStringLiteral("\u201Ct1.wav\u201D cannot be played: Could not decode the file."));

@@ -1,4 +1,4 @@
-#include "features/export/bounce/program_bounce_services.h"
+#include "root/program_bounce_services.h"
 
 #include "core/daw/pro_tools/pro_tools_session_ops.h"
 #include "core/daw/session/batch_zivaro.h"

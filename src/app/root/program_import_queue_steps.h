@@ -24,8 +24,8 @@ public:
     QCoro::Task<void> focusVelto() override;
     QCoro::Task<QString> macSerial() override;
     void reportImportStarted(QString screenName) override;
-    QCoro::Task<ImportOutcome> importIntoProTools(QPointer<QWidget> page) override;
-    QCoro::Task<ImportOutcome> importIntoLogic() override;
+    QCoro::Task<ImportOutcome> importIntoProTools(QPointer<QWidget> page, ImportRequest request) override;
+    QCoro::Task<ImportOutcome> importIntoLogic(ImportRequest request) override;
     QCoro::Task<void> startNew(QPointer<QWidget> page) override;
 
 private:

@@ -1,4 +1,4 @@
-#include "features/import/queue/program_import_queue_steps.h"
+#include "root/program_import_queue_steps.h"
 
 #include "core/daw/engine_services.h"
 #include "core/daw/pro_tools/pro_tools_session_ops.h"
@@ -52,18 +52,18 @@ void ProgramImportQueueSteps::reportImportStarted(QString screenName)
                  QStringLiteral("sendBrevoEvent"));
 }
 
-QCoro::Task<ImportOutcome> ProgramImportQueueSteps::importIntoProTools(QPointer<QWidget> page)
+QCoro::Task<ImportOutcome> ProgramImportQueueSteps::importIntoProTools(QPointer<QWidget> page, ImportRequest request)
 {
     EngineProToolsImportSteps steps(m_engine);
     QPointer<Navigator> dialogs = m_dialogs ? m_dialogs() : nullptr;
-    const ImportOutcome outcome = co_await sessionDialogImport(page, dialogs, m_state, steps);
+    const ImportOutcome outcome = co_await sessionDialogImport(page, dialogs, m_state, steps, std::move(request));
     co_return outcome;
 }
 
-QCoro::Task<ImportOutcome> ProgramImportQueueSteps::importIntoLogic()
+QCoro::Task<ImportOutcome> ProgramImportQueueSteps::importIntoLogic(ImportRequest request)
 {
     EngineLogicImportSteps steps(m_engine);
-    const ImportOutcome outcome = co_await sessionDialogImportLogic(m_state, steps);
+    const ImportOutcome outcome = co_await sessionDialogImportLogic(m_state, steps, std::move(request));
     co_return outcome;
 }
 

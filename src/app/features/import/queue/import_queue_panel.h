@@ -1,0 +1,31 @@
+#pragma once
+
+#include "shared/widgets/queue_panel.h"
+
+namespace velto {
+
+class QueuePanelSteps;
+class StateContainer;
+
+// The import queue panel: "Import all" runs the queue page.
+class BatchSessionsImport : public QueuePanel {
+    Q_OBJECT
+public:
+    BatchSessionsImport(StateContainer &state, QueuePanelSteps &steps, QWidget *parent = nullptr);
+
+    QCoro::Task<void> runAll() override;
+    void deleteAll() override;
+    void deleteSession(int index) override;
+    QCoro::Task<void> recallSession(int index) override;
+
+protected:
+    int queueSize() const override;
+    QString sessionName(int index) const override;
+    QWidget *rowDetails(int index, QWidget *parent) const override;
+
+private:
+    StateContainer &m_state;
+    QueuePanelSteps &m_steps;
+};
+
+} // namespace velto
