@@ -87,7 +87,7 @@ QWidget *ProgramScreens::makeExportMain(const ExportSessionArgs &args)
     services.getLogicProjectPath = settings.getLogicProjectPath;
     services.shouldWarnProToolsNotEnglish = [] { return shouldWarnProToolsNotEnglish(); };
     services.askPrintName = [] { return setTrackNameExport(); };
-    return new ExportMain(m_state, navigation(), std::move(services), hotKeyManager(), args);
+    return new ExportMain(m_state, navigation(), std::move(services), *m_platform.hotKeys, args);
 }
 
 void ProgramScreens::showExportSettings()

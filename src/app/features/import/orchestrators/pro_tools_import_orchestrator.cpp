@@ -174,7 +174,7 @@ QCoro::Task<ImportOutcome> sessionDialogImport(QPointer<QWidget> page, QPointer<
         InstrumentList tracks = tracksAsNamed(instruments);
         const ImportBatchResult result =
             co_await steps.importBatch(std::move(categories), std::move(settings), std::move(tracks),
-                                       processStopToken());
+                                       state.processStoppedProvider().token());
         applyTrackRenames(instruments, result.renamed);
         errors = result.failures;
         logDebug(QStringLiteral("FINISH STEP 3"));
@@ -185,7 +185,7 @@ QCoro::Task<ImportOutcome> sessionDialogImport(QPointer<QWidget> page, QPointer<
 
     notifications().show(kImportMainNotificationId, kProToolsBusyTitle, kProToolsImporting);
     outcome.failedGroups = errors;
-    if (processStopped()) {
+    if (state.processStoppedProvider().stopped()) {
         co_await endStopped(flow, steps, view);
         outcome.stopped = true;
         co_return outcome;
@@ -202,7 +202,7 @@ QCoro::Task<ImportOutcome> sessionDialogImport(QPointer<QWidget> page, QPointer<
             routed.append(RoutingTrack{track.name, track.outputRoute});
         RouteOutputList outputs = routing.outputs();
         const QList<RouteOutcome> outcomes =
-            co_await steps.routeTracks(std::move(routed), std::move(outputs), processStopToken());
+            co_await steps.routeTracks(std::move(routed), std::move(outputs), state.processStoppedProvider().token());
         for (const RouteOutcome &route : outcomes)
             if (!route.success)
                 outcome.failedRoutes.append(route);
@@ -212,7 +212,7 @@ QCoro::Task<ImportOutcome> sessionDialogImport(QPointer<QWidget> page, QPointer<
 
     co_await steps.focusVelto();
     flow.notifyListeners();
-    if (processStopped()) {
+    if (state.processStoppedProvider().stopped()) {
         co_await endStopped(flow, steps, view);
         outcome.stopped = true;
         co_return outcome;

@@ -201,11 +201,11 @@ QCoro::Task<void> MultiImport::batchImporter()
     StateContainer &state = m_state;
     ImportQueueSteps &steps = m_steps;
     auto &queue = state.importSessionStateProvider();
-    setProcessStopped(false);
+    state.processStoppedProvider().setStopped(false);
 
     for (qsizetype i = 0; i < queue.sessions().size(); ++i) {
         // The switch too: a Resume pressed meanwhile waits for this run.
-        if (m_stopped || processStopped())
+        if (m_stopped || state.processStoppedProvider().stopped())
             co_return;
         if (m_completedSessions.contains(int(i)))
             continue;
@@ -261,7 +261,7 @@ QCoro::Task<void> MultiImport::batchImporter()
             // and nothing is counted completed.
             if (!self)
                 co_return;
-            if (m_stopped || processStopped() || (outcome && outcome->stopped)) {
+            if (m_stopped || state.processStoppedProvider().stopped() || (outcome && outcome->stopped)) {
                 leave = true;
             } else if (outcome && outcome->complete()) {
                 m_completedSessions.insert(int(i));
@@ -375,7 +375,7 @@ QCoro::Task<void> MultiImport::startNew()
 void MultiImport::stopImport()
 {
     m_stopped = true;
-    setProcessStopped(true);
+    m_state.processStoppedProvider().setStopped(true);
     refresh();
 }
 
