@@ -2,6 +2,7 @@
 
 #include "core/daw/engine_services.h"
 #include "core/daw/pro_tools/pro_tools_session_ops.h"
+#include "core/daw/ptsl/ptsl_worker.h"
 #include "core/services/companion_processes.h"
 #include "features/shell/module_navigation.h"
 #include "platform/window_control.h"
@@ -20,7 +21,8 @@ QCoro::Task<void> showSettingsPage(ProgramScreens *screens) { co_await screens->
 AppComposition::AppComposition(PlatformServices platform, QObject *parent)
     : QObject(parent), m_platform(std::move(platform))
 {
-    m_engine = new EngineServices(this);
+    // One worker for the gRPC start and wind-down of every PTSL client.
+    m_engine = new EngineServices(this, std::make_shared<PtslWorker>());
     // The engine shows its dialogs through the root navigator.
     m_engine->setPresenter(std::make_shared<NavigatorEnginePresenter>());
     m_state = new StateContainer(*m_engine, this);
