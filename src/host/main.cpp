@@ -51,8 +51,8 @@ int main(int argc, char *argv[])
     // The platform services.
     auto *window = new velto::MainWindow;
     auto *control = new velto::WindowControl(window, &app);
-    velto::setWindowControl(control);
     velto::PlatformServices platform = velto::desktopPlatformServices();
+    platform.windowControl = control;
 
     // A later launch: its link goes to the deep-link stream, the window comes
     // back.

@@ -1,6 +1,6 @@
 #include "ptsl_channel.h"
 
-#include "ptsl_worker.h"
+#include "core/daw/ptsl/ptsl_worker.h"
 #include "core/utils/delay.h"
 #include "ptsl_envelope.grpc.pb.h"
 
@@ -129,25 +129,26 @@ namespace {
 constexpr int kReleasePollMs = 5;
 } // namespace
 
-void PtslChannel::dispose(std::vector<std::shared_ptr<Transport>> transports)
+void PtslChannel::dispose(PtslWorker &worker, std::vector<std::shared_ptr<Transport>> transports)
 {
     if (transports.empty())
         return;
     // Letting a gRPC channel go can take a while (its connections and
     // threads wind down): the last reference is dropped on the worker.
-    PtslWorker::instance().post([transports = std::move(transports)]() mutable { transports.clear(); });
+    worker.post([transports = std::move(transports)]() mutable { transports.clear(); });
 }
 
-void PtslChannel::cancelOnWorker(const std::shared_ptr<Transport> &transport)
+void PtslChannel::cancelOnWorker(PtslWorker &worker, const std::shared_ptr<Transport> &transport)
 {
-    PtslWorker::instance().post([calls = transport->calls] {
+    worker.post([calls = transport->calls] {
         for (const auto &call : calls)
             if (auto state = call.lock())
                 state->context.TryCancel();
     });
 }
 
-void PtslChannel::releaseWhenIdle(std::vector<std::shared_ptr<Transport>> transports)
+void PtslChannel::releaseWhenIdle(std::shared_ptr<PtslWorker> worker,
+                                  std::vector<std::shared_ptr<Transport>> transports)
 {
     std::vector<std::shared_ptr<Transport>> idle;
     std::erase_if(transports, [&idle](const auto &t) {
@@ -156,15 +157,16 @@ void PtslChannel::releaseWhenIdle(std::vector<std::shared_ptr<Transport>> transp
         idle.push_back(t);
         return true;
     });
-    dispose(std::move(idle));
+    dispose(*worker, std::move(idle));
     if (transports.empty())
         return;
     QCoreApplication *app = QCoreApplication::instance();
     if (!app)
         return; // the destructors wait, there is no event loop to keep free
-    // Looked at again on the event loop until gRPC has let go of every call.
-    QTimer::singleShot(kReleasePollMs, app, [transports = std::move(transports)]() mutable {
-        releaseWhenIdle(std::move(transports));
+    // Looked at again on the event loop until gRPC has let go of every call;
+    // the worker stays for them.
+    QTimer::singleShot(kReleasePollMs, app, [worker, transports = std::move(transports)]() mutable {
+        releaseWhenIdle(std::move(worker), std::move(transports));
     });
 }
 
@@ -179,8 +181,8 @@ PtslChannel::~PtslChannel()
     m_retired.clear();
     for (const auto &t : transports)
         if (t->inFlight->load() > 0)
-            cancelOnWorker(t);
-    releaseWhenIdle(std::move(transports));
+            cancelOnWorker(*m_settings.worker, t);
+    releaseWhenIdle(m_settings.worker, std::move(transports));
 }
 
 std::shared_ptr<PtslChannel::Transport> PtslChannel::openTransport() const
@@ -188,7 +190,7 @@ std::shared_ptr<PtslChannel::Transport> PtslChannel::openTransport() const
     auto transport = std::make_shared<Transport>();
     // Creating the channel (and, on the first channel of the process,
     // starting gRPC itself) happens on the worker.
-    PtslWorker::instance().post([transport, address = m_settings.address.toStdString(),
+    m_settings.worker->post([transport, address = m_settings.address.toStdString(),
                                  idleTimeoutMs = pacedMs(m_settings.idleTimeoutMs)] {
         grpc::ChannelArguments args;
         // A channel of its own connections: a replaced transport must not
@@ -211,7 +213,7 @@ void PtslChannel::releaseFinishedTransports()
         finished.push_back(t);
         return true;
     });
-    dispose(std::move(finished));
+    dispose(*m_settings.worker, std::move(finished));
 }
 
 std::vector<std::shared_ptr<PtslChannel::Transport>> PtslChannel::allTransports() const
@@ -288,7 +290,7 @@ QFuture<PtslCallResult> PtslChannel::call(const PtslRequest &request, std::share
     // The first call on a channel connects it: that, and every call behind
     // it, starts on the worker, in order.
     transport->queuedCalls.fetch_add(1, std::memory_order_acq_rel);
-    PtslWorker::instance().post([transport, state] {
+    m_settings.worker->post([transport, state] {
         startCall(*transport->stub, state, transport->answered);
         transport->queuedCalls.fetch_sub(1, std::memory_order_acq_rel);
     });
@@ -304,7 +306,7 @@ void PtslChannel::cancel(const std::shared_ptr<PtslWakeup> &wakeup)
             if (auto state = call.lock(); state && state->wakeup == wakeup && !state->future.isFinished()) {
                 // On the worker, behind a start that may still wait there; a
                 // context cancelled before its call starts cancels it then.
-                PtslWorker::instance().post([weak = std::weak_ptr<CallState>(state)] {
+                m_settings.worker->post([weak = std::weak_ptr<CallState>(state)] {
                     if (auto s = weak.lock())
                         s->context.TryCancel();
                 });
@@ -329,7 +331,7 @@ void PtslChannel::release()
     auto transports = allTransports();
     m_current.reset();
     m_retired.clear();
-    releaseWhenIdle(std::move(transports));
+    releaseWhenIdle(m_settings.worker, std::move(transports));
 }
 
 } // namespace velto

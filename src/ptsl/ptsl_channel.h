@@ -50,10 +50,11 @@ private:
     std::vector<std::shared_ptr<Transport>> allTransports() const;
     // Drops the transports whose calls are all gone and looks at the others
     // again on the event loop.
-    static void releaseWhenIdle(std::vector<std::shared_ptr<Transport>> transports);
+    static void releaseWhenIdle(std::shared_ptr<PtslWorker> worker,
+                                std::vector<std::shared_ptr<Transport>> transports);
     // Hands the transports' last references to the PTSL worker.
-    static void dispose(std::vector<std::shared_ptr<Transport>> transports);
-    static void cancelOnWorker(const std::shared_ptr<Transport> &transport);
+    static void dispose(PtslWorker &worker, std::vector<std::shared_ptr<Transport>> transports);
+    static void cancelOnWorker(PtslWorker &worker, const std::shared_ptr<Transport> &transport);
 
     Settings m_settings;
     std::shared_ptr<Transport> m_current;

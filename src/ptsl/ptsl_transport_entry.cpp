@@ -8,7 +8,7 @@
 extern "C" Q_DECL_EXPORT velto::PtslTransport *veltoOpenPtslTransport(int interfaceVersion,
                                                                      const velto::PtslTransport::Settings *settings)
 {
-    if (interfaceVersion != velto::kPtslTransportInterface || !settings)
+    if (interfaceVersion != velto::kPtslTransportInterface || !settings || !settings->worker)
         return nullptr;
     return new velto::PtslChannel(*settings);
 }

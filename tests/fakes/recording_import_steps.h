@@ -146,14 +146,15 @@ public:
         if (result.status == LogicImportResult::Status::automationRefused)
             progress.reportMessage(refusalMessage);
         if (stopDuringImport)
-            setProcessStopped(true);
+            stopDuringImport->setStopped(true);
         co_return result;
     }
 
     StepLog log;
     LogicImportResult result;
     QString refusalMessage = QStringLiteral("Import cancelled — Velto can't control Logic Pro.");
-    bool stopDuringImport = false;
+    // The stop switch pressed while the batch imports; none: no stop.
+    ProcessStopped *stopDuringImport = nullptr;
     int lastTrackCount = 0;
 };
 

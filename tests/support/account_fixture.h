@@ -70,7 +70,7 @@ public:
 
     Login *mountLogin(const QString &token = {})
     {
-        auto *login = new Login(state, screens, token);
+        auto *login = new Login(state, screens, token, nullptr, screens.hotKeys);
         // A link's sign-in page goes over the form on purpose.
         nav.pushAgain(login, QStringLiteral("Login"));
         return login;

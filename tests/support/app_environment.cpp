@@ -25,7 +25,6 @@ AppEnvironment::AppEnvironment()
     LogInterceptor::reset();
     VeltoConfig::reset();
     backendClient().reset();
-    hotKeyManager().unregisterAll();
     setNotifications(notifications);
     setAnalyticsClient(analytics);
     setSecretStore(secrets);
@@ -33,17 +32,15 @@ AppEnvironment::AppEnvironment()
     window = new MainWindow;
     control = new WindowControl(window);
     control->setQuitHandler([this] { ++quitCalls; });
-    setWindowControl(control);
 }
 
 AppEnvironment::~AppEnvironment()
 {
     delete window.data();
     delete control.data();
-    setWindowControl(nullptr);
     // Deferred deletions of this test's widgets happen now, not in the next test.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    hotKeyManager().unregisterAll();
+    hotKeys.unregisterAll();
     setNotifications(nullptr);
     setAnalyticsClient(nullptr);
     setSecretStore(nullptr);
@@ -64,7 +61,8 @@ PlatformServices AppEnvironment::platform()
     services.notifications = notifications;
     services.fileDialogs = std::make_shared<QtFileDialogs>();
     services.analytics = analytics;
-    services.hotKeys = &hotKeyManager();
+    services.hotKeys = &hotKeys;
+    services.windowControl = control;
     return services;
 }
 

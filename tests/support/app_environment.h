@@ -2,6 +2,7 @@
 
 #include "fakes/recording_analytics_client.h"
 #include "fakes/recording_notifications.h"
+#include "platform/hot_keys.h"
 #include "platform/main_window.h"
 #include "platform/platform_services.h"
 #include "platform/secret_store.h"
@@ -20,8 +21,8 @@ namespace velto::test {
 // What the host gives the application, for one test: a temporary home and
 // preference store, the main window with its window control (quitting is
 // only counted), recording notifications and analytics, an in-memory secret
-// store, a video player that only notes its addresses, and the console
-// captured.
+// store, its own hot-key registry, a video player that only notes its
+// addresses, and the console captured.
 class AppEnvironment {
 public:
     AppEnvironment();
@@ -38,8 +39,8 @@ public:
     QStringList logFileLines() const;
 
     // The platform services of this test: its fakes, the temporary
-    // preference store, and the real process runner, backend client, file
-    // dialogs and hot-key manager.
+    // preference store and hot-key registry, and the real process runner,
+    // backend client and file dialogs.
     PlatformServices platform();
 
     TempHome home;
@@ -47,6 +48,7 @@ public:
     std::shared_ptr<RecordingNotifications> notifications = std::make_shared<RecordingNotifications>();
     std::shared_ptr<RecordingAnalyticsClient> analytics = std::make_shared<RecordingAnalyticsClient>();
     std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
+    HotKeyManager hotKeys;
     QPointer<MainWindow> window;
     QPointer<WindowControl> control;
     int quitCalls = 0;

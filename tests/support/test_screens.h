@@ -10,6 +10,7 @@
 #include "features/shell/app_shell.h"
 #include "features/shell/module_navigation.h"
 #include "features/shell/module_screens.h"
+#include "platform/hot_keys.h"
 
 #include <QLabel>
 #include <QStringList>
@@ -21,7 +22,7 @@ class TestScreens : public AppRoutes, public ModuleScreens {
 public:
     explicit TestScreens(StateContainer &state) : state(state), navigation(state, *this) {}
 
-    QWidget *login(const QString &token = {}) override { return new Login(state, *this, token); }
+    QWidget *login(const QString &token = {}) override { return new Login(state, *this, token, nullptr, hotKeys); }
     QWidget *shell() override { return new AppShell(state, navigation, *this); }
     QWidget *onboarding() override { return new Onboarding(state, *this); }
 
@@ -68,6 +69,8 @@ public:
 
     StateContainer &state;
     ModuleNavigation navigation;
+    // The registry of the sign-in page's key.
+    HotKeyManager hotKeys;
     // What a test puts in place of the plain pages and the empty operations.
     std::function<QWidget *(bool needImportDialog)> home;
     std::function<QWidget *(const ExportSessionArgs &)> exportMain;

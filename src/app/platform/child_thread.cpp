@@ -4,13 +4,29 @@
 #include <QProcess>
 #include <QThread>
 
+#include <set>
+
 namespace velto {
 
-ChildThread &ChildThread::instance()
+namespace {
+// The threads that run now: the application's end stops them. Only the event
+// loop's thread changes them.
+std::set<ChildThread *> &runningThreads()
 {
-    static ChildThread *thread = new ChildThread; // stopped with the application, never destroyed
-    return *thread;
+    static std::set<ChildThread *> threads;
+    return threads;
 }
+// Whether the application's end is already told to stop them.
+bool &stopRoutineAdded()
+{
+    static bool added = false;
+    return added;
+}
+} // namespace
+
+ChildThread::ChildThread() = default;
+
+ChildThread::~ChildThread() { stop(); }
 
 bool ChildThread::post(std::function<void()> task)
 {
@@ -22,7 +38,11 @@ bool ChildThread::post(std::function<void()> task)
         m_host = new QObject;
         m_host->moveToThread(m_thread);
         m_thread->start();
-        qAddPostRoutine(&ChildThread::stopWithTheApplication);
+        runningThreads().insert(this);
+        if (!stopRoutineAdded()) {
+            stopRoutineAdded() = true;
+            qAddPostRoutine(&ChildThread::stopWithTheApplication);
+        }
     }
     QMetaObject::invokeMethod(m_host, std::move(task), Qt::QueuedConnection);
     return true;
@@ -37,19 +57,27 @@ void ChildThread::runAndWait(std::function<void()> task)
 
 void ChildThread::stopWithTheApplication()
 {
-    ChildThread &self = instance();
-    if (!self.m_thread)
+    stopRoutineAdded() = false;
+    const std::set<ChildThread *> threads = runningThreads();
+    for (ChildThread *thread : threads)
+        thread->stop();
+}
+
+void ChildThread::stop()
+{
+    if (!m_thread)
         return;
-    self.runAndWait([host = self.m_host] {
+    runningThreads().erase(this);
+    runAndWait([host = m_host] {
         for (QProcess *process : host->findChildren<QProcess *>(Qt::FindDirectChildrenOnly))
             delete process;
     });
-    self.m_thread->quit();
-    self.m_thread->wait();
-    delete self.m_host; // its thread has ended
-    delete self.m_thread;
-    self.m_thread = nullptr;
-    self.m_host = nullptr;
+    m_thread->quit();
+    m_thread->wait();
+    delete m_host; // its thread has ended
+    delete m_thread;
+    m_thread = nullptr;
+    m_host = nullptr;
 }
 
 } // namespace velto

@@ -12,10 +12,14 @@ namespace velto {
 // waits until the child has replaced itself with the program, which on a
 // busy machine can take a long while; that thread is never the event loop's.
 // The thread starts with the first task and stops with the application
-// object (children still running then are ended with their QProcess).
+// object or with this object, whichever goes first (children still running
+// then are ended with their QProcess).
 class ChildThread {
 public:
-    static ChildThread &instance();
+    ChildThread();
+    ~ChildThread();
+    ChildThread(const ChildThread &) = delete;
+    ChildThread &operator=(const ChildThread &) = delete;
 
     // Runs `task` on the children's thread, after the tasks posted before.
     // False without an application object (nothing runs then).
@@ -27,8 +31,8 @@ public:
     QObject *host() const { return m_host; }
 
 private:
-    ChildThread() = default;
     static void stopWithTheApplication();
+    void stop();
 
     QThread *m_thread = nullptr;
     QObject *m_host = nullptr;

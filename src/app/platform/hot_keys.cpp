@@ -32,12 +32,6 @@ bool widgetTakesKey(QObject *widget, const QKeyEvent &key)
 }
 } // namespace
 
-HotKeyManager &hotKeyManager()
-{
-    static HotKeyManager *manager = new HotKeyManager(QCoreApplication::instance());
-    return *manager;
-}
-
 HotKeyManager::HotKeyManager(QObject *parent) : QObject(parent)
 {
     if (auto *app = QCoreApplication::instance())

@@ -65,7 +65,4 @@ private:
     std::unique_ptr<SystemHotKeys> m_system;
 };
 
-// The process-wide hot-key registry.
-HotKeyManager &hotKeyManager();
-
 } // namespace velto

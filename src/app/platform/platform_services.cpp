@@ -2,6 +2,7 @@
 
 #include "platform/analytics_client.h"
 #include "platform/backend_client.h"
+#include "platform/child_thread.h"
 #include "platform/file_dialogs.h"
 #include "platform/hot_keys.h"
 #include "platform/http_backend_client.h"
@@ -11,19 +12,21 @@
 #include "platform/process_runner.h"
 #include "platform/secret_store.h"
 
+#include <QCoreApplication>
+
 namespace velto {
 
 PlatformServices desktopPlatformServices()
 {
     PlatformServices services;
-    services.processRunner = std::make_shared<QtProcessRunner>();
+    services.processRunner = std::make_shared<QtProcessRunner>(std::make_shared<ChildThread>());
     services.preferences = std::make_shared<JsonFilePreferenceStore>(JsonFilePreferenceStore::defaultPath());
     services.secrets = std::make_shared<KeychainSecretStore>();
     services.backend = std::make_shared<HttpBackendClient>();
     services.notifications = std::make_shared<FreedesktopNotifications>();
     services.fileDialogs = std::make_shared<QtFileDialogs>();
     services.analytics = std::make_shared<PostHogAnalyticsClient>();
-    services.hotKeys = &hotKeyManager();
+    services.hotKeys = new HotKeyManager(QCoreApplication::instance());
     // Code that has not been handed its services yet still finds the same
     // objects through the process-wide accessors.
     setProcessRunner(services.processRunner);

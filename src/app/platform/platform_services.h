@@ -12,6 +12,7 @@ class Notifications;
 class PreferenceStore;
 class ProcessRunner;
 class SecretStore;
+class WindowControl;
 
 // The services the platform gives the program. The host builds them once
 // (desktopPlatformServices) and hands them to the composition root, which
@@ -26,7 +27,10 @@ struct PlatformServices {
     std::shared_ptr<Notifications> notifications;
     std::shared_ptr<FileDialogs> fileDialogs;
     std::shared_ptr<AnalyticsClient> analytics;
+    // The hot-key registry; it lives as long as the application object.
     HotKeyManager *hotKeys = nullptr;
+    // The main window's control; the host sets it once the window exists.
+    WindowControl *windowControl = nullptr;
 };
 
 // The desktop's own services, as a run of the program uses them.

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <thread>
 
 namespace velto {
@@ -27,6 +28,9 @@ std::shared_ptr<ProcessRunner> &currentProcessRunner()
 // One run of a child. The children's thread fills the result and finishes
 // the promise once; the event loop reads the result from the future.
 struct ChildRun {
+    // The thread the child runs on; only the event loop locks it, so that it
+    // never ends on itself.
+    std::weak_ptr<ChildThread> thread;
     QPromise<ProcessResult> promise;
     // Set on the event loop at quit: a child not started yet is not started.
     std::atomic<bool> ended{false};
@@ -49,15 +53,15 @@ struct ChildRun {
 
 // On the children's thread: starts the child of `run` and completes the run
 // when it has finished, failed to start, or was killed at its limit.
-void startChild(const std::shared_ptr<ChildRun> &run, const QString &program, const QStringList &arguments,
-                const ProcessOptions &options, int limitMs)
+void startChild(QObject *host, const std::shared_ptr<ChildRun> &run, const QString &program,
+                const QStringList &arguments, const ProcessOptions &options, int limitMs)
 {
     if (run->ended.load()) {
         run->result.failedToStart = true;
         run->complete();
         return;
     }
-    auto *process = new QProcess(ChildThread::instance().host());
+    auto *process = new QProcess(host);
     run->process = process;
     process->setProcessChannelMode(QProcess::SeparateChannels);
     if (options.workingDirectory)
@@ -130,15 +134,19 @@ public:
         if (marks.isEmpty())
             return false;
         std::vector<std::shared_ptr<ChildRun>> runs;
+        std::map<std::shared_ptr<ChildThread>, std::vector<std::shared_ptr<ChildRun>>> byThread;
         for (RunningChildMark *mark : marks) {
             mark->m_run->ended.store(true);
             runs.push_back(mark->m_run);
+            if (std::shared_ptr<ChildThread> thread = mark->m_run->thread.lock())
+                byThread[thread].push_back(mark->m_run);
         }
-        ChildThread::instance().runAndWait([runs] {
-            for (const auto &run : runs)
-                if (run->process)
-                    run->process->kill();
-        });
+        for (const auto &[thread, ofThread] : byThread)
+            thread->runAndWait([ofThread] {
+                for (const auto &run : ofThread)
+                    if (run->process)
+                        run->process->kill();
+            });
         // The children go within a second; their runs resume from the
         // posted events below.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
@@ -170,18 +178,29 @@ void setProcessRunner(std::shared_ptr<ProcessRunner> runner)
     currentProcessRunner() = runner ? std::move(runner) : std::make_shared<QtProcessRunner>();
 }
 
+QtProcessRunner::QtProcessRunner(std::shared_ptr<ChildThread> children)
+    : m_children(children ? std::move(children) : std::make_shared<ChildThread>())
+{
+}
+
+QtProcessRunner::~QtProcessRunner() = default;
+
 QCoro::Task<ProcessResult> QtProcessRunner::run(QString program, QStringList arguments,
                                                 ProcessOptions options)
 {
     auto run = std::make_shared<ChildRun>();
+    run->thread = m_children;
     run->promise.start();
     QFuture<ProcessResult> future = run->promise.future();
     RunningChildMark mark(run);
     // A child that has ended already is not waited for; one that hangs is
     // killed at the limit.
     const int limitMs = pacedLimitMs(options.timeoutMs.value_or(kDefaultProcessLimitMs));
-    const bool posted = ChildThread::instance().post([run, program, arguments, options, limitMs] {
-        startChild(run, program, arguments, options, limitMs);
+    // The task runs on the children's thread while the thread's object
+    // exists: stopping it runs what was posted first.
+    ChildThread *children = m_children.get();
+    const bool posted = m_children->post([children, run, program, arguments, options, limitMs] {
+        startChild(children->host(), run, program, arguments, options, limitMs);
     });
     if (!posted) {
         ProcessResult failed;

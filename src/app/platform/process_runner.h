@@ -46,10 +46,20 @@ public:
                                            ProcessOptions options = {}) = 0;
 };
 
+class ChildThread;
+
+// Starts its children on `children` (a thread of its own when none is
+// given), off the event loop.
 class QtProcessRunner : public ProcessRunner {
 public:
+    explicit QtProcessRunner(std::shared_ptr<ChildThread> children = {});
+    ~QtProcessRunner() override;
+
     QCoro::Task<ProcessResult> run(QString program, QStringList arguments,
                                    ProcessOptions options = {}) override;
+
+private:
+    std::shared_ptr<ChildThread> m_children;
 };
 
 // At quit: every child a QtProcessRunner still waits for is killed and its

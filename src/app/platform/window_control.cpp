@@ -10,17 +10,6 @@
 
 namespace velto {
 
-namespace {
-QPointer<WindowControl> &currentWindowControl()
-{
-    static QPointer<WindowControl> control;
-    return control;
-}
-} // namespace
-
-WindowControl *windowControl() { return currentWindowControl(); }
-void setWindowControl(WindowControl *control) { currentWindowControl() = control; }
-
 WindowControl::WindowControl(QWidget *window, QObject *parent)
     : QObject(parent), m_window(window), m_quit([] {
           QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,

@@ -75,9 +75,4 @@ private:
     std::function<void()> m_quit;
 };
 
-// The process-wide window control, set by the host once the main window
-// exists; null before that.
-WindowControl *windowControl();
-void setWindowControl(WindowControl *control);
-
 } // namespace velto

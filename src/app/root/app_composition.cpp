@@ -2,7 +2,10 @@
 
 #include "core/daw/engine_services.h"
 #include "core/daw/pro_tools/pro_tools_session_ops.h"
+#include "core/daw/ptsl/ptsl_worker.h"
+#include "core/services/companion_processes.h"
 #include "features/shell/module_navigation.h"
+#include "platform/window_control.h"
 #include "root/deep_link_dispatcher.h"
 #include "root/program_screens.h"
 #include "shared/engine_ui/navigator_engine_presenter.h"
@@ -18,11 +21,12 @@ QCoro::Task<void> showSettingsPage(ProgramScreens *screens) { co_await screens->
 AppComposition::AppComposition(PlatformServices platform, QObject *parent)
     : QObject(parent), m_platform(std::move(platform))
 {
-    m_engine = new EngineServices(this);
+    // One worker for the gRPC start and wind-down of every PTSL client.
+    m_engine = new EngineServices(this, std::make_shared<PtslWorker>());
     // The engine shows its dialogs through the root navigator.
     m_engine->setPresenter(std::make_shared<NavigatorEnginePresenter>());
     m_state = new StateContainer(*m_engine, this);
-    m_screens = std::make_unique<ProgramScreens>(*m_state, *m_engine);
+    m_screens = std::make_unique<ProgramScreens>(*m_state, *m_engine, m_platform);
     m_navigation = new ModuleNavigation(*m_state, *m_screens, this);
     m_screens->setNavigation(*m_navigation);
 
@@ -35,7 +39,13 @@ AppComposition::AppComposition(PlatformServices platform, QObject *parent)
     actions.showSettings = [screens] { return showSettingsPage(screens); };
     EngineServices *engine = m_engine;
     actions.proToolsStripSilence = [engine] { return externalStripSilence(engine->ptsl()); };
+    QPointer<WindowControl> window = m_platform.windowControl;
+    actions.showWindow = [window] {
+        if (window)
+            window->show();
+    };
     m_deepLinks = new DeepLinkDispatcher(*m_state, std::move(actions), this);
+    m_companions = new CompanionProcesses(QString(), this, *m_platform.processRunner);
 }
 
 AppComposition::~AppComposition() = default;

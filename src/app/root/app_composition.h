@@ -7,6 +7,7 @@
 
 namespace velto {
 
+class CompanionProcesses;
 class DeepLinkDispatcher;
 class EngineServices;
 class ModuleNavigation;
@@ -32,6 +33,8 @@ public:
     ModuleNavigation &navigation() const { return *m_navigation; }
     DeepLinkDispatcher &deepLinks() const { return *m_deepLinks; }
     const PlatformServices &platform() const { return m_platform; }
+    // The companion application and the local server beside the program.
+    CompanionProcesses &companions() const { return *m_companions; }
 
 private:
     PlatformServices m_platform;
@@ -40,6 +43,7 @@ private:
     std::unique_ptr<ProgramScreens> m_screens;
     ModuleNavigation *m_navigation;
     DeepLinkDispatcher *m_deepLinks;
+    CompanionProcesses *m_companions;
 };
 
 } // namespace velto

@@ -10,6 +10,7 @@
 #include "core/logging/file_logger.h"
 #include "core/logging/log.h"
 #include "core/logging/log_interceptor.h"
+#include "core/services/companion_processes.h"
 #include "core/services/permissions.h"
 #include "core/utils/errors.h"
 #include "core/utils/first_frame_gate.h"
@@ -57,7 +58,7 @@ QCoro::Task<StartupResult> startApp(MainWindow *window, StartupOptions options)
     // The UI binding: the application object and the main window.
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         throw StateError(QStringLiteral("Start-up needs the application object"));
-    WindowControl *control = windowControl();
+    WindowControl *control = options.platform.windowControl;
     if (!window || !control)
         throw StateError(QStringLiteral("Start-up needs the main window and its window control"));
     // Work that the first screen does not show (processes, the keyring,
@@ -78,9 +79,12 @@ QCoro::Task<StartupResult> startApp(MainWindow *window, StartupOptions options)
     // No hot key of an earlier run stays active. System-wide keys are
     // grabbed on the desktop's X11 server when there is one (not for the
     // offscreen platform of tests and renders).
-    hotKeyManager().unregisterAll();
+    HotKeyManager *hotKeys = options.platform.hotKeys;
+    if (!hotKeys)
+        throw StateError(QStringLiteral("Start-up needs the hot-key registry"));
+    hotKeys->unregisterAll();
     if (QGuiApplication::platformName() != QStringLiteral("offscreen"))
-        hotKeyManager().setSystemHotKeys(makeX11SystemHotKeys());
+        hotKeys->setSystemHotKeys(makeX11SystemHotKeys());
     // Analytics: every event is sent at once after capture.
     AnalyticsSettings analytics;
     analytics.apiKey = VeltoConfig::postHogApiKey();
@@ -126,12 +130,17 @@ QCoro::Task<StartupResult> startApp(MainWindow *window, StartupOptions options)
     result.engine = &result.composition->engine();
     result.state = &result.composition->state();
     RootServices services = std::move(options.rootServices);
+    CompanionProcesses *companions = &result.composition->companions();
+    if (!services.initLocalServer)
+        services.initLocalServer = [companions] { return companions->initLocalServer(); };
+    if (!services.watchCompanion)
+        services.watchCompanion = [companions] { return companions->watch(); };
     if (!services.dispatchDeepLink) {
         DeepLinkDispatcher *dispatcher = &result.composition->deepLinks();
         services.dispatchDeepLink = [dispatcher](const QString &link) { dispatcher->dispatch(link); };
     }
     result.root = new MyApp(result.state, control, std::move(services), result.composition->screens(),
-                            result.composition->navigation());
+                            result.composition->navigation(), nullptr, *hotKeys);
     window->setContent(result.root);
     co_return result;
 }

@@ -38,7 +38,7 @@ struct StartupResult {
 };
 
 // The start-up steps in their order, from the log to the mounted root view.
-// The window control (windowControl()) must be set. Any error ends start-up
+// The platform services must hold the window control. Any error ends start-up
 // at its step.
 QCoro::Task<StartupResult> startApp(MainWindow *window, StartupOptions options);
 

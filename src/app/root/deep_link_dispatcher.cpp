@@ -12,7 +12,6 @@
 #include "features/export/zarido/zarido_projects.h"
 #include "features/export/zarido/zarido_token.h"
 #include "platform/backend_client.h"
-#include "platform/window_control.h"
 #include "shared/dialogs/alert_dialog.h"
 #include "shared/navigation/navigator.h"
 #include "state/engine_values.h"
@@ -165,8 +164,8 @@ QCoro::Task<void> DeepLinkDispatcher::handle(QString link)
     }
     if (l.is(QStringLiteral("route")) && backendClient().currentSession()) {
         if (l.name == u"import" || l.name == u"export") {
-            if (WindowControl *window = windowControl())
-                window->show();
+            if (m_actions.showWindow)
+                m_actions.showWindow();
             if (m_actions.showModule)
                 m_actions.showModule(l.name == u"import" ? AppModule::Import : AppModule::Export);
             else

@@ -46,6 +46,8 @@ struct DeepLinkActions {
     std::function<QCoro::Task<void>()> showSettings;
     std::function<QCoro::Task<void>()> proToolsStripSilence;
     std::function<void()> quit;
+    // Brings the main window forward (a module link).
+    std::function<void()> showWindow;
 };
 
 // Turns incoming links into actions: store the upload-service token, sign in

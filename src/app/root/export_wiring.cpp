@@ -50,7 +50,7 @@ public:
     QCoro::Task<void> openSession(QString sessionPath, Daw daw) override
     {
         const BatchZivaro::OpenedSession opened =
-            co_await BatchZivaro::openSession(m_engine.ptsl(), std::move(sessionPath), daw);
+            co_await BatchZivaro::openSession(m_engine.ptsl(), m_engine.sessionInfo(), std::move(sessionPath), daw);
         Q_UNUSED(opened);
     }
     void openExportSession(ExportDataModel data, RouteOutputList routes) override
@@ -153,7 +153,7 @@ QWidget *ProgramScreens::makeExportMain(const ExportSessionArgs &args)
     services.getLogicProjectPath = settings.getLogicProjectPath;
     services.shouldWarnProToolsNotEnglish = [] { return shouldWarnProToolsNotEnglish(); };
     services.askPrintName = [] { return setTrackNameExport(); };
-    return new ExportMain(m_state, navigation(), std::move(services), hotKeyManager(), args);
+    return new ExportMain(m_state, navigation(), std::move(services), *m_platform.hotKeys, args);
 }
 
 void ProgramScreens::showExportSettings()

@@ -140,7 +140,7 @@ public:
     QCoro::Task<void> openSession(QString sessionPath, Daw daw) override
     {
         const BatchZivaro::OpenedSession opened =
-            co_await BatchZivaro::openSession(m_engine.ptsl(), std::move(sessionPath), daw);
+            co_await BatchZivaro::openSession(m_engine.ptsl(), m_engine.sessionInfo(), std::move(sessionPath), daw);
         Q_UNUSED(opened);
     }
     void openImportSession(bool needImportDialog) override

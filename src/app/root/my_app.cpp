@@ -2,7 +2,6 @@
 
 #include "core/logging/log.h"
 #include "root/app_updater.h"
-#include "core/services/companion_processes.h"
 #include "core/utils/delay.h"
 #include "core/utils/first_frame_gate.h"
 #include "core/utils/task_spawner.h"
@@ -44,15 +43,13 @@ RootServices defaultRootServices()
 {
     RootServices s;
     s.updateCheck = runUpdateCheck;
-    s.initLocalServer = [] { return companionProcesses().initLocalServer(); };
-    s.watchCompanion = [] { return companionProcesses().watch(); };
     return s;
 }
 
 MyApp::MyApp(StateContainer *state, WindowControl *window, RootServices services, AppRoutes &routes,
-             ModuleNavigation &navigation, QWidget *parent)
+             ModuleNavigation &navigation, QWidget *parent, HotKeyManager &hotKeys)
     : QWidget(parent), m_state(state), m_window(window), m_services(std::move(services)), m_routes(routes),
-      m_navigation(&navigation)
+      m_navigation(&navigation), m_hotKeys(hotKeys)
 {
     setObjectName(QStringLiteral("MyApp"));
     build();
@@ -106,7 +103,7 @@ QCoro::Task<void> MyApp::initAll()
 {
     QPointer<MyApp> self(this);
     HotKey quitKey{Qt::Key_Q, Qt::ControlModifier, HotKeyScope::inApp};
-    m_hotKeyIds << hotKeyManager().registerHotKey(quitKey, [self] {
+    m_hotKeyIds << m_hotKeys.registerHotKey(quitKey, [self] {
         if (self)
             self->quit();
     });
@@ -114,7 +111,7 @@ QCoro::Task<void> MyApp::initAll()
     if (!self)
         co_return;
     HotKey killKey{Qt::Key_F, Qt::ControlModifier | Qt::MetaModifier, HotKeyScope::inApp};
-    m_hotKeyIds << hotKeyManager().registerHotKey(killKey, [self] {
+    m_hotKeyIds << m_hotKeys.registerHotKey(killKey, [self] {
         if (self)
             spawnGuarded(self->killSwitch(), QStringLiteral("killSwitch"));
     });

@@ -8,6 +8,7 @@
 namespace velto {
 
 class AppRoutes;
+class HotKeyManager;
 class ModuleNavigation;
 class Navigator;
 class StateContainer;
@@ -18,9 +19,11 @@ class WindowControl;
 struct RootServices {
     // The update check (AppUpdater.init).
     std::function<QCoro::Task<void>()> updateCheck;
-    // Opens the companion application and starts the local server.
+    // Opens the companion application and starts the local server; start-up
+    // fills it from the composition's companions when left empty.
     std::function<QCoro::Task<void>()> initLocalServer;
-    // The endless watchdog of the companion application.
+    // The endless watchdog of the companion application; start-up fills it
+    // like initLocalServer.
     std::function<QCoro::Task<void>()> watchCompanion;
     // The deep-link dispatcher: handles one incoming link.
     std::function<void(const QString &)> dispatchDeepLink;
@@ -28,9 +31,9 @@ struct RootServices {
     int localServerPort = 64183;
 };
 
-// The program's background services: the update check, the local-server
-// launch and the companion watchdog. Start-up adds the deep-link dispatcher
-// of the composition root.
+// The program's background services: the update check. Start-up adds the
+// local-server launch and the companion watchdog of the composition's
+// companions, and the deep-link dispatcher of the composition root.
 RootServices defaultRootServices();
 
 // The root view: starts the background services, takes over the main
@@ -39,8 +42,9 @@ RootServices defaultRootServices();
 class MyApp : public QWidget {
     Q_OBJECT
 public:
+    // `hotKeys` takes the in-application keys.
     MyApp(StateContainer *state, WindowControl *window, RootServices services, AppRoutes &routes,
-          ModuleNavigation &navigation, QWidget *parent = nullptr);
+          ModuleNavigation &navigation, QWidget *parent, HotKeyManager &hotKeys);
     ~MyApp() override;
 
     Navigator *navigator() const { return m_navigator; }
@@ -86,6 +90,7 @@ private:
     QStringList m_hotKeyIds;
     bool m_backgroundWorkStarted = false;
     QMetaObject::Connection m_deepLinks;
+    HotKeyManager &m_hotKeys;
 };
 
 } // namespace velto

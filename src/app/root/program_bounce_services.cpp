@@ -1,5 +1,6 @@
 #include "root/program_bounce_services.h"
 
+#include "core/daw/engine_services.h"
 #include "core/daw/pro_tools/pro_tools_session_ops.h"
 #include "core/daw/session/batch_zivaro.h"
 #include "core/logging/log.h"
@@ -43,9 +44,10 @@ QCoro::Task<void> uploadOne(QString baseUrl, QString projectId, QString token, Q
     const ZaridoClient client(baseUrl);
     co_await client.uploadFileToProject(std::move(projectId), std::move(token), std::move(path), stop);
 }
-QCoro::Task<void> openQueuedSession(PTSLApi &ptsl, QString sessionPath, Daw daw)
+QCoro::Task<void> openQueuedSession(EngineServices &engine, QString sessionPath, Daw daw)
 {
-    const BatchZivaro::OpenedSession opened = co_await BatchZivaro::openSession(ptsl, std::move(sessionPath), daw);
+    const BatchZivaro::OpenedSession opened =
+        co_await BatchZivaro::openSession(engine.ptsl(), engine.sessionInfo(), std::move(sessionPath), daw);
     Q_UNUSED(opened);
 }
 } // namespace
@@ -55,7 +57,7 @@ BounceServices programBounceServices(StateContainer &state, std::function<void()
     StateContainer *s = &state;
     BounceServices services;
     services.openSession = [s](QString sessionPath, Daw daw) {
-        return openQueuedSession(s->ptslApiProvider(), std::move(sessionPath), daw);
+        return openQueuedSession(s->engine(), std::move(sessionPath), daw);
     };
     services.focusApp = [] { return focusVelto(); };
     services.readExportOutputs = [s] {

@@ -29,7 +29,8 @@ ProgramImportQueueSteps::ProgramImportQueueSteps(StateContainer &state, EngineSe
 
 QCoro::Task<BatchZivaro::OpenedSession> ProgramImportQueueSteps::openSession(QString sessionPath, Daw daw)
 {
-    const BatchZivaro::OpenedSession shown = co_await BatchZivaro::openSession(m_engine.ptsl(), std::move(sessionPath), daw);
+    const BatchZivaro::OpenedSession shown =
+        co_await BatchZivaro::openSession(m_engine.ptsl(), m_engine.sessionInfo(), std::move(sessionPath), daw);
     co_return shown;
 }
 

@@ -7,7 +7,10 @@
 
 namespace velto {
 
-ProgramScreens::ProgramScreens(StateContainer &state, EngineServices &engine) : m_state(state), m_engine(engine) {}
+ProgramScreens::ProgramScreens(StateContainer &state, EngineServices &engine, const PlatformServices &platform)
+    : m_state(state), m_engine(engine), m_platform(platform)
+{
+}
 
 ProgramScreens::~ProgramScreens() = default;
 

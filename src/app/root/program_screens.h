@@ -3,6 +3,7 @@
 #include "features/shell/app_routes.h"
 #include "features/settings/settings_page.h"
 #include "features/shell/module_screens.h"
+#include "platform/platform_services.h"
 
 #include <QString>
 #include <memory>
@@ -28,7 +29,7 @@ class SessionModule;
 // installs itself in its own file.
 class ProgramScreens : public AppRoutes, public ModuleScreens {
 public:
-    ProgramScreens(StateContainer &state, EngineServices &engine);
+    ProgramScreens(StateContainer &state, EngineServices &engine, const PlatformServices &platform);
     ~ProgramScreens() override;
 
     // Set once by the composition root, right after both exist.
@@ -91,6 +92,7 @@ private:
     std::unique_ptr<ImportQueueRun> m_importQueueRun;
     std::shared_ptr<ExportQueuePanelSteps> m_exportQueuePanel;
     std::unique_ptr<SessionModule> m_sessions;
+    PlatformServices m_platform;
 };
 
 } // namespace velto

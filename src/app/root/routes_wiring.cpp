@@ -8,7 +8,7 @@
 
 namespace velto {
 
-QWidget *ProgramScreens::login(const QString &token) { return new Login(m_state, *this, token); }
+QWidget *ProgramScreens::login(const QString &token) { return new Login(m_state, *this, token, nullptr, *m_platform.hotKeys); }
 
 QWidget *ProgramScreens::shell() { return new AppShell(m_state, navigation(), *this); }
 

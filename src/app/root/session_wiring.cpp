@@ -34,7 +34,7 @@ SessionModule &ProgramScreens::sessions()
         };
         m_sessions = std::make_unique<SessionModule>(
             m_state, m_engine.presenter(), [this] { return navigation().root(); }, std::move(pages),
-            sessionInfoRepository(), dawDetectionService());
+            m_engine.sessionInfo(), dawDetectionService());
     }
     return *m_sessions;
 }

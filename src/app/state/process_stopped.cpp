@@ -2,31 +2,17 @@
 
 namespace velto {
 
-namespace {
-// Read and written on the event loop only.
-StopSource &currentRun()
-{
-    static StopSource source;
-    return source;
-}
-} // namespace
+ProcessStopped::ProcessStopped(QObject *parent) : QObject(parent) {}
 
-bool processStopped()
+void ProcessStopped::setStopped(bool stopped)
 {
-    return currentRun().stop_requested();
-}
-
-void setProcessStopped(bool stopped)
-{
-    if (stopped)
-        currentRun().request_stop();
-    else if (currentRun().stop_requested())
-        currentRun() = StopSource();
-}
-
-StopToken processStopToken()
-{
-    return currentRun().get_token();
+    if (stopped) {
+        if (m_run.request_stop())
+            emit changed();
+    } else if (m_run.stop_requested()) {
+        m_run = StopSource();
+        emit changed();
+    }
 }
 
 } // namespace velto

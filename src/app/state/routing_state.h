@@ -11,9 +11,9 @@ class InstrumentNotifier;
 class RouteOutputNotifier;
 
 // Routes the import list's tracks in Pro Tools to their destinations, as
-// their name fields read, until the import is stopped; through the engine's
-// PTSL repository.
+// their name fields read, until the import is stopped (`stop`, the run's
+// token of the stop switch); through the engine's PTSL repository.
 QCoro::Task<QList<RouteOutcome>> setRoutesNew(EngineServices &engine, const InstrumentNotifier &instruments,
-                                              const RouteOutputNotifier &routing);
+                                              const RouteOutputNotifier &routing, StopToken stop);
 
 } // namespace velto

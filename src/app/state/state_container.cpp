@@ -15,6 +15,7 @@
 #include "state/instrument_class_notifier.h"
 #include "state/instrument_notifier.h"
 #include "state/instrument_type_notifier.h"
+#include "state/process_stopped.h"
 #include "state/record_holder.h"
 #include "state/route_output_notifier.h"
 #include "state/session_info_notifier.h"
@@ -108,6 +109,11 @@ RecordHolder<ExportLocalData> &StateContainer::exportCategoriesProvider()
 RecordHolder<AudioFormatList> &StateContainer::exportAudioFormatsProvider()
 {
     return holder(m_exportAudioFormats);
+}
+
+ProcessStopped &StateContainer::processStoppedProvider()
+{
+    return holder(m_processStopped);
 }
 
 StateValue<bool> &StateContainer::printCancelledProvider()

@@ -26,6 +26,7 @@ class Automations;
 class EngineServices;
 class LocalServerApi;
 class PTSLApi;
+class ProcessStopped;
 struct Deployment;
 template <typename Record>
 class RecordHolder;
@@ -70,6 +71,8 @@ public:
     // The deployment's addresses and switches, from the backend's settings
     // row once the sign-in screen has read it (core/models/deployment.h).
     StateValue<Deployment> &deploymentProvider();
+    // The import's stop switch.
+    ProcessStopped &processStoppedProvider();
 
     // The engine services' objects (see EngineServices): Pro Tools over
     // PTSL, and the local server's client. Fail with a StateError when the
@@ -104,6 +107,7 @@ private:
     StateValue<int> *m_selectedAudioFormatIndex = nullptr;
     StateValue<Deployment> *m_deployment = nullptr;
     EngineServices *m_engine = nullptr;
+    ProcessStopped *m_processStopped = nullptr;
 };
 
 } // namespace velto

@@ -16,6 +16,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <array>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -84,26 +85,41 @@ QCoro::Task<void> runsLong(QString pidFile, int *gone, int *after, bool *ended)
 
 TEST(PendingWorkTest, AChildRunStillWaitingAtQuitIsKilledAndItsWorkEnds)
 {
+    // Two runs, each on a runner (and a children's thread) of its own: the
+    // quit ends both.
+    struct Run {
+        int gone = 0;
+        int after = 0;
+        bool ended = false;
+        QString pidFile;
+        pid_t pid = 0;
+    };
     setDelayPace(1.0);
-    int gone = 0;
-    int after = 0;
-    bool ended = false;
     QTemporaryDir dir;
-    const QString pidFile = dir.filePath(QStringLiteral("pid"));
-    spawnGuarded(runsLong(pidFile, &gone, &after, &ended), QStringLiteral("child"));
-    ASSERT_TRUE(test::waitUntil([&] { return QFileInfo(pidFile).size() > 0; }));
-    QFile file(pidFile);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const pid_t pid = file.readAll().trimmed().toInt();
-    ASSERT_GT(pid, 0);
-    ASSERT_EQ(::kill(pid, 0), 0);
-    ASSERT_EQ(gone, 0);
+    std::array<Run, 2> runs;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        Run &run = runs[i];
+        run.pidFile = dir.filePath(QStringLiteral("pid%1").arg(i));
+        spawnGuarded(runsLong(run.pidFile, &run.gone, &run.after, &run.ended), QStringLiteral("child"));
+    }
+    for (Run &run : runs) {
+        ASSERT_TRUE(test::waitUntil([&] { return QFileInfo(run.pidFile).size() > 0; }));
+        QFile file(run.pidFile);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        run.pid = file.readAll().trimmed().toInt();
+        ASSERT_GT(run.pid, 0);
+        ASSERT_EQ(::kill(run.pid, 0), 0);
+        ASSERT_EQ(run.gone, 0);
+    }
 
     endPendingWork();
-    EXPECT_EQ(gone, 1) << "the run's frame unwound";
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(after, 0);
-    EXPECT_NE(::kill(pid, 0), 0) << "the child was killed and reaped";
+    for (const Run &run : runs) {
+        SCOPED_TRACE(run.pidFile.toStdString());
+        EXPECT_EQ(run.gone, 1) << "the run's frame unwound";
+        EXPECT_TRUE(run.ended);
+        EXPECT_EQ(run.after, 0);
+        EXPECT_NE(::kill(run.pid, 0), 0) << "the child was killed and reaped";
+    }
     EXPECT_FALSE(endRunningProcesses()) << "no child left to wait for";
 }
 

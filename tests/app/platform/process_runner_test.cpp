@@ -24,7 +24,8 @@ protected:
     void SetUp() override { setDelayPace(1.0); }
     void TearDown() override { setDelayPace(1.0); }
     test::FakeTools tools{{QStringLiteral("osascript"), QStringLiteral("pgrep")}};
-    QtProcessRunner runner;
+    std::shared_ptr<ChildThread> children = std::make_shared<ChildThread>();
+    QtProcessRunner runner{children};
 };
 
 TEST_F(ProcessRunnerTest, PassesTheArgumentsAsTheyAreAndReturnsBothStreams)
@@ -120,7 +121,7 @@ TEST_F(ProcessRunnerTest, ChildrenStartOffTheEventLoop)
     std::condition_variable changed;
     bool holding = false;
     bool released = false;
-    ASSERT_TRUE(ChildThread::instance().post([&] {
+    ASSERT_TRUE(children->post([&] {
         std::unique_lock lock(mutex);
         holding = true;
         changed.notify_all();

@@ -393,7 +393,7 @@ TEST_F(AppCompositionTest, TheExportModuleShowsTheExportScreenWithThePrintsTable
     ASSERT_NE(screen, nullptr);
     EXPECT_NE(screen->findChild<PrintsTable *>(), nullptr) << "the prints table fills the screen's body";
     ASSERT_TRUE(test::waitUntil([&] { return screen->isReady(); }, 20000));
-    EXPECT_GE(hotKeyManager().count(), 3);
+    EXPECT_GE(env.hotKeys.count(), 3);
     composition.navigation().setRoot(nullptr);
 }
 

@@ -3,12 +3,16 @@
 #include "core/daw/automations/automations_factory.h"
 #include "core/daw/engine_presenter.h"
 #include "core/daw/ptsl/ptsl_repository.h"
+#include "core/daw/ptsl/ptsl_worker.h"
+#include "core/daw/session/daw_session.h"
 #include "core/repositories/local_server_repository.h"
 
 namespace velto {
 
-EngineServices::EngineServices(QObject *parent)
-    : QObject(parent), m_presenter(std::make_shared<SilentEnginePresenter>())
+EngineServices::EngineServices(QObject *parent, std::shared_ptr<PtslWorker> ptslWorker)
+    : QObject(parent), m_presenter(std::make_shared<SilentEnginePresenter>()),
+      m_ptslWorker(ptslWorker ? std::move(ptslWorker) : std::make_shared<PtslWorker>()),
+      m_sessionInfo(std::make_unique<PtslSessionInfoRepository>(m_ptslWorker))
 {
 }
 
@@ -17,7 +21,7 @@ EngineServices::~EngineServices() = default;
 PTSLApi &EngineServices::ptsl()
 {
     if (!m_ptsl) {
-        m_ptslClient = std::make_shared<PtslClient>();
+        m_ptslClient = std::make_shared<PtslClient>(ptslAddress(), m_ptslWorker);
         m_ptsl = std::make_shared<PTSLRepository>(m_ptslClient);
     }
     return *m_ptsl;

@@ -13,6 +13,8 @@ class LocalServerApi;
 class PTSLApi;
 class PtslClient;
 class PTSLRepository;
+class PtslWorker;
+class SessionInfoRepository;
 
 // The DAW engine's long-lived objects, made once at start-up and alive for
 // the process: the PTSL client with its channel and the repository over it,
@@ -22,7 +24,9 @@ class PTSLRepository;
 class EngineServices : public QObject {
     Q_OBJECT
 public:
-    explicit EngineServices(QObject *parent = nullptr);
+    // `ptslWorker` runs the gRPC start and wind-down of every PTSL client the
+    // engine makes (one of its own when none is given).
+    explicit EngineServices(QObject *parent = nullptr, std::shared_ptr<PtslWorker> ptslWorker = {});
     ~EngineServices() override;
 
     // Pro Tools over PTSL: one repository over one client, so one channel,
@@ -42,12 +46,17 @@ public:
     // The presenter the UI installed; one that shows nothing before that.
     EnginePresenter &presenter();
     void setPresenter(std::shared_ptr<EnginePresenter> presenter);
+    // The open Pro Tools session, read over a client of its own each time.
+    const SessionInfoRepository &sessionInfo() const { return *m_sessionInfo; }
+    std::shared_ptr<PtslWorker> ptslWorker() const { return m_ptslWorker; }
 
 private:
     std::shared_ptr<PtslClient> m_ptslClient;
     std::shared_ptr<PTSLRepository> m_ptsl;
     std::shared_ptr<LocalServerApi> m_localServer;
     std::shared_ptr<EnginePresenter> m_presenter;
+    std::shared_ptr<PtslWorker> m_ptslWorker;
+    std::unique_ptr<SessionInfoRepository> m_sessionInfo;
 };
 
 } // namespace velto

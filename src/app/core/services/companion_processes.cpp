@@ -45,8 +45,8 @@ struct CompanionProcesses::Launch {
     }
 };
 
-CompanionProcesses::CompanionProcesses(QString executablePath, QObject *parent)
-    : QObject(parent), m_executablePath(std::move(executablePath))
+CompanionProcesses::CompanionProcesses(QString executablePath, QObject *parent, ProcessRunner &runner)
+    : QObject(parent), m_executablePath(std::move(executablePath)), m_runner(runner)
 {
     if (m_executablePath.isEmpty())
         m_executablePath = QCoreApplication::applicationFilePath();
@@ -74,7 +74,7 @@ QCoro::Task<QString> CompanionProcesses::readVersion() const
     }
     const QString plist = m_executablePath.left(cut) + QStringLiteral("Info.plist");
     logDebug(plist);
-    const ProcessResult result = co_await readBundleShortVersion(plist);
+    const ProcessResult result = co_await readBundleShortVersion(m_runner, plist);
     logDebug(QStringLiteral("result2 ") + result.stdoutText());
     co_return result.ok() ? result.stdoutText().trimmed() : QString();
 }
@@ -208,7 +208,7 @@ QCoro::Task<void> CompanionProcesses::watchOnce()
     try {
         QStringList args;
         args << QStringLiteral("-x") << kCompanionName;
-        const ProcessResult pgrep = co_await processRunner().run(QStringLiteral("pgrep"), args);
+        const ProcessResult pgrep = co_await m_runner.run(QStringLiteral("pgrep"), args);
         if (pgrep.failedToStart)
             throw VeltoError(QStringLiteral("pgrep: ") + pgrep.errorString);
         if (self && pgrep.exitCode != 0) {
@@ -233,18 +233,6 @@ QCoro::Task<void> CompanionProcesses::watch()
             break;
         co_await delay(kWatchIntervalMs);
     }
-}
-
-} // namespace velto
-
-namespace velto {
-
-CompanionProcesses &companionProcesses()
-{
-    static QPointer<CompanionProcesses> processes;
-    if (!processes)
-        processes = new CompanionProcesses(QString(), QCoreApplication::instance());
-    return *processes;
 }
 
 } // namespace velto

@@ -10,6 +10,8 @@
 
 namespace velto {
 
+class ProcessRunner;
+
 // The two companion programs beside the application, installed per user and
 // per application version in HOME/.velto/<version>/: the companion
 // application "VManager.app" (process name VManager, HTTP on port 64185)
@@ -31,7 +33,8 @@ public:
 
     // `executablePath` is the running program's path (the application's
     // own when empty); the version is read from the bundle around it.
-    explicit CompanionProcesses(QString executablePath = {}, QObject *parent = nullptr);
+    // `runner` runs the look-ups (the version, the process scan).
+    CompanionProcesses(QString executablePath, QObject *parent, ProcessRunner &runner);
     ~CompanionProcesses() override;
 
     // The application version that names the per-version folder: the
@@ -74,13 +77,11 @@ private:
     QCoro::Task<bool> startServer(QString version);
 
     QString m_executablePath;
+    ProcessRunner &m_runner;
     std::shared_ptr<Launch> m_launch;
     QString m_serverVersion;
     bool m_attempted = false;
     QString m_lastFailure;
 };
-
-// The program's companion processes (made on first use).
-CompanionProcesses &companionProcesses();
 
 } // namespace velto

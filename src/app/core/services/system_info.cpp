@@ -84,15 +84,15 @@ QCoro::Task<std::optional<QString>> installedAppVersion(QString appName)
         applicationsFolder() + u'/' + bundleFolder(appName) + QStringLiteral(".app/Contents/Info.plist");
     if (!QFileInfo::exists(plist))
         co_return std::nullopt;
-    const ProcessResult result = co_await readBundleShortVersion(plist);
+    const ProcessResult result = co_await readBundleShortVersion(processRunner(), plist);
     // The exit status is not read: a failed read gives the empty text.
     co_return result.stdoutText().trimmed();
 }
 
-QCoro::Task<ProcessResult> readBundleShortVersion(QString plist)
+QCoro::Task<ProcessResult> readBundleShortVersion(ProcessRunner &runner, QString plist)
 {
     const QStringList args{QStringLiteral("read"), plist, QStringLiteral("CFBundleShortVersionString")};
-    const ProcessResult result = co_await processRunner().run(QStringLiteral("defaults"), args);
+    const ProcessResult result = co_await runner.run(QStringLiteral("defaults"), args);
     co_return result;
 }
 

@@ -38,7 +38,7 @@ QCoro::Task<std::optional<QString>> installedAppVersion(QString appName);
 
 // The run of `defaults read <plist> CFBundleShortVersionString`: the
 // bundle's version is its output, trimmed; the caller judges a failure.
-QCoro::Task<ProcessResult> readBundleShortVersion(QString plist);
+QCoro::Task<ProcessResult> readBundleShortVersion(ProcessRunner &runner, QString plist);
 
 // The folder that holds the application bundles ("/Applications").
 QString applicationsFolder();

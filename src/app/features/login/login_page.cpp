@@ -56,10 +56,11 @@ LoginBody chooseLoginBody(std::optional<bool> accessibility, bool mandatoryUpdat
     return LoginBody::form;
 }
 
-Login::Login(StateContainer &state, AppRoutes &routes, QString token, QWidget *parent)
+Login::Login(StateContainer &state, AppRoutes &routes, QString token, QWidget *parent, HotKeyManager &hotKeys)
     : QWidget(parent),
       m_state(state),
       m_routes(routes),
+      m_hotKeys(hotKeys),
       m_account(backendClient(), analyticsClient(), preferenceStore()),
       m_token(std::move(token))
 {
@@ -282,7 +283,7 @@ void Login::addHotkey()
 {
     QPointer<Login> self(this);
     const HotKey key{Qt::Key_H, Qt::ControlModifier | Qt::MetaModifier | Qt::ShiftModifier, HotKeyScope::inApp};
-    m_hotKeyId = hotKeyManager().registerHotKey(key, [self] {
+    m_hotKeyId = m_hotKeys.registerHotKey(key, [self] {
         if (self && self->m_signedIn == true)
             self->goToHome();
     });

@@ -13,6 +13,7 @@ class QStackedLayout;
 
 namespace velto {
 
+class HotKeyManager;
 class StateContainer;
 class AppRoutes;
 class LoginEmailField;
@@ -44,7 +45,8 @@ public:
     // hand-over goes ahead without it.
     static constexpr int kVersionWaitMs = 10000;
 
-    Login(StateContainer &state, AppRoutes &routes, QString token = {}, QWidget *parent = nullptr);
+    // `hotKeys` takes the page's hand-over key.
+    Login(StateContainer &state, AppRoutes &routes, QString token, QWidget *parent, HotKeyManager &hotKeys);
 
     const QString &token() const { return m_token; }
     LoginBody body() const { return m_body; }
@@ -88,6 +90,7 @@ private:
 
     StateContainer &m_state;
     AppRoutes &m_routes;
+    HotKeyManager &m_hotKeys;
     AccountService m_account;
     QString m_token;
     std::optional<bool> m_accessibility;

@@ -7,6 +7,7 @@
 #include "platform/backend_client.h"
 #include "platform/http_backend_client.h"
 #include "platform/pending_work.h"
+#include "platform/process_runner.h"
 
 #include "support/test_backend.h"
 #include "fakes/fake_tools.h"
@@ -88,6 +89,7 @@ protected:
     test::AppEnvironment env;
     test::FakeTools tools{{QStringLiteral("defaults"), QStringLiteral("pgrep")}};
     std::shared_ptr<test::RecordingAppLauncher> launcher = std::make_shared<test::RecordingAppLauncher>();
+    QtProcessRunner runner;
     test::TestBackend backend;
     QString userId;
     std::optional<QCoro::Task<void>> watching;
@@ -114,7 +116,7 @@ TEST_F(CompanionProcessesTest, LaunchOpensTheCompanionStartsTheServerAndReportsI
         SCOPED_TRACE(c.what);
         installServer(c.script);
         backend.server.setTable(QStringLiteral("localserverlogs"), Json::array());
-        CompanionProcesses processes(kBundleProgram);
+        CompanionProcesses processes(kBundleProgram, nullptr, runner);
         test::runTask(processes.initLocalServer());
 
         const auto defaults = tools.callsOf(QStringLiteral("defaults"));
@@ -149,7 +151,7 @@ TEST_F(CompanionProcessesTest, NobodySignedInSkipsTheReportAndAProgramOutsideABu
     QDir().mkpath(own);
     QFile::copy(QStringLiteral("/bin/true"), own + QStringLiteral("/main"));
 
-    CompanionProcesses processes(QStringLiteral("/usr/local/bin/velto"));
+    CompanionProcesses processes(QStringLiteral("/usr/local/bin/velto"), nullptr, runner);
     EXPECT_EQ(test::runTask(processes.readVersion()), appVersion());
     test::runTask(processes.initLocalServer());
     EXPECT_TRUE(tools.callsOf(QStringLiteral("defaults")).isEmpty());
@@ -163,13 +165,13 @@ TEST_F(CompanionProcessesTest, FailedDefaultsGivesAnEmptyVersion)
 {
     tools.clearRules();
     tools.answer(QStringLiteral("defaults"), {}, QString(), QStringLiteral("does not exist"), 1);
-    CompanionProcesses processes(kBundleProgram);
+    CompanionProcesses processes(kBundleProgram, nullptr, runner);
     EXPECT_EQ(test::runTask(processes.readVersion()), QString());
 }
 
 TEST_F(CompanionProcessesTest, WatchdogOpensTheCompanionWhenItIsGoneAndRestartsAServerThatFailedOrDied)
 {
-    CompanionProcesses processes(kBundleProgram);
+    CompanionProcesses processes(kBundleProgram, nullptr, runner);
     int starts = 0;
     QObject::connect(&processes, &CompanionProcesses::serverStarted, [&] { ++starts; });
 
@@ -223,7 +225,7 @@ TEST_F(CompanionProcessesTest, AWatchdogCycleThatFailsIsPrintedAndTheLoopGoesOn)
     };
     auto failing = std::make_shared<FailingLauncher>();
     setAppLauncher(failing);
-    CompanionProcesses processes(kBundleProgram);
+    CompanionProcesses processes(kBundleProgram, nullptr, runner);
     startWatching(processes);
     EXPECT_TRUE(test::waitUntil([&] { return failing->calls >= 2; }));
     EXPECT_TRUE(env.console.contains(QStringLiteral("Error checking for updates: launch refused")));

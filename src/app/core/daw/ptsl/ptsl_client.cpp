@@ -2,6 +2,7 @@
 
 #include "core/daw/ptsl/ptsl_errors.h"
 #include "core/daw/ptsl/ptsl_reply.h"
+#include "core/daw/ptsl/ptsl_worker.h"
 #include "core/utils/delay.h"
 
 
@@ -24,8 +25,9 @@ TimeoutError timeoutOf(PtslCommand command, int timeoutMs)
 QString ptslAddress() { return g_address; }
 void setPtslAddress(const QString &address) { g_address = address; }
 
-PtslClient::PtslClient(const QString &address)
-    : m_settings{address, kConnectionLifetimeMs, kIdleTimeoutMs}
+PtslClient::PtslClient(const QString &address, std::shared_ptr<PtslWorker> worker)
+    : m_settings{address, kConnectionLifetimeMs, kIdleTimeoutMs,
+                 worker ? std::move(worker) : std::make_shared<PtslWorker>()}
 {
 }
 

@@ -16,6 +16,8 @@
 
 namespace velto {
 
+class PtslWorker;
+
 // One channel to the scripting service: plain-text HTTP/2 to one address,
 // idle connections closed after the idle time-out, and a transport
 // connection that has been in use for longer than the connection lifetime
@@ -32,6 +34,8 @@ public:
         QString address;
         int connectionLifetimeMs = 10'000; // real durations; the channel paces them
         int idleTimeoutMs = 300'000;
+        // Where gRPC's start and wind-down run (ptsl_worker.h); required.
+        std::shared_ptr<PtslWorker> worker;
     };
 
     virtual ~PtslTransport() = default;
@@ -60,7 +64,7 @@ public:
 
 // The library's entry: makes a channel, or returns null when the library
 // was built for another version of this interface.
-inline constexpr int kPtslTransportInterface = 2;
+inline constexpr int kPtslTransportInterface = 3;
 inline constexpr const char *kPtslTransportLibrary = "VeltoPtsl";
 inline constexpr const char *kPtslTransportEntry = "veltoOpenPtslTransport";
 using PtslTransportEntry = PtslTransport *(*)(int interfaceVersion, const PtslTransport::Settings *settings);

@@ -164,7 +164,8 @@ QCoro::Task<void> openInLogic(QString sessionPath)
 }
 
 // What the DAW shows now, read back from it.
-QCoro::Task<BatchZivaro::OpenedSession> shownSession(Daw daw, QString wanted)
+QCoro::Task<BatchZivaro::OpenedSession> shownSession(const SessionInfoRepository &sessionInfo, Daw daw,
+                                                     QString wanted)
 {
     BatchZivaro::OpenedSession shown;
     if (daw == Daw::logicpro) {
@@ -176,7 +177,7 @@ QCoro::Task<BatchZivaro::OpenedSession> shownSession(Daw daw, QString wanted)
         shown.path = *path;
         co_return shown;
     }
-    const Json info = co_await getProToolsSessionInfo();
+    const Json info = co_await sessionInfo.getSessionInfo();
     const std::optional<QString> name = json::member(info, "session_name") ? json::asText(info["session_name"])
                                                                             : std::nullopt;
     const std::optional<QString> path = json::member(info, "session_path") ? json::asText(info["session_path"])
@@ -192,13 +193,14 @@ QCoro::Task<BatchZivaro::OpenedSession> shownSession(Daw daw, QString wanted)
 
 namespace BatchZivaro {
 
-QCoro::Task<OpenedSession> openSession(PTSLApi &ptsl, QString sessionPath, Daw daw)
+QCoro::Task<OpenedSession> openSession(PTSLApi &ptsl, const SessionInfoRepository &sessionInfo, QString sessionPath,
+                                       Daw daw)
 {
     if (daw == Daw::logicpro)
         co_await openInLogic(sessionPath);
     else
         co_await openInProTools(ptsl, sessionPath);
-    const OpenedSession shown = co_await shownSession(daw, sessionPath);
+    const OpenedSession shown = co_await shownSession(sessionInfo, daw, sessionPath);
     co_return shown;
 }
 

@@ -8,6 +8,7 @@
 namespace velto {
 
 class PTSLApi;
+class SessionInfoRepository;
 
 // Opening a queued session in its DAW before its work runs.
 namespace BatchZivaro {
@@ -26,7 +27,9 @@ struct OpenedSession {
 // DAW shows no session then, when Logic Pro could not be asked to open the
 // project, or when the close of the Pro Tools session failed (nothing is
 // opened then; a close refused because no session is open is no failure).
-QCoro::Task<OpenedSession> openSession(PTSLApi &ptsl, QString sessionPath, Daw daw = Daw::protools);
+// Pro Tools' open session is read back through `sessionInfo`.
+QCoro::Task<OpenedSession> openSession(PTSLApi &ptsl, const SessionInfoRepository &sessionInfo, QString sessionPath,
+                                       Daw daw = Daw::protools);
 
 } // namespace BatchZivaro
 

@@ -80,10 +80,10 @@ int bitDepthFromText(const QString &text)
     return ok ? value : 0;
 }
 
-QCoro::Task<Json> getProToolsSessionInfo()
+QCoro::Task<Json> getProToolsSessionInfo(std::shared_ptr<PtslWorker> worker)
 {
     Json result = Json::object();
-    auto client = std::make_shared<PtslClient>();
+    auto client = std::make_shared<PtslClient>(ptslAddress(), std::move(worker));
     bool timedOut = false;
     try {
         PTSLRepository registration(client);
@@ -101,12 +101,6 @@ QCoro::Task<Json> getProToolsSessionInfo()
     else
         co_await client->close();
     co_return result;
-}
-
-const SessionInfoRepository &sessionInfoRepository()
-{
-    static const PtslSessionInfoRepository instance;
-    return instance;
 }
 
 QString logicProjectTitleScript()

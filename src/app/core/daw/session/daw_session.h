@@ -4,6 +4,7 @@
 #include "core/utils/json.h"
 
 #include <QString>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -12,6 +13,8 @@
 // the open Pro Tools session and the open Logic Pro project. The answers are
 // values; the caller stores them.
 namespace velto {
+
+class PtslWorker;
 
 // The Logic Pro twin of kProToolsClosed: no Logic project is open.
 inline const QString kLogicClosed = QStringLiteral("@@@LOGICCLOSED@@@");
@@ -29,8 +32,8 @@ QCoro::Task<std::optional<bool>> getDawInstalled(const DawDetectionService &dete
 // "session_path", "sample_rate" (Hz), "bit_depth". Never fails: without an
 // answer within the 8 s registration limit, without a session or on any
 // PTSL failure it logs and gives what it had (the empty map when nothing
-// was read).
-QCoro::Task<Json> getProToolsSessionInfo();
+// was read). The client's gRPC work runs on `worker`.
+QCoro::Task<Json> getProToolsSessionInfo(std::shared_ptr<PtslWorker> worker);
 
 // "SR_48000" -> 48000; 0 without a second "_" part or when it is no number.
 int sampleRateFromText(const QString &text);
@@ -45,9 +48,12 @@ public:
 };
 class PtslSessionInfoRepository : public SessionInfoRepository {
 public:
-    QCoro::Task<Json> getSessionInfo() const override { return getProToolsSessionInfo(); }
+    explicit PtslSessionInfoRepository(std::shared_ptr<PtslWorker> worker) : m_worker(std::move(worker)) {}
+    QCoro::Task<Json> getSessionInfo() const override { return getProToolsSessionInfo(m_worker); }
+
+private:
+    std::shared_ptr<PtslWorker> m_worker;
 };
-const SessionInfoRepository &sessionInfoRepository();
 
 // Logs the title of Logic Pro's "- Tracks" window; without one, "execution
 // error" (after telling the user to switch a Spanish, French or German

@@ -61,7 +61,7 @@ QCoro::Task<ImportOutcome> sessionDialogImportLogic(StateContainer &state, Logic
     InstrumentList tracks = request.tracks;
     const LogicImportResult result =
         co_await steps.importBatch(std::move(names), std::move(settings), std::move(tracks), progress,
-                                   processStopToken());
+                                   state.processStoppedProvider().token());
 
     logDebug(QStringLiteral("Tracks added"));
     notifications().show(kImportMainNotificationId, kLogicBusyTitle, kLogicImporting);
@@ -73,7 +73,7 @@ QCoro::Task<ImportOutcome> sessionDialogImportLogic(StateContainer &state, Logic
                                                          : flow.message();
         throw VeltoError(message);
     }
-    if (processStopped() || result.status == LogicImportResult::Status::stopped) {
+    if (state.processStoppedProvider().stopped() || result.status == LogicImportResult::Status::stopped) {
         notifications().close(kImportMainNotificationId);
         flow.notifyListeners();
         outcome.stopped = true;

@@ -179,7 +179,7 @@ QCoro::Task<ImportOutcome> sessionDialogImport(QPointer<QWidget> page, QPointer<
         InstrumentList tracks = request.tracks;
         const ImportBatchResult result =
             co_await steps.importBatch(std::move(categories), std::move(settings), std::move(tracks),
-                                       processStopToken());
+                                       state.processStoppedProvider().token());
         renameTracks(request.tracks, result.renamed);
         errors = result.failures;
         logDebug(QStringLiteral("FINISH STEP 3"));
@@ -190,7 +190,7 @@ QCoro::Task<ImportOutcome> sessionDialogImport(QPointer<QWidget> page, QPointer<
 
     notifications().show(kImportMainNotificationId, kProToolsBusyTitle, kProToolsImporting);
     outcome.failedGroups = errors;
-    if (processStopped()) {
+    if (state.processStoppedProvider().stopped()) {
         co_await endStopped(flow, steps, view);
         outcome.stopped = true;
         co_return outcome;
@@ -207,7 +207,7 @@ QCoro::Task<ImportOutcome> sessionDialogImport(QPointer<QWidget> page, QPointer<
             routed.append(RoutingTrack{track.name, track.outputRoute});
         RouteOutputList outputs = request.outputs;
         const QList<RouteOutcome> outcomes =
-            co_await steps.routeTracks(std::move(routed), std::move(outputs), processStopToken());
+            co_await steps.routeTracks(std::move(routed), std::move(outputs), state.processStoppedProvider().token());
         for (const RouteOutcome &route : outcomes)
             if (!route.success)
                 outcome.failedRoutes.append(route);
@@ -217,7 +217,7 @@ QCoro::Task<ImportOutcome> sessionDialogImport(QPointer<QWidget> page, QPointer<
 
     co_await steps.focusVelto();
     flow.notifyListeners();
-    if (processStopped()) {
+    if (state.processStoppedProvider().stopped()) {
         co_await endStopped(flow, steps, view);
         outcome.stopped = true;
         co_return outcome;

@@ -18,7 +18,7 @@ QCoro::Task<bool> EngineProToolsImportSteps::ensureEnglish(RunningDaw detected)
 
 QCoro::Task<Json> EngineProToolsImportSteps::sessionInfo()
 {
-    co_return co_await sessionInfoRepository().getSessionInfo();
+    co_return co_await m_engine.sessionInfo().getSessionInfo();
 }
 
 QCoro::Task<QString> EngineProToolsImportSteps::proToolsProcesses()

@@ -56,7 +56,7 @@ void ImportQueueRun::start()
 void ImportQueueRun::stop()
 {
     m_stopped = true;
-    setProcessStopped(true);
+    m_state.processStoppedProvider().setStopped(true);
     emit changed();
 }
 
@@ -105,11 +105,11 @@ QCoro::Task<void> ImportQueueRun::batchImporter()
     StateContainer &state = m_state;
     ImportQueueSteps &steps = m_steps;
     auto &queue = state.importSessionStateProvider();
-    setProcessStopped(false);
+    m_state.processStoppedProvider().setStopped(false);
 
     for (qsizetype i = 0; i < queue.sessions().size(); ++i) {
         // The switch too: a Resume pressed meanwhile waits for this run.
-        if (m_stopped || processStopped() || !pageShown())
+        if (m_stopped || m_state.processStoppedProvider().stopped() || !pageShown())
             co_return;
         if (m_completedSessions.contains(int(i)))
             continue;
@@ -160,7 +160,7 @@ QCoro::Task<void> ImportQueueRun::batchImporter()
             // and nothing is counted completed.
             if (!self || !pageShown())
                 co_return;
-            if (m_stopped || processStopped() || (outcome && outcome->stopped)) {
+            if (m_stopped || m_state.processStoppedProvider().stopped() || (outcome && outcome->stopped)) {
                 leave = true;
             } else if (outcome && outcome->complete()) {
                 m_completedSessions.insert(int(i));

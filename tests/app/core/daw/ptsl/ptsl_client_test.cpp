@@ -1,7 +1,6 @@
 #include "app/core/daw/ptsl/ptsl_fixture.h"
 
 #include "core/daw/ptsl/ptsl_errors.h"
-#include "ptsl_worker.h"
 #include "support/limit_floor.h"
 
 #include <QCoreApplication>
@@ -25,9 +24,9 @@ class PtslClientTest : public PtslFixture {};
 // takes the gate's lock after the holder has released it and may be gone.
 class HeldWorker {
 public:
-    HeldWorker() : m_gate(std::make_shared<Gate>())
+    explicit HeldWorker(PtslWorker &worker) : m_gate(std::make_shared<Gate>())
     {
-        PtslWorker::instance().post([gate = m_gate] {
+        worker.post([gate = m_gate] {
             std::unique_lock lock(gate->mutex);
             gate->holding = true;
             gate->changed.notify_all();
@@ -249,8 +248,8 @@ TEST_F(PtslClientTest, ACallLongAfterThePreviousOneUsesAFreshConnection)
 
 TEST_F(PtslClientTest, ANewChannelIsMadeAndConnectedOffTheEventLoop)
 {
-    auto held = std::make_unique<HeldWorker>();
-    PtslClient fresh(fake.address());
+    auto held = std::make_unique<HeldWorker>(*worker);
+    PtslClient fresh(fake.address(), worker);
     bool registered = false;
     auto registration = [&]() -> QCoro::Task<void> {
         co_await fresh.connect();
@@ -267,7 +266,7 @@ TEST_F(PtslClientTest, ANewChannelIsMadeAndConnectedOffTheEventLoop)
     EXPECT_TRUE(registered);
     EXPECT_TRUE(fresh.sessionId().has_value());
     // Once the channel has answered, a command needs no worker.
-    HeldWorker again;
+    HeldWorker again(*worker);
     EXPECT_NO_THROW(runTask(fresh.getAllTracks()));
 }
 
@@ -276,7 +275,7 @@ TEST_F(PtslClientTest, AReplacedChannelIsMadeOffTheEventLoopAndItsWaitingCommand
     setDelayPace(0.01); // connection lifetime 10 s -> 100 ms
     connectClient();
     runTask(delay(11'000)); // the next command opens a fresh channel
-    auto held = std::make_unique<HeldWorker>();
+    auto held = std::make_unique<HeldWorker>(*worker);
     std::vector<QCoro::Task<void>> commands;
     for (const char *name : {"Kick", "Bass", "Verb"})
         commands.push_back(client->selectTracks({QString::fromUtf8(name)}));
@@ -299,13 +298,13 @@ TEST_F(PtslClientTest, AClosedChannelIsLetGoOnTheWorker)
 {
     connectClient();
     runTask(client->getAllTracks());
-    HeldWorker held;
-    const int before = PtslWorker::instance().pending();
+    HeldWorker held(*worker);
+    const int before = worker->pending();
     runTask(client->close());
     client.reset();
     // The event loop goes on while the worker still holds the channel.
     EXPECT_TRUE(eventLoopRuns(5));
-    EXPECT_GT(PtslWorker::instance().pending(), before);
+    EXPECT_GT(worker->pending(), before);
 }
 
 TEST_F(PtslClientTest, RepliesResumeTheCallerOnTheEventLoopThread)

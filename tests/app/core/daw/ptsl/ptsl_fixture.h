@@ -4,6 +4,7 @@
 // it, and the printed lines of the test.
 
 #include "core/daw/ptsl/ptsl_client.h"
+#include "core/daw/ptsl/ptsl_worker.h"
 #include "core/utils/delay.h"
 #include "fakes/fake_pro_tools.h"
 #include "support/console_capture.h"
@@ -29,7 +30,7 @@ protected:
     {
         fake.start();
         fake.editSession([](FakeSessionState &s) { s = smallSession(); });
-        client = std::make_unique<PtslClient>(fake.address());
+        client = std::make_unique<PtslClient>(fake.address(), worker);
     }
     void TearDown() override
     {
@@ -47,6 +48,8 @@ protected:
     }
 
     FakeProTools fake;
+    // The client's worker, which outlives it.
+    std::shared_ptr<PtslWorker> worker = std::make_shared<PtslWorker>();
     std::unique_ptr<PtslClient> client;
     ConsoleCapture console;
 };

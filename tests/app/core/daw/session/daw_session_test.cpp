@@ -1,5 +1,6 @@
 #include "core/daw/logic/logic_process.h"
 #include "core/daw/ptsl/ptsl_client.h"
+#include "core/daw/ptsl/ptsl_worker.h"
 #include "core/daw/session/daw_detection.h"
 #include "core/daw/session/daw_session.h"
 #include "core/daw/session/pro_tools_poll.h"
@@ -201,11 +202,13 @@ protected:
     }
     test::FakeProTools fake;
     test::ConsoleCapture console;
+    std::shared_ptr<PtslWorker> worker = std::make_shared<PtslWorker>();
+    PtslSessionInfoRepository sessionInfo{worker};
 };
 
 TEST_F(ProToolsSessionInfoTest, ReadsTheOpenSession)
 {
-    const Json info = runTask(sessionInfoRepository().getSessionInfo());
+    const Json info = runTask(sessionInfo.getSessionInfo());
     EXPECT_EQ(info, (Json{{"session_name", "Song"}, {"session_path", "/tmp/Song/Song.ptx"},
                           {"sample_rate", 44100}, {"bit_depth", 32}}));
 }
@@ -217,7 +220,7 @@ TEST_F(ProToolsSessionInfoTest, GivesTheEmptyMapWithinTheRegistrationLimit)
     // ends: only the limit can give the answer in time. (Stopping the fake
     // ends the delay.)
     fake.delay("RegisterConnection", 120'000);
-    const Json info = runTask(getProToolsSessionInfo(), 20000);
+    const Json info = runTask(getProToolsSessionInfo(worker), 20000);
     EXPECT_TRUE(info.is_object());
     EXPECT_TRUE(info.empty());
     EXPECT_TRUE(console.hasLineContaining(QStringLiteral("getProToolsSessionInfo failed")));
@@ -226,7 +229,7 @@ TEST_F(ProToolsSessionInfoTest, GivesTheEmptyMapWithinTheRegistrationLimit)
 TEST_F(ProToolsSessionInfoTest, GivesTheEmptyMapWhenACommandFails)
 {
     fake.replyError("GetSessionName", std::string(R"({"errors":[{"command_error_type":"PT_NoOpenedSession","is_warning":false}]})"));
-    EXPECT_EQ(runTask(getProToolsSessionInfo()), Json::object());
+    EXPECT_EQ(runTask(getProToolsSessionInfo(worker)), Json::object());
 }
 
 class LogicProjectTest : public ::testing::Test {

@@ -56,7 +56,6 @@ protected:
         fake.editSession([](FakeSessionState &s) { s.tracks.clear(); });
         // 100 ms waits take 10 ms; a registration still has 0.8 s.
         setDelayPace(0.1);
-        setProcessStopped(false);
         repo = std::make_unique<PTSLRepository>(std::make_shared<PtslClient>(fake.address()));
         setFolderInputs({});
         state.instrumentClassProvider().setCategories(
@@ -70,7 +69,6 @@ protected:
     }
     void TearDown() override
     {
-        setProcessStopped(false);
         repo.reset();
         PtslFixture::TearDown();
     }

@@ -111,7 +111,7 @@ protected:
         batchSettings.clipRename = renameOptionFromSetting(clipRename);
         const ImportBatchResult result =
             runTask(addTrackInBatch(categoryNames, batchSettings, tracksAsNamed(settings()),
-                                    categories().categories(), *repo, processStopToken()),
+                                    categories().categories(), *repo, state.processStoppedProvider().token()),
                     30000);
         applyTrackRenames(settings(), result.renamed);
         return result.failures;
@@ -284,7 +284,7 @@ TEST_F(ImportBatchTest, StopTakesEffectAtTheNextCategory)
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (!fake.requestsFor("Import").empty()) {
-            setProcessStopped(true);
+            state.processStoppedProvider().setStopped(true);
             watch.stop();
         }
     });

@@ -29,12 +29,10 @@ protected:
     LogicOrchestratorTest()
     {
         setNotifications(notes);
-        setProcessStopped(false);
         state.instrumentNotifierProvider().addInstrument(Instrument({.name = QStringLiteral("Kick")}));
     }
     ~LogicOrchestratorTest() override
     {
-        setProcessStopped(false);
         setNotifications(nullptr);
     }
     QStringList shown() const
@@ -78,7 +76,7 @@ TEST_F(LogicOrchestratorTest, RoutingOffShowsNoRoutingNotice)
 
 TEST_F(LogicOrchestratorTest, AStopEndsRightAfterTheBatch)
 {
-    steps.stopDuringImport = true;
+    steps.stopDuringImport = &state.processStoppedProvider();
     runTask(sessionDialogImportLogic(state, steps, currentImportRequest(state)));
     EXPECT_EQ(steps.log.calls.size(), 2); // no focus after the batch
     EXPECT_EQ(notes->closed, (QList<int>{kImportMainNotificationId}));

@@ -36,7 +36,6 @@ protected:
     {
         setDelayPace(0.001);
         setNotifications(notes);
-        setProcessStopped(false);
         auto &tracks = state.instrumentNotifierProvider();
         tracks.addInstrument(Instrument({.name = QStringLiteral("Kick")}));
         tracks.addInstrument(Instrument({.name = QStringLiteral("Snare")}));
@@ -46,7 +45,6 @@ protected:
     }
     ~ProToolsOrchestratorTest() override
     {
-        setProcessStopped(false);
         setNotifications(nullptr);
         setDelayPace(1.0);
     }
@@ -174,13 +172,14 @@ TEST_F(ProToolsOrchestratorTest, AStopPutsBackWhatTheImportChanged)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        setProcessStopped(false);
+        state.processStoppedProvider().setStopped(false);
         steps.log.calls.clear();
         notes->closed.clear();
         switches(true, true, true);
         steps.openWindows = c.windows;
-        steps.duringImport = c.stopInRouting ? std::function<void()>() : [] { setProcessStopped(true); };
-        steps.duringRouting = c.stopInRouting ? [] { setProcessStopped(true); } : std::function<void()>();
+        const std::function<void()> stop = [this] { state.processStoppedProvider().setStopped(true); };
+        steps.duringImport = c.stopInRouting ? std::function<void()>() : stop;
+        steps.duringRouting = c.stopInRouting ? stop : std::function<void()>();
         const ImportOutcome outcome = run();
         EXPECT_EQ(callsAfter(c.lastStep), c.after);
         EXPECT_TRUE(outcome.stopped);
@@ -197,9 +196,9 @@ TEST_F(ProToolsOrchestratorTest, AMemoryLocationTheImportDidNotMakeIsLeftAlone)
     steps.log.failing = {{"createMemoryLocation", R"({"command_error_message":"memory location 999 is already used"})"}};
     for (bool stop : {false, true}) {
         SCOPED_TRACE(stop);
-        setProcessStopped(false);
+        state.processStoppedProvider().setStopped(false);
         steps.log.calls.clear();
-        steps.duringImport = stop ? [] { setProcessStopped(true); } : std::function<void()>();
+        steps.duringImport = stop ? [this] { state.processStoppedProvider().setStopped(true); } : std::function<void()>();
         run();
         EXPECT_TRUE(steps.log.only({"selectMemoryLocation", "clearMemoryLocation"}).isEmpty());
         EXPECT_TRUE(steps.log.calls.contains(QStringLiteral("importBatch Kick,Snare")));

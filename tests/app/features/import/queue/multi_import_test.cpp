@@ -30,7 +30,6 @@ protected:
     {
         setDelayPace(0.001);
         setAnalyticsClient(analytics);
-        setProcessStopped(false);
         state.utilityStatesProvider().setCurrentDaw(Daw::protools);
         state.utilityStatesProvider().setBusy(true);
         state.sessionInfoProvider().setSessionName(QStringLiteral("A"));
@@ -39,7 +38,6 @@ protected:
     ~MultiImportTest() override
     {
         delete page.data();
-        setProcessStopped(false);
         setAnalyticsClient(nullptr);
         setDelayPace(1.0);
     }
@@ -298,14 +296,14 @@ TEST_F(MultiImportTest, StopThenResumeSkipsTheCompletedSessions)
     open();
     ASSERT_TRUE(ended());
     EXPECT_EQ(completed(), (QList<int>{0}));
-    EXPECT_TRUE(processStopped());
+    EXPECT_TRUE(state.processStoppedProvider().stopped());
     EXPECT_EQ(page->footerActions(), (QStringList{"Back", "Resume import"}));
     EXPECT_EQ(steps.log.only({"openSession"}), (QStringList{"openSession /b/B.ptx"}));
 
     page->resumeImport();
     ASSERT_TRUE(waitUntil([&] { return run.completedSessions().size() == 3; }));
     ASSERT_TRUE(ended());
-    EXPECT_FALSE(processStopped());
+    EXPECT_FALSE(state.processStoppedProvider().stopped());
     EXPECT_EQ(steps.imports, (QStringList{"Kick", "Bass", "Bass", "Pad"}));
 }
 

@@ -1,15 +1,36 @@
-#include "ptsl_worker.h"
+#include "core/daw/ptsl/ptsl_worker.h"
 
 #include <QCoreApplication>
 
+#include <set>
+
 namespace velto {
 
-PtslWorker &PtslWorker::instance()
+namespace {
+// The workers whose thread runs: the application's end stops them.
+struct RunningWorkers {
+    std::mutex mutex;
+    std::set<PtslWorker *> workers;
+    bool stopRoutineAdded = false;
+};
+RunningWorkers &runningWorkers()
 {
-    // Never destroyed: its thread is stopped with the application object,
-    // before any static object goes.
-    static PtslWorker *worker = new PtslWorker;
-    return *worker;
+    static RunningWorkers running;
+    return running;
+}
+} // namespace
+
+PtslWorker::PtslWorker() = default;
+
+PtslWorker::~PtslWorker()
+{
+    {
+        std::lock_guard lock(runningWorkers().mutex);
+        runningWorkers().workers.erase(this);
+    }
+    // What was posted still runs; no task of its own holds the worker, so
+    // this never runs on its thread.
+    stop();
 }
 
 void PtslWorker::post(std::function<void()> task)
@@ -20,7 +41,13 @@ void PtslWorker::post(std::function<void()> task)
             if (!m_started) {
                 m_started = true;
                 m_thread = std::thread([this] { run(); });
-                qAddPostRoutine(&PtslWorker::stopWithTheApplication);
+                RunningWorkers &running = runningWorkers();
+                std::lock_guard runningLock(running.mutex);
+                running.workers.insert(this);
+                if (!running.stopRoutineAdded) {
+                    running.stopRoutineAdded = true;
+                    qAddPostRoutine(&PtslWorker::stopWithTheApplication);
+                }
             }
             m_tasks.push_back(std::move(task));
             m_wake.notify_one();
@@ -50,7 +77,18 @@ void PtslWorker::drain()
     m_idle.wait(lock, [this] { return m_tasks.empty() && m_running == 0; });
 }
 
-void PtslWorker::stopWithTheApplication() { instance().stop(); }
+void PtslWorker::stopWithTheApplication()
+{
+    std::set<PtslWorker *> workers;
+    {
+        RunningWorkers &running = runningWorkers();
+        std::lock_guard lock(running.mutex);
+        running.stopRoutineAdded = false;
+        workers.swap(running.workers);
+    }
+    for (PtslWorker *worker : workers)
+        worker->stop();
+}
 
 void PtslWorker::stop()
 {

@@ -16,11 +16,18 @@ namespace velto {
 //
 // The thread starts with the first task posted while the application object
 // exists and is stopped (after the tasks posted so far have run) when the
-// application object goes. Without an application object a task runs at once
-// on the caller's thread.
+// application object goes, or with this object. Without an application
+// object a task runs at once on the caller's thread.
+//
+// The program makes one (the composition root, for its engine services) and
+// hands it to every PTSL client it makes; it lives as long as the clients
+// and their channels, whose last work is posted here.
 class PtslWorker {
 public:
-    static PtslWorker &instance();
+    PtslWorker();
+    ~PtslWorker();
+    PtslWorker(const PtslWorker &) = delete;
+    PtslWorker &operator=(const PtslWorker &) = delete;
 
     void post(std::function<void()> task);
     // Tasks posted and not yet finished.
@@ -30,7 +37,6 @@ public:
     void drain();
 
 private:
-    PtslWorker() = default;
     static void stopWithTheApplication();
     void run();
     void stop();
