@@ -44,8 +44,8 @@ public:
     // and in "product_versions_logic" (the update check's table).
     struct Settings {
         std::string version;
-        std::string siliconLink;
-        std::string intelLink;
+        std::string siliconLink{};
+        std::string intelLink{};
         std::string domain; // with its scheme
         std::string domainNoScheme;
         bool zaridoActive = false;

@@ -15,10 +15,10 @@
 namespace velto::test {
 
 struct FakeTrack {
-    std::string id;
+    std::string id{};
     std::string name;
     std::string type = "TT_Audio"; // "TT_RoutingFolder", "TT_Aux", "TT_Audio", ...
-    std::string parent;            // routing folder name; empty at top level
+    std::string parent{};            // routing folder name; empty at top level
     std::string color = "#ff4a90d9";
     bool inactive = false;
     bool hidden = false;
@@ -27,11 +27,11 @@ struct FakeTrack {
     bool muted = false;
     bool soloed = false;
     bool open = false; // folders only
-    std::string input;   // routing folders: the bus that feeds them
-    std::string output;  // what the track's output selector shows
-    std::string palette; // the Color Palette cell last applied, "ROW_COLUMN"
-    std::vector<std::string> clips;
-    std::string format; // "TF_Mono", "TF_Stereo": an imported track's, from its file
+    std::string input{};   // routing folders: the bus that feeds them
+    std::string output{};  // what the track's output selector shows
+    std::string palette{}; // the Color Palette cell last applied, "ROW_COLUMN"
+    std::vector<std::string> clips{};
+    std::string format{}; // "TF_Mono", "TF_Stereo": an imported track's, from its file
 
     Json toJson() const;
     static FakeTrack fromJson(const Json &j);
@@ -58,8 +58,8 @@ struct FakeBounce {
     // the file recorded the wrong mix.
     bool mixChangedWhileRecording = false;
     // The tracks soloed and muted when the bounce started: what it holds.
-    std::vector<std::string> soloed;
-    std::vector<std::string> muted;
+    std::vector<std::string> soloed{};
+    std::vector<std::string> muted{};
 
     Json toJson() const;
 };

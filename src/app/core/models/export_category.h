@@ -19,9 +19,9 @@ public:
     static constexpr quint32 defaultColor = 0xFFFF6B3D;
 
     struct Init {
-        QString id;                // UUID v4 text for new categories
-        QString categoryName;
-        std::optional<RouteOutput> routeOutput;
+        QString id{};              // UUID v4 text for new categories
+        QString categoryName{};
+        std::optional<RouteOutput> routeOutput{};
         quint32 color = defaultColor;
         bool match = false;
         bool selected = false;

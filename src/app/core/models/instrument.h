@@ -19,11 +19,11 @@ public:
     // The six values a track is created with.
     struct Init {
         quint32 color = 0xFF000000;
-        std::optional<AudioFile> file;
+        std::optional<AudioFile> file{};
         Json info = Json::object();
         QString name;
-        QString oldName;
-        QString type;
+        QString oldName{};
+        QString type{};
     };
 
     // Every creation (a read from JSON included) gets a new key; a C++ copy

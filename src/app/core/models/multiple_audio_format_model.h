@@ -24,7 +24,7 @@ public:
         bool includeMp3 = false;
         MP3Quality mp3Quality = MP3Quality::high;
         Normalize normalize = Normalize::off;
-        std::optional<RouteOutput> routeOutput;
+        std::optional<RouteOutput> routeOutput{};
         int sampleRate = 44100;
     };
 

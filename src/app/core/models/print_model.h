@@ -24,17 +24,17 @@ namespace velto {
 class PrintModel {
 public:
     struct Init {
-        FormatModel format;
+        FormatModel format{};
         int index = 0;
-        QString name;
+        QString name{};
         bool selected = false;
-        TrackList tracks;
-        std::vector<ExportCategory> categories;
+        TrackList tracks{};
+        std::vector<ExportCategory> categories{};
         bool favorite = false;
         bool fromShortcut = false;
         bool isSetSoloExport = true;
-        std::optional<RouteOutput> routeOutput;
-        std::optional<Json> selectionTimeline;
+        std::optional<RouteOutput> routeOutput{};
+        std::optional<Json> selectionTimeline{};
     };
 
     PrintModel() = default;

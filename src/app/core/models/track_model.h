@@ -36,17 +36,17 @@ class TrackModel {
 public:
     // Named construction values: TrackModel({.name = "Kick", .type = ...}).
     struct Init {
-        std::optional<QString> id; // none: a new UUID v4 text
-        QString name;
+        std::optional<QString> id{}; // none: a new UUID v4 text
+        QString name{};
         TrackType type = TrackType::audio;
-        QString category;
-        QString input;
-        QString output;
+        QString category{};
+        QString input{};
+        QString output{};
         quint32 color = 0xFF000000;
         bool selected = false;
         bool isExportable = true;
-        QString channelLabel;
-        QString parent;
+        QString channelLabel{};
+        QString parent{};
     };
 
     TrackModel();

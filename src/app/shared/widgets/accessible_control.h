@@ -17,24 +17,24 @@ struct AccessibleControl {
     QAccessible::Role role = QAccessible::Button;
     // The "Press" action (also "Toggle" for a checkable control); none: the
     // control offers no action.
-    std::function<void()> press;
+    std::function<void()> press{};
     // Set: the control is checkable, and this says whether it is checked.
-    std::function<bool()> checked;
+    std::function<bool()> checked{};
     // The name when the widget has no accessible name of its own (a
     // control whose text changes: what it shows).
-    std::function<QString()> name;
+    std::function<QString()> name{};
 
     // A control made of segments (a segmented control, a two-way switch):
     // each segment is a child with its label as name, selectable and
     // selected when it is the current one, pressed to choose it.
     struct Segments {
         QAccessible::Role role = QAccessible::PageTab;
-        std::function<QStringList()> labels;
-        std::function<int()> selected;
-        std::function<QRect(int)> rect; // in the control's coordinates
-        std::function<void(int)> choose;
+        std::function<QStringList()> labels{};
+        std::function<int()> selected{};
+        std::function<QRect(int)> rect{}; // in the control's coordinates
+        std::function<void(int)> choose{};
     };
-    std::optional<Segments> segments;
+    std::optional<Segments> segments{};
 };
 
 // Gives a widget that accessible face and, when `name` is not empty, its

@@ -49,9 +49,9 @@ public:
     struct Options {
         VeltoTextButtonVariant variant = VeltoTextButtonVariant::primary;
         Sizes size = Sizes::md;
-        QString label;
-        QIcon leadingIcon;
-        QIcon trailingIcon;
+        QString label{};
+        QIcon leadingIcon{};
+        QIcon trailingIcon{};
         QMargins padding{16, 0, 16, 0};
         QFont::Weight fontWeight = QFont::Medium;
     };

@@ -13,7 +13,7 @@ namespace {
 
 struct Item {
     int value = 0;
-    ChangeNotifier notifier;
+    ChangeNotifier notifier{};
     const ChangeNotifier &changes() const { return notifier; }
     bool operator==(const Item &o) const { return value == o.value; }
 };

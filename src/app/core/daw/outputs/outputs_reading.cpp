@@ -186,18 +186,18 @@ RouteOutputList activeDestinations(const QStringList &titles, const QString &typ
 
 RouteOutputList logicExportDestinations(const TrackList &tracks)
 {
-    RouteOutputList collected;
+    // Every Logic destination is a bus: the names alone are sorted.
+    QStringList names;
     for (const TrackModel &track : tracks) {
         if (track.input != kLogicIoNotFound)
-            collected.append(RouteOutput(track.input, QStringLiteral("bus")));
+            names.append(track.input);
         if (track.output != kLogicIoNotFound)
-            collected.append(RouteOutput(track.output, QStringLiteral("bus")));
+            names.append(track.output);
     }
-    std::stable_sort(collected.begin(), collected.end(),
-                     [](const RouteOutput &a, const RouteOutput &b) { return a.name < b.name; });
+    std::stable_sort(names.begin(), names.end());
     RouteOutputList out;
-    for (const RouteOutput &r : collected)
-        addUniqueByNameAndType(out, r);
+    for (const QString &name : names)
+        addUniqueByNameAndType(out, RouteOutput(name, QStringLiteral("bus")));
     return out;
 }
 

@@ -15,11 +15,11 @@ inline const QString kProToolsClosed = QStringLiteral("@@@PROTOOLSCLOSED@@@");
 // none means: keep the stored value.
 struct ProToolsPollResult {
     int missCount = 0;
-    std::optional<QString> sessionName;
-    std::optional<QString> sessionPath;
-    std::optional<QString> sessionPathForCheck;
-    std::optional<int> sampleRate;
-    std::optional<int> bitDepth;
+    std::optional<QString> sessionName{};
+    std::optional<QString> sessionPath{};
+    std::optional<QString> sessionPathForCheck{};
+    std::optional<int> sampleRate{};
+    std::optional<int> bitDepth{};
     bool pathChanged = false;
 
     bool operator==(const ProToolsPollResult &) const = default;

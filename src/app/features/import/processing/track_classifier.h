@@ -63,11 +63,11 @@ public:
 
     // The GET of "/instrument" for one file, with its attempts.
     struct Classified {
-        QString label;          // lower case; "others" when nothing usable came
-        QString name;           // the server's suggested name; the display name by default
+        QString label{};          // lower case; "others" when nothing usable came
+        QString name{};           // the server's suggested name; the display name by default
         Json info = Json::object();
         bool corrupted = false;
-        QString problem; // what the server said of a corrupted file
+        QString problem{}; // what the server said of a corrupted file
     };
     QCoro::Task<Classified> classify(QString path, QString displayName, QString repetition);
 

@@ -447,8 +447,9 @@ TEST_F(LogicPrintTest, OnlyALookThatFindsTheBounceOverEndsTheWait)
         const LogicBounceWait wait = runTask(checkIfBounceIsDone(tooMany.token(), 36'000'000), 120000);
         EXPECT_EQ(wait.end, c.end);
         EXPECT_EQ(probes() - before, c.probes);
-        if (c.end == LogicBounceEnd::unanswered)
+        if (c.end == LogicBounceEnd::unanswered) {
             EXPECT_FALSE(wait.lastFailure.isEmpty());
+        }
     }
 }
 

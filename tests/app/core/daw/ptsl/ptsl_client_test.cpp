@@ -472,8 +472,9 @@ TEST_F(PtslClientTest, CommandBodiesAreSentExactly)
         for (size_t i = 0; i < sent.size(); ++i) {
             EXPECT_EQ(sent[i].command, expected[i].first);
             EXPECT_EQ(sent[i].version, 5);
-            if (expected[i].second || std::string(expected[i].first).rfind("GetSession", 0) == 0)
+            if (expected[i].second || std::string(expected[i].first).rfind("GetSession", 0) == 0) {
                 EXPECT_EQ(sent[i].body, expected[i].second);
+            }
         }
     }
 }

@@ -83,8 +83,9 @@ TEST_F(PtslRepositoryTest, EachConnectionRegistersOnceBeforeItsFirstCommand)
             EXPECT_EQ(sent[i].version, 5);
         }
         EXPECT_TRUE(fresh.isRegistered());
-        if (std::string(name) == "setTimelineToSelection") // converted once, by the client
+        if (std::string(name) == "setTimelineToSelection") { // converted once, by the client
             EXPECT_EQ(fake.requestsFor("SetTimelineSelection").at(0).jsonBody().at("pre_roll_enabled"), "TB_True");
+        }
     }
 }
 
