@@ -50,7 +50,7 @@ public:
     std::optional<qint64> duration() const override { return durationMs; }
 
     // Called from stop(), while the player is whole.
-    std::function<void()> onStop;
+    std::function<void()> onStop{};
 
     void report(qint64 ms)
     {

@@ -154,7 +154,7 @@ private:
         int chunks = 0;
         int intervalMs = 0;
         int bytes = 0;
-        std::function<bool()> until;
+        std::function<bool()> until{};
     };
     // On the event loop: the chunk after `done` chunks.
     void growStep(const Growth &growth, int done);
@@ -166,7 +166,7 @@ private:
     std::condition_variable m_wake; // ends delays early when stopping
     bool m_stopping = false;
     FakeProToolsSession m_session;
-    std::function<void(const Json &)> m_changed;
+    std::function<void(const Json &)> m_changed{};
     std::vector<Rule> m_rules;
     std::vector<FakePtslRequest> m_requests;
     std::vector<std::string> m_sessionIds;
@@ -175,7 +175,7 @@ private:
     int m_growIntervalMs = 0;
     int m_growBytes = 0;
     bool m_growing = false;
-    std::function<bool()> m_growUntil;
+    std::function<bool()> m_growUntil{};
     std::unique_ptr<Service> m_service;
     std::unique_ptr<grpc::Server> m_server;
     int m_port = 0;

@@ -93,7 +93,7 @@ private:
     QHash<QString, Handler> m_handlers;
     QHash<QString, Handler> m_prefixHandlers;
     QList<RecordedRequest> m_requests;
-    std::function<void(const RecordedRequest &)> m_observer;
+    std::function<void(const RecordedRequest &)> m_observer{};
 };
 
 } // namespace velto::test

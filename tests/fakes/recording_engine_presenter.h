@@ -81,7 +81,7 @@ public:
     QList<Call> calls;
     // Called as the loading or the error panel is shown, so a test can see
     // what the engine had done by then.
-    std::function<void(const Call &)> onPanel;
+    std::function<void(const Call &)> onPanel{};
     bool loadingShown = false;
     // The error panel's answers in turn: true "Retry", false "Cancel"
     // (also when the list is empty).

@@ -33,7 +33,7 @@ public:
     }
 
     StepLog log;
-    std::function<void()> onPrintQueue;
+    std::function<void()> onPrintQueue{};
     std::optional<ExportDataModel> exportData;
     RouteOutputList exportRoutes;
 };

@@ -130,8 +130,8 @@ public:
     ImportBatchSettings lastSettings;
     StripSilenceSettings lastStrip;
     // Runs while the import batch is under way (a Stop pressed then).
-    std::function<void()> duringImport;
-    std::function<void()> duringRouting;
+    std::function<void()> duringImport{};
+    std::function<void()> duringRouting{};
     QList<RouteOutcome> routeOutcomes;
 };
 
@@ -193,7 +193,7 @@ public:
     }
 
     StepLog log;
-    std::function<void()> onLogicPath;
+    std::function<void()> onLogicPath{};
     bool holdQueuePage = false;
 };
 
@@ -213,7 +213,7 @@ public:
     QCoro::Task<void> openImportQueue(QPointer<QWidget>) override { co_return log.record(QStringLiteral("openImportQueue")); }
 
     StepLog log;
-    std::function<void()> onOpen;
+    std::function<void()> onOpen{};
 };
 
 class RecordingImportQueueSteps : public ImportQueueSteps {
@@ -257,16 +257,16 @@ public:
     // Held imports wait until this turns false.
     bool hold = false;
     // Called as an import starts, with the tracks it found.
-    std::function<void(const QString &tracks)> onImport;
+    std::function<void(const QString &tracks)> onImport{};
     int running = 0;
     int mostAtOnce = 0;
     // What the DAW shows after an open, by the path asked for; unset: that
     // session.
-    std::function<BatchZivaro::OpenedSession(const QString &path)> shownAfterOpen;
+    std::function<BatchZivaro::OpenedSession(const QString &path)> shownAfterOpen{};
     QList<Daw> openedDaws;
     // What an import comes to, by the tracks it found; unset: everything
     // went in.
-    std::function<ImportOutcome(const QString &tracks)> outcomeFor;
+    std::function<ImportOutcome(const QString &tracks)> outcomeFor{};
 
 private:
     QCoro::Task<ImportOutcome> importing(QString step, ImportRequest request)

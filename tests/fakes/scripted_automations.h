@@ -35,7 +35,7 @@ struct BounceScript {
     int active = 0;
     int maxActive = 0;
     // Called when a bounce starts (tests stop the run from here).
-    std::function<void(const QString &name)> onBounce;
+    std::function<void(const QString &name)> onBounce{};
 };
 
 class ScriptedAutomations : public Automations {

@@ -26,7 +26,7 @@ public:
         co_return result;
     }
 
-    std::function<ProcessResult(const QString &, const QStringList &)> answer;
+    std::function<ProcessResult(const QString &, const QStringList &)> answer{};
     QList<Call> calls;
 };
 

@@ -28,7 +28,7 @@ public:
     StopToken token() const { return m_source.get_token(); }
 
 private:
-    std::function<bool()> m_condition;
+    std::function<bool()> m_condition{};
     StopSource m_source;
     QTimer m_timer;
 };

@@ -72,10 +72,10 @@ public:
     // The registry of the sign-in page's key.
     HotKeyManager hotKeys;
     // What a test puts in place of the plain pages and the empty operations.
-    std::function<QWidget *(bool needImportDialog)> home;
-    std::function<QWidget *(const ExportSessionArgs &)> exportMain;
-    std::function<QCoro::Task<bool>()> settings;
-    std::function<QCoro::Task<void>()> outputs;
+    std::function<QWidget *(bool needImportDialog)> home{};
+    std::function<QWidget *(const ExportSessionArgs &)> exportMain{};
+    std::function<QCoro::Task<bool>()> settings{};
+    std::function<QCoro::Task<void>()> outputs{};
     // Every chooser, settings page, outputs read and watcher start asked for.
     QStringList opened;
 

@@ -53,7 +53,7 @@ protected:
 
 private:
     QPointer<QWidget> m_widget;
-    std::function<void()> m_report;
+    std::function<void()> m_report{};
     bool m_reported = false;
 };
 

@@ -53,7 +53,7 @@ protected:
 private:
     struct Entry {
         HotKey hotKey;
-        std::function<void()> action;
+        std::function<void()> action{};
         bool grabbed = false; // held by the system layer
     };
     void run(const QString &identifier);

@@ -72,7 +72,7 @@ private:
     bool m_initialized = false;
     bool m_preventClose = false;
     bool m_shownOnce = false;
-    std::function<void()> m_quit;
+    std::function<void()> m_quit{};
 };
 
 } // namespace velto

@@ -26,7 +26,7 @@ struct StartupOptions {
     // Called once when start-up ends with an error (after the error hook
     // has logged it). The program has no window then; the host ends it, so
     // that a later launch can start afresh.
-    std::function<void()> onStartupFailed;
+    std::function<void()> onStartupFailed{};
 };
 
 // What start-up made; the root view exists once start-up has finished.

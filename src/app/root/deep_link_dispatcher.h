@@ -40,14 +40,14 @@ QString maskedLinkText(const QString &link);
 // module switch and the settings page have none; without one, that part of
 // the link is logged and skipped.
 struct DeepLinkActions {
-    std::function<QWidget *(const QString &token)> loginPage;
-    std::function<QWidget *()> onboardingPage;
-    std::function<void(AppModule)> showModule;
-    std::function<QCoro::Task<void>()> showSettings;
-    std::function<QCoro::Task<void>()> proToolsStripSilence;
-    std::function<void()> quit;
+    std::function<QWidget *(const QString &token)> loginPage{};
+    std::function<QWidget *()> onboardingPage{};
+    std::function<void(AppModule)> showModule{};
+    std::function<QCoro::Task<void>()> showSettings{};
+    std::function<QCoro::Task<void>()> proToolsStripSilence{};
+    std::function<void()> quit{};
     // Brings the main window forward (a module link).
-    std::function<void()> showWindow;
+    std::function<void()> showWindow{};
 };
 
 // Turns incoming links into actions: store the upload-service token, sign in

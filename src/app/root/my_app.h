@@ -18,15 +18,15 @@ class WindowControl;
 // in this order.
 struct RootServices {
     // The update check (AppUpdater.init).
-    std::function<QCoro::Task<void>()> updateCheck;
+    std::function<QCoro::Task<void>()> updateCheck{};
     // Opens the companion application and starts the local server; start-up
     // fills it from the composition's companions when left empty.
-    std::function<QCoro::Task<void>()> initLocalServer;
+    std::function<QCoro::Task<void>()> initLocalServer{};
     // The endless watchdog of the companion application; start-up fills it
     // like initLocalServer.
-    std::function<QCoro::Task<void>()> watchCompanion;
+    std::function<QCoro::Task<void>()> watchCompanion{};
     // The deep-link dispatcher: handles one incoming link.
-    std::function<void(const QString &)> dispatchDeepLink;
+    std::function<void(const QString &)> dispatchDeepLink{};
     // The local server's port, whose listeners the kill switch ends.
     int localServerPort = 64183;
 };

@@ -31,8 +31,8 @@ public:
 private:
     StateContainer &m_state;
     EngineServices &m_engine;
-    std::function<Navigator *()> m_dialogs;
-    std::function<QCoro::Task<void>(QPointer<QWidget>)> m_startNew;
+    std::function<Navigator *()> m_dialogs{};
+    std::function<QCoro::Task<void>(QPointer<QWidget>)> m_startNew{};
 };
 
 } // namespace velto

@@ -32,7 +32,7 @@ public:
 
 private:
     QList<AudioFile> m_files;
-    std::function<void()> m_onAdded;
+    std::function<void()> m_onAdded{};
 };
 
 } // namespace velto

@@ -287,8 +287,9 @@ TEST_F(DeepLinkDispatcherTest, ALinkWithoutSchemeSeparatorFailsAloneAndTheStream
         const QString link = QString::fromUtf8(m.link);
         EXPECT_EQ(maskedLinkText(link), QString::fromUtf8(m.logged)) << m.link;
         const QString token = readDeepLink(link).token;
-        if (!token.isEmpty())
+        if (!token.isEmpty()) {
             EXPECT_FALSE(maskedLinkText(link).contains(token)) << m.link;
+        }
     }
 
     // The root view hands the stream's links to the dispatcher: a token link

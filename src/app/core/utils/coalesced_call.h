@@ -34,7 +34,7 @@ public:
 
 private:
     QObject *m_owner;
-    std::function<void()> m_call;
+    std::function<void()> m_call{};
     bool m_queued = false;
 };
 

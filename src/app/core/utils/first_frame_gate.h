@@ -28,7 +28,7 @@ struct FirstFrameGate {
     struct Waiting {
         QPointer<QObject> context;
         bool hasContext = false;
-        std::function<void()> work;
+        std::function<void()> work{};
     };
     bool closed = false;
     std::vector<Waiting> waiting;

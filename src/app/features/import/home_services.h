@@ -22,32 +22,32 @@ class QueuePanelSteps;
 
 struct HomeServices {
     // The machine's serial number; may throw.
-    std::function<QCoro::Task<QString>()> macSerial;
+    std::function<QCoro::Task<QString>()> macSerial{};
     // Inserts {"who", "old_name", "new_name"} into the backend's naming table.
-    std::function<QCoro::Task<void>(QString oldName, QString newName)> insertNamingRow;
+    std::function<QCoro::Task<void>(QString oldName, QString newName)> insertNamingRow{};
     // Reports the classified tracks to the backend's instrument list.
-    std::function<QCoro::Task<void>(InstrumentList tracks)> sendInstrumentsReport;
+    std::function<QCoro::Task<void>(InstrumentList tracks)> sendInstrumentsReport{};
     // Opens the settings page; completes with true once a settings page was
     // shown and closed, false when none could be shown.
-    std::function<QCoro::Task<bool>()> showSettings;
+    std::function<QCoro::Task<bool>()> showSettings{};
     // Detects the installed DAWs (the installed-DAW flags), then the running
     // one (UtilityStates.daw).
-    std::function<QCoro::Task<void>()> getDawInstalled;
-    std::function<QCoro::Task<void>()> getRunningDaw;
+    std::function<QCoro::Task<void>()> getDawInstalled{};
+    std::function<QCoro::Task<void>()> getRunningDaw{};
     // The chooser of the next session to queue ("protools"/"logic") and the
     // any-DAW chooser ("none"/"all").
-    std::function<QCoro::Task<void>(QWidget *context)> sessionChooserBatchImport;
-    std::function<QCoro::Task<void>(QWidget *context)> sessionChooserAll;
+    std::function<QCoro::Task<void>(QWidget *context)> sessionChooserBatchImport{};
+    std::function<QCoro::Task<void>(QWidget *context)> sessionChooserAll{};
     // Starts the process-wide session watcher (a second call returns at once).
-    std::function<void()> startSessionWatcher;
+    std::function<void()> startSessionWatcher{};
     // Reads the DAW's outputs and buses again.
-    std::function<QCoro::Task<void>(QWidget *context)> refreshOutputs;
+    std::function<QCoro::Task<void>(QWidget *context)> refreshOutputs{};
     // Whether Pro Tools runs in a language other than English.
-    std::function<QCoro::Task<bool>()> shouldWarnProToolsNotEnglish;
+    std::function<QCoro::Task<bool>()> shouldWarnProToolsNotEnglish{};
     // Where the bottom bar's buttons lead (without it they do nothing).
-    std::shared_ptr<ImportHandOverSteps> handOver;
+    std::shared_ptr<ImportHandOverSteps> handOver{};
     // What the queue panel over the screen does (no panel without it).
-    std::shared_ptr<QueuePanelSteps> queuePanel;
+    std::shared_ptr<QueuePanelSteps> queuePanel{};
 };
 
 } // namespace velto

@@ -100,7 +100,7 @@ private:
 
     DestinationMenuKind m_kind;
     RouteOutputNotifier &m_routing;
-    std::function<void(const RouteOutput &)> m_onSelected;
+    std::function<void(const RouteOutput &)> m_onSelected{};
     QString m_query;
     RouteSegment m_segment = RouteSegment::outputs;
     int m_highlight = 0;
@@ -142,8 +142,8 @@ private:
     DestinationMenuKind m_kind;
     RouteOutputNotifier &m_routing;
     QString m_label;
-    std::function<QCoro::Task<void>()> m_onOpen;
-    std::function<void(const RouteOutput &)> m_onSelected;
+    std::function<QCoro::Task<void>()> m_onOpen{};
+    std::function<void(const RouteOutput &)> m_onSelected{};
     QPointer<QFrame> m_menu;
     QPointer<DestinationMenuBody> m_body;
 };

@@ -25,20 +25,20 @@ class VeltoTextButton;
 // What the page's buttons reach in the rest of the program.
 struct RoutingPageActions {
     // A fresh import screen (asking for the next session or not).
-    std::function<void(bool needImportDialog)> openImportSession;
+    std::function<void(bool needImportDialog)> openImportSession{};
     // The workspace reset; pops the navigator holding the widget to its
     // first route.
-    std::function<QCoro::Task<void>(QWidget *context)> clearSession;
+    std::function<QCoro::Task<void>(QWidget *context)> clearSession{};
     // Captures the live workspace into the import queue; throws on failure.
-    std::function<QCoro::Task<void>()> captureImportSession;
+    std::function<QCoro::Task<void>()> captureImportSession{};
     // The import queue page, opened as the import screen opens it.
-    std::function<QWidget *()> importQueuePage;
+    std::function<QWidget *()> importQueuePage{};
     // The any-DAW session chooser.
-    std::function<QCoro::Task<void>(QWidget *context)> sessionDialogAll;
+    std::function<QCoro::Task<void>(QWidget *context)> sessionDialogAll{};
     // Reads the DAW's destinations into the routing holder.
-    std::function<QCoro::Task<void>()> readOutputs;
+    std::function<QCoro::Task<void>()> readOutputs{};
     // The signed-in user's access token, none when nobody is signed in.
-    std::function<std::optional<QString>()> accessToken;
+    std::function<std::optional<QString>()> accessToken{};
 };
 
 class RoutingPage : public QWidget {

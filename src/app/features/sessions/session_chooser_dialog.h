@@ -23,7 +23,7 @@ public:
     struct Tile {
         QString text;
         QIcon icon;
-        std::function<void()> onTap;
+        std::function<void()> onTap{};
     };
     struct Content {
         QString title;
@@ -51,7 +51,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    std::function<Content(SessionChooserDialog &)> m_builder;
+    std::function<Content(SessionChooserDialog &)> m_builder{};
     QLabel *m_title = nullptr;
     QWidget *m_close = nullptr;
     QVBoxLayout *m_tiles = nullptr;

@@ -25,12 +25,12 @@ class StateContainer;
 // What the choosers open in other modules.
 struct SessionChooserPages {
     // The import queue page, opened as the import-queue chooser opens it.
-    std::function<QWidget *()> importQueue;
+    std::function<QWidget *()> importQueue{};
     // The bounce page of the export module, opened by "Print queue".
-    std::function<QWidget *()> bouncePage;
+    std::function<QWidget *()> bouncePage{};
     // Puts the open session into the export queue as a Pro Tools entry;
     // the bounce page opens once it has completed.
-    std::function<QCoro::Task<void>()> captureProToolsExport;
+    std::function<QCoro::Task<void>()> captureProToolsExport{};
 };
 
 class SessionChoosers {
@@ -99,7 +99,7 @@ private:
     StateContainer &m_state;
     SessionSetup &m_setup;
     const SessionInfoRepository &m_sessionInfo;
-    std::function<Navigator *()> m_root;
+    std::function<Navigator *()> m_root{};
     SessionChooserPages m_pages;
 };
 

@@ -84,7 +84,7 @@ public:
 private:
     StateContainer &m_state;
     EnginePresenter &m_presenter;
-    std::function<Navigator *()> m_root;
+    std::function<Navigator *()> m_root{};
     SessionSetupViewModel m_viewModel;
 };
 

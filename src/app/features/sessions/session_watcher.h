@@ -63,7 +63,7 @@ private:
     StateContainer &m_state;
     const DawDetectionService &m_detection;
     const SessionInfoRepository &m_sessionInfo;
-    std::function<QCoro::Task<void>()> m_setSession;
+    std::function<QCoro::Task<void>()> m_setSession{};
     bool m_started = false;
     int m_missCount = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

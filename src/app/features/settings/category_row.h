@@ -27,11 +27,11 @@ class StateContainer;
 struct CategoryRowContext {
     StateContainer *state = nullptr;
     // Re-runs the host's build.
-    std::function<void()> rebuild;
+    std::function<void()> rebuild{};
     // Where the custom instrument types dialog opens.
-    std::function<QPointer<Navigator>()> navigator;
+    std::function<QPointer<Navigator>()> navigator{};
     // Reads the DAW's routing destinations into the routing state.
-    std::function<QCoro::Task<void>()> readOutputs;
+    std::function<QCoro::Task<void>()> readOutputs{};
 };
 
 class CategoryRow : public QWidget {

@@ -24,10 +24,10 @@ struct CustomInstrumentRowOptions {
     bool canReorder = false; // ticked and the tab's search is empty
     bool customTab = false;
     bool newlyAdded = false; // takes the focus with its name selected
-    std::function<void(const InstrumentType &, bool)> onToggle;
-    std::function<void(const InstrumentType &, const QString &)> onNameChanged;
+    std::function<void(const InstrumentType &, bool)> onToggle{};
+    std::function<void(const InstrumentType &, const QString &)> onNameChanged{};
     // Custom tab only: asks for the delete confirmation.
-    std::function<void(const InstrumentType &)> onDelete;
+    std::function<void(const InstrumentType &)> onDelete{};
 };
 
 class CustomInstrumentRow : public QWidget {

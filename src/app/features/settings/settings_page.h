@@ -36,7 +36,7 @@ struct SettingsPageContext {
     // Sends the categories to the backend on Confirm.
     CategoryReport report;
     // Reads the DAW's routing destinations into the routing state.
-    std::function<QCoro::Task<void>()> readOutputs;
+    std::function<QCoro::Task<void>()> readOutputs{};
 };
 
 class ImportSettingsTab;

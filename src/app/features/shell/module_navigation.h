@@ -58,7 +58,7 @@ private:
     QPointer<Navigator> m_root;
     QPointer<Navigator> m_import;
     QPointer<Navigator> m_export;
-    std::function<void(AppModule)> m_switch;
+    std::function<void(AppModule)> m_switch{};
 };
 
 } // namespace velto

@@ -29,7 +29,7 @@ public:
     QCoro::Task<QString> askPrintName() override;
 
 private:
-    std::function<Navigator *()> m_navigator;
+    std::function<Navigator *()> m_navigator{};
     QPointer<QWidget> m_loading;
 };
 

@@ -136,8 +136,9 @@ TEST(AutomaticRoutingTest, ACategoryRouteResolvesExactlyOrByTheBusRule)
         SCOPED_TRACE(c.route.toStdString());
         const auto d = categoryDestination(c.route, outputs);
         ASSERT_EQ(d.has_value(), c.expected.has_value());
-        if (d)
+        if (d) {
             EXPECT_EQ(d->getDisplayName(), *c.expected);
+        }
     }
     EXPECT_EQ(categoryDestination(QStringLiteral("Bus 3"), {bus("Bus 30"), bus("Bus 3")})->getDisplayName(),
               QStringLiteral("Bus 3"));

@@ -229,8 +229,9 @@ TEST_F(ShellTest, LogOutAlwaysReturnsToSignIn)
         EXPECT_EQ(f.state.appModuleProvider().module(), AppModule::Import);
         EXPECT_EQ(f.topName(), QStringLiteral("Login"));
         EXPECT_EQ(f.nav.depth(), 1);
-        if (reachable)
+        if (reachable) {
             EXPECT_EQ(companion.requestsTo(QStringLiteral("/logout")).size(), 1);
+        }
         resetCompanionBaseUrl();
     }
 }

@@ -248,8 +248,9 @@ TEST(MenuControlsTest, SearchFieldAndTile)
     field->setFocus();
     QTest::keyClicks(field, QStringLiteral("ki"));
     EXPECT_EQ(typed, (QStringList{QStringLiteral("k"), QStringLiteral("ki")}));
-    if (field->hasFocus())
+    if (field->hasFocus()) {
         EXPECT_EQ(field->underlineColor(), appTheme().tint);
+    }
 
     EXPECT_EQ(veltoMenuShape().radius, 10);
     EXPECT_EQ(veltoMenuShape().border, appTheme().hairline);

@@ -93,7 +93,7 @@ protected:
 
 private:
     SessionCardLook m_look;
-    std::function<void()> m_onToggleExpand;
+    std::function<void()> m_onToggleExpand{};
 };
 
 } // namespace velto

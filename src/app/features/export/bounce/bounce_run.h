@@ -29,25 +29,25 @@ class StateContainer;
 // What the bounce page needs from the rest of the program.
 struct BounceServices {
     // Opens a queued session in its DAW; completes once the DAW has it.
-    std::function<QCoro::Task<void>(QString sessionPath, Daw daw)> openSession;
+    std::function<QCoro::Task<void>(QString sessionPath, Daw daw)> openSession{};
     // Brings the program to the front.
-    std::function<QCoro::Task<void>()> focusApp;
+    std::function<QCoro::Task<void>()> focusApp{};
     // Reads the DAW's export sources into the routing holder (no overlay).
-    std::function<QCoro::Task<void>()> readExportOutputs;
+    std::function<QCoro::Task<void>()> readExportOutputs{};
     // The upload service's token; the empty text when not connected.
-    std::function<QCoro::Task<QString>()> uploadToken;
+    std::function<QCoro::Task<QString>()> uploadToken{};
     // Sends one bounced file to the upload project; fails when the file did
     // not arrive. `stop` aborts the transfer.
-    std::function<QCoro::Task<void>(QString projectId, QString token, QString path, StopToken stop)> upload;
+    std::function<QCoro::Task<void>(QString projectId, QString token, QString path, StopToken stop)> upload{};
     // The machine's serial number; the empty text when unreadable.
-    std::function<QCoro::Task<QString>()> macSerial;
+    std::function<QCoro::Task<QString>()> macSerial{};
     // Telemetry, started without waiting; neither ever fails a bounce.
-    std::function<void(QString eventName)> marketingEvent;
-    std::function<void(QString screenName)> screenEvent;
+    std::function<void(QString eventName)> marketingEvent{};
+    std::function<void(QString screenName)> screenEvent{};
     // Opens a folder in the file browser.
-    std::function<void(QString folder)> openFolder;
+    std::function<void(QString folder)> openFolder{};
     // A fresh export screen in the Export module.
-    std::function<void()> startNew;
+    std::function<void()> startNew{};
 };
 
 enum class BounceOutcome { completed, cancelled, failed };
@@ -60,9 +60,9 @@ public:
     // The page that shows the run: whether it is still open, a redraw, a
     // snack bar. Unset when the page goes.
     struct View {
-        std::function<bool()> shown;
-        std::function<void()> redraw;
-        std::function<void(QString text)> snack;
+        std::function<bool()> shown{};
+        std::function<void()> redraw{};
+        std::function<void(QString text)> snack{};
     };
     void setView(View view) { m_view = std::move(view); }
     // The page has gone; busy is released on the next turn of the event

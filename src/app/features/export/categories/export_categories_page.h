@@ -62,7 +62,7 @@ private:
 
     StateContainer &m_state;
     EnginePresenter &m_presenter;
-    std::function<QCoro::Task<RouteOutputList>()> m_readExportOutputs;
+    std::function<QCoro::Task<RouteOutputList>()> m_readExportOutputs{};
     ExportLocalData m_working;
     QVBoxLayout *m_body = nullptr;
     QVBoxLayout *m_rows = nullptr;

@@ -53,7 +53,7 @@ private:
     QWidget *tabRow();
 
     StateContainer &m_state;
-    std::function<void()> m_rebuild;
+    std::function<void()> m_rebuild{};
     QWidget *m_tabsHost = nullptr;
     QWidget *m_content = nullptr;
     QList<CustomCircularButton *> m_tabs;

@@ -52,7 +52,7 @@ public:
 private:
     StateContainer &m_state;
     PrintSettingsSeams m_seams;
-    std::function<void()> m_rebuild;
+    std::function<void()> m_rebuild{};
     bool m_masterChangeable;
     bool m_anyMute;
     QLineEdit *m_name = nullptr;

@@ -32,7 +32,7 @@ public:
 private:
     StateContainer &m_state;
     PrintSettingsSeams m_seams;
-    std::function<void()> m_rebuild;
+    std::function<void()> m_rebuild{};
     QWidget *m_content = nullptr;
     QLabel *m_path = nullptr;
     VeltoTextButton *m_zarido = nullptr;

@@ -48,9 +48,9 @@ protected:
 private:
     void openMenu();
 
-    std::function<PrintModel &()> m_print;
+    std::function<PrintModel &()> m_print{};
     bool m_proTools;
-    std::function<void()> m_onChanged;
+    std::function<void()> m_onChanged{};
     QWidget *m_box = nullptr;
     QLabel *m_image = nullptr;
     QLabel *m_text = nullptr;
@@ -76,8 +76,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    std::function<PrintModel &()> m_print;
-    std::function<void()> m_onChanged;
+    std::function<PrintModel &()> m_print{};
+    std::function<void()> m_onChanged{};
 };
 
 // Keeps a timecode field in the form "00:00:00:00" after every edit, the

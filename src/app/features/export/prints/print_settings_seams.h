@@ -17,22 +17,22 @@ class StateContainer;
 struct PrintSettingsSeams {
     // Reads Pro Tools' export sources (outputs, then buses) without any
     // overlay; empty when the reading failed.
-    std::function<QCoro::Task<RouteOutputList>()> readExportOutputs;
+    std::function<QCoro::Task<RouteOutputList>()> readExportOutputs{};
     // Reads Logic Pro's cycle and project extent; none when unreadable.
-    std::function<QCoro::Task<std::optional<LogicTimeSelection>>()> readTimeSelection;
+    std::function<QCoro::Task<std::optional<LogicTimeSelection>>()> readTimeSelection{};
     // Stores the open Logic Pro project's path as the session path and its
     // folder as the export location; false (nothing stored) when it could
     // not be read.
-    std::function<QCoro::Task<bool>()> getLogicProjectPath;
+    std::function<QCoro::Task<bool>()> getLogicProjectPath{};
     // The upload service's library dialog; completes when it closes.
-    std::function<QCoro::Task<void>()> showZaridoLibrary;
+    std::function<QCoro::Task<void>()> showZaridoLibrary{};
     // The export module's navigator (null when there is none).
-    std::function<Navigator *()> exportNavigator;
+    std::function<Navigator *()> exportNavigator{};
     // The bounce page that Print pushes.
-    std::function<QWidget *()> makeBouncePage;
+    std::function<QWidget *()> makeBouncePage{};
     // The choosers of the next session that "Add to queue" starts.
-    std::function<void()> sessionDialogProToolsBatch;
-    std::function<void()> sessionDialogLogicPro;
+    std::function<void()> sessionDialogProToolsBatch{};
+    std::function<void()> sessionDialogLogicPro{};
 };
 
 // The engine's own readers for the first two, and the upload service's

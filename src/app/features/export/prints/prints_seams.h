@@ -10,11 +10,11 @@ namespace velto {
 struct PrintsSeams {
     // Empties the session's tracks, prints and export outputs and starts a
     // fresh export screen that opens the print editor for a new print.
-    std::function<void()> refreshExportSession;
+    std::function<void()> refreshExportSession{};
     // Opens the export categories page.
-    std::function<void()> showExportSettings;
+    std::function<void()> showExportSettings{};
     // The session chooser shown when no DAW is detected.
-    std::function<void()> sessionDialogNone;
+    std::function<void()> sessionDialogNone{};
 };
 
 } // namespace velto

@@ -47,7 +47,7 @@ private:
 
     StateContainer &m_state;
     PrintSettingsSeams m_seams;
-    std::function<void()> m_rebuild;
+    std::function<void()> m_rebuild{};
     bool m_loading = true;
     std::optional<LogicTimeSelection> m_selection;
     int m_generation = 0;

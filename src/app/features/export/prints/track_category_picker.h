@@ -74,8 +74,8 @@ private:
     QWidget *tracksHeader();
 
     StateContainer &m_state;
-    std::function<PrintModel &()> m_print;
-    std::function<void()> m_onChanged;
+    std::function<PrintModel &()> m_print{};
+    std::function<void()> m_onChanged{};
     PrintsSeams m_seams;
     bool m_hasExportCategories = false;
     // None: every track of the print (the live list).

@@ -18,31 +18,31 @@ class PrintModel;
 struct ExportScreenServices {
     // Starts the process-wide DAW session watcher (a later call does
     // nothing).
-    std::function<void()> startSessionWatcher;
+    std::function<void()> startSessionWatcher{};
     // The session chooser when no DAW is found; completes when it closes.
-    std::function<QCoro::Task<void>(QWidget *context)> sessionDialogNone;
+    std::function<QCoro::Task<void>(QWidget *context)> sessionDialogNone{};
     // A fresh export screen in place of this one.
-    std::function<void(ExportSessionArgs args)> openExportSession;
+    std::function<void(ExportSessionArgs args)> openExportSession{};
     // The print editor for a new print; completes when it closes.
-    std::function<QCoro::Task<void>(QWidget *context)> showAddPrintDialog;
+    std::function<QCoro::Task<void>(QWidget *context)> showAddPrintDialog{};
     // The print settings dialog (not awaited).
-    std::function<void(QWidget *context)> showPrintPreparationDialog;
+    std::function<void(QWidget *context)> showPrintPreparationDialog{};
     // The prints table over the export data's prints; null gives the plain
     // list of prints.
-    std::function<QWidget *(QWidget *parent)> printsTable;
+    std::function<QWidget *(QWidget *parent)> printsTable{};
     // The export queue header above the prints; null gives none.
-    std::function<QWidget *(QWidget *parent)> queueHeader;
+    std::function<QWidget *(QWidget *parent)> queueHeader{};
     // A rebuilt favourite print takes its categories and their colours from
     // its tracks.
-    std::function<void(PrintModel &print)> favoritePrintCategories;
+    std::function<void(PrintModel &print)> favoritePrintCategories{};
     // Logic Pro: stores the open project's path as the session path and its
     // folder as the export location.
-    std::function<QCoro::Task<bool>()> getLogicProjectPath;
+    std::function<QCoro::Task<bool>()> getLogicProjectPath{};
     // Whether Pro Tools runs in a language other than English.
-    std::function<QCoro::Task<bool>()> shouldWarnProToolsNotEnglish;
+    std::function<QCoro::Task<bool>()> shouldWarnProToolsNotEnglish{};
     // The print-name prompt of the shortcut prints ("VELTOERROR" on
     // Cancel).
-    std::function<QCoro::Task<QString>()> askPrintName;
+    std::function<QCoro::Task<QString>()> askPrintName{};
 };
 
 } // namespace velto

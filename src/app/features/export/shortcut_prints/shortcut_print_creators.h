@@ -17,10 +17,10 @@ class StateContainer;
 // What a creator needs besides the state.
 struct ShortcutPrintRoad {
     // Opens the session chooser (no DAW detected); not awaited.
-    std::function<void()> sessionDialogNone;
+    std::function<void()> sessionDialogNone{};
     // Asks for the print's name: the typed text, "VELTOERROR" on Cancel, ""
     // for nothing typed. The system dialog "Name your print" by default.
-    std::function<QCoro::Task<QString>()> askPrintName;
+    std::function<QCoro::Task<QString>()> askPrintName{};
 };
 
 // The notification texts.

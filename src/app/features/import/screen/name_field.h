@@ -12,9 +12,9 @@ class NameField : public QLineEdit {
 public:
     using QLineEdit::QLineEdit;
 
-    std::function<void(const QString &)> onSubmit;
-    std::function<void(bool backwards)> onTab;
-    std::function<void()> onCancel;
+    std::function<void(const QString &)> onSubmit{};
+    std::function<void(bool backwards)> onTab{};
+    std::function<void()> onCancel{};
 
 protected:
     bool event(QEvent *event) override;

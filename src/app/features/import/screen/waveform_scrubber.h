@@ -26,8 +26,8 @@ public:
         double startPositionMs = 0;
         int width = 300;
         int height = 40;
-        std::function<void()> onFinished;
-        std::function<void(double positionMs)> onSeek;
+        std::function<void()> onFinished{};
+        std::function<void(double positionMs)> onSeek{};
     };
 
     WaveformScrubber(AudioPlayer &player, Options options, QWidget *parent = nullptr);

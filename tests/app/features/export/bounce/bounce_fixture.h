@@ -146,7 +146,7 @@ protected:
     QString token;
     bool failUploads = false;
     // Runs while an upload is under way.
-    std::function<void()> duringUpload;
+    std::function<void()> duringUpload{};
     bool serialFails = false;
     QStringList uploads;
     QStringList events;
