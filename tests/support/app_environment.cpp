@@ -26,8 +26,6 @@ AppEnvironment::AppEnvironment()
     VeltoConfig::reset();
     backendClient().reset();
     hotKeyManager().unregisterAll();
-    setNotifications(notifications);
-    setAnalyticsClient(analytics);
     setSecretStore(secrets);
     setVideoPlayerFactory([this] { return std::make_unique<FakeVideoPlayer>(&videos); });
     window = new MainWindow;
@@ -44,8 +42,6 @@ AppEnvironment::~AppEnvironment()
     // Deferred deletions of this test's widgets happen now, not in the next test.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     hotKeyManager().unregisterAll();
-    setNotifications(nullptr);
-    setAnalyticsClient(nullptr);
     setSecretStore(nullptr);
     setVideoPlayerFactory(nullptr);
     backendClient().reset();

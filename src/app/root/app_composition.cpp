@@ -18,11 +18,13 @@ QCoro::Task<void> showSettingsPage(ProgramScreens *screens) { co_await screens->
 AppComposition::AppComposition(PlatformServices platform, QObject *parent)
     : QObject(parent), m_platform(std::move(platform))
 {
-    m_engine = new EngineServices(this);
-    // The engine shows its dialogs through the root navigator.
-    m_engine->setPresenter(std::make_shared<NavigatorEnginePresenter>());
+    m_engine = new EngineServices(this, m_platform.notifications);
+    // The engine shows its dialogs through the root navigator, once the
+    // root view has made it.
+    m_engine->setPresenter(std::make_shared<NavigatorEnginePresenter>(
+        [this]() -> Navigator * { return m_navigation ? m_navigation->root() : nullptr; }));
     m_state = new StateContainer(*m_engine, this);
-    m_screens = std::make_unique<ProgramScreens>(*m_state, *m_engine);
+    m_screens = std::make_unique<ProgramScreens>(*m_state, *m_engine, m_platform);
     m_navigation = new ModuleNavigation(*m_state, *m_screens, this);
     m_screens->setNavigation(*m_navigation);
 
@@ -35,6 +37,7 @@ AppComposition::AppComposition(PlatformServices platform, QObject *parent)
     actions.showSettings = [screens] { return showSettingsPage(screens); };
     EngineServices *engine = m_engine;
     actions.proToolsStripSilence = [engine] { return externalStripSilence(engine->ptsl()); };
+    actions.rootNavigator = [navigation] { return navigation->root(); };
     m_deepLinks = new DeepLinkDispatcher(*m_state, std::move(actions), this);
 }
 

@@ -11,6 +11,7 @@ class QWidget;
 
 namespace velto {
 
+class Navigator;
 class StateContainer;
 
 // What the dispatcher reads of a link: the part after its first "://" up to
@@ -46,6 +47,8 @@ struct DeepLinkActions {
     std::function<QCoro::Task<void>()> showSettings;
     std::function<QCoro::Task<void>()> proToolsStripSilence;
     std::function<void()> quit;
+    // The root navigator (the window's), once the root view exists.
+    std::function<Navigator *()> rootNavigator;
 };
 
 // Turns incoming links into actions: store the upload-service token, sign in

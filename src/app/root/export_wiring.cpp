@@ -6,7 +6,7 @@
 #include "core/daw/engine_services.h"
 #include "core/utils/task_spawner.h"
 #include "core/daw/pro_tools/pro_tools_language.h"
-#include "core/daw/print/print_name_dialog.h"
+#include "core/daw/engine_presenter.h"
 #include "features/export/bounce/exported_prints.h"
 #include "features/export/bounce/program_bounce_services.h"
 #include "features/export/categories/export_categories_page.h"
@@ -49,11 +49,14 @@ QWidget *ProgramScreens::makeExportMain(const ExportSessionArgs &args)
         spawnGuarded(sessionDialogNone(navigation().exportNavigator()), QStringLiteral("sessionDialogNone"));
     };
     PrintSettingsSeams settings = enginePrintSettingsSeams(m_state);
+    settings.fileDialogs = m_platform.fileDialogs;
     settings.getLogicProjectPath = [state] {
         return getLogicProjectPath(state->sessionInfoProvider(), state->exportProvider().value());
     };
     settings.exportNavigator = [this] { return navigation().exportNavigator(); };
-    settings.makeBouncePage = [this, state]() -> QWidget * { return makeBouncePage(*state, navigation(), *this); };
+    settings.makeBouncePage = [this, state]() -> QWidget * {
+        return makeBouncePage(*state, navigation(), *this, m_platform.analytics);
+    };
     settings.sessionDialogProToolsBatch = [this] {
         spawnGuarded(sessionDialogProToolsBatch(navigation().exportNavigator()),
                      QStringLiteral("sessionDialogProToolsBatch"));
@@ -86,7 +89,10 @@ QWidget *ProgramScreens::makeExportMain(const ExportSessionArgs &args)
     };
     services.getLogicProjectPath = settings.getLogicProjectPath;
     services.shouldWarnProToolsNotEnglish = [] { return shouldWarnProToolsNotEnglish(); };
-    services.askPrintName = [] { return setTrackNameExport(); };
+    EngineServices *engine = &m_engine;
+    services.askPrintName = [engine] { return engine->presenter().askPrintName(); };
+    services.notifications = m_platform.notifications;
+    services.analytics = m_platform.analytics;
     return new ExportMain(m_state, navigation(), std::move(services), hotKeyManager(), args);
 }
 
@@ -96,7 +102,7 @@ void ProgramScreens::showExportSettings()
     // routing pickers.
     spawnGuarded(velto::showExportSettings(m_state, m_engine.presenter(),
                                            enginePrintSettingsSeams(m_state).readExportOutputs,
-                                           navigation().exportNavigator()),
+                                           navigation().exportNavigator(), m_platform.fileDialogs),
                  QStringLiteral("showExportSettings"));
 }
 

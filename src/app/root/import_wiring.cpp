@@ -137,8 +137,9 @@ private:
 // queue.
 class ProgramQueuePanelSteps : public QueuePanelSteps {
 public:
-    ProgramQueuePanelSteps(ProgramScreens &screens, StateContainer &state, EngineServices &engine)
-        : m_screens(screens), m_state(state), m_engine(engine)
+    ProgramQueuePanelSteps(ProgramScreens &screens, StateContainer &state, EngineServices &engine,
+                           std::shared_ptr<AnalyticsClient> analytics)
+        : m_screens(screens), m_state(state), m_engine(engine), m_analytics(std::move(analytics))
     {
     }
 
@@ -185,8 +186,10 @@ public:
         if (!navigator)
             co_return;
         ProgramScreens *screens = &m_screens;
+        std::shared_ptr<AnalyticsClient> analytics = m_analytics;
         co_await pushAndWait(
-            navigator, [state, screens] { return makeBouncePage(*state, screens->navigation(), *screens); },
+            navigator,
+            [state, screens, analytics] { return makeBouncePage(*state, screens->navigation(), *screens, analytics); },
             QStringLiteral("ExportedPrints"));
     }
 
@@ -194,6 +197,7 @@ private:
     ProgramScreens &m_screens;
     StateContainer &m_state;
     EngineServices &m_engine;
+    std::shared_ptr<AnalyticsClient> m_analytics;
 };
 
 } // namespace
@@ -219,6 +223,8 @@ HomeServices ProgramScreens::homeServices()
     services.shouldWarnProToolsNotEnglish = [] { return shouldWarnProToolsNotEnglish(); };
     services.handOver = importHandOver();
     services.queuePanel = queuePanelSteps();
+    services.analytics = m_platform.analytics;
+    services.fileDialogs = m_platform.fileDialogs;
     return services;
 }
 
@@ -236,7 +242,7 @@ QCoro::Task<void> startNewImport(ProgramScreens *screens, QPointer<QWidget> page
 std::shared_ptr<QueuePanelSteps> ProgramScreens::queuePanelSteps()
 {
     if (!m_queuePanel)
-        m_queuePanel = std::make_shared<ProgramQueuePanelSteps>(*this, m_state, m_engine);
+        m_queuePanel = std::make_shared<ProgramQueuePanelSteps>(*this, m_state, m_engine, m_platform.analytics);
     return m_queuePanel;
 }
 
@@ -251,7 +257,8 @@ QWidget *ProgramScreens::makeImportQueue()
             return startNewImport(screens, std::move(page));
         };
         m_importQueue = std::make_shared<ProgramImportQueueSteps>(
-            m_state, m_engine, [navigation] { return navigation->root(); }, std::move(startNew));
+            m_state, m_engine, [navigation] { return navigation->root(); }, std::move(startNew),
+            m_platform.notifications, m_platform.analytics);
     }
     VeltoAppBar::Flags flags;
     flags.ready = true;

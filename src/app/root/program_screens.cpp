@@ -6,7 +6,10 @@
 
 namespace velto {
 
-ProgramScreens::ProgramScreens(StateContainer &state, EngineServices &engine) : m_state(state), m_engine(engine) {}
+ProgramScreens::ProgramScreens(StateContainer &state, EngineServices &engine, PlatformServices platform)
+    : m_state(state), m_engine(engine), m_platform(std::move(platform))
+{
+}
 
 ProgramScreens::~ProgramScreens() = default;
 

@@ -3,6 +3,7 @@
 #include "features/shell/app_routes.h"
 #include "features/settings/settings_page.h"
 #include "features/shell/module_screens.h"
+#include "platform/platform_services.h"
 
 #include <QString>
 #include <memory>
@@ -26,7 +27,7 @@ class SessionModule;
 // installs itself in its own file.
 class ProgramScreens : public AppRoutes, public ModuleScreens {
 public:
-    ProgramScreens(StateContainer &state, EngineServices &engine);
+    ProgramScreens(StateContainer &state, EngineServices &engine, PlatformServices platform);
     ~ProgramScreens() override;
 
     // Set once by the composition root, right after both exist.
@@ -81,6 +82,7 @@ private:
     std::shared_ptr<QueuePanelSteps> m_queuePanel;
     std::shared_ptr<ImportQueueSteps> m_importQueue;
     std::unique_ptr<SessionModule> m_sessions;
+    PlatformServices m_platform;
 };
 
 } // namespace velto

@@ -71,7 +71,6 @@ protected:
 
         rootNavigator = new Navigator;
         window.setContent(rootNavigator);
-        setRootNavigator(rootNavigator);
         composition.navigation().setRoot(rootNavigator);
         rootNavigator->push(composition.screens().shell(), QStringLiteral("AppShell"));
         window.show();
@@ -103,7 +102,6 @@ protected:
     void TearDown() override
     {
         composition.navigation().setRoot(nullptr);
-        setRootNavigator(nullptr);
         setPtslAddress(QStringLiteral("127.0.0.1:31416"));
         setFileSystemRoot({});
         resetProToolsEnglishWarning();

@@ -7,8 +7,9 @@
 
 namespace velto {
 
-EngineServices::EngineServices(QObject *parent)
-    : QObject(parent), m_presenter(std::make_shared<SilentEnginePresenter>())
+EngineServices::EngineServices(QObject *parent, std::shared_ptr<Notifications> notifications)
+    : QObject(parent), m_presenter(std::make_shared<SilentEnginePresenter>()),
+      m_notifications(std::move(notifications))
 {
 }
 
@@ -18,7 +19,7 @@ PTSLApi &EngineServices::ptsl()
 {
     if (!m_ptsl) {
         m_ptslClient = std::make_shared<PtslClient>();
-        m_ptsl = std::make_shared<PTSLRepository>(m_ptslClient);
+        m_ptsl = std::make_shared<PTSLRepository>(m_ptslClient, m_notifications);
     }
     return *m_ptsl;
 }

@@ -10,6 +10,7 @@ namespace velto {
 class Automations;
 class EnginePresenter;
 class LocalServerApi;
+class Notifications;
 class PTSLApi;
 class PtslClient;
 class PTSLRepository;
@@ -18,11 +19,12 @@ class PTSLRepository;
 // the process: the PTSL client with its channel and the repository over it,
 // the local-server client, and the presenter through which the engine shows
 // its dialogs. The state container's providers hand these out; nothing else
-// creates them.
+// creates them. The repository announces its bounces on `notifications`
+// (none: not announced).
 class EngineServices : public QObject {
     Q_OBJECT
 public:
-    explicit EngineServices(QObject *parent = nullptr);
+    explicit EngineServices(QObject *parent = nullptr, std::shared_ptr<Notifications> notifications = {});
     ~EngineServices() override;
 
     // Pro Tools over PTSL: one repository over one client, so one channel,
@@ -46,6 +48,7 @@ private:
     std::shared_ptr<PTSLRepository> m_ptsl;
     std::shared_ptr<LocalServerApi> m_localServer;
     std::shared_ptr<EnginePresenter> m_presenter;
+    std::shared_ptr<Notifications> m_notifications;
 };
 
 } // namespace velto

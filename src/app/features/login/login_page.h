@@ -44,7 +44,8 @@ public:
     // hand-over goes ahead without it.
     static constexpr int kVersionWaitMs = 10000;
 
-    Login(StateContainer &state, AppRoutes &routes, QString token = {}, QWidget *parent = nullptr);
+    Login(StateContainer &state, AppRoutes &routes, AnalyticsClient &analytics, QString token = {},
+          QWidget *parent = nullptr);
 
     const QString &token() const { return m_token; }
     LoginBody body() const { return m_body; }
@@ -88,6 +89,7 @@ private:
 
     StateContainer &m_state;
     AppRoutes &m_routes;
+    AnalyticsClient &m_analytics;
     AccountService m_account;
     QString m_token;
     std::optional<bool> m_accessibility;

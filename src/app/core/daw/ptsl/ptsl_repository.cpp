@@ -61,7 +61,10 @@ void logGuarded(const QString &context, const std::exception &e)
 
 } // namespace
 
-PTSLRepository::PTSLRepository(std::shared_ptr<PtslClient> client) : m_client(std::move(client)) {}
+PTSLRepository::PTSLRepository(std::shared_ptr<PtslClient> client, std::shared_ptr<Notifications> notifications)
+    : m_client(std::move(client)), m_notifications(std::move(notifications))
+{
+}
 
 QCoro::Task<void> PTSLRepository::_connect()
 {

@@ -11,6 +11,8 @@
 
 namespace velto {
 
+class Notifications;
+
 // The program's way into Pro Tools over PTSL: one client, registered once
 // per connection (at most 8 s) before the first operation that needs it,
 // PTSL track lists turned into TrackModel records, and per operation the
@@ -24,7 +26,9 @@ public:
     static constexpr int kRegistrationLimitMs = 8'000;
     static constexpr quint32 kDefaultTrackColor = 0x66151515;
 
-    explicit PTSLRepository(std::shared_ptr<PtslClient> client);
+    // A print's bounces are announced on `notifications` (none: not
+    // announced).
+    explicit PTSLRepository(std::shared_ptr<PtslClient> client, std::shared_ptr<Notifications> notifications = {});
 
     QCoro::Task<void> selectAllClipsOnTrack(QString trackName) override;
     QCoro::Task<void> selectTracksString(QString trackName) override;
@@ -119,6 +123,7 @@ private:
     QCoro::Task<void> registered(std::function<QCoro::Task<void>()> commands);
 
     std::shared_ptr<PtslClient> m_client;
+    std::shared_ptr<Notifications> m_notifications;
     bool m_registered = false;
     std::optional<QFuture<void>> m_registering;
     // Folder of the session file, read once per print.

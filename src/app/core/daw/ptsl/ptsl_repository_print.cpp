@@ -190,7 +190,8 @@ QCoro::Task<PTSLRepository::BounceStep> PTSLRepository::bounceOne(BounceJob job,
 {
     BounceStep step;
     co_await setTrackState(*m_client, job.solo, true, job.stateNames);
-    notifications().show(kBouncingNotificationId, kBouncingTitle, job.notice);
+    if (m_notifications)
+        m_notifications->show(kBouncingNotificationId, kBouncingTitle, job.notice);
     try {
         co_await delay(kBeforeEachBounceMs);
         step.path = co_await bouncePath(job.settings, job.fileName);
@@ -202,7 +203,8 @@ QCoro::Task<PTSLRepository::BounceStep> PTSLRepository::bounceOne(BounceJob job,
     } catch (const std::exception &e) {
         step.attempt = attemptFailed(QStringLiteral("Bouncing \"%1\" failed: %2").arg(job.fileName, errorText(e)));
     }
-    notifications().close(kBouncingNotificationId);
+    if (m_notifications)
+        m_notifications->close(kBouncingNotificationId);
     // Undone whatever happened, so a failed or cancelled bounce leaves no
     // track soloed or muted.
     co_await setTrackState(*m_client, job.solo, false, job.undoNames);

@@ -42,7 +42,8 @@ QStringList logicImportCategoryNames(const QList<QString> &categoryNames)
     return names;
 }
 
-QCoro::Task<ImportOutcome> sessionDialogImportLogic(StateContainer &state, LogicImportSteps &steps)
+QCoro::Task<ImportOutcome> sessionDialogImportLogic(StateContainer &state, LogicImportSteps &steps,
+                                                    Notifications &notifications)
 {
     ImportOutcome outcome;
     auto &flow = state.importStateFlowProvider();
@@ -50,7 +51,7 @@ QCoro::Task<ImportOutcome> sessionDialogImportLogic(StateContainer &state, Logic
 
     flow.resetValues();
     flow.notifyListeners();
-    notifications().show(kImportMainNotificationId, kLogicBusyTitle, kLogicImporting);
+    notifications.show(kImportMainNotificationId, kLogicBusyTitle, kLogicImporting);
     co_await steps.focusVelto();
 
     QList<QString> categoryNames;
@@ -67,28 +68,28 @@ QCoro::Task<ImportOutcome> sessionDialogImportLogic(StateContainer &state, Logic
                                    processStopToken());
 
     logDebug(QStringLiteral("Tracks added"));
-    notifications().show(kImportMainNotificationId, kLogicBusyTitle, kLogicImporting);
+    notifications.show(kImportMainNotificationId, kLogicBusyTitle, kLogicImporting);
     if (result.status == LogicImportResult::Status::automationRefused) {
         // Nothing was imported: the session fails and stays for Resume.
-        notifications().close(kImportMainNotificationId);
+        notifications.close(kImportMainNotificationId);
         flow.notifyListeners();
         const QString message = flow.message().isEmpty() ? QStringLiteral("Velto can't control Logic Pro")
                                                          : flow.message();
         throw VeltoError(message);
     }
     if (processStopped() || result.status == LogicImportResult::Status::stopped) {
-        notifications().close(kImportMainNotificationId);
+        notifications.close(kImportMainNotificationId);
         flow.notifyListeners();
         outcome.stopped = true;
         co_return outcome;
     }
     if (state.routeOutputProvider().routing()) {
-        notifications().show(kImportRoutingNotificationId, kLogicBusyTitle, QStringLiteral("Routing your tracks in Logic Pro"));
+        notifications.show(kImportRoutingNotificationId, kLogicBusyTitle, QStringLiteral("Routing your tracks in Logic Pro"));
         flow.notifyListeners();
-        notifications().close(kImportRoutingNotificationId);
+        notifications.close(kImportRoutingNotificationId);
     }
     co_await steps.focusVelto();
-    notifications().close(kImportMainNotificationId);
+    notifications.close(kImportMainNotificationId);
     flow.notifyListeners();
     co_await steps.focusVelto();
     co_return outcome;

@@ -13,6 +13,7 @@
 namespace velto {
 
 class EngineServices;
+class Notifications;
 class StateContainer;
 
 class LogicImportSteps {
@@ -44,7 +45,9 @@ QStringList logicImportCategoryNames(const QList<QString> &categoryNames);
 // One import of the tracks now in the import list. When Logic Pro cannot be
 // automated nothing is imported and the import fails with the message the
 // user was given, so the queue keeps the session for a later run. Failures
-// of the batch reach the caller; a stop is given back.
-QCoro::Task<ImportOutcome> sessionDialogImportLogic(StateContainer &state, LogicImportSteps &steps);
+// of the batch reach the caller; a stop is given back. The progress is
+// shown on `notifications`.
+QCoro::Task<ImportOutcome> sessionDialogImportLogic(StateContainer &state, LogicImportSteps &steps,
+                                                    Notifications &notifications);
 
 } // namespace velto

@@ -82,9 +82,10 @@ QCoro::Task<void> restoreSavedView(ProToolsImportSteps &steps, bool created)
 // A stop: the main notification goes, Pro Tools gets back its track
 // height, windows and view, and the listeners are told. Each step is tried
 // on its own, so that one failure does not leave the rest changed.
-QCoro::Task<void> endStopped(ImportStateFlowNotifier &flow, ProToolsImportSteps &steps, ViewToRestore view)
+QCoro::Task<void> endStopped(ImportStateFlowNotifier &flow, ProToolsImportSteps &steps, ViewToRestore view,
+                             Notifications &notifications)
 {
-    notifications().close(kImportMainNotificationId);
+    notifications.close(kImportMainNotificationId);
     logDebug(QStringLiteral("Import stopped: putting the session back"));
     try {
         if (view.trackHeightChanged)
@@ -103,7 +104,7 @@ QCoro::Task<void> endStopped(ImportStateFlowNotifier &flow, ProToolsImportSteps 
 } // namespace
 
 QCoro::Task<ImportOutcome> sessionDialogImport(QPointer<QWidget> page, QPointer<Navigator> dialogs,
-                                               StateContainer &state, ProToolsImportSteps &steps)
+                                               StateContainer &state, ProToolsImportSteps &steps, Notifications &notifications)
 {
     ImportOutcome outcome;
     auto &utility = state.utilityStatesProvider();
@@ -137,7 +138,7 @@ QCoro::Task<ImportOutcome> sessionDialogImport(QPointer<QWidget> page, QPointer<
         logDebug(QStringLiteral("IMPORT STARTED STEP 1"));
         flow.resetValues();
         flow.notifyListeners();
-        notifications().show(kImportMainNotificationId, kProToolsBusyTitle, kProToolsImporting);
+        notifications.show(kImportMainNotificationId, kProToolsBusyTitle, kProToolsImporting);
         co_await steps.focusVelto();
         logDebug(QStringLiteral("FINISH STEP 1"));
     } catch (const std::exception &e) {
@@ -183,16 +184,16 @@ QCoro::Task<ImportOutcome> sessionDialogImport(QPointer<QWidget> page, QPointer<
         errors.append(ImportGroupError{QStringLiteral("import"), errorText(e)});
     }
 
-    notifications().show(kImportMainNotificationId, kProToolsBusyTitle, kProToolsImporting);
+    notifications.show(kImportMainNotificationId, kProToolsBusyTitle, kProToolsImporting);
     outcome.failedGroups = errors;
     if (processStopped()) {
-        co_await endStopped(flow, steps, view);
+        co_await endStopped(flow, steps, view, notifications);
         outcome.stopped = true;
         co_return outcome;
     }
 
     if (routing.routing()) {
-        notifications().show(kImportRoutingNotificationId, kProToolsBusyTitle, QStringLiteral("Routing your tracks in Pro Tools"));
+        notifications.show(kImportRoutingNotificationId, kProToolsBusyTitle, QStringLiteral("Routing your tracks in Pro Tools"));
         co_await steps.setEditView();
         view.trackHeightChanged = true;
         co_await steps.setTrackHeight(3);
@@ -207,13 +208,13 @@ QCoro::Task<ImportOutcome> sessionDialogImport(QPointer<QWidget> page, QPointer<
             if (!route.success)
                 outcome.failedRoutes.append(route);
         flow.notifyListeners();
-        notifications().close(kImportRoutingNotificationId);
+        notifications.close(kImportRoutingNotificationId);
     }
 
     co_await steps.focusVelto();
     flow.notifyListeners();
     if (processStopped()) {
-        co_await endStopped(flow, steps, view);
+        co_await endStopped(flow, steps, view, notifications);
         outcome.stopped = true;
         co_return outcome;
     }
@@ -221,8 +222,8 @@ QCoro::Task<ImportOutcome> sessionDialogImport(QPointer<QWidget> page, QPointer<
     if (instruments.isStripSilenceActive()) {
         co_await steps.focusVelto();
         co_await steps.tracksToWindow();
-        notifications().show(kImportMainNotificationId, kProToolsBusyTitle,
-                             QStringLiteral("Stripping silence from your tracks is Pro Tools"));
+        notifications.show(kImportMainNotificationId, kProToolsBusyTitle,
+                           QStringLiteral("Stripping silence from your tracks is Pro Tools"));
         QStringList names;
         for (const Instrument &track : tracksAsNamed(instruments))
             names << track.name;
@@ -235,7 +236,7 @@ QCoro::Task<ImportOutcome> sessionDialogImport(QPointer<QWidget> page, QPointer<
         co_await steps.closeRoutingFolders();
 
     co_await steps.setTrackHeight(view.trackHeight);
-    notifications().close(kImportMainNotificationId);
+    notifications.close(kImportMainNotificationId);
     co_await steps.focusVelto();
     if (view.mixWasOpen)
         co_await steps.setMixView();
@@ -250,7 +251,7 @@ QCoro::Task<ImportOutcome> sessionDialogImport(QPointer<QWidget> page, QPointer<
     }
     // The notification goes out also when the page has been left meanwhile:
     // the failures are not dropped silently.
-    co_await showImportFailedDialog(page, dialogs, state, errors, steps);
+    co_await showImportFailedDialog(page, dialogs, state, errors, steps, notifications);
     co_return outcome;
 }
 

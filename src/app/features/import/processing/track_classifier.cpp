@@ -421,7 +421,8 @@ QCoro::Task<void> TrackClassifier::report()
     for (const auto &[key, value] : settings.items())
         properties[key] = value;
     try {
-        analyticsClient().capture(QStringLiteral("import_drag"), properties);
+        if (m_services.analytics)
+            m_services.analytics->capture(QStringLiteral("import_drag"), properties);
     } catch (const std::exception &e) {
         logDebug(QStringLiteral("Analytics event import_drag failed: ") + errorText(e));
     }

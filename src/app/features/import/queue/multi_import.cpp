@@ -318,14 +318,14 @@ QCoro::Task<std::optional<ImportOutcome>> MultiImport::importSession(MultiTrackI
     button["routing"] = routing.routing();
     button["move_tracks"] = routing.moveTracks();
     button["daw"] = runningDawText(utility.daw());
-    analyticsClient().capture(QStringLiteral("import_button"), button);
+    steps.captureEvent(QStringLiteral("import_button"), button);
 
     const QString serialAgain = co_await steps.macSerial();
     Json importData = Json::object();
     importData["serial"] = serialAgain;
     importData["tracks"] = data.tracks.size();
     importData["current_daw"] = dawName(utility.currentDaw());
-    analyticsClient().capture(QStringLiteral("import_data"), importData);
+    steps.captureEvent(QStringLiteral("import_data"), importData);
 
     logDebug(QStringLiteral("Importing tracks: %1").arg(data.tracks.size()));
     // The orchestrator runs only while the page is shown.

@@ -549,7 +549,7 @@ TEST_F(TimeRangeTest, WithoutACycleTheSwitchStartsOffAndTurningItOnTakesTheProje
 TEST_F(PreparationTest, TheLocationCardShowsAndChoosesTheFolder)
 {
     auto dialogs = std::make_shared<test::ScriptedFileDialogs>();
-    setFileDialogs(dialogs);
+    seams.fileDialogs = dialogs;
     int rebuilds = 0;
     LocationSettingsCard card(state, seams, [&] { ++rebuilds; });
     EXPECT_EQ(card.pathBox()->text(), QStringLiteral("No output folder selected"));
@@ -574,7 +574,6 @@ TEST_F(PreparationTest, TheLocationCardShowsAndChoosesTheFolder)
     card.refresh();
     ASSERT_NE(card.zaridoButton(), nullptr);
     EXPECT_EQ(card.zaridoButton()->text(), QStringLiteral("Open library"));
-    setFileDialogs(nullptr);
 }
 
 TEST_F(PreparationTest, EveryControlOfThePrintSettingsHasAName)

@@ -35,7 +35,6 @@ protected:
     ProToolsOrchestratorTest()
     {
         setDelayPace(0.001);
-        setNotifications(notes);
         setProcessStopped(false);
         auto &tracks = state.instrumentNotifierProvider();
         tracks.addInstrument(Instrument({.name = QStringLiteral("Kick")}));
@@ -47,7 +46,6 @@ protected:
     ~ProToolsOrchestratorTest() override
     {
         setProcessStopped(false);
-        setNotifications(nullptr);
         setDelayPace(1.0);
     }
 
@@ -59,7 +57,7 @@ protected:
     }
     ImportOutcome run(QWidget *page = nullptr, Navigator *dialogs = nullptr)
     {
-        return runTask(sessionDialogImport(page, dialogs, state, steps));
+        return runTask(sessionDialogImport(page, dialogs, state, steps, *notes));
     }
     // The calls after the first one of `step`.
     QStringList callsAfter(const QString &step) const
@@ -285,12 +283,10 @@ class ImportFailureReportTest : public NavigatorFixture {
 protected:
     ImportFailureReportTest()
     {
-        setNotifications(notes);
         setDelayPace(0.001);
     }
     ~ImportFailureReportTest() override
     {
-        setNotifications(nullptr);
         setDelayPace(1.0);
     }
 
@@ -320,7 +316,7 @@ TEST_F(ImportFailureReportTest, TheNotificationAndTheDialog)
     QWidget *page = navigator->currentPage();
     const QList<ImportGroupError> errors{{"import", "PTSL down"}, {"Bass", R"({"command_error_type":"PT_Busy"})"}};
     auto done = std::make_shared<bool>(false);
-    spawnGuarded(markDone(showImportFailedDialog(page, navigator.get(), state, errors, steps), done),
+    spawnGuarded(markDone(showImportFailedDialog(page, navigator.get(), state, errors, steps, *notes), done),
                  QStringLiteral("report"));
     ASSERT_TRUE(waitUntil([&] { return navigator->findChild<AlertDialog *>(); }));
     auto *dialog = navigator->findChild<AlertDialog *>();
@@ -343,11 +339,11 @@ TEST_F(ImportFailureReportTest, TheNotificationAndTheDialog)
 
 TEST_F(ImportFailureReportTest, WithoutThePageOnlyTheNotification)
 {
-    runTask(showImportFailedDialog(nullptr, navigator.get(), state, {{"Bass", "x"}}, steps));
+    runTask(showImportFailedDialog(nullptr, navigator.get(), state, {{"Bass", "x"}}, steps, *notes));
     EXPECT_EQ(notes->shown.size(), 1);
     EXPECT_EQ(navigator->findChild<AlertDialog *>(), nullptr);
     // An empty list does nothing at all.
-    runTask(showImportFailedDialog(nullptr, navigator.get(), state, {}, steps));
+    runTask(showImportFailedDialog(nullptr, navigator.get(), state, {}, steps, *notes));
     EXPECT_EQ(notes->shown.size(), 1);
 }
 

@@ -25,7 +25,7 @@ protected:
     }
     int countLines(const QString &line) const { return int(console.lines().count(line)); }
 
-    TrackClassifier classifier{state};
+    TrackClassifier classifier{state, HomeServices{.analytics = analytics}};
 };
 
 TEST_F(TrackClassifierTest, FileTokens)
@@ -284,7 +284,8 @@ QCoro::Task<QString> unreadableSerial()
 
 TEST_F(TrackClassifierTest, UnreadableSerialReadsAsEmpty)
 {
-    TrackClassifier withSerial(state, HomeServices{.macSerial = [] { return unreadableSerial(); }});
+    TrackClassifier withSerial(state,
+                               HomeServices{.macSerial = [] { return unreadableSerial(); }, .analytics = analytics});
     drop({"/s/kick.wav"});
     runTask(withSerial.run());
     ASSERT_EQ(analytics->events.size(), 1);

@@ -27,7 +27,6 @@ protected:
     MultiImportTest()
     {
         setDelayPace(0.001);
-        setAnalyticsClient(analytics);
         setProcessStopped(false);
         state.utilityStatesProvider().setCurrentDaw(Daw::protools);
         state.utilityStatesProvider().setBusy(true);
@@ -38,7 +37,6 @@ protected:
     {
         delete page.data();
         setProcessStopped(false);
-        setAnalyticsClient(nullptr);
         setDelayPace(1.0);
     }
 
@@ -60,7 +58,7 @@ protected:
     QList<RecordingAnalyticsClient::Event> eventsNamed(const QString &name) const
     {
         QList<RecordingAnalyticsClient::Event> out;
-        for (const auto &e : analytics->events)
+        for (const auto &e : steps.analytics->events)
             if (e.name == name)
                 out << e;
         return out;
@@ -74,7 +72,6 @@ protected:
     }
 
     ConsoleCapture console;
-    std::shared_ptr<RecordingAnalyticsClient> analytics = std::make_shared<RecordingAnalyticsClient>();
     StateContainer state;
     RecordingImportQueueSteps steps{state};
     QPointer<MultiImport> page;
