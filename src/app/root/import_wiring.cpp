@@ -82,7 +82,7 @@ public:
     }
     QCoro::Task<void> refreshRunningDaw() override
     {
-        const QString unused = co_await getRunningDaw(m_state.utilityStatesProvider());
+        const std::optional<RunningDaw> unused = co_await getRunningDaw(m_state.utilityStatesProvider());
         Q_UNUSED(unused);
     }
     QCoro::Task<void> getOutputs(QPointer<QWidget> context) override { co_await m_screens.getOutputs(context); }

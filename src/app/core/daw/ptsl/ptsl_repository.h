@@ -81,7 +81,7 @@ public:
     // never showed, for the call or a settled file). Then waits for the file
     // at `filePath` to stop growing and checks that it is there with
     // content. Failures of the offline call itself reach the caller.
-    QCoro::Task<BounceAttempt> _exportMixAndWait(QString filePath, Json settings,
+    QCoro::Task<BounceAttempt> exportMixAndWait(QString filePath, Json settings,
                                                  StopToken stop, Json mixSourceList,
                                                  QString fileName, QString offlineBounce,
                                                  std::optional<Json> timelineSelection);
@@ -93,7 +93,7 @@ public:
     // that start while a registration runs wait for that one. Fails with a
     // time-out after 8 s, while the registration itself may still finish
     // later and set the session id (the next operation registers again).
-    QCoro::Task<void> _connect() override;
+    QCoro::Task<void> ensureRegistered() override;
     // Whether a registration of this connection stands.
     bool isRegistered() const { return m_registered; }
     // Whether the failure is Pro Tools' answer that the session id is not
@@ -109,7 +109,7 @@ public:
     // tracks left out. Fails when the reply has no "track_list" list or an
     // entry lacks its name or type.
     static TrackList tracksFromReply(const Json &reply, bool selected, bool keepParent = true);
-    static bool _isInactiveOrHidden(const Json &entry);
+    static bool isInactiveOrHidden(const Json &entry);
 
 private:
     struct BounceJob;
