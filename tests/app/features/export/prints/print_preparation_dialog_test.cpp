@@ -365,8 +365,11 @@ class AudioFormatTest : public PreparationTest {
 protected:
     PrintAudioFormatSection &section()
     {
+        // Inside the window's navigator, as in the print settings dialog (it
+        // goes before the navigator does).
         if (!m_section)
-            m_section = std::make_unique<PrintAudioFormatSection>(state, [this] { m_section->refresh(); });
+            m_section =
+                std::make_unique<PrintAudioFormatSection>(state, [this] { m_section->refresh(); }, navigator);
         return *m_section;
     }
     AudioFormatList &formats() { return state.exportAudioFormatsProvider().value(); }
