@@ -53,7 +53,6 @@ void BM_ExportQueue3Sessions8Prints(benchmark::State &bench)
     setConsoleSink([](const QString &) {});
     setDelayPace(kPace);
     auto notices = std::make_shared<test::RecordingNotifications>();
-    setNotifications(notices);
     double requests = 0, ms = 0, stallMs = 0;
     ResidentTrend resident;
     bool warm = false;
@@ -83,7 +82,7 @@ void BM_ExportQueue3Sessions8Prints(benchmark::State &bench)
             }
         });
         test::FakeTools tools{{QStringLiteral("osascript"), QStringLiteral("open")}};
-        EngineServices engine;
+        EngineServices engine(nullptr, {}, notices);
         StateContainer state(engine);
         test::TestScreens screens(state);
         state.utilityStatesProvider().setCurrentDaw(Daw::protools);
@@ -109,7 +108,7 @@ void BM_ExportQueue3Sessions8Prints(benchmark::State &bench)
                 VeltoSessionExport(Daw::protools, data, name, "/tmp/velto-bench/" + name + "/" + name + ".ptx"));
         }
         ExportViewModel viewModel([&state] { return state.automationsProvider(); });
-        BounceServices services = programBounceServices(state, [] {});
+        BounceServices services = programBounceServices(state, [] {}, nullptr);
         // Opening a session is the sessions module's road; here the fake
         // simply has it.
         test::FakeProTools *f = &fake;
@@ -162,7 +161,6 @@ void BM_ExportQueue3Sessions8Prints(benchmark::State &bench)
     bench.counters["ms_without_waits_per_bounce"] = (ms - kFixedWaitsMs * kPace) / kBounces;
     bench.counters["longest_event_loop_stall_ms"] = stallMs;
     std::printf("PTSL requests per bounce: %.2f\n", requests / kBounces);
-    setNotifications(nullptr);
     setDelayPace(1.0);
     setPtslAddress(QStringLiteral("127.0.0.1:31416"));
     resetConsoleSink();

@@ -191,7 +191,6 @@ void BM_ImportQueue(benchmark::State &bench)
     setConsoleSink([](const QString &) {});
     setDelayPace(kPace);
     auto notices = std::make_shared<test::RecordingNotifications>();
-    setNotifications(notices);
     double requests = 0, scripts = 0, imports = 0, ms = 0, worstStall = 0, worstCpuStall = 0, longPasses = 0,
            longCpuPasses = 0;
     ResidentTrend resident;
@@ -221,7 +220,7 @@ void BM_ImportQueue(benchmark::State &bench)
         EngineServices engine;
         StateContainer state(engine);
         setUpState(state);
-        ProgramImportQueueSteps steps(state, engine, [] { return nullptr; }, {});
+        ProgramImportQueueSteps steps(state, engine, [] { return nullptr; }, {}, notices, nullptr);
         // The program's window is on screen before the page is pushed into
         // it: its first showing is not part of the run.
         QWidget window;
@@ -312,7 +311,6 @@ void BM_ImportQueue(benchmark::State &bench)
     std::printf("%d tracks: longest GUI pass %.1f ms of the thread's own time (%.1f ms on the clock), %.0f passes "
                 "of 16 ms or more of its own time\n",
                 g_tracks, worstCpuStall, worstStall, longCpuPasses);
-    setNotifications(nullptr);
     setDelayPace(1.0);
     resetConsoleSink();
 }

@@ -65,15 +65,14 @@ public:
         velto::FileLogger::init();
         velto::LogInterceptor::reset();
         velto::setConsoleSink({});
-        velto::setAnalyticsClient(analytics);
-        velto::LogInterceptor::setSink(velto::captureLogBatch);
+        std::shared_ptr<CountingAnalytics> client = analytics;
+        velto::LogInterceptor::setSink([client](const QString &batch) { velto::captureLogBatch(*client, batch); });
     }
     ~Route()
     {
         velto::FileLogger::reset();
         velto::LogInterceptor::reset();
         velto::resetConsoleSink();
-        velto::setAnalyticsClient(nullptr);
     }
     QTemporaryDir home;
     std::shared_ptr<CountingAnalytics> analytics;

@@ -35,7 +35,6 @@ void BM_ProToolsPrint24TracksTwoFormats(benchmark::State &bench)
     setConsoleSink([](const QString &) {});
     setDelayPace(kPace);
     auto notices = std::make_shared<test::RecordingNotifications>();
-    setNotifications(notices);
     double requests = 0, scripts = 0, ms = 0;
     for (auto _ : bench) {
         bench.PauseTiming();
@@ -52,7 +51,7 @@ void BM_ProToolsPrint24TracksTwoFormats(benchmark::State &bench)
             }
         });
         test::FakeTools tools{{QStringLiteral("osascript")}};
-        PTSLRepository repo(std::make_shared<PtslClient>(fake.address()));
+        PTSLRepository repo(std::make_shared<PtslClient>(fake.address()), notices);
         ExportDataModel data;
         data.baseFileName = QStringLiteral("Song");
         data.method = Method::offline;
@@ -87,7 +86,6 @@ void BM_ProToolsPrint24TracksTwoFormats(benchmark::State &bench)
     bench.counters["fixed_waits_ms_unpaced"] = kFixedWaitsMs;
     bench.counters["ms_without_waits"] = ms - kFixedWaitsMs * kPace;
     bench.counters["ms_without_waits_per_bounce"] = (ms - kFixedWaitsMs * kPace) / kBounces;
-    setNotifications(nullptr);
     setDelayPace(1.0);
     resetConsoleSink();
 }

@@ -72,13 +72,15 @@ public:
         co_return;
     }
 
-    QCoro::Task<QString> askPrintName() override
+    QCoro::Task<PrintNameAnswer> askPrintName() override
     {
         calls.append({QStringLiteral("printName"), {}});
-        co_return QString();
+        co_return printNameAnswer;
     }
 
     QList<Call> calls;
+    // What the print-name dialog answers.
+    PrintNameAnswer printNameAnswer;
     // Called as the loading or the error panel is shown, so a test can see
     // what the engine had done by then.
     std::function<void(const Call &)> onPanel{};

@@ -7,6 +7,7 @@
 #include "core/utils/errors.h"
 #include "features/import/orchestrators/logic_import_orchestrator.h"
 #include "features/import/orchestrators/pro_tools_import_steps.h"
+#include "fakes/recording_analytics_client.h"
 #include "features/import/queue/import_queue_steps.h"
 #include "features/import/queue/queue_panel_steps.h"
 #include "features/import/screen/import_hand_over.h"
@@ -237,6 +238,7 @@ public:
         co_return QStringLiteral("SERIAL");
     }
     void reportImportStarted(QString screenName) override { log.record(QStringLiteral("report ") + screenName); }
+    void captureEvent(QString name, Json properties) override { analytics->capture(name, properties); }
     QCoro::Task<ImportOutcome> importIntoProTools(QPointer<QWidget>, ImportRequest request) override
     {
         const ImportOutcome outcome = co_await importing(QStringLiteral("importIntoProTools"), std::move(request));
@@ -253,6 +255,8 @@ public:
     QStringList imports;
     // What the last import was asked to do.
     ImportRequest lastRequest;
+    // The analytics events.
+    std::shared_ptr<RecordingAnalyticsClient> analytics = std::make_shared<RecordingAnalyticsClient>();
     StepLog log;
     // Held imports wait until this turns false.
     bool hold = false;

@@ -83,7 +83,7 @@ int main(int argc, char **argv)
     ok = save(f.nav, out.filePath(QStringLiteral("shell-import.png"))) && ok;
 
     // The tour's page on demo material.
-    auto *tour = new Onboarding(f.state, f.screens);
+    auto *tour = new Onboarding(f.state, f.screens, *f.env.analytics);
     f.nav.replaceAll(tour, QStringLiteral("Onboarding"));
     tour->goToPage(2);
     // After the logo area has shrunk away.

@@ -117,7 +117,6 @@ int main(int argc, char **argv)
     window.setAutoFillBackground(true);
     auto *navigator = new Navigator(&window);
     navigator->resize(window.size());
-    setRootNavigator(navigator);
     auto *page = new QWidget;
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(24, 24, 24, 24);
@@ -143,6 +142,5 @@ int main(int argc, char **argv)
         qWarning("the print settings did not open");
     ok = save(window, out.filePath(QStringLiteral("print-settings.png"))) && ok;
     navigator->pop();
-    setRootNavigator(nullptr);
     return ok ? 0 : 1;
 }

@@ -39,7 +39,7 @@ public:
         backendClient().initialize(backend.baseUrl(), FakeBackend::kAnonKey);
         runTask(backendClient().waitUntilRestored());
         setUrlOpener(opener);
-        setRootNavigator(&nav);
+        screens.analytics = env.analytics;
         screens.navigation.setRoot(&nav);
         nav.resize(771, 823);
         nav.show();
@@ -49,7 +49,6 @@ public:
         nav.replaceAll(new QWidget);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         setUrlOpener(nullptr);
-        setRootNavigator(nullptr);
         setDelayPace(1.0);
     }
 
@@ -70,7 +69,7 @@ public:
 
     Login *mountLogin(const QString &token = {})
     {
-        auto *login = new Login(state, screens, token, nullptr, screens.hotKeys);
+        auto *login = new Login(state, screens, *env.analytics, token, nullptr, screens.hotKeys);
         // A link's sign-in page goes over the form on purpose.
         nav.pushAgain(login, QStringLiteral("Login"));
         return login;

@@ -25,8 +25,6 @@ AppEnvironment::AppEnvironment()
     LogInterceptor::reset();
     VeltoConfig::reset();
     backendClient().reset();
-    setNotifications(notifications);
-    setAnalyticsClient(analytics);
     setSecretStore(secrets);
     setVideoPlayerFactory([this] { return std::make_unique<FakeVideoPlayer>(&videos); });
     window = new MainWindow;
@@ -41,8 +39,6 @@ AppEnvironment::~AppEnvironment()
     // Deferred deletions of this test's widgets happen now, not in the next test.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     hotKeys.unregisterAll();
-    setNotifications(nullptr);
-    setAnalyticsClient(nullptr);
     setSecretStore(nullptr);
     setVideoPlayerFactory(nullptr);
     backendClient().reset();

@@ -4,6 +4,7 @@
 // plain named pages for the module screens unless a test gives its own, and
 // a record of every chooser, settings page and outputs read asked for.
 
+#include "fakes/recording_analytics_client.h"
 #include "features/login/login_page.h"
 #include "features/onboarding/onboarding_page.h"
 #include "features/shell/app_routes.h"
@@ -22,9 +23,12 @@ class TestScreens : public AppRoutes, public ModuleScreens {
 public:
     explicit TestScreens(StateContainer &state) : state(state), navigation(state, *this) {}
 
-    QWidget *login(const QString &token = {}) override { return new Login(state, *this, token, nullptr, hotKeys); }
+    QWidget *login(const QString &token = {}) override
+    {
+        return new Login(state, *this, *analytics, token, nullptr, hotKeys);
+    }
     QWidget *shell() override { return new AppShell(state, navigation, *this); }
-    QWidget *onboarding() override { return new Onboarding(state, *this); }
+    QWidget *onboarding() override { return new Onboarding(state, *this, *analytics); }
 
     QWidget *makeHome(bool needImportDialog) override
     {
@@ -71,6 +75,8 @@ public:
     ModuleNavigation navigation;
     // The registry of the sign-in page's key.
     HotKeyManager hotKeys;
+    // What the sign-in and tour pages report to.
+    std::shared_ptr<AnalyticsClient> analytics = std::make_shared<RecordingAnalyticsClient>();
     // What a test puts in place of the plain pages and the empty operations.
     std::function<QWidget *(bool needImportDialog)> home{};
     std::function<QWidget *(const ExportSessionArgs &)> exportMain{};

@@ -32,12 +32,8 @@ public:
     virtual void reset() = 0;
 };
 
-// The process-wide client; a client that drops everything until one is set.
-AnalyticsClient &analyticsClient();
-void setAnalyticsClient(std::shared_ptr<AnalyticsClient> client);
-
 // The remote log's sink: a batch of log lines as the analytics event "log"
-// of the process-wide client.
-void captureLogBatch(const QString &batch);
+// of `client`.
+void captureLogBatch(AnalyticsClient &client, const QString &batch);
 
 } // namespace velto

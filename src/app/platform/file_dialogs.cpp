@@ -11,28 +11,15 @@ namespace velto {
 
 namespace {
 
-std::shared_ptr<FileDialogs> &currentFileDialogs()
+QFileDialog *makeDialog(const QStringList &extensions, const QString &startFolder)
 {
-    static std::shared_ptr<FileDialogs> dialogs = std::make_shared<QtFileDialogs>();
-    return dialogs;
-}
-
-// The folder the dialogs open in: the last one a file was chosen in during
-// this run, else the user's home (never the program's working folder).
-QString &lastFolder()
-{
-    static QString folder;
-    return folder;
-}
-
-QFileDialog *makeDialog(const QStringList &extensions)
-{
-    auto *dialog = new QFileDialog(QApplication::activeWindow(), QString(), fileDialogStartFolder());
+    auto *dialog = new QFileDialog(QApplication::activeWindow(), QString(), startFolder);
     dialog->setNameFilter(fileDialogNameFilter(extensions));
     return dialog;
 }
 
-QCoro::Task<std::optional<QStringList>> runMany(QFileDialog *dialog)
+// Runs the dialog; a choice is remembered in `lastFolder`.
+QCoro::Task<std::optional<QStringList>> runMany(QFileDialog *dialog, std::shared_ptr<QString> lastFolder)
 {
     QPointer<QFileDialog> guard(dialog);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -44,13 +31,13 @@ QCoro::Task<std::optional<QStringList>> runMany(QFileDialog *dialog)
     guard->deleteLater();
     if (result != QDialog::Accepted || files.isEmpty())
         co_return std::nullopt;
-    lastFolder() = QFileInfo(files.first()).absolutePath();
+    *lastFolder = QFileInfo(files.first()).absolutePath();
     co_return files;
 }
 
-QCoro::Task<std::optional<QString>> run(QFileDialog *dialog)
+QCoro::Task<std::optional<QString>> run(QFileDialog *dialog, std::shared_ptr<QString> lastFolder)
 {
-    const std::optional<QStringList> files = co_await runMany(dialog);
+    const std::optional<QStringList> files = co_await runMany(dialog, std::move(lastFolder));
     if (!files)
         co_return std::nullopt;
     co_return files->first();
@@ -76,35 +63,35 @@ QString fileDialogNameFilter(const QStringList &extensions)
     return QStringLiteral("%1 (%2)").arg(label, patterns.join(u' '));
 }
 
-QString fileDialogStartFolder()
+QString QtFileDialogs::startFolder() const
 {
-    const QString folder = lastFolder();
+    const QString folder = *m_lastFolder;
     return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::homePath();
 }
 
 QCoro::Task<std::optional<QString>> QtFileDialogs::pickFile(QStringList extensions)
 {
-    QFileDialog *dialog = makeDialog(extensions);
+    QFileDialog *dialog = makeDialog(extensions, startFolder());
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    co_return co_await run(dialog);
+    co_return co_await run(dialog, m_lastFolder);
 }
 
 QCoro::Task<std::optional<QString>> QtFileDialogs::saveFile(QString suggestedName, QStringList extensions)
 {
-    QFileDialog *dialog = makeDialog(extensions);
+    QFileDialog *dialog = makeDialog(extensions, startFolder());
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->selectFile(suggestedName);
-    co_return co_await run(dialog);
+    co_return co_await run(dialog, m_lastFolder);
 }
 
 QCoro::Task<std::optional<QStringList>> QtFileDialogs::pickFiles(QStringList extensions)
 {
-    QFileDialog *dialog = makeDialog(extensions);
+    QFileDialog *dialog = makeDialog(extensions, startFolder());
     dialog->setFileMode(QFileDialog::ExistingFiles);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    co_return co_await runMany(dialog);
+    co_return co_await runMany(dialog, m_lastFolder);
 }
 
 QCoro::Task<std::optional<QString>> QtFileDialogs::pickFolder(QString startFolder)
@@ -115,14 +102,7 @@ QCoro::Task<std::optional<QString>> QtFileDialogs::pickFolder(QString startFolde
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     if (!startFolder.isEmpty())
         dialog->setDirectory(startFolder);
-    co_return co_await run(dialog);
-}
-
-FileDialogs &fileDialogs() { return *currentFileDialogs(); }
-
-void setFileDialogs(std::shared_ptr<FileDialogs> dialogs)
-{
-    currentFileDialogs() = dialogs ? std::move(dialogs) : std::make_shared<QtFileDialogs>();
+    co_return co_await run(dialog, m_lastFolder);
 }
 
 } // namespace velto

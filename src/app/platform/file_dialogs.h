@@ -23,24 +23,26 @@ public:
     virtual QCoro::Task<std::optional<QString>> pickFolder(QString startFolder) = 0;
 };
 
-// Qt's file dialogs, shown window-modal without a nested event loop.
+// Qt's file dialogs, shown window-modal without a nested event loop. The
+// file dialogs open in the folder of the last file chosen through this
+// object when it still exists, else in the user's home (never the
+// program's working folder).
 class QtFileDialogs : public FileDialogs {
 public:
     QCoro::Task<std::optional<QString>> pickFile(QStringList extensions) override;
     QCoro::Task<std::optional<QString>> saveFile(QString suggestedName, QStringList extensions) override;
     QCoro::Task<std::optional<QStringList>> pickFiles(QStringList extensions) override;
     QCoro::Task<std::optional<QString>> pickFolder(QString startFolder) override;
+
+    // Where the next file dialog opens.
+    QString startFolder() const;
+
+private:
+    // The folder of the last choice; shared with a dialog under way.
+    std::shared_ptr<QString> m_lastFolder = std::make_shared<QString>();
 };
 
 // "Audio files (*.wav *.aif)", "JSON files (*.json)": the dialogs' filter,
 // labelled.
 QString fileDialogNameFilter(const QStringList &extensions);
-// Where the dialogs open: the folder of the last file chosen in this run
-// when it still exists, else the user's home.
-QString fileDialogStartFolder();
-
-FileDialogs &fileDialogs();
-// Replaces the process-wide dialogs; nullptr gives back Qt's.
-void setFileDialogs(std::shared_ptr<FileDialogs> dialogs);
-
 } // namespace velto

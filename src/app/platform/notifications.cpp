@@ -18,12 +18,6 @@ const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 
-std::shared_ptr<Notifications> &currentNotifications()
-{
-    static std::shared_ptr<Notifications> n = std::make_shared<FreedesktopNotifications>();
-    return n;
-}
-
 } // namespace
 
 // What the service shows under one of our ids. A show or close asked while
@@ -36,13 +30,6 @@ struct FreedesktopNotifications::Entry {
     std::optional<QPair<QString, QString>> nextShow;
     bool closeNext = false;
 };
-
-Notifications &notifications() { return *currentNotifications(); }
-
-void setNotifications(std::shared_ptr<Notifications> n)
-{
-    currentNotifications() = n ? std::move(n) : std::make_shared<FreedesktopNotifications>();
-}
 
 FreedesktopNotifications::FreedesktopNotifications(std::optional<QDBusConnection> bus)
     : m_bus(std::move(bus)), m_entries(std::make_shared<QHash<int, Entry>>())

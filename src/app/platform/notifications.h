@@ -20,6 +20,14 @@ public:
     virtual void close(int id) = 0;
 };
 
+// Shows nothing: for a screen that was given no notifications.
+class SilentNotifications : public Notifications {
+public:
+    void initialize(const QString &) override {}
+    void show(int, const QString &, const QString &) override {}
+    void close(int) override {}
+};
+
 // The freedesktop Notifications service on the D-Bus session bus. Without a
 // session bus notifications are dropped (said once in the log).
 class FreedesktopNotifications : public Notifications {
@@ -49,8 +57,5 @@ private:
     // Our id -> what the notification server shows under it.
     std::shared_ptr<QHash<int, Entry>> m_entries;
 };
-
-Notifications &notifications();
-void setNotifications(std::shared_ptr<Notifications> notifications);
 
 } // namespace velto

@@ -33,9 +33,6 @@ PlatformServices desktopPlatformServices()
     setPreferenceStore(services.preferences);
     setSecretStore(services.secrets);
     setBackendClient(services.backend);
-    setNotifications(services.notifications);
-    setFileDialogs(services.fileDialogs);
-    setAnalyticsClient(services.analytics);
     return services;
 }
 

@@ -20,13 +20,13 @@ class WindowControl;
 // builds its own with fakes. Nothing below the root reaches them any other
 // way.
 struct PlatformServices {
-    std::shared_ptr<ProcessRunner> processRunner;
-    std::shared_ptr<PreferenceStore> preferences;
-    std::shared_ptr<SecretStore> secrets;
-    std::shared_ptr<BackendClient> backend;
-    std::shared_ptr<Notifications> notifications;
-    std::shared_ptr<FileDialogs> fileDialogs;
-    std::shared_ptr<AnalyticsClient> analytics;
+    std::shared_ptr<ProcessRunner> processRunner{};
+    std::shared_ptr<PreferenceStore> preferences{};
+    std::shared_ptr<SecretStore> secrets{};
+    std::shared_ptr<BackendClient> backend{};
+    std::shared_ptr<Notifications> notifications{};
+    std::shared_ptr<FileDialogs> fileDialogs{};
+    std::shared_ptr<AnalyticsClient> analytics{};
     // The hot-key registry; it lives as long as the application object.
     HotKeyManager *hotKeys = nullptr;
     // The main window's control; the host sets it once the window exists.

@@ -13,37 +13,15 @@ namespace velto {
 
 namespace {
 
-class DroppingAnalyticsClient : public AnalyticsClient {
-public:
-    void setup(const AnalyticsSettings &) override {}
-    void capture(const QString &, const Json &) override {}
-    void identify(const QString &, const Json &) override {}
-    void screen(const QString &, const Json &) override {}
-    void reset() override {}
-};
-
-std::shared_ptr<AnalyticsClient> &currentAnalyticsClient()
-{
-    static std::shared_ptr<AnalyticsClient> client = std::make_shared<DroppingAnalyticsClient>();
-    return client;
-}
-
 QString newAnonymousId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
 } // namespace
 
-AnalyticsClient &analyticsClient() { return *currentAnalyticsClient(); }
-
-void setAnalyticsClient(std::shared_ptr<AnalyticsClient> client)
-{
-    currentAnalyticsClient() = client ? std::move(client) : std::make_shared<DroppingAnalyticsClient>();
-}
-
-void captureLogBatch(const QString &batch)
+void captureLogBatch(AnalyticsClient &client, const QString &batch)
 {
     Json props = Json::object();
     props["log"] = batch.toStdString();
-    analyticsClient().capture(QStringLiteral("log"), props);
+    client.capture(QStringLiteral("log"), props);
 }
 
 PostHogAnalyticsClient::PostHogAnalyticsClient()

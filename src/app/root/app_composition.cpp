@@ -22,9 +22,11 @@ AppComposition::AppComposition(PlatformServices platform, QObject *parent)
     : QObject(parent), m_platform(std::move(platform))
 {
     // One worker for the gRPC start and wind-down of every PTSL client.
-    m_engine = new EngineServices(this, std::make_shared<PtslWorker>());
-    // The engine shows its dialogs through the root navigator.
-    m_engine->setPresenter(std::make_shared<NavigatorEnginePresenter>());
+    m_engine = new EngineServices(this, std::make_shared<PtslWorker>(), m_platform.notifications);
+    // The engine shows its dialogs through the root navigator, once the
+    // root view has made it.
+    m_engine->setPresenter(std::make_shared<NavigatorEnginePresenter>(
+        [this]() -> Navigator * { return m_navigation ? m_navigation->root() : nullptr; }));
     m_state = new StateContainer(*m_engine, this);
     m_screens = std::make_unique<ProgramScreens>(*m_state, *m_engine, m_platform);
     m_navigation = new ModuleNavigation(*m_state, *m_screens, this);
@@ -44,6 +46,7 @@ AppComposition::AppComposition(PlatformServices platform, QObject *parent)
         if (window)
             window->show();
     };
+    actions.rootNavigator = [navigation] { return navigation->root(); };
     m_deepLinks = new DeepLinkDispatcher(*m_state, std::move(actions), this);
     m_companions = new CompanionProcesses(QString(), this, *m_platform.processRunner);
 }

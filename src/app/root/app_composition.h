@@ -41,7 +41,7 @@ private:
     EngineServices *m_engine;
     StateContainer *m_state;
     std::unique_ptr<ProgramScreens> m_screens;
-    ModuleNavigation *m_navigation;
+    ModuleNavigation *m_navigation = nullptr;
     DeepLinkDispatcher *m_deepLinks;
     CompanionProcesses *m_companions;
 };

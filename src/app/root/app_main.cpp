@@ -7,6 +7,7 @@
 #include "root/my_app.h"
 #include "root/program_screens.h"
 #include "features/shell/module_navigation.h"
+#include "root/app_updater.h"
 #include "core/logging/file_logger.h"
 #include "core/logging/log.h"
 #include "core/logging/log_interceptor.h"
@@ -96,13 +97,17 @@ QCoro::Task<StartupResult> startApp(MainWindow *window, StartupOptions options)
     analytics.sessionReplayMaskImages = false;
     analytics.sessionReplayThrottleMs = 1000;
     analytics.flushAt = 1;
-    analyticsClient().setup(analytics);
-    // The remote log's batches go to analytics from here on.
-    LogInterceptor::setSink(captureLogBatch);
+    std::shared_ptr<AnalyticsClient> analyticsClient = options.platform.analytics;
+    if (analyticsClient) {
+        analyticsClient->setup(analytics);
+        // The remote log's batches go to analytics from here on.
+        LogInterceptor::setSink([analyticsClient](const QString &batch) { captureLogBatch(*analyticsClient, batch); });
+    }
     // The hosted backend client.
     backendClient().initialize(VeltoConfig::supabaseUrl(), VeltoConfig::supabaseAnonKey());
     // Desktop notifications.
-    notifications().initialize(options.applicationId);
+    if (options.platform.notifications)
+        options.platform.notifications->initialize(options.applicationId);
     // The window: shown, then focused.
     co_await control->waitUntilReadyToShow(WindowOptions{});
     control->show();
@@ -139,6 +144,12 @@ QCoro::Task<StartupResult> startApp(MainWindow *window, StartupOptions options)
         DeepLinkDispatcher *dispatcher = &result.composition->deepLinks();
         services.dispatchDeepLink = [dispatcher](const QString &link) { dispatcher->dispatch(link); };
     }
+    if (!services.updateCheck) {
+        ModuleNavigation *navigation = &result.composition->navigation();
+        services.updateCheck = [navigation] { return runUpdateCheck([navigation] { return navigation->root(); }); };
+    }
+    if (!services.screenView && analyticsClient)
+        services.screenView = [analyticsClient](const QString &name) { analyticsClient->screen(name); };
     result.root = new MyApp(result.state, control, std::move(services), result.composition->screens(),
                             result.composition->navigation(), nullptr, *hotKeys);
     window->setContent(result.root);

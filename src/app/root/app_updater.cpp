@@ -24,10 +24,10 @@ QString columnText(const Json &row, const char *column)
     return json::textOf(row[column]);
 }
 
-QCoro::Task<void> openInstaller(QString address, QPointer<UpdateNotice> notice)
+QCoro::Task<void> openInstaller(QString address, QPointer<UpdateNotice> notice, QPointer<Navigator> navigator)
 {
-    co_await openLink(address, rootNavigator());
-    if (notice && rootNavigator())
+    co_await openLink(address, navigator);
+    if (notice && navigator)
         notice->hideNotice();
     co_return;
 }
@@ -71,28 +71,29 @@ QCoro::Task<void> VeltoUpdater::checkForUpdates()
 
 void VeltoUpdater::showManualUpdateSnackBar(const QString &installerUrl)
 {
-    Navigator *navigator = rootNavigator();
+    Navigator *navigator = m_root ? m_root() : nullptr;
     if (!navigator)
         throw StateError(QStringLiteral("No root navigator to show the update notice on"));
     QWidget *window = navigator->window();
     UpdateNotice *notice = UpdateNotice::show(window);
     QObject::connect(notice, &UpdateNotice::dismissClicked, notice, &UpdateNotice::hideNotice);
     QPointer<UpdateNotice> guard(notice);
-    QObject::connect(notice, &UpdateNotice::downloadClicked, notice, [installerUrl, guard] {
-        spawnGuarded(openInstaller(installerUrl, guard), QStringLiteral("update notice Download"));
+    QPointer<Navigator> root(navigator);
+    QObject::connect(notice, &UpdateNotice::downloadClicked, notice, [installerUrl, guard, root] {
+        spawnGuarded(openInstaller(installerUrl, guard, root), QStringLiteral("update notice Download"));
     });
 }
 
-std::unique_ptr<AppUpdater> appUpdaterProvider()
+std::unique_ptr<AppUpdater> appUpdaterProvider(std::function<Navigator *()> root)
 {
     if (!backendClient().isInitialized())
         throw StateError(QStringLiteral("The backend client is not initialised"));
-    return std::make_unique<VeltoUpdater>();
+    return std::make_unique<VeltoUpdater>(std::move(root));
 }
 
-QCoro::Task<void> runUpdateCheck()
+QCoro::Task<void> runUpdateCheck(std::function<Navigator *()> root)
 {
-    std::unique_ptr<AppUpdater> updater = appUpdaterProvider();
+    std::unique_ptr<AppUpdater> updater = appUpdaterProvider(std::move(root));
     co_await updater->init();
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <qcoro/qcorotask.h>
 
 namespace velto {
+
+class Navigator;
 
 // The update check: once per start, the newest released version from the
 // backend; a newer one than the running program shows the update notice.
@@ -18,6 +21,9 @@ class VeltoUpdater : public AppUpdater {
 public:
     static constexpr int kRetryMs = 300 * 1000;
 
+    // The notice shows over the window of the navigator `root` gives.
+    explicit VeltoUpdater(std::function<Navigator *()> root) : m_root(std::move(root)) {}
+
     QCoro::Task<void> init() override;
     // Repeats every 300 seconds until one pass ends without an error (with
     // or without a notice).
@@ -25,12 +31,15 @@ public:
     // Shows the notice over the root navigator's window; fails when there is
     // no root navigator.
     void showManualUpdateSnackBar(const QString &installerUrl);
+
+private:
+    std::function<Navigator *()> m_root{};
 };
 
 // A new updater; the backend client must have been initialised.
-std::unique_ptr<AppUpdater> appUpdaterProvider();
+std::unique_ptr<AppUpdater> appUpdaterProvider(std::function<Navigator *()> root);
 
 // The root view's update check: the provider's updater, kept for the check.
-QCoro::Task<void> runUpdateCheck();
+QCoro::Task<void> runUpdateCheck(std::function<Navigator *()> root);
 
 } // namespace velto

@@ -29,9 +29,9 @@ namespace velto {
 namespace {
 const QString kSeparator = QStringLiteral("://");
 
-Navigator &requireRootNavigator()
+Navigator &requireRootNavigator(const DeepLinkActions &actions)
 {
-    Navigator *navigator = rootNavigator();
+    Navigator *navigator = actions.rootNavigator ? actions.rootNavigator() : nullptr;
     if (!navigator)
         throw StateError(QStringLiteral("The root navigator is not there yet"));
     return *navigator;
@@ -153,7 +153,7 @@ QCoro::Task<void> DeepLinkDispatcher::handle(QString link)
     }
     if (l.is(QStringLiteral("signin")) && !l.token.isEmpty()) {
         if (takeExpectedLink(LinkRequest::browserSignIn)) {
-            Navigator &navigator = requireRootNavigator();
+            Navigator &navigator = requireRootNavigator(m_actions);
             if (!m_actions.loginPage)
                 throw StateError(QStringLiteral("No sign-in page to open"));
             // Over the sign-in form the link's page is a second "Login".
@@ -188,7 +188,7 @@ QCoro::Task<void> DeepLinkDispatcher::runFunction(QString name)
             co_await stripSilenceSelectedTracksLogicPro(settings, m_state.localServerApiProvider());
         }
     } else if (name == u"settings") {
-        if (!rootNavigator())
+        if (!m_actions.rootNavigator || !m_actions.rootNavigator())
             co_return;
         if (!m_actions.showSettings) {
             logDebug(QStringLiteral("No settings page to follow the link."));
@@ -196,7 +196,7 @@ QCoro::Task<void> DeepLinkDispatcher::runFunction(QString name)
         }
         co_await m_actions.showSettings();
     } else if (name == u"onboarding") {
-        Navigator &navigator = requireRootNavigator();
+        Navigator &navigator = requireRootNavigator(m_actions);
         if (!m_actions.onboardingPage)
             throw StateError(QStringLiteral("No tour page to open"));
         navigator.push(m_actions.onboardingPage(), QStringLiteral("Onboarding"));
@@ -209,7 +209,7 @@ QCoro::Task<void> DeepLinkDispatcher::runFunction(QString name)
         } catch (const std::exception &e) {
             logDebug(QStringLiteral("Remote sign-out failed: ") + errorText(e));
         }
-        Navigator &navigator = requireRootNavigator();
+        Navigator &navigator = requireRootNavigator(m_actions);
         if (!m_actions.loginPage)
             throw StateError(QStringLiteral("No sign-in page to open"));
         navigator.replaceAll(m_actions.loginPage(QString()), QStringLiteral("Login"));
@@ -218,7 +218,7 @@ QCoro::Task<void> DeepLinkDispatcher::runFunction(QString name)
 
 QCoro::Task<void> DeepLinkDispatcher::showMessage(QString title, QString message)
 {
-    QPointer<Navigator> navigator = &requireRootNavigator();
+    QPointer<Navigator> navigator = &requireRootNavigator(m_actions);
     auto *dialog = new AlertDialog(title);
     dialog->setObjectName(QStringLiteral("deepLinkDialog"));
     dialog->addText(message);

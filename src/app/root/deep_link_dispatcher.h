@@ -11,6 +11,7 @@ class QWidget;
 
 namespace velto {
 
+class Navigator;
 class StateContainer;
 
 // What the dispatcher reads of a link: the part after its first "://" up to
@@ -48,6 +49,8 @@ struct DeepLinkActions {
     std::function<void()> quit{};
     // Brings the main window forward (a module link).
     std::function<void()> showWindow{};
+    // The root navigator (the window's), once the root view exists.
+    std::function<Navigator *()> rootNavigator{};
 };
 
 // Turns incoming links into actions: store the upload-service token, sign in

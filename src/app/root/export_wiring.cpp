@@ -6,7 +6,7 @@
 #include "core/daw/engine_services.h"
 #include "core/utils/task_spawner.h"
 #include "core/daw/pro_tools/pro_tools_language.h"
-#include "core/daw/print/print_name_dialog.h"
+#include "core/daw/engine_presenter.h"
 #include "features/export/bounce/exported_prints.h"
 #include "root/program_bounce_services.h"
 #include "core/daw/session/batch_zivaro.h"
@@ -42,8 +42,9 @@ QCoro::Task<void> awaitPreparation(StateContainer *state, PrintSettingsSeams sea
 // What the export queue panel does: recall, print the export queue.
 class ProgramExportQueuePanelSteps : public ExportQueuePanelSteps {
 public:
-    ProgramExportQueuePanelSteps(ProgramScreens &screens, StateContainer &state, EngineServices &engine)
-        : m_screens(screens), m_state(state), m_engine(engine)
+    ProgramExportQueuePanelSteps(ProgramScreens &screens, StateContainer &state, EngineServices &engine,
+                                 std::shared_ptr<AnalyticsClient> analytics)
+        : m_screens(screens), m_state(state), m_engine(engine), m_analytics(std::move(analytics))
     {
     }
 
@@ -84,7 +85,7 @@ public:
             logDebug(QStringLiteral("A page named ExportedPrints is open already; no second one is shown"));
             co_return;
         }
-        QWidget *page = makeBouncePage(m_state, m_screens.navigation(), m_screens);
+        QWidget *page = makeBouncePage(m_state, m_screens.navigation(), m_screens, m_analytics);
         const QVariant unused = co_await navigator->pushAndWait(page, QStringLiteral("ExportedPrints"));
         Q_UNUSED(unused);
     }
@@ -93,13 +94,14 @@ private:
     ProgramScreens &m_screens;
     StateContainer &m_state;
     EngineServices &m_engine;
+    std::shared_ptr<AnalyticsClient> m_analytics;
 };
 } // namespace
 
 std::shared_ptr<ExportQueuePanelSteps> ProgramScreens::exportQueuePanelSteps()
 {
     if (!m_exportQueuePanel)
-        m_exportQueuePanel = std::make_shared<ProgramExportQueuePanelSteps>(*this, m_state, m_engine);
+        m_exportQueuePanel = std::make_shared<ProgramExportQueuePanelSteps>(*this, m_state, m_engine, m_platform.analytics);
     return m_exportQueuePanel;
 }
 
@@ -115,11 +117,14 @@ QWidget *ProgramScreens::makeExportMain(const ExportSessionArgs &args)
         spawnGuarded(sessionDialogNone(navigation().exportNavigator()), QStringLiteral("sessionDialogNone"));
     };
     PrintSettingsSeams settings = enginePrintSettingsSeams(m_state);
+    settings.fileDialogs = m_platform.fileDialogs;
     settings.getLogicProjectPath = [state] {
         return getLogicProjectPath(state->sessionInfoProvider(), state->exportProvider().value());
     };
     settings.exportNavigator = [this] { return navigation().exportNavigator(); };
-    settings.makeBouncePage = [this, state]() -> QWidget * { return makeBouncePage(*state, navigation(), *this); };
+    settings.makeBouncePage = [this, state]() -> QWidget * {
+        return makeBouncePage(*state, navigation(), *this, m_platform.analytics);
+    };
     settings.sessionDialogProToolsBatch = [this] {
         spawnGuarded(sessionDialogProToolsBatch(navigation().exportNavigator()),
                      QStringLiteral("sessionDialogProToolsBatch"));
@@ -152,7 +157,10 @@ QWidget *ProgramScreens::makeExportMain(const ExportSessionArgs &args)
     };
     services.getLogicProjectPath = settings.getLogicProjectPath;
     services.shouldWarnProToolsNotEnglish = [] { return shouldWarnProToolsNotEnglish(); };
-    services.askPrintName = [] { return setTrackNameExport(); };
+    EngineServices *engine = &m_engine;
+    services.askPrintName = [engine] { return engine->presenter().askPrintName(); };
+    services.notifications = m_platform.notifications;
+    services.analytics = m_platform.analytics;
     return new ExportMain(m_state, navigation(), std::move(services), *m_platform.hotKeys, args);
 }
 
@@ -162,7 +170,7 @@ void ProgramScreens::showExportSettings()
     // routing pickers.
     spawnGuarded(velto::showExportSettings(m_state, m_engine.presenter(),
                                            enginePrintSettingsSeams(m_state).readExportOutputs,
-                                           navigation().exportNavigator()),
+                                           navigation().exportNavigator(), m_platform.fileDialogs),
                  QStringLiteral("showExportSettings"));
 }
 

@@ -81,7 +81,7 @@ public:
     }
     QCoro::Task<void> refreshRunningDaw() override
     {
-        const QString unused = co_await getRunningDaw(m_state.utilityStatesProvider());
+        const std::optional<RunningDaw> unused = co_await getRunningDaw(m_state.utilityStatesProvider());
         Q_UNUSED(unused);
     }
     QCoro::Task<void> getOutputs(QPointer<QWidget> context) override { co_await m_screens.getOutputs(context); }
@@ -182,6 +182,8 @@ HomeServices ProgramScreens::homeServices()
     services.shouldWarnProToolsNotEnglish = [] { return shouldWarnProToolsNotEnglish(); };
     services.handOver = importHandOver();
     services.queuePanel = queuePanelSteps();
+    services.analytics = m_platform.analytics;
+    services.fileDialogs = m_platform.fileDialogs;
     return services;
 }
 
@@ -214,7 +216,8 @@ ImportQueueRun &ProgramScreens::importQueueRun()
             return startNewImport(screens, std::move(page));
         };
         m_importQueue = std::make_shared<ProgramImportQueueSteps>(
-            m_state, m_engine, [navigation] { return navigation->root(); }, std::move(startNew));
+            m_state, m_engine, [navigation] { return navigation->root(); }, std::move(startNew),
+            m_platform.notifications, m_platform.analytics);
         m_importQueueRun = std::make_unique<ImportQueueRun>(m_state, *m_importQueue);
     }
     return *m_importQueueRun;

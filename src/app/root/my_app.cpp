@@ -7,7 +7,6 @@
 #include "core/utils/task_spawner.h"
 #include "features/shell/app_routes.h"
 #include "features/shell/module_navigation.h"
-#include "platform/analytics_client.h"
 #include "platform/deep_link_stream.h"
 #include "platform/first_frame_reporter.h"
 #include "platform/hot_keys.h"
@@ -42,7 +41,6 @@ void start(const std::function<QCoro::Task<void>()> &make, const QString &where)
 RootServices defaultRootServices()
 {
     RootServices s;
-    s.updateCheck = runUpdateCheck;
     return s;
 }
 
@@ -62,8 +60,6 @@ MyApp::~MyApp()
         disconnect(m_window, nullptr, this, nullptr);
     if (m_deepLinks)
         disconnect(m_deepLinks);
-    if (rootNavigator() == m_navigator)
-        setRootNavigator(nullptr);
     if (m_navigation && m_navigation->root() == m_navigator)
         m_navigation->setRoot(nullptr);
 }
@@ -157,13 +153,13 @@ void MyApp::build()
     m_navigator = new Navigator(this);
     m_navigator->setObjectName(QStringLiteral("rootNavigator"));
     layout->addWidget(m_navigator);
-    setRootNavigator(m_navigator);
     m_navigation->setRoot(m_navigator);
 
     // The analytics route observer: every page shown is a screen view.
-    connect(m_navigator, &Navigator::routePushed, this, [](const QString &name, bool popup) {
-        if (!popup)
-            analyticsClient().screen(name);
+    auto screenView = m_services.screenView;
+    connect(m_navigator, &Navigator::routePushed, this, [screenView](const QString &name, bool popup) {
+        if (!popup && screenView)
+            screenView(name);
     });
     m_navigator->push(m_routes.login(), QStringLiteral("Login"));
 }

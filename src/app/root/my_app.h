@@ -17,7 +17,8 @@ class WindowControl;
 // The background services that the root view starts, each without waiting,
 // in this order.
 struct RootServices {
-    // The update check (AppUpdater.init).
+    // The update check (AppUpdater.init); start-up gives the program's own
+    // over the root navigator when none is set.
     std::function<QCoro::Task<void>()> updateCheck{};
     // Opens the companion application and starts the local server; start-up
     // fills it from the composition's companions when left empty.
@@ -29,6 +30,9 @@ struct RootServices {
     std::function<void(const QString &)> dispatchDeepLink{};
     // The local server's port, whose listeners the kill switch ends.
     int localServerPort = 64183;
+    // Records a page shown on the root navigator as a screen view
+    // (analytics); none records nothing.
+    std::function<void(const QString &screenName)> screenView{};
 };
 
 // The program's background services: the update check. Start-up adds the

@@ -52,7 +52,8 @@ QCoro::Task<void> openQueuedSession(EngineServices &engine, QString sessionPath,
 }
 } // namespace
 
-BounceServices programBounceServices(StateContainer &state, std::function<void()> startNew)
+BounceServices programBounceServices(StateContainer &state, std::function<void()> startNew,
+                                     std::shared_ptr<AnalyticsClient> analytics)
 {
     StateContainer *s = &state;
     BounceServices services;
@@ -78,32 +79,34 @@ BounceServices programBounceServices(StateContainer &state, std::function<void()
         spawnGuarded(sendBrevoEvent(s->deploymentProvider().value().domainName, session->accessToken, eventName),
                      QStringLiteral("sendBrevoEvent"));
     };
-    services.screenEvent = [s](QString screenName) {
+    services.screenEvent = [s, analytics](QString screenName) {
         UtilityStates *utility = &s->utilityStatesProvider();
-        spawnGuarded(sendScreenToPostHog(screenName, [utility] { return utility->currentDaw(); }),
+        spawnGuarded(sendScreenToPostHog(screenName, [utility] { return utility->currentDaw(); }, analytics),
                      QStringLiteral("sendScreenToPostHog"));
     };
     services.openFolder = [](QString folder) {
         spawnGuarded(openFolderLater(folder), QStringLiteral("openSessionFolder"));
     };
     services.startNew = std::move(startNew);
+    services.analytics = std::move(analytics);
     return services;
 }
 
 ExportedPrints *openBouncePage(Navigator &navigator, StateContainer &state, ModuleNavigation &navigation,
-                               AppRoutes &routes)
+                               AppRoutes &routes, std::shared_ptr<AnalyticsClient> analytics)
 {
     ModuleNavigation *nav = &navigation;
     return pushExportedPrints(navigator, state, navigation, routes, exportViewModelProvider(state),
-                              programBounceServices(state, [nav] { nav->openExportSession({}); }));
+                              programBounceServices(state, [nav] { nav->openExportSession({}); }, std::move(analytics)));
 }
 
-ExportedPrints *makeBouncePage(StateContainer &state, ModuleNavigation &navigation, AppRoutes &routes)
+ExportedPrints *makeBouncePage(StateContainer &state, ModuleNavigation &navigation, AppRoutes &routes,
+                               std::shared_ptr<AnalyticsClient> analytics)
 {
     state.utilityStatesProvider().setBusy(true);
     ModuleNavigation *nav = &navigation;
     return new ExportedPrints(state, navigation, routes, exportViewModelProvider(state),
-                              programBounceServices(state, [nav] { nav->openExportSession({}); }));
+                              programBounceServices(state, [nav] { nav->openExportSession({}); }, std::move(analytics)));
 }
 
 } // namespace velto

@@ -11,6 +11,7 @@
 #include "features/import/orchestrators/logic_import_orchestrator.h"
 #include "features/import/orchestrators/pro_tools_import_orchestrator.h"
 #include "features/import/orchestrators/pro_tools_import_steps.h"
+#include "platform/analytics_client.h"
 #include "platform/backend_client.h"
 #include "shared/navigation/navigator.h"
 #include "state/state_value.h"
@@ -22,8 +23,11 @@ namespace velto {
 
 ProgramImportQueueSteps::ProgramImportQueueSteps(StateContainer &state, EngineServices &engine,
                                                  std::function<Navigator *()> dialogs,
-                                                 std::function<QCoro::Task<void>(QPointer<QWidget>)> startNew)
-    : m_state(state), m_engine(engine), m_dialogs(std::move(dialogs)), m_startNew(std::move(startNew))
+                                                 std::function<QCoro::Task<void>(QPointer<QWidget>)> startNew,
+                                                 std::shared_ptr<Notifications> notifications,
+                                                 std::shared_ptr<AnalyticsClient> analytics)
+    : m_state(state), m_engine(engine), m_dialogs(std::move(dialogs)), m_startNew(std::move(startNew)),
+      m_notifications(std::move(notifications)), m_analytics(std::move(analytics))
 {
 }
 
@@ -41,7 +45,7 @@ QCoro::Task<QString> ProgramImportQueueSteps::macSerial() { co_return co_await g
 void ProgramImportQueueSteps::reportImportStarted(QString screenName)
 {
     UtilityStates *utility = &m_state.utilityStatesProvider();
-    spawnGuarded(sendScreenToPostHog(screenName, [utility] { return utility->currentDaw(); }),
+    spawnGuarded(sendScreenToPostHog(screenName, [utility] { return utility->currentDaw(); }, m_analytics),
                  QStringLiteral("sendScreenToPostHog"));
     const std::optional<BackendSession> session = backendClient().currentSession();
     if (!session) {
@@ -53,18 +57,25 @@ void ProgramImportQueueSteps::reportImportStarted(QString screenName)
                  QStringLiteral("sendBrevoEvent"));
 }
 
+void ProgramImportQueueSteps::captureEvent(QString name, Json properties)
+{
+    if (m_analytics)
+        m_analytics->capture(name, properties);
+}
+
 QCoro::Task<ImportOutcome> ProgramImportQueueSteps::importIntoProTools(QPointer<QWidget> page, ImportRequest request)
 {
     EngineProToolsImportSteps steps(m_engine);
     QPointer<Navigator> dialogs = m_dialogs ? m_dialogs() : nullptr;
-    const ImportOutcome outcome = co_await sessionDialogImport(page, dialogs, m_state, steps, std::move(request));
+    const ImportOutcome outcome =
+        co_await sessionDialogImport(page, dialogs, m_state, steps, std::move(request), *m_notifications);
     co_return outcome;
 }
 
 QCoro::Task<ImportOutcome> ProgramImportQueueSteps::importIntoLogic(ImportRequest request)
 {
     EngineLogicImportSteps steps(m_engine);
-    const ImportOutcome outcome = co_await sessionDialogImportLogic(m_state, steps, std::move(request));
+    const ImportOutcome outcome = co_await sessionDialogImportLogic(m_state, steps, std::move(request), *m_notifications);
     co_return outcome;
 }
 

@@ -8,10 +8,13 @@
 
 namespace velto {
 
-QWidget *ProgramScreens::login(const QString &token) { return new Login(m_state, *this, token, nullptr, *m_platform.hotKeys); }
+QWidget *ProgramScreens::login(const QString &token)
+{
+    return new Login(m_state, *this, *m_platform.analytics, token, nullptr, *m_platform.hotKeys);
+}
 
 QWidget *ProgramScreens::shell() { return new AppShell(m_state, navigation(), *this); }
 
-QWidget *ProgramScreens::onboarding() { return new Onboarding(m_state, *this); }
+QWidget *ProgramScreens::onboarding() { return new Onboarding(m_state, *this, *m_platform.analytics); }
 
 } // namespace velto

@@ -29,12 +29,12 @@ SessionModule &ProgramScreens::sessions()
     if (!m_sessions) {
         SessionChooserPages pages{
             [this] { return makeImportQueue(); },
-            [this]() -> QWidget * { return makeBouncePage(m_state, navigation(), *this); },
+            [this]() -> QWidget * { return makeBouncePage(m_state, navigation(), *this, m_platform.analytics); },
             [this] { return captureExportSession(m_state, CaptureCaller::printQueue, PrintSettingsSeams{}); },
         };
         m_sessions = std::make_unique<SessionModule>(
             m_state, m_engine.presenter(), [this] { return navigation().root(); }, std::move(pages),
-            m_engine.sessionInfo(), dawDetectionService());
+            m_engine.sessionInfo(), dawDetectionService(), *m_platform.fileDialogs);
     }
     return *m_sessions;
 }

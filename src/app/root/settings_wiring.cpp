@@ -13,7 +13,7 @@ namespace velto {
 SettingsPageContext ProgramScreens::settingsPageContext()
 {
     SettingsPageContext context;
-    context.fileDialogs = &fileDialogs();
+    context.fileDialogs = m_platform.fileDialogs.get();
     context.report = [](InstrumentClassList categories) { return sendInstrumentClassesToSupa(std::move(categories)); };
     context.readOutputs = [this] { return getOutputs(nullptr); };
     return context;

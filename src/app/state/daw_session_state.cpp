@@ -17,13 +17,12 @@ namespace {
 constexpr int kProToolsCheckLimitMs = 10'000;
 } // namespace
 
-QCoro::Task<QString> getRunningDaw(UtilityStates &states, const DawDetectionService &detection)
+QCoro::Task<std::optional<RunningDaw>> getRunningDaw(UtilityStates &states, const DawDetectionService &detection)
 {
     const std::optional<RunningDaw> running = co_await velto::getRunningDaw(detection);
-    if (!running)
-        co_return QStringLiteral("error");
-    states.setDaw(*running);
-    co_return runningDawText(*running);
+    if (running)
+        states.setDaw(*running);
+    co_return running;
 }
 
 QCoro::Task<void> getDawInstalled(UtilityStates &states, const DawDetectionService &detection)

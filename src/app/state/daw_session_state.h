@@ -7,6 +7,7 @@
 #include "core/daw/session/pro_tools_poll.h"
 
 #include <QString>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 namespace velto {
@@ -15,9 +16,9 @@ class ExportDataModel;
 class SessionInfoNotifier;
 class UtilityStates;
 
-// Detects the running DAW and stores its code (only on change); "error" is
-// returned and nothing stored when detection failed.
-QCoro::Task<QString> getRunningDaw(UtilityStates &states,
+// Detects the running DAW and stores it (only on change); none is returned
+// and nothing stored when detection failed.
+QCoro::Task<std::optional<RunningDaw>> getRunningDaw(UtilityStates &states,
                                    const DawDetectionService &detection = dawDetectionService());
 // Sets protoolsSet from the installed DAWs.
 QCoro::Task<void> getDawInstalled(UtilityStates &states,

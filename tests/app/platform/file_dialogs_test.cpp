@@ -29,7 +29,7 @@ TEST(FileDialogsTest, TheFilterIsLabelled)
 }
 
 // The open dialog starts in the user's home, then in the folder of the last
-// choice.
+// choice made through the same dialogs; other dialogs keep their own.
 TEST(FileDialogsTest, OpensInTheHomeThenInTheLastFolderUsed)
 {
     QTemporaryDir dir;
@@ -42,7 +42,7 @@ TEST(FileDialogsTest, OpensInTheHomeThenInTheLastFolderUsed)
                 return d;
         return static_cast<QFileDialog *>(nullptr);
     };
-    EXPECT_EQ(fileDialogStartFolder(), QDir::homePath());
+    EXPECT_EQ(dialogs.startFolder(), QDir::homePath());
     std::optional<QStringList> chosen;
     bool done = false;
     auto task = pickInto(&dialogs, {"wav", "mp3"}, &chosen, &done);
@@ -55,7 +55,8 @@ TEST(FileDialogsTest, OpensInTheHomeThenInTheLastFolderUsed)
     ASSERT_TRUE(waitUntil([&] { return done; }));
     EXPECT_EQ(chosen, std::optional<QStringList>(QStringList{picked}));
     // The next dialog opens where this choice was made.
-    EXPECT_EQ(QDir(fileDialogStartFolder()).absolutePath(), QDir(dir.path()).absolutePath());
+    EXPECT_EQ(QDir(dialogs.startFolder()).absolutePath(), QDir(dir.path()).absolutePath());
+    EXPECT_EQ(QtFileDialogs().startFolder(), QDir::homePath());
 }
 
 } // namespace

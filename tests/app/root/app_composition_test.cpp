@@ -19,12 +19,16 @@
 #include "features/import/queue/import_queue_panel.h"
 #include "features/import/screen/home.h"
 #include "features/import/screen/import_hand_over.h"
+#include "core/daw/engine_presenter.h"
+#include "core/daw/engine_services.h"
 #include "core/utils/task_spawner.h"
 #include "features/import/screen/wave_forms.h"
 #include "features/settings/settings_page.h"
 #include "state/instrument_class_notifier.h"
 
+#include <QLabel>
 #include <QToolButton>
+#include <algorithm>
 #include "features/shell/module_navigation.h"
 #include "features/routing/routing_page.h"
 #include "features/sessions/session_chooser_dialog.h"
@@ -224,7 +228,35 @@ TEST_F(AppCompositionTest, AnImportRunsThroughTheQueuePageIntoProTools)
         names << QString::fromStdString(t.name);
     EXPECT_TRUE(names.contains(QStringLiteral("Kick"))) << names.join(u',').toStdString();
     EXPECT_TRUE(names.contains(QStringLiteral("Snare"))) << names.join(u',').toStdString();
+    // The import told the program's notifications and analytics.
+    ASSERT_FALSE(env.notifications->shown.isEmpty());
+    EXPECT_EQ(env.notifications->shown.first().body, QStringLiteral("Importing your audio files into Pro Tools"));
+    EXPECT_TRUE(std::any_of(env.analytics->events.cbegin(), env.analytics->events.cend(),
+                            [](const auto &e) { return e.name == QStringLiteral("import_button"); }));
     page->back();
+}
+
+TEST_F(AppCompositionTest, TheScreensGetTheProgramsDialogsAndAnalyticsAndTheEngineShowsOnTheRootNavigator)
+{
+    const PlatformServices &platform = composition.platform();
+    const HomeServices home = composition.screens().homeServices();
+    EXPECT_EQ(home.fileDialogs, platform.fileDialogs);
+    EXPECT_EQ(home.analytics, platform.analytics);
+    EXPECT_EQ(composition.screens().settingsPageContext().fileDialogs, platform.fileDialogs.get());
+
+    // Before the root view exists the engine's notice has nowhere to show
+    // and completes at once; then it is a pop-up route of the root navigator.
+    test::runTask(composition.engine().presenter().showNotice(QStringLiteral("T"), QStringLiteral("M")), 1000);
+    Navigator window;
+    window.push(new QLabel(QStringLiteral("page")), QStringLiteral("page"));
+    window.resize(771, 823);
+    window.show();
+    composition.navigation().setRoot(&window);
+    spawnGuarded(composition.engine().presenter().showNotice(QStringLiteral("T"), QStringLiteral("M")),
+                 QStringLiteral("test notice"));
+    ASSERT_TRUE(test::waitUntil([&] { return window.top().name == QStringLiteral("engineNotice"); }));
+    popIfTop(&window, window.top().widget);
+    composition.navigation().setRoot(nullptr);
 }
 
 TEST_F(AppCompositionTest, TheSessionChoosersReadTheFakeProToolsAndTheRoutingPageIsBuilt)

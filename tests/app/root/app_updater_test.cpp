@@ -49,7 +49,6 @@ protected:
     void TearDown() override
     {
         setUrlOpener(nullptr);
-        setRootNavigator(nullptr);
         setVersion(QString());
         setDelayPace(1.0);
     }
@@ -66,17 +65,23 @@ protected:
     std::shared_ptr<test::RecordingUrlOpener> browser = std::make_shared<test::RecordingUrlOpener>();
     QWidget window;
     Navigator *navigator = nullptr;
+    // The root navigator the updater finds: none until a test sets it.
+    Navigator *root = nullptr;
+    std::function<Navigator *()> rootGiver()
+    {
+        return [this] { return root; };
+    }
 };
 
 TEST_F(AppUpdaterTest, AnEqualOrOlderReleaseShowsNothing)
 {
-    setRootNavigator(navigator);
+    root = navigator;
     for (const char *remote : {"1.9.3", "1.9.2", "1.9"}) {
         backend.server.setTable(QStringLiteral("product_versions_logic"),
                          Json::array({release(QString::fromLatin1(remote), "2026-01-01"),
                                       release(QStringLiteral("9.9.9"), "2025-01-01")}));
         env.console.clear();
-        test::runTask(appUpdaterProvider()->init());
+        test::runTask(appUpdaterProvider(rootGiver())->init());
         EXPECT_TRUE(printed(QStringLiteral("Latest version: ") + QString::fromLatin1(remote))) << remote;
         EXPECT_TRUE(printed(QStringLiteral("No updates available"))) << remote;
         EXPECT_EQ(UpdateNotice::current(&window), nullptr);
@@ -88,9 +93,9 @@ TEST_F(AppUpdaterTest, AnEqualOrOlderReleaseShowsNothing)
 
 TEST_F(AppUpdaterTest, ANewerReleaseShowsTheNoticeWhoseButtonsDismissOrDownload)
 {
-    setRootNavigator(navigator);
+    root = navigator;
     backend.server.setTable(QStringLiteral("product_versions_logic"), Json::array({release("1.10.0", "2026-02-01")}));
-    test::runTask(appUpdaterProvider()->init());
+    test::runTask(appUpdaterProvider(rootGiver())->init());
     for (const char *line : {"Current version: 1.9.3", "Latest version: 1.10.0", "Changelog: Faster prints",
                              "Download URL: https://dl.example.com/", "Is mandatory: false"})
         EXPECT_TRUE(printed(QString::fromUtf8(line))) << line;
@@ -116,7 +121,7 @@ TEST_F(AppUpdaterTest, ANewerReleaseShowsTheNoticeWhoseButtonsDismissOrDownload)
     EXPECT_TRUE(test::waitUntil([&] { return !browser->opened.isEmpty() && !UpdateNotice::current(&window); }));
     EXPECT_EQ(browser->opened.value(0), QUrl(QStringLiteral("https://dl.example.com/velto-1.10.0.pkg")));
 
-    VeltoUpdater().showManualUpdateSnackBar(QStringLiteral("https://x.example.com/i.pkg"));
+    VeltoUpdater(rootGiver()).showManualUpdateSnackBar(QStringLiteral("https://x.example.com/i.pkg"));
     notice = UpdateNotice::current(&window);
     ASSERT_NE(notice, nullptr);
     notice->dismissButton()->click();
@@ -129,10 +134,10 @@ TEST_F(AppUpdaterTest, AFailedCheckIsRetriedEvery300SecondsUntilOnePasses)
     // No row yet, and no root navigator either.
     backend.server.setTable(QStringLiteral("product_versions_logic"), Json::array());
     bool done = false;
-    spawnGuarded([](bool *flag) -> QCoro::Task<void> {
-        co_await VeltoUpdater().checkForUpdates();
+    spawnGuarded([](bool *flag, std::function<Navigator *()> root) -> QCoro::Task<void> {
+        co_await VeltoUpdater(std::move(root)).checkForUpdates();
         *flag = true;
-    }(&done), QStringLiteral("update check"));
+    }(&done, rootGiver()), QStringLiteral("update check"));
     EXPECT_TRUE(test::waitUntil([&] { return reads() >= 2; }));
     EXPECT_FALSE(done);
     EXPECT_TRUE(std::any_of(env.console.lines().cbegin(), env.console.lines().cend(), [](const QString &l) {
@@ -146,7 +151,7 @@ TEST_F(AppUpdaterTest, AFailedCheckIsRetriedEvery300SecondsUntilOnePasses)
     EXPECT_FALSE(done);
     EXPECT_EQ(UpdateNotice::current(&window), nullptr);
 
-    setRootNavigator(navigator);
+    root = navigator;
     EXPECT_TRUE(test::waitUntil([&] { return done; }));
     EXPECT_NE(UpdateNotice::current(&window), nullptr);
     const int final = reads();

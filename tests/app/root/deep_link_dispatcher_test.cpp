@@ -43,7 +43,6 @@ protected:
         backend.server.addUser(kEmail, kPassword);
 
         root.push(new QLabel(QStringLiteral("first")), QStringLiteral("Shell"));
-        setRootNavigator(&root);
         // Routes that a link awaits are answered on the next turn: a sign-in
         // page closes, a dialog is read and closed with its button.
         QObject::connect(&root, &Navigator::routePushed, &root, [this](const QString &name, bool popup) {
@@ -71,7 +70,6 @@ protected:
     }
     void TearDown() override
     {
-        setRootNavigator(nullptr);
         resetLocalServerBaseUrl();
         setDelayPace(1.0);
     }
@@ -79,6 +77,7 @@ protected:
     DeepLinkActions recordingActions()
     {
         DeepLinkActions a;
+        a.rootNavigator = [this] { return &root; };
         a.loginPage = [this](const QString &token) -> QWidget * {
             events << QStringLiteral("login:") + token;
             return new QLabel(QStringLiteral("Login"));

@@ -71,7 +71,6 @@ protected:
 
         rootNavigator = new Navigator;
         window.setContent(rootNavigator);
-        setRootNavigator(rootNavigator);
         composition.navigation().setRoot(rootNavigator);
         rootNavigator->push(composition.screens().shell(), QStringLiteral("AppShell"));
         window.show();
@@ -105,7 +104,6 @@ protected:
         // The dialogs' reads of Pro Tools end before the composition goes.
         EXPECT_TRUE(test::waitUntil([&] { return composition.engine().ptslCallsInFlight() == 0; }));
         composition.navigation().setRoot(nullptr);
-        setRootNavigator(nullptr);
         setPtslAddress(QStringLiteral("127.0.0.1:31416"));
         setFileSystemRoot({});
         resetProToolsEnglishWarning();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/daw/print/print_name_answer.h"
+
 #include <QString>
 #include <functional>
 #include <qcoro/qcorotask.h>
@@ -39,9 +41,8 @@ public:
     virtual QCoro::Task<void> showNotice(QString title, QString message) = 0;
 
     // The name prefix of a print, asked in the system dialog over the
-    // application in front: the typed text, "VELTOERROR" on Cancel, the
-    // empty text when nothing was typed.
-    virtual QCoro::Task<QString> askPrintName() = 0;
+    // application in front.
+    virtual QCoro::Task<PrintNameAnswer> askPrintName() = 0;
 };
 
 // Shows nothing; what the engine uses until the UI installs its presenter.
@@ -53,7 +54,7 @@ public:
     void hideLoadingPanel() override {}
     QCoro::Task<bool> showErrorPanel(QString, QString) override { co_return false; }
     QCoro::Task<void> showNotice(QString, QString) override { co_return; }
-    QCoro::Task<QString> askPrintName() override { co_return QString(); }
+    QCoro::Task<PrintNameAnswer> askPrintName() override { co_return PrintNameAnswer::nothingTyped(); }
 };
 
 } // namespace velto

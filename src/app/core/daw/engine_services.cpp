@@ -9,10 +9,12 @@
 
 namespace velto {
 
-EngineServices::EngineServices(QObject *parent, std::shared_ptr<PtslWorker> ptslWorker)
+EngineServices::EngineServices(QObject *parent, std::shared_ptr<PtslWorker> ptslWorker,
+                               std::shared_ptr<Notifications> notifications)
     : QObject(parent), m_presenter(std::make_shared<SilentEnginePresenter>()),
       m_ptslWorker(ptslWorker ? std::move(ptslWorker) : std::make_shared<PtslWorker>()),
-      m_sessionInfo(std::make_unique<PtslSessionInfoRepository>(m_ptslWorker))
+      m_sessionInfo(std::make_unique<PtslSessionInfoRepository>(m_ptslWorker)),
+      m_notifications(std::move(notifications))
 {
 }
 
@@ -22,7 +24,7 @@ PTSLApi &EngineServices::ptsl()
 {
     if (!m_ptsl) {
         m_ptslClient = std::make_shared<PtslClient>(ptslAddress(), m_ptslWorker);
-        m_ptsl = std::make_shared<PTSLRepository>(m_ptslClient);
+        m_ptsl = std::make_shared<PTSLRepository>(m_ptslClient, m_notifications);
     }
     return *m_ptsl;
 }

@@ -10,6 +10,7 @@ namespace velto {
 class Automations;
 class EnginePresenter;
 class LocalServerApi;
+class Notifications;
 class PTSLApi;
 class PtslClient;
 class PTSLRepository;
@@ -20,13 +21,15 @@ class SessionInfoRepository;
 // the process: the PTSL client with its channel and the repository over it,
 // the local-server client, and the presenter through which the engine shows
 // its dialogs. The state container's providers hand these out; nothing else
-// creates them.
+// creates them. The repository announces its bounces on `notifications`
+// (none: not announced).
 class EngineServices : public QObject {
     Q_OBJECT
 public:
     // `ptslWorker` runs the gRPC start and wind-down of every PTSL client the
     // engine makes (one of its own when none is given).
-    explicit EngineServices(QObject *parent = nullptr, std::shared_ptr<PtslWorker> ptslWorker = {});
+    explicit EngineServices(QObject *parent = nullptr, std::shared_ptr<PtslWorker> ptslWorker = {},
+                            std::shared_ptr<Notifications> notifications = {});
     ~EngineServices() override;
 
     // Pro Tools over PTSL: one repository over one client, so one channel,
@@ -57,6 +60,7 @@ private:
     std::shared_ptr<EnginePresenter> m_presenter;
     std::shared_ptr<PtslWorker> m_ptslWorker;
     std::unique_ptr<SessionInfoRepository> m_sessionInfo;
+    std::shared_ptr<Notifications> m_notifications;
 };
 
 } // namespace velto

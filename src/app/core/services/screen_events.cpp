@@ -5,7 +5,8 @@
 
 namespace velto {
 
-QCoro::Task<void> sendScreenToPostHog(QString screenName, std::function<Daw()> currentDaw)
+QCoro::Task<void> sendScreenToPostHog(QString screenName, std::function<Daw()> currentDaw,
+                                      std::shared_ptr<AnalyticsClient> analytics)
 {
     co_await delay(5000);
     Json properties = Json::object();
@@ -13,7 +14,8 @@ QCoro::Task<void> sendScreenToPostHog(QString screenName, std::function<Daw()> c
     if (currentDaw)
         daw = dawName(currentDaw());
     properties["daw"] = daw;
-    analyticsClient().screen(screenName, properties);
+    if (analytics)
+        analytics->screen(screenName, properties);
 }
 
 } // namespace velto

@@ -17,6 +17,8 @@ class QWidget;
 
 namespace velto {
 
+class AnalyticsClient;
+class FileDialogs;
 class ImportHandOverSteps;
 class QueuePanelSteps;
 
@@ -48,6 +50,12 @@ struct HomeServices {
     std::shared_ptr<ImportHandOverSteps> handOver{};
     // What the queue panel over the screen does (no panel without it).
     std::shared_ptr<QueuePanelSteps> queuePanel{};
+    // Product analytics: the screen view, the classified tracks (none
+    // records nothing).
+    std::shared_ptr<AnalyticsClient> analytics{};
+    // The open dialog of "Import more" and the empty screen's picker (none
+    // shows none).
+    std::shared_ptr<FileDialogs> fileDialogs{};
 };
 
 } // namespace velto

@@ -64,9 +64,10 @@ QCoro::Task<void> CheckUpdate::download()
 {
     const QString silicon = m_siliconLink;
     const QString intel = m_intelLink;
+    const QPointer<Navigator> root = Navigator::rootOf(this);
     const QString arch = co_await machineArchitecture();
     const QString link = arch == QStringLiteral("arm64") ? silicon : intel;
-    openLinkFrom(link);
+    openLinkFrom(link, root.data());
 }
 
 } // namespace velto

@@ -194,12 +194,12 @@ QString dynamicButtonAddress(const DynamicButtonRecord &record, const QString &e
     return url.replace(QStringLiteral("{appname}"), appIdentifierWord(executablePath));
 }
 
-QCoro::Task<void> openDynamicButtonPage(DynamicButtonRecord record)
+QCoro::Task<void> openDynamicButtonPage(DynamicButtonRecord record, QPointer<Navigator> navigator)
 {
     // The backend's buttons lead to the web application, which may sign
     // the user in by link.
     expectLink(LinkRequest::browserSignIn);
-    co_await openLink(dynamicButtonAddress(record, QCoreApplication::applicationFilePath()), rootNavigator());
+    co_await openLink(dynamicButtonAddress(record, QCoreApplication::applicationFilePath()), navigator);
 }
 
 DynamicLoginButton::DynamicLoginButton(const DynamicButtonRecord &record, const QString &label, QWidget *parent)

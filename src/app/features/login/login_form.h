@@ -4,6 +4,7 @@
 #include "platform/network.h"
 
 #include <QAbstractButton>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <optional>
@@ -15,6 +16,7 @@ class QToolButton;
 
 namespace velto {
 
+class Navigator;
 class VeltoCheckbox;
 class VeltoTextButton;
 
@@ -104,8 +106,8 @@ struct DynamicButtonRecord {
 QString appIdentifierWord(const QString &executablePath);
 // The record's page with every "{appname}" replaced.
 QString dynamicButtonAddress(const DynamicButtonRecord &record, const QString &executablePath);
-// Opens the record's page in the browser.
-QCoro::Task<void> openDynamicButtonPage(DynamicButtonRecord record);
+// Opens the record's page in the browser (its notice on `navigator`).
+QCoro::Task<void> openDynamicButtonPage(DynamicButtonRecord record, QPointer<Navigator> navigator);
 
 // The dynamic sign-in button: 300 × 30, corner radius 20, the record's
 // colours, its picture and label centred.

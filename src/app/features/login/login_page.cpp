@@ -56,12 +56,14 @@ LoginBody chooseLoginBody(std::optional<bool> accessibility, bool mandatoryUpdat
     return LoginBody::form;
 }
 
-Login::Login(StateContainer &state, AppRoutes &routes, QString token, QWidget *parent, HotKeyManager &hotKeys)
+Login::Login(StateContainer &state, AppRoutes &routes, AnalyticsClient &analytics, QString token, QWidget *parent,
+             HotKeyManager &hotKeys)
     : QWidget(parent),
       m_state(state),
       m_routes(routes),
       m_hotKeys(hotKeys),
-      m_account(backendClient(), analyticsClient(), preferenceStore()),
+      m_analytics(analytics),
+      m_account(backendClient(), analytics, preferenceStore()),
       m_token(std::move(token))
 {
     setObjectName(QStringLiteral("Login"));
@@ -126,8 +128,8 @@ void Login::buildForm()
         expectLink(LinkRequest::browserSignIn);
         openLinkFrom(m_state.deploymentProvider().value().domainName + QStringLiteral("/signin"), this);
     });
-    connect(m_actions, &LoginActionsSection::dynamicButtonPressed, this, [](const DynamicButtonRecord &record) {
-        spawnGuarded(openDynamicButtonPage(record), QStringLiteral("dynamicButton"));
+    connect(m_actions, &LoginActionsSection::dynamicButtonPressed, this, [this](const DynamicButtonRecord &record) {
+        spawnGuarded(openDynamicButtonPage(record, Navigator::rootOf(this)), QStringLiteral("dynamicButton"));
     });
     connect(m_actions, &LoginActionsSection::signUp, this, &Login::openSignUp);
 }
@@ -154,7 +156,7 @@ void Login::rebuild()
         break;
     case LoginBody::onboarding:
         if (!m_onboarding) {
-            m_onboarding = new Onboarding(m_state, m_routes, this);
+            m_onboarding = new Onboarding(m_state, m_routes, m_analytics, this);
             m_stack->addWidget(m_onboarding);
         }
         page = m_onboarding;

@@ -46,7 +46,8 @@ public:
     static constexpr int kVersionWaitMs = 10000;
 
     // `hotKeys` takes the page's hand-over key.
-    Login(StateContainer &state, AppRoutes &routes, QString token, QWidget *parent, HotKeyManager &hotKeys);
+    Login(StateContainer &state, AppRoutes &routes, AnalyticsClient &analytics, QString token, QWidget *parent,
+          HotKeyManager &hotKeys);
 
     const QString &token() const { return m_token; }
     LoginBody body() const { return m_body; }
@@ -91,6 +92,7 @@ private:
     StateContainer &m_state;
     AppRoutes &m_routes;
     HotKeyManager &m_hotKeys;
+    AnalyticsClient &m_analytics;
     AccountService m_account;
     QString m_token;
     std::optional<bool> m_accessibility;

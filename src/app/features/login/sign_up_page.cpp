@@ -145,7 +145,9 @@ void SignUp::showDynamicButton()
         return;
     const DynamicButtonRecord r = button->record();
     connect(button, &DynamicLoginButton::clicked, this,
-            [r] { spawnGuarded(openDynamicButtonPage(r), QStringLiteral("dynamicButton")); });
+            [this, r] {
+                spawnGuarded(openDynamicButtonPage(r, Navigator::rootOf(this)), QStringLiteral("dynamicButton"));
+            });
 }
 
 QCoro::Task<void> SignUp::checkVersion()

@@ -226,8 +226,8 @@ void OnboardingVideo::paintEvent(QPaintEvent *)
     p.drawImage(box, m_frame);
 }
 
-Onboarding::Onboarding(StateContainer &state, AppRoutes &routes, QWidget *parent)
-    : QWidget(parent), m_state(state), m_routes(routes)
+Onboarding::Onboarding(StateContainer &state, AppRoutes &routes, AnalyticsClient &analytics, QWidget *parent)
+    : QWidget(parent), m_state(state), m_routes(routes), m_analytics(analytics)
 {
     setObjectName(QStringLiteral("Onboarding"));
     setAutoFillBackground(true);
@@ -257,7 +257,7 @@ Onboarding::Onboarding(StateContainer &state, AppRoutes &routes, QWidget *parent
     column->addWidget(m_pages, 1);
 
     logDebug(QStringLiteral("Sending PostHog event: entered onboarding"));
-    analyticsClient().capture(QStringLiteral("enter onboarding"));
+    m_analytics.capture(QStringLiteral("enter onboarding"));
 }
 
 bool Onboarding::isAnimating() const { return m_logoAnimation->state() == QAbstractAnimation::Running; }
@@ -442,7 +442,7 @@ void Onboarding::goToPage(int index)
     if (index < 0 || index >= kPages)
         return;
     logDebug(QStringLiteral("Sending PostHog event: going to page"));
-    analyticsClient().capture(QStringLiteral("navigating onboarding"), Json{{"onboarding page", index}});
+    m_analytics.capture(QStringLiteral("navigating onboarding"), Json{{"onboarding page", index}});
     const bool wasWelcome = m_page == 0;
     m_page = index;
     m_pages->setCurrentIndex(index);
@@ -473,7 +473,7 @@ QCoro::Task<void> Onboarding::finishTour()
     switchModule(m_state, AppModule::Import);
     prefs::write(prefs::currentModule, QStringLiteral("Import"));
     logDebug(QStringLiteral("Sending PostHog event: exit onboarding"));
-    analyticsClient().capture(QStringLiteral("exit onboarding"),
+    m_analytics.capture(QStringLiteral("exit onboarding"),
                               Json{{"Demo session downloaded", downloaded ? "yes" : "skipped"},
                                    {"preferred module", preferred.toStdString()}});
     if (!self)

@@ -13,6 +13,7 @@ class QVariantAnimation;
 
 namespace velto {
 
+class AnalyticsClient;
 class AppRoutes;
 class StateContainer;
 class VeltoLogo;
@@ -61,7 +62,7 @@ class Onboarding : public QWidget {
 public:
     static constexpr int kPages = 5;
 
-    Onboarding(StateContainer &state, AppRoutes &routes, QWidget *parent = nullptr);
+    Onboarding(StateContainer &state, AppRoutes &routes, AnalyticsClient &analytics, QWidget *parent = nullptr);
 
     int currentPage() const { return m_page; }
     bool demoDownloaded() const { return m_demoDownloaded; }
@@ -84,6 +85,7 @@ private:
 
     StateContainer &m_state;
     AppRoutes &m_routes;
+    AnalyticsClient &m_analytics;
     int m_page = 0;
     bool m_demoDownloaded = false;
     const QString m_preferredModule = QStringLiteral("no choice");

@@ -60,8 +60,10 @@ bool isRealSessionName(const QString &name)
 } // namespace
 
 SessionChoosers::SessionChoosers(StateContainer &state, SessionSetup &setup, const SessionInfoRepository &sessionInfo,
-                                 std::function<Navigator *()> root, SessionChooserPages pages)
-    : m_state(state), m_setup(setup), m_sessionInfo(sessionInfo), m_root(std::move(root)), m_pages(std::move(pages))
+                                 std::function<Navigator *()> root, SessionChooserPages pages,
+                                 FileDialogs &fileDialogs)
+    : m_state(state), m_setup(setup), m_sessionInfo(sessionInfo), m_root(std::move(root)), m_pages(std::move(pages)),
+      m_fileDialogs(fileDialogs)
 {
 }
 
@@ -278,7 +280,7 @@ QCoro::Task<void> SessionChoosers::proToolsOpenExisting(QPointer<SessionChooserD
 {
     if (chooser)
         chooser->rebuild();
-    const std::optional<QString> picked = co_await fileDialogs().pickFile(proToolsOpenExtensions());
+    const std::optional<QString> picked = co_await m_fileDialogs.pickFile(proToolsOpenExtensions());
     if (!picked)
         co_return;
     const QString path = *picked;
@@ -474,7 +476,7 @@ QCoro::Task<void> SessionChoosers::logicOpenExisting(QPointer<SessionChooserDial
 {
     if (chooser)
         chooser->rebuild();
-    const std::optional<QString> picked = co_await fileDialogs().pickFile(logicOpenExtensions());
+    const std::optional<QString> picked = co_await m_fileDialogs.pickFile(logicOpenExtensions());
     if (picked) {
         const QString path = *picked;
         SessionInfoNotifier &session = m_state.sessionInfoProvider();
@@ -532,7 +534,7 @@ QCoro::Task<void> SessionChoosers::anyOpenExisting(QPointer<SessionChooserDialog
 {
     if (chooser)
         chooser->rebuild();
-    const std::optional<QString> picked = co_await fileDialogs().pickFile(proToolsOpenExtensions());
+    const std::optional<QString> picked = co_await m_fileDialogs.pickFile(proToolsOpenExtensions());
     if (picked) {
         const QString path = *picked;
         const QStringList openArgs{path};
@@ -638,7 +640,7 @@ QCoro::Task<void> SessionChoosers::simpleOpen(QPointer<SessionChooserDialog> cho
 {
     if (chooser)
         chooser->rebuild();
-    const std::optional<QString> picked = co_await fileDialogs().pickFile(proToolsOpenExtensions());
+    const std::optional<QString> picked = co_await m_fileDialogs.pickFile(proToolsOpenExtensions());
     if (picked) {
         const QStringList openArgs{*picked};
         co_await runOpen(openArgs);

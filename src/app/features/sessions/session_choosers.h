@@ -16,6 +16,8 @@
 
 namespace velto {
 
+class FileDialogs;
+
 class Navigator;
 class SessionChooserDialog;
 class SessionInfoRepository;
@@ -40,8 +42,9 @@ public:
     // The longest wait for one "/session_name" answer.
     static constexpr int kSessionNameCallLimitMs = 8'000;
 
+    // "Open existing" asks for the session file in `fileDialogs`.
     SessionChoosers(StateContainer &state, SessionSetup &setup, const SessionInfoRepository &sessionInfo,
-                    std::function<Navigator *()> root, SessionChooserPages pages);
+                    std::function<Navigator *()> root, SessionChooserPages pages, FileDialogs &fileDialogs);
 
     // Each completes when its chooser has closed, or at once (after the
     // opening reads) when `context` is gone. Flows started from a tile may
@@ -101,6 +104,7 @@ private:
     const SessionInfoRepository &m_sessionInfo;
     std::function<Navigator *()> m_root{};
     SessionChooserPages m_pages;
+    FileDialogs &m_fileDialogs;
 };
 
 } // namespace velto

@@ -13,6 +13,7 @@ namespace velto {
 
 class DawDetectionService;
 class EnginePresenter;
+class FileDialogs;
 class Navigator;
 class SessionInfoRepository;
 class StateContainer;
@@ -23,7 +24,7 @@ public:
     // there; the watcher's set-up runs while it exists).
     SessionModule(StateContainer &state, EnginePresenter &presenter, std::function<Navigator *()> root,
                   SessionChooserPages pages, const SessionInfoRepository &sessionInfo,
-                  const DawDetectionService &detection);
+                  const DawDetectionService &detection, FileDialogs &fileDialogs);
 
     SessionSetup &setup() { return m_setup; }
     SessionChoosers &choosers() { return m_choosers; }

@@ -355,7 +355,10 @@ QCoro::Task<void> ImportSettingsTab::openPreset()
     QPointer<ImportSettingsTab> self(this);
     QPointer<SettingsPage> page(&m_page);
     StateContainer &state = m_page.state();
-    FileDialogs &dialogs = m_page.context().fileDialogs ? *m_page.context().fileDialogs : fileDialogs();
+    FileDialogs *given = m_page.context().fileDialogs;
+    if (!given)
+        co_return;
+    FileDialogs &dialogs = *given;
     const std::optional<QString> problem =
         co_await loadSettingsFromFile(state.instrumentNotifierProvider(), state.instrumentClassProvider(), dialogs);
     if (!problem || !page)
@@ -373,7 +376,10 @@ QCoro::Task<void> ImportSettingsTab::savePreset(std::optional<QString> name)
 {
     QPointer<SettingsPage> page(&m_page);
     StateContainer &state = m_page.state();
-    FileDialogs &dialogs = m_page.context().fileDialogs ? *m_page.context().fileDialogs : fileDialogs();
+    FileDialogs *given = m_page.context().fileDialogs;
+    if (!given)
+        co_return;
+    FileDialogs &dialogs = *given;
     if (name && name->isEmpty())
         name.reset();
     QString problem;

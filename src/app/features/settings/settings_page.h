@@ -31,7 +31,8 @@ class VeltoTextButton;
 
 // What the page needs besides the shared state.
 struct SettingsPageContext {
-    // The native open and save dialogs, for the preset files.
+    // The native open and save dialogs, for the preset files (none: the
+    // preset actions do nothing).
     FileDialogs *fileDialogs = nullptr;
     // Sends the categories to the backend on Confirm.
     CategoryReport report;

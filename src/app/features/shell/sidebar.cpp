@@ -126,13 +126,14 @@ Sidebar::Sidebar(StateContainer &state, AppRoutes &routes, QWidget *parent)
         connect(a, &QAction::triggered, this, std::move(action));
     };
     add(VeltoIcon::account, QStringLiteral("Account"),
-        [this] { openLinkFrom(m_state.deploymentProvider().value().domainName + QStringLiteral("/account")); });
-    add(VeltoIcon::manual, QStringLiteral("Manual"), [] { openLinkFrom(appGlobals().manualUrl); });
+        [this] { openLinkFrom(m_state.deploymentProvider().value().domainName + QStringLiteral("/account"), this); });
+    add(VeltoIcon::manual, QStringLiteral("Manual"), [this] { openLinkFrom(appGlobals().manualUrl, this); });
     add(VeltoIcon::featureRequest, QStringLiteral("Feature request"),
-        [] { openLinkFrom(appGlobals().featureRequestUrl); });
-    add(VeltoIcon::reportIssue, QStringLiteral("Report issue"), [] { openLinkFrom(appGlobals().reportIssueUrl); });
+        [this] { openLinkFrom(appGlobals().featureRequestUrl, this); });
+    add(VeltoIcon::reportIssue, QStringLiteral("Report issue"),
+        [this] { openLinkFrom(appGlobals().reportIssueUrl, this); });
     add(VeltoIcon::onboarding, QStringLiteral("Onboarding"), [this] {
-        if (Navigator *root = rootNavigator())
+        if (Navigator *root = Navigator::rootOf(this))
             root->push(m_routes.onboarding(), QStringLiteral("Onboarding"));
     });
     add(VeltoIcon::logout, QStringLiteral("Log out"), [self] {
@@ -207,11 +208,12 @@ void Sidebar::updateButtons()
 QCoro::Task<void> Sidebar::chooseModule(AppModule module)
 {
     StateContainer &state = m_state;
+    QPointer<Navigator> root = Navigator::rootOf(this);
     if (state.appModuleProvider().module() != module) {
         switchModule(state, module);
         prefs::write(prefs::currentModule, moduleText(module));
     }
-    if (Navigator *root = rootNavigator())
+    if (root)
         root->popUntil(&Navigator::isFirstOrPopup);
     co_return;
 }
@@ -220,6 +222,7 @@ QCoro::Task<void> Sidebar::logOut()
 {
     StateContainer *state = &m_state;
     AppRoutes *routes = &m_routes;
+    QPointer<Navigator> root = Navigator::rootOf(this);
     // The remote sign-out may fail (no connection): the local session goes
     // all the same, so the user is never left signed in here.
     try {
@@ -232,7 +235,7 @@ QCoro::Task<void> Sidebar::logOut()
     state->fileProvider().clearFiles();
     switchModule(*state, AppModule::Import);
     co_await tellCompanionLogout();
-    if (Navigator *root = rootNavigator())
+    if (root)
         root->replaceAll(routes->login(), QStringLiteral("Login"));
 }
 

@@ -64,9 +64,7 @@ QCoro::Task<void> openLinkUnawaited(QString address, QPointer<Navigator> navigat
 
 void openLinkFrom(const QString &address, QWidget *context)
 {
-    Navigator *navigator = context ? Navigator::of(context) : nullptr;
-    if (!navigator)
-        navigator = rootNavigator();
+    Navigator *navigator = Navigator::rootOf(context);
     spawnGuarded(openLinkUnawaited(address, navigator), QStringLiteral("openLink"));
 }
 

@@ -13,7 +13,7 @@
 namespace velto {
 
 NavigatorEnginePresenter::NavigatorEnginePresenter(std::function<Navigator *()> navigator)
-    : m_navigator(navigator ? std::move(navigator) : std::function<Navigator *()>(rootNavigator))
+    : m_navigator(navigator ? std::move(navigator) : [] { return static_cast<Navigator *>(nullptr); })
 {
 }
 
@@ -84,9 +84,9 @@ QCoro::Task<void> NavigatorEnginePresenter::showNotice(QString title, QString me
     co_await navigator->showDialog(dialog, QStringLiteral("engineNotice"));
 }
 
-QCoro::Task<QString> NavigatorEnginePresenter::askPrintName()
+QCoro::Task<PrintNameAnswer> NavigatorEnginePresenter::askPrintName()
 {
-    const QString answer = co_await setTrackNameExport();
+    const PrintNameAnswer answer = co_await setTrackNameExport();
     co_return answer;
 }
 

@@ -10,12 +10,12 @@ namespace velto {
 
 class Navigator;
 
-// The engine's dialogs and panels as pop-up routes of a navigator (the root
-// navigator unless told otherwise). Without a navigator nothing is shown and
-// every call completes at once.
+// The engine's dialogs and panels as pop-up routes of the navigator that
+// `navigator` gives (the root navigator in the program). Without a navigator
+// nothing is shown and every call completes at once.
 class NavigatorEnginePresenter : public EnginePresenter {
 public:
-    explicit NavigatorEnginePresenter(std::function<Navigator *()> navigator = {});
+    explicit NavigatorEnginePresenter(std::function<Navigator *()> navigator);
 
     QCoro::Task<void> showLogicAutomationDialog(QString explanation, std::function<void()> openSettings) override;
     QCoro::Task<bool> showProToolsLanguageWarning() override;
@@ -26,7 +26,7 @@ public:
     QCoro::Task<void> showNotice(QString title, QString message) override;
     // The system dialog of the print name (it shows over the DAW, where the
     // hot key was pressed, not in this program's window).
-    QCoro::Task<QString> askPrintName() override;
+    QCoro::Task<PrintNameAnswer> askPrintName() override;
 
 private:
     std::function<Navigator *()> m_navigator{};

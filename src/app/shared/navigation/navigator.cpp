@@ -14,12 +14,6 @@
 namespace velto {
 
 namespace {
-QPointer<Navigator> &rootRef()
-{
-    static QPointer<Navigator> root;
-    return root;
-}
-
 QCoro::Task<QVariant> awaitCompletion(std::shared_ptr<RouteCompletion> completion)
 {
     if (!completion->done())
@@ -76,8 +70,6 @@ void setDialogKey(QAbstractButton *button, DialogKey key)
                         key == DialogKey::cancel ? QStringLiteral("cancel") : QStringLiteral("accept"));
 }
 
-Navigator *rootNavigator() { return rootRef(); }
-void setRootNavigator(Navigator *navigator) { rootRef() = navigator; }
 
 void popIfTop(Navigator *navigator, const QWidget *widget, const QVariant &value)
 {
@@ -295,6 +287,14 @@ Navigator *Navigator::of(const QWidget *widget)
             return owner;
     }
     return nullptr;
+}
+
+Navigator *Navigator::rootOf(const QWidget *widget)
+{
+    Navigator *root = qobject_cast<Navigator *>(const_cast<QWidget *>(widget));
+    for (Navigator *nav = of(widget); nav; nav = of(nav))
+        root = nav;
+    return root;
 }
 
 RouteInfo Navigator::info(int index) const

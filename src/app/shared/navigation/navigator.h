@@ -99,6 +99,10 @@ public:
 
     // The nearest navigator that holds the widget; null when none does.
     static Navigator *of(const QWidget *widget);
+    // The outermost navigator that holds the widget, or the widget itself
+    // when it is a navigator that none holds: the window's root navigator
+    // for a widget shown in the window. Null when no navigator holds it.
+    static Navigator *rootOf(const QWidget *widget);
 
     int depth() const { return m_routes.size(); }
     RouteInfo top() const;
@@ -130,7 +134,7 @@ private:
         QPointer<QWidget> scrim; // the pop-up's backdrop
         bool popup = false;
         bool dismissible = false;
-        std::shared_ptr<RouteCompletion> completion;
+        std::shared_ptr<RouteCompletion> completion{};
     };
     Route &add(QWidget *widget, const QString &name, bool popup);
     // Pushes the page unless its name is held; the completion of its route,
@@ -154,12 +158,6 @@ private:
 // The keys of a pop-up a button answers (see Navigator).
 enum class DialogKey { cancel, accept };
 void setDialogKey(QAbstractButton *button, DialogKey key);
-
-// The root navigator (the application's navigator key): for code without a
-// widget of its own (deep links, background notices). Null before the root
-// view exists.
-Navigator *rootNavigator();
-void setRootNavigator(Navigator *navigator);
 
 // Pops the top route with the value when the widget is that route (a dialog
 // closing itself); nothing happens when another route is on top. A pop-up

@@ -38,7 +38,6 @@ protected:
         resetConsoleSink();
         FileLogger::reset();
         LogInterceptor::reset();
-        setAnalyticsClient(nullptr);
     }
     QStringList fileLines() const
     {
@@ -136,8 +135,7 @@ TEST_F(PrintRouteTest, The401stLineSendsExactlyOneLogEventWith401Lines)
     ASSERT_NE(server.start(), 0);
     auto client = std::make_shared<PostHogAnalyticsClient>();
     client->setup({QStringLiteral("phc_test"), server.baseUrl()});
-    setAnalyticsClient(client);
-    LogInterceptor::setSink(captureLogBatch);
+    LogInterceptor::setSink([client](const QString &batch) { captureLogBatch(*client, batch); });
 
     for (int i = 1; i <= 400; ++i)
         logDebug(QStringLiteral("line %1").arg(i));

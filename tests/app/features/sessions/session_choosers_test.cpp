@@ -48,7 +48,6 @@ struct ChooserRig {
             return r;
         };
         setProcessRunner(runner);
-        setFileDialogs(dialogs);
         navigator.resize(800, 700);
         navigator.push(new QWidget, QStringLiteral("home"));
         navigator.show();
@@ -56,7 +55,6 @@ struct ChooserRig {
     ~ChooserRig()
     {
         setProcessRunner(nullptr);
-        setFileDialogs(nullptr);
     }
 
     SessionChooserDialog *chooser() const
@@ -103,7 +101,8 @@ struct ChooserRig {
                                                      ++bounceOpened;
                                                      return new QWidget;
                                                  },
-                                                 [this] { return capture(); }}};
+                                                 [this] { return capture(); }},
+                             *dialogs};
     QCoro::Task<void> capture()
     {
         ++captured;

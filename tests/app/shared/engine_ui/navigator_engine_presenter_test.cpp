@@ -104,10 +104,6 @@ TEST(NavigatorEnginePresenterNoWindowTest, WithoutANavigatorNothingIsShown)
     // window left behind.
     NavigatorEnginePresenter presenter([] { return static_cast<Navigator *>(nullptr); });
     runTask(presenter.showLogicAutomationDialog(kExplanation, {}), 1000);
-    // The root navigator is the default; there is none here either.
-    ASSERT_EQ(rootNavigator(), nullptr);
-    NavigatorEnginePresenter rootPresenter;
-    runTask(rootPresenter.showLogicAutomationDialog(kExplanation, {}), 1000);
     EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
 }
 

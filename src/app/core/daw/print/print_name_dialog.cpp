@@ -9,6 +9,11 @@
 
 namespace velto {
 
+namespace {
+// What the script logs when the user pressed "Cancel".
+const QString kCancelMarker = QStringLiteral("VELTOERROR");
+} // namespace
+
 QString buildTrackNameDialogScript(const QString &executablePath)
 {
     const QString marker = QStringLiteral("/Contents/MacOS/");
@@ -31,24 +36,34 @@ QString buildTrackNameDialogScript(const QString &executablePath)
     script += QStringLiteral(" buttons {\"Cancel\", \"OK\"} default button \"OK\" cancel button \"Cancel\"\n");
     script += QStringLiteral("    log (text returned of answer)\n");
     script += QStringLiteral("on error number -128\n");
-    script += QStringLiteral("    log \"VELTOERROR\"\n");
+    script += QStringLiteral("    log \"") + kCancelMarker + QStringLiteral("\"\n");
     script += QStringLiteral("end try");
     return script;
 }
 
-QCoro::Task<QString> setTrackNameExport()
+PrintNameAnswer printNameAnswerFromLog(const QString &logged)
+{
+    const QString answer = logged.trimmed();
+    if (answer.isEmpty() || answer.contains(QStringLiteral("execution error:")))
+        return PrintNameAnswer::nothingTyped();
+    if (answer == kCancelMarker)
+        return PrintNameAnswer::cancelled();
+    return PrintNameAnswer::typed(answer);
+}
+
+QCoro::Task<PrintNameAnswer> setTrackNameExport()
 {
     const QString script = buildTrackNameDialogScript(QCoreApplication::applicationFilePath());
-    QString answer;
+    QString logged;
     try {
         const ScriptResult result = co_await runScript(script);
-        answer = result.stderrText.trimmed();
+        logged = result.stderrText;
     } catch (const std::exception &e) {
         logDebug(QStringLiteral("Print name dialog failed: ") + errorText(e));
     }
-    if (answer.isEmpty() || answer.contains(QStringLiteral("execution error:")))
-        co_return QString();
-    logDebug(QStringLiteral("Track name set: ") + answer);
+    const PrintNameAnswer answer = printNameAnswerFromLog(logged);
+    if (answer.outcome != PrintNameAnswer::Outcome::nothingTyped)
+        logDebug(QStringLiteral("Track name set: ") + logged.trimmed());
     co_return answer;
 }
 

@@ -1,24 +1,28 @@
 #pragma once
 
+#include "core/daw/print/print_name_answer.h"
+
 #include <QString>
 #include <qcoro/qcorotask.h>
 
 namespace velto {
 
-// The answer of the print-name dialog when the user pressed "Cancel".
-inline const QString kPrintNameCancelled = QStringLiteral("VELTOERROR");
-
 // The AppleScript of the print-name dialog: "Name your print", an empty
 // answer field, "Cancel" and "OK", and the program's icon when the bundle
-// holding `executablePath` has one.
+// holding `executablePath` has one. It logs the typed text, or the marker
+// "VELTOERROR" on Cancel.
 QString buildTrackNameDialogScript(const QString &executablePath);
 
+// The answer the script logged on its error stream: the marker is a
+// cancel, an empty text or a script failure ("execution error:") is
+// nothing typed, any other text is the typed name, trimmed.
+PrintNameAnswer printNameAnswerFromLog(const QString &logged);
+
 // Asks for a print's name prefix in a system dialog shown over the
-// application in front (the DAW, while a hot key makes a print). The typed
-// text trimmed, "VELTOERROR" on Cancel, the empty text when nothing was
-// typed or the script failed. Waits for the user as long as runScript lets
-// a script run (kScriptLimitMs): a dialog left open longer is closed and
-// counts as nothing typed.
-QCoro::Task<QString> setTrackNameExport();
+// application in front (the DAW, while a hot key makes a print). Nothing
+// typed also when the script failed. Waits for the user as long as
+// runScript lets a script run (kScriptLimitMs): a dialog left open longer
+// is closed and counts as nothing typed.
+QCoro::Task<PrintNameAnswer> setTrackNameExport();
 
 } // namespace velto

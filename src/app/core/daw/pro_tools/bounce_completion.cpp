@@ -33,12 +33,12 @@ std::optional<int> remainingSecondsOf(const QString &scanText)
     const qsizetype at = scanText.lastIndexOf(marker);
     if (at < 0)
         return std::nullopt;
-    return _parseBounceRemainingSeconds(scanText.mid(at + marker.size()));
+    return parseBounceRemainingSeconds(scanText.mid(at + marker.size()));
 }
 
 } // namespace
 
-std::optional<int> _parseBounceRemainingSeconds(const QString &text)
+std::optional<int> parseBounceRemainingSeconds(const QString &text)
 {
     static const QRegularExpression time(QStringLiteral(R"((\d+):(\d{1,2})(?::(\d{1,2}))?)"));
     const QRegularExpressionMatch m = time.match(text);
@@ -56,7 +56,7 @@ QCoro::Task<void> stopProToolsBounce()
     co_await runScriptBounded(scripts::stopBounceScript(), std::chrono::milliseconds(kStopBounceLimitMs));
 }
 
-QCoro::Task<OnlineBounceWatch> _awaitOnlineBounce(StopToken stop)
+QCoro::Task<OnlineBounceWatch> awaitOnlineBounce(StopToken stop)
 {
     QElapsedTimer clock;
     clock.start();
@@ -112,7 +112,7 @@ QCoro::Task<OnlineBounceWatch> _awaitOnlineBounce(StopToken stop)
 }
 
 // Against a folder state that knew no file, every matching file counts.
-qint64 _matchingSize(const QString &folder, const QString &prefix)
+qint64 matchingSize(const QString &folder, const QString &prefix)
 {
     return BounceFolderState().changedSize(folder, prefix);
 }

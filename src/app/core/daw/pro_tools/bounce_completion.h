@@ -42,17 +42,17 @@ inline constexpr int kDefaultBounceStableTimeoutMs = 8'000;
 // 2 s more), has vanished (12 scans without it after a higher reading),
 // never showed (21 scans), a stop was requested (Escape is sent) or 7200 s
 // passed.
-QCoro::Task<OnlineBounceWatch> _awaitOnlineBounce(StopToken stop);
+QCoro::Task<OnlineBounceWatch> awaitOnlineBounce(StopToken stop);
 
 // Presses Escape in Pro Tools (at most 10 s).
 QCoro::Task<void> stopProToolsBounce();
 
 // Whole seconds of the first "m:ss" or "h:mm:ss" in the text; none without.
-std::optional<int> _parseBounceRemainingSeconds(const QString &text);
+std::optional<int> parseBounceRemainingSeconds(const QString &text);
 
 // Bytes of the plain files directly in `folder` whose names start with
 // `prefix`; 0 when the folder is missing or unreadable.
-qint64 _matchingSize(const QString &folder, const QString &prefix);
+qint64 matchingSize(const QString &folder, const QString &prefix);
 
 // A chosen folder's path without the "/" at its end ("/" itself stays
 // "/"), so a folder chosen as "/a/b/" names its bounces "/a/b/name", never

@@ -329,7 +329,7 @@ void logImportFailure(const std::exception &e, const ImportAudioRequest &request
 QCoro::Task<ImportAudioOutcome> importAudioAdvancedDetailed(PTSLApi &ptsl, ImportAudioRequest request,
                                                             bool paletteKeptOpen)
 {
-    co_await ptsl._connect();
+    co_await ptsl.ensureRegistered();
     logImportStart(request.trackPaths);
 
     ImportAudioOutcome outcome;

@@ -54,10 +54,10 @@ QCoro::Task<std::optional<IoScrape>> runScrape()
     co_return parseIoScrape(result->stderrText);
 }
 
-void notifyBusReadBlocked()
+void notifyBusReadBlocked(Notifications &notifications)
 {
     try {
-        notifications().show(kBusReadNotificationId, kBusReadTitle, kBusReadBody);
+        notifications.show(kBusReadNotificationId, kBusReadTitle, kBusReadBody);
     } catch (const std::exception &e) {
         logDebug(QStringLiteral("Could not show bus-read notification: ") + errorText(e));
     }
@@ -161,7 +161,8 @@ void applyIoScrape(TrackList &tracks, const IoScrape &scrape)
     }
 }
 
-QCoro::Task<TrackList> getProtoolsFolderInputsAndOutputsList(TrackList tracks, PTSLApi &repository)
+QCoro::Task<TrackList> getProtoolsFolderInputsAndOutputsList(TrackList tracks, PTSLApi &repository,
+                                                              Notifications &notifications)
 {
     co_await openAllProtoolsRoutingFolders(repository);
 
@@ -180,7 +181,7 @@ QCoro::Task<TrackList> getProtoolsFolderInputsAndOutputsList(TrackList tracks, P
     if (!scrape) {
         if (dialogPresent) {
             logDebug(QStringLiteral("A Pro Tools dialog blocked the bus read \u2014 notifying the user"));
-            notifyBusReadBlocked();
+            notifyBusReadBlocked(notifications);
         } else {
             logDebug(QStringLiteral("Could not read Pro Tools bus routing \u2014 returning tracks without I/O enrichment"));
         }

@@ -15,6 +15,7 @@
 
 namespace velto {
 
+class Notifications;
 class PTSLApi;
 
 // Routing-folder name -> the folder's input, in the order the Edit window
@@ -32,8 +33,10 @@ QCoro::Task<FolderInputs> getProtoolsFolderInputs();
 // Opens every routing folder, reads the strips' inputs and outputs and sets
 // them on the tracks whose name matches a strip. Never fails for script
 // trouble: without a readable answer the tracks come back unchanged (and
-// the user is told when a Pro Tools dialog was in the way).
-QCoro::Task<TrackList> getProtoolsFolderInputsAndOutputsList(TrackList tracks, PTSLApi &repository);
+// the user is told on `notifications` when a Pro Tools dialog was in the
+// way).
+QCoro::Task<TrackList> getProtoolsFolderInputsAndOutputsList(TrackList tracks, PTSLApi &repository,
+                                                              Notifications &notifications);
 
 // Parsing of the scripts' error-stream answers (exposed for tests).
 // Throws VeltoError without the marker. Lists whose item counts differ are

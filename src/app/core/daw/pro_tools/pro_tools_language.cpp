@@ -30,7 +30,7 @@ QCoro::Task<ProcessResult> runDefaults(QStringList args)
 QCoro::Task<bool> isProToolsRunning()
 {
     try {
-        const bool running = co_await MacDawDetectionService::_isProcessRunning(QStringLiteral("Pro Tools"));
+        const bool running = co_await MacDawDetectionService::isProcessRunning(QStringLiteral("Pro Tools"));
         co_return running;
     } catch (const std::exception &e) {
         logDebug(QStringLiteral("isProToolsRunning failed: ") + errorText(e));
@@ -175,7 +175,7 @@ QCoro::Task<bool> shouldWarnProToolsNotEnglish()
     co_return !english;
 }
 
-QCoro::Task<bool> _checkAndWarnProToolsEnglish(EnginePresenter &presenter)
+QCoro::Task<bool> checkAndWarnProToolsEnglish(EnginePresenter &presenter)
 {
     const bool english = co_await isProToolsEnglish();
     if (english)
@@ -188,7 +188,7 @@ QCoro::Task<void> warnProToolsEnglishOnce(EnginePresenter &presenter)
 {
     if (g_warned)
         co_return;
-    const bool english = co_await _checkAndWarnProToolsEnglish(presenter);
+    const bool english = co_await checkAndWarnProToolsEnglish(presenter);
     if (!english)
         g_warned = true;
 }
@@ -197,7 +197,7 @@ QCoro::Task<bool> ensureProToolsEnglish(EnginePresenter &presenter, RunningDaw d
 {
     if (detected != RunningDaw::protools)
         co_return true;
-    co_return co_await _checkAndWarnProToolsEnglish(presenter);
+    co_return co_await checkAndWarnProToolsEnglish(presenter);
 }
 
 void resetProToolsEnglishWarning() { g_warned = false; }

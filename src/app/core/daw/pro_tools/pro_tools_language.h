@@ -51,7 +51,7 @@ QCoro::Task<bool> shouldWarnProToolsNotEnglish();
 // True when Pro Tools is English; otherwise shows the warning (when the
 // presenter has a view to show it on), waits until it is closed and answers
 // false.
-QCoro::Task<bool> _checkAndWarnProToolsEnglish(EnginePresenter &presenter);
+QCoro::Task<bool> checkAndWarnProToolsEnglish(EnginePresenter &presenter);
 // Once per run: the check with its warning, until a check did not confirm
 // English. After an English answer later calls check again.
 QCoro::Task<void> warnProToolsEnglishOnce(EnginePresenter &presenter);

@@ -43,13 +43,13 @@ ProToolsRouting::ProToolsRouting(std::shared_ptr<LocalServerApi> localServer, st
 {
 }
 
-int ProToolsRouting::_calculateBackoffDelay(int attempt)
+int ProToolsRouting::calculateBackoffDelay(int attempt)
 {
     const int exponent = std::clamp(attempt - 1, 0, 8);
     return std::min(500 * (1 << exponent), 3000);
 }
 
-QString ProToolsRouting::_sanitizeString(const QString &text)
+QString ProToolsRouting::sanitizeString(const QString &text)
 {
     QString out;
     out.reserve(text.size());
@@ -59,7 +59,7 @@ QString ProToolsRouting::_sanitizeString(const QString &text)
     return out;
 }
 
-QCoro::Task<ProToolsRouting::ScriptAnswer> ProToolsRouting::_executeAppleScript(QString script)
+QCoro::Task<ProToolsRouting::ScriptAnswer> ProToolsRouting::executeAppleScript(QString script)
 {
     const std::optional<ScriptResult> result = co_await runScriptBounded(std::move(script),
                                                                          std::chrono::milliseconds(kScriptLimitMs));
@@ -75,7 +75,7 @@ ProToolsRouting::retriedScript(QString script, std::function<std::optional<QStri
 {
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
         try {
-            const ScriptAnswer answer = co_await _executeAppleScript(script);
+            const ScriptAnswer answer = co_await executeAppleScript(script);
             if (answer.exitCode == 0) {
                 // accept() gives none for a usable answer, else the text to
                 // log (empty: nothing to log).
@@ -91,7 +91,7 @@ ProToolsRouting::retriedScript(QString script, std::function<std::optional<QStri
             logDebug(QStringLiteral("Attempt %1 error: ").arg(attempt) + errorText(e));
         }
         if (attempt < kAttempts) {
-            const int wait = _calculateBackoffDelay(attempt);
+            const int wait = calculateBackoffDelay(attempt);
             logDebug(QStringLiteral("Waiting %1ms before retry...").arg(wait));
             co_await delay(wait);
         }
@@ -99,7 +99,7 @@ ProToolsRouting::retriedScript(QString script, std::function<std::optional<QStri
     co_return std::nullopt;
 }
 
-QCoro::Task<void> ProToolsRouting::_disableIndexView()
+QCoro::Task<void> ProToolsRouting::disableIndexView()
 {
     logDebug(QStringLiteral("Disabling index view with fallback mechanisms..."));
     std::function<std::optional<QString>(const ScriptAnswer &)> accept = [](const ScriptAnswer &) {
@@ -112,7 +112,7 @@ QCoro::Task<void> ProToolsRouting::_disableIndexView()
         logDebug(QStringLiteral("Warning: Could not disable index view after 5 attempts"));
 }
 
-QCoro::Task<void> ProToolsRouting::_goToTrack(QString trackName)
+QCoro::Task<void> ProToolsRouting::goToTrack(QString trackName)
 {
     logDebug(QStringLiteral("Navigating to track: ") + trackName + QStringLiteral(" with fallback mechanisms..."));
     std::function<std::optional<QString>(const ScriptAnswer &)> accept = [](const ScriptAnswer &) {
@@ -126,7 +126,7 @@ QCoro::Task<void> ProToolsRouting::_goToTrack(QString trackName)
              QStringLiteral(" on attempt %1").arg(done->attempt));
 }
 
-QCoro::Task<std::optional<ScreenPoint>> ProToolsRouting::_getRoutingButtonPosition(QString trackName)
+QCoro::Task<std::optional<ScreenPoint>> ProToolsRouting::getRoutingButtonPosition(QString trackName)
 {
     logDebug(QStringLiteral("Getting routing button position for track: ") + trackName +
              QStringLiteral(" with fallback mechanisms..."));
@@ -155,7 +155,7 @@ QCoro::Task<std::optional<ScreenPoint>> ProToolsRouting::_getRoutingButtonPositi
     co_return position;
 }
 
-QCoro::Task<void> ProToolsRouting::_setIOFromTab()
+QCoro::Task<void> ProToolsRouting::setIOFromTab()
 {
     logDebug(QStringLiteral("Setting I/O view with fallback mechanisms..."));
     std::function<std::optional<QString>(const ScriptAnswer &)> accept = [](const ScriptAnswer &) {
@@ -168,7 +168,7 @@ QCoro::Task<void> ProToolsRouting::_setIOFromTab()
         logDebug(QStringLiteral("Warning: Could not set I/O view after 5 attempts"));
 }
 
-QCoro::Task<void> ProToolsRouting::_selectTracks(QStringList trackNames)
+QCoro::Task<void> ProToolsRouting::selectTracks(QStringList trackNames)
 {
     try {
         co_await m_repository->selectTracksList(trackNames);
@@ -179,7 +179,7 @@ QCoro::Task<void> ProToolsRouting::_selectTracks(QStringList trackNames)
     }
 }
 
-QCoro::Task<int> ProToolsRouting::_httpRequestWithRetry(QString path, Json body)
+QCoro::Task<int> ProToolsRouting::httpRequestWithRetry(QString path, Json body)
 {
     for (int attempt = 1;; ++attempt) {
         QString failure;
@@ -192,7 +192,7 @@ QCoro::Task<int> ProToolsRouting::_httpRequestWithRetry(QString path, Json body)
                 throw;
             failure = errorText(e);
         }
-        const int wait = _calculateBackoffDelay(attempt);
+        const int wait = calculateBackoffDelay(attempt);
         logDebug(QStringLiteral("HTTP request failed (attempt %1), retrying in %2ms: ").arg(attempt).arg(wait) + failure);
         co_await delay(wait);
     }
@@ -202,7 +202,7 @@ QCoro::Task<void> ProToolsRouting::postInput(QString path, Json body, QString wh
 {
     QString failure;
     try {
-        const int status = co_await _httpRequestWithRetry(path, std::move(body));
+        const int status = co_await httpRequestWithRetry(path, std::move(body));
         if (status == 200)
             co_return;
         failure = QStringLiteral("HTTP %1 request failed with status: %2").arg(what).arg(status);
@@ -213,7 +213,7 @@ QCoro::Task<void> ProToolsRouting::postInput(QString path, Json body, QString wh
     throw VeltoError(stepFailure + failure);
 }
 
-QCoro::Task<void> ProToolsRouting::_clickWithModifiers(ScreenPoint position, QStringList modifiers)
+QCoro::Task<void> ProToolsRouting::clickWithModifiers(ScreenPoint position, QStringList modifiers)
 {
     Json names = Json::array();
     for (const QString &m : modifiers)
@@ -223,14 +223,14 @@ QCoro::Task<void> ProToolsRouting::_clickWithModifiers(ScreenPoint position, QSt
                        QStringLiteral("Failed to click with modifiers: "));
 }
 
-QCoro::Task<void> ProToolsRouting::_sendMultipleKeyPresses()
+QCoro::Task<void> ProToolsRouting::sendMultipleKeyPresses()
 {
     Json body = {{"key", "up"}, {"count", 10}};
     co_await postInput(QStringLiteral("/multiple_key_press"), std::move(body), QStringLiteral("multiple key press"),
                        QStringLiteral("Failed to send multiple key presses: "));
 }
 
-QCoro::Task<void> ProToolsRouting::_sendKeyPress(QString key)
+QCoro::Task<void> ProToolsRouting::sendKeyPress(QString key)
 {
     if (key != QStringLiteral("enter")) {
         Json body = {{"key", key.toStdString()}};
@@ -244,7 +244,7 @@ QCoro::Task<void> ProToolsRouting::_sendKeyPress(QString key)
     for (const QString &name : variations) {
         try {
             Json body = {{"key", name.toStdString()}};
-            const int status = co_await _httpRequestWithRetry(QStringLiteral("/key_press"), std::move(body));
+            const int status = co_await httpRequestWithRetry(QStringLiteral("/key_press"), std::move(body));
             if (status == 200) {
                 logDebug(QStringLiteral("Successfully sent key: ") + name);
                 co_return;
@@ -258,7 +258,7 @@ QCoro::Task<void> ProToolsRouting::_sendKeyPress(QString key)
     throw VeltoError(QStringLiteral("Failed to send key press: ") + failure);
 }
 
-QCoro::Task<void> ProToolsRouting::_typeText(QString text)
+QCoro::Task<void> ProToolsRouting::typeText(QString text)
 {
     logDebug(QStringLiteral("Clearing existing text and typing: ") + text);
     Json body = {{"text", text.toStdString()}, {"delay", 0.03}, {"exact", true}};
@@ -267,20 +267,20 @@ QCoro::Task<void> ProToolsRouting::_typeText(QString text)
     logDebug(QStringLiteral("Successfully typed text: ") + text);
 }
 
-QCoro::Task<void> ProToolsRouting::_performRouteSelection(QString text)
+QCoro::Task<void> ProToolsRouting::performRouteSelection(QString text)
 {
     logDebug(QStringLiteral("Step 4: Finding and selecting route..."));
     const ScriptAnswer answer =
-        co_await _executeAppleScript(scripts::buildPerformRouteSelectionScript(text, m_localServerUrl));
+        co_await executeAppleScript(scripts::buildPerformRouteSelectionScript(text, m_localServerUrl));
     if (answer.exitCode != 0)
         throw VeltoError(QStringLiteral("Route selection failed: ") + answer.stderrText);
     logDebug(QStringLiteral("Successfully selected route: ") + text);
 }
 
-QCoro::Task<bool> ProToolsRouting::_checkRoutingSuccess(QString trackName, QString routeName)
+QCoro::Task<bool> ProToolsRouting::checkRoutingSuccess(QString trackName, QString routeName)
 {
     try {
-        const ScriptAnswer answer = co_await _executeAppleScript(scripts::buildCheckRoutingSuccessScript(trackName));
+        const ScriptAnswer answer = co_await executeAppleScript(scripts::buildCheckRoutingSuccessScript(trackName));
         if (answer.exitCode != 0)
             co_return false;
         const QString output = answer.stderrText.trimmed();
@@ -292,7 +292,7 @@ QCoro::Task<bool> ProToolsRouting::_checkRoutingSuccess(QString trackName, QStri
     co_return false;
 }
 
-QCoro::Task<void> ProToolsRouting::_setRouting(ScreenPoint position, QString sanitizedRoute, QString referenceTrack,
+QCoro::Task<void> ProToolsRouting::setRouting(ScreenPoint position, QString sanitizedRoute, QString referenceTrack,
                                                QString routeName)
 {
     // Typed and searched as it is; the scripts escape it where it enters
@@ -303,20 +303,20 @@ QCoro::Task<void> ProToolsRouting::_setRouting(ScreenPoint position, QString san
         try {
             logDebug(QStringLiteral("Step 1: Clicking routing button at position: ") + pointText(position));
             QStringList modifiers{QStringLiteral("shift"), QStringLiteral("alt")};
-            co_await _clickWithModifiers(position, modifiers);
+            co_await clickWithModifiers(position, modifiers);
             co_await delay(800);
             logDebug(QStringLiteral("Step 2: Navigating routing menu..."));
-            co_await _sendMultipleKeyPresses();
+            co_await sendMultipleKeyPresses();
             co_await delay(100);
-            co_await _sendKeyPress(QStringLiteral("down"));
+            co_await sendKeyPress(QStringLiteral("down"));
             co_await delay(100);
-            co_await _sendKeyPress(QStringLiteral("enter"));
+            co_await sendKeyPress(QStringLiteral("enter"));
             co_await delay(800);
-            co_await _typeText(text);
+            co_await typeText(text);
             co_await delay(200);
-            co_await _performRouteSelection(text);
+            co_await performRouteSelection(text);
             co_await delay(200);
-            const bool routed = co_await _checkRoutingSuccess(referenceTrack, routeName);
+            const bool routed = co_await checkRoutingSuccess(referenceTrack, routeName);
             if (routed) {
                 logDebug(QStringLiteral("Routing set successfully to ") + quoted(sanitizedRoute) +
                          QStringLiteral(" on attempt %1").arg(attempt));
@@ -340,26 +340,26 @@ QCoro::Task<RouteOutcome> ProToolsRouting::setRoute(QString routeName, QStringLi
     if (trackNames.isEmpty())
         throw std::invalid_argument("trackNames cannot be empty");
     const QString reference = trackNames.first();
-    const QString sanitized = _sanitizeString(routeName);
+    const QString sanitized = sanitizeString(routeName);
     QString failure;
     try {
         logDebug(QStringLiteral("Step 1: Disabling index view..."));
-        co_await _disableIndexView();
+        co_await disableIndexView();
         logDebug(QStringLiteral("Step 2: Navigating to track: ") + reference);
-        co_await _goToTrack(reference);
+        co_await goToTrack(reference);
         logDebug(QStringLiteral("Step 3: Getting routing button position..."));
-        std::optional<ScreenPoint> position = co_await _getRoutingButtonPosition(reference);
+        std::optional<ScreenPoint> position = co_await getRoutingButtonPosition(reference);
         if (!position) {
             logDebug(QStringLiteral("Step 3a: Showing I/O view and retrying..."));
-            co_await _setIOFromTab();
-            position = co_await _getRoutingButtonPosition(reference);
+            co_await setIOFromTab();
+            position = co_await getRoutingButtonPosition(reference);
             if (!position)
                 throw VeltoError(QStringLiteral("Could not get routing button position"));
         }
         logDebug(QStringLiteral("Step 4: Selecting tracks..."));
-        co_await _selectTracks(trackNames);
+        co_await selectTracks(trackNames);
         logDebug(QStringLiteral("Step 5: Setting routing to: ") + sanitized);
-        co_await _setRouting(*position, sanitized, reference, routeName);
+        co_await setRouting(*position, sanitized, reference, routeName);
         co_return RouteOutcome{routeName, true, QStringLiteral("Route set successfully")};
     } catch (const std::exception &e) {
         failure = errorText(e);
@@ -372,24 +372,24 @@ QCoro::Task<void> ProToolsRouting::setNoOutput(QString trackName)
 {
     try {
         logDebug(QStringLiteral("Step 1: Disabling index view..."));
-        co_await _disableIndexView();
+        co_await disableIndexView();
         logDebug(QStringLiteral("Step 2: Navigating to track: ") + trackName);
-        co_await _goToTrack(trackName);
+        co_await goToTrack(trackName);
         logDebug(QStringLiteral("Step 3: Getting routing button position..."));
-        std::optional<ScreenPoint> position = co_await _getRoutingButtonPosition(trackName);
+        std::optional<ScreenPoint> position = co_await getRoutingButtonPosition(trackName);
         if (!position) {
             logDebug(QStringLiteral("Step 3a: Showing I/O view and retrying..."));
-            co_await _setIOFromTab();
-            position = co_await _getRoutingButtonPosition(trackName);
+            co_await setIOFromTab();
+            position = co_await getRoutingButtonPosition(trackName);
         }
         if (position) {
             logDebug(QStringLiteral("Step 4: Clicking routing button at position: ") + pointText(*position));
             QStringList noModifiers;
-            co_await _clickWithModifiers(*position, noModifiers);
+            co_await clickWithModifiers(*position, noModifiers);
             co_await delay(800);
-            co_await _sendMultipleKeyPresses();
+            co_await sendMultipleKeyPresses();
             co_await delay(100);
-            co_await _sendKeyPress(QStringLiteral("enter"));
+            co_await sendKeyPress(QStringLiteral("enter"));
         }
     } catch (const std::exception &) {
         logDebug(QStringLiteral("Error setting to no output"));
@@ -398,7 +398,7 @@ QCoro::Task<void> ProToolsRouting::setNoOutput(QString trackName)
 
 QString routeNameOf(const RouteOutput &route) { return route.getDisplayName(); }
 
-QCoro::Task<void> _dismissScrollToTrackDialog()
+QCoro::Task<void> dismissScrollToTrackDialog()
 {
     try {
         co_await runScriptBounded(scripts::dismissScrollToTrackDialogScript(), std::chrono::seconds(8));
@@ -417,7 +417,7 @@ QCoro::Task<QList<RouteOutcome>> setRoutesNew(QList<RoutingTrack> tracks, RouteO
         logDebug(QStringLiteral("No instruments found for routing"));
         co_return outcomes;
     }
-    co_await _dismissScrollToTrackDialog();
+    co_await dismissScrollToTrackDialog();
 
     std::exception_ptr failure;
     try {
@@ -465,7 +465,7 @@ QCoro::Task<QList<RouteOutcome>> setRoutesNew(QList<RoutingTrack> tracks, RouteO
     } catch (...) {
         failure = std::current_exception();
     }
-    co_await _dismissScrollToTrackDialog();
+    co_await dismissScrollToTrackDialog();
     if (failure)
         std::rethrow_exception(failure);
     co_return outcomes;

@@ -63,29 +63,29 @@ public:
     QCoro::Task<void> setNoOutput(QString trackName);
 
     // min(500 × 2^(n−1), 3000) ms after failed attempt n.
-    static int _calculateBackoffDelay(int attempt);
+    static int calculateBackoffDelay(int attempt);
     // Every character outside ASCII removed.
-    static QString _sanitizeString(const QString &text);
+    static QString sanitizeString(const QString &text);
 
     // The steps, exposed for tests.
-    QCoro::Task<void> _disableIndexView();
-    QCoro::Task<void> _goToTrack(QString trackName);
-    QCoro::Task<std::optional<ScreenPoint>> _getRoutingButtonPosition(QString trackName);
-    QCoro::Task<void> _setIOFromTab();
-    QCoro::Task<void> _selectTracks(QStringList trackNames);
-    QCoro::Task<void> _setRouting(ScreenPoint position, QString sanitizedRoute, QString referenceTrack,
+    QCoro::Task<void> disableIndexView();
+    QCoro::Task<void> goToTrack(QString trackName);
+    QCoro::Task<std::optional<ScreenPoint>> getRoutingButtonPosition(QString trackName);
+    QCoro::Task<void> setIOFromTab();
+    QCoro::Task<void> selectTracks(QStringList trackNames);
+    QCoro::Task<void> setRouting(ScreenPoint position, QString sanitizedRoute, QString referenceTrack,
                                   QString routeName);
-    QCoro::Task<void> _clickWithModifiers(ScreenPoint position, QStringList modifiers);
-    QCoro::Task<void> _sendMultipleKeyPresses();
-    QCoro::Task<void> _sendKeyPress(QString key);
-    QCoro::Task<void> _typeText(QString text);
-    QCoro::Task<void> _performRouteSelection(QString text);
-    QCoro::Task<bool> _checkRoutingSuccess(QString trackName, QString routeName);
+    QCoro::Task<void> clickWithModifiers(ScreenPoint position, QStringList modifiers);
+    QCoro::Task<void> sendMultipleKeyPresses();
+    QCoro::Task<void> sendKeyPress(QString key);
+    QCoro::Task<void> typeText(QString text);
+    QCoro::Task<void> performRouteSelection(QString text);
+    QCoro::Task<bool> checkRoutingSuccess(QString trackName, QString routeName);
 
 private:
     struct ScriptAnswer;
     struct AttemptAnswer;
-    QCoro::Task<ScriptAnswer> _executeAppleScript(QString script);
+    QCoro::Task<ScriptAnswer> executeAppleScript(QString script);
     // Up to five attempts of a script with a growing wait between them; the
     // first answer with exit code 0 that `accept` takes (none), and its
     // attempt number; none after the fifth failure. A text from `accept`
@@ -93,7 +93,7 @@ private:
     QCoro::Task<std::optional<AttemptAnswer>> retriedScript(
         QString script, std::function<std::optional<QString>(const ScriptAnswer &)> accept);
     // POST with up to three attempts; the response's status.
-    QCoro::Task<int> _httpRequestWithRetry(QString path, Json body);
+    QCoro::Task<int> httpRequestWithRetry(QString path, Json body);
     // POST that must be answered with 200; `what` names the request in the
     // failure texts.
     QCoro::Task<void> postInput(QString path, Json body, QString what, QString stepFailure);
@@ -104,7 +104,7 @@ private:
 };
 
 // Closes an open Scroll To Track dialog (8 s at most; errors ignored).
-QCoro::Task<void> _dismissScrollToTrackDialog();
+QCoro::Task<void> dismissScrollToTrackDialog();
 
 // Routes every track to its destination: the first track's output is reset
 // to the top entry, then each route (in the order its name is first met)

@@ -52,7 +52,7 @@ public:
                                                      StopToken stop) = 0;
 
     // Registers a new connection; a time-out after 8 s.
-    virtual QCoro::Task<void> _connect() = 0;
+    virtual QCoro::Task<void> ensureRegistered() = 0;
 
     // Steps of an operation that has registered already: none registers
     // again and every failure reaches the caller.

@@ -40,7 +40,7 @@ PtslTransport &PtslClient::channel()
     return *m_channel;
 }
 
-PtslRequest PtslClient::_envelope(PtslCommand command, const std::optional<Json> &body) const
+PtslRequest PtslClient::makeEnvelope(PtslCommand command, const std::optional<Json> &body) const
 {
     requireSession();
     PtslRequest request;
@@ -58,7 +58,7 @@ void PtslClient::requireSession() const
         throw StateError(kNotConnected);
 }
 
-QCoro::Task<PtslResponse> PtslClient::_send(PtslRequest request, int timeoutMs)
+QCoro::Task<PtslResponse> PtslClient::sendRequest(PtslRequest request, int timeoutMs)
 {
     // A closed client that never sent anything has no channel to refuse the
     // call: it fails as a shut-down channel would, without loading one.
@@ -97,7 +97,7 @@ QCoro::Task<PtslResponse> PtslClient::_send(PtslRequest request, int timeoutMs)
     co_return std::move(result.response);
 }
 
-void PtslClient::_throwIfFatalError(const PtslResponse &response)
+void PtslClient::throwIfFatalError(const PtslResponse &response)
 {
     if (!hasErrorJson(response))
         return;
@@ -125,8 +125,8 @@ QCoro::Task<void> PtslClient::connect()
     request.version = kVersion;
     request.bodyJson = kRegistrationBody;
 
-    const PtslResponse response = co_await _send(std::move(request));
-    _throwIfFatalError(response);
+    const PtslResponse response = co_await sendRequest(std::move(request));
+    throwIfFatalError(response);
     const Json reply = decodeObject(response);
     const auto id = reply.find("session_id");
     if (id != reply.end() && id->is_string())
@@ -152,9 +152,9 @@ QCoro::Task<void> PtslClient::close()
 QCoro::Task<PtslResponse> PtslClient::checked(PtslCommand command, std::optional<Json> body,
                                               int timeoutMs)
 {
-    PtslRequest request = _envelope(command, body);
-    PtslResponse response = co_await _send(std::move(request), timeoutMs);
-    _throwIfFatalError(response);
+    PtslRequest request = makeEnvelope(command, body);
+    PtslResponse response = co_await sendRequest(std::move(request), timeoutMs);
+    throwIfFatalError(response);
     co_return std::move(response);
 }
 

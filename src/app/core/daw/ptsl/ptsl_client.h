@@ -104,9 +104,9 @@ public:
 
     // Transport, shared by every command. The channel (and with it the
     // transport library) is opened by the first call that is sent.
-    PtslRequest _envelope(PtslCommand command, const std::optional<Json> &body) const;
-    QCoro::Task<PtslResponse> _send(PtslRequest request, int timeoutMs = kDefaultTimeoutMs);
-    static void _throwIfFatalError(const PtslResponse &response);
+    PtslRequest makeEnvelope(PtslCommand command, const std::optional<Json> &body) const;
+    QCoro::Task<PtslResponse> sendRequest(PtslRequest request, int timeoutMs = kDefaultTimeoutMs);
+    static void throwIfFatalError(const PtslResponse &response);
     // Commands sent whose caller has not heard back yet.
     int callsInFlight() const { return m_callsInFlight; }
 

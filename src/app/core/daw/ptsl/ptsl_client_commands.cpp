@@ -60,11 +60,11 @@ QCoro::Task<Json> PtslClient::selectTrack(QString trackName)
     body["track_names"] = QStringList{trackName};
     body["selection_mode"] = "SM_Replace";
     body["pagination_request"] = pagination();
-    PtslRequest request = _envelope(PtslCommand::SelectTracksByName, body);
-    const PtslResponse response = co_await _send(std::move(request));
+    PtslRequest request = makeEnvelope(PtslCommand::SelectTracksByName, body);
+    const PtslResponse response = co_await sendRequest(std::move(request));
     // The body is read before the error check.
     Json reply = decodeObject(response);
-    _throwIfFatalError(response);
+    throwIfFatalError(response);
     co_return reply;
 }
 
@@ -83,10 +83,10 @@ QCoro::Task<void> PtslClient::selectAllClipsOnTrack(QString trackName)
     co_await selectTrack(trackName);
     Json body;
     body["track_name"] = trackName;
-    PtslRequest request = _envelope(PtslCommand::SelectAllClipsOnTrack, body);
-    const PtslResponse response = co_await _send(std::move(request));
+    PtslRequest request = makeEnvelope(PtslCommand::SelectAllClipsOnTrack, body);
+    const PtslResponse response = co_await sendRequest(std::move(request));
     printText(QStringLiteral("response: ") + QString::fromStdString(response.bodyJson));
-    _throwIfFatalError(response);
+    throwIfFatalError(response);
 }
 
 QCoro::Task<Json> PtslClient::getTrackList(QString filter, bool inverted)
@@ -249,8 +249,8 @@ QCoro::Task<Json> PtslClient::importAudioAsTrack(QStringList audioFiles, QString
     body["audio_data"] = std::move(audioData);
 
     printText(QStringLiteral("Import request: ") + json::dump(body));
-    PtslRequest request = _envelope(PtslCommand::Import, body);
-    const PtslResponse response = co_await _send(std::move(request));
+    PtslRequest request = makeEnvelope(PtslCommand::Import, body);
+    const PtslResponse response = co_await sendRequest(std::move(request));
     // Import takes warnings as a refusal too.
     if (hasErrorJson(response))
         throw PtslError(QStringLiteral("Import failed: ")
@@ -305,10 +305,10 @@ QCoro::Task<void> PtslClient::openSession(QString sessionPath)
 
 QCoro::Task<void> PtslClient::closeSession()
 {
-    PtslRequest request = _envelope(PtslCommand::CloseSession, Json{{"save_on_close", true}});
-    const PtslResponse response = co_await _send(std::move(request));
+    PtslRequest request = makeEnvelope(PtslCommand::CloseSession, Json{{"save_on_close", true}});
+    const PtslResponse response = co_await sendRequest(std::move(request));
     printText(QStringLiteral("close response: ") + QString::fromStdString(response.bodyJson));
-    _throwIfFatalError(response);
+    throwIfFatalError(response);
 }
 
 QCoro::Task<Json> PtslClient::getSelectionTimeline()
@@ -370,9 +370,9 @@ QCoro::Task<ExportMixOutcome> PtslClient::exportMix(QString fileName, Json mixSo
             body["mix_source_list"] = mixSourceList;
 
             try {
-                PtslRequest request = _envelope(PtslCommand::ExportMix, body);
+                PtslRequest request = makeEnvelope(PtslCommand::ExportMix, body);
                 printText(QStringLiteral("Sending export mix request for ") + fileName);
-                const PtslResponse response = co_await _send(std::move(request), kExportMixTimeoutMs);
+                const PtslResponse response = co_await sendRequest(std::move(request), kExportMixTimeoutMs);
                 printText(QStringLiteral("Export mix response: ")
                           + QString::fromStdString(response.bodyJson));
                 if (!hasErrorJson(response)) {

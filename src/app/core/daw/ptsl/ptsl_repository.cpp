@@ -61,9 +61,12 @@ void logGuarded(const QString &context, const std::exception &e)
 
 } // namespace
 
-PTSLRepository::PTSLRepository(std::shared_ptr<PtslClient> client) : m_client(std::move(client)) {}
+PTSLRepository::PTSLRepository(std::shared_ptr<PtslClient> client, std::shared_ptr<Notifications> notifications)
+    : m_client(std::move(client)), m_notifications(std::move(notifications))
+{
+}
 
-QCoro::Task<void> PTSLRepository::_connect()
+QCoro::Task<void> PTSLRepository::ensureRegistered()
 {
     if (m_registered && m_client->sessionId())
         co_return;
@@ -73,7 +76,7 @@ QCoro::Task<void> PTSLRepository::_connect()
         auto outcome = std::make_shared<QPromise<void>>();
         outcome->start();
         m_registering = outcome->future();
-        spawnGuarded(registerInto(m_client, outcome), QStringLiteral("PTSLRepository._connect"));
+        spawnGuarded(registerInto(m_client, outcome), QStringLiteral("PTSLRepository.ensureRegistered"));
     }
     QFuture<void> registration = *m_registering;
     if (!co_await waitForFuture(registration, pacedLimitMs(kRegistrationLimitMs)))
@@ -102,7 +105,7 @@ bool PTSLRepository::isUnregisteredAnswer(const std::exception &e)
 
 QCoro::Task<void> PTSLRepository::registered(std::function<QCoro::Task<void>()> commands)
 {
-    co_await _connect();
+    co_await ensureRegistered();
     bool again = false;
     try {
         co_await commands();
@@ -119,7 +122,7 @@ QCoro::Task<void> PTSLRepository::registered(std::function<QCoro::Task<void>()> 
         co_return;
     logDebug(QStringLiteral("PTSL session id not registered: registering again"));
     m_registered = false;
-    co_await _connect();
+    co_await ensureRegistered();
     co_await commands();
 }
 
@@ -138,7 +141,7 @@ QCoro::Task<QString> PTSLRepository::generateUniqueTrackName(QString desiredName
     co_return co_await m_client->generateUniqueTrackName(std::move(desiredName));
 }
 
-bool PTSLRepository::_isInactiveOrHidden(const Json &entry)
+bool PTSLRepository::isInactiveOrHidden(const Json &entry)
 {
     const auto attributes = entry.find("track_attributes");
     if (attributes == entry.end() || !attributes->is_object())
@@ -155,7 +158,7 @@ TrackList PTSLRepository::tracksFromReply(const Json &reply, bool selected, bool
 {
     TrackList tracks;
     for (const auto &entry : requireTrackList(reply)) {
-        if (_isInactiveOrHidden(entry))
+        if (isInactiveOrHidden(entry))
             continue;
         TrackModel::Init init;
         if (entry.contains("id") && entry.at("id").is_string())
@@ -174,7 +177,7 @@ TrackList PTSLRepository::tracksFromReply(const Json &reply, bool selected, bool
 
 QCoro::Task<void> PTSLRepository::selectAllClipsOnTrack(QString trackName)
 {
-    co_await _connect();
+    co_await ensureRegistered();
     try {
         const std::function<QCoro::Task<void>()> commands = [this, trackName]() -> QCoro::Task<void> {
             co_await m_client->selectAllClipsOnTrack(trackName);
@@ -210,7 +213,7 @@ QCoro::Task<void> PTSLRepository::selectTracksList(QStringList trackNames)
 
 QCoro::Task<TrackList> PTSLRepository::getSelectedTracks()
 {
-    co_await _connect();
+    co_await ensureRegistered();
     try {
         Json reply;
         const std::function<QCoro::Task<void>()> commands = [this, &reply]() -> QCoro::Task<void> {
@@ -267,7 +270,7 @@ QCoro::Task<QStringList> PTSLRepository::getOnlineTracks()
 
 QCoro::Task<void> PTSLRepository::setOpenStateRoutingFolders(bool enabled)
 {
-    co_await _connect();
+    co_await ensureRegistered();
     try {
         const std::function<QCoro::Task<void>()> commands = [this, enabled]() -> QCoro::Task<void> {
             co_await m_client->setOpenStateRoutingFolders(enabled);
@@ -280,7 +283,7 @@ QCoro::Task<void> PTSLRepository::setOpenStateRoutingFolders(bool enabled)
 
 QCoro::Task<void> PTSLRepository::renameTargetClips(QString clipName, QString newName, bool renameFile)
 {
-    co_await _connect();
+    co_await ensureRegistered();
     try {
         const std::function<QCoro::Task<void>()> commands = [=, this]() -> QCoro::Task<void> {
             co_await m_client->renameTargetClip(clipName, newName, renameFile);

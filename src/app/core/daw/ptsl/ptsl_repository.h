@@ -11,6 +11,8 @@
 
 namespace velto {
 
+class Notifications;
+
 // The program's way into Pro Tools over PTSL: one client, registered once
 // per connection (at most 8 s) before the first operation that needs it,
 // PTSL track lists turned into TrackModel records, and per operation the
@@ -24,7 +26,9 @@ public:
     static constexpr int kRegistrationLimitMs = 8'000;
     static constexpr quint32 kDefaultTrackColor = 0x66151515;
 
-    explicit PTSLRepository(std::shared_ptr<PtslClient> client);
+    // A print's bounces are announced on `notifications` (none: not
+    // announced).
+    explicit PTSLRepository(std::shared_ptr<PtslClient> client, std::shared_ptr<Notifications> notifications = {});
 
     QCoro::Task<void> selectAllClipsOnTrack(QString trackName) override;
     QCoro::Task<void> selectTracksString(QString trackName) override;
@@ -77,7 +81,7 @@ public:
     // never showed, for the call or a settled file). Then waits for the file
     // at `filePath` to stop growing and checks that it is there with
     // content. Failures of the offline call itself reach the caller.
-    QCoro::Task<BounceAttempt> _exportMixAndWait(QString filePath, Json settings,
+    QCoro::Task<BounceAttempt> exportMixAndWait(QString filePath, Json settings,
                                                  StopToken stop, Json mixSourceList,
                                                  QString fileName, QString offlineBounce,
                                                  std::optional<Json> timelineSelection);
@@ -89,7 +93,7 @@ public:
     // that start while a registration runs wait for that one. Fails with a
     // time-out after 8 s, while the registration itself may still finish
     // later and set the session id (the next operation registers again).
-    QCoro::Task<void> _connect() override;
+    QCoro::Task<void> ensureRegistered() override;
     // Whether a registration of this connection stands.
     bool isRegistered() const { return m_registered; }
     // Whether the failure is Pro Tools' answer that the session id is not
@@ -105,7 +109,7 @@ public:
     // tracks left out. Fails when the reply has no "track_list" list or an
     // entry lacks its name or type.
     static TrackList tracksFromReply(const Json &reply, bool selected, bool keepParent = true);
-    static bool _isInactiveOrHidden(const Json &entry);
+    static bool isInactiveOrHidden(const Json &entry);
 
 private:
     struct BounceJob;
@@ -119,6 +123,7 @@ private:
     QCoro::Task<void> registered(std::function<QCoro::Task<void>()> commands);
 
     std::shared_ptr<PtslClient> m_client;
+    std::shared_ptr<Notifications> m_notifications;
     bool m_registered = false;
     std::optional<QFuture<void>> m_registering;
     // Folder of the session file, read once per print.

@@ -190,19 +190,21 @@ QCoro::Task<PTSLRepository::BounceStep> PTSLRepository::bounceOne(BounceJob job,
 {
     BounceStep step;
     co_await setTrackState(*m_client, job.solo, true, job.stateNames);
-    notifications().show(kBouncingNotificationId, kBouncingTitle, job.notice);
+    if (m_notifications)
+        m_notifications->show(kBouncingNotificationId, kBouncingTitle, job.notice);
     try {
         co_await delay(kBeforeEachBounceMs);
         step.path = co_await bouncePath(job.settings, job.fileName);
         logDebug(QStringLiteral("DEBUG: Final print file path: ") + step.path);
         if (json::stringOr(job.settings, "audio_format") == u"EM_MP3")
             spawnGuarded(confirmMp3MetadataDialog(), QStringLiteral("confirmMp3MetadataDialog"));
-        step.attempt = co_await _exportMixAndWait(step.path, job.settings, stop, job.mixSourceList,
+        step.attempt = co_await exportMixAndWait(step.path, job.settings, stop, job.mixSourceList,
                                                   job.fileName, job.offline, job.timelineSelection);
     } catch (const std::exception &e) {
         step.attempt = attemptFailed(QStringLiteral("Bouncing \"%1\" failed: %2").arg(job.fileName, errorText(e)));
     }
-    notifications().close(kBouncingNotificationId);
+    if (m_notifications)
+        m_notifications->close(kBouncingNotificationId);
     // Undone whatever happened, so a failed or cancelled bounce leaves no
     // track soloed or muted.
     co_await setTrackState(*m_client, job.solo, false, job.undoNames);
@@ -210,7 +212,7 @@ QCoro::Task<PTSLRepository::BounceStep> PTSLRepository::bounceOne(BounceJob job,
 }
 
 QCoro::Task<PTSLRepository::BounceAttempt>
-PTSLRepository::_exportMixAndWait(QString filePath, Json settings, StopToken stop,
+PTSLRepository::exportMixAndWait(QString filePath, Json settings, StopToken stop,
                                   Json mixSourceList, QString fileName, QString offlineBounce,
                                   std::optional<Json> timelineSelection)
 {
@@ -235,7 +237,7 @@ PTSLRepository::_exportMixAndWait(QString filePath, Json settings, StopToken sto
     spawnGuarded(runOnlineExportMix(m_client, fileName, mixSourceList, settings, timelineSelection, call),
                  QStringLiteral("online exportMix"));
 
-    const OnlineBounceWatch watch = co_await _awaitOnlineBounce(stop);
+    const OnlineBounceWatch watch = co_await awaitOnlineBounce(stop);
     if (stop.stop_requested())
         co_return BounceAttempt{BounceAttempt::Status::cancelled, QString()};
 
@@ -295,7 +297,7 @@ QCoro::Task<PrintBounceResult> PTSLRepository::exportMix(ExportDataModel exportD
             logDebug(QStringLiteral("Current Timeline: ") + json::dump(currentSelection));
         }
         onlineTracks = co_await getOnlineTracks();
-        co_await _connect();
+        co_await ensureRegistered();
     } catch (const std::exception &e) {
         result.ending = Ending::failed;
         result.error = QStringLiteral("Could not prepare the print \"%1\": %2").arg(print.name, errorText(e));

@@ -35,7 +35,7 @@ public:
         int connectionLifetimeMs = 10'000; // real durations; the channel paces them
         int idleTimeoutMs = 300'000;
         // Where gRPC's start and wind-down run (ptsl_worker.h); required.
-        std::shared_ptr<PtslWorker> worker;
+        std::shared_ptr<PtslWorker> worker{};
     };
 
     virtual ~PtslTransport() = default;

@@ -21,7 +21,7 @@ public:
     void finished();
 
     struct Awaiter {
-        std::shared_ptr<PtslWakeup> wakeup;
+        std::shared_ptr<PtslWakeup> wakeup{};
         int limitMs = 0;
         bool suspended = false;
         ~Awaiter();

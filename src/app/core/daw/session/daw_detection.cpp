@@ -33,7 +33,7 @@ QString rootedPath(const QString &absolutePath)
     return QDir::cleanPath(g_root + u'/' + absolutePath);
 }
 
-QCoro::Task<bool> MacDawDetectionService::_isProcessRunning(QString pattern)
+QCoro::Task<bool> MacDawDetectionService::isProcessRunning(QString pattern)
 {
     QStringList args{pattern};
     const ProcessResult r = co_await processRunner().run(QStringLiteral("pgrep"), args);
@@ -47,8 +47,8 @@ QCoro::Task<RunningDaw> MacDawDetectionService::detectRunningDaw() const
     // Pro Tools counts as well: with it alone running and taken for "none",
     // every import and session choice would go to the any-DAW chooser and
     // no import into Pro Tools could start.
-    const bool logic = co_await _isProcessRunning(QStringLiteral("Logic Pro"));
-    const bool proTools = co_await _isProcessRunning(QStringLiteral("Pro Tools"));
+    const bool logic = co_await isProcessRunning(QStringLiteral("Logic Pro"));
+    const bool proTools = co_await isProcessRunning(QStringLiteral("Pro Tools"));
     if (logic && proTools)
         co_return RunningDaw::all;
     if (proTools)

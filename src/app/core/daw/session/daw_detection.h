@@ -37,7 +37,7 @@ public:
     QCoro::Task<RunningDaw> detectRunningDaw() const override;
     QCoro::Task<InstalledDaws> detectInstalledDaws() const override;
 
-    static QCoro::Task<bool> _isProcessRunning(QString pattern);
+    static QCoro::Task<bool> isProcessRunning(QString pattern);
 };
 
 // The one instance every caller shares.

@@ -87,7 +87,7 @@ QCoro::Task<Json> getProToolsSessionInfo(std::shared_ptr<PtslWorker> worker)
     bool timedOut = false;
     try {
         PTSLRepository registration(client);
-        co_await registration._connect();
+        co_await registration.ensureRegistered();
         Json info = co_await client->getSessionInfo();
         result = std::move(info);
         result["sample_rate"] = sampleRateFromText(entryText(result, "sample_rate"));

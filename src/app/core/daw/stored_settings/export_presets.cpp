@@ -35,12 +35,13 @@ Json exportPresetDocument(const ExportLocalData &categories, const ExportDataMod
 }
 
 QCoro::Task<std::optional<QString>> saveExportSettingsTemplate(ExportLocalData categories, ExportDataModel exportData,
-                                                               std::optional<QString> presetName)
+                                                               std::optional<QString> presetName,
+                                                               FileDialogs &dialogs)
 {
     const Json doc = exportPresetDocument(categories, exportData);
     const QStringList extensions{QStringLiteral("velto")};
     const QString suggested = presetName.value_or(QString());
-    const std::optional<QString> chosen = co_await fileDialogs().saveFile(suggested, extensions);
+    const std::optional<QString> chosen = co_await dialogs.saveFile(suggested, extensions);
     if (!chosen)
         co_return std::nullopt;
     QString path = *chosen;
@@ -53,11 +54,11 @@ QCoro::Task<std::optional<QString>> saveExportSettingsTemplate(ExportLocalData c
     co_return presetNameOf(*chosen);
 }
 
-QCoro::Task<OpenedExportPreset> openExportPreset()
+QCoro::Task<OpenedExportPreset> openExportPreset(FileDialogs &dialogs)
 {
     OpenedExportPreset out;
     const QStringList extensions{QStringLiteral("velto")};
-    const std::optional<QString> path = co_await fileDialogs().pickFile(extensions);
+    const std::optional<QString> path = co_await dialogs.pickFile(extensions);
     if (!path)
         co_return out;
     QFile file(*path);
@@ -87,9 +88,9 @@ QCoro::Task<OpenedExportPreset> openExportPreset()
 }
 
 QCoro::Task<OpenedExportPreset> getExportSettingsTemplate(Daw currentDaw, ExportDataModel &exportData,
-                                                          EnginePresenter &presenter)
+                                                          EnginePresenter &presenter, FileDialogs &dialogs)
 {
-    OpenedExportPreset opened = co_await openExportPreset();
+    OpenedExportPreset opened = co_await openExportPreset(dialogs);
     if (opened.refusal) {
         logDebug(QStringLiteral("Export preset refused: ") + *opened.refusal);
         const QString message = *opened.refusal;

@@ -14,6 +14,7 @@
 namespace velto {
 
 class EnginePresenter;
+class FileDialogs;
 
 // The title of the notice about a preset file that was not taken.
 inline const QString kPresetNoticeTitle = QStringLiteral("Export preset not opened");
@@ -29,12 +30,13 @@ inline const QString kPresetExtension = QStringLiteral(".velto");
 // export data.
 Json exportPresetDocument(const ExportLocalData &categories, const ExportDataModel &exportData);
 
-// Asks where to save (offering `presetName`), adds ".velto" when the name
-// has none and writes the document, replacing any file there. Returns the
-// new preset name (the file name without ".velto"), or none when the user
+// Asks where to save in `dialogs` (offering `presetName`), adds ".velto"
+// when the name has none and writes the document, replacing any file there.
+// Returns the new preset name (the file name without ".velto"), or none when the user
 // cancelled. Throws a VeltoError when the file cannot be written.
 QCoro::Task<std::optional<QString>> saveExportSettingsTemplate(ExportLocalData categories, ExportDataModel exportData,
-                                                               std::optional<QString> presetName);
+                                                               std::optional<QString> presetName,
+                                                               FileDialogs &dialogs);
 
 struct OpenedExportPreset {
     std::vector<ExportCategory> categories;
@@ -45,17 +47,17 @@ struct OpenedExportPreset {
     std::optional<QString> refusal;
 };
 
-// Asks for a ".velto" file and reads it. Cancelled: an empty result. A file
+// Asks for a ".velto" file in `dialogs` and reads it. Cancelled: an empty result. A file
 // that cannot be read, does not decode or is not an export preset: only a
 // refusal, nothing else.
-QCoro::Task<OpenedExportPreset> openExportPreset();
+QCoro::Task<OpenedExportPreset> openExportPreset(FileDialogs &dialogs);
 
 // Opens a preset: its favourite prints are rebuilt into `exportData`
 // against its session tracks (see getFavoritePrintsLocal); the result holds
 // the categories for the export settings page and the preset's name. A
 // refused file changes nothing; the presenter tells the user why.
 QCoro::Task<OpenedExportPreset> getExportSettingsTemplate(Daw currentDaw, ExportDataModel &exportData,
-                                                          EnginePresenter &presenter);
+                                                          EnginePresenter &presenter, FileDialogs &dialogs);
 
 // The preset's name: the file name with every ".velto" removed.
 QString presetNameOf(const QString &path);

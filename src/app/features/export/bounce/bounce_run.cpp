@@ -193,10 +193,12 @@ QCoro::Task<void> BounceRun::telemetry(std::shared_ptr<ExportDataModel> data)
         logDebug(QStringLiteral("Serial number unreadable: ") + errorText(e));
     }
     try {
-        analyticsClient().capture(QStringLiteral("export_data"),
-                                  Json{{"serial", serial},
-                                       {"prints", printsToJson(data->prints())},
-                                       {"current_daw", dawName(m_state.utilityStatesProvider().currentDaw())}});
+        if (m_services.analytics)
+            m_services.analytics->capture(
+                QStringLiteral("export_data"),
+                Json{{"serial", serial},
+                     {"prints", printsToJson(data->prints())},
+                     {"current_daw", dawName(m_state.utilityStatesProvider().currentDaw())}});
     } catch (const std::exception &e) {
         logDebug(QStringLiteral("Error event export_data: ") + errorText(e));
     }

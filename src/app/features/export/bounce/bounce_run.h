@@ -23,6 +23,7 @@
 
 namespace velto {
 
+class AnalyticsClient;
 class ExportViewModel;
 class StateContainer;
 
@@ -48,6 +49,8 @@ struct BounceServices {
     std::function<void(QString folder)> openFolder{};
     // A fresh export screen in the Export module.
     std::function<void()> startNew{};
+    // Where the run's "export_data" event goes; none drops it.
+    std::shared_ptr<AnalyticsClient> analytics{};
 };
 
 enum class BounceOutcome { completed, cancelled, failed };

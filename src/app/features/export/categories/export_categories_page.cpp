@@ -79,8 +79,9 @@ std::vector<ExportCategory> freshCopies(const NotifyingList<ExportCategory> &cat
 
 ExportCategoriesPage::ExportCategoriesPage(StateContainer &state, EnginePresenter &presenter,
                                            std::function<QCoro::Task<RouteOutputList>()> readExportOutputs,
-                                           QWidget *parent)
-    : QWidget(parent), m_state(state), m_presenter(presenter), m_readExportOutputs(std::move(readExportOutputs))
+                                           std::shared_ptr<FileDialogs> fileDialogs, QWidget *parent)
+    : QWidget(parent), m_state(state), m_presenter(presenter), m_fileDialogs(std::move(fileDialogs)),
+      m_readExportOutputs(std::move(readExportOutputs))
 {
     setObjectName(QStringLiteral("exportCategoriesPage"));
     m_working.setAllCategories(freshCopies(m_state.exportCategoriesProvider()->categories()));
@@ -326,10 +327,13 @@ QCoro::Task<void> ExportCategoriesPage::savePreset()
 {
     QPointer<ExportCategoriesPage> self(this);
     StateContainer *state = &m_state;
+    const std::shared_ptr<FileDialogs> dialogs = m_fileDialogs;
+    if (!dialogs)
+        co_return;
     ExportLocalData categories = state->exportCategoriesProvider().value();
     ExportDataModel data = state->exportProvider().value();
     const std::optional<QString> name = state->instrumentNotifierProvider().exportPresetName();
-    const std::optional<QString> saved = co_await saveExportSettingsTemplate(std::move(categories), std::move(data), name);
+    const std::optional<QString> saved = co_await saveExportSettingsTemplate(std::move(categories), std::move(data), name, *dialogs);
     if (saved)
         state->instrumentNotifierProvider().setExportPresetName(saved);
 }
@@ -338,9 +342,12 @@ QCoro::Task<void> ExportCategoriesPage::openPreset()
 {
     QPointer<ExportCategoriesPage> self(this);
     StateContainer *state = &m_state;
+    const std::shared_ptr<FileDialogs> dialogs = m_fileDialogs;
+    if (!dialogs)
+        co_return;
     const Daw daw = state->utilityStatesProvider().currentDaw();
     const OpenedExportPreset opened =
-        co_await getExportSettingsTemplate(daw, state->exportProvider().value(), m_presenter);
+        co_await getExportSettingsTemplate(daw, state->exportProvider().value(), m_presenter, *dialogs);
     if (opened.presetName)
         state->instrumentNotifierProvider().setExportPresetName(opened.presetName);
     state->exportProvider()->notifyListeners();
@@ -354,11 +361,11 @@ QCoro::Task<void> ExportCategoriesPage::openPreset()
 
 QCoro::Task<void> showExportSettings(StateContainer &state, EnginePresenter &presenter,
                                      std::function<QCoro::Task<RouteOutputList>()> readExportOutputs,
-                                     QPointer<Navigator> exportNavigator)
+                                     QPointer<Navigator> exportNavigator, std::shared_ptr<FileDialogs> fileDialogs)
 {
     if (!exportNavigator)
         co_return;
-    auto *page = new ExportCategoriesPage(state, presenter, std::move(readExportOutputs));
+    auto *page = new ExportCategoriesPage(state, presenter, std::move(readExportOutputs), std::move(fileDialogs));
     QPointer<Navigator> nav = exportNavigator;
     QObject::connect(page, &ExportCategoriesPage::closeRequested, page,
                      [nav, page](bool confirmed) { popIfTop(nav, page, confirmed); });

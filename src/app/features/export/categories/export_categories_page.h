@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <qcoro/qcorotask.h>
 
 class QLabel;
@@ -17,6 +18,7 @@ namespace velto {
 
 class DestinationPicker;
 class EnginePresenter;
+class FileDialogs;
 class Navigator;
 class StateContainer;
 class VeltoTextButton;
@@ -32,8 +34,11 @@ class ExportCategoriesPage : public QWidget {
 public:
     // `readExportOutputs` reads the DAW's export sources when a routing
     // picker opens while none are known.
+    // The presets are saved and opened in `fileDialogs` (none: the preset
+    // actions do nothing).
     ExportCategoriesPage(StateContainer &state, EnginePresenter &presenter,
-                         std::function<QCoro::Task<RouteOutputList>()> readExportOutputs, QWidget *parent = nullptr);
+                         std::function<QCoro::Task<RouteOutputList>()> readExportOutputs,
+                         std::shared_ptr<FileDialogs> fileDialogs, QWidget *parent = nullptr);
 
     const ExportLocalData &workingCopy() const { return m_working; }
 
@@ -62,6 +67,7 @@ private:
 
     StateContainer &m_state;
     EnginePresenter &m_presenter;
+    std::shared_ptr<FileDialogs> m_fileDialogs;
     std::function<QCoro::Task<RouteOutputList>()> m_readExportOutputs{};
     ExportLocalData m_working;
     QVBoxLayout *m_body = nullptr;
@@ -75,6 +81,6 @@ private:
 // closed; without that navigator nothing is shown.
 QCoro::Task<void> showExportSettings(StateContainer &state, EnginePresenter &presenter,
                                      std::function<QCoro::Task<RouteOutputList>()> readExportOutputs,
-                                     QPointer<Navigator> exportNavigator);
+                                     QPointer<Navigator> exportNavigator, std::shared_ptr<FileDialogs> fileDialogs);
 
 } // namespace velto

@@ -247,7 +247,7 @@ QCoro::Task<void> PrintAudioFormatSection::deleteFormat(int index)
         if (self)
             self->removeFormat(index);
     };
-    co_await showDeleteConfirmationDialog(rootNavigator(), remove);
+    co_await showDeleteConfirmationDialog(Navigator::rootOf(this), remove);
 }
 
 void PrintAudioFormatSection::removeFormat(int index)

@@ -82,10 +82,13 @@ QCoro::Task<void> LocationSettingsCard::chooseFolder()
 {
     QPointer<LocationSettingsCard> self(this);
     StateContainer *state = &m_state;
+    const std::shared_ptr<FileDialogs> dialogs = m_seams.fileDialogs;
+    if (!dialogs)
+        co_return;
     const bool proTools = state->utilityStatesProvider().currentDaw() == Daw::protools;
     const QString sessionPath = state->sessionInfoProvider().sessionPath();
     const QString start = proTools ? sessionPath.left(std::max<qsizetype>(0, sessionPath.lastIndexOf(u'/'))) : QString();
-    const std::optional<QString> chosen = co_await fileDialogs().pickFolder(start);
+    const std::optional<QString> chosen = co_await dialogs->pickFolder(start);
     if (!chosen)
         co_return;
     state->exportProvider()->setLocation(locationForChosenFolder(*chosen, proTools, sessionPath));
@@ -98,7 +101,7 @@ QCoro::Task<void> LocationSettingsCard::openZaridoLibrary()
     QPointer<LocationSettingsCard> self(this);
     if (m_seams.showZaridoLibrary) {
         auto show = m_seams.showZaridoLibrary;
-        co_await show();
+        co_await show(this);
     }
     if (self)
         self->m_rebuild();

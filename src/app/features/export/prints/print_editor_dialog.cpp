@@ -254,8 +254,6 @@ QCoro::Task<void> addOrEditPrintDialog(StateContainer &state, std::optional<qsiz
 void showAddOrEditPrintDialog(StateContainer &state, std::optional<qsizetype> index, PrintsSeams seams,
                               QPointer<Navigator> navigator)
 {
-    if (!navigator)
-        navigator = rootNavigator();
     spawnGuarded(addOrEditPrintDialog(state, index, std::move(seams), navigator),
                  QStringLiteral("showAddOrEditPrintDialog"));
 }

@@ -103,9 +103,8 @@ PrintModel newPrintForEditor(StateContainer &state);
 // category has any more are dropped from the print first.
 QCoro::Task<void> addOrEditPrintDialog(StateContainer &state, std::optional<qsizetype> index, PrintsSeams seams,
                                        QPointer<Navigator> navigator);
-// Opens the editor without waiting for it (the root navigator when none
-// is given).
+// Opens the editor on `navigator` without waiting for it.
 void showAddOrEditPrintDialog(StateContainer &state, std::optional<qsizetype> index, PrintsSeams seams,
-                              QPointer<Navigator> navigator = {});
+                              QPointer<Navigator> navigator);
 
 } // namespace velto

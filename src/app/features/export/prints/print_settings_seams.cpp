@@ -22,9 +22,9 @@ QCoro::Task<std::optional<LogicTimeSelection>> readSelectionOn(StateContainer *s
     co_return co_await readLogicTimeSelection();
 }
 
-QCoro::Task<void> showLibrary(StateContainer *state)
+QCoro::Task<void> showLibrary(StateContainer *state, QPointer<Navigator> navigator)
 {
-    co_await showZaridoFilesystem(*state);
+    co_await showZaridoFilesystem(*state, std::move(navigator));
 }
 
 } // namespace
@@ -35,7 +35,7 @@ PrintSettingsSeams enginePrintSettingsSeams(StateContainer &state)
     seams.readExportOutputs = &readProToolsExportOutputs;
     StateContainer *s = &state;
     seams.readTimeSelection = [s] { return readSelectionOn(s); };
-    seams.showZaridoLibrary = [s] { return showLibrary(s); };
+    seams.showZaridoLibrary = [s](QWidget *context) { return showLibrary(s, Navigator::rootOf(context)); };
     return seams;
 }
 

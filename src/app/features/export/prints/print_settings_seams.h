@@ -5,11 +5,13 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
 namespace velto {
 
+class FileDialogs;
 class Navigator;
 class StateContainer;
 
@@ -24,8 +26,9 @@ struct PrintSettingsSeams {
     // folder as the export location; false (nothing stored) when it could
     // not be read.
     std::function<QCoro::Task<bool>()> getLogicProjectPath{};
-    // The upload service's library dialog; completes when it closes.
-    std::function<QCoro::Task<void>()> showZaridoLibrary{};
+    // The upload service's library dialog over the window that holds
+    // `context`; completes when it closes.
+    std::function<QCoro::Task<void>(QWidget *context)> showZaridoLibrary{};
     // The export module's navigator (null when there is none).
     std::function<Navigator *()> exportNavigator{};
     // The bounce page that Print pushes.
@@ -33,6 +36,9 @@ struct PrintSettingsSeams {
     // The choosers of the next session that "Add to queue" starts.
     std::function<void()> sessionDialogProToolsBatch{};
     std::function<void()> sessionDialogLogicPro{};
+    // The folder dialog of the export location (none: "Choose" does
+    // nothing).
+    std::shared_ptr<FileDialogs> fileDialogs{};
 };
 
 // The engine's own readers for the first two, and the upload service's

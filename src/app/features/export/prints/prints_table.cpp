@@ -598,14 +598,14 @@ QCoro::Task<void> PrintsTable::deletePrint(qsizetype printIndex)
         co_return;
     }
     const QString title = QStringLiteral("Do you want to delete this favorite print?");
-    co_await showDeleteConfirmationDialog(rootNavigator(), remove, title);
+    co_await showDeleteConfirmationDialog(Navigator::rootOf(this), remove, title);
 }
 
 void PrintsTable::editPrint(qsizetype printIndex)
 {
     if (!printAt(printIndex))
         return;
-    showAddOrEditPrintDialog(m_state, printIndex, m_seams);
+    showAddOrEditPrintDialog(m_state, printIndex, m_seams, Navigator::rootOf(this));
 }
 
 void PrintsTable::createCustomPrint()
@@ -615,7 +615,7 @@ void PrintsTable::createCustomPrint()
             m_seams.sessionDialogNone();
         return;
     }
-    showAddOrEditPrintDialog(m_state, std::nullopt, m_seams);
+    showAddOrEditPrintDialog(m_state, std::nullopt, m_seams, Navigator::rootOf(this));
 }
 
 } // namespace velto

@@ -265,7 +265,7 @@ QWidget *StickyHeadersListScreen::categoriesHeader()
     auto *add = new PrintRowAction(PrintIcon::add, QStringLiteral("Add a category"));
     add->setObjectName(QStringLiteral("addCategory"));
     connect(add, &PrintRowAction::clicked, this, [this] {
-        spawnGuarded(showDecisionDialog(rootNavigator(), this, m_seams.showExportSettings),
+        spawnGuarded(showDecisionDialog(Navigator::rootOf(this), this, m_seams.showExportSettings),
                      QStringLiteral("showDecisionDialog"));
     });
     row->addWidget(add);
@@ -345,7 +345,7 @@ void StickyHeadersListScreen::build()
         auto *add = new VeltoTextButton(QStringLiteral("+ Add a category"), VeltoTextButtonVariant::ghost, Sizes::md);
         add->setObjectName(QStringLiteral("addFirstCategory"));
         connect(add, &QAbstractButton::clicked, this, [this] {
-            spawnGuarded(showDecisionDialog(rootNavigator(), this, m_seams.showExportSettings),
+            spawnGuarded(showDecisionDialog(Navigator::rootOf(this), this, m_seams.showExportSettings),
                          QStringLiteral("showDecisionDialog"));
         });
         catColumn->addWidget(add, 0, Qt::AlignLeft);

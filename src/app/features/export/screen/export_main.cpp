@@ -21,6 +21,7 @@
 #include "features/export/shortcut_prints/shortcut_hot_keys.h"
 #include "features/shell/velto_app_bar.h"
 #include "platform/network.h"
+#include "platform/notifications.h"
 #include "platform/preference_store.h"
 #include "shared/theme/apple_hig_theme.h"
 #include "shared/theme/velto_theme.h"
@@ -95,6 +96,7 @@ ExportMain::ExportMain(StateContainer &state, ModuleNavigation &navigation, Expo
             spawnGuarded(self->m_services.sessionDialogNone(self), QStringLiteral("sessionDialogNone"));
     };
     road.askPrintName = m_services.askPrintName;
+    road.notifications = m_services.notifications;
     m_hotKeys = std::make_unique<ShortcutHotKeys>(hotKeys, state, std::move(road), this);
 
     connect(&state.utilityStatesProvider(), &StateHolder::changed, this, &ExportMain::followOverlay);
@@ -214,7 +216,8 @@ QCoro::Task<void> ExportMain::readStoredSettings()
 {
     QPointer<ExportMain> self(this);
     auto &utility = m_state.utilityStatesProvider();
-    spawnGuarded(sendScreenToPostHog(QStringLiteral("Export Screen"), [&utility] { return utility.currentDaw(); }),
+    spawnGuarded(sendScreenToPostHog(QStringLiteral("Export Screen"), [&utility] { return utility.currentDaw(); },
+                                     m_services.analytics),
                  QStringLiteral("ExportMain.screenEvent"));
     co_await getPreferences();
     if (!self)
@@ -291,6 +294,9 @@ QCoro::Task<void> ExportMain::initData()
     // program's composition: after each wait the state is looked for.
     StateContainer &state = m_state;
     const QPointer<StateContainer> stateAlive(&m_state);
+    std::shared_ptr<Notifications> notifications = m_services.notifications;
+    if (!notifications)
+        notifications = std::make_shared<SilentNotifications>();
     auto &utility = state.utilityStatesProvider();
     if (utility.currentDaw() != Daw::protools)
         co_return;
@@ -307,7 +313,7 @@ QCoro::Task<void> ExportMain::initData()
             co_return;
         utility.setExportTrackCount(int(tracks.size()));
         if (!state.exportCategoriesProvider()->categories().isEmpty() && utility.currentDaw() == Daw::protools)
-            tracks = co_await getProtoolsFolderInputsAndOutputsList(tracks, ptsl);
+            tracks = co_await getProtoolsFolderInputsAndOutputsList(tracks, ptsl, *notifications);
     } catch (const std::exception &e) {
         logDebug(QStringLiteral("Reading the Pro Tools tracks failed: ") + errorText(e));
         if (stateAlive)

@@ -5,14 +5,18 @@
 // export queue header, the session watcher. The program fills every one
 // where it builds the screen; tests give recording ones.
 
+#include "core/daw/print/print_name_answer.h"
 #include "features/shell/module_navigation.h"
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <qcoro/qcorotask.h>
 
 namespace velto {
 
+class AnalyticsClient;
+class Notifications;
 class PrintModel;
 
 struct ExportScreenServices {
@@ -40,9 +44,13 @@ struct ExportScreenServices {
     std::function<QCoro::Task<bool>()> getLogicProjectPath{};
     // Whether Pro Tools runs in a language other than English.
     std::function<QCoro::Task<bool>()> shouldWarnProToolsNotEnglish{};
-    // The print-name prompt of the shortcut prints ("VELTOERROR" on
-    // Cancel).
-    std::function<QCoro::Task<QString>()> askPrintName{};
+    // The print-name prompt of the shortcut prints.
+    std::function<QCoro::Task<PrintNameAnswer>()> askPrintName{};
+    // Desktop notifications: the shortcut prints' confirmations, a Pro Tools
+    // dialog that blocked the read of the buses. None shows nothing.
+    std::shared_ptr<Notifications> notifications{};
+    // Product analytics (the screen view); none records nothing.
+    std::shared_ptr<AnalyticsClient> analytics{};
 };
 
 } // namespace velto

@@ -1,7 +1,6 @@
 #include "features/export/shortcut_prints/shortcut_print_creators.h"
 
 #include "core/daw/automations/automations.h"
-#include "core/daw/print/print_name_dialog.h"
 #include "core/daw/ptsl/ptsl_api.h"
 #include "core/logging/log.h"
 #include "core/models/export_data_model.h"
@@ -49,16 +48,18 @@ QCoro::Task<std::optional<QString>> printName(const TrackList &tracks, int print
 {
     if (tracks.size() == 1)
         co_return tracks.front().name;
-    QString answer;
+    PrintNameAnswer answer;
     if (road.askPrintName)
         answer = co_await road.askPrintName();
-    else
-        answer = co_await setTrackNameExport();
-    if (answer == kPrintNameCancelled)
+    switch (answer.outcome) {
+    case PrintNameAnswer::Outcome::cancelled:
         co_return std::nullopt;
-    if (answer.isEmpty())
-        co_return QStringLiteral("Print ") + QString::number(printCount + 1);
-    co_return answer;
+    case PrintNameAnswer::Outcome::nothingTyped:
+        break;
+    case PrintNameAnswer::Outcome::typed:
+        co_return answer.text;
+    }
+    co_return QStringLiteral("Print ") + QString::number(printCount + 1);
 }
 
 QCoro::Task<void> create(StateContainer &state, ShortcutPrintRoad road, Road dawRoad, Kind kind, bool isSetSoloExport)
@@ -106,11 +107,14 @@ QCoro::Task<void> create(StateContainer &state, ShortcutPrintRoad road, Road daw
     const qsizetype trackCount = tracks.size();
     state.exportProvider()->addPrint(PrintModel(std::move(init)));
 
-    notifications().show(kShortcutNotificationId,
-                         kind == Kind::grouped ? kGroupedPrintCreated : kIndividualPrintCreated,
-                         *name + QStringLiteral(": ") + QString::number(trackCount) + QStringLiteral(" - tracks"));
+    // The notifications live with the program, longer than this print.
+    const std::shared_ptr<Notifications> notifications = road.notifications;
+    if (!notifications)
+        co_return;
+    notifications->show(kShortcutNotificationId, kind == Kind::grouped ? kGroupedPrintCreated : kIndividualPrintCreated,
+                        *name + QStringLiteral(": ") + QString::number(trackCount) + QStringLiteral(" - tracks"));
     co_await delay(2000);
-    notifications().close(kShortcutNotificationId);
+    notifications->close(kShortcutNotificationId);
 }
 
 } // namespace

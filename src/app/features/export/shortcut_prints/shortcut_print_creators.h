@@ -6,21 +6,27 @@
 // creator appends the print to the export data and confirms it with a
 // desktop notification.
 
+#include "core/daw/print/print_name_answer.h"
+
 #include <QString>
 #include <functional>
+#include <memory>
 #include <qcoro/qcorotask.h>
 
 namespace velto {
 
+class Notifications;
 class StateContainer;
 
 // What a creator needs besides the state.
 struct ShortcutPrintRoad {
     // Opens the session chooser (no DAW detected); not awaited.
     std::function<void()> sessionDialogNone{};
-    // Asks for the print's name: the typed text, "VELTOERROR" on Cancel, ""
-    // for nothing typed. The system dialog "Name your print" by default.
-    std::function<QCoro::Task<QString>()> askPrintName{};
+    // Asks for the print's name (the system dialog "Name your print");
+    // without it a print of several tracks takes its numbered name.
+    std::function<QCoro::Task<PrintNameAnswer>()> askPrintName{};
+    // Where a made print is confirmed; none confirms nothing.
+    std::shared_ptr<Notifications> notifications{};
 };
 
 // The notification texts.

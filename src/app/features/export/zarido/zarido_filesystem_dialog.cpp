@@ -548,7 +548,7 @@ QCoro::Task<void> ZaridoFilesystemDialog::logout()
 QCoro::Task<void> ZaridoFilesystemDialog::addNew()
 {
     QPointer<ZaridoFilesystemDialog> self(this);
-    QPointer<Navigator> navigator = rootNavigator();
+    QPointer<Navigator> navigator = Navigator::rootOf(this);
     const QString initial = m_state.exportProvider().value().baseFileName;
     const std::optional<QString> name = co_await showProjectNameDialog(navigator, initial);
     if (!self || !name || name->isEmpty())
@@ -608,9 +608,8 @@ QCoro::Task<std::optional<QString>> showProjectNameDialog(QPointer<Navigator> na
     co_return answer.toString();
 }
 
-QCoro::Task<void> showZaridoFilesystem(StateContainer &state)
+QCoro::Task<void> showZaridoFilesystem(StateContainer &state, QPointer<Navigator> navigator)
 {
-    QPointer<Navigator> navigator = rootNavigator();
     if (!navigator)
         throw StateError(QStringLiteral("No root navigator to show the Zarido library on"));
     const QString token = co_await readZaridoToken();

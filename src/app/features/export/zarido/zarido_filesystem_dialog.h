@@ -131,8 +131,9 @@ private:
 };
 
 // Opens the dialog over the whole window on the root navigator and completes
-// when it closes (a click outside closes it like Cancel).
-QCoro::Task<void> showZaridoFilesystem(StateContainer &state);
+// when it closes (a click outside closes it like Cancel). Fails without a
+// navigator.
+QCoro::Task<void> showZaridoFilesystem(StateContainer &state, QPointer<Navigator> navigator);
 
 // The name dialog of "+ Add new": the entered text, or none when cancelled.
 QCoro::Task<std::optional<QString>> showProjectNameDialog(QPointer<Navigator> navigator, QString initialName);

@@ -64,14 +64,15 @@ QString importFailureReportText(const QList<ImportFailureGroup> &groups)
 }
 
 QCoro::Task<void> showImportFailedDialog(QPointer<QWidget> page, QPointer<Navigator> dialogs, StateContainer &state,
-                                         QList<ImportGroupError> errors, ProToolsImportSteps &steps)
+                                         QList<ImportGroupError> errors, ProToolsImportSteps &steps,
+                                         Notifications &notifications)
 {
     if (errors.isEmpty())
         co_return;
     const QList<ImportFailureGroup> groups = groupImportFailures(errors);
     const QString text = importFailureReportText(groups);
     state.importStateFlowProvider().notifyListeners();
-    notifications().show(kImportFailedNotificationId, QStringLiteral("Velto! import failed"), groups.first().message);
+    notifications.show(kImportFailedNotificationId, QStringLiteral("Velto! import failed"), groups.first().message);
     co_await steps.focusVelto();
     if (!page)
         co_return;

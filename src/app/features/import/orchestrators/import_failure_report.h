@@ -16,6 +16,7 @@ class QWidget;
 namespace velto {
 
 class Navigator;
+class Notifications;
 class ProToolsImportSteps;
 class StateContainer;
 
@@ -37,10 +38,11 @@ inline constexpr int kImportFailedNotificationId = 4103;
 
 // Nothing for an empty list. Otherwise: the import-progress holder is
 // notified, the notification "Velto! import failed" with the first group's
-// message is shown (and left up), the application comes to the front and,
+// message is shown on `notifications` (and left up), the application comes to the front and,
 // while `page` is still shown, the "Import failed" dialog is shown on
 // `dialogs` until it is closed.
 QCoro::Task<void> showImportFailedDialog(QPointer<QWidget> page, QPointer<Navigator> dialogs, StateContainer &state,
-                                         QList<ImportGroupError> errors, ProToolsImportSteps &steps);
+                                         QList<ImportGroupError> errors, ProToolsImportSteps &steps,
+                                         Notifications &notifications);
 
 } // namespace velto

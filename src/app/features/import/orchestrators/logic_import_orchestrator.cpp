@@ -40,14 +40,14 @@ QStringList logicImportCategoryNames(const QList<QString> &categoryNames)
 }
 
 QCoro::Task<ImportOutcome> sessionDialogImportLogic(StateContainer &state, LogicImportSteps &steps,
-                                                    ImportRequest request)
+                                                    ImportRequest request, Notifications &notifications)
 {
     ImportOutcome outcome;
     auto &flow = state.importStateFlowProvider();
 
     flow.resetValues();
     flow.notifyListeners();
-    notifications().show(kImportMainNotificationId, kLogicBusyTitle, kLogicImporting);
+    notifications.show(kImportMainNotificationId, kLogicBusyTitle, kLogicImporting);
     co_await steps.focusVelto();
 
     QList<QString> categoryNames;
@@ -64,28 +64,28 @@ QCoro::Task<ImportOutcome> sessionDialogImportLogic(StateContainer &state, Logic
                                    state.processStoppedProvider().token());
 
     logDebug(QStringLiteral("Tracks added"));
-    notifications().show(kImportMainNotificationId, kLogicBusyTitle, kLogicImporting);
+    notifications.show(kImportMainNotificationId, kLogicBusyTitle, kLogicImporting);
     if (result.status == LogicImportResult::Status::automationRefused) {
         // Nothing was imported: the session fails and stays for Resume.
-        notifications().close(kImportMainNotificationId);
+        notifications.close(kImportMainNotificationId);
         flow.notifyListeners();
         const QString message = flow.message().isEmpty() ? QStringLiteral("Velto can't control Logic Pro")
                                                          : flow.message();
         throw VeltoError(message);
     }
     if (state.processStoppedProvider().stopped() || result.status == LogicImportResult::Status::stopped) {
-        notifications().close(kImportMainNotificationId);
+        notifications.close(kImportMainNotificationId);
         flow.notifyListeners();
         outcome.stopped = true;
         co_return outcome;
     }
     if (request.routing) {
-        notifications().show(kImportRoutingNotificationId, kLogicBusyTitle, QStringLiteral("Routing your tracks in Logic Pro"));
+        notifications.show(kImportRoutingNotificationId, kLogicBusyTitle, QStringLiteral("Routing your tracks in Logic Pro"));
         flow.notifyListeners();
-        notifications().close(kImportRoutingNotificationId);
+        notifications.close(kImportRoutingNotificationId);
     }
     co_await steps.focusVelto();
-    notifications().close(kImportMainNotificationId);
+    notifications.close(kImportMainNotificationId);
     flow.notifyListeners();
     co_await steps.focusVelto();
     co_return outcome;

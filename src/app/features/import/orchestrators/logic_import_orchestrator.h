@@ -14,6 +14,7 @@
 namespace velto {
 
 class EngineServices;
+class Notifications;
 class StateContainer;
 
 class LogicImportSteps {
@@ -45,8 +46,9 @@ QStringList logicImportCategoryNames(const QList<QString> &categoryNames);
 // One import of the request's tracks with its settings. When Logic Pro cannot be
 // automated nothing is imported and the import fails with the message the
 // user was given, so the queue keeps the session for a later run. Failures
-// of the batch reach the caller; a stop is given back.
+// of the batch reach the caller; a stop is given back. The progress is
+// shown on `notifications`.
 QCoro::Task<ImportOutcome> sessionDialogImportLogic(StateContainer &state, LogicImportSteps &steps,
-                                                    ImportRequest request);
+                                                    ImportRequest request, Notifications &notifications);
 
 } // namespace velto

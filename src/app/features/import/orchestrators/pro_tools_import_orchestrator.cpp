@@ -79,9 +79,10 @@ QCoro::Task<void> restoreSavedView(ProToolsImportSteps &steps, bool created)
 // A stop: the main notification goes, Pro Tools gets back its track
 // height, windows and view, and the listeners are told. Each step is tried
 // on its own, so that one failure does not leave the rest changed.
-QCoro::Task<void> endStopped(ImportStateFlowNotifier &flow, ProToolsImportSteps &steps, ViewToRestore view)
+QCoro::Task<void> endStopped(ImportStateFlowNotifier &flow, ProToolsImportSteps &steps, ViewToRestore view,
+                             Notifications &notifications)
 {
-    notifications().close(kImportMainNotificationId);
+    notifications.close(kImportMainNotificationId);
     logDebug(QStringLiteral("Import stopped: putting the session back"));
     try {
         if (view.trackHeightChanged)
@@ -110,7 +111,7 @@ void renameTracks(InstrumentList &tracks, const QList<TrackRename> &renamed)
 
 QCoro::Task<ImportOutcome> sessionDialogImport(QPointer<QWidget> page, QPointer<Navigator> dialogs,
                                                StateContainer &state, ProToolsImportSteps &steps,
-                                               ImportRequest request)
+                                               ImportRequest request, Notifications &notifications)
 {
     ImportOutcome outcome;
     auto &utility = state.utilityStatesProvider();
@@ -142,7 +143,7 @@ QCoro::Task<ImportOutcome> sessionDialogImport(QPointer<QWidget> page, QPointer<
         logDebug(QStringLiteral("IMPORT STARTED STEP 1"));
         flow.resetValues();
         flow.notifyListeners();
-        notifications().show(kImportMainNotificationId, kProToolsBusyTitle, kProToolsImporting);
+        notifications.show(kImportMainNotificationId, kProToolsBusyTitle, kProToolsImporting);
         co_await steps.focusVelto();
         logDebug(QStringLiteral("FINISH STEP 1"));
     } catch (const std::exception &e) {
@@ -188,16 +189,16 @@ QCoro::Task<ImportOutcome> sessionDialogImport(QPointer<QWidget> page, QPointer<
         errors.append(ImportGroupError{QStringLiteral("import"), errorText(e)});
     }
 
-    notifications().show(kImportMainNotificationId, kProToolsBusyTitle, kProToolsImporting);
+    notifications.show(kImportMainNotificationId, kProToolsBusyTitle, kProToolsImporting);
     outcome.failedGroups = errors;
     if (state.processStoppedProvider().stopped()) {
-        co_await endStopped(flow, steps, view);
+        co_await endStopped(flow, steps, view, notifications);
         outcome.stopped = true;
         co_return outcome;
     }
 
     if (request.routing) {
-        notifications().show(kImportRoutingNotificationId, kProToolsBusyTitle, QStringLiteral("Routing your tracks in Pro Tools"));
+        notifications.show(kImportRoutingNotificationId, kProToolsBusyTitle, QStringLiteral("Routing your tracks in Pro Tools"));
         co_await steps.setEditView();
         view.trackHeightChanged = true;
         co_await steps.setTrackHeight(3);
@@ -212,13 +213,13 @@ QCoro::Task<ImportOutcome> sessionDialogImport(QPointer<QWidget> page, QPointer<
             if (!route.success)
                 outcome.failedRoutes.append(route);
         flow.notifyListeners();
-        notifications().close(kImportRoutingNotificationId);
+        notifications.close(kImportRoutingNotificationId);
     }
 
     co_await steps.focusVelto();
     flow.notifyListeners();
     if (state.processStoppedProvider().stopped()) {
-        co_await endStopped(flow, steps, view);
+        co_await endStopped(flow, steps, view, notifications);
         outcome.stopped = true;
         co_return outcome;
     }
@@ -226,8 +227,8 @@ QCoro::Task<ImportOutcome> sessionDialogImport(QPointer<QWidget> page, QPointer<
     if (request.settings.isStripSilenceActive) {
         co_await steps.focusVelto();
         co_await steps.tracksToWindow();
-        notifications().show(kImportMainNotificationId, kProToolsBusyTitle,
-                             QStringLiteral("Stripping silence from your tracks is Pro Tools"));
+        notifications.show(kImportMainNotificationId, kProToolsBusyTitle,
+                           QStringLiteral("Stripping silence from your tracks is Pro Tools"));
         QStringList names;
         for (const Instrument &track : std::as_const(request.tracks))
             names << track.name;
@@ -240,7 +241,7 @@ QCoro::Task<ImportOutcome> sessionDialogImport(QPointer<QWidget> page, QPointer<
         co_await steps.closeRoutingFolders();
 
     co_await steps.setTrackHeight(view.trackHeight);
-    notifications().close(kImportMainNotificationId);
+    notifications.close(kImportMainNotificationId);
     co_await steps.focusVelto();
     if (view.mixWasOpen)
         co_await steps.setMixView();
@@ -255,7 +256,7 @@ QCoro::Task<ImportOutcome> sessionDialogImport(QPointer<QWidget> page, QPointer<
     }
     // The notification goes out also when the page has been left meanwhile:
     // the failures are not dropped silently.
-    co_await showImportFailedDialog(page, dialogs, state, errors, steps);
+    co_await showImportFailedDialog(page, dialogs, state, errors, steps, notifications);
     co_return outcome;
 }
 

@@ -15,6 +15,7 @@ class QWidget;
 namespace velto {
 
 class Navigator;
+class Notifications;
 class ProToolsImportSteps;
 class StateContainer;
 
@@ -27,9 +28,10 @@ inline constexpr int kImportRoutingNotificationId = 4102;
 // Memory location 999 is recalled and removed only when this import made
 // it. The groups that failed are reported at the end (the dialog only while
 // `page` is shown, on `dialogs`) and given back with the routes that failed.
-// A failure of an unguarded step reaches the caller.
+// A failure of an unguarded step reaches the caller. The progress is shown
+// on `notifications`.
 QCoro::Task<ImportOutcome> sessionDialogImport(QPointer<QWidget> page, QPointer<Navigator> dialogs,
                                                StateContainer &state, ProToolsImportSteps &steps,
-                                               ImportRequest request);
+                                               ImportRequest request, Notifications &notifications);
 
 } // namespace velto

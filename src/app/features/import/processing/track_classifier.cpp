@@ -123,7 +123,7 @@ Json TrackClassifier::getCustomType(const InstrumentClassList &categories, const
 }
 
 quint32 TrackClassifier::trackColor(const InstrumentClassList &categories, const QString &group,
-                                    const QString &colorCodeSettings, const QString &daw)
+                                    const QString &colorCodeSettings, RunningDaw daw)
 {
     quint32 color = kOthersColor;
     if (group.toLower() != QStringLiteral("others")) {
@@ -131,7 +131,7 @@ quint32 TrackClassifier::trackColor(const InstrumentClassList &categories, const
             if (category.name.toLower() == group.toLower())
                 color = category.color; // the last one of that name wins
     }
-    if (daw != QStringLiteral("logic")) {
+    if (daw != RunningDaw::logic) {
         if (colorCodeSettings == QStringLiteral("Default"))
             color = kOthersColor; // palette cell [2][21]
         else if (colorCodeSettings == QStringLiteral("None"))
@@ -360,8 +360,8 @@ QCoro::Task<void> TrackClassifier::classifyPlaceholder(quint64 key, QString repe
     if (tracks.trackRenameSettings() == TrackRenaming::keepFilename)
         suggested = stripFileExtension(display);
 
-    const QString daw = runningDawText(m_state.utilityStatesProvider().daw());
-    const quint32 color = trackColor(categories, group, tracks.colorCodeSettings(), daw);
+    const quint32 color =
+        trackColor(categories, group, tracks.colorCodeSettings(), m_state.utilityStatesProvider().daw());
 
     const Instrument *current = std::as_const(tracks).track(key);
     if (!current)
@@ -421,7 +421,8 @@ QCoro::Task<void> TrackClassifier::report()
     for (const auto &[key, value] : settings.items())
         properties[key] = value;
     try {
-        analyticsClient().capture(QStringLiteral("import_drag"), properties);
+        if (m_services.analytics)
+            m_services.analytics->capture(QStringLiteral("import_drag"), properties);
     } catch (const std::exception &e) {
         logDebug(QStringLiteral("Analytics event import_drag failed: ") + errorText(e));
     }

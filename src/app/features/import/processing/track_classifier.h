@@ -7,6 +7,7 @@
 // follow-up run.
 
 #include "core/models/audio_file.h"
+#include "core/models/daw.h"
 #include "core/models/instrument_class.h"
 #include "core/utils/coalesced_call.h"
 #include "core/utils/json.h"
@@ -59,7 +60,7 @@ public:
     static InstrumentTypeList allTypes(const InstrumentClassList &categories);
     // The colour of a track of category `group` by the colour style and DAW.
     static quint32 trackColor(const InstrumentClassList &categories, const QString &group,
-                              const QString &colorCodeSettings, const QString &daw);
+                              const QString &colorCodeSettings, RunningDaw daw);
 
     // The GET of "/instrument" for one file, with its attempts.
     struct Classified {

@@ -213,14 +213,14 @@ QCoro::Task<std::optional<ImportOutcome>> ImportQueueRun::importSession(VeltoSes
     button["routing"] = request.routing;
     button["move_tracks"] = request.moveTracks;
     button["daw"] = runningDawText(utility.daw());
-    analyticsClient().capture(QStringLiteral("import_button"), button);
+    m_steps.captureEvent(QStringLiteral("import_button"), button);
 
     const QString serialAgain = co_await steps.macSerial();
     Json importData = Json::object();
     importData["serial"] = serialAgain;
     importData["tracks"] = request.tracks.size();
     importData["current_daw"] = dawName(utility.currentDaw());
-    analyticsClient().capture(QStringLiteral("import_data"), importData);
+    m_steps.captureEvent(QStringLiteral("import_data"), importData);
 
     logDebug(QStringLiteral("Importing tracks: %1").arg(request.tracks.size()));
     // The orchestrator runs only while the page is shown.

@@ -7,6 +7,7 @@
 
 #include "core/daw/session/batch_zivaro.h"
 #include "core/models/daw.h"
+#include "core/utils/json.h"
 #include "features/import/orchestrators/import_outcome.h"
 #include "features/import/orchestrators/import_request.h"
 
@@ -32,6 +33,8 @@ public:
     // an import ("import_clicked"; without a signed-in user "Error event"
     // is logged).
     virtual void reportImportStarted(QString screenName) = 0;
+    // An analytics event with its properties ("import_button", ...).
+    virtual void captureEvent(QString name, Json properties) = 0;
     // The orchestrators, over the request's tracks and settings; what the
     // import came to. `page` is the queue page (dialogs only while it is
     // shown).

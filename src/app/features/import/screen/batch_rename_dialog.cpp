@@ -181,7 +181,7 @@ bool BatchRenameDialog::eventFilter(QObject *watched, QEvent *event)
 
 QCoro::Task<void> batchRename(QWidget *context, StateContainer &state)
 {
-    Navigator *navigator = rootNavigator();
+    Navigator *navigator = Navigator::rootOf(context);
     auto *dialog = new BatchRenameDialog(state, navigator ? nullptr : context);
     QPointer<BatchRenameDialog> guard(dialog);
     if (navigator) {

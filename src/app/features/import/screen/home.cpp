@@ -13,6 +13,7 @@
 #include "features/import/processing/file_intake.h"
 #include "features/import/screen/wave_forms.h"
 #include "platform/analytics_client.h"
+#include "features/import/screen/audio_file_picker.h"
 #include "platform/file_dialogs.h"
 #include "platform/network.h"
 #include "platform/preference_store.h"
@@ -193,8 +194,9 @@ QCoro::Task<void> Home::initManagerModule()
     co_await delay(5000);
     if (!self)
         co_return; // the screen is gone before it was seen
-    analyticsClient().screen(QStringLiteral("Import Screen"),
-                             {{"daw", dawName(m_state.utilityStatesProvider().currentDaw()).toStdString()}});
+    if (m_services.analytics)
+        m_services.analytics->screen(QStringLiteral("Import Screen"),
+                                     {{"daw", dawName(m_state.utilityStatesProvider().currentDaw()).toStdString()}});
     // The companion is told which module is shown; its answer is not read
     // and a failure is of no consequence.
     co_await tellCompanionModule(QStringLiteral("import"));
@@ -291,12 +293,19 @@ QCoro::Task<void> Home::checkImport()
 {
     if (!m_needImportDialog)
         co_return;
-    const QString daw = runningDawText(m_state.utilityStatesProvider().daw());
     std::function<QCoro::Task<void>(QWidget *)> chooser;
-    if (daw == QStringLiteral("protools") || daw == QStringLiteral("logic"))
+    switch (m_state.utilityStatesProvider().daw()) {
+    case RunningDaw::protools:
+    case RunningDaw::logic:
         chooser = m_services.sessionChooserBatchImport;
-    else if (daw == QStringLiteral("none") || daw == QStringLiteral("all"))
+        break;
+    case RunningDaw::none:
+    case RunningDaw::all:
         chooser = m_services.sessionChooserAll;
+        break;
+    case RunningDaw::unknown:
+        break;
+    }
     if (chooser)
         co_await chooser(this);
 }
@@ -345,16 +354,11 @@ QCoro::Task<void> Home::handleFilePicker()
     co_await ensureFirstRunSettings();
     if (!self)
         co_return;
-    const QStringList extensions{QStringLiteral("wav"), QStringLiteral("aif"), QStringLiteral("aiff"),
-                                 QStringLiteral("mp3")};
-    const std::optional<QStringList> chosen = co_await fileDialogs().pickFiles(extensions);
-    if (!chosen || chosen->isEmpty())
+    const std::shared_ptr<FileDialogs> dialogs = m_services.fileDialogs;
+    if (!dialogs)
         co_return;
-    QList<AudioFile> picked;
-    for (const auto &path : *chosen)
-        picked.append(PickedFile{path, path.section(u'/', -1)});
-    state.fileProvider().addFiles(picked);
-    if (self)
+    const bool added = co_await pickAudioFiles(*dialogs, state.fileProvider());
+    if (added && self)
         scheduleRebuild();
 }
 

@@ -16,6 +16,7 @@
 #include "features/import/screen/track_list_controller.h"
 #include "features/import/screen/track_row.h"
 #include "platform/audio_player.h"
+#include "features/import/screen/audio_file_picker.h"
 #include "platform/file_dialogs.h"
 #include "platform/hot_keys.h"
 #include "shared/widgets/accessible_control.h"
@@ -246,16 +247,11 @@ QCoro::Task<void> WaveForms::handleFilePicker()
 {
     QPointer<WaveForms> self(this);
     StateContainer &state = m_state;
-    const QStringList extensions{QStringLiteral("wav"), QStringLiteral("aif"), QStringLiteral("aiff"),
-                                 QStringLiteral("mp3")};
-    const std::optional<QStringList> chosen = co_await fileDialogs().pickFiles(extensions);
-    if (!chosen || chosen->isEmpty())
+    const std::shared_ptr<FileDialogs> dialogs = m_services.fileDialogs;
+    if (!dialogs)
         co_return;
-    QList<AudioFile> picked;
-    for (const auto &path : *chosen)
-        picked.append(PickedFile{path, path.section(u'/', -1)});
-    state.fileProvider().addFiles(picked);
-    if (self)
+    const bool added = co_await pickAudioFiles(*dialogs, state.fileProvider());
+    if (added && self)
         self->scheduleRefresh();
 }
 

@@ -15,26 +15,30 @@ using namespace velto;
 
 namespace {
 
-TEST(PrintNameDialogTest, TheAnswerIsThePrefixTheCancelMarkerOrNothing)
+TEST(PrintNameDialogTest, TheAnswerIsThePrefixACancelOrNothing)
 {
     test::AppEnvironment env;
     test::FakeTools tools({QStringLiteral("osascript")});
     struct Case {
         const char *stderrText;
         int exitCode;
-        const char *answer;
+        PrintNameAnswer answer;
     };
     const QList<Case> cases{
-        {"   Drums  print \n", 0, "Drums  print"},
-        {"\n", 0, ""},
-        {"VELTOERROR\n", 0, "VELTOERROR"},
-        {"0:10: execution error: System Events got an error. (-1712)\n", 1, ""},
+        {"   Drums  print \n", 0, PrintNameAnswer::typed(QStringLiteral("Drums  print"))},
+        {"\n", 0, PrintNameAnswer::nothingTyped()},
+        {"VELTOERROR\n", 0, PrintNameAnswer::cancelled()},
+        // A name that only holds the marker is a name.
+        {"VELTOERROR drums\n", 0, PrintNameAnswer::typed(QStringLiteral("VELTOERROR drums"))},
+        {"0:10: execution error: System Events got an error. (-1712)\n", 1, PrintNameAnswer::nothingTyped()},
     };
     for (const auto &c : cases) {
         tools.clearRules();
         tools.answer(QStringLiteral("osascript"), {QStringLiteral("-e")}, {}, QString::fromUtf8(c.stderrText),
                      c.exitCode);
-        EXPECT_EQ(test::runTask(setTrackNameExport()), QString::fromUtf8(c.answer)) << c.stderrText;
+        const PrintNameAnswer answer = test::runTask(setTrackNameExport());
+        EXPECT_EQ(answer.outcome, c.answer.outcome) << c.stderrText;
+        EXPECT_EQ(answer.text, c.answer.text) << c.stderrText;
     }
     const auto call = tools.callsOf(QStringLiteral("osascript")).value(0);
     ASSERT_EQ(call.argv.size(), 2);
@@ -82,7 +86,7 @@ TEST(ScreenEventTest, ReportsTheDawRoadInUseAfterItsWait)
     Daw daw = Daw::protools;
     bool done = false;
     auto run = [&]() -> QCoro::Task<void> {
-        co_await sendScreenToPostHog(QStringLiteral("Export Screen"), [&] { return daw; });
+        co_await sendScreenToPostHog(QStringLiteral("Export Screen"), [&] { return daw; }, env.analytics);
         done = true;
     };
     auto task = run();

@@ -42,7 +42,7 @@ TEST(BounceCompletionTest, RemainingTimeIsMinutesAndSecondsOrHoursMinutesAndSeco
         {"Time Remaining 0:00", 0},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(_parseBounceRemainingSeconds(QString::fromUtf8(c.text)), c.seconds) << c.text;
+        EXPECT_EQ(parseBounceRemainingSeconds(QString::fromUtf8(c.text)), c.seconds) << c.text;
 }
 
 // The stop rules of the countdown watch, each over a scripted run of scans.
@@ -76,7 +76,7 @@ TEST(BounceCompletionTest, TheCountdownWatchStopsByItsRules)
         FakeTools tools{{kOsascript}};
         tools.answerInTurn(kOsascript, {kBounceScanMark}, c.scans);
         ConsoleCapture console;
-        const OnlineBounceWatch watch = runTask(_awaitOnlineBounce(StopToken()));
+        const OnlineBounceWatch watch = runTask(awaitOnlineBounce(StopToken()));
         EXPECT_EQ(watch.end, c.end);
         EXPECT_EQ(watch.countdownSeen, c.seen);
         EXPECT_EQ(watch.scans, c.scansRun);
@@ -103,7 +103,7 @@ TEST(BounceCompletionTest, ACancelledWatchPressesEscapeAndAKilledScanIsAMiss)
     // Stopped once the third scan has started.
     const StopWhen afterThreeScans([&] { return tools.callsOf(kOsascript).size() >= 3; });
     ConsoleCapture console;
-    const OnlineBounceWatch watch = runTask(_awaitOnlineBounce(afterThreeScans.token()));
+    const OnlineBounceWatch watch = runTask(awaitOnlineBounce(afterThreeScans.token()));
     EXPECT_EQ(watch.end, OnlineBounceEnd::cancelled);
     EXPECT_TRUE(watch.countdownSeen);
     EXPECT_TRUE(console.hasLineContaining("Online bounce cancelled — stopping Pro Tools bounce (Escape)"));
@@ -122,9 +122,9 @@ TEST(BounceCompletionTest, MatchingSizeCountsPlainFilesStartingWithThePrefix)
     writeBytes(dir.filePath("Other.wav"), 7);
     QDir(dir.path()).mkdir("Mix folder");
     writeBytes(dir.filePath("Mix folder/Mix.wav"), 1000);
-    EXPECT_EQ(_matchingSize(dir.path(), "Mix"), 150);
-    EXPECT_EQ(_matchingSize(dir.path(), "Nothing"), 0);
-    EXPECT_EQ(_matchingSize(dir.filePath("missing"), "Mix"), 0);
+    EXPECT_EQ(matchingSize(dir.path(), "Mix"), 150);
+    EXPECT_EQ(matchingSize(dir.path(), "Nothing"), 0);
+    EXPECT_EQ(matchingSize(dir.filePath("missing"), "Mix"), 0);
 }
 
 TEST(BounceCompletionTest, AFileGrownByATimerIsStableAfterThreeEqualReadings)

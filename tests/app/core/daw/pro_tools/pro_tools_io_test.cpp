@@ -115,11 +115,9 @@ protected:
     {
         PtslFixture::SetUp();
         repo = std::make_unique<PTSLRepository>(std::make_shared<PtslClient>(fake.address()));
-        setNotifications(notices);
     }
     void TearDown() override
     {
-        setNotifications(nullptr);
         repo.reset();
         PtslFixture::TearDown();
     }
@@ -164,7 +162,7 @@ TEST_F(ProToolsIoTest, FolderInputsFromTheEditWindow)
 TEST_F(ProToolsIoTest, ScrapeOpensTheFoldersAndFillsTheTracks)
 {
     answerScrape(Json::array({Json{{"stderr", goodScrape}}}));
-    const TrackList read = runTask(getProtoolsFolderInputsAndOutputsList(tracks, *repo));
+    const TrackList read = runTask(getProtoolsFolderInputsAndOutputsList(tracks, *repo, *notices));
     ASSERT_EQ(read.size(), 2);
     EXPECT_EQ(read[0].input, "In 1");
     EXPECT_EQ(read[0].output, "Drum Bus");
@@ -180,7 +178,7 @@ TEST_F(ProToolsIoTest, ADismissedOkSheetGetsASecondScrape)
     answerScrape(Json::array({Json{{"stderr", "execution error: sheet in the way"}, {"exitCode", 1}},
                               Json{{"stderr", goodScrape}}}));
     answerDismiss("@@@DISMISS@@@true@@@PRESENT@@@true\n");
-    const TrackList read = runTask(getProtoolsFolderInputsAndOutputsList(tracks, *repo));
+    const TrackList read = runTask(getProtoolsFolderInputsAndOutputsList(tracks, *repo, *notices));
     EXPECT_EQ(read[0].input, "In 1");
     EXPECT_EQ(scriptRuns("value of pop up button 2"), 2);
     EXPECT_TRUE(console.contains("Closed a Pro Tools dialog blocking the bus read — retrying"));
@@ -191,7 +189,7 @@ TEST_F(ProToolsIoTest, ADialogWithoutOkIsReportedAndTheTracksComeBackUnchanged)
 {
     answerScrape(Json::array({Json{{"stderr", "only" + kMarker + "two"}}}));
     answerDismiss("@@@DISMISS@@@false@@@PRESENT@@@true\n");
-    const TrackList read = runTask(getProtoolsFolderInputsAndOutputsList(tracks, *repo));
+    const TrackList read = runTask(getProtoolsFolderInputsAndOutputsList(tracks, *repo, *notices));
     EXPECT_EQ(read, tracks);
     EXPECT_EQ(scriptRuns("value of pop up button 2"), 1);
     ASSERT_EQ(notices->shown.size(), 1);
@@ -201,8 +199,8 @@ TEST_F(ProToolsIoTest, ADialogWithoutOkIsReportedAndTheTracksComeBackUnchanged)
     EXPECT_TRUE(console.contains("A Pro Tools dialog blocked the bus read — notifying the user"));
 
     // A notification service that fails only costs a log line.
-    setNotifications(std::make_shared<ThrowingNotifications>());
-    EXPECT_EQ(runTask(getProtoolsFolderInputsAndOutputsList(tracks, *repo)), tracks);
+    ThrowingNotifications throwing;
+    EXPECT_EQ(runTask(getProtoolsFolderInputsAndOutputsList(tracks, *repo, throwing)), tracks);
     EXPECT_TRUE(console.contains("Could not show bus-read notification: no bus"));
 }
 
@@ -211,7 +209,7 @@ TEST_F(ProToolsIoTest, AHangingScrapeIsKilledAndNothingIsEnriched)
     const LimitFloor floor; // aims at a limit
     answerScrape(Json::array({Json{{"stderr", goodScrape}, {"sleepMs", 20000}}}));
     setDelayPace(0.02); // the 120 s limit of the scrape becomes 2.4 s (or the floor)
-    const TrackList read = runTask(getProtoolsFolderInputsAndOutputsList(tracks, *repo), 15000);
+    const TrackList read = runTask(getProtoolsFolderInputsAndOutputsList(tracks, *repo, *notices), 15000);
     EXPECT_EQ(read, tracks);
     EXPECT_TRUE(console.contains("Could not read Pro Tools bus routing — returning tracks without I/O enrichment"));
     EXPECT_TRUE(notices->shown.isEmpty());

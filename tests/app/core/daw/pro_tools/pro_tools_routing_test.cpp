@@ -157,7 +157,7 @@ TEST_F(ProToolsRoutingTest, ScriptStepsBackOffBetweenAttempts)
                           {QString(), QStringLiteral("\n"), 0},
                           {QString(), QStringLiteral("x, y\n"), 0},
                           {QString(), QStringLiteral("7, 8\n"), 0}});
-    const auto position = runTask(routing->_getRoutingButtonPosition(QStringLiteral("Kick")), 30000);
+    const auto position = runTask(routing->getRoutingButtonPosition(QStringLiteral("Kick")), 30000);
     ASSERT_TRUE(position);
     EXPECT_EQ(*position, ScreenPoint(7, 8));
     EXPECT_TRUE(console.contains(QStringLiteral("Attempt 1 failed: no edit window")));
@@ -169,7 +169,7 @@ TEST_F(ProToolsRoutingTest, ScriptStepsBackOffBetweenAttempts)
 
     tools.clearRules();
     tools.answer(kOsascript, {kPosition}, {}, QStringLiteral("boom"), 1);
-    EXPECT_FALSE(runTask(routing->_getRoutingButtonPosition(QStringLiteral("Kick")), 30000));
+    EXPECT_FALSE(runTask(routing->getRoutingButtonPosition(QStringLiteral("Kick")), 30000));
     EXPECT_TRUE(console.contains(QStringLiteral("Waiting 3000ms before retry...")));
     EXPECT_TRUE(console.contains(QStringLiteral("Could not get routing button position after 5 attempts")));
 }
@@ -178,7 +178,7 @@ TEST_F(ProToolsRoutingTest, BackoffGrowsToThreeSeconds)
 {
     const int expected[] = {500, 1000, 2000, 3000, 3000, 3000};
     for (int attempt = 1; attempt <= 6; ++attempt)
-        EXPECT_EQ(ProToolsRouting::_calculateBackoffDelay(attempt), expected[attempt - 1]) << attempt;
+        EXPECT_EQ(ProToolsRouting::calculateBackoffDelay(attempt), expected[attempt - 1]) << attempt;
 }
 
 TEST_F(ProToolsRoutingTest, LocalServerCallsAreRetriedAndEnterFallsThrough)
@@ -186,7 +186,7 @@ TEST_F(ProToolsRoutingTest, LocalServerCallsAreRetriedAndEnterFallsThrough)
     server.respondSequence(QStringLiteral("POST"), QStringLiteral("/type_text"),
                            {test::FakeResponse::text("busy", 503), test::FakeResponse::text("busy", 503),
                             test::FakeResponse::json(Json::object())});
-    runTask(routing->_typeText(QStringLiteral("Bus 1")), 30000);
+    runTask(routing->typeText(QStringLiteral("Bus 1")), 30000);
     EXPECT_EQ(server.requestsTo(QStringLiteral("/type_text")).size(), 3);
     EXPECT_TRUE(console.hasLineContaining(QStringLiteral("HTTP request failed (attempt 1), retrying in 500ms: ")));
     EXPECT_TRUE(console.hasLineContaining(QStringLiteral("HTTP request failed (attempt 2), retrying in 1000ms: ")));
@@ -194,7 +194,7 @@ TEST_F(ProToolsRoutingTest, LocalServerCallsAreRetriedAndEnterFallsThrough)
 
     // A third failure reaches the step.
     server.respond(QStringLiteral("POST"), QStringLiteral("/type_text"), test::FakeResponse::text("down", 500));
-    EXPECT_THROW(runTask(routing->_typeText(QStringLiteral("x")), 30000), VeltoError);
+    EXPECT_THROW(runTask(routing->typeText(QStringLiteral("x")), 30000), VeltoError);
     EXPECT_TRUE(console.hasLineContaining(QStringLiteral("HTTP type text request failed: ")));
 
     // "enter" answered 202: not 200, so "return" is tried.
@@ -203,14 +203,14 @@ TEST_F(ProToolsRoutingTest, LocalServerCallsAreRetriedAndEnterFallsThrough)
         const bool enter = r.jsonBody().value_or(Json::object()).value("key", "") == "enter";
         return test::FakeResponse::json(Json::object(), enter ? 202 : 200);
     });
-    runTask(routing->_sendKeyPress(QStringLiteral("enter")), 30000);
+    runTask(routing->sendKeyPress(QStringLiteral("enter")), 30000);
     EXPECT_EQ(server.inputSequence(), (QStringList{QStringLiteral("/key_press {\"key\":\"enter\"}"),
                                                    QStringLiteral("/key_press {\"key\":\"return\"}")}));
     EXPECT_TRUE(console.contains(QStringLiteral("Successfully sent key: return")));
 
     // No variation accepted.
     server.respond(QStringLiteral("POST"), QStringLiteral("/key_press"), test::FakeResponse::json(Json::object(), 204));
-    EXPECT_THROW(runTask(routing->_sendKeyPress(QStringLiteral("enter")), 30000), VeltoError);
+    EXPECT_THROW(runTask(routing->sendKeyPress(QStringLiteral("enter")), 30000), VeltoError);
     EXPECT_TRUE(console.contains(QStringLiteral("HTTP key press request failed: All enter key variations failed")));
 }
 

@@ -24,7 +24,6 @@ protected:
     {
         PtslFixture::SetUp();
         setDelayPace(0.05);
-        setNotifications(notices);
         const std::string sessionPath = QDir(sessionDir.path()).filePath("Song/Song.ptx").toStdString();
         fake.editSession([&](FakeSessionState &s) {
             s.path = sessionPath;
@@ -32,11 +31,10 @@ protected:
                                        {"pre_roll_enabled", false}, {"post_roll_enabled", false}};
         });
         shared = std::make_shared<PtslClient>(fake.address());
-        repo = std::make_unique<PTSLRepository>(shared);
+        repo = std::make_unique<PTSLRepository>(shared, notices);
     }
     void TearDown() override
     {
-        setNotifications(nullptr);
         repo.reset();
         shared.reset();
         PtslFixture::TearDown();

@@ -67,7 +67,7 @@ TEST_F(PtslTransportTest, AnAbsentSessionIdOrBodyStaysAbsentAndAnEmptyOneIsSent)
         request.version = 5;
         request.sessionId = c.sessionId;
         request.bodyJson = c.body;
-        runTask(client->_send(request));
+        runTask(client->sendRequest(request));
         const auto requests = fake.requests();
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_EQ(requests[0].command, "GetSessionName");
@@ -102,7 +102,7 @@ TEST_F(PtslTransportTest, AMissingOrWrongLibraryIsAClearErrorAndSendsNothing)
             try {
                 if (throughTheRepository) {
                     PTSLRepository repository(fresh);
-                    runTask(repository._connect());
+                    runTask(repository.ensureRegistered());
                 } else {
                     runTask(fresh->connect());
                 }
@@ -136,7 +136,7 @@ TEST_F(PtslTransportTest, AClientClosedBeforeItsFirstCallLoadsNothingAndRefusesC
     PtslRequest request;
     request.command = PtslCommand::RegisterConnection;
     try {
-        runTask(unused._send(request));
+        runTask(unused.sendRequest(request));
         ADD_FAILURE() << "a closed client sent a command";
     } catch (const PtslLibraryError &e) {
         ADD_FAILURE() << "loaded the library: " << e.what();

@@ -43,7 +43,7 @@ protected:
         repository = std::make_unique<PTSLRepository>(std::make_shared<PtslClient>(fake.address()));
         // The channel comes up at full pace; the paced waits below still
         // leave each registration 400 ms.
-        test::runTask(repository->_connect());
+        test::runTask(repository->ensureRegistered());
         setDelayPace(0.05);
     }
     void TearDown() override

@@ -130,14 +130,14 @@ TEST_F(DawDetectionTest, RunningDawStoresItsCodeOnceAndNothingOnError)
     UtilityStates states;
     test::ChangeCounter changes(states);
     tools.answerExact(kPgrep, {QStringLiteral("Logic Pro")}, QStringLiteral("77\n"));
-    EXPECT_EQ(runTask(getRunningDaw(states)), QStringLiteral("logic"));
-    EXPECT_EQ(runTask(getRunningDaw(states)), QStringLiteral("logic"));
+    EXPECT_EQ(runTask(getRunningDaw(states)), std::optional<RunningDaw>(RunningDaw::logic));
+    EXPECT_EQ(runTask(getRunningDaw(states)), std::optional<RunningDaw>(RunningDaw::logic));
     EXPECT_EQ(states.daw(), RunningDaw::logic);
     EXPECT_EQ(changes.count(), 1);
 
-    // pgrep cannot be started: "error", and the stored code stays.
+    // pgrep cannot be started: nothing, and the stored DAW stays.
     qputenv("PATH", QByteArray("/nonexistent-velto"));
-    EXPECT_EQ(runTask(getRunningDaw(states)), QStringLiteral("error"));
+    EXPECT_EQ(runTask(getRunningDaw(states)), std::nullopt);
     EXPECT_EQ(states.daw(), RunningDaw::logic);
 }
 

@@ -138,8 +138,6 @@ TEST_F(ExportCategoriesStoreTest, ReadsOneCategoryObjectAndKeepsTheListOnUnreada
 
 class ExportPresetTest : public ::testing::Test {
 protected:
-    void SetUp() override { setFileDialogs(dialogs); }
-    void TearDown() override { setFileDialogs(nullptr); }
     QString write(const QString &name, const QByteArray &text)
     {
         const QString path = dir.filePath(name);
@@ -172,7 +170,7 @@ TEST_F(ExportPresetTest, SavingAddsTheExtensionAndOpeningGivesBackCategoriesName
     data.addPrint(PrintModel(plain));
 
     dialogs->answers = {dir.filePath(QStringLiteral("My set"))};
-    const auto name = test::runTask(saveExportSettingsTemplate(categories, data, QStringLiteral("Old set")));
+    const auto name = test::runTask(saveExportSettingsTemplate(categories, data, QStringLiteral("Old set"), *dialogs));
     EXPECT_EQ(name, std::optional<QString>(QStringLiteral("My set")));
     ASSERT_EQ(dialogs->asks.size(), 1);
     EXPECT_EQ(dialogs->asks[0].suggestedName, QStringLiteral("Old set"));
@@ -189,7 +187,7 @@ TEST_F(ExportPresetTest, SavingAddsTheExtensionAndOpeningGivesBackCategoriesName
     ExportDataModel target;
     target.sessionTracks = data.sessionTracks;
     dialogs->answers = {saved.fileName()};
-    const OpenedExportPreset opened = test::runTask(getExportSettingsTemplate(Daw::protools, target, presenter));
+    const OpenedExportPreset opened = test::runTask(getExportSettingsTemplate(Daw::protools, target, presenter, *dialogs));
     EXPECT_FALSE(opened.refusal);
     EXPECT_EQ(opened.presetName, std::optional<QString>(QStringLiteral("My set")));
     ASSERT_EQ(opened.categories.size(), 1u);
@@ -200,9 +198,9 @@ TEST_F(ExportPresetTest, SavingAddsTheExtensionAndOpeningGivesBackCategoriesName
 
     // Cancelled: nothing written, nothing read.
     dialogs->answers = {std::nullopt};
-    EXPECT_EQ(test::runTask(saveExportSettingsTemplate(categories, data, std::nullopt)), std::nullopt);
+    EXPECT_EQ(test::runTask(saveExportSettingsTemplate(categories, data, std::nullopt, *dialogs)), std::nullopt);
     dialogs->answers = {std::nullopt};
-    const OpenedExportPreset none = test::runTask(getExportSettingsTemplate(Daw::protools, target, presenter));
+    const OpenedExportPreset none = test::runTask(getExportSettingsTemplate(Daw::protools, target, presenter, *dialogs));
     EXPECT_TRUE(none.categories.empty());
     EXPECT_FALSE(none.refusal);
     EXPECT_TRUE(presenter.calls.isEmpty());
@@ -228,7 +226,7 @@ TEST_F(ExportPresetTest, AFileThatIsNotAnExportPresetIsRefusedWithAMessageAndCha
     target.addPrint(PrintModel(fav));
     for (const auto &c : cases) {
         dialogs->answers = {write(QString::fromLatin1(c.file), c.text)};
-        const OpenedExportPreset opened = test::runTask(getExportSettingsTemplate(Daw::protools, target, presenter));
+        const OpenedExportPreset opened = test::runTask(getExportSettingsTemplate(Daw::protools, target, presenter, *dialogs));
         EXPECT_TRUE(opened.categories.empty()) << c.file;
         EXPECT_FALSE(opened.presetName) << c.file;
         ASSERT_TRUE(opened.refusal) << c.file;
@@ -243,7 +241,7 @@ TEST_F(ExportPresetTest, AFileThatIsNotAnExportPresetIsRefusedWithAMessageAndCha
     EXPECT_EQ(presenter.calls.size(), cases.size());
     // A missing file, too.
     dialogs->answers = {dir.filePath(QStringLiteral("gone.velto"))};
-    EXPECT_TRUE(test::runTask(getExportSettingsTemplate(Daw::protools, target, presenter)).refusal);
+    EXPECT_TRUE(test::runTask(getExportSettingsTemplate(Daw::protools, target, presenter, *dialogs)).refusal);
 }
 
 } // namespace

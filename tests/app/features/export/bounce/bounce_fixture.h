@@ -33,7 +33,6 @@ protected:
     BounceFixture()
     {
         setDelayPace(0.001);
-        setAnalyticsClient(analytics);
         navigator.resize(1100, 800);
         navigator.push(new QWidget, QStringLiteral("home"));
         navigator.show();
@@ -42,7 +41,6 @@ protected:
     }
     ~BounceFixture() override
     {
-        setAnalyticsClient(nullptr);
         setDelayPace(1.0);
     }
 
@@ -72,6 +70,7 @@ protected:
     BounceServices services()
     {
         BounceServices s;
+        s.analytics = analytics;
         s.openSession = [this](QString path, Daw) -> QCoro::Task<void> {
             opened << path;
             co_return;

@@ -38,7 +38,7 @@ protected:
     }
     ExportCategoriesPage *open()
     {
-        spawnGuarded(showExportSettings(state, presenter, {}, exportNavigator), QStringLiteral("test"));
+        spawnGuarded(showExportSettings(state, presenter, {}, exportNavigator, nullptr), QStringLiteral("test"));
         EXPECT_TRUE(test::waitUntil([&] { return exportNavigator->depth() == 2; }));
         return qobject_cast<ExportCategoriesPage *>(exportNavigator->currentPage());
     }
@@ -135,7 +135,7 @@ TEST_F(CategoriesPageTest, ARowsRoutingSourceIsChosenInTheSearchableMenuOfTheExp
                                   RouteOutput(QStringLiteral("Inactive. Out 1-2"), QStringLiteral("out"))};
     };
     state.routeOutputProvider().setRouteOutputsExport({});
-    spawnGuarded(showExportSettings(state, presenter, read, exportNavigator), QStringLiteral("test"));
+    spawnGuarded(showExportSettings(state, presenter, read, exportNavigator, nullptr), QStringLiteral("test"));
     ASSERT_TRUE(test::waitUntil([&] { return exportNavigator->depth() == 2; }));
     auto *page = qobject_cast<ExportCategoriesPage *>(exportNavigator->currentPage());
     ASSERT_NE(page, nullptr);

@@ -119,7 +119,7 @@ TEST_F(PrintEditorTest, CancelPutsBackTheNameTracksAndCategories)
 {
     data().addPrint(print("Mix", {0}));
     data().print(0).setCategories({category("Kicks", "KickBus"), category("Vocals", "Vocals")});
-    PrintsTable table(state, seams, &window);
+    PrintsTable table(state, seams, navigator);
     PrintEditorDialog *editor = open(0);
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->title()->text(), QStringLiteral("Edit print"));

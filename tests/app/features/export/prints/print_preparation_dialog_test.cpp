@@ -368,8 +368,11 @@ class AudioFormatTest : public PreparationTest {
 protected:
     PrintAudioFormatSection &section()
     {
+        // Inside the window's navigator, as in the print settings dialog (it
+        // goes before the navigator does).
         if (!m_section)
-            m_section = std::make_unique<PrintAudioFormatSection>(state, [this] { m_section->refresh(); });
+            m_section =
+                std::make_unique<PrintAudioFormatSection>(state, [this] { m_section->refresh(); }, navigator);
         return *m_section;
     }
     AudioFormatList &formats() { return state.exportAudioFormatsProvider().value(); }
@@ -552,7 +555,7 @@ TEST_F(TimeRangeTest, WithoutACycleTheSwitchStartsOffAndTurningItOnTakesTheProje
 TEST_F(PreparationTest, TheLocationCardShowsAndChoosesTheFolder)
 {
     auto dialogs = std::make_shared<test::ScriptedFileDialogs>();
-    setFileDialogs(dialogs);
+    seams.fileDialogs = dialogs;
     int rebuilds = 0;
     LocationSettingsCard card(state, seams, [&] { ++rebuilds; });
     EXPECT_EQ(card.pathBox()->text(), QStringLiteral("No output folder selected"));
@@ -577,7 +580,6 @@ TEST_F(PreparationTest, TheLocationCardShowsAndChoosesTheFolder)
     card.refresh();
     ASSERT_NE(card.zaridoButton(), nullptr);
     EXPECT_EQ(card.zaridoButton()->text(), QStringLiteral("Open library"));
-    setFileDialogs(nullptr);
 }
 
 TEST_F(PreparationTest, EveryControlOfThePrintSettingsHasAName)

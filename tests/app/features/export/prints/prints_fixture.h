@@ -27,7 +27,6 @@ protected:
         navigator = new Navigator(&window);
         navigator->resize(window.size());
         navigator->push(new QLabel(QStringLiteral("export")), QStringLiteral("export"));
-        setRootNavigator(navigator);
         window.show();
         data().sessionTracks = {
             track("1", "Kick In", "KickBus", 0xFF112233),
@@ -45,7 +44,6 @@ protected:
         state.utilityStatesProvider().setCurrentDaw(Daw::protools);
         state.utilityStatesProvider().setDaw(RunningDaw::protools);
     }
-    void TearDown() override { setRootNavigator(nullptr); }
 
     static TrackModel track(const char *id, const char *name, const char *output, quint32 color,
                             bool selected = false)

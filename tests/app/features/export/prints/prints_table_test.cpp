@@ -22,7 +22,7 @@ protected:
     PrintsTable &table()
     {
         if (!m_table) {
-            m_table = new PrintsTable(state, seams, &window);
+            m_table = new PrintsTable(state, seams, navigator);
             m_table->resize(1000, 700);
             m_table->show();
         }

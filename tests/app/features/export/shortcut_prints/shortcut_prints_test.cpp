@@ -34,7 +34,6 @@ protected:
         server.start();
         setLocalServerBaseUrl(server.baseUrl());
         engine.setLocalServer(std::make_shared<LocalServerRepository>(server.baseUrl()));
-        setNotifications(shown);
         state.utilityStatesProvider().setDaw(RunningDaw::protools);
         state.utilityStatesProvider().setCurrentDaw(Daw::protools);
         fake.editSession([](FakeSessionState &s) {
@@ -47,7 +46,6 @@ protected:
     }
     ~ShortcutPrintTest() override
     {
-        setNotifications(nullptr);
         resetLocalServerBaseUrl();
         setPtslAddress(QStringLiteral("127.0.0.1:31416"));
         setDelayPace(1.0);
@@ -65,10 +63,11 @@ protected:
     {
         ShortcutPrintRoad r;
         r.sessionDialogNone = [this] { ++noneDialogs; };
-        r.askPrintName = [this]() -> QCoro::Task<QString> {
+        r.askPrintName = [this]() -> QCoro::Task<PrintNameAnswer> {
             ++prompts;
             co_return answer;
         };
+        r.notifications = shown;
         return r;
     }
 
@@ -87,7 +86,7 @@ protected:
     StateContainer state{engine};
     std::shared_ptr<RecordingNotifications> shown = std::make_shared<RecordingNotifications>();
     ConsoleCapture console;
-    QString answer;
+    PrintNameAnswer answer;
     int prompts = 0;
     int noneDialogs = 0;
 };
@@ -117,14 +116,15 @@ TEST_F(ShortcutPrintTest, OneSelectedTrackNamesThePrintWithoutAPrompt)
 TEST_F(ShortcutPrintTest, SeveralTracksAskForTheNameAndCancelMakesNoPrint)
 {
     struct Case {
-        QString answer;
+        PrintNameAnswer answer;
         QString name; // "" for no print
     };
     select({"Bass", "Drums"});
     for (int i = 0; i < 3; ++i)
         state.exportProvider()->addPrint(PrintModel(PrintModel::Init{.name = "P" + QString::number(i)}));
-    for (const Case &c : {Case{"Rhythm", "Rhythm"}, Case{"", "Print 5"}, Case{"VELTOERROR", ""}}) {
-        SCOPED_TRACE(c.answer.toStdString());
+    for (const Case &c : {Case{PrintNameAnswer::typed("Rhythm"), "Rhythm"},
+                          Case{PrintNameAnswer::nothingTyped(), "Print 5"}, Case{PrintNameAnswer::cancelled(), ""}}) {
+        SCOPED_TRACE(c.name.toStdString());
         const auto before = data().prints().size();
         const auto notes = shown->shown.size();
         answer = c.answer;

@@ -45,7 +45,6 @@ protected:
         navigator = new Navigator(&window);
         navigator->resize(window.size());
         navigator->push(new QLabel(QStringLiteral("export")));
-        setRootNavigator(navigator);
         window.show();
         service.addProject(QStringLiteral("Album Mixes"), QStringLiteral("Ada"));
         service.addProject(QStringLiteral("Film Score"), QStringLiteral("Bo"));
@@ -54,7 +53,6 @@ protected:
     void TearDown() override
     {
         setUrlOpener(nullptr);
-        setRootNavigator(nullptr);
     }
 
     ExportDataModel &data() { return state.exportProvider().value(); }
@@ -63,10 +61,10 @@ protected:
     ZaridoFilesystemDialog *open()
     {
         done = std::make_shared<bool>(false);
-        spawnGuarded([](StateContainer *s, std::shared_ptr<bool> flag) -> QCoro::Task<void> {
-            co_await showZaridoFilesystem(*s);
+        spawnGuarded([](StateContainer *s, QPointer<Navigator> nav, std::shared_ptr<bool> flag) -> QCoro::Task<void> {
+            co_await showZaridoFilesystem(*s, nav);
             *flag = true;
-        }(&state, done), QStringLiteral("dialog"));
+        }(&state, navigator, done), QStringLiteral("dialog"));
         EXPECT_TRUE(test::waitUntil([&] { return navigator->top().popup; }));
         return qobject_cast<ZaridoFilesystemDialog *>(navigator->top().widget);
     }

@@ -28,12 +28,10 @@ class LogicOrchestratorTest : public ::testing::Test {
 protected:
     LogicOrchestratorTest()
     {
-        setNotifications(notes);
         state.instrumentNotifierProvider().addInstrument(Instrument({.name = QStringLiteral("Kick")}));
     }
     ~LogicOrchestratorTest() override
     {
-        setNotifications(nullptr);
     }
     QStringList shown() const
     {
@@ -52,7 +50,7 @@ protected:
 TEST_F(LogicOrchestratorTest, AnImportWithRouting)
 {
     state.routeOutputProvider().setRoutingActive(true);
-    runTask(sessionDialogImportLogic(state, steps, currentImportRequest(state)));
+    runTask(sessionDialogImportLogic(state, steps, currentImportRequest(state), *notes));
     EXPECT_EQ(steps.log.calls.size(), 4);
     EXPECT_EQ(steps.log.calls[0], QStringLiteral("focusVelto"));
     EXPECT_TRUE(steps.log.calls[1].startsWith(QStringLiteral("importBatch ")));
@@ -70,14 +68,14 @@ TEST_F(LogicOrchestratorTest, AnImportWithRouting)
 TEST_F(LogicOrchestratorTest, RoutingOffShowsNoRoutingNotice)
 {
     state.routeOutputProvider().setRoutingActive(false);
-    runTask(sessionDialogImportLogic(state, steps, currentImportRequest(state)));
+    runTask(sessionDialogImportLogic(state, steps, currentImportRequest(state), *notes));
     EXPECT_FALSE(shown().contains(QStringLiteral("Routing your tracks in Logic Pro")));
 }
 
 TEST_F(LogicOrchestratorTest, AStopEndsRightAfterTheBatch)
 {
     steps.stopDuringImport = &state.processStoppedProvider();
-    runTask(sessionDialogImportLogic(state, steps, currentImportRequest(state)));
+    runTask(sessionDialogImportLogic(state, steps, currentImportRequest(state), *notes));
     EXPECT_EQ(steps.log.calls.size(), 2); // no focus after the batch
     EXPECT_EQ(notes->closed, (QList<int>{kImportMainNotificationId}));
 }
@@ -86,7 +84,7 @@ TEST_F(LogicOrchestratorTest, AnImportThatLogicRefusedFailsWithItsMessage)
 {
     steps.result.status = LogicImportResult::Status::automationRefused;
     try {
-        runTask(sessionDialogImportLogic(state, steps, currentImportRequest(state)));
+        runTask(sessionDialogImportLogic(state, steps, currentImportRequest(state), *notes));
         FAIL() << "the refused import reported success";
     } catch (const VeltoError &e) {
         EXPECT_EQ(errorText(e), steps.refusalMessage);

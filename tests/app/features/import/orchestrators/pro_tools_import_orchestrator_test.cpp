@@ -35,7 +35,6 @@ protected:
     ProToolsOrchestratorTest()
     {
         setDelayPace(0.001);
-        setNotifications(notes);
         auto &tracks = state.instrumentNotifierProvider();
         tracks.addInstrument(Instrument({.name = QStringLiteral("Kick")}));
         tracks.addInstrument(Instrument({.name = QStringLiteral("Snare")}));
@@ -45,7 +44,6 @@ protected:
     }
     ~ProToolsOrchestratorTest() override
     {
-        setNotifications(nullptr);
         setDelayPace(1.0);
     }
 
@@ -57,7 +55,7 @@ protected:
     }
     ImportOutcome run(QWidget *page = nullptr, Navigator *dialogs = nullptr)
     {
-        return runTask(sessionDialogImport(page, dialogs, state, steps, currentImportRequest(state)));
+        return runTask(sessionDialogImport(page, dialogs, state, steps, currentImportRequest(state), *notes));
     }
     // The calls after the first one of `step`.
     QStringList callsAfter(const QString &step) const
@@ -262,7 +260,7 @@ TEST_F(ProToolsOrchestratorTest, TheRequestsTracksAndSwitchesAreWhatRuns)
     request.moveTracks = true;
     request.settings.isStripSilenceActive = true;
     request.settings.trackHeight = 2;
-    runTask(sessionDialogImport(nullptr, nullptr, state, steps, request));
+    runTask(sessionDialogImport(nullptr, nullptr, state, steps, request, *notes));
     EXPECT_EQ(steps.log.only({"importBatch", "routeTracks", "stripSilence", "closeRoutingFolders", "setTrackHeight"}),
               (QStringList{"importBatch Pad", "setTrackHeight 3", "routeTracks Pad", "stripSilence Pad",
                            "closeRoutingFolders", "setTrackHeight 2"}));
@@ -305,12 +303,10 @@ class ImportFailureReportTest : public NavigatorFixture {
 protected:
     ImportFailureReportTest()
     {
-        setNotifications(notes);
         setDelayPace(0.001);
     }
     ~ImportFailureReportTest() override
     {
-        setNotifications(nullptr);
         setDelayPace(1.0);
     }
 
@@ -340,7 +336,7 @@ TEST_F(ImportFailureReportTest, TheNotificationAndTheDialog)
     QWidget *page = navigator->currentPage();
     const QList<ImportGroupError> errors{{"import", "PTSL down"}, {"Bass", R"({"command_error_type":"PT_Busy"})"}};
     auto done = std::make_shared<bool>(false);
-    spawnGuarded(markDone(showImportFailedDialog(page, navigator.get(), state, errors, steps), done),
+    spawnGuarded(markDone(showImportFailedDialog(page, navigator.get(), state, errors, steps, *notes), done),
                  QStringLiteral("report"));
     ASSERT_TRUE(waitUntil([&] { return navigator->findChild<AlertDialog *>(); }));
     auto *dialog = navigator->findChild<AlertDialog *>();
@@ -363,11 +359,11 @@ TEST_F(ImportFailureReportTest, TheNotificationAndTheDialog)
 
 TEST_F(ImportFailureReportTest, WithoutThePageOnlyTheNotification)
 {
-    runTask(showImportFailedDialog(nullptr, navigator.get(), state, {{"Bass", "x"}}, steps));
+    runTask(showImportFailedDialog(nullptr, navigator.get(), state, {{"Bass", "x"}}, steps, *notes));
     EXPECT_EQ(notes->shown.size(), 1);
     EXPECT_EQ(navigator->findChild<AlertDialog *>(), nullptr);
     // An empty list does nothing at all.
-    runTask(showImportFailedDialog(nullptr, navigator.get(), state, {}, steps));
+    runTask(showImportFailedDialog(nullptr, navigator.get(), state, {}, steps, *notes));
     EXPECT_EQ(notes->shown.size(), 1);
 }
 

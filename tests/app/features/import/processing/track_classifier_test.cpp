@@ -25,7 +25,7 @@ protected:
     }
     int countLines(const QString &line) const { return int(console.lines().count(line)); }
 
-    TrackClassifier classifier{state};
+    TrackClassifier classifier{state, HomeServices{.analytics = analytics}};
 };
 
 TEST_F(TrackClassifierTest, FileTokens)
@@ -63,25 +63,30 @@ TEST_F(TrackClassifierTest, LabelLookupTakesTheFirstOwnerAndColourTheLastSameNam
                                                                {"instrument", {"vocal"}},
                                                                {"instrument_type", {"vocal"}}});
     EXPECT_EQ(missing, (Json{{"name", "Vox.wav"}, {"type", "others"}}));
-    EXPECT_EQ(TrackClassifier::trackColor(list, "One", "Color palette", "none"), 0xFF000003u);
+    EXPECT_EQ(TrackClassifier::trackColor(list, "One", "Color palette", RunningDaw::none), 0xFF000003u);
 }
 
 TEST_F(TrackClassifierTest, ColourByStyleAndDaw)
 {
     const InstrumentClassList list = categories().categories();
     struct Case {
-        const char *group, *style, *daw;
+        const char *group, *style;
+        RunningDaw daw;
         quint32 color;
     };
     const Case cases[] = {
-        {"drums", "Color palette", "protools", 0xFFBC1516}, {"others", "Color palette", "protools", kOthersColor},
-        {"drums", "Default", "protools", kOthersColor},      {"drums", "None", "none", 0xFF000000},
-        {"drums", "None", "logic", 0xFFBC1516},              {"drums", "Default", "logic", 0xFFBC1516},
-        {"nowhere", "Color palette", "none", kOthersColor},  {"others", "None", "protools", 0xFF000000},
+        {"drums", "Color palette", RunningDaw::protools, 0xFFBC1516},
+        {"others", "Color palette", RunningDaw::protools, kOthersColor},
+        {"drums", "Default", RunningDaw::protools, kOthersColor},
+        {"drums", "None", RunningDaw::none, 0xFF000000},
+        {"drums", "None", RunningDaw::logic, 0xFFBC1516},
+        {"drums", "Default", RunningDaw::logic, 0xFFBC1516},
+        {"nowhere", "Color palette", RunningDaw::none, kOthersColor},
+        {"others", "None", RunningDaw::protools, 0xFF000000},
     };
     for (const auto &c : cases)
         EXPECT_EQ(TrackClassifier::trackColor(list, c.group, c.style, c.daw), c.color)
-            << c.group << " " << c.style << " " << c.daw;
+            << c.group << " " << c.style << " " << runningDawText(c.daw).toStdString();
 }
 
 TEST_F(TrackClassifierTest, ClassifiesNamesColoursAndSortsADrop)
@@ -284,7 +289,8 @@ QCoro::Task<QString> unreadableSerial()
 
 TEST_F(TrackClassifierTest, UnreadableSerialReadsAsEmpty)
 {
-    TrackClassifier withSerial(state, HomeServices{.macSerial = [] { return unreadableSerial(); }});
+    TrackClassifier withSerial(state,
+                               HomeServices{.macSerial = [] { return unreadableSerial(); }, .analytics = analytics});
     drop({"/s/kick.wav"});
     runTask(withSerial.run());
     ASSERT_EQ(analytics->events.size(), 1);

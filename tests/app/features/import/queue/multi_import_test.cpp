@@ -29,7 +29,6 @@ protected:
     MultiImportTest()
     {
         setDelayPace(0.001);
-        setAnalyticsClient(analytics);
         state.utilityStatesProvider().setCurrentDaw(Daw::protools);
         state.utilityStatesProvider().setBusy(true);
         state.sessionInfoProvider().setSessionName(QStringLiteral("A"));
@@ -38,7 +37,6 @@ protected:
     ~MultiImportTest() override
     {
         delete page.data();
-        setAnalyticsClient(nullptr);
         setDelayPace(1.0);
     }
 
@@ -62,7 +60,7 @@ protected:
     QList<RecordingAnalyticsClient::Event> eventsNamed(const QString &name) const
     {
         QList<RecordingAnalyticsClient::Event> out;
-        for (const auto &e : analytics->events)
+        for (const auto &e : steps.analytics->events)
             if (e.name == name)
                 out << e;
         return out;
@@ -76,7 +74,6 @@ protected:
     }
 
     ConsoleCapture console;
-    std::shared_ptr<RecordingAnalyticsClient> analytics = std::make_shared<RecordingAnalyticsClient>();
     StateContainer state;
     RecordingImportQueueSteps steps;
     ImportQueueRun run{state, steps};

@@ -51,8 +51,7 @@ TEST(BatchRenameDialogTest, CentredOverTheWindowInTheTheme)
     StateContainer state;
     Navigator navigator;
     showWithHome(navigator);
-    setRootNavigator(&navigator);
-    auto task = batchRename(nullptr, state);
+    auto task = batchRename(navigator.top().widget, state);
     ASSERT_EQ(navigator.top().name, "batchRename");
     auto *dialog = qobject_cast<BatchRenameDialog *>(navigator.top().widget);
     ASSERT_TRUE(dialog);
@@ -67,7 +66,6 @@ TEST(BatchRenameDialogTest, CentredOverTheWindowInTheTheme)
     EXPECT_TRUE(dialog->findChildren<QPushButton *>().isEmpty()); // the project's buttons only
 
     popIfTop(&navigator, dialog);
-    setRootNavigator(nullptr);
 }
 
 } // namespace

@@ -34,14 +34,12 @@ protected:
         setLocalServerBaseUrl(server.baseUrl());
         engine.setLocalServer(std::make_shared<LocalServerRepository>(server.baseUrl()));
         setDelayPace(0.001);
-        setAnalyticsClient(analytics);
         // No converter unless a test installs one.
         state.instrumentNotifierProvider().setStereoMonoActive(false);
     }
     ~HomeFixture() override
     {
         setConverterPath({});
-        setAnalyticsClient(nullptr);
         resetLocalServerBaseUrl();
         setDelayPace(1.0);
     }

@@ -45,18 +45,18 @@ protected:
     HomeTest()
     {
         setProcessRunner(runner);
-        setFileDialogs(dialogs);
         setAudioPlayerFactory([](QObject *parent) { return std::make_unique<FakeAudioPlayer>(parent); });
         services.showSettings = [this] { return recordSettings(); };
         services.getRunningDaw = [this] { return recordDetection(); };
         services.sessionChooserBatchImport = [this](QWidget *) { return recordChooser("batch"); };
         services.sessionChooserAll = [this](QWidget *) { return recordChooser("all"); };
         services.refreshOutputs = [this](QWidget *) { return recordRefresh(); };
+        services.analytics = analytics;
+        services.fileDialogs = dialogs;
     }
     ~HomeTest() override
     {
         setProcessRunner(nullptr);
-        setFileDialogs(nullptr);
         setAudioPlayerFactory({});
     }
     QCoro::Task<bool> recordSettings()
