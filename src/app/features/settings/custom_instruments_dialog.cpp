@@ -160,7 +160,8 @@ void CustomInstrumentsDialog::rebuild()
                              count(QStringLiteral("Custom"), m_model.selectedCustom().size())};
     if (labels != m_tabs->labels()) {
         auto *tabs = new VeltoSegmentedControl(labels, m_tab, 260, 32, this);
-        m_tabsLine->replaceWidget(m_tabs, tabs);
+        // The layout hands back the old control's item, which is ours to free.
+        delete m_tabsLine->replaceWidget(m_tabs, tabs);
         m_tabs->deleteLater();
         m_tabs = tabs;
         connect(m_tabs, &VeltoSegmentedControl::currentChanged, this, &CustomInstrumentsDialog::selectTab);
