@@ -92,14 +92,6 @@ BounceServices programBounceServices(StateContainer &state, std::function<void()
     return services;
 }
 
-ExportedPrints *openBouncePage(Navigator &navigator, StateContainer &state, ModuleNavigation &navigation,
-                               AppRoutes &routes, std::shared_ptr<AnalyticsClient> analytics)
-{
-    ModuleNavigation *nav = &navigation;
-    return pushExportedPrints(navigator, state, navigation, routes, exportViewModelProvider(state),
-                              programBounceServices(state, [nav] { nav->openExportSession({}); }, std::move(analytics)));
-}
-
 ExportedPrints *makeBouncePage(StateContainer &state, ModuleNavigation &navigation, AppRoutes &routes,
                                std::shared_ptr<AnalyticsClient> analytics)
 {

@@ -13,14 +13,9 @@ BounceServices programBounceServices(StateContainer &state, std::function<void()
 class AppRoutes;
 class ExportedPrints;
 class ModuleNavigation;
-class Navigator;
 
-// What every opener of the bounce page calls once the session is queued:
-// sets busy and pushes the page with the program's services and the
-// container's view model. The page clears busy itself when its run ends.
-ExportedPrints *openBouncePage(Navigator &navigator, StateContainer &state, ModuleNavigation &navigation,
-                               AppRoutes &routes, std::shared_ptr<AnalyticsClient> analytics);
-// The page itself, for openers that push it themselves (busy is set).
+// The bounce page with the program's services, for openers that push it
+// themselves (busy is set). The page clears busy itself when its run ends.
 ExportedPrints *makeBouncePage(StateContainer &state, ModuleNavigation &navigation, AppRoutes &routes,
                                std::shared_ptr<AnalyticsClient> analytics);
 
