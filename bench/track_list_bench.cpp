@@ -58,8 +58,8 @@ void run(benchmark::State &state, Op op)
     op(holder, f);
     QElapsedTimer timer;
     for (auto _ : state) {
-        holder.setInstruments(f.tracks);
-        holder.tracks().detach(); // the list's own copy, as after a screen edit
+        // The list's own copy, as after a screen edit.
+        holder.setInstruments(InstrumentList(f.tracks.cbegin(), f.tracks.cend()));
         timer.start();
         op(holder, f);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);

@@ -90,12 +90,13 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 
     // One row expanded with its waveform, one selected.
-    auto &tracks = state.instrumentNotifierProvider().tracks();
+    auto &holder = state.instrumentNotifierProvider();
+    const auto &tracks = std::as_const(holder).tracks();
     QList<double> samples;
     for (const auto &v : test::FakeLocalServer::waveFor(600))
         samples << v.get<double>();
-    tracks[0].samples = samples;
-    tracks[2].setIsSelected(true);
+    holder.setSamples(tracks[0].key(), samples);
+    holder.setTrackSelected(2, true);
     if (WaveForms *list = home->waveForms()) {
         // Open, paused at 0:14.
         TrackPreview &preview = list->controller().preview();

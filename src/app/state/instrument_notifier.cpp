@@ -93,9 +93,8 @@ QString capitalised(const QString &text)
 
 void InstrumentNotifier::reorder(const std::vector<std::vector<qsizetype>> &groups)
 {
-    // Moving keeps each track's own selection listeners. The buffer keeps
-    // its memory between calls: fresh memory for a large list costs more
-    // than the sort itself.
+    // The buffer keeps its memory between calls: fresh memory for a large
+    // list costs more than the sort itself.
     m_reorderBuffer.clear();
     m_reorderBuffer.reserve(m_tracks.size());
     for (const auto &group : groups)
@@ -136,22 +135,25 @@ void InstrumentNotifier::adopt(const Instrument &track)
         m_nameTexts.insert(track.key(), track.name);
 }
 
-void InstrumentNotifier::pruneNameTexts()
+void InstrumentNotifier::pruneRowState()
 {
     QSet<quint64> keys;
     keys.reserve(m_tracks.size());
     for (const auto &t : m_tracks)
         keys.insert(t.key());
     m_nameTexts.removeIf([&](const auto &it) { return !keys.contains(it.key()); });
+    m_selected.intersect(keys);
+    if (m_editing && !keys.contains(*m_editing))
+        m_editing.reset();
 }
 
 // --- track list ----------------------------------------------------------
 
-void InstrumentNotifier::setInstruments(const InstrumentList &tracks)
+void InstrumentNotifier::setInstruments(InstrumentList tracks)
 {
     forgetOrder();
-    m_tracks = tracks;
-    pruneNameTexts();
+    m_tracks = std::move(tracks);
+    pruneRowState();
     for (const auto &t : m_tracks)
         adopt(t);
     notify();
@@ -169,7 +171,7 @@ void InstrumentNotifier::addInstrument(const Instrument &track)
 void InstrumentNotifier::removeInstrument(const QString &filePath)
 {
     m_tracks.removeIf([&](const Instrument &t) { return t.file && fileDisplayPath(*t.file) == filePath; });
-    pruneNameTexts();
+    pruneRowState();
     notify();
 }
 
@@ -187,13 +189,6 @@ const Instrument *InstrumentNotifier::track(quint64 key) const
     return i < 0 ? nullptr : &m_tracks[i];
 }
 
-Instrument *InstrumentNotifier::track(quint64 key)
-{
-    forgetOrder();
-    const qsizetype i = indexOfTrack(key);
-    return i < 0 ? nullptr : &m_tracks[i];
-}
-
 void InstrumentNotifier::updateInstrument(const Instrument &track)
 {
     for (auto &t : m_tracks) {
@@ -206,6 +201,40 @@ void InstrumentNotifier::updateInstrument(const Instrument &track)
     }
 }
 
+void InstrumentNotifier::updateInstruments(const InstrumentList &tracks)
+{
+    if (tracks.isEmpty())
+        return;
+    // As updateInstrument one by one: the last of a key given wins, and it
+    // replaces the first track listed with that key.
+    QHash<quint64, const Instrument *> byKey;
+    byKey.reserve(tracks.size());
+    for (const Instrument &track : tracks)
+        byKey.insert(track.key(), &track);
+    bool changed = false;
+    for (auto &t : m_tracks) {
+        const auto it = byKey.constFind(t.key());
+        if (it == byKey.constEnd())
+            continue;
+        t = **it;
+        byKey.erase(it);
+        markUnsorted(t.key());
+        changed = true;
+    }
+    if (changed)
+        notify();
+}
+
+bool InstrumentNotifier::renameTrack(quint64 key, const QString &name)
+{
+    const qsizetype i = indexOfTrack(key);
+    if (i < 0)
+        return false;
+    rename(m_tracks[i], name);
+    notify();
+    return true;
+}
+
 void InstrumentNotifier::setSamples(quint64 key, QList<double> samples)
 {
     const qsizetype i = indexOfTrack(key);
@@ -215,30 +244,49 @@ void InstrumentNotifier::setSamples(quint64 key, QList<double> samples)
     notify();
 }
 
+QList<quint64> InstrumentNotifier::selectedKeys() const
+{
+    QList<quint64> keys;
+    if (m_selected.isEmpty())
+        return keys;
+    keys.reserve(m_selected.size());
+    for (const auto &t : m_tracks)
+        if (m_selected.contains(t.key()))
+            keys.append(t.key());
+    return keys;
+}
+
+bool InstrumentNotifier::select(const Instrument &track, bool selected)
+{
+    if (!selected)
+        return m_selected.remove(track.key());
+    if (m_selected.contains(track.key()))
+        return false;
+    m_selected.insert(track.key());
+    return true;
+}
+
 void InstrumentNotifier::clickTrack(int index, Qt::KeyboardModifiers modifiers)
 {
     if (index < 0 || index >= m_tracks.size())
         return;
     bool changed = false;
-    auto select = [&](Instrument &track, bool selected) {
-        changed = changed || track.isSelected() != selected;
-        track.setIsSelected(selected);
-    };
     if (modifiers & Qt::ShiftModifier) {
         const auto first = std::find_if(m_tracks.cbegin(), m_tracks.cend(),
-                                        [](const Instrument &t) { return t.isSelected(); });
+                                        [this](const Instrument &t) { return isSelected(t.key()); });
         if (first == m_tracks.cend())
             return;
         const int from = int(first - m_tracks.cbegin());
         for (int i = std::min(from, index); i <= std::max(from, index); ++i)
-            select(m_tracks[i], true);
+            changed = select(m_tracks[i], true) || changed;
     } else if (modifiers & Qt::ControlModifier) {
-        select(m_tracks[index], !m_tracks[index].isSelected());
+        changed = select(m_tracks[index], !isSelected(m_tracks[index].key()));
     } else {
+        const bool wasSelected = isSelected(m_tracks[index].key());
         for (int i = 0; i < m_tracks.size(); ++i)
             if (i != index)
-                select(m_tracks[i], false);
-        select(m_tracks[index], !m_tracks[index].isSelected());
+                changed = select(m_tracks[i], false) || changed;
+        changed = select(m_tracks[index], !wasSelected) || changed;
     }
     if (changed)
         notify();
@@ -246,18 +294,21 @@ void InstrumentNotifier::clickTrack(int index, Qt::KeyboardModifiers modifiers)
 
 void InstrumentNotifier::setTrackSelected(int index, bool selected)
 {
-    if (index < 0 || index >= m_tracks.size() || m_tracks[index].isSelected() == selected)
+    if (index < 0 || index >= m_tracks.size())
         return;
-    m_tracks[index].setIsSelected(selected);
-    notify();
+    if (select(m_tracks[index], selected))
+        notify();
 }
 
 void InstrumentNotifier::setAllSelected(bool selected)
 {
     bool changed = false;
-    for (Instrument &track : m_tracks) {
-        changed = changed || track.isSelected() != selected;
-        track.setIsSelected(selected);
+    if (!selected) {
+        changed = !m_selected.isEmpty();
+        m_selected.clear();
+    } else {
+        for (const Instrument &track : m_tracks)
+            changed = select(track, true) || changed;
     }
     if (changed)
         notify();
@@ -265,20 +316,43 @@ void InstrumentNotifier::setAllSelected(bool selected)
 
 void InstrumentNotifier::clearSelectionAndEditing()
 {
-    bool changed = false;
-    for (Instrument &track : m_tracks) {
-        changed = changed || track.isSelected() || track.selected;
-        track.setIsSelected(false);
-        track.selected = false;
-    }
+    const bool changed = !m_selected.isEmpty() || m_editing;
+    m_selected.clear();
+    m_editing.reset();
     if (changed)
         notify();
 }
 
+int InstrumentNotifier::editingRow() const
+{
+    return m_editing ? int(indexOfTrack(*m_editing)) : -1;
+}
+
+void InstrumentNotifier::editTrackName(int index)
+{
+    if (index < 0 || index >= m_tracks.size()) {
+        stopEditing();
+        return;
+    }
+    const quint64 key = m_tracks[index].key();
+    if (m_editing == key)
+        return;
+    m_editing = key;
+    notify();
+}
+
+void InstrumentNotifier::stopEditing()
+{
+    if (!m_editing)
+        return;
+    m_editing.reset();
+    notify();
+}
+
 void InstrumentNotifier::removeSelectedInstruments()
 {
-    m_tracks.removeIf([](const Instrument &t) { return t.isSelected(); });
-    pruneNameTexts();
+    m_tracks.removeIf([this](const Instrument &t) { return isSelected(t.key()); });
+    pruneRowState();
     notify();
 }
 
@@ -287,6 +361,8 @@ void InstrumentNotifier::clearInstruments()
     forgetOrder();
     m_tracks.clear();
     m_nameTexts.clear();
+    m_selected.clear();
+    m_editing.reset();
     notify();
 }
 

@@ -28,22 +28,14 @@ public:
     explicit InstrumentNotifier(QObject *parent = nullptr);
 
     // --- the track list ---------------------------------------------------
+    // Every change goes through the operations below, each of which
+    // notifies; there is no mutable access to the tracks.
     const InstrumentList &tracks() const { return m_tracks; }
-    // The track list for in-place edits of a track's fields; call
-    // updateInstrument or a whole-list operation afterwards to notify.
-    // The next sort by category then orders the whole list again.
-    InstrumentList &tracks()
-    {
-        forgetOrder();
-        return m_tracks;
-    }
     // The position of the track with the key in the list, or -1.
     qsizetype indexOfTrack(quint64 key) const;
     // The track with the key, or null. The pointer is good until the list
     // changes.
     const Instrument *track(quint64 key) const;
-    // For in-place edits, as tracks().
-    Instrument *track(quint64 key);
 
     // The text of a track's name field: what the user sees and edits, which
     // can differ from the name while they type. A track whose field was
@@ -52,7 +44,9 @@ public:
     // Typing in a name field; does not notify.
     void setNameText(const Instrument &track, const QString &text);
 
-    void setInstruments(const InstrumentList &tracks);
+    // Replaces the list. Rows selected (or a name being edited) keep that
+    // state when their track is still listed.
+    void setInstruments(InstrumentList tracks);
     // Appends the track and logs "Added instrument: <name>".
     void addInstrument(const Instrument &track);
     // Removes every track whose file has the display path.
@@ -60,6 +54,12 @@ public:
     // Puts the track in place of the first track with the same key; nothing
     // happens (and nobody is notified) when none has it.
     void updateInstrument(const Instrument &track);
+    // Puts each track in place of the track with the same key, as
+    // updateInstrument does; notifies once when any was listed.
+    void updateInstruments(const InstrumentList &tracks);
+    // Names the track with the key and sets its name field to the name;
+    // notifies. False (nobody notified) when no track has the key.
+    bool renameTrack(quint64 key, const QString &name);
     // The waveform of the track with the key; nothing happens (and nobody is
     // notified) when none has it.
     void setSamples(quint64 key, QList<double> samples);
@@ -67,7 +67,13 @@ public:
     void clearInstruments();
 
     // --- the selection of the list's rows ----------------------------------
-    // Each notifies when a track's selection changed.
+    // The selection belongs to the list, not to the tracks: a copy of a
+    // track taken out of the list carries none. Each operation notifies when
+    // a row's selection changed, and only then.
+    bool isSelected(quint64 key) const { return m_selected.contains(key); }
+    // The keys of the selected tracks, in list order.
+    QList<quint64> selectedKeys() const;
+    int selectedCount() const { return int(m_selected.size()); }
     // A click on the row at `index`: with Shift the rows from the first
     // selected one to it are selected (nothing happens when none is); with
     // Cmd the row's selection flips; otherwise the row's selection flips and
@@ -77,6 +83,18 @@ public:
     void setAllSelected(bool selected);
     // No row selected and no name field being edited.
     void clearSelectionAndEditing();
+
+    // --- the name field being edited -----------------------------------------
+    // At most one track's name is edited at a time. Each operation notifies
+    // when the edited track changed, and only then.
+    bool isEditing(quint64 key) const { return m_editing == key; }
+    // The position of the track whose name is being edited, or -1.
+    int editingRow() const;
+    // The name at `index` is being edited (and no other); a row outside the
+    // list ends the editing.
+    void editTrackName(int index);
+    // No name is being edited.
+    void stopEditing();
 
     // Re-applies the naming style to every non-empty name and sets each name
     // field to the new name.
@@ -188,7 +206,11 @@ private:
     void adopt(const Instrument &track);
     // The tracks in the order of the groups of positions.
     void reorder(const std::vector<std::vector<qsizetype>> &groups);
-    void pruneNameTexts();
+    // Forgets the name fields, the selection and the editing of tracks no
+    // longer listed.
+    void pruneRowState();
+    // Selects or unselects the row; true when that changed it.
+    bool select(const Instrument &track, bool selected);
     // The order kept by sortInstrumentsByListOfStrings: valid while every
     // track outside `unsorted` is in that order and already in the naming
     // style.
@@ -211,6 +233,8 @@ private:
     InstrumentList m_reorderBuffer;
     CategoryOrder m_order;
     QHash<quint64, QString> m_nameTexts;
+    QSet<quint64> m_selected;
+    std::optional<quint64> m_editing;
     ImportSettings m_settings;
     Json m_undoJournal = Json::array();
 };

@@ -57,9 +57,15 @@ QCoro::Task<void> getOutputs(EnginePresenter &presenter, UtilityStates &utility,
         routing.addRouteOutput(route);
     if (!proTools || reading.failed || routing.outputs().isEmpty())
         co_return;
-    for (Instrument &track : instruments.tracks())
-        if (!track.outputRoute)
-            track.outputRoute = routing.outputs().first();
+    // Tracks without a destination get the first one.
+    InstrumentList routed;
+    for (const Instrument &track : std::as_const(instruments).tracks()) {
+        if (track.outputRoute)
+            continue;
+        routed.append(track);
+        routed.last().outputRoute = routing.outputs().first();
+    }
+    instruments.updateInstruments(routed);
 }
 
 QCoro::Task<void> getOutputsExport(EnginePresenter *presenter, UtilityStates &utility, RouteOutputNotifier &routing)

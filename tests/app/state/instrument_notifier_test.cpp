@@ -158,7 +158,8 @@ TEST(InstrumentNotifierTest, TrackListOperationsAndTheirNotifications)
     holder.removeSelectedInstruments(); // none selected: the list stays, listeners are told
     EXPECT_EQ(holder.tracks().size(), 1);
     EXPECT_EQ(counter.take(), 2);
-    holder.tracks()[0].setIsSelected(true);
+    holder.setTrackSelected(0, true);
+    EXPECT_EQ(counter.take(), 1);
     holder.removeSelectedInstruments();
     EXPECT_TRUE(holder.tracks().isEmpty());
 
@@ -166,18 +167,22 @@ TEST(InstrumentNotifierTest, TrackListOperationsAndTheirNotifications)
     EXPECT_EQ(counter.take(), 2);
 }
 
-// The selection changes through the holder, which tells its listeners of
-// every change and of nothing else; the waveform likewise.
+// The selection and the name being edited change through the holder, which
+// tells its listeners of every change and of nothing else; the waveform
+// likewise.
 TEST(InstrumentNotifierTest, SelectionAndWaveformChangesNotifyOnlyWhenSomethingChanged)
 {
     InstrumentNotifier holder;
     for (const char *name : {"a", "b", "c"})
         holder.addInstrument(track(QString::fromLatin1(name)));
     test::ChangeCounter counter(holder);
+    // x selected, e edited, X both.
     auto marks = [&] {
         QString out;
-        for (const auto &t : holder.tracks())
-            out += t.isSelected() ? u'x' : u'.';
+        for (const auto &t : holder.tracks()) {
+            const bool selected = holder.isSelected(t.key());
+            out += holder.isEditing(t.key()) ? (selected ? u'X' : u'e') : (selected ? u'x' : u'.');
+        }
         return out;
     };
     struct Step {
@@ -198,6 +203,16 @@ TEST(InstrumentNotifierTest, SelectionAndWaveformChangesNotifyOnlyWhenSomethingC
         {"all", [&] { holder.setAllSelected(true); }, "xxx", 1},
         {"all again", [&] { holder.setAllSelected(true); }, "xxx", 0},
         {"clear", [&] { holder.clearSelectionAndEditing(); }, "...", 1},
+        {"edit a name", [&] { holder.editTrackName(1); }, ".e.", 1},
+        {"edit the same name", [&] { holder.editTrackName(1); }, ".e.", 0},
+        {"select the edited row", [&] { holder.setTrackSelected(1, true); }, ".X.", 1},
+        {"edit another name", [&] { holder.editTrackName(2); }, ".xe", 1},
+        {"a plain click leaves the editing", [&] { holder.clickTrack(0, Qt::NoModifier); }, "x.e", 1},
+        {"edit outside the list ends it", [&] { holder.editTrackName(3); }, "x..", 1},
+        {"stop without editing", [&] { holder.stopEditing(); }, "x..", 0},
+        {"edit again", [&] { holder.editTrackName(0); }, "X..", 1},
+        {"stop", [&] { holder.stopEditing(); }, "x..", 1},
+        {"edit and clear", [&] { holder.editTrackName(2); holder.clearSelectionAndEditing(); }, "...", 2},
         {"clear again", [&] { holder.clearSelectionAndEditing(); }, "...", 0},
     };
     for (const Step &step : steps) {
@@ -212,6 +227,99 @@ TEST(InstrumentNotifierTest, SelectionAndWaveformChangesNotifyOnlyWhenSomethingC
     EXPECT_EQ(holder.tracks()[1].samples, (QList<double>{0.5, 0.25}));
     EXPECT_EQ(counter.take(), 1);
     holder.setSamples(Instrument({.name = QStringLiteral("elsewhere")}).key(), {1.0});
+    EXPECT_EQ(counter.take(), 0);
+}
+
+// The selection and the edited name are the list's, kept by key: a track put
+// back from a copy taken earlier (as a classification does) keeps them, a
+// deep copy added to the list brings none, and tracks that leave the list
+// take theirs with them.
+TEST(InstrumentNotifierTest, RowSelectionAndEditingBelongToTheListNotToTheTracks)
+{
+    InstrumentNotifier holder;
+    holder.setInstruments({track(QStringLiteral("a")), track(QStringLiteral("b")), track(QStringLiteral("c"))});
+    const Instrument earlier = holder.tracks()[1];
+    holder.setTrackSelected(1, true);
+    holder.editTrackName(2);
+
+    Instrument classified = earlier;
+    classified.type = QStringLiteral("bass");
+    holder.updateInstrument(classified);
+    EXPECT_TRUE(holder.isSelected(earlier.key())) << "a copy taken before the click does not unselect the row";
+    EXPECT_EQ(holder.editingRow(), 2);
+    Instrument edited = holder.tracks()[2];
+    edited.color = 0xFF112233;
+    holder.updateInstruments({edited});
+    EXPECT_EQ(holder.editingRow(), 2) << "an update does not end the editing";
+
+    holder.addInstrument(holder.tracks()[1].deepCopy());
+    EXPECT_EQ(holder.selectedKeys(), QList<quint64>{earlier.key()}) << "a deep copy is a new, unselected track";
+    EXPECT_EQ(holder.selectedCount(), 1);
+
+    // A sort moves the rows; the selection and the edited name go with them.
+    holder.sortInstrumentsByListOfStrings({QStringLiteral("Bass"), QStringLiteral("Drums")});
+    EXPECT_EQ(holder.indexOfTrack(earlier.key()), 0);
+    EXPECT_TRUE(holder.isSelected(holder.tracks()[0].key()));
+    EXPECT_EQ(holder.tracks()[holder.editingRow()].key(), edited.key());
+
+    // Replacing the list keeps the state of the tracks still listed.
+    InstrumentList kept = holder.tracks();
+    holder.setInstruments(kept);
+    EXPECT_EQ(holder.selectedCount(), 1);
+    EXPECT_EQ(holder.tracks()[holder.editingRow()].key(), edited.key());
+
+    // The list is now b, its copy, a, c; the name of c is being edited.
+    struct Case {
+        const char *what;
+        const char *selected;
+        std::function<void()> remove;
+        int selectedAfter;
+        bool editingAfter;
+    };
+    const std::vector<Case> cases = {
+        {"removed by path", "x.x.", [&] { holder.removeInstrument(QStringLiteral("/in/b.wav")); }, 1, true},
+        {"left out of a new list", "x.x.", [&] { holder.setInstruments({kept[1], kept[2]}); }, 1, false},
+        {"removed as selected", "x...", [&] { holder.removeSelectedInstruments(); }, 0, true},
+        {"cleared", "x.x.", [&] { holder.clearInstruments(); }, 0, false},
+    };
+    for (const auto &c : cases) {
+        holder.setInstruments(kept);
+        holder.clearSelectionAndEditing();
+        for (int i = 0; i < 4; ++i)
+            holder.setTrackSelected(i, c.selected[i] == 'x');
+        holder.editTrackName(3);
+        c.remove();
+        EXPECT_EQ(holder.selectedCount(), c.selectedAfter) << c.what;
+        EXPECT_EQ(holder.selectedKeys().size(), c.selectedAfter) << c.what;
+        EXPECT_EQ(holder.editingRow() >= 0, c.editingAfter) << c.what;
+    }
+}
+
+// The operations that change tracks in the list notify once when a listed
+// track changed, and not at all otherwise.
+TEST(InstrumentNotifierTest, RenameAndBatchUpdateNotifyWhenATrackChanged)
+{
+    InstrumentNotifier holder;
+    holder.setInstruments({track(QStringLiteral("a")), track(QStringLiteral("b"))});
+    const Instrument elsewhere = track(QStringLiteral("elsewhere"));
+    test::ChangeCounter counter(holder);
+
+    EXPECT_TRUE(holder.renameTrack(holder.tracks()[1].key(), QStringLiteral("Bass")));
+    EXPECT_EQ(names(holder.tracks()), (QStringList{QStringLiteral("a"), QStringLiteral("Bass")}));
+    EXPECT_EQ(holder.nameText(holder.tracks()[1]), QStringLiteral("Bass")) << "the name field follows";
+    EXPECT_EQ(counter.take(), 1);
+    EXPECT_FALSE(holder.renameTrack(elsewhere.key(), QStringLiteral("x")));
+    EXPECT_EQ(counter.take(), 0);
+
+    Instrument a = holder.tracks()[0];
+    Instrument b = holder.tracks()[1];
+    a.routeSet = true;
+    b.routeSet = true;
+    holder.updateInstruments({a, elsewhere, b});
+    EXPECT_TRUE(holder.tracks()[0].routeSet && holder.tracks()[1].routeSet);
+    EXPECT_EQ(counter.take(), 1);
+    holder.updateInstruments({elsewhere});
+    holder.updateInstruments({});
     EXPECT_EQ(counter.take(), 0);
 }
 
@@ -519,7 +627,8 @@ TEST(InstrumentNotifierTest, SortingWhatChangedSinceTheLastSortGivesTheWholeList
          categories,
          {classified(key(0), "drums", "Snare"),
           {[](InstrumentNotifier &h) { h.reColorInstruments({{QStringLiteral("Drums"), 0xFF112233}}); }},
-          {[&](InstrumentNotifier &h) { h.tracks()[0].selected = true; }},
+          {[&](InstrumentNotifier &h) { h.setTrackSelected(0, true); }},
+          {[&](InstrumentNotifier &h) { h.editTrackName(1); }},
           classified(key(1), "drums", "Kick")}},
     };
     for (const auto &c : cases)

@@ -25,14 +25,6 @@ Instrument::Instrument(Init init)
 {
 }
 
-void Instrument::setIsSelected(bool value)
-{
-    if (m_isSelected == value)
-        return;
-    m_isSelected = value;
-    m_selectionChanges.notifyListeners();
-}
-
 Json Instrument::toJson() const
 {
     Json j = Json::object();
@@ -44,8 +36,6 @@ Json Instrument::toJson() const
     j["v2m"] = v2m;
     j["type"] = type;
     j["routeSet"] = routeSet;
-    j["selected"] = selected;
-    j["isSelected"] = m_isSelected;
     j["hasV2m"] = hasV2m;
     j["instrumentType"] = instrumentType ? Json(*instrumentType) : Json(nullptr);
     j["processed"] = processed;
@@ -74,8 +64,6 @@ Instrument Instrument::fromJson(const Json &j)
     t.outputRoute = optionalRouteFromJson(j, "outputRoute");
     t.v2m = field::map(j, "v2m");
     t.routeSet = field::flag(j, "routeSet", false);
-    t.selected = field::flag(j, "selected", false);
-    t.m_isSelected = field::flag(j, "isSelected", false);
     t.hasV2m = field::flag(j, "hasV2m", false);
     t.processed = field::flag(j, "processed", false);
     t.sent = field::flag(j, "sent", false);

@@ -4,7 +4,6 @@
 // dialog) on its way to becoming a track of the DAW session.
 
 #include "core/models/audio_file.h"
-#include "core/models/change_notifier.h"
 #include "core/models/route_output.h"
 #include "core/utils/json.h"
 
@@ -40,7 +39,6 @@ public:
     Json v2m = Json::object();              // stereo-to-mono record; "type" = conversion kind
     QString type;                           // category id in lower case, "others" or "pending"
     bool routeSet = false;
-    bool selected = false;
     bool hasV2m = false;
     std::optional<QString> instrumentType;
     std::optional<AudioFile> file;
@@ -49,17 +47,12 @@ public:
     QList<double> samples;                    // waveform
     bool sent = false;
 
-    // Selection in the track list. The setter notifies selectionChanges()
-    // when the value changes.
-    bool isSelected() const { return m_isSelected; }
-    void setIsSelected(bool value);
-    const ChangeNotifier &selectionChanges() const { return m_selectionChanges; }
-
-    // The full form with the 17 keys "oldName", "name", "color",
-    // "outputRoute", "info", "v2m", "type", "routeSet", "selected",
-    // "isSelected", "hasV2m", "instrumentType", "processed", "samples",
-    // "sent", "originalFilePath", "file". In-memory only, for deep copies
-    // and queued sessions.
+    // The full form with the 15 keys "oldName", "name", "color",
+    // "outputRoute", "info", "v2m", "type", "routeSet", "hasV2m",
+    // "instrumentType", "processed", "samples", "sent", "originalFilePath",
+    // "file". In-memory only, for deep copies and queued sessions. The row
+    // selection and the name being edited are the track list's
+    // (InstrumentNotifier), not the track's.
     Json toJson() const;
     // Throws RecordFormatError on a value of the wrong type.
     static Instrument fromJson(const Json &j);
@@ -75,8 +68,6 @@ public:
 
 private:
     quint64 m_key;
-    bool m_isSelected = false;
-    ChangeNotifier m_selectionChanges;
 };
 
 using InstrumentList = QList<Instrument>;

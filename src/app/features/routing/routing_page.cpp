@@ -78,8 +78,9 @@ private:
 // One track: tinted with its colour, framed more strongly while selected.
 class RoutingRow : public QWidget {
 public:
-    RoutingRow(const Instrument &track, std::function<void(Qt::KeyboardModifiers)> onClick, QWidget *parent = nullptr)
-        : QWidget(parent), m_color(argb(track.color)), m_selected(track.isSelected()), m_onClick(std::move(onClick))
+    RoutingRow(const Instrument &track, bool selected, std::function<void(Qt::KeyboardModifiers)> onClick,
+               QWidget *parent = nullptr)
+        : QWidget(parent), m_color(argb(track.color)), m_selected(selected), m_onClick(std::move(onClick))
     {
         setObjectName(QStringLiteral("routingRow"));
         setMinimumHeight(52);
@@ -257,7 +258,8 @@ void RoutingPage::rebuild()
     }
     m_rows.clear();
     m_pickers.clear();
-    const InstrumentList &tracks = m_state.instrumentNotifierProvider().tracks();
+    const InstrumentNotifier &instruments = m_state.instrumentNotifierProvider();
+    const InstrumentList &tracks = instruments.tracks();
     // The format each track will have in the session, as the tiles show it.
     FactsContext facts;
     const SessionInfoNotifier &session = m_state.sessionInfoProvider();
@@ -270,7 +272,7 @@ void RoutingPage::rebuild()
     for (int i = 0; i < tracks.size(); ++i) {
         const Instrument &track = tracks.at(i);
         anyProcessed = anyProcessed || track.processed;
-        auto *row = new RoutingRow(track, [this, i](Qt::KeyboardModifiers modifiers) { clickRow(i, modifiers); });
+        auto *row = new RoutingRow(track, instruments.isSelected(track.key()), [this, i](Qt::KeyboardModifiers modifiers) { clickRow(i, modifiers); });
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(12, 6, 8, 6);
         auto *texts = new QVBoxLayout;
@@ -327,21 +329,22 @@ void RoutingPage::clickRow(int index, Qt::KeyboardModifiers modifiers)
 void RoutingPage::pickDestination(int index, const RouteOutput &destination)
 {
     InstrumentNotifier &instruments = m_state.instrumentNotifierProvider();
-    InstrumentList tracks = instruments.tracks();
+    const InstrumentList &tracks = std::as_const(instruments).tracks();
     if (index < 0 || index >= tracks.size())
         return;
-    for (int i = 0; i < tracks.size(); ++i) {
-        Instrument &track = tracks[i];
-        if (i == index) {
-            track.outputRoute = destination;
-            track.routeSet = true;
-        } else if (track.isSelected()) {
-            track.outputRoute = destination;
-        }
+    // The picked row is routed by hand; the other selected rows follow it.
+    InstrumentList changed;
+    for (const Instrument &track : tracks) {
+        const bool picked = &track == &tracks[index];
+        if (!picked && !instruments.isSelected(track.key()))
+            continue;
+        Instrument edited = track;
+        edited.outputRoute = destination;
+        edited.routeSet = edited.routeSet || picked;
+        changed.append(std::move(edited));
     }
-    for (Instrument &track : tracks)
-        track.setIsSelected(false);
-    instruments.setInstruments(tracks);
+    instruments.updateInstruments(changed);
+    instruments.setAllSelected(false);
 }
 
 void RoutingPage::clearRow(int index)

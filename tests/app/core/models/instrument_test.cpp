@@ -23,7 +23,6 @@ Instrument sampleTrack()
     t.processed = true;
     t.samples = {0.1, -0.5, 0.25};
     t.originalFilePath = QStringLiteral("/audio/Kick stereo.wav");
-    t.setIsSelected(true);
     return t;
 }
 
@@ -35,11 +34,9 @@ TEST(InstrumentTest, FullJsonFormKeysAndShortForm)
     for (auto it = j.begin(); it != j.end(); ++it)
         keys.push_back(it.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"oldName", "name", "color", "outputRoute", "info", "v2m",
-                                              "type", "routeSet", "selected", "isSelected",
-                                              "hasV2m", "instrumentType", "processed",
+                                              "type", "routeSet", "hasV2m", "instrumentType", "processed",
                                               "samples", "sent", "originalFilePath", "file"}));
     EXPECT_EQ(j["color"], 0x80FF2010u);
-    EXPECT_EQ(j["isSelected"], true);
     EXPECT_EQ(j["outputRoute"]["name"], "Active. Drum Bus");
 
     EXPECT_EQ(t.toSupa().dump(),
@@ -70,8 +67,7 @@ TEST(InstrumentTest, EmptyMapGivesDefaults)
     EXPECT_FALSE(t.outputRoute.has_value());
     EXPECT_EQ(t.info, Json::object());
     EXPECT_EQ(t.v2m, Json::object());
-    EXPECT_FALSE(t.routeSet || t.selected || t.isSelected() || t.hasV2m
-                 || t.processed || t.sent);
+    EXPECT_FALSE(t.routeSet || t.hasV2m || t.processed || t.sent);
     EXPECT_FALSE(t.instrumentType.has_value());
     EXPECT_FALSE(t.originalFilePath.has_value());
     EXPECT_FALSE(t.file.has_value());
@@ -88,21 +84,6 @@ TEST(InstrumentTest, WrongTypesFail)
     };
     for (const auto &j : bad)
         EXPECT_THROW(Instrument::fromJson(j), RecordFormatError) << j.dump();
-}
-
-TEST(InstrumentTest, SelectionNotifiesOnChangeOnlyAndCopiesDoNotShareIt)
-{
-    Instrument t = sampleTrack();
-    int heard = 0;
-    t.selectionChanges().addListener([&] { ++heard; });
-    t.setIsSelected(true); // unchanged
-    t.setIsSelected(false);
-    EXPECT_EQ(heard, 1);
-
-    Instrument copy = t.deepCopy();
-    copy.setIsSelected(true);
-    EXPECT_FALSE(t.isSelected());
-    EXPECT_EQ(heard, 1);
 }
 
 TEST(InstrumentTest, StereoToMonoLabel)

@@ -78,15 +78,13 @@ TEST(RecordJsonFieldsTest, EveryCarriedFieldComesBackFromTheJsonForm)
          {"v2m", [](Instrument &t) { t.v2m = Json{{"type", "fake_stereo"}}; }},
          {"type", [](Instrument &t) { t.type = QStringLiteral("drums"); }},
          {"routeSet", [](Instrument &t) { t.routeSet = true; }},
-         {"selected", [](Instrument &t) { t.selected = true; }},
          {"hasV2m", [](Instrument &t) { t.hasV2m = true; }},
          {"instrumentType", [](Instrument &t) { t.instrumentType = QStringLiteral("Kick"); }},
          {"file", [](Instrument &t) { t.file = AudioFile(ExtendedFile{QStringLiteral("k.wav"), QStringLiteral("/a/k.wav")}); }},
          {"originalFilePath", [](Instrument &t) { t.originalFilePath = QStringLiteral("/a/k_stereo.wav"); }},
          {"processed", [](Instrument &t) { t.processed = true; }},
          {"samples", [](Instrument &t) { t.samples = {0.5, 1.0, 0.25}; }},
-         {"sent", [](Instrument &t) { t.sent = true; }},
-         {"isSelected", [](Instrument &t) { t.setIsSelected(true); }}});
+         {"sent", [](Instrument &t) { t.sent = true; }}});
 }
 
 TEST(RecordJsonFieldsTest, AQueuedCopyOfATrackIsANewTrack)

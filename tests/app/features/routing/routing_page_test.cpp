@@ -86,7 +86,7 @@ protected:
     {
         QList<bool> s;
         for (const Instrument &t : tracks())
-            s.append(t.isSelected());
+            s.append(state.instrumentNotifierProvider().isSelected(t.key()));
         return s;
     }
 

@@ -21,41 +21,33 @@ QString BatchRenameService::replaced(const QString &name, const QString &find, c
     return out.replace(needle, with);
 }
 
-void BatchRenameService::rename(Instrument &track, const QString &name)
+void BatchRenameService::renameSelected(const std::function<QString(const QString &name, int position)> &newName)
 {
     auto &holder = m_state.instrumentNotifierProvider();
-    track.name = name;
-    holder.setNameText(track, name);
-    holder.updateInstrument(track);
+    int position = 0;
+    for (const quint64 key : holder.selectedKeys())
+        if (const Instrument *t = std::as_const(holder).track(key))
+            holder.renameTrack(key, newName(t->name, position++));
 }
 
-void BatchRenameService::applyReplace(InstrumentList &tracks, const QString &find, const QString &replacement)
+void BatchRenameService::applyReplace(const QString &find, const QString &replacement)
 {
-    for (auto &t : tracks)
-        if (t.isSelected())
-            rename(t, replaced(t.name, find, replacement));
+    renameSelected([&](const QString &name, int) { return replaced(name, find, replacement); });
     m_state.instrumentNotifierProvider().checkDuplicates(true);
 }
 
-void BatchRenameService::applyAdd(InstrumentList &tracks, const QString &text, bool after)
+void BatchRenameService::applyAdd(const QString &text, bool after)
 {
-    for (auto &t : tracks)
-        if (t.isSelected())
-            rename(t, after ? t.name + text : text + t.name);
+    renameSelected([&](const QString &name, int) { return after ? name + text : text + name; });
 }
 
-bool BatchRenameService::applyFormat(InstrumentList &tracks, const QString &base, const QString &start)
+bool BatchRenameService::applyFormat(const QString &base, const QString &start)
 {
     bool ok = true;
     const qlonglong first = start.toLongLong(&ok);
-    int k = 0;
-    for (auto &t : tracks) {
-        if (!t.isSelected())
-            continue;
-        if (!ok)
-            return false;
-        rename(t, base + QString::number(first + k++));
-    }
+    if (!ok)
+        return m_state.instrumentNotifierProvider().selectedCount() == 0;
+    renameSelected([&](const QString &, int position) { return base + QString::number(first + position); });
     return true;
 }
 

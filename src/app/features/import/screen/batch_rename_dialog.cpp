@@ -135,18 +135,17 @@ void BatchRenameDialog::setMode(int mode)
 void BatchRenameDialog::apply()
 {
     BatchRenameService service(m_state);
-    InstrumentList &tracks = m_state.instrumentNotifierProvider().tracks();
     switch (m_mode) {
     case 0:
-        service.applyReplace(tracks, m_find->text(), m_replace->text());
+        service.applyReplace(m_find->text(), m_replace->text());
         break;
     case 1:
         if (m_add->text().isEmpty())
             return;
-        service.applyAdd(tracks, m_add->text(), m_after);
+        service.applyAdd(m_add->text(), m_after);
         break;
     default:
-        if (!service.applyFormat(tracks, m_base->text(), m_start->text()))
+        if (!service.applyFormat(m_base->text(), m_start->text()))
             return;
         break;
     }

@@ -74,9 +74,10 @@ QString ImportedTrackSquare::factsText() const
 void ImportedTrackSquare::refresh(const Instrument &track, const FactsContext &context, int windowWidth)
 {
     // Painted again only when what the tile itself paints changed.
-    if (m_selected != track.isSelected() || m_silent != isSilentTrack(track))
+    const bool selected = m_controller.selection().isSelected(m_key);
+    if (m_selected != selected || m_silent != isSilentTrack(track))
         update();
-    m_selected = track.isSelected();
+    m_selected = selected;
     m_silent = isSilentTrack(track);
     const QColor text = m_selected ? selectedText() : kNormalText;
     const TrackPreview &preview = m_controller.preview();

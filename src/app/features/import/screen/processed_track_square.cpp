@@ -132,9 +132,7 @@ bool ProcessedTrackSquare::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_name && event->type() == QEvent::MouseButtonDblClick) {
         const int row = m_controller.rowOf(m_key);
-        auto &tracks = m_controller.state().instrumentNotifierProvider().tracks();
-        for (int i = 0; i < tracks.size(); ++i)
-            tracks[i].selected = i == row;
+        m_controller.state().instrumentNotifierProvider().editTrackName(row);
         emit m_controller.rebuild();
         emit m_controller.focusNameField(row);
         return true;
@@ -157,7 +155,7 @@ void ProcessedTrackSquare::refresh(const Instrument &track, const FactsContext &
     // The list refreshes its rows after every change of the list: the tile
     // itself is painted again only when what it paints changed.
     const auto painted = std::make_tuple(m_selected, m_silent, m_others, m_color);
-    m_selected = track.isSelected();
+    m_selected = m_controller.selection().isSelected(m_key);
     m_silent = isSilentTrack(track);
     m_others = track.type == QStringLiteral("others");
     m_color = track.color;
@@ -168,7 +166,7 @@ void ProcessedTrackSquare::refresh(const Instrument &track, const FactsContext &
         return;
     const QColor text = m_selected ? selectedText() : kNormalText;
     m_warning->setVisible(m_others);
-    const bool editing = track.selected;
+    const bool editing = m_controller.names().isEditing(m_key);
     m_name->setVisible(!editing);
     m_field->setVisible(editing);
     const int chars = std::max(1, (windowWidth / 2 - 105) / 7);

@@ -31,9 +31,9 @@ TrackListController::~TrackListController()
     m_classifier->release();
 }
 
-Instrument *TrackListController::track(quint64 key)
+const Instrument *TrackListController::track(quint64 key) const
 {
-    return m_state.instrumentNotifierProvider().track(key);
+    return std::as_const(m_state.instrumentNotifierProvider()).track(key);
 }
 
 int TrackListController::rowOf(quint64 key) const

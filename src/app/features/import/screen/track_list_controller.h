@@ -37,7 +37,7 @@ public:
     TrackPreview &preview() { return m_preview; }
 
     // The track with the key, or null.
-    Instrument *track(quint64 key);
+    const Instrument *track(quint64 key) const;
     int rowOf(quint64 key) const;
 
 signals:

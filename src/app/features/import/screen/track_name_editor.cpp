@@ -59,14 +59,11 @@ QCoro::Task<void> TrackNameEditor::keepOriginalNames(int row, MenuOrigin origin)
     m_selection.select(row);
     const QList<quint64> keys = m_selection.selectedKeys();
     for (const quint64 key : keys) {
-        Instrument *t = holder.track(key);
+        const Instrument *t = std::as_const(holder).track(key);
         if (!t)
             continue;
-        Instrument copy = *t;
-        copy.name = originalName(copy.oldName, origin);
-        holder.setNameText(copy, copy.name);
-        holder.updateInstrument(copy);
-        const QString oldName = copy.oldName;
+        const QString oldName = t->oldName;
+        holder.renameTrack(key, originalName(oldName, origin));
         co_await insertNaming(oldName, oldName);
         if (!self)
             co_return;
@@ -85,7 +82,7 @@ void TrackNameEditor::changeCategory(int row, int categoryIndex)
     m_selection.select(row);
     const QList<quint64> keys = m_selection.selectedKeys();
     for (const quint64 key : keys) {
-        Instrument copy = *holder.track(key);
+        Instrument copy = *std::as_const(holder).track(key);
         // The earlier instrument type rides along, so an undo restores the
         // track's label and its place in the type order too.
         appendJournal({{"type", "move"},
@@ -106,10 +103,10 @@ void TrackNameEditor::changeCategory(int row, int categoryIndex)
 
 void TrackNameEditor::startEditing(int row)
 {
-    auto &tracks = m_state.instrumentNotifierProvider().tracks();
-    if (row < 0 || row >= tracks.size())
+    auto &holder = m_state.instrumentNotifierProvider();
+    if (row < 0 || row >= std::as_const(holder).tracks().size())
         return;
-    tracks[row].selected = true;
+    holder.editTrackName(row);
     emit rebuild();
     emit focusNameField(row);
 }
@@ -130,7 +127,7 @@ void TrackNameEditor::undo()
         const Json entry = journal.back();
         journal.erase(journal.end() - 1);
         const auto id = entry.value("id", Json());
-        Instrument *found = id.is_number_unsigned() ? holder.track(id.get<quint64>()) : nullptr;
+        const Instrument *found = id.is_number_unsigned() ? std::as_const(holder).track(id.get<quint64>()) : nullptr;
         if (!found) {
             // The track was deleted: nothing to give back; try the next one.
             continue;
@@ -138,10 +135,8 @@ void TrackNameEditor::undo()
         Instrument copy = *found;
         const std::string kind = entry.value("type", "");
         if (kind == "rename") {
-            copy.name = QString::fromStdString(entry.value("old_name", ""));
-            holder.setNameText(copy, copy.name);
             holder.setUndoJournal(journal);
-            holder.updateInstrument(copy);
+            holder.renameTrack(copy.key(), QString::fromStdString(entry.value("old_name", "")));
         } else if (kind == "move") {
             copy.color = entry.value("color", copy.color);
             copy.type = QString::fromStdString(entry.value("old_type", ""));
@@ -180,23 +175,20 @@ void TrackNameEditor::setNameText(int row, const QString &text)
         holder.setNameText(tracks[row], text);
 }
 
-int TrackNameEditor::editingRow() const
-{
-    const auto &tracks = std::as_const(m_state.instrumentNotifierProvider()).tracks();
-    for (int i = 0; i < tracks.size(); ++i)
-        if (tracks[i].selected)
-            return i;
-    return -1;
-}
+int TrackNameEditor::editingRow() const { return m_state.instrumentNotifierProvider().editingRow(); }
+
+bool TrackNameEditor::isEditing(quint64 key) const { return m_state.instrumentNotifierProvider().isEditing(key); }
 
 void TrackNameEditor::cancelEditing(int row)
 {
     auto &holder = m_state.instrumentNotifierProvider();
-    auto &tracks = holder.tracks();
+    const auto &tracks = std::as_const(holder).tracks();
     if (row < 0 || row >= tracks.size())
         return;
-    holder.setNameText(tracks[row], tracks[row].name);
-    tracks[row].selected = false;
+    const Instrument &track = tracks[row];
+    holder.setNameText(track, track.name);
+    if (holder.isEditing(track.key()))
+        holder.stopEditing();
     emit rebuild();
 }
 
@@ -225,15 +217,14 @@ void TrackNameEditor::commitAndMove(int from, int to)
     holder.checkDuplicates(true);
     setNameText(from, typed);
     commitField(from);
-    auto &tracks = holder.tracks();
+    const auto &tracks = std::as_const(holder).tracks();
     if (to >= 0 && to < tracks.size()) {
-        for (int i = 0; i < tracks.size(); ++i)
-            tracks[i].selected = i == to;
+        holder.editTrackName(to);
         emit rebuild();
         emit focusNameField(to);
     } else {
-        if (from >= 0 && from < tracks.size())
-            tracks[from].selected = false;
+        if (from >= 0 && from < tracks.size() && holder.isEditing(tracks[from].key()))
+            holder.stopEditing();
         emit rebuild();
     }
 }
@@ -242,33 +233,30 @@ QCoro::Task<void> TrackNameEditor::submitName(int row, QString text)
 {
     QPointer<TrackNameEditor> self(this);
     auto &holder = m_state.instrumentNotifierProvider();
-    if (row < 0 || row >= holder.tracks().size())
+    const auto &tracks = std::as_const(holder).tracks();
+    if (row < 0 || row >= tracks.size())
         co_return;
-    const quint64 key = holder.tracks()[row].key();
+    const quint64 key = tracks[row].key();
     const QString committed = formatTrackName(text, holder.renamingStyle());
     holder.checkDuplicates(true);
-    Instrument edited = *holder.track(key);
+    const Instrument edited = *std::as_const(holder).track(key);
     appendJournal(renameEntry(edited, committed));
-    edited.name = committed;
-    edited.selected = false;
-    holder.setNameText(edited, committed);
-    holder.updateInstrument(edited);
+    if (holder.isEditing(key))
+        holder.stopEditing();
+    holder.renameTrack(key, committed);
 
     if (m_selection.selectedCount() > 0) {
         int counter = 1;
-        for (auto &t : holder.tracks()) {
-            if (!t.isSelected())
-                continue;
-            appendJournal(renameEntry(t, committed));
-            t.name = committed + u' ' + QString::number(counter++);
-            holder.setNameText(t, t.name);
-            t.setIsSelected(false);
+        for (const quint64 selected : m_selection.selectedKeys()) {
+            appendJournal(renameEntry(*std::as_const(holder).track(selected), committed));
+            holder.renameTrack(selected, committed + u' ' + QString::number(counter++));
         }
+        m_selection.unselectAll();
         emit rebuild();
     }
     const Instrument *now = std::as_const(holder).track(key);
     const QString oldName = now ? now->oldName : edited.oldName;
-    const QString newName = now ? now->name : edited.name;
+    const QString newName = now ? now->name : committed;
     co_await insertNaming(oldName, newName);
     if (self)
         emit rebuild();

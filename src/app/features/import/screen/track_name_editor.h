@@ -56,6 +56,7 @@ public:
     void setNameText(int row, const QString &text);
     // The row whose name is being edited, or -1.
     int editingRow() const;
+    bool isEditing(quint64 key) const;
 
 signals:
     void rebuild();

@@ -12,22 +12,11 @@ void TrackSelection::select(int row) { m_state.instrumentNotifierProvider().setT
 
 void TrackSelection::unselectAll() { m_state.instrumentNotifierProvider().setAllSelected(false); }
 
-int TrackSelection::selectedCount() const
-{
-    int n = 0;
-    for (const auto &t : std::as_const(m_state.instrumentNotifierProvider()).tracks())
-        n += t.isSelected() ? 1 : 0;
-    return n;
-}
+int TrackSelection::selectedCount() const { return m_state.instrumentNotifierProvider().selectedCount(); }
 
-QList<quint64> TrackSelection::selectedKeys() const
-{
-    QList<quint64> keys;
-    for (const auto &t : std::as_const(m_state.instrumentNotifierProvider()).tracks())
-        if (t.isSelected())
-            keys.append(t.key());
-    return keys;
-}
+bool TrackSelection::isSelected(quint64 key) const { return m_state.instrumentNotifierProvider().isSelected(key); }
+
+QList<quint64> TrackSelection::selectedKeys() const { return m_state.instrumentNotifierProvider().selectedKeys(); }
 
 void TrackSelection::clickRow(int index, Qt::KeyboardModifiers modifiers)
 {
@@ -40,10 +29,11 @@ void TrackSelection::clickRow(int index, Qt::KeyboardModifiers modifiers)
 
 void TrackSelection::longPressRow(int index)
 {
-    const auto &tracks = std::as_const(m_state.instrumentNotifierProvider()).tracks();
+    auto &holder = m_state.instrumentNotifierProvider();
+    const auto &tracks = std::as_const(holder).tracks();
     if (index < 0 || index >= tracks.size())
         return;
-    m_state.instrumentNotifierProvider().setTrackSelected(index, !tracks[index].isSelected());
+    holder.setTrackSelected(index, !holder.isSelected(tracks[index].key()));
     emit rebuild();
 }
 
@@ -56,9 +46,8 @@ void TrackSelection::clearSelectionAndEditing()
 void TrackSelection::selectAll()
 {
     // Not while a name is being edited.
-    for (const auto &t : std::as_const(m_state.instrumentNotifierProvider()).tracks())
-        if (t.selected)
-            return;
+    if (m_state.instrumentNotifierProvider().editingRow() >= 0)
+        return;
     m_state.instrumentNotifierProvider().setAllSelected(true);
     emit rebuild();
 }
@@ -80,7 +69,7 @@ void TrackSelection::deleteTracks(int row)
         select(row);
     QStringList paths;
     for (const auto &t : std::as_const(holder).tracks())
-        if (t.isSelected() && t.file)
+        if (holder.isSelected(t.key()) && t.file)
             paths.append(fileDisplayPath(*t.file));
     holder.removeSelectedInstruments();
     m_state.fileProvider().removeFilesByPath(paths);

@@ -8,8 +8,8 @@ namespace velto {
 
 class StateContainer;
 
-// The selection of the import track list's rows (each track's isSelected
-// flag) and what acts on the selected rows as a whole. It changes the
+// The selection of the import track list's rows (kept by the track list
+// holder) and what acts on the selected rows as a whole. It changes the
 // holders and asks the list to redraw with rebuild().
 class TrackSelection : public QObject {
     Q_OBJECT
@@ -26,6 +26,7 @@ public:
     // Cmd+A: every row, unless a name is being edited.
     void selectAll();
     int selectedCount() const;
+    bool isSelected(quint64 key) const;
     // Selects the row; a row out of range is ignored. No redraw.
     void select(int row);
     // Unselects every row. No redraw.

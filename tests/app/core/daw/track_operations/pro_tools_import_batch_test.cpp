@@ -89,7 +89,7 @@ TEST(ImportBatchRulesTest, RepeatedNamesAreNumbered)
     };
     for (const auto &c : cases) {
         holder.setInstruments(list(c.in));
-        InstrumentList &tracks = holder.tracks();
+        InstrumentList tracks = holder.tracks();
         applyNameFields(holder, makeInstrumentNamesUnique(tracks));
         QStringList names, fields;
         for (const auto &t : tracks) {
@@ -197,7 +197,9 @@ TEST_F(ImportBatchTest, WithoutFolderMovesNothingIsSelectedAndNoFolderOpened)
     routing().setRoutingActive(true); // routing without moving into folders
     settings().setInstruments({routedTrack(importTrack("k1.wav", "Kick", "drums", "Kick"), "Drum Bus"),
                                importTrack("quiet.wav", "Quiet", "drums", "Kick")});
-    settings().tracks()[1].info = Json{{"is_silence", "True"}};
+    Instrument quiet = settings().tracks()[1];
+    quiet.info = Json{{"is_silence", "True"}};
+    settings().updateInstrument(quiet);
     fake.clearRequests();
     EXPECT_TRUE(run({"DRUMS"}).isEmpty());
     EXPECT_EQ(importedFiles(), (std::vector<Json>{Json::array({"/audio/k1.wav"})}));

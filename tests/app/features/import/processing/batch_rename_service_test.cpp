@@ -44,19 +44,18 @@ TEST(BatchRenameServiceTest, Modes)
         StateContainer state;
         auto &holder = state.instrumentNotifierProvider();
         InstrumentList list;
-        for (int i = 0; i < c.names.size(); ++i) {
-            Instrument t({.name = c.names[i], .type = "drums"});
-            t.setIsSelected(c.selected[i] == 'x');
-            list << t;
-        }
+        for (int i = 0; i < c.names.size(); ++i)
+            list << Instrument({.name = c.names[i], .type = "drums"});
         holder.setInstruments(list);
+        for (int i = 0; i < c.names.size(); ++i)
+            holder.setTrackSelected(i, c.selected[i] == 'x');
         BatchRenameService service(state);
         bool ok = true;
         switch (c.mode) {
-        case replace: service.applyReplace(holder.tracks(), c.a, c.b); break;
-        case addAfter: service.applyAdd(holder.tracks(), c.a, true); break;
-        case addBefore: service.applyAdd(holder.tracks(), c.a, false); break;
-        case format: ok = service.applyFormat(holder.tracks(), c.a, c.b); break;
+        case replace: service.applyReplace(c.a, c.b); break;
+        case addAfter: service.applyAdd(c.a, true); break;
+        case addBefore: service.applyAdd(c.a, false); break;
+        case format: ok = service.applyFormat(c.a, c.b); break;
         }
         QStringList names;
         for (const auto &t : std::as_const(holder).tracks()) {

@@ -122,7 +122,8 @@ TEST_F(QueuePanelTest, ImportRecallLoadsCopiesAndRestartsTheScreen)
     EXPECT_FALSE(state.routeOutputProvider().routing());
     EXPECT_EQ(state.sessionInfoProvider().sessionPath(), QStringLiteral("/a/A.ptx"));
     // The entry stays, and edits of the recalled tracks never reach it.
-    state.instrumentNotifierProvider().tracks().first().name = QStringLiteral("Edited");
+    auto &live = state.instrumentNotifierProvider();
+    live.renameTrack(live.tracks().first().key(), QStringLiteral("Edited"));
     ASSERT_EQ(state.importSessionStateProvider().sessions().size(), 1);
     runTask(recallImportSession(state, steps, 0, nullptr));
     EXPECT_EQ(liveNames(), (QStringList{"Kick", "Snare"}));

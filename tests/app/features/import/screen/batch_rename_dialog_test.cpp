@@ -17,9 +17,8 @@ namespace {
 TEST(BatchRenameDialogTest, FieldsSurviveModeChangesAndRefusedInputKeepsItOpen)
 {
     StateContainer state;
-    Instrument track({.name = "Bass", .type = "bass"});
-    track.setIsSelected(true);
-    state.instrumentNotifierProvider().setInstruments({track});
+    state.instrumentNotifierProvider().setInstruments({Instrument({.name = "Bass", .type = "bass"})});
+    state.instrumentNotifierProvider().setAllSelected(true);
     BatchRenameDialog dialog(state);
     QSignalSpy closed(&dialog, &BatchRenameDialog::closed);
 

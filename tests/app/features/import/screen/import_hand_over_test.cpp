@@ -98,7 +98,8 @@ TEST_F(HandOverTest, CaptureTwiceForOnePathKeepsOneEntryAndLaterEditsNeverReachI
     state.instrumentNotifierProvider().setStripSilenceActive(true);
     state.routeOutputProvider().setMoveTracksToFolder(true);
     runTask(captureImportSession(state, steps));
-    state.instrumentNotifierProvider().tracks().first().name = QStringLiteral("Second");
+    auto &live = state.instrumentNotifierProvider();
+    live.renameTrack(live.tracks().first().key(), QStringLiteral("Second"));
     runTask(captureImportSession(state, steps));
     ASSERT_EQ(queued().size(), 1);
     const VeltoSessionImport &entry = queued()[0];
@@ -114,7 +115,7 @@ TEST_F(HandOverTest, CaptureTwiceForOnePathKeepsOneEntryAndLaterEditsNeverReachI
     ASSERT_EQ(entry.routeOutputs.size(), 1);
 
     // Later edits of the live list and destinations do not reach it.
-    state.instrumentNotifierProvider().tracks().first().name = QStringLiteral("Third");
+    live.renameTrack(live.tracks().first().key(), QStringLiteral("Third"));
     state.routeOutputProvider().clearOutputs();
     EXPECT_EQ(queued()[0].importData.tracks[0].name, QStringLiteral("Second"));
     EXPECT_EQ(queued()[0].routeOutputs.size(), 1);

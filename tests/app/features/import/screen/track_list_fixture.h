@@ -30,15 +30,15 @@ protected:
     QString marks() const
     {
         QString out;
-        for (const auto &t : state.instrumentNotifierProvider().tracks())
-            out += t.isSelected() ? u'x' : u'.';
+        const auto &holder = state.instrumentNotifierProvider();
+        for (const auto &t : holder.tracks())
+            out += holder.isSelected(t.key()) ? u'x' : u'.';
         return out;
     }
     void select(const QString &pattern)
     {
-        auto &list = tracks().tracks();
-        for (int i = 0; i < list.size(); ++i)
-            list[i].setIsSelected(pattern[i] == u'x');
+        for (int i = 0; i < pattern.size(); ++i)
+            tracks().setTrackSelected(i, pattern[i] == u'x');
     }
 
     QCoro::Task<void> recordNaming(QString oldName, QString newName)

@@ -25,8 +25,8 @@ TEST_F(TrackNameEditorTest, OriginalNameByMenu)
 TEST_F(TrackNameEditorTest, KeepOriginalNamesActsOnTheClickedAndSelectedRows)
 {
     fill({"a.wav", "b.wav", "c.wav"});
-    for (auto &t : tracks().tracks())
-        t.name = "X";
+    for (int i = 0; i < 3; ++i)
+        tracks().renameTrack(tracks().tracks()[i].key(), "X");
     select("x.x");
     runTask(controller.names().keepOriginalNames(1, MenuOrigin::rightClick));
     EXPECT_EQ(names(), (QStringList{"a", "b", "c"}));
@@ -107,12 +107,49 @@ TEST_F(TrackNameEditorTest, EnterNumbersTheSelectedRows)
         fill({"a.wav", "b.wav", "c.wav", "d.wav"});
         tracks().setUndoJournal(Json::array());
         select(c.selected);
-        tracks().tracks()[c.edited].selected = true;
+        controller.names().startEditing(c.edited);
         runTask(controller.names().submitName(c.edited, "kick"));
         EXPECT_EQ(names(), c.names) << c.selected;
         EXPECT_EQ(tracks().undoJournal().size(), c.entries) << c.selected;
         EXPECT_EQ(marks(), "....");
         EXPECT_EQ(controller.names().editingRow(), -1);
+    }
+}
+
+// Every change the editor makes reaches the track list's listeners: what
+// they saw at the last notification is the list as it now is.
+TEST_F(TrackNameEditorTest, TheListsListenersHearEveryEdit)
+{
+    fill({"a.wav", "b.wav", "c.wav"});
+    auto now = [&] {
+        return names() << marks() << QString::number(controller.names().editingRow());
+    };
+    QStringList heard = now();
+    QObject context;
+    QObject::connect(&tracks(), &StateHolder::changed, &context, [&] { heard = now(); });
+    struct Step {
+        const char *what;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"start editing", [&] { controller.names().startEditing(0); }},
+        {"tab to the next row",
+         [&] {
+             controller.names().setNameText(0, "kick");
+             controller.names().commitAndMove(0, 1);
+         }},
+        {"escape", [&] { controller.names().cancelEditing(1); }},
+        {"start editing again", [&] { controller.names().startEditing(2); }},
+        {"enter with other rows selected",
+         [&] {
+             select("xx.");
+             runTask(controller.names().submitName(2, "snare"));
+         }},
+        {"undo", [&] { controller.names().undo(); }},
+    };
+    for (const auto &step : steps) {
+        step.act();
+        EXPECT_EQ(heard, now()) << step.what;
     }
 }
 
@@ -125,9 +162,7 @@ TEST_F(TrackNameEditorTest, TabShiftTabAndEscape)
     };
     const Case cases[] = {{0, 1, 1}, {2, 3, -1}, {0, -1, -1}, {2, 1, 1}};
     for (const auto &c : cases) {
-        for (auto &t : tracks().tracks())
-            t.selected = false;
-        tracks().tracks()[c.from].selected = true;
+        controller.names().startEditing(c.from);
         controller.names().setNameText(c.from, "new name");
         controller.names().commitAndMove(c.from, c.to);
         EXPECT_EQ(tracks().tracks()[c.from].name, "New name");
@@ -135,7 +170,7 @@ TEST_F(TrackNameEditorTest, TabShiftTabAndEscape)
     }
     // Escape: nothing committed.
     const size_t entries = tracks().undoJournal().size();
-    tracks().tracks()[1].selected = true;
+    controller.names().startEditing(1);
     controller.names().setNameText(1, "typed");
     controller.names().cancelEditing(1);
     EXPECT_EQ(controller.names().nameText(1), tracks().tracks()[1].name);

@@ -8,8 +8,10 @@ using TrackPreviewTest = TrackListFixture;
 TEST_F(TrackPreviewTest, WaveformComesInThreePassesFromTheOriginalFile)
 {
     fill({"a.wav"});
-    tracks().tracks()[0].originalFilePath = "/orig/a b.wav";
-    const quint64 key = tracks().tracks()[0].key();
+    Instrument converted = tracks().tracks()[0];
+    converted.originalFilePath = "/orig/a b.wav";
+    tracks().updateInstrument(converted);
+    const quint64 key = converted.key();
     QList<int> sizes;
     QObject::connect(&controller, &TrackListController::rebuild, [&] { sizes << int(controller.track(key)->samples.size()); });
     runTask(controller.preview().fetchWave(1000, key));
@@ -34,11 +36,11 @@ TEST_F(TrackPreviewTest, FailedWavePassKeepsEarlierSamples)
 TEST_F(TrackPreviewTest, PlayPauseResumeAtTheStoredPosition)
 {
     fill({"a.wav", "b.wav"});
-    tracks().tracks()[0].samples = {0.5};
-    tracks().tracks()[1].samples = {0.5};
     const TrackPreview &preview = controller.preview();
     const quint64 a = tracks().tracks()[0].key();
     const quint64 b = tracks().tracks()[1].key();
+    tracks().setSamples(a, {0.5});
+    tracks().setSamples(b, {0.5});
     runTask(controller.preview().togglePlay(0));
     EXPECT_TRUE(preview.isPlaying(a));
     EXPECT_TRUE(preview.isOpened(a));

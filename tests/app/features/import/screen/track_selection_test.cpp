@@ -32,10 +32,10 @@ TEST_F(TrackSelectionTest, ClickRules)
     select(".x...");
     controller.selection().longPressRow(3);
     EXPECT_EQ(marks(), ".x.x.");
-    tracks().tracks()[0].selected = true;
+    controller.names().startEditing(0);
     controller.selection().clearSelectionAndEditing();
     EXPECT_EQ(marks(), ".....");
-    EXPECT_FALSE(tracks().tracks()[0].selected);
+    EXPECT_EQ(controller.names().editingRow(), -1);
 }
 
 TEST_F(TrackSelectionTest, MenuLabelsByCount)
@@ -65,10 +65,10 @@ TEST_F(TrackSelectionTest, DeleteRemovesTheSelectedRowsNotTheClickedOne)
 TEST_F(TrackSelectionTest, SelectAllIsBlockedWhileANameIsEdited)
 {
     fill({"a.wav", "b.wav"});
-    tracks().tracks()[1].selected = true;
+    controller.names().startEditing(1);
     controller.selection().selectAll();
     EXPECT_EQ(marks(), "..");
-    tracks().tracks()[1].selected = false;
+    controller.names().cancelEditing(1);
     controller.selection().selectAll();
     EXPECT_EQ(marks(), "xx");
 }

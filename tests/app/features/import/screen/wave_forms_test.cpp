@@ -124,8 +124,8 @@ TEST_F(WaveFormsTest, MenuLabelsFollowTheSelection)
 {
     fill(3);
     auto list = makeList();
-    tracks().tracks()[0].setIsSelected(true);
-    tracks().tracks()[2].setIsSelected(true);
+    tracks().setTrackSelected(0, true);
+    tracks().setTrackSelected(2, true);
     QMenu *menu = list->openRowMenu(keyAt(1), QPoint(10, 10), false);
     ASSERT_TRUE(menu);
     EXPECT_EQ(menuTexts(menu), (QStringList{"Keep original names", "Batch rename", "Change category", "Delete tracks"}));
@@ -157,12 +157,12 @@ TEST_F(WaveFormsTest, RowClicksSelect)
     TrackRow *row1 = list->rowWidget(keyAt(1));
     ASSERT_TRUE(row1);
     QTest::mouseClick(row1, Qt::LeftButton, {}, QPoint(300, 50));
-    EXPECT_TRUE(tracks().tracks()[1].isSelected());
+    EXPECT_TRUE(tracks().isSelected(keyAt(1)));
     list->refreshNow();
     TrackRow *row2 = list->rowWidget(keyAt(2));
     QTest::mouseClick(row2, Qt::LeftButton, Qt::ShiftModifier, QPoint(300, 50));
-    EXPECT_TRUE(tracks().tracks()[2].isSelected());
-    EXPECT_FALSE(tracks().tracks()[0].isSelected());
+    EXPECT_TRUE(tracks().isSelected(keyAt(2)));
+    EXPECT_FALSE(tracks().isSelected(keyAt(0)));
     // A click below the rows clears the selection.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(300, 580));
     EXPECT_EQ(list->controller().selection().selectedCount(), 0);
