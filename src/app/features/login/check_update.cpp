@@ -3,6 +3,7 @@
 #include "core/utils/task_spawner.h"
 #include "core/services/system_info.h"
 #include "shared/dialogs/link_notice.h"
+#include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/velto_icons.h"
 

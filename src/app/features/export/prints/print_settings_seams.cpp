@@ -2,6 +2,7 @@
 
 #include "core/daw/outputs/outputs_reading.h"
 #include "features/export/zarido/zarido_filesystem_dialog.h"
+#include "shared/navigation/navigator.h"
 #include "state/state_container.h"
 #include "state/utility_states.h"
 
