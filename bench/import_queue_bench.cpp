@@ -34,6 +34,7 @@
 #include "fakes/fake_tools.h"
 #include "fakes/recording_notifications.h"
 #include "features/import/queue/multi_import.h"
+#include "platform/http_backend_client.h"
 #include "root/program_import_queue_steps.h"
 #include "state/import_session_state_notifier.h"
 #include "state/instrument_class_notifier.h"
@@ -220,7 +221,9 @@ void BM_ImportQueue(benchmark::State &bench)
         EngineServices engine;
         StateContainer state(engine);
         setUpState(state);
-        ProgramImportQueueSteps steps(state, engine, [] { return nullptr; }, {}, notices, nullptr);
+        // Nobody is signed in: the import's marketing event is not sent.
+        HttpBackendClient backend;
+        ProgramImportQueueSteps steps(state, engine, [] { return nullptr; }, {}, notices, nullptr, backend);
         // The program's window is on screen before the page is pushed into
         // it: its first showing is not part of the run.
         QWidget window;

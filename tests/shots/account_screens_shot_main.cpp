@@ -76,7 +76,7 @@ int main(int argc, char **argv)
     f.state.sessionInfoProvider().setSessionName(QStringLiteral("Demo Session"));
     f.state.sessionInfoProvider().setSessionSampleRate(48000);
     f.state.sessionInfoProvider().setSessionBitDepth(24);
-    f.nav.replaceAll(new AppShell(f.state, f.screens.navigation, f.screens), QStringLiteral("AppShell"));
+    f.nav.replaceAll(new AppShell(f.state, f.screens.navigation, f.screens, f.client()), QStringLiteral("AppShell"));
     // The top bar fills in once the import screen has found its local server.
     if (!test::waitUntil([&] { return f.nav.findChild<QWidget *>(QStringLiteral("settingsButton")) != nullptr; }, 10000))
         qWarning("the top bar did not fill in");

@@ -36,8 +36,8 @@ public:
         backend.start();
         backend.seed(defaultTables());
         userId = backend.addUser(kEmail, kPassword, Json{{"onboarding_v1", true}});
-        backendClient().initialize(backend.baseUrl(), FakeBackend::kAnonKey);
-        runTask(backendClient().waitUntilRestored());
+        client().initialize(backend.baseUrl(), FakeBackend::kAnonKey);
+        runTask(client().waitUntilRestored());
         setUrlOpener(opener);
         screens.analytics = env.analytics;
         screens.navigation.setRoot(&nav);
@@ -65,11 +65,14 @@ public:
     }
 
     // Signs the stored session in, as an earlier run would have left it.
-    void storeSession() { runTask(backendClient().signInWithPassword(kEmail, kPassword)); }
+    void storeSession() { runTask(client().signInWithPassword(kEmail, kPassword)); }
+    // The program's backend client, pointed at the fake backend; the real
+    // screens of `screens` are given it.
+    BackendClient &client() const { return *screens.backend; }
 
     Login *mountLogin(const QString &token = {})
     {
-        auto *login = new Login(state, screens, *env.analytics, token, nullptr, screens.hotKeys);
+        auto *login = new Login(state, screens, *env.analytics, token, nullptr, screens.hotKeys, client());
         // A link's sign-in page goes over the form on purpose.
         nav.pushAgain(login, QStringLiteral("Login"));
         return login;

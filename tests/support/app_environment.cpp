@@ -3,7 +3,7 @@
 #include "core/config/velto_config.h"
 #include "core/logging/file_logger.h"
 #include "core/logging/log_interceptor.h"
-#include "platform/backend_client.h"
+#include "platform/app_launcher.h"
 #include "platform/file_dialogs.h"
 #include "platform/hot_keys.h"
 #include "platform/http_backend_client.h"
@@ -24,7 +24,6 @@ AppEnvironment::AppEnvironment()
     FileLogger::init();
     LogInterceptor::reset();
     VeltoConfig::reset();
-    backendClient().reset();
     setSecretStore(secrets);
     setVideoPlayerFactory([this] { return std::make_unique<FakeVideoPlayer>(&videos); });
     window = new MainWindow;
@@ -41,7 +40,6 @@ AppEnvironment::~AppEnvironment()
     hotKeys.unregisterAll();
     setSecretStore(nullptr);
     setVideoPlayerFactory(nullptr);
-    backendClient().reset();
     VeltoConfig::reset();
     FileLogger::reset();
     LogInterceptor::reset();
@@ -59,6 +57,7 @@ PlatformServices AppEnvironment::platform()
     services.analytics = analytics;
     services.hotKeys = &hotKeys;
     services.windowControl = control;
+    services.appLauncher = std::make_shared<SystemAppLauncher>();
     return services;
 }
 

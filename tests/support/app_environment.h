@@ -40,7 +40,8 @@ public:
 
     // The platform services of this test: its fakes, the temporary
     // preference store and hot-key registry, and the real process runner,
-    // backend client and file dialogs.
+    // backend client (a new one at each call), file dialogs and application
+    // launcher.
     PlatformServices platform();
 
     TempHome home;

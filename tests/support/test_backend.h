@@ -11,18 +11,16 @@
 namespace velto::test {
 
 // The fake backend on loopback with the program's HTTP client pointed at it
-// and set as the process-wide client while the object lives (restored
-// session included). Needs a secret store, as AppEnvironment gives.
+// (restored session included); the test hands `client` to what it checks.
+// Needs a secret store, as AppEnvironment gives.
 class TestBackend {
 public:
     TestBackend()
     {
         EXPECT_NE(server.start(), 0);
         client->initialize(server.baseUrl() + u'/', FakeBackend::kAnonKey);
-        setBackendClient(client);
         runTask(client->waitUntilRestored());
     }
-    ~TestBackend() { setBackendClient(nullptr); }
     TestBackend(const TestBackend &) = delete;
     TestBackend &operator=(const TestBackend &) = delete;
 

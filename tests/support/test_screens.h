@@ -12,6 +12,7 @@
 #include "features/shell/module_navigation.h"
 #include "features/shell/module_screens.h"
 #include "platform/hot_keys.h"
+#include "platform/http_backend_client.h"
 
 #include <QLabel>
 #include <QStringList>
@@ -25,9 +26,9 @@ public:
 
     QWidget *login(const QString &token = {}) override
     {
-        return new Login(state, *this, *analytics, token, nullptr, hotKeys);
+        return new Login(state, *this, *analytics, token, nullptr, hotKeys, *backend);
     }
-    QWidget *shell() override { return new AppShell(state, navigation, *this); }
+    QWidget *shell() override { return new AppShell(state, navigation, *this, *backend); }
     QWidget *onboarding() override { return new Onboarding(state, *this, *analytics); }
 
     QWidget *makeHome(bool needImportDialog) override
@@ -77,6 +78,9 @@ public:
     HotKeyManager hotKeys;
     // What the sign-in and tour pages report to.
     std::shared_ptr<AnalyticsClient> analytics = std::make_shared<RecordingAnalyticsClient>();
+    // The account screens' backend client (not initialised unless a test
+    // points it at a backend).
+    std::shared_ptr<BackendClient> backend = std::make_shared<HttpBackendClient>();
     // What a test puts in place of the plain pages and the empty operations.
     std::function<QWidget *(bool needImportDialog)> home{};
     std::function<QWidget *(const ExportSessionArgs &)> exportMain{};

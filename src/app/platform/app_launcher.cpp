@@ -9,21 +9,6 @@
 
 namespace velto {
 
-namespace {
-std::shared_ptr<AppLauncher> &currentLauncher()
-{
-    static std::shared_ptr<AppLauncher> launcher = std::make_shared<SystemAppLauncher>();
-    return launcher;
-}
-} // namespace
-
-AppLauncher &appLauncher() { return *currentLauncher(); }
-
-void setAppLauncher(std::shared_ptr<AppLauncher> launcher)
-{
-    currentLauncher() = launcher ? std::move(launcher) : std::make_shared<SystemAppLauncher>();
-}
-
 QString SystemAppLauncher::bundleProgram(const QString &bundlePath)
 {
     const QFileInfo bundle(bundlePath);

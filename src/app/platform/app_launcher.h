@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <memory>
 #include <qcoro/qcorotask.h>
 
 namespace velto {
@@ -26,9 +25,5 @@ public:
     // The program a bundle path starts off the Mac; empty when there is none.
     static QString bundleProgram(const QString &bundlePath);
 };
-
-AppLauncher &appLauncher();
-// Replaces the process-wide launcher; nullptr gives back the system one.
-void setAppLauncher(std::shared_ptr<AppLauncher> launcher);
 
 } // namespace velto

@@ -14,10 +14,10 @@
 namespace velto {
 
 // The hosted backend: e-mail sign-in and its session, the user record, and
-// reads and inserts of tables. Start-up initialises the one client with the
-// project's address and public key; the client then restores a stored
-// session by itself. The session lives in the secret store, never in the
-// preference file or a log line.
+// reads and inserts of tables. The host makes the program's one client and
+// start-up initialises it with the project's address and public key; the
+// client then restores a stored session by itself. The session lives in the
+// secret store, never in the preference file or a log line.
 //
 // Failures are BackendError (BackendAuthError for the authentication
 // service).
@@ -76,10 +76,5 @@ signals:
     // session).
     void restoreFinished();
 };
-
-// The one client of the process (the HTTP client unless a test set another).
-BackendClient &backendClient();
-// Replaces it; nullptr gives back the HTTP client.
-void setBackendClient(std::shared_ptr<BackendClient> client);
 
 } // namespace velto

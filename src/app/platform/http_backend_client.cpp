@@ -33,20 +33,7 @@ QString tablePath(const QString &table)
     return QStringLiteral("/rest/v1/") + QString::fromLatin1(QUrl::toPercentEncoding(table));
 }
 
-std::shared_ptr<BackendClient> &currentBackendClient()
-{
-    static std::shared_ptr<BackendClient> client = std::make_shared<HttpBackendClient>();
-    return client;
-}
-
 } // namespace
-
-BackendClient &backendClient() { return *currentBackendClient(); }
-
-void setBackendClient(std::shared_ptr<BackendClient> client)
-{
-    currentBackendClient() = client ? std::move(client) : std::make_shared<HttpBackendClient>();
-}
 
 HttpBackendClient::HttpBackendClient(QObject *parent)
     : BackendClient(parent), m_clock([] { return QDateTime::currentSecsSinceEpoch(); })

@@ -1,6 +1,7 @@
 #include "platform/platform_services.h"
 
 #include "platform/analytics_client.h"
+#include "platform/app_launcher.h"
 #include "platform/backend_client.h"
 #include "platform/child_thread.h"
 #include "platform/file_dialogs.h"
@@ -27,12 +28,12 @@ PlatformServices desktopPlatformServices()
     services.fileDialogs = std::make_shared<QtFileDialogs>();
     services.analytics = std::make_shared<PostHogAnalyticsClient>();
     services.hotKeys = new HotKeyManager(QCoreApplication::instance());
+    services.appLauncher = std::make_shared<SystemAppLauncher>();
     // Code that has not been handed its services yet still finds the same
     // objects through the process-wide accessors.
     setProcessRunner(services.processRunner);
     setPreferenceStore(services.preferences);
     setSecretStore(services.secrets);
-    setBackendClient(services.backend);
     return services;
 }
 

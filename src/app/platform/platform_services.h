@@ -5,6 +5,7 @@
 namespace velto {
 
 class AnalyticsClient;
+class AppLauncher;
 class BackendClient;
 class FileDialogs;
 class HotKeyManager;
@@ -31,6 +32,8 @@ struct PlatformServices {
     HotKeyManager *hotKeys = nullptr;
     // The main window's control; the host sets it once the window exists.
     WindowControl *windowControl = nullptr;
+    // Opens the companion application's bundle.
+    std::shared_ptr<AppLauncher> appLauncher{};
 };
 
 // The desktop's own services, as a run of the program uses them.

@@ -1,9 +1,12 @@
 #include "root/app_composition.h"
 
+#include "core/daw/automations/automations.h"
 #include "core/daw/engine_services.h"
 #include "core/daw/pro_tools/pro_tools_session_ops.h"
 #include "core/daw/ptsl/ptsl_worker.h"
 #include "core/services/companion_processes.h"
+#include "features/export/screen/export_view_model.h"
+#include "features/export/zarido/zarido_projects.h"
 #include "features/shell/module_navigation.h"
 #include "platform/window_control.h"
 #include "root/deep_link_dispatcher.h"
@@ -28,7 +31,11 @@ AppComposition::AppComposition(PlatformServices platform, QObject *parent)
     m_engine->setPresenter(std::make_shared<NavigatorEnginePresenter>(
         [this]() -> Navigator * { return m_navigation ? m_navigation->root() : nullptr; }));
     m_state = new StateContainer(*m_engine, this);
-    m_screens = std::make_unique<ProgramScreens>(*m_state, *m_engine, m_platform);
+    m_zaridoProjects = new ZaridoProjects(this);
+    StateContainer *state = m_state;
+    m_exportViewModel = new ExportViewModel([state] { return state->automationsProvider(); }, this);
+    m_screens = std::make_unique<ProgramScreens>(*m_state, *m_engine, m_platform, *m_zaridoProjects,
+                                                 *m_exportViewModel);
     m_navigation = new ModuleNavigation(*m_state, *m_screens, this);
     m_screens->setNavigation(*m_navigation);
 
@@ -47,8 +54,9 @@ AppComposition::AppComposition(PlatformServices platform, QObject *parent)
             window->show();
     };
     actions.rootNavigator = [navigation] { return navigation->root(); };
-    m_deepLinks = new DeepLinkDispatcher(*m_state, std::move(actions), this);
-    m_companions = new CompanionProcesses(QString(), this, *m_platform.processRunner);
+    m_deepLinks = new DeepLinkDispatcher(*m_state, *m_platform.backend, *m_zaridoProjects, std::move(actions), this);
+    m_companions = new CompanionProcesses(QString(), this, *m_platform.processRunner, *m_platform.appLauncher,
+                                          *m_platform.backend);
 }
 
 AppComposition::~AppComposition() = default;

@@ -10,9 +10,11 @@ namespace velto {
 class CompanionProcesses;
 class DeepLinkDispatcher;
 class EngineServices;
+class ExportViewModel;
 class ModuleNavigation;
 class ProgramScreens;
 class StateContainer;
+class ZaridoProjects;
 
 // The composition root: every long-lived service of the program, built once
 // at start-up and alive for the process. It makes the engine services, the
@@ -35,6 +37,11 @@ public:
     const PlatformServices &platform() const { return m_platform; }
     // The companion application and the local server beside the program.
     CompanionProcesses &companions() const { return *m_companions; }
+    // The upload service's project lists, kept between openings of its
+    // library.
+    ZaridoProjects &zaridoProjects() const { return *m_zaridoProjects; }
+    // The one bounce runner of the export screen's prints.
+    ExportViewModel &exportViewModel() const { return *m_exportViewModel; }
 
 private:
     PlatformServices m_platform;
@@ -44,6 +51,8 @@ private:
     ModuleNavigation *m_navigation = nullptr;
     DeepLinkDispatcher *m_deepLinks;
     CompanionProcesses *m_companions;
+    ZaridoProjects *m_zaridoProjects = nullptr;
+    ExportViewModel *m_exportViewModel = nullptr;
 };
 
 } // namespace velto

@@ -104,7 +104,10 @@ QCoro::Task<StartupResult> startApp(MainWindow *window, StartupOptions options)
         LogInterceptor::setSink([analyticsClient](const QString &batch) { captureLogBatch(*analyticsClient, batch); });
     }
     // The hosted backend client.
-    backendClient().initialize(VeltoConfig::supabaseUrl(), VeltoConfig::supabaseAnonKey());
+    BackendClient *backend = options.platform.backend.get();
+    if (!backend)
+        throw StateError(QStringLiteral("Start-up needs the backend client"));
+    backend->initialize(VeltoConfig::supabaseUrl(), VeltoConfig::supabaseAnonKey());
     // Desktop notifications.
     if (options.platform.notifications)
         options.platform.notifications->initialize(options.applicationId);
@@ -146,7 +149,9 @@ QCoro::Task<StartupResult> startApp(MainWindow *window, StartupOptions options)
     }
     if (!services.updateCheck) {
         ModuleNavigation *navigation = &result.composition->navigation();
-        services.updateCheck = [navigation] { return runUpdateCheck([navigation] { return navigation->root(); }); };
+        services.updateCheck = [navigation, backend] {
+            return runUpdateCheck([navigation] { return navigation->root(); }, *backend);
+        };
     }
     if (!services.screenView && analyticsClient)
         services.screenView = [analyticsClient](const QString &name) { analyticsClient->screen(name); };

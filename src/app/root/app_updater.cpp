@@ -42,7 +42,7 @@ QCoro::Task<void> VeltoUpdater::checkForUpdates()
         try {
             BackendQuery query(QStringLiteral("product_versions_logic"));
             query.order(QStringLiteral("release_date")).limit(1).single();
-            const Json row = co_await backendClient().select(query);
+            const Json row = co_await m_backend.select(query);
             const QString remote = columnText(row, "version");
             printText(QStringLiteral("Current version: ") + appVersion());
             printText(QStringLiteral("Latest version: ") + remote);
@@ -84,16 +84,16 @@ void VeltoUpdater::showManualUpdateSnackBar(const QString &installerUrl)
     });
 }
 
-std::unique_ptr<AppUpdater> appUpdaterProvider(std::function<Navigator *()> root)
+std::unique_ptr<AppUpdater> appUpdaterProvider(std::function<Navigator *()> root, BackendClient &backend)
 {
-    if (!backendClient().isInitialized())
+    if (!backend.isInitialized())
         throw StateError(QStringLiteral("The backend client is not initialised"));
-    return std::make_unique<VeltoUpdater>(std::move(root));
+    return std::make_unique<VeltoUpdater>(std::move(root), backend);
 }
 
-QCoro::Task<void> runUpdateCheck(std::function<Navigator *()> root)
+QCoro::Task<void> runUpdateCheck(std::function<Navigator *()> root, BackendClient &backend)
 {
-    std::unique_ptr<AppUpdater> updater = appUpdaterProvider(std::move(root));
+    std::unique_ptr<AppUpdater> updater = appUpdaterProvider(std::move(root), backend);
     co_await updater->init();
 }
 

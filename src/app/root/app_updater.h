@@ -7,6 +7,7 @@
 
 namespace velto {
 
+class BackendClient;
 class Navigator;
 
 // The update check: once per start, the newest released version from the
@@ -21,8 +22,12 @@ class VeltoUpdater : public AppUpdater {
 public:
     static constexpr int kRetryMs = 300 * 1000;
 
-    // The notice shows over the window of the navigator `root` gives.
-    explicit VeltoUpdater(std::function<Navigator *()> root) : m_root(std::move(root)) {}
+    // The notice shows over the window of the navigator `root` gives; the
+    // versions are read from `backend`, which outlives the updater.
+    VeltoUpdater(std::function<Navigator *()> root, BackendClient &backend)
+        : m_root(std::move(root)), m_backend(backend)
+    {
+    }
 
     QCoro::Task<void> init() override;
     // Repeats every 300 seconds until one pass ends without an error (with
@@ -34,12 +39,13 @@ public:
 
 private:
     std::function<Navigator *()> m_root{};
+    BackendClient &m_backend;
 };
 
-// A new updater; the backend client must have been initialised.
-std::unique_ptr<AppUpdater> appUpdaterProvider(std::function<Navigator *()> root);
+// A new updater over `backend`, which must have been initialised.
+std::unique_ptr<AppUpdater> appUpdaterProvider(std::function<Navigator *()> root, BackendClient &backend);
 
 // The root view's update check: the provider's updater, kept for the check.
-QCoro::Task<void> runUpdateCheck(std::function<Navigator *()> root);
+QCoro::Task<void> runUpdateCheck(std::function<Navigator *()> root, BackendClient &backend);
 
 } // namespace velto

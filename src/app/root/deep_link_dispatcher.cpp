@@ -114,8 +114,10 @@ QString maskedLinkText(const QString &link)
     return masked;
 }
 
-DeepLinkDispatcher::DeepLinkDispatcher(StateContainer &state, DeepLinkActions actions, QObject *parent)
-    : QObject(parent), m_state(state), m_actions(std::move(actions))
+DeepLinkDispatcher::DeepLinkDispatcher(StateContainer &state, BackendClient &backend, ZaridoProjects &zaridoProjects,
+                                       DeepLinkActions actions, QObject *parent)
+    : QObject(parent), m_state(state), m_backend(backend), m_zaridoProjects(zaridoProjects),
+      m_actions(std::move(actions))
 {
     if (!m_actions.proToolsStripSilence)
         m_actions.proToolsStripSilence = [this]() { return externalStripSilence(m_state.ptslApiProvider()); };
@@ -146,7 +148,7 @@ QCoro::Task<void> DeepLinkDispatcher::handle(QString link)
     if (l.is(QStringLiteral("zarido"))) {
         if (takeExpectedLink(LinkRequest::zaridoLogin)) {
             co_await storeZaridoToken(l.token);
-            zaridoProjectsProvider().invalidate();
+            m_zaridoProjects.invalidate();
         } else {
             logDebug(QStringLiteral("Zarido link dropped: no login to Zarido was started from Velto."));
         }
@@ -162,7 +164,7 @@ QCoro::Task<void> DeepLinkDispatcher::handle(QString link)
             logDebug(QStringLiteral("Sign-in link dropped: no sign-in in the browser was started from Velto."));
         }
     }
-    if (l.is(QStringLiteral("route")) && backendClient().currentSession()) {
+    if (l.is(QStringLiteral("route")) && m_backend.currentSession()) {
         if (l.name == u"import" || l.name == u"export") {
             if (m_actions.showWindow)
                 m_actions.showWindow();
@@ -205,7 +207,7 @@ QCoro::Task<void> DeepLinkDispatcher::runFunction(QString name)
     } else if (name == u"logout") {
         // The sign-in page comes whatever the service answers.
         try {
-            co_await backendClient().signOut();
+            co_await m_backend.signOut();
         } catch (const std::exception &e) {
             logDebug(QStringLiteral("Remote sign-out failed: ") + errorText(e));
         }

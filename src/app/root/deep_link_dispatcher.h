@@ -11,8 +11,10 @@ class QWidget;
 
 namespace velto {
 
+class BackendClient;
 class Navigator;
 class StateContainer;
+class ZaridoProjects;
 
 // What the dispatcher reads of a link: the part after its first "://" up to
 // a second "://" (any scheme works), the kind words found in that part
@@ -61,7 +63,11 @@ struct DeepLinkActions {
 class DeepLinkDispatcher : public QObject {
     Q_OBJECT
 public:
-    DeepLinkDispatcher(StateContainer &state, DeepLinkActions actions = {}, QObject *parent = nullptr);
+    // A "route" link needs a session of `backend`, "logout" signs out of it;
+    // a new upload-service token invalidates `zaridoProjects`. Both outlive
+    // the dispatcher.
+    DeepLinkDispatcher(StateContainer &state, BackendClient &backend, ZaridoProjects &zaridoProjects,
+                       DeepLinkActions actions = {}, QObject *parent = nullptr);
 
     // Starts handling the link without waiting.
     void dispatch(const QString &link);
@@ -73,6 +79,8 @@ private:
     QCoro::Task<void> showMessage(QString title, QString message);
 
     StateContainer &m_state;
+    BackendClient &m_backend;
+    ZaridoProjects &m_zaridoProjects;
     DeepLinkActions m_actions;
 };
 

@@ -20,6 +20,7 @@
 #include "features/export/prints/prints_table.h"
 #include "features/export/screen/export_main.h"
 #include "features/export/screen/export_view_model.h"
+#include "platform/backend_client.h"
 #include "features/export/queue/export_queue_panel.h"
 #include "features/export/queue/export_queue_panel_steps.h"
 #include "platform/hot_keys.h"
@@ -43,8 +44,10 @@ QCoro::Task<void> awaitPreparation(StateContainer *state, PrintSettingsSeams sea
 class ProgramExportQueuePanelSteps : public ExportQueuePanelSteps {
 public:
     ProgramExportQueuePanelSteps(ProgramScreens &screens, StateContainer &state, EngineServices &engine,
-                                 std::shared_ptr<AnalyticsClient> analytics)
-        : m_screens(screens), m_state(state), m_engine(engine), m_analytics(std::move(analytics))
+                                 std::shared_ptr<AnalyticsClient> analytics, ExportViewModel &viewModel,
+                                 BackendClient &backend)
+        : m_screens(screens), m_state(state), m_engine(engine), m_analytics(std::move(analytics)),
+          m_viewModel(viewModel), m_backend(backend)
     {
     }
 
@@ -85,7 +88,8 @@ public:
             logDebug(QStringLiteral("A page named ExportedPrints is open already; no second one is shown"));
             co_return;
         }
-        QWidget *page = makeBouncePage(m_state, m_screens.navigation(), m_screens, m_analytics);
+        QWidget *page =
+            makeBouncePage(m_state, m_screens.navigation(), m_screens, m_analytics, m_viewModel, m_backend);
         const QVariant unused = co_await navigator->pushAndWait(page, QStringLiteral("ExportedPrints"));
         Q_UNUSED(unused);
     }
@@ -95,13 +99,16 @@ private:
     StateContainer &m_state;
     EngineServices &m_engine;
     std::shared_ptr<AnalyticsClient> m_analytics;
+    ExportViewModel &m_viewModel;
+    BackendClient &m_backend;
 };
 } // namespace
 
 std::shared_ptr<ExportQueuePanelSteps> ProgramScreens::exportQueuePanelSteps()
 {
     if (!m_exportQueuePanel)
-        m_exportQueuePanel = std::make_shared<ProgramExportQueuePanelSteps>(*this, m_state, m_engine, m_platform.analytics);
+        m_exportQueuePanel = std::make_shared<ProgramExportQueuePanelSteps>(
+            *this, m_state, m_engine, m_platform.analytics, m_exportViewModel, *m_platform.backend);
     return m_exportQueuePanel;
 }
 
@@ -116,14 +123,21 @@ QWidget *ProgramScreens::makeExportMain(const ExportSessionArgs &args)
     prints.sessionDialogNone = [this] {
         spawnGuarded(sessionDialogNone(navigation().exportNavigator()), QStringLiteral("sessionDialogNone"));
     };
-    PrintSettingsSeams settings = enginePrintSettingsSeams(m_state);
+    PrintSettingsSeams settings = enginePrintSettingsSeams(m_state, m_zaridoProjects);
     settings.fileDialogs = m_platform.fileDialogs;
+    settings.accessToken = [backend = m_platform.backend.get()]() -> std::optional<QString> {
+        const std::optional<BackendSession> session = backend->currentSession();
+        if (!session)
+            return std::nullopt;
+        return session->accessToken;
+    };
     settings.getLogicProjectPath = [state] {
         return getLogicProjectPath(state->sessionInfoProvider(), state->exportProvider().value());
     };
     settings.exportNavigator = [this] { return navigation().exportNavigator(); };
     settings.makeBouncePage = [this, state]() -> QWidget * {
-        return makeBouncePage(*state, navigation(), *this, m_platform.analytics);
+        return makeBouncePage(*state, navigation(), *this, m_platform.analytics, m_exportViewModel,
+                              *m_platform.backend);
     };
     settings.sessionDialogProToolsBatch = [this] {
         spawnGuarded(sessionDialogProToolsBatch(navigation().exportNavigator()),
@@ -169,7 +183,7 @@ void ProgramScreens::showExportSettings()
     // The export categories page, with Pro Tools' export sources for its
     // routing pickers.
     spawnGuarded(velto::showExportSettings(m_state, m_engine.presenter(),
-                                           enginePrintSettingsSeams(m_state).readExportOutputs,
+                                           enginePrintSettingsSeams(m_state, m_zaridoProjects).readExportOutputs,
                                            navigation().exportNavigator(), m_platform.fileDialogs),
                  QStringLiteral("showExportSettings"));
 }

@@ -69,7 +69,10 @@ Navigator *navigatorOf(QWidget *context, ModuleNavigation &navigation)
 // Where the import screen's bottom bar leads.
 class ProgramHandOverSteps : public ImportHandOverSteps {
 public:
-    ProgramHandOverSteps(ProgramScreens &screens, StateContainer &state) : m_screens(screens), m_state(state) {}
+    ProgramHandOverSteps(ProgramScreens &screens, StateContainer &state, BackendClient &backend)
+        : m_screens(screens), m_state(state), m_backend(backend)
+    {
+    }
 
     QCoro::Task<void> clearSession(QPointer<QWidget> context) override
     {
@@ -92,7 +95,7 @@ public:
     }
     QCoro::Task<void> sendMarketingEvent(QString eventName) override
     {
-        const std::optional<BackendSession> session = backendClient().currentSession();
+        const std::optional<BackendSession> session = m_backend.currentSession();
         if (!session)
             co_return;
         const QString domain = m_state.deploymentProvider().value().domainName;
@@ -130,6 +133,7 @@ public:
 private:
     ProgramScreens &m_screens;
     StateContainer &m_state;
+    BackendClient &m_backend;
 };
 
 // What the import queue panel does: recall, run the import queue.
@@ -165,10 +169,13 @@ HomeServices ProgramScreens::homeServices()
 {
     HomeServices services;
     services.macSerial = [] { return getMacSerialOrEmpty(); };
-    services.insertNamingRow = [](QString oldName, QString newName) {
-        return sendNamingToSupa(std::move(oldName), std::move(newName));
+    BackendClient *backend = m_platform.backend.get();
+    services.insertNamingRow = [backend](QString oldName, QString newName) {
+        return sendNamingToSupa(*backend, std::move(oldName), std::move(newName));
     };
-    services.sendInstrumentsReport = [](InstrumentList tracks) { return sendInstrumentsToSupa(std::move(tracks)); };
+    services.sendInstrumentsReport = [backend](InstrumentList tracks) {
+        return sendInstrumentsToSupa(*backend, std::move(tracks));
+    };
     services.showSettings = [this] { return showSettings(); };
     UtilityStates *utility = &m_state.utilityStatesProvider();
     services.getDawInstalled = [utility] { return getDawInstalled(*utility); };
@@ -217,7 +224,7 @@ ImportQueueRun &ProgramScreens::importQueueRun()
         };
         m_importQueue = std::make_shared<ProgramImportQueueSteps>(
             m_state, m_engine, [navigation] { return navigation->root(); }, std::move(startNew),
-            m_platform.notifications, m_platform.analytics);
+            m_platform.notifications, m_platform.analytics, *m_platform.backend);
         m_importQueueRun = std::make_unique<ImportQueueRun>(m_state, *m_importQueue);
     }
     return *m_importQueueRun;
@@ -230,7 +237,8 @@ QWidget *ProgramScreens::makeImportQueue()
     flags.hideRoutingToggle = true;
     flags.showExportRefresh = true;
     ImportQueueRun &run = importQueueRun();
-    auto *page = new MultiImport(m_state, run, new Sidebar(m_state, *this), new VeltoAppBar(navigation(), flags));
+    auto *page = new MultiImport(m_state, run, new Sidebar(m_state, *this, *m_platform.backend),
+                                 new VeltoAppBar(navigation(), flags));
     run.start();
     return page;
 }
@@ -238,7 +246,7 @@ QWidget *ProgramScreens::makeImportQueue()
 std::shared_ptr<ImportHandOverSteps> ProgramScreens::importHandOver()
 {
     if (!m_importHandOver)
-        m_importHandOver = std::make_shared<ProgramHandOverSteps>(*this, m_state);
+        m_importHandOver = std::make_shared<ProgramHandOverSteps>(*this, m_state, *m_platform.backend);
     return m_importHandOver;
 }
 

@@ -10,7 +10,6 @@
 #include "core/utils/errors.h"
 #include "core/utils/task_spawner.h"
 #include "features/export/bounce/exported_prints.h"
-#include "features/export/screen/export_view_model.h"
 #include "features/export/zarido/zarido_client.h"
 #include "features/shell/module_navigation.h"
 #include "features/export/zarido/zarido_token.h"
@@ -53,7 +52,7 @@ QCoro::Task<void> openQueuedSession(EngineServices &engine, QString sessionPath,
 } // namespace
 
 BounceServices programBounceServices(StateContainer &state, std::function<void()> startNew,
-                                     std::shared_ptr<AnalyticsClient> analytics)
+                                     std::shared_ptr<AnalyticsClient> analytics, BackendClient &backend)
 {
     StateContainer *s = &state;
     BounceServices services;
@@ -70,8 +69,9 @@ BounceServices programBounceServices(StateContainer &state, std::function<void()
                          std::move(path), stop);
     };
     services.macSerial = [] { return getMacSerialOrEmpty(); };
-    services.marketingEvent = [s](QString eventName) {
-        const auto session = backendClient().currentSession();
+    BackendClient *client = &backend;
+    services.marketingEvent = [s, client](QString eventName) {
+        const auto session = client->currentSession();
         if (!session) {
             logDebug(QStringLiteral("Error event: nobody is signed in"));
             return;
@@ -93,12 +93,14 @@ BounceServices programBounceServices(StateContainer &state, std::function<void()
 }
 
 ExportedPrints *makeBouncePage(StateContainer &state, ModuleNavigation &navigation, AppRoutes &routes,
-                               std::shared_ptr<AnalyticsClient> analytics)
+                               std::shared_ptr<AnalyticsClient> analytics, ExportViewModel &viewModel,
+                               BackendClient &backend)
 {
     state.utilityStatesProvider().setBusy(true);
     ModuleNavigation *nav = &navigation;
-    return new ExportedPrints(state, navigation, routes, exportViewModelProvider(state),
-                              programBounceServices(state, [nav] { nav->openExportSession({}); }, std::move(analytics)));
+    return new ExportedPrints(
+        state, navigation, routes, viewModel,
+        programBounceServices(state, [nav] { nav->openExportSession({}); }, std::move(analytics), backend), backend);
 }
 
 } // namespace velto

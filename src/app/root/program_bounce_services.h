@@ -4,11 +4,14 @@
 
 namespace velto {
 
+class BackendClient;
+
 // The bounce page's services as the program has them: the DAW engine of
 // the state container, the upload service, telemetry, `open` for folders.
-// `startNew` opens a fresh export screen; the telemetry goes to `analytics`.
+// `startNew` opens a fresh export screen; the telemetry goes to `analytics`;
+// the marketing events go out for the signed-in user of `backend`.
 BounceServices programBounceServices(StateContainer &state, std::function<void()> startNew,
-                                     std::shared_ptr<AnalyticsClient> analytics);
+                                     std::shared_ptr<AnalyticsClient> analytics, BackendClient &backend);
 
 class AppRoutes;
 class ExportedPrints;
@@ -16,7 +19,9 @@ class ModuleNavigation;
 
 // The bounce page with the program's services, for openers that push it
 // themselves (busy is set). The page clears busy itself when its run ends.
+// It bounces through `viewModel`.
 ExportedPrints *makeBouncePage(StateContainer &state, ModuleNavigation &navigation, AppRoutes &routes,
-                               std::shared_ptr<AnalyticsClient> analytics);
+                               std::shared_ptr<AnalyticsClient> analytics, ExportViewModel &viewModel,
+                               BackendClient &backend);
 
 } // namespace velto

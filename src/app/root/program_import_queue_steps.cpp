@@ -25,9 +25,9 @@ ProgramImportQueueSteps::ProgramImportQueueSteps(StateContainer &state, EngineSe
                                                  std::function<Navigator *()> dialogs,
                                                  std::function<QCoro::Task<void>(QPointer<QWidget>)> startNew,
                                                  std::shared_ptr<Notifications> notifications,
-                                                 std::shared_ptr<AnalyticsClient> analytics)
+                                                 std::shared_ptr<AnalyticsClient> analytics, BackendClient &backend)
     : m_state(state), m_engine(engine), m_dialogs(std::move(dialogs)), m_startNew(std::move(startNew)),
-      m_notifications(std::move(notifications)), m_analytics(std::move(analytics))
+      m_notifications(std::move(notifications)), m_analytics(std::move(analytics)), m_backend(backend)
 {
 }
 
@@ -47,7 +47,7 @@ void ProgramImportQueueSteps::reportImportStarted(QString screenName)
     UtilityStates *utility = &m_state.utilityStatesProvider();
     spawnGuarded(sendScreenToPostHog(screenName, [utility] { return utility->currentDaw(); }, m_analytics),
                  QStringLiteral("sendScreenToPostHog"));
-    const std::optional<BackendSession> session = backendClient().currentSession();
+    const std::optional<BackendSession> session = m_backend.currentSession();
     if (!session) {
         logDebug(QStringLiteral("Error event"));
         return;

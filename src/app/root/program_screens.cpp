@@ -7,8 +7,10 @@
 
 namespace velto {
 
-ProgramScreens::ProgramScreens(StateContainer &state, EngineServices &engine, const PlatformServices &platform)
-    : m_state(state), m_engine(engine), m_platform(platform)
+ProgramScreens::ProgramScreens(StateContainer &state, EngineServices &engine, const PlatformServices &platform,
+                               ZaridoProjects &zaridoProjects, ExportViewModel &exportViewModel)
+    : m_state(state), m_engine(engine), m_platform(platform), m_zaridoProjects(zaridoProjects),
+      m_exportViewModel(exportViewModel)
 {
 }
 

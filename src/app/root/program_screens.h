@@ -12,6 +12,7 @@ namespace velto {
 
 class EngineServices;
 class ExportQueuePanelSteps;
+class ExportViewModel;
 class ImportHandOverSteps;
 class ImportQueueRun;
 class ImportQueueSteps;
@@ -21,6 +22,7 @@ class Navigator;
 class StateContainer;
 struct HomeServices;
 class SessionModule;
+class ZaridoProjects;
 
 // The program's screens: what one screen opens of another, built from the
 // services the composition root made once. The methods are split by module
@@ -29,7 +31,8 @@ class SessionModule;
 // installs itself in its own file.
 class ProgramScreens : public AppRoutes, public ModuleScreens {
 public:
-    ProgramScreens(StateContainer &state, EngineServices &engine, const PlatformServices &platform);
+    ProgramScreens(StateContainer &state, EngineServices &engine, const PlatformServices &platform,
+                   ZaridoProjects &zaridoProjects, ExportViewModel &exportViewModel);
     ~ProgramScreens() override;
 
     // Set once by the composition root, right after both exist.
@@ -93,6 +96,8 @@ private:
     std::shared_ptr<ExportQueuePanelSteps> m_exportQueuePanel;
     std::unique_ptr<SessionModule> m_sessions;
     PlatformServices m_platform;
+    ZaridoProjects &m_zaridoProjects;
+    ExportViewModel &m_exportViewModel;
 };
 
 } // namespace velto

@@ -29,7 +29,10 @@ SessionModule &ProgramScreens::sessions()
     if (!m_sessions) {
         SessionChooserPages pages{
             [this] { return makeImportQueue(); },
-            [this]() -> QWidget * { return makeBouncePage(m_state, navigation(), *this, m_platform.analytics); },
+            [this]() -> QWidget * {
+                return makeBouncePage(m_state, navigation(), *this, m_platform.analytics, m_exportViewModel,
+                                      *m_platform.backend);
+            },
             [this] { return captureExportSession(m_state, CaptureCaller::printQueue, PrintSettingsSeams{}); },
         };
         m_sessions = std::make_unique<SessionModule>(
@@ -80,8 +83,8 @@ QWidget *ProgramScreens::makeRoutingPage()
         [this] { return makeImportQueue(); },
         [this](QWidget *context) { return sessionDialogAll(context); },
         [this] { return getOutputs(nullptr); },
-        []() -> std::optional<QString> {
-            const std::optional<BackendSession> session = backendClient().currentSession();
+        [backend = m_platform.backend.get()]() -> std::optional<QString> {
+            const std::optional<BackendSession> session = backend->currentSession();
             if (!session)
                 return std::nullopt;
             return session->accessToken;
@@ -91,7 +94,7 @@ QWidget *ProgramScreens::makeRoutingPage()
     flags.ready = true;
     flags.hideRoutingToggle = true;
     flags.showExportRefresh = false;
-    auto *sidebar = new Sidebar(m_state, *this);
+    auto *sidebar = new Sidebar(m_state, *this, *m_platform.backend);
     auto *appBar = new VeltoAppBar(navigation(), flags);
     return new RoutingPage(m_state, std::move(actions), sidebar, appBar);
 }

@@ -14,7 +14,10 @@ SettingsPageContext ProgramScreens::settingsPageContext()
 {
     SettingsPageContext context;
     context.fileDialogs = m_platform.fileDialogs.get();
-    context.report = [](InstrumentClassList categories) { return sendInstrumentClassesToSupa(std::move(categories)); };
+    BackendClient *backend = m_platform.backend.get();
+    context.report = [backend](InstrumentClassList categories) {
+        return sendInstrumentClassesToSupa(*backend, std::move(categories));
+    };
     context.readOutputs = [this] { return getOutputs(nullptr); };
     return context;
 }

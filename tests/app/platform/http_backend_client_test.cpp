@@ -385,14 +385,4 @@ TEST_F(HttpBackendClientTest, NoPasswordOrTokenReachesALogLineOrThePreferenceFil
     }
 }
 
-TEST(BackendClientAccessTest, TheProcessClientIsTheHttpClientUnlessReplaced)
-{
-    EXPECT_NE(dynamic_cast<HttpBackendClient *>(&backendClient()), nullptr);
-    auto other = std::make_shared<HttpBackendClient>();
-    setBackendClient(other);
-    EXPECT_EQ(&backendClient(), other.get());
-    setBackendClient(nullptr);
-    EXPECT_NE(&backendClient(), other.get());
-}
-
 } // namespace

@@ -4,6 +4,7 @@
 #include "root/app_composition.h"
 
 #include "core/daw/pro_tools/pro_tools_language.h"
+#include "core/services/link_requests.h"
 #include "core/daw/ptsl/ptsl_client.h"
 #include "core/daw/scripts/pro_tools_io_scripts.h"
 #include "core/utils/delay.h"
@@ -12,6 +13,7 @@
 #include "features/export/categories/export_categories_page.h"
 #include "features/export/prints/prints_table.h"
 #include "features/export/screen/export_main.h"
+#include "features/export/zarido/zarido_projects.h"
 #include "platform/hot_keys.h"
 #include "features/import/home_services.h"
 #include "features/import/queue/multi_import.h"
@@ -33,6 +35,8 @@
 #include "features/routing/routing_page.h"
 #include "features/sessions/session_chooser_dialog.h"
 #include "shared/widgets/velto_menu.h"
+#include "platform/backend_client.h"
+#include "root/deep_link_dispatcher.h"
 #include "root/program_screens.h"
 #include "shared/navigation/navigator.h"
 #include "state/export_session_state_notifier.h"
@@ -42,6 +46,7 @@
 #include "state/state_container.h"
 #include "state/utility_states.h"
 
+#include "fakes/fake_backend.h"
 #include "fakes/fake_pro_tools.h"
 #include "fakes/fake_tools.h"
 #include "support/app_environment.h"
@@ -427,6 +432,31 @@ TEST_F(AppCompositionTest, TheExportModuleShowsTheExportScreenWithThePrintsTable
     ASSERT_TRUE(test::waitUntil([&] { return screen->isReady(); }, 20000));
     EXPECT_GE(env.hotKeys.count(), 3);
     composition.navigation().setRoot(nullptr);
+}
+
+TEST_F(AppCompositionTest, TheDeepLinksFollowTheProgramsBackendSessionAndRefreshItsUploadProjectLists)
+{
+    test::FakeBackend backend;
+    ASSERT_NE(backend.start(), 0);
+    backend.addUser(QStringLiteral("mix@example.com"), QStringLiteral("pw"));
+    BackendClient &client = *composition.platform().backend;
+    client.initialize(backend.baseUrl(), test::FakeBackend::kAnonKey);
+    test::runTask(client.waitUntilRestored());
+    DeepLinkDispatcher &links = composition.deepLinks();
+
+    // A module link needs a signed-in user of the program's own client.
+    test::runTask(links.handle(QStringLiteral("velto://route?name=export")));
+    EXPECT_EQ(state.appModuleProvider().module(), AppModule::Import);
+    test::runTask(client.signInWithPassword(QStringLiteral("mix@example.com"), QStringLiteral("pw")));
+    test::runTask(links.handle(QStringLiteral("velto://route?name=export")));
+    EXPECT_EQ(state.appModuleProvider().module(), AppModule::Export);
+
+    // A new upload-service token drops the lists the library dialog reads.
+    int invalidations = 0;
+    QObject::connect(&composition.zaridoProjects(), &ZaridoProjects::invalidated, [&] { ++invalidations; });
+    expectLink(LinkRequest::zaridoLogin);
+    test::runTask(links.handle(QStringLiteral("velto://zarido?token=zt-1")));
+    EXPECT_EQ(invalidations, 1);
 }
 
 } // namespace

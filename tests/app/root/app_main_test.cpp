@@ -1,4 +1,5 @@
 #include "root/app_main.h"
+#include "root/app_composition.h"
 
 #include "core/config/velto_config.h"
 #include "core/services/permissions.h"
@@ -64,8 +65,10 @@ TEST_F(StartupTest, FirstStartRunsTheStepsInOrderAndShowsLogin)
     EXPECT_EQ(env.analytics->settings->host, QStringLiteral("http://127.0.0.1:9"));
     EXPECT_EQ(env.analytics->settings->flushAt, 1);
     EXPECT_FALSE(env.analytics->settings->sessionReplay);
-    EXPECT_EQ(backendClient().url(), QStringLiteral("http://127.0.0.1:9"));
-    EXPECT_EQ(backendClient().anonKey(), QStringLiteral("test-anon-key"));
+    ASSERT_NE(result.composition, nullptr);
+    const BackendClient &backend = *result.composition->platform().backend;
+    EXPECT_EQ(backend.url(), QStringLiteral("http://127.0.0.1:9"));
+    EXPECT_EQ(backend.anonKey(), QStringLiteral("test-anon-key"));
     EXPECT_EQ(env.notifications->initializedWith, QStringList{QStringLiteral("com.velto.test")});
 
     // The window at its size, with the root navigator on Login.

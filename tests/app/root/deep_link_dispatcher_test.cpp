@@ -112,6 +112,7 @@ protected:
 
     test::AppEnvironment env;
     test::TestBackend backend;
+    ZaridoProjects projectLists;
     test::FakeLocalServer localServer;
     EngineServices engine;
     StateContainer state{engine};
@@ -160,7 +161,7 @@ TEST_F(DeepLinkDispatcherTest, EveryKindOfLink)
         // Text after a second "://" is not read.
         {"velto://dialog?title=A://functions?name=quit", false, "Logic Pro", {"dialog:A|"}, "zt-2"},
     };
-    DeepLinkDispatcher dispatcher(state, recordingActions());
+    DeepLinkDispatcher dispatcher(state, *backend.client, projectLists, recordingActions());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.link.toStdString());
         if (c.signedIn && !backend.signedIn())
@@ -196,7 +197,9 @@ TEST_F(DeepLinkDispatcherTest, EveryKindOfLink)
 
 TEST_F(DeepLinkDispatcherTest, TokensComeOnlyWhenAskedFor)
 {
-    DeepLinkDispatcher dispatcher(state, recordingActions());
+    DeepLinkDispatcher dispatcher(state, *backend.client, projectLists, recordingActions());
+    int invalidations = 0;
+    QObject::connect(&projectLists, &ZaridoProjects::invalidated, [&] { ++invalidations; });
     clearExpectedLinks();
     test::runTask(dispatcher.handle(QStringLiteral("velto://zarido?token=zt-9")));
     test::runTask(dispatcher.handle(QStringLiteral("velto://signin?token=s-9")));
@@ -211,6 +214,9 @@ TEST_F(DeepLinkDispatcherTest, TokensComeOnlyWhenAskedFor)
     test::runTask(dispatcher.handle(QStringLiteral("velto://zarido?token=zt-8")));
     test::runTask(dispatcher.handle(QStringLiteral("velto://zarido?token=zt-7")));
     EXPECT_EQ(test::runTask(readZaridoToken()), QStringLiteral("zt-8"));
+    // The new token's project lists are fetched afresh; a dropped token
+    // changes nothing.
+    EXPECT_EQ(invalidations, 1);
     for (const QString &line : env.console.lines())
         for (const char *token : {"zt-9", "s-9", "zt-8", "zt-7"})
             EXPECT_FALSE(line.contains(QLatin1String(token))) << line.toStdString();
@@ -220,7 +226,7 @@ TEST_F(DeepLinkDispatcherTest, LogoutSignsOutAndLeavesOnlyTheSignInPage)
 {
     signIn();
     root.push(new QLabel(QStringLiteral("settings")), QStringLiteral("Settings"));
-    DeepLinkDispatcher dispatcher(state, recordingActions());
+    DeepLinkDispatcher dispatcher(state, *backend.client, projectLists, recordingActions());
     test::runTask(dispatcher.handle(QStringLiteral("velto://functions?name=logout")));
     EXPECT_FALSE(backend.signedIn());
     EXPECT_EQ(events, QStringList{QStringLiteral("login:")});
@@ -232,7 +238,7 @@ TEST_F(DeepLinkDispatcherTest, ABusyProgramDropsEveryLinkAlsoQuit)
 {
     signIn();
     state.utilityStatesProvider().setBusy(true);
-    DeepLinkDispatcher dispatcher(state, recordingActions());
+    DeepLinkDispatcher dispatcher(state, *backend.client, projectLists, recordingActions());
     for (const char *link : {"velto://functions?name=quit", "velto://zarido?token=zz", "velto://route?name=export",
                              "velto://dialog?title=T"})
         test::runTask(dispatcher.handle(QString::fromLatin1(link)));
@@ -244,7 +250,7 @@ TEST_F(DeepLinkDispatcherTest, ABusyProgramDropsEveryLinkAlsoQuit)
 TEST_F(DeepLinkDispatcherTest, TheDialogLinkWaitsForItsDialogAndLinksDoNotWaitForEachOther)
 {
     root.disconnect(); // the dialogs stay open until the test closes them
-    DeepLinkDispatcher dispatcher(state, recordingActions());
+    DeepLinkDispatcher dispatcher(state, *backend.client, projectLists, recordingActions());
     bool firstDone = false;
     auto first = [&]() -> QCoro::Task<void> {
         co_await dispatcher.handle(QStringLiteral("velto://dialog?title=One&message=first"));
@@ -293,7 +299,7 @@ TEST_F(DeepLinkDispatcherTest, ALinkWithoutSchemeSeparatorFailsAloneAndTheStream
 
     // The root view hands the stream's links to the dispatcher: a token link
     // stores its token.
-    DeepLinkDispatcher dispatcher(state, recordingActions());
+    DeepLinkDispatcher dispatcher(state, *backend.client, projectLists, recordingActions());
     RootServices services = defaultRootServices();
     services.updateCheck = [] () -> QCoro::Task<void> { co_return; };
     services.initLocalServer = services.updateCheck;

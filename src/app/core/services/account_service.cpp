@@ -73,7 +73,7 @@ QCoro::Task<BackendSession> AccountService::signIn(QString email, QString passwo
 {
     BackendSession session = co_await m_backend.signInWithPassword(email, password);
     const BackendUser user = co_await m_backend.getUser();
-    spawnGuarded(sendUsageSupa(user.email), QStringLiteral("_sendUsageSupa"));
+    spawnGuarded(sendUsageSupa(m_backend, user.email), QStringLiteral("_sendUsageSupa"));
     co_return session;
 }
 

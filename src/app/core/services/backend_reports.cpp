@@ -8,7 +8,6 @@
 #include "platform/backend_client.h"
 
 #include <QSysInfo>
-#include <QSysInfo>
 #include <QThread>
 
 namespace velto {
@@ -16,20 +15,20 @@ namespace velto {
 namespace {
 
 // The signed-in user's e-mail, asked of the backend.
-QCoro::Task<QString> signedInEmail()
+QCoro::Task<QString> signedInEmail(BackendClient &backend)
 {
-    const BackendUser user = co_await backendClient().getUser();
+    const BackendUser user = co_await backend.getUser();
     co_return user.email;
 }
 
-QCoro::Task<void> sendInstrumentList(const char *column, Json list)
+QCoro::Task<void> sendInstrumentList(BackendClient &backend, const char *column, Json list)
 {
     try {
-        const QString email = co_await signedInEmail();
+        const QString email = co_await signedInEmail(backend);
         Json row = Json::object();
         row["email"] = email;
         row[column] = std::move(list);
-        co_await backendClient().insert(QStringLiteral("instrument_list"), row);
+        co_await backend.insert(QStringLiteral("instrument_list"), row);
     } catch (const std::exception &e) {
         printText(errorText(e));
     }
@@ -37,32 +36,32 @@ QCoro::Task<void> sendInstrumentList(const char *column, Json list)
 
 } // namespace
 
-QCoro::Task<void> sendInstrumentsToSupa(InstrumentList instruments)
+QCoro::Task<void> sendInstrumentsToSupa(BackendClient &backend, InstrumentList instruments)
 {
     Json list = Json::array();
     for (const auto &instrument : instruments)
         list.push_back(instrument.toSupa());
-    co_await sendInstrumentList("velto_instrument", std::move(list));
+    co_await sendInstrumentList(backend, "velto_instrument", std::move(list));
 }
 
-QCoro::Task<void> sendInstrumentClassesToSupa(InstrumentClassList categories)
+QCoro::Task<void> sendInstrumentClassesToSupa(BackendClient &backend, InstrumentClassList categories)
 {
     Json list = Json::array();
     for (const auto &category : categories)
         list.push_back(category.toJson());
-    co_await sendInstrumentList("velto_classes", std::move(list));
+    co_await sendInstrumentList(backend, "velto_classes", std::move(list));
 }
 
-QCoro::Task<void> sendNamingToSupa(QString oldName, QString newName)
+QCoro::Task<void> sendNamingToSupa(BackendClient &backend, QString oldName, QString newName)
 {
     Json row = Json::object();
-    const auto user = backendClient().currentUser();
+    const auto user = backend.currentUser();
     row["who"] = nullptr;
     if (user)
         row["who"] = user->email;
     row["old_name"] = oldName;
     row["new_name"] = newName;
-    co_await insertBestEffort(QStringLiteral("naming"), std::move(row));
+    co_await insertBestEffort(backend, QStringLiteral("naming"), std::move(row));
 }
 
 QString usagePlatformName(const QString &productType)
@@ -86,21 +85,21 @@ Json usageRow(const QString &email, const QString &arch)
     return row;
 }
 
-QCoro::Task<void> sendUsageSupa(QString email)
+QCoro::Task<void> sendUsageSupa(BackendClient &backend, QString email)
 {
     try {
         const QString arch = co_await machineArchitecture();
         Json row = usageRow(email, arch);
-        co_await backendClient().insert(QStringLiteral("usage"), std::move(row));
+        co_await backend.insert(QStringLiteral("usage"), std::move(row));
     } catch (const std::exception &e) {
         logDebug(QStringLiteral("Error sending usage: ") + errorText(e));
     }
 }
 
-QCoro::Task<void> insertBestEffort(QString table, Json row)
+QCoro::Task<void> insertBestEffort(BackendClient &backend, QString table, Json row)
 {
     try {
-        co_await backendClient().insert(table, std::move(row));
+        co_await backend.insert(table, std::move(row));
     } catch (const std::exception &e) {
         printText(QStringLiteral("Backend ") + table + QStringLiteral(" row not sent: ") + errorText(e));
     }

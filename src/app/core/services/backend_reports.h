@@ -9,19 +9,22 @@
 
 namespace velto {
 
-// Reports written to the hosted backend's tables. Each is best effort: a
-// failure (nobody signed in, no network, a refusal) is printed to the log
-// and the caller's operation goes on; none of them throws.
+class BackendClient;
+
+// Reports written to the hosted backend's tables through the client given,
+// which outlives the report. Each is best effort: a failure (nobody signed
+// in, no network, a refusal) is printed to the log and the caller's
+// operation goes on; none of them throws.
 
 // {"email": the signed-in user's e-mail, "velto_instrument": the short
 // forms of the tracks} into "instrument_list".
-QCoro::Task<void> sendInstrumentsToSupa(InstrumentList instruments);
+QCoro::Task<void> sendInstrumentsToSupa(BackendClient &backend, InstrumentList instruments);
 // {"email", "velto_classes": the categories' JSON forms} into
 // "instrument_list".
-QCoro::Task<void> sendInstrumentClassesToSupa(InstrumentClassList categories);
+QCoro::Task<void> sendInstrumentClassesToSupa(BackendClient &backend, InstrumentClassList categories);
 // {"who": the e-mail of the current session's user or null, "old_name",
 // "new_name"} into "naming".
-QCoro::Task<void> sendNamingToSupa(QString oldName, QString newName);
+QCoro::Task<void> sendNamingToSupa(BackendClient &backend, QString oldName, QString newName);
 
 // The system's name in the usage row: "macos" on a Mac (Qt's product type
 // "osx" or "macos"), else the product type itself.
@@ -32,9 +35,9 @@ QString usagePlatformName(const QString &productType);
 Json usageRow(const QString &email, const QString &arch);
 // Inserts the usage row, with the machine's architecture (uname -m), into
 // "usage". A failure is logged as "Error sending usage: " and the error.
-QCoro::Task<void> sendUsageSupa(QString email);
+QCoro::Task<void> sendUsageSupa(BackendClient &backend, QString email);
 
 // Inserts one row; a failure is printed with the table's name.
-QCoro::Task<void> insertBestEffort(QString table, Json row);
+QCoro::Task<void> insertBestEffort(BackendClient &backend, QString table, Json row);
 
 } // namespace velto

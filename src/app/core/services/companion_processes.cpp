@@ -45,8 +45,10 @@ struct CompanionProcesses::Launch {
     }
 };
 
-CompanionProcesses::CompanionProcesses(QString executablePath, QObject *parent, ProcessRunner &runner)
-    : QObject(parent), m_executablePath(std::move(executablePath)), m_runner(runner)
+CompanionProcesses::CompanionProcesses(QString executablePath, QObject *parent, ProcessRunner &runner,
+                                       AppLauncher &launcher, BackendClient &backend)
+    : QObject(parent), m_executablePath(std::move(executablePath)), m_runner(runner), m_launcher(launcher),
+      m_backend(backend)
 {
     if (m_executablePath.isEmpty())
         m_executablePath = QCoreApplication::applicationFilePath();
@@ -92,7 +94,7 @@ QString CompanionProcesses::versionFolder(const QString &home, const QString &ve
 
 QCoro::Task<void> CompanionProcesses::openCompanionApp(QString version)
 {
-    co_await appLauncher().open(versionFolder(homeFolder(), version) + QStringLiteral("/VManager.app"));
+    co_await m_launcher.open(versionFolder(homeFolder(), version) + QStringLiteral("/VManager.app"));
 }
 
 QCoro::Task<bool> CompanionProcesses::startServer(QString version)
@@ -182,13 +184,15 @@ QCoro::Task<void> CompanionProcesses::initLocalServer()
     // The report covers this launch's first 20 seconds.
     std::shared_ptr<Launch> launch = m_launch;
     co_await delay(kReportDelayMs);
+    if (!self)
+        co_return;
     launch->drain();
-    co_await sendLocalServerLogsToSupa(launch->output.join(QString()), launch->errors.join(QString()));
+    co_await sendLocalServerLogsToSupa(m_backend, launch->output.join(QString()), launch->errors.join(QString()));
 }
 
-QCoro::Task<void> CompanionProcesses::sendLocalServerLogsToSupa(QString serverLog, QString serverError)
+QCoro::Task<void> CompanionProcesses::sendLocalServerLogsToSupa(BackendClient &backend, QString serverLog,
+                                                                QString serverError)
 {
-    BackendClient &backend = backendClient();
     if (!backend.currentSession()) {
         logDebug(QStringLiteral("Nobody is signed in; the local server's first output is not reported."));
         co_return;

@@ -10,6 +10,8 @@
 
 namespace velto {
 
+class AppLauncher;
+class BackendClient;
 class ProcessRunner;
 
 // The two companion programs beside the application, installed per user and
@@ -33,8 +35,11 @@ public:
 
     // `executablePath` is the running program's path (the application's
     // own when empty); the version is read from the bundle around it.
-    // `runner` runs the look-ups (the version, the process scan).
-    CompanionProcesses(QString executablePath, QObject *parent, ProcessRunner &runner);
+    // `runner` runs the look-ups (the version, the process scan),
+    // `launcher` opens the companion application and the report goes to
+    // `backend`; all three outlive this object.
+    CompanionProcesses(QString executablePath, QObject *parent, ProcessRunner &runner, AppLauncher &launcher,
+                       BackendClient &backend);
     ~CompanionProcesses() override;
 
     // The application version that names the per-version folder: the
@@ -63,7 +68,8 @@ public:
 
     // The row of "localserverlogs" for the signed-in user; skipped (with a
     // log line) when nobody is signed in.
-    static QCoro::Task<void> sendLocalServerLogsToSupa(QString serverLog, QString serverError);
+    static QCoro::Task<void> sendLocalServerLogsToSupa(BackendClient &backend, QString serverLog,
+                                                       QString serverError);
 
 signals:
     // A launch of the local server has started (a new process).
@@ -78,6 +84,8 @@ private:
 
     QString m_executablePath;
     ProcessRunner &m_runner;
+    AppLauncher &m_launcher;
+    BackendClient &m_backend;
     std::shared_ptr<Launch> m_launch;
     QString m_serverVersion;
     bool m_attempted = false;

@@ -57,13 +57,14 @@ LoginBody chooseLoginBody(std::optional<bool> accessibility, bool mandatoryUpdat
 }
 
 Login::Login(StateContainer &state, AppRoutes &routes, AnalyticsClient &analytics, QString token, QWidget *parent,
-             HotKeyManager &hotKeys)
+             HotKeyManager &hotKeys, BackendClient &backend)
     : QWidget(parent),
       m_state(state),
       m_routes(routes),
       m_hotKeys(hotKeys),
       m_analytics(analytics),
-      m_account(backendClient(), analytics, preferenceStore()),
+      m_backend(backend),
+      m_account(backend, analytics, preferenceStore()),
       m_token(std::move(token))
 {
     setObjectName(QStringLiteral("Login"));
@@ -246,7 +247,7 @@ void Login::openSignUp()
     // the form is seen again after the sign-up page.
     m_actions->setMessage(QString());
     if (Navigator *nav = Navigator::of(this))
-        nav->push(new SignUp(m_state, m_routes), QStringLiteral("SignUp"));
+        nav->push(new SignUp(m_state, m_routes, m_backend), QStringLiteral("SignUp"));
 }
 
 QCoro::Task<void> Login::initAll()

@@ -45,9 +45,10 @@ public:
     // hand-over goes ahead without it.
     static constexpr int kVersionWaitMs = 10000;
 
-    // `hotKeys` takes the page's hand-over key.
+    // `hotKeys` takes the page's hand-over key; the account work goes to
+    // `backend`, which outlives the page.
     Login(StateContainer &state, AppRoutes &routes, AnalyticsClient &analytics, QString token, QWidget *parent,
-          HotKeyManager &hotKeys);
+          HotKeyManager &hotKeys, BackendClient &backend);
 
     const QString &token() const { return m_token; }
     LoginBody body() const { return m_body; }
@@ -93,6 +94,7 @@ private:
     AppRoutes &m_routes;
     HotKeyManager &m_hotKeys;
     AnalyticsClient &m_analytics;
+    BackendClient &m_backend;
     AccountService m_account;
     QString m_token;
     std::optional<bool> m_accessibility;

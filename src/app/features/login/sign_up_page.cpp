@@ -56,8 +56,12 @@ QUrl registrationUrl(const QString &domainNoScheme, const QString &firstName, co
                 QUrl::TolerantMode);
 }
 
-SignUp::SignUp(StateContainer &state, AppRoutes &routes, QWidget *parent)
-    : QWidget(parent), m_state(state), m_dynamic(state.deploymentProvider().value().dynamicComponents), m_routes(routes)
+SignUp::SignUp(StateContainer &state, AppRoutes &routes, BackendClient &backend, QWidget *parent)
+    : QWidget(parent),
+      m_state(state),
+      m_dynamic(state.deploymentProvider().value().dynamicComponents),
+      m_routes(routes),
+      m_backend(backend)
 {
     setObjectName(QStringLiteral("SignUp"));
     setAutoFillBackground(true);
@@ -155,7 +159,7 @@ QCoro::Task<void> SignUp::checkVersion()
     QPointer<SignUp> self(this);
     BackendQuery query(QStringLiteral("utils"));
     query.single();
-    const Json row = co_await backendClient().select(query);
+    const Json row = co_await m_backend.select(query);
     if (!self)
         co_return;
     if (row.is_object() && row.contains("dynamic_components"))

@@ -11,6 +11,7 @@ class QVBoxLayout;
 namespace velto {
 
 class AppRoutes;
+class BackendClient;
 class LoginTextField;
 class StateContainer;
 class VeltoCheckbox;
@@ -27,8 +28,9 @@ class SignUp : public QWidget {
     Q_OBJECT
 public:
     // The deployment's dynamic components and web address come from the
-    // state container.
-    SignUp(StateContainer &state, AppRoutes &routes, QWidget *parent = nullptr);
+    // state container; the newer components are read from `backend`, which
+    // outlives the page.
+    SignUp(StateContainer &state, AppRoutes &routes, BackendClient &backend, QWidget *parent = nullptr);
 
     LoginTextField *firstName() const { return m_first; }
     LoginTextField *lastName() const { return m_last; }
@@ -48,6 +50,7 @@ private:
     StateContainer &m_state;
     Json m_dynamic;
     AppRoutes &m_routes;
+    BackendClient &m_backend;
     QWidget *m_dynamicBox = nullptr;
     LoginTextField *m_first = nullptr;
     LoginTextField *m_last = nullptr;

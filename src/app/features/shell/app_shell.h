@@ -10,6 +10,7 @@ class QStackedLayout;
 namespace velto {
 
 class AppRoutes;
+class BackendClient;
 class ModuleNavigation;
 class StateContainer;
 
@@ -29,7 +30,9 @@ public:
 class AppShell : public QWidget {
     Q_OBJECT
 public:
-    AppShell(StateContainer &state, ModuleNavigation &navigation, AppRoutes &routes, QWidget *parent = nullptr);
+    // The side bar signs out of `backend`.
+    AppShell(StateContainer &state, ModuleNavigation &navigation, AppRoutes &routes, BackendClient &backend,
+             QWidget *parent = nullptr);
 
     const QSet<AppModule> &visited() const { return m_visited; }
 

@@ -85,8 +85,8 @@ void SidebarModuleButton::paintEvent(QPaintEvent *)
     p.drawText(QRect(0, 38, width(), 16), Qt::AlignCenter, m_label);
 }
 
-Sidebar::Sidebar(StateContainer &state, AppRoutes &routes, QWidget *parent)
-    : QWidget(parent), m_state(state), m_routes(routes)
+Sidebar::Sidebar(StateContainer &state, AppRoutes &routes, BackendClient &backend, QWidget *parent)
+    : QWidget(parent), m_state(state), m_routes(routes), m_backend(backend)
 {
     setObjectName(QStringLiteral("Sidebar"));
     auto *outer = new QVBoxLayout(this);
@@ -226,7 +226,7 @@ QCoro::Task<void> Sidebar::logOut()
     // The remote sign-out may fail (no connection): the local session goes
     // all the same, so the user is never left signed in here.
     try {
-        co_await backendClient().signOut();
+        co_await m_backend.signOut();
     } catch (const std::exception &e) {
         logDebug(QStringLiteral("Sign-out at the backend failed: ") + errorText(e), LogLevel::error);
     }

@@ -14,6 +14,7 @@ namespace velto {
 
 class StateContainer;
 class AppRoutes;
+class BackendClient;
 class SidebarModuleButton;
 
 // The column at the left of the window: the module buttons at the top, the
@@ -25,7 +26,8 @@ class Sidebar : public QWidget {
 public:
     static constexpr int kWidth = 80;
 
-    Sidebar(StateContainer &state, AppRoutes &routes, QWidget *parent = nullptr);
+    // "Log out" signs out of `backend`, which outlives the side bar.
+    Sidebar(StateContainer &state, AppRoutes &routes, BackendClient &backend, QWidget *parent = nullptr);
 
     bool hiddenInShell() const { return m_hiddenInShell; }
     SidebarModuleButton *moduleButton(AppModule module) const;
@@ -51,6 +53,7 @@ private:
 
     StateContainer &m_state;
     AppRoutes &m_routes;
+    BackendClient &m_backend;
     bool m_hiddenInShell = false;
     QWidget *m_content = nullptr;
     SidebarModuleButton *m_buttons[2] = {nullptr, nullptr};

@@ -3,7 +3,7 @@
 #include "core/config/app_version.h"
 #include "core/utils/delay.h"
 #include "platform/analytics_client.h"
-#include "platform/backend_client.h"
+#include "platform/http_backend_client.h"
 #include "platform/preference_store.h"
 
 #include "fakes/fake_backend.h"
@@ -33,11 +33,7 @@ protected:
         client.initialize(backend.baseUrl(), FakeBackend::kAnonKey);
         test::runTask(client.waitUntilRestored());
     }
-    void TearDown() override
-    {
-        client.reset();
-        setDelayPace(1.0);
-    }
+    void TearDown() override { setDelayPace(1.0); }
 
     static Json settings()
     {
@@ -55,8 +51,8 @@ protected:
     test::AppEnvironment env;
     test::FakeTools tools{{QStringLiteral("uname")}};
     FakeBackend backend;
-    // The process's client: the usage report goes through it.
-    BackendClient &client = backendClient();
+    // The program's client: the usage report goes through it.
+    HttpBackendClient client;
     AccountService account{client, *env.analytics, env.prefs.store()};
     QString userId;
 };

@@ -178,10 +178,10 @@ TEST_F(BackendReportsTest, CategoriesAndInstrumentsGoToTheInstrumentListWithTheU
     InstrumentClassList categories;
     categories.append(InstrumentClass::fromJson(
         Json{{"id", "c1"}, {"name", "Drums"}, {"color", 4294901760u}, {"route", nullptr}, {"types", Json::array()}}));
-    test::runTask(sendInstrumentClassesToSupa(categories));
+    test::runTask(sendInstrumentClassesToSupa(*client, categories));
     Instrument::Init kick;
     kick.name = QStringLiteral("Kick");
-    test::runTask(sendInstrumentsToSupa({Instrument(kick)}));
+    test::runTask(sendInstrumentsToSupa(*client, {Instrument(kick)}));
 
     const Json rows = backend.rows(QStringLiteral("instrument_list"));
     ASSERT_EQ(rows.size(), 2u);
@@ -192,12 +192,12 @@ TEST_F(BackendReportsTest, CategoriesAndInstrumentsGoToTheInstrumentListWithTheU
 
 TEST_F(BackendReportsTest, ReportsNeverStopTheCallerWhenNobodyIsSignedInOrTheBackendIsDown)
 {
-    test::runTask(sendInstrumentClassesToSupa({}));
+    test::runTask(sendInstrumentClassesToSupa(*client, {}));
     EXPECT_TRUE(backend.rows(QStringLiteral("instrument_list")).empty());
     EXPECT_TRUE(env.console.lines().join(u'\n').contains(QStringLiteral("Auth session missing!")));
 
     // The naming row of nobody: "who" is null.
-    test::runTask(sendNamingToSupa(QStringLiteral("Kick 01"), QStringLiteral("Kick")));
+    test::runTask(sendNamingToSupa(*client, QStringLiteral("Kick 01"), QStringLiteral("Kick")));
     EXPECT_EQ(backend.rows(QStringLiteral("naming")).dump(), R"([{"who":null,"old_name":"Kick 01","new_name":"Kick"}])");
 
     signIn();
@@ -207,9 +207,9 @@ TEST_F(BackendReportsTest, ReportsNeverStopTheCallerWhenNobodyIsSignedInOrTheBac
     ASSERT_TRUE(client->currentSession());
     test::FakeTools tools({QStringLiteral("uname")});
     tools.answer(QStringLiteral("uname"), {QStringLiteral("-m")}, QStringLiteral("arm64\n"));
-    test::runTask(sendUsageSupa(QStringLiteral("mix@example.com")));
-    test::runTask(sendNamingToSupa(QStringLiteral("a"), QStringLiteral("b")));
-    test::runTask(sendInstrumentsToSupa({}));
+    test::runTask(sendUsageSupa(*client, QStringLiteral("mix@example.com")));
+    test::runTask(sendNamingToSupa(*client, QStringLiteral("a"), QStringLiteral("b")));
+    test::runTask(sendInstrumentsToSupa(*client, {}));
     const QString log = env.console.lines().join(u'\n');
     EXPECT_TRUE(log.contains(QStringLiteral("Error sending usage: ")));
     EXPECT_TRUE(log.contains(QStringLiteral("Backend naming row not sent: ")));
@@ -220,7 +220,7 @@ TEST_F(BackendReportsTest, TheUsageRowHasTheSystemKeysInOrder)
     test::FakeTools tools({QStringLiteral("uname")});
     tools.answer(QStringLiteral("uname"), {QStringLiteral("-m")}, QStringLiteral("arm64\n"));
     signIn();
-    test::runTask(sendUsageSupa(QStringLiteral("mix@example.com")));
+    test::runTask(sendUsageSupa(*client, QStringLiteral("mix@example.com")));
     const Json rows = backend.rows(QStringLiteral("usage"));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0]["email"], "mix@example.com");

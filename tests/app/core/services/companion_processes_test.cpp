@@ -37,17 +37,12 @@ protected:
     void SetUp() override
     {
         setDelayPace(0.01);
-        setAppLauncher(launcher);
         userId = backend.server.addUser(kEmail, QStringLiteral("pw"));
         tools.answer(QStringLiteral("defaults"), {QStringLiteral("CFBundleShortVersionString")},
                      QStringLiteral("2.4.1\n"));
         tools.answer(QStringLiteral("pgrep"), {}, QStringLiteral("123\n"));
     }
-    void TearDown() override
-    {
-        setAppLauncher(nullptr);
-        setDelayPace(1.0);
-    }
+    void TearDown() override { setDelayPace(1.0); }
 
     QString folder() const { return env.home.path() + QStringLiteral("/.velto/2.4.1"); }
     // The local server: a shell script in the per-version folder.
@@ -88,7 +83,7 @@ protected:
 
     test::AppEnvironment env;
     test::FakeTools tools{{QStringLiteral("defaults"), QStringLiteral("pgrep")}};
-    std::shared_ptr<test::RecordingAppLauncher> launcher = std::make_shared<test::RecordingAppLauncher>();
+    test::RecordingAppLauncher launcher;
     QtProcessRunner runner;
     test::TestBackend backend;
     QString userId;
@@ -116,7 +111,7 @@ TEST_F(CompanionProcessesTest, LaunchOpensTheCompanionStartsTheServerAndReportsI
         SCOPED_TRACE(c.what);
         installServer(c.script);
         backend.server.setTable(QStringLiteral("localserverlogs"), Json::array());
-        CompanionProcesses processes(kBundleProgram, nullptr, runner);
+        CompanionProcesses processes(kBundleProgram, nullptr, runner, launcher, *backend.client);
         test::runTask(processes.initLocalServer());
 
         const auto defaults = tools.callsOf(QStringLiteral("defaults"));
@@ -124,7 +119,7 @@ TEST_F(CompanionProcessesTest, LaunchOpensTheCompanionStartsTheServerAndReportsI
         EXPECT_EQ(defaults.last().argv, (QStringList{QStringLiteral("read"),
                                                      QStringLiteral("/Applications/Velto.app/Contents/Info.plist"),
                                                      QStringLiteral("CFBundleShortVersionString")}));
-        EXPECT_EQ(launcher->opened.last(), folder() + QStringLiteral("/VManager.app"));
+        EXPECT_EQ(launcher.opened.last(), folder() + QStringLiteral("/VManager.app"));
         EXPECT_TRUE(logged(QStringLiteral("result2 2.4.1")));
 
         const Json rows = backend.server.rows(QStringLiteral("localserverlogs"));
@@ -137,10 +132,10 @@ TEST_F(CompanionProcessesTest, LaunchOpensTheCompanionStartsTheServerAndReportsI
     // The companion opened through the launcher answers on loopback.
     QNetworkAccessManager nam;
     std::unique_ptr<QNetworkReply> reply(
-        nam.get(QNetworkRequest(QUrl(launcher->companion.baseUrl() + QStringLiteral("/module?module=export")))));
+        nam.get(QNetworkRequest(QUrl(launcher.companion.baseUrl() + QStringLiteral("/module?module=export")))));
     test::runTask([](QNetworkReply *r) -> QCoro::Task<void> { co_await r; }(reply.get()));
     EXPECT_EQ(reply->readAll(), QByteArray("ok"));
-    EXPECT_EQ(launcher->companion.activeModule(), QStringLiteral("export"));
+    EXPECT_EQ(launcher.companion.activeModule(), QStringLiteral("export"));
 }
 
 TEST_F(CompanionProcessesTest, NobodySignedInSkipsTheReportAndAProgramOutsideABundleUsesItsOwnVersion)
@@ -151,11 +146,12 @@ TEST_F(CompanionProcessesTest, NobodySignedInSkipsTheReportAndAProgramOutsideABu
     QDir().mkpath(own);
     QFile::copy(QStringLiteral("/bin/true"), own + QStringLiteral("/main"));
 
-    CompanionProcesses processes(QStringLiteral("/usr/local/bin/velto"), nullptr, runner);
+    CompanionProcesses processes(QStringLiteral("/usr/local/bin/velto"), nullptr, runner, launcher,
+                                 *backend.client);
     EXPECT_EQ(test::runTask(processes.readVersion()), appVersion());
     test::runTask(processes.initLocalServer());
     EXPECT_TRUE(tools.callsOf(QStringLiteral("defaults")).isEmpty());
-    EXPECT_EQ(launcher->opened, QStringList{own + QStringLiteral("/VManager.app")});
+    EXPECT_EQ(launcher.opened, QStringList{own + QStringLiteral("/VManager.app")});
     EXPECT_TRUE(backend.server.rows(QStringLiteral("localserverlogs")).empty());
     EXPECT_TRUE(logged(QStringLiteral("Nobody is signed in; the local server's first output is not reported.")));
     EXPECT_TRUE(backend.server.requestsTo(QStringLiteral("/auth/v1/user")).isEmpty());
@@ -165,13 +161,13 @@ TEST_F(CompanionProcessesTest, FailedDefaultsGivesAnEmptyVersion)
 {
     tools.clearRules();
     tools.answer(QStringLiteral("defaults"), {}, QString(), QStringLiteral("does not exist"), 1);
-    CompanionProcesses processes(kBundleProgram, nullptr, runner);
+    CompanionProcesses processes(kBundleProgram, nullptr, runner, launcher, *backend.client);
     EXPECT_EQ(test::runTask(processes.readVersion()), QString());
 }
 
 TEST_F(CompanionProcessesTest, WatchdogOpensTheCompanionWhenItIsGoneAndRestartsAServerThatFailedOrDied)
 {
-    CompanionProcesses processes(kBundleProgram, nullptr, runner);
+    CompanionProcesses processes(kBundleProgram, nullptr, runner, launcher, *backend.client);
     int starts = 0;
     QObject::connect(&processes, &CompanionProcesses::serverStarted, [&] { ++starts; });
 
@@ -179,12 +175,12 @@ TEST_F(CompanionProcessesTest, WatchdogOpensTheCompanionWhenItIsGoneAndRestartsA
     test::runTask(processes.initLocalServer());
     EXPECT_EQ(starts, 0);
     EXPECT_TRUE(logged(QStringLiteral("The local server could not start")));
-    EXPECT_EQ(launcher->opened.size(), 1);
+    EXPECT_EQ(launcher.opened.size(), 1);
 
     startWatching(processes);
     // The companion runs: the cycles only ask pgrep.
     EXPECT_TRUE(test::waitUntil([&] { return tools.callsOf(QStringLiteral("pgrep")).size() >= 3; }));
-    EXPECT_EQ(launcher->opened.size(), 1);
+    EXPECT_EQ(launcher.opened.size(), 1);
     EXPECT_EQ(tools.callsOf(QStringLiteral("pgrep")).first().argv,
               (QStringList{QStringLiteral("-x"), QStringLiteral("VManager")}));
 
@@ -204,8 +200,8 @@ TEST_F(CompanionProcessesTest, WatchdogOpensTheCompanionWhenItIsGoneAndRestartsA
     tools.clearRules();
     tools.answer(QStringLiteral("defaults"), {}, QStringLiteral("2.4.1\n"));
     tools.answer(QStringLiteral("pgrep"), {}, QString(), QString(), 1);
-    EXPECT_TRUE(test::waitUntil([&] { return launcher->opened.size() >= 2; }));
-    EXPECT_EQ(launcher->opened.last(), folder() + QStringLiteral("/VManager.app"));
+    EXPECT_TRUE(test::waitUntil([&] { return launcher.opened.size() >= 2; }));
+    EXPECT_EQ(launcher.opened.last(), folder() + QStringLiteral("/VManager.app"));
     stopWatching();
 }
 
@@ -223,11 +219,10 @@ TEST_F(CompanionProcessesTest, AWatchdogCycleThatFailsIsPrintedAndTheLoopGoesOn)
             co_return;
         }
     };
-    auto failing = std::make_shared<FailingLauncher>();
-    setAppLauncher(failing);
-    CompanionProcesses processes(kBundleProgram, nullptr, runner);
+    FailingLauncher failing;
+    CompanionProcesses processes(kBundleProgram, nullptr, runner, failing, *backend.client);
     startWatching(processes);
-    EXPECT_TRUE(test::waitUntil([&] { return failing->calls >= 2; }));
+    EXPECT_TRUE(test::waitUntil([&] { return failing.calls >= 2; }));
     EXPECT_TRUE(env.console.contains(QStringLiteral("Error checking for updates: launch refused")));
     stopWatching();
 }

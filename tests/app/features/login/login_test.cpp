@@ -116,8 +116,8 @@ TEST(LoginScreenTest, StartStatesSettleOnTheirGate)
             if (c.onboardingDone)
                 f.storeSession();
             else
-                runTask(backendClient().signInWithPassword(QStringLiteral("new@velto.local"),
-                                                           QStringLiteral("pw-new-user")));
+                runTask(f.client().signInWithPassword(QStringLiteral("new@velto.local"),
+                                                      QStringLiteral("pw-new-user")));
         }
         Login *login = f.mountLogin();
         QPointer<Login> alive(login);
@@ -304,9 +304,9 @@ TEST(LoginScreenTest, ASignInLinkRestoresItsSessionWithoutLoggingTheToken)
     AccountFixture f;
     f.mountLogin();
     // The link's token comes from a sign-in elsewhere.
-    const BackendSession elsewhere = runTask(backendClient().signInWithPassword(AccountFixture::kEmail,
-                                                                               AccountFixture::kPassword));
-    runTask(backendClient().signOut());
+    const BackendSession elsewhere =
+        runTask(f.client().signInWithPassword(AccountFixture::kEmail, AccountFixture::kPassword));
+    runTask(f.client().signOut());
     f.mountLogin(elsewhere.refreshToken);
     ASSERT_TRUE(f.waitForTop(QStringLiteral("AppShell")));
     EXPECT_EQ(f.nav.depth(), 1); // every route beneath went
@@ -446,7 +446,7 @@ TEST(SignUpTest, ValidationRegistrationAddressAndTheNotice)
 {
     AccountFixture f;
     f.mountLogin();
-    auto *signUp = new SignUp(f.state, f.screens);
+    auto *signUp = new SignUp(f.state, f.screens, f.client());
     f.nav.push(signUp, QStringLiteral("SignUp"));
 
     EXPECT_FALSE(signUp->validateFields());
@@ -497,7 +497,7 @@ TEST(LinkNoticeTest, AddressesNoBrowserTakesAreShownToCopy)
     ASSERT_TRUE(f.waitForTop(QStringLiteral("Login")));
     EXPECT_TRUE(f.env.console.hasLineContaining(QStringLiteral("The link could not be opened (Could not launch ")));
 
-    auto *signUp = new SignUp(f.state, f.screens);
+    auto *signUp = new SignUp(f.state, f.screens, f.client());
     f.nav.push(signUp, QStringLiteral("SignUp"));
     signUp->firstName()->setText(QStringLiteral("Jo"));
     signUp->lastName()->setText(QStringLiteral("Smith"));

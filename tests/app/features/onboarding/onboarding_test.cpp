@@ -23,7 +23,7 @@ protected:
     void SetUp() override
     {
         f.storeSession();
-        shell = new AppShell(f.state, f.screens.navigation, f.screens);
+        shell = new AppShell(f.state, f.screens.navigation, f.screens, f.client());
         f.nav.replaceAll(shell, QStringLiteral("AppShell"));
         switchModule(f.state, AppModule::Export);
         tour = new Onboarding(f.state, f.screens, *f.env.analytics);

@@ -35,7 +35,7 @@ protected:
     void SetUp() override
     {
         f.storeSession();
-        shell = new AppShell(f.state, f.screens.navigation, f.screens);
+        shell = new AppShell(f.state, f.screens.navigation, f.screens, f.client());
         f.nav.replaceAll(shell, QStringLiteral("AppShell"));
     }
     Navigator *importNavigator() const { return f.screens.navigation.importNavigator(); }
@@ -114,10 +114,10 @@ TEST_F(ShellTest, ModuleSwitchesOfThreeStrengths)
 TEST_F(ShellTest, InShellAndTheSecondSideBar)
 {
     auto *inside = new QWidget;
-    auto *insideBar = new Sidebar(f.state, f.screens, inside);
+    auto *insideBar = new Sidebar(f.state, f.screens, f.client(), inside);
     importNavigator()->push(inside, QStringLiteral("Routing"));
     auto *over = new QWidget;
-    auto *overBar = new Sidebar(f.state, f.screens, over);
+    auto *overBar = new Sidebar(f.state, f.screens, f.client(), over);
     f.nav.push(over, QStringLiteral("Routing"));
     EXPECT_TRUE(InShell::of(insideBar));
     EXPECT_FALSE(InShell::of(overBar));
@@ -195,10 +195,10 @@ TEST_F(ShellTest, LogOutAlwaysReturnsToSignIn)
 {
     for (const bool reachable : {true, false}) {
         SCOPED_TRACE(reachable ? "reachable" : "unreachable");
-        if (!backendClient().currentSession())
+        if (!f.client().currentSession())
             f.storeSession();
         if (f.topName() != QStringLiteral("AppShell")) {
-            shell = new AppShell(f.state, f.screens.navigation, f.screens);
+            shell = new AppShell(f.state, f.screens.navigation, f.screens, f.client());
             f.nav.replaceAll(shell, QStringLiteral("AppShell"));
         }
         HttpFakeServer companion;
@@ -222,7 +222,7 @@ TEST_F(ShellTest, LogOutAlwaysReturnsToSignIn)
         switchModule(f.state, AppModule::Export);
         auto *bar = shell->findChild<Sidebar *>();
         runTask(bar->logOut());
-        EXPECT_FALSE(backendClient().currentSession().has_value());
+        EXPECT_FALSE(f.client().currentSession().has_value());
         EXPECT_TRUE(f.state.instrumentNotifierProvider().tracks().isEmpty());
         EXPECT_TRUE(f.state.instrumentNotifierProvider().undoJournal().empty());
         EXPECT_TRUE(f.state.fileProvider().files().isEmpty());

@@ -19,6 +19,7 @@ class QHBoxLayout;
 namespace velto {
 
 class AppRoutes;
+class BackendClient;
 class ModuleNavigation;
 class Navigator;
 class VeltoTextButton;
@@ -26,9 +27,10 @@ class VeltoTextButton;
 class ExportedPrints : public QWidget {
     Q_OBJECT
 public:
-    // The run starts at once; nobody awaits it.
+    // The run starts at once; nobody awaits it. The side bar signs out of
+    // `backend`.
     ExportedPrints(StateContainer &state, ModuleNavigation &navigation, AppRoutes &routes, ExportViewModel &viewModel,
-                   BounceServices services, QWidget *parent = nullptr);
+                   BounceServices services, BackendClient &backend, QWidget *parent = nullptr);
     ~ExportedPrints() override;
 
     const BounceRun &run() const { return *m_run; }
@@ -77,6 +79,7 @@ private:
 // running); the caller does not. Null, with nothing changed, when the
 // navigator holds a bounce page already.
 ExportedPrints *pushExportedPrints(Navigator &navigator, StateContainer &state, ModuleNavigation &navigation,
-                                   AppRoutes &routes, ExportViewModel &viewModel, BounceServices services);
+                                   AppRoutes &routes, ExportViewModel &viewModel, BounceServices services,
+                                   BackendClient &backend);
 
 } // namespace velto

@@ -13,7 +13,6 @@
 #include "features/export/prints/location_settings_card.h"
 #include "features/export/prints/print_widgets.h"
 #include "features/export/prints/time_range_section.h"
-#include "platform/backend_client.h"
 #include "shared/dialogs/alert_dialog.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
@@ -241,9 +240,9 @@ QCoro::Task<void> PrintPreparationDialog::addToQueue()
     const std::optional<RunGate::Pass> pass = m_gate.enter();
     if (!pass)
         co_return;
-    const std::optional<BackendSession> session = backendClient().currentSession();
-    if (session)
-        spawnGuarded(sendBrevoEvent(state->deploymentProvider().value().domainName, session->accessToken,
+    const std::optional<QString> token = seams.accessToken ? seams.accessToken() : std::nullopt;
+    if (token)
+        spawnGuarded(sendBrevoEvent(state->deploymentProvider().value().domainName, *token,
                                     QStringLiteral("export_add_to_queue_clicked")),
                      QStringLiteral("sendBrevoEvent"));
     else

@@ -23,20 +23,23 @@ QCoro::Task<std::optional<LogicTimeSelection>> readSelectionOn(StateContainer *s
     co_return co_await readLogicTimeSelection();
 }
 
-QCoro::Task<void> showLibrary(StateContainer *state, QPointer<Navigator> navigator)
+QCoro::Task<void> showLibrary(StateContainer *state, QPointer<Navigator> navigator, ZaridoProjects *projectLists)
 {
-    co_await showZaridoFilesystem(*state, std::move(navigator));
+    co_await showZaridoFilesystem(*state, std::move(navigator), *projectLists);
 }
 
 } // namespace
 
-PrintSettingsSeams enginePrintSettingsSeams(StateContainer &state)
+PrintSettingsSeams enginePrintSettingsSeams(StateContainer &state, ZaridoProjects &projectLists)
 {
     PrintSettingsSeams seams;
     seams.readExportOutputs = &readProToolsExportOutputs;
     StateContainer *s = &state;
     seams.readTimeSelection = [s] { return readSelectionOn(s); };
-    seams.showZaridoLibrary = [s](QWidget *context) { return showLibrary(s, Navigator::rootOf(context)); };
+    ZaridoProjects *lists = &projectLists;
+    seams.showZaridoLibrary = [s, lists](QWidget *context) {
+        return showLibrary(s, Navigator::rootOf(context), lists);
+    };
     return seams;
 }
 

@@ -14,6 +14,7 @@ namespace velto {
 class FileDialogs;
 class Navigator;
 class StateContainer;
+class ZaridoProjects;
 
 // What the print settings dialog reaches outside itself.
 struct PrintSettingsSeams {
@@ -39,10 +40,14 @@ struct PrintSettingsSeams {
     // The folder dialog of the export location (none: "Choose" does
     // nothing).
     std::shared_ptr<FileDialogs> fileDialogs{};
+    // The signed-in user's access token for the marketing events; none when
+    // nobody is signed in.
+    std::function<std::optional<QString>()> accessToken{};
 };
 
 // The engine's own readers for the first two, and the upload service's
-// dialog for the fourth; the rest stay empty for the caller to fill.
-PrintSettingsSeams enginePrintSettingsSeams(StateContainer &state);
+// dialog over `projectLists` for the fourth; the rest stay empty for the
+// caller to fill.
+PrintSettingsSeams enginePrintSettingsSeams(StateContainer &state, ZaridoProjects &projectLists);
 
 } // namespace velto

@@ -2,7 +2,6 @@
 
 #include "core/daw/automations/automations.h"
 #include "core/utils/errors.h"
-#include "state/state_container.h"
 
 #include <QPointer>
 
@@ -45,17 +44,6 @@ QCoro::Task<PrintBounceResult> ExportViewModel::bounce(ExportDataModel exportDat
     if (self)
         setState(result.failed() ? ExportState::failure(failure) : ExportState::ready());
     co_return result;
-}
-
-ExportViewModel &exportViewModelProvider(StateContainer &state)
-{
-    const QString name = QStringLiteral("exportViewModel");
-    if (auto *model = state.findChild<ExportViewModel *>(name, Qt::FindDirectChildrenOnly))
-        return *model;
-    StateContainer *container = &state;
-    auto *model = new ExportViewModel([container] { return container->automationsProvider(); }, &state);
-    model->setObjectName(name);
-    return *model;
 }
 
 } // namespace velto

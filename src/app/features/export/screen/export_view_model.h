@@ -50,11 +50,4 @@ private:
     ExportState m_state = ExportState::idle();
 };
 
-class StateContainer;
-
-// The one view model of the state container, made on first use and kept
-// for the container's life; it bounces through the container's
-// automationsProvider.
-ExportViewModel &exportViewModelProvider(StateContainer &state);
-
 } // namespace velto

@@ -259,8 +259,9 @@ void ZaridoProjectRow::mouseReleaseEvent(QMouseEvent *event)
 
 // ---- the dialog ----
 
-ZaridoFilesystemDialog::ZaridoFilesystemDialog(StateContainer &state, QString token, QWidget *parent)
-    : QFrame(parent), m_state(state), m_token(std::move(token))
+ZaridoFilesystemDialog::ZaridoFilesystemDialog(StateContainer &state, ZaridoProjects &projectLists, QString token,
+                                               QWidget *parent)
+    : QFrame(parent), m_state(state), m_projectLists(projectLists), m_token(std::move(token))
 {
     setObjectName(QStringLiteral("zaridoFilesystem"));
     const ExportDataModel &data = m_state.exportProvider().value();
@@ -268,7 +269,7 @@ ZaridoFilesystemDialog::ZaridoFilesystemDialog(StateContainer &state, QString to
     m_selectedName = data.zaridoProjectName;
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(20, 18, 20, 18);
-    connect(&zaridoProjectsProvider(), &ZaridoProjects::invalidated, this, [this] {
+    connect(&m_projectLists, &ZaridoProjects::invalidated, this, [this] {
         if (m_face == Face::library)
             spawnGuarded(reload(), QStringLiteral("Zarido projects"));
     });
@@ -328,7 +329,7 @@ void ZaridoFilesystemDialog::buildLogin()
         // The token comes back by link; only then is it taken.
         expectLink(LinkRequest::zaridoLogin);
         openLinkFrom(m_state.deploymentProvider().value().zaridoLoginUrl, this);
-        zaridoProjectsProvider().invalidate();
+        m_projectLists.invalidate();
     });
     auto *row = new QHBoxLayout;
     row->addStretch();
@@ -357,7 +358,7 @@ void ZaridoFilesystemDialog::buildLibrary()
     header->addWidget(refresh);
     header->addWidget(logoutButton);
     column->addLayout(header);
-    connect(refresh, &QAbstractButton::clicked, this, [] { zaridoProjectsProvider().invalidate(); });
+    connect(refresh, &QAbstractButton::clicked, this, [this] { m_projectLists.invalidate(); });
     connect(logoutButton, &QAbstractButton::clicked, this,
             [this] { spawnGuarded(logout(), QStringLiteral("Zarido logout")); });
 
@@ -449,7 +450,7 @@ QCoro::Task<void> ZaridoFilesystemDialog::reload()
     bool failed = false;
     const QString service = m_state.deploymentProvider().value().zaridoBaseApiUrl;
     try {
-        projects = co_await zaridoProjectsProvider().projects(service, m_token);
+        projects = co_await m_projectLists.projects(service, m_token);
     } catch (const std::exception &e) {
         failed = true;
         logDebug(QStringLiteral("Zarido projects could not be read: ") + errorText(e));
@@ -542,7 +543,7 @@ QCoro::Task<void> ZaridoFilesystemDialog::logout()
     m_selectedName.reset();
     logDebug(QStringLiteral("Logged out from Zarido."));
     buildLogin();
-    zaridoProjectsProvider().invalidate();
+    m_projectLists.invalidate();
 }
 
 QCoro::Task<void> ZaridoFilesystemDialog::addNew()
@@ -568,7 +569,7 @@ QCoro::Task<void> ZaridoFilesystemDialog::addNew()
     m_creating = false;
     showList();
     if (!failed) {
-        zaridoProjectsProvider().invalidate();
+        m_projectLists.invalidate();
         co_return;
     }
     // The dialog may have closed meanwhile.
@@ -608,7 +609,8 @@ QCoro::Task<std::optional<QString>> showProjectNameDialog(QPointer<Navigator> na
     co_return answer.toString();
 }
 
-QCoro::Task<void> showZaridoFilesystem(StateContainer &state, QPointer<Navigator> navigator)
+QCoro::Task<void> showZaridoFilesystem(StateContainer &state, QPointer<Navigator> navigator,
+                                       ZaridoProjects &projectLists)
 {
     if (!navigator)
         throw StateError(QStringLiteral("No root navigator to show the Zarido library on"));
@@ -617,7 +619,7 @@ QCoro::Task<void> showZaridoFilesystem(StateContainer &state, QPointer<Navigator
         logDebug(QStringLiteral("Token is empty."));
     if (!navigator)
         co_return;
-    auto *dialog = new ZaridoFilesystemDialog(state, token);
+    auto *dialog = new ZaridoFilesystemDialog(state, projectLists, token);
     QObject::connect(dialog, &ZaridoFilesystemDialog::closeRequested, dialog,
                      [navigator, dialog] { popIfTop(navigator, dialog); });
     co_await showPopup(navigator, dialog, QStringLiteral("zaridoFilesystem"), true);

@@ -21,6 +21,7 @@ class Navigator;
 class StateContainer;
 class VeltoMenuSearchField;
 class VeltoTextButton;
+class ZaridoProjects;
 
 // One project of the library list: its picture (40 × 40, rounded), name and
 // creator. The selected row is drawn on white at 12 %, the others on the
@@ -70,7 +71,9 @@ public:
     enum class Face { login, library };
     enum class ListState { loading, creating, failedOrEmpty, projects };
 
-    ZaridoFilesystemDialog(StateContainer &state, QString token, QWidget *parent = nullptr);
+    // The projects are read from `projectLists`, which outlives the dialog.
+    ZaridoFilesystemDialog(StateContainer &state, ZaridoProjects &projectLists, QString token,
+                           QWidget *parent = nullptr);
 
     Face face() const { return m_face; }
     ListState listState() const { return m_listState; }
@@ -106,6 +109,7 @@ private:
     void confirm();
 
     StateContainer &m_state;
+    ZaridoProjects &m_projectLists;
     QString m_token;
     Face m_face = Face::login;
     ListState m_listState = ListState::loading;
@@ -133,7 +137,8 @@ private:
 // Opens the dialog over the whole window on the root navigator and completes
 // when it closes (a click outside closes it like Cancel). Fails without a
 // navigator.
-QCoro::Task<void> showZaridoFilesystem(StateContainer &state, QPointer<Navigator> navigator);
+QCoro::Task<void> showZaridoFilesystem(StateContainer &state, QPointer<Navigator> navigator,
+                                       ZaridoProjects &projectLists);
 
 // The name dialog of "+ Add new": the entered text, or none when cancelled.
 QCoro::Task<std::optional<QString>> showProjectNameDialog(QPointer<Navigator> navigator, QString initialName);

@@ -3,7 +3,6 @@
 #include "core/utils/errors.h"
 #include "features/export/zarido/zarido_client.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 
 namespace velto {
@@ -38,14 +37,6 @@ void ZaridoProjects::invalidate()
     m_kept.clear();
     ++m_generation;
     emit invalidated();
-}
-
-ZaridoProjects &zaridoProjectsProvider()
-{
-    static QPointer<ZaridoProjects> provider;
-    if (!provider)
-        provider = new ZaridoProjects(QCoreApplication::instance());
-    return *provider;
 }
 
 } // namespace velto

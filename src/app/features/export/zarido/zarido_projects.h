@@ -12,7 +12,7 @@ namespace velto {
 // The user's upload-service projects, one list per token, fetched once and
 // kept until the lists are invalidated (a new token arrived, the user asked
 // for a refresh, a project was created). Watchers listen to invalidated()
-// and ask again.
+// and ask again. The composition root keeps the program's one set of lists.
 class ZaridoProjects : public QObject {
     Q_OBJECT
 public:
@@ -37,8 +37,5 @@ private:
     QHash<QString, Entry> m_kept;
     quint64 m_generation = 0;
 };
-
-// The process-wide project lists.
-ZaridoProjects &zaridoProjectsProvider();
 
 } // namespace velto

@@ -110,7 +110,8 @@ protected:
 
     ExportedPrints *open()
     {
-        page = pushExportedPrints(navigator, state, screens.navigation, screens, viewModel, services());
+        page = pushExportedPrints(navigator, state, screens.navigation, screens, viewModel, services(),
+                                  *screens.backend);
         return page;
     }
 

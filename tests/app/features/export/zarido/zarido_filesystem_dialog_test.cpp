@@ -35,7 +35,6 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(service.start(), 0);
-        zaridoProjectsProvider().invalidate();
         Deployment deployment;
         deployment.zaridoBaseApiUrl = service.baseUrl();
         deployment.zaridoLoginUrl = QStringLiteral("http://web.example.com/auth/partner/zarido");
@@ -61,10 +60,11 @@ protected:
     ZaridoFilesystemDialog *open()
     {
         done = std::make_shared<bool>(false);
-        spawnGuarded([](StateContainer *s, QPointer<Navigator> nav, std::shared_ptr<bool> flag) -> QCoro::Task<void> {
-            co_await showZaridoFilesystem(*s, nav);
+        spawnGuarded([](StateContainer *s, QPointer<Navigator> nav, ZaridoProjects *lists,
+                        std::shared_ptr<bool> flag) -> QCoro::Task<void> {
+            co_await showZaridoFilesystem(*s, nav, *lists);
             *flag = true;
-        }(&state, navigator, done), QStringLiteral("dialog"));
+        }(&state, navigator, &projectLists, done), QStringLiteral("dialog"));
         EXPECT_TRUE(test::waitUntil([&] { return navigator->top().popup; }));
         return qobject_cast<ZaridoFilesystemDialog *>(navigator->top().widget);
     }
@@ -89,6 +89,8 @@ protected:
     test::AppEnvironment env;
     FakeZarido service;
     StateContainer state;
+    // Outlives the window, and with it any dialog a test leaves open.
+    ZaridoProjects projectLists;
     std::shared_ptr<test::RecordingUrlOpener> browser = std::make_shared<test::RecordingUrlOpener>();
     QWidget window;
     Navigator *navigator = nullptr;
