@@ -58,7 +58,11 @@ int main(int argc, char **argv)
     // The shell's Import page as the program builds it: the top bar over
     // the import screen.
     f.screens.home = [&f](bool needImportDialog) {
-        return makeImportPage(f.screens.navigation, HomeServices{}, needImportDialog);
+        // Commands answer as done (the import screen probes its local
+        // server with one).
+        HomeServices services;
+        services.processRunner = std::make_shared<test::ScriptedProcessRunner>();
+        return makeImportPage(f.screens.navigation, services, needImportDialog);
     };
 
     // The sign-in form, signed out.
@@ -67,9 +71,7 @@ int main(int argc, char **argv)
         qWarning("the sign-in form did not come up");
     ok = save(f.nav, out.filePath(QStringLiteral("sign-in.png"))) && ok;
 
-    // The shell on Import, signed in. Commands answer as done from here
-    // (the import screen probes its local server with one).
-    setProcessRunner(std::make_shared<test::ScriptedProcessRunner>());
+    // The shell on Import, signed in.
     f.storeSession();
     f.state.utilityStatesProvider().setCurrentDaw(Daw::protools);
     f.state.utilityStatesProvider().setDaw(RunningDaw::protools);
@@ -83,7 +85,7 @@ int main(int argc, char **argv)
     ok = save(f.nav, out.filePath(QStringLiteral("shell-import.png"))) && ok;
 
     // The tour's page on demo material.
-    auto *tour = new Onboarding(f.state, f.screens, *f.env.analytics);
+    auto *tour = new Onboarding(f.state, f.screens, *f.env.analytics, *f.screens.processRunner);
     f.nav.replaceAll(tour, QStringLiteral("Onboarding"));
     tour->goToPage(2);
     // After the logo area has shrunk away.

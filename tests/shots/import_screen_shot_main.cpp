@@ -40,7 +40,6 @@ int main(int argc, char **argv)
 
     test::TempPreferenceStore prefs;
     prefs.store().setValue(QStringLiteral("isPreferencesSetTest"), true);
-    setProcessRunner(std::make_shared<test::ScriptedProcessRunner>());
     setAudioPlayerFactory([](QObject *parent) { return std::make_unique<test::FakeAudioPlayer>(parent); });
     setDelayPace(0.01);
 
@@ -70,7 +69,10 @@ int main(int argc, char **argv)
     window.resize(771, 823);
     window.setPalette(currentTheme().palette());
     window.setAutoFillBackground(true);
-    auto *home = new Home(state, HomeServices{}, false, &window);
+    // Commands answer as done (the screen probes its local server with one).
+    HomeServices services;
+    services.processRunner = std::make_shared<test::ScriptedProcessRunner>();
+    auto *home = new Home(state, services, false, &window);
     home->setGeometry(0, 40, 771, 783);
     window.show();
 

@@ -69,7 +69,7 @@ public:
 
     Login *mountLogin(const QString &token = {})
     {
-        auto *login = new Login(state, screens, *env.analytics, token, nullptr, screens.hotKeys);
+        auto *login = new Login(state, screens, *env.analytics, token, nullptr, screens.hotKeys, *screens.processRunner);
         // A link's sign-in page goes over the form on purpose.
         nav.pushAgain(login, QStringLiteral("Login"));
         return login;

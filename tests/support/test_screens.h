@@ -12,6 +12,7 @@
 #include "features/shell/module_navigation.h"
 #include "features/shell/module_screens.h"
 #include "platform/hot_keys.h"
+#include "platform/process_runner.h"
 
 #include <QLabel>
 #include <QStringList>
@@ -25,10 +26,10 @@ public:
 
     QWidget *login(const QString &token = {}) override
     {
-        return new Login(state, *this, *analytics, token, nullptr, hotKeys);
+        return new Login(state, *this, *analytics, token, nullptr, hotKeys, *processRunner);
     }
     QWidget *shell() override { return new AppShell(state, navigation, *this); }
-    QWidget *onboarding() override { return new Onboarding(state, *this, *analytics); }
+    QWidget *onboarding() override { return new Onboarding(state, *this, *analytics, *processRunner); }
 
     QWidget *makeHome(bool needImportDialog) override
     {
@@ -77,6 +78,8 @@ public:
     HotKeyManager hotKeys;
     // What the sign-in and tour pages report to.
     std::shared_ptr<AnalyticsClient> analytics = std::make_shared<RecordingAnalyticsClient>();
+    // What the sign-in and tour pages run their probes and scripts on.
+    std::shared_ptr<ProcessRunner> processRunner = std::make_shared<QtProcessRunner>();
     // What a test puts in place of the plain pages and the empty operations.
     std::function<QWidget *(bool needImportDialog)> home{};
     std::function<QWidget *(const ExportSessionArgs &)> exportMain{};

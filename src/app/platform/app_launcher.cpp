@@ -24,6 +24,11 @@ void setAppLauncher(std::shared_ptr<AppLauncher> launcher)
     currentLauncher() = launcher ? std::move(launcher) : std::make_shared<SystemAppLauncher>();
 }
 
+SystemAppLauncher::SystemAppLauncher(std::shared_ptr<ProcessRunner> runner)
+    : m_runner(runner ? std::move(runner) : std::make_shared<QtProcessRunner>())
+{
+}
+
 QString SystemAppLauncher::bundleProgram(const QString &bundlePath)
 {
     const QFileInfo bundle(bundlePath);
@@ -39,7 +44,7 @@ QCoro::Task<void> SystemAppLauncher::open(QString bundlePath)
 #ifdef Q_OS_MACOS
     QStringList args;
     args << bundlePath;
-    co_await processRunner().run(QStringLiteral("open"), args);
+    co_await m_runner->run(QStringLiteral("open"), args);
 #else
     const QString program = bundleProgram(bundlePath);
     if (program.isEmpty() || !QProcess::startDetached(program, QStringList{})) {

@@ -29,7 +29,6 @@ PlatformServices desktopPlatformServices()
     services.hotKeys = new HotKeyManager(QCoreApplication::instance());
     // Code that has not been handed its services yet still finds the same
     // objects through the process-wide accessors.
-    setProcessRunner(services.processRunner);
     setPreferenceStore(services.preferences);
     setSecretStore(services.secrets);
     setBackendClient(services.backend);

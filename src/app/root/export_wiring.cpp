@@ -51,7 +51,8 @@ public:
     QCoro::Task<void> openSession(QString sessionPath, Daw daw) override
     {
         const BatchZivaro::OpenedSession opened =
-            co_await BatchZivaro::openSession(m_engine.ptsl(), m_engine.sessionInfo(), std::move(sessionPath), daw);
+            co_await BatchZivaro::openSession(m_engine.ptsl(), m_engine.sessionInfo(), std::move(sessionPath),
+                                              m_engine.runner(), daw);
         Q_UNUSED(opened);
     }
     void openExportSession(ExportDataModel data, RouteOutputList routes) override
@@ -68,7 +69,7 @@ public:
         PrintSettingsSeams seams;
         StateContainer *state = &m_state;
         seams.getLogicProjectPath = [state] {
-            return getLogicProjectPath(state->sessionInfoProvider(), state->exportProvider().value());
+            return getLogicProjectPath(state->sessionInfoProvider(), state->exportProvider().value(), state->engine().runner());
         };
         co_await captureExportSession(m_state, CaptureCaller::queuePanel, std::move(seams));
         // The bounce page goes onto the navigator that holds the panel, the
@@ -119,7 +120,7 @@ QWidget *ProgramScreens::makeExportMain(const ExportSessionArgs &args)
     PrintSettingsSeams settings = enginePrintSettingsSeams(m_state);
     settings.fileDialogs = m_platform.fileDialogs;
     settings.getLogicProjectPath = [state] {
-        return getLogicProjectPath(state->sessionInfoProvider(), state->exportProvider().value());
+        return getLogicProjectPath(state->sessionInfoProvider(), state->exportProvider().value(), state->engine().runner());
     };
     settings.exportNavigator = [this] { return navigation().exportNavigator(); };
     settings.makeBouncePage = [this, state]() -> QWidget * {
@@ -156,8 +157,8 @@ QWidget *ProgramScreens::makeExportMain(const ExportSessionArgs &args)
         setCategoriesColorBasedOnTracksExternal(*state, print);
     };
     services.getLogicProjectPath = settings.getLogicProjectPath;
-    services.shouldWarnProToolsNotEnglish = [] { return shouldWarnProToolsNotEnglish(); };
     EngineServices *engine = &m_engine;
+    services.shouldWarnProToolsNotEnglish = [engine] { return shouldWarnProToolsNotEnglish(engine->runner()); };
     services.askPrintName = [engine] { return engine->presenter().askPrintName(); };
     services.notifications = m_platform.notifications;
     services.analytics = m_platform.analytics;

@@ -37,9 +37,9 @@ namespace velto {
 namespace {
 // The running-DAW detection, its answer kept in the utility states only
 // (when they are still there once pgrep has answered).
-QCoro::Task<void> detectRunningDaw(QPointer<UtilityStates> utility)
+QCoro::Task<void> detectRunningDaw(QPointer<UtilityStates> utility, const DawDetectionService &detection)
 {
-    const std::optional<RunningDaw> running = co_await getRunningDaw(dawDetectionService());
+    const std::optional<RunningDaw> running = co_await getRunningDaw(detection);
     if (utility && running)
         utility->setDaw(*running);
 }
@@ -81,13 +81,15 @@ public:
     }
     QCoro::Task<void> refreshRunningDaw() override
     {
-        const std::optional<RunningDaw> unused = co_await getRunningDaw(m_state.utilityStatesProvider());
+        const std::optional<RunningDaw> unused =
+            co_await getRunningDaw(m_state.utilityStatesProvider(), m_state.engine().dawDetection());
         Q_UNUSED(unused);
     }
     QCoro::Task<void> getOutputs(QPointer<QWidget> context) override { co_await m_screens.getOutputs(context); }
     QCoro::Task<void> readLogicProjectPath() override
     {
-        const bool read = co_await getLogicProjectPath(m_state.sessionInfoProvider(), m_state.exportProvider().value());
+        const bool read = co_await getLogicProjectPath(m_state.sessionInfoProvider(), m_state.exportProvider().value(),
+                                                       m_state.engine().runner());
         Q_UNUSED(read);
     }
     QCoro::Task<void> sendMarketingEvent(QString eventName) override
@@ -140,7 +142,8 @@ public:
     QCoro::Task<void> openSession(QString sessionPath, Daw daw) override
     {
         const BatchZivaro::OpenedSession opened =
-            co_await BatchZivaro::openSession(m_engine.ptsl(), m_engine.sessionInfo(), std::move(sessionPath), daw);
+            co_await BatchZivaro::openSession(m_engine.ptsl(), m_engine.sessionInfo(), std::move(sessionPath),
+                                              m_engine.runner(), daw);
         Q_UNUSED(opened);
     }
     void openImportSession(bool needImportDialog) override
@@ -164,26 +167,28 @@ private:
 HomeServices ProgramScreens::homeServices()
 {
     HomeServices services;
-    services.macSerial = [] { return getMacSerialOrEmpty(); };
+    EngineServices *engine = &m_engine;
+    services.macSerial = [engine] { return getMacSerialOrEmpty(engine->runner()); };
     services.insertNamingRow = [](QString oldName, QString newName) {
         return sendNamingToSupa(std::move(oldName), std::move(newName));
     };
     services.sendInstrumentsReport = [](InstrumentList tracks) { return sendInstrumentsToSupa(std::move(tracks)); };
     services.showSettings = [this] { return showSettings(); };
     UtilityStates *utility = &m_state.utilityStatesProvider();
-    services.getDawInstalled = [utility] { return getDawInstalled(*utility); };
-    services.getRunningDaw = [utility] { return detectRunningDaw(utility); };
+    services.getDawInstalled = [utility, engine] { return getDawInstalled(*utility, engine->dawDetection()); };
+    services.getRunningDaw = [utility, engine] { return detectRunningDaw(utility, engine->dawDetection()); };
     services.sessionChooserBatchImport = [this](QWidget *context) {
         return sessionDialogProToolsBatchImport(context);
     };
     services.sessionChooserAll = [this](QWidget *context) { return sessionDialogAll(context); };
     services.startSessionWatcher = [this] { perpetualCheckProtools(); };
     services.refreshOutputs = [this](QWidget *context) { return getOutputs(context); };
-    services.shouldWarnProToolsNotEnglish = [] { return shouldWarnProToolsNotEnglish(); };
+    services.shouldWarnProToolsNotEnglish = [engine] { return shouldWarnProToolsNotEnglish(engine->runner()); };
     services.handOver = importHandOver();
     services.queuePanel = queuePanelSteps();
     services.analytics = m_platform.analytics;
     services.fileDialogs = m_platform.fileDialogs;
+    services.processRunner = m_platform.processRunner;
     return services;
 }
 
@@ -251,7 +256,7 @@ QCoro::Task<void> ProgramScreens::getOutputs(QWidget *)
 {
     // The overlay goes over the window through the engine's presenter.
     co_await velto::getOutputs(m_engine.presenter(), m_state.utilityStatesProvider(), m_state.routeOutputProvider(),
-                               m_state.instrumentNotifierProvider());
+                               m_state.instrumentNotifierProvider(), m_engine.runner());
 }
 
 } // namespace velto

@@ -10,11 +10,15 @@ namespace velto {
 
 QWidget *ProgramScreens::login(const QString &token)
 {
-    return new Login(m_state, *this, *m_platform.analytics, token, nullptr, *m_platform.hotKeys);
+    return new Login(m_state, *this, *m_platform.analytics, token, nullptr, *m_platform.hotKeys,
+                     *m_platform.processRunner);
 }
 
 QWidget *ProgramScreens::shell() { return new AppShell(m_state, navigation(), *this); }
 
-QWidget *ProgramScreens::onboarding() { return new Onboarding(m_state, *this, *m_platform.analytics); }
+QWidget *ProgramScreens::onboarding()
+{
+    return new Onboarding(m_state, *this, *m_platform.analytics, *m_platform.processRunner);
+}
 
 } // namespace velto

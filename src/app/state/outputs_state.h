@@ -12,6 +12,7 @@ namespace velto {
 class EnginePresenter;
 class ExportDataModel;
 class InstrumentNotifier;
+class ProcessRunner;
 class RouteOutputNotifier;
 class UtilityStates;
 
@@ -19,13 +20,13 @@ class UtilityStates;
 // Pro Tools' replace the list, Logic Pro's are added to it. After a Pro Tools
 // reading, each track without a destination gets the first one.
 QCoro::Task<void> getOutputs(EnginePresenter &presenter, UtilityStates &utility, RouteOutputNotifier &routing,
-                             InstrumentNotifier &instruments);
+                             InstrumentNotifier &instruments, ProcessRunner &runner);
 // Pro Tools only: refills the export destinations. Without a presenter a
 // failure shows no panel.
-QCoro::Task<void> getOutputsExport(EnginePresenter *presenter, UtilityStates &utility, RouteOutputNotifier &routing);
+QCoro::Task<void> getOutputsExport(EnginePresenter *presenter, UtilityStates &utility, RouteOutputNotifier &routing, ProcessRunner &runner);
 // Pro Tools only: refills the export destinations for the export settings.
 QCoro::Task<void> getOutputsExportSettings(EnginePresenter &presenter, UtilityStates &utility,
-                                           RouteOutputNotifier &routing);
+                                           RouteOutputNotifier &routing, ProcessRunner &runner);
 // Logic Pro: the session's tracks as read, stored in the export data with
 // the sample rate; their inputs and outputs become export destinations.
 void applyLogicExportTracks(RouteOutputNotifier &routing, ExportDataModel &exportData, const TrackList &tracks,
@@ -33,6 +34,6 @@ void applyLogicExportTracks(RouteOutputNotifier &routing, ExportDataModel &expor
 // Logic Pro: reads every track and the default sample rate of the open
 // project, applies them as above and brings Velto to the front again. A
 // failure of the reading goes on to the caller with the import list emptied.
-QCoro::Task<void> getOutputsLogicExport(RouteOutputNotifier &routing, ExportDataModel &exportData);
+QCoro::Task<void> getOutputsLogicExport(RouteOutputNotifier &routing, ExportDataModel &exportData, ProcessRunner &runner);
 
 } // namespace velto

@@ -19,6 +19,7 @@
 #include "features/import/queue/import_queue_panel.h"
 #include "features/import/screen/home.h"
 #include "features/import/screen/import_hand_over.h"
+#include "core/daw/automations/automations.h"
 #include "core/daw/engine_presenter.h"
 #include "core/daw/engine_services.h"
 #include "core/utils/task_spawner.h"
@@ -32,6 +33,8 @@
 #include "features/shell/module_navigation.h"
 #include "features/routing/routing_page.h"
 #include "features/sessions/session_chooser_dialog.h"
+#include "features/sessions/session_module.h"
+#include "features/sessions/session_watcher.h"
 #include "shared/widgets/velto_menu.h"
 #include "root/program_screens.h"
 #include "shared/navigation/navigator.h"
@@ -44,6 +47,7 @@
 
 #include "fakes/fake_pro_tools.h"
 #include "fakes/fake_tools.h"
+#include "fakes/scripted_process_runner.h"
 #include "support/app_environment.h"
 #include "support/route_names.h"
 #include "support/run_task.h"
@@ -453,4 +457,51 @@ TEST_F(AppCompositionTest, TheProgramsSettingsPageOpensOnTheShownModuleWithItsSe
     EXPECT_TRUE(test::runTask(std::move(shown)));
     EXPECT_NE(qobject_cast<SettingsPage *>(imports->top().widget), page);
     composition.navigation().setRoot(nullptr);
+}
+
+// Every child the program starts goes through the platform's runner: the
+// engine's detection and scripts, the session watcher's checks and the
+// import screen's probe of its local server.
+TEST(AppCompositionRunnerTest, ChildrenStartOnThePlatformsRunner)
+{
+    setDelayPace(0.001);
+    test::AppEnvironment env;
+    auto runner = std::make_shared<test::ScriptedProcessRunner>();
+    PlatformServices platform = env.platform();
+    platform.processRunner = runner;
+    AppComposition composition{platform};
+
+    struct Case {
+        const char *what;
+        std::function<QCoro::Task<void>()> start;
+        QString program;
+    };
+    EngineServices &engine = composition.engine();
+    const Case cases[] = {
+        {"the engine's DAW detection",
+         [&]() -> QCoro::Task<void> { co_await engine.dawDetection().detectRunningDaw(); }, kPgrep},
+        {"the Logic Pro automations",
+         [&]() -> QCoro::Task<void> {
+             std::unique_ptr<Automations> logic = engine.automations(Daw::logicpro);
+             co_await logic->getSelectedTracks();
+         },
+         kOsascript},
+        {"the print name's dialog",
+         [&]() -> QCoro::Task<void> { co_await engine.presenter().askPrintName(); }, kOsascript},
+        {"the session watcher",
+         [&]() -> QCoro::Task<void> { co_await composition.screens().sessions().watcher().runCycle(); }, kPgrep},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        runner->calls.clear();
+        try {
+            test::runTask(c.start());
+        } catch (const std::exception &) {
+            // The empty answers may not read; what ran is what counts.
+        }
+        EXPECT_TRUE(std::any_of(runner->calls.cbegin(), runner->calls.cend(),
+                                [&](const auto &call) { return call.program == c.program; }));
+    }
+    EXPECT_EQ(composition.screens().homeServices().processRunner, runner);
+    setDelayPace(1.0);
 }

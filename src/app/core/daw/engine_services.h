@@ -8,12 +8,14 @@
 namespace velto {
 
 class Automations;
+class DawDetectionService;
 class EnginePresenter;
 class LocalServerApi;
 class Notifications;
 class PTSLApi;
 class PtslClient;
 class PTSLRepository;
+class ProcessRunner;
 class PtslWorker;
 class SessionInfoRepository;
 
@@ -22,14 +24,16 @@ class SessionInfoRepository;
 // the local-server client, and the presenter through which the engine shows
 // its dialogs. The state container's providers hand these out; nothing else
 // creates them. The repository announces its bounces on `notifications`
-// (none: not announced).
+// (none: not announced). The engine's scripts and tools run on
+// `processRunner` (a QtProcessRunner of its own when none is given).
 class EngineServices : public QObject {
     Q_OBJECT
 public:
     // `ptslWorker` runs the gRPC start and wind-down of every PTSL client the
     // engine makes (one of its own when none is given).
     explicit EngineServices(QObject *parent = nullptr, std::shared_ptr<PtslWorker> ptslWorker = {},
-                            std::shared_ptr<Notifications> notifications = {});
+                            std::shared_ptr<Notifications> notifications = {},
+                            std::shared_ptr<ProcessRunner> processRunner = {});
     ~EngineServices() override;
 
     // Pro Tools over PTSL: one repository over one client, so one channel,
@@ -52,6 +56,10 @@ public:
     // The open Pro Tools session, read over a client of its own each time.
     const SessionInfoRepository &sessionInfo() const { return *m_sessionInfo; }
     std::shared_ptr<PtslWorker> ptslWorker() const { return m_ptslWorker; }
+    // What runs the engine's AppleScripts and command-line tools.
+    ProcessRunner &runner() const { return *m_runner; }
+    // Which DAW runs and which is installed, asked with the runner.
+    const DawDetectionService &dawDetection() const { return *m_dawDetection; }
 
 private:
     std::shared_ptr<PtslClient> m_ptslClient;
@@ -61,6 +69,8 @@ private:
     std::shared_ptr<PtslWorker> m_ptslWorker;
     std::unique_ptr<SessionInfoRepository> m_sessionInfo;
     std::shared_ptr<Notifications> m_notifications;
+    std::shared_ptr<ProcessRunner> m_runner;
+    std::unique_ptr<DawDetectionService> m_dawDetection;
 };
 
 } // namespace velto

@@ -86,10 +86,10 @@ Json usageRow(const QString &email, const QString &arch)
     return row;
 }
 
-QCoro::Task<void> sendUsageSupa(QString email)
+QCoro::Task<void> sendUsageSupa(QString email, ProcessRunner &runner)
 {
     try {
-        const QString arch = co_await machineArchitecture();
+        const QString arch = co_await machineArchitecture(runner);
         Json row = usageRow(email, arch);
         co_await backendClient().insert(QStringLiteral("usage"), std::move(row));
     } catch (const std::exception &e) {

@@ -9,6 +9,8 @@
 
 namespace velto {
 
+class ProcessRunner;
+
 // Reports written to the hosted backend's tables. Each is best effort: a
 // failure (nobody signed in, no network, a refusal) is printed to the log
 // and the caller's operation goes on; none of them throws.
@@ -32,7 +34,7 @@ QString usagePlatformName(const QString &productType);
 Json usageRow(const QString &email, const QString &arch);
 // Inserts the usage row, with the machine's architecture (uname -m), into
 // "usage". A failure is logged as "Error sending usage: " and the error.
-QCoro::Task<void> sendUsageSupa(QString email);
+QCoro::Task<void> sendUsageSupa(QString email, ProcessRunner &runner);
 
 // Inserts one row; a failure is printed with the table's name.
 QCoro::Task<void> insertBestEffort(QString table, Json row);

@@ -20,6 +20,7 @@ namespace velto {
 class AnalyticsClient;
 class FileDialogs;
 class ImportHandOverSteps;
+class ProcessRunner;
 class QueuePanelSteps;
 
 struct HomeServices {
@@ -56,6 +57,9 @@ struct HomeServices {
     // The open dialog of "Import more" and the empty screen's picker (none
     // shows none).
     std::shared_ptr<FileDialogs> fileDialogs{};
+    // Runs the probe of the local server's port (none: the port is probed
+    // directly).
+    std::shared_ptr<ProcessRunner> processRunner{};
 };
 
 } // namespace velto

@@ -14,6 +14,7 @@ class QStackedLayout;
 namespace velto {
 
 class HotKeyManager;
+class ProcessRunner;
 class StateContainer;
 class AppRoutes;
 class LoginEmailField;
@@ -45,9 +46,10 @@ public:
     // hand-over goes ahead without it.
     static constexpr int kVersionWaitMs = 10000;
 
-    // `hotKeys` takes the page's hand-over key.
+    // `hotKeys` takes the page's hand-over key; the permission probes and
+    // the machine reads run on `runner`.
     Login(StateContainer &state, AppRoutes &routes, AnalyticsClient &analytics, QString token, QWidget *parent,
-          HotKeyManager &hotKeys);
+          HotKeyManager &hotKeys, ProcessRunner &runner);
 
     const QString &token() const { return m_token; }
     LoginBody body() const { return m_body; }
@@ -93,6 +95,7 @@ private:
     AppRoutes &m_routes;
     HotKeyManager &m_hotKeys;
     AnalyticsClient &m_analytics;
+    ProcessRunner &m_runner;
     AccountService m_account;
     QString m_token;
     std::optional<bool> m_accessibility;

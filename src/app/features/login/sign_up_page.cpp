@@ -56,8 +56,9 @@ QUrl registrationUrl(const QString &domainNoScheme, const QString &firstName, co
                 QUrl::TolerantMode);
 }
 
-SignUp::SignUp(StateContainer &state, AppRoutes &routes, QWidget *parent)
-    : QWidget(parent), m_state(state), m_dynamic(state.deploymentProvider().value().dynamicComponents), m_routes(routes)
+SignUp::SignUp(StateContainer &state, AppRoutes &routes, ProcessRunner &runner, QWidget *parent)
+    : QWidget(parent), m_state(state), m_dynamic(state.deploymentProvider().value().dynamicComponents), m_routes(routes),
+      m_runner(runner)
 {
     setObjectName(QStringLiteral("SignUp"));
     setAutoFillBackground(true);
@@ -165,7 +166,7 @@ QCoro::Task<void> SignUp::checkVersion()
 
 QCoro::Task<void> SignUp::checkPermissions()
 {
-    const bool granted = co_await probePermission(Permission::accessibility);
+    const bool granted = co_await probePermission(Permission::accessibility, m_runner);
     logDebug(QStringLiteral("access ") + (granted ? QStringLiteral("true") : QStringLiteral("false")));
 }
 

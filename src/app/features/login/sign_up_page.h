@@ -12,6 +12,7 @@ namespace velto {
 
 class AppRoutes;
 class LoginTextField;
+class ProcessRunner;
 class StateContainer;
 class VeltoCheckbox;
 
@@ -27,8 +28,8 @@ class SignUp : public QWidget {
     Q_OBJECT
 public:
     // The deployment's dynamic components and web address come from the
-    // state container.
-    SignUp(StateContainer &state, AppRoutes &routes, QWidget *parent = nullptr);
+    // state container; the permission probe runs on `runner`.
+    SignUp(StateContainer &state, AppRoutes &routes, ProcessRunner &runner, QWidget *parent = nullptr);
 
     LoginTextField *firstName() const { return m_first; }
     LoginTextField *lastName() const { return m_last; }
@@ -48,6 +49,7 @@ private:
     StateContainer &m_state;
     Json m_dynamic;
     AppRoutes &m_routes;
+    ProcessRunner &m_runner;
     QWidget *m_dynamicBox = nullptr;
     LoginTextField *m_first = nullptr;
     LoginTextField *m_last = nullptr;

@@ -15,6 +15,7 @@ class DawDetectionService;
 class EnginePresenter;
 class FileDialogs;
 class Navigator;
+class ProcessRunner;
 class SessionInfoRepository;
 class StateContainer;
 
@@ -24,7 +25,7 @@ public:
     // there; the watcher's set-up runs while it exists).
     SessionModule(StateContainer &state, EnginePresenter &presenter, std::function<Navigator *()> root,
                   SessionChooserPages pages, const SessionInfoRepository &sessionInfo,
-                  const DawDetectionService &detection, FileDialogs &fileDialogs);
+                  const DawDetectionService &detection, FileDialogs &fileDialogs, ProcessRunner &runner);
 
     SessionSetup &setup() { return m_setup; }
     SessionChoosers &choosers() { return m_choosers; }

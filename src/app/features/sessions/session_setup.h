@@ -16,6 +16,7 @@ namespace velto {
 
 class EnginePresenter;
 class Navigator;
+class ProcessRunner;
 class SessionInfoRepository;
 class StateContainer;
 
@@ -53,9 +54,10 @@ public:
     static constexpr int kWaitLimitMs = 45'000;
     static constexpr int kRoundPauseMs = 2'000;
 
-    // `root` gives the navigator the time-out message is shown on.
+    // `root` gives the navigator the time-out message is shown on; the DAW
+    // scripts run on `runner`.
     SessionSetup(StateContainer &state, const SessionInfoRepository &sessionInfo, EnginePresenter &presenter,
-                 std::function<Navigator *()> root);
+                 std::function<Navigator *()> root, ProcessRunner &runner);
 
     SessionSetupViewModel &viewModel() { return m_viewModel; }
 
@@ -86,6 +88,7 @@ private:
     EnginePresenter &m_presenter;
     std::function<Navigator *()> m_root{};
     SessionSetupViewModel m_viewModel;
+    ProcessRunner &m_runner;
 };
 
 class SessionInfoNotifier;

@@ -57,7 +57,7 @@ protected:
     FakeBackend backend;
     // The process's client: the usage report goes through it.
     BackendClient &client = backendClient();
-    AccountService account{client, *env.analytics, env.prefs.store()};
+    AccountService account{client, *env.analytics, env.prefs.store(), tools.runner};
     QString userId;
 };
 

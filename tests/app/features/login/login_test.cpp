@@ -446,7 +446,7 @@ TEST(SignUpTest, ValidationRegistrationAddressAndTheNotice)
 {
     AccountFixture f;
     f.mountLogin();
-    auto *signUp = new SignUp(f.state, f.screens);
+    auto *signUp = new SignUp(f.state, f.screens, *f.screens.processRunner);
     f.nav.push(signUp, QStringLiteral("SignUp"));
 
     EXPECT_FALSE(signUp->validateFields());
@@ -497,7 +497,7 @@ TEST(LinkNoticeTest, AddressesNoBrowserTakesAreShownToCopy)
     ASSERT_TRUE(f.waitForTop(QStringLiteral("Login")));
     EXPECT_TRUE(f.env.console.hasLineContaining(QStringLiteral("The link could not be opened (Could not launch ")));
 
-    auto *signUp = new SignUp(f.state, f.screens);
+    auto *signUp = new SignUp(f.state, f.screens, *f.screens.processRunner);
     f.nav.push(signUp, QStringLiteral("SignUp"));
     signUp->firstName()->setText(QStringLiteral("Jo"));
     signUp->lastName()->setText(QStringLiteral("Smith"));

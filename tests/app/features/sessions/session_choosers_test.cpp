@@ -47,14 +47,9 @@ struct ChooserRig {
             }
             return r;
         };
-        setProcessRunner(runner);
         navigator.resize(800, 700);
         navigator.push(new QWidget, QStringLiteral("home"));
         navigator.show();
-    }
-    ~ChooserRig()
-    {
-        setProcessRunner(nullptr);
     }
 
     SessionChooserDialog *chooser() const
@@ -91,7 +86,7 @@ struct ChooserRig {
     int importQueueOpened = 0;
     int bounceOpened = 0;
     int captured = 0;
-    SessionSetup setup{state, sessionInfo, presenter, [this] { return &navigator; }};
+    SessionSetup setup{state, sessionInfo, presenter, [this] { return &navigator; }, *runner};
     SessionChoosers choosers{state, setup, sessionInfo, [this] { return &navigator; },
                              SessionChooserPages{[this] {
                                                      ++importQueueOpened;
@@ -102,7 +97,7 @@ struct ChooserRig {
                                                      return new QWidget;
                                                  },
                                                  [this] { return capture(); }},
-                             *dialogs};
+                             *dialogs, *runner};
     QCoro::Task<void> capture()
     {
         ++captured;

@@ -27,16 +27,11 @@ protected:
     void SetUp() override
     {
         setDelayPace(0.001);
-        setProcessRunner(runner);
         navigator.resize(700, 600);
         navigator.push(new QWidget, QStringLiteral("home"));
         navigator.show();
     }
-    void TearDown() override
-    {
-        setProcessRunner(nullptr);
-        setDelayPace(1.0);
-    }
+    void TearDown() override { setDelayPace(1.0); }
 
     // Whether the program asked to come to the front.
     bool focused() const
@@ -53,7 +48,7 @@ protected:
     test::RecordingEnginePresenter presenter;
     std::shared_ptr<test::ScriptedProcessRunner> runner = std::make_shared<test::ScriptedProcessRunner>();
     Navigator navigator;
-    SessionSetup setup{state, sessionInfo, presenter, [this] { return &navigator; }};
+    SessionSetup setup{state, sessionInfo, presenter, [this] { return &navigator; }, *runner};
 };
 
 TEST_F(SessionSetupTest, AnOpenSessionIsStoredAtOnceAndTheDestinationsAreReadForAShownCaller)

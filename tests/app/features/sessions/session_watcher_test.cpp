@@ -39,13 +39,8 @@ protected:
                 r.stderrData = logicTitle.isEmpty() ? QByteArray("execution error") : (logicTitle + " - Tracks").toUtf8();
             return r;
         };
-        setProcessRunner(runner);
     }
-    void TearDown() override
-    {
-        setProcessRunner(nullptr);
-        setDelayPace(1.0);
-    }
+    void TearDown() override { setDelayPace(1.0); }
 
     void cycle() { runTask(watcher.runCycle()); }
 
@@ -57,7 +52,7 @@ protected:
     bool proToolsRunning = false;
     bool pgrepFails = false;
     QString logicTitle;
-    SessionWatcher watcher{state, detection, sessionInfo};
+    SessionWatcher watcher{state, detection, sessionInfo, *runner};
 };
 
 TEST_F(SessionWatcherTest, WithoutADawTheThirdEmptyCycleMarksTheSessionClosed)
@@ -224,8 +219,8 @@ TEST_F(SessionWatcherTest, BothRunningSetsTheProToolsSessionUpThroughTheSessionS
 {
     detection.running = RunningDaw::all;
     sessionInfo.answers = {test::ScriptedSessionInfo::session(QStringLiteral("Song"), QStringLiteral("/s/Song.ptx"))};
-    SessionSetup setup(state, sessionInfo, presenter, [] { return static_cast<Navigator *>(nullptr); });
-    SessionWatcher withSetUp(state, detection, sessionInfo, [&setup] {
+    SessionSetup setup(state, sessionInfo, presenter, [] { return static_cast<Navigator *>(nullptr); }, *runner);
+    SessionWatcher withSetUp(state, detection, sessionInfo, *runner, [&setup] {
         return setup.setSession(nullptr, SessionSetup::Options{.getOuts = false, .reportTimeout = false});
     });
     // What the top bar reads: "Opening your session" while the flag is up.

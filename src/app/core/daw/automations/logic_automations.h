@@ -10,11 +10,16 @@
 
 namespace velto {
 
+class ProcessRunner;
+
 // Logic Pro: prints through the Bounce window (with the master) or the
-// export of the selected tracks (without it), driven by AppleScript and the
-// local server. Holds nothing; every operation starts from scratch.
+// export of the selected tracks (without it), driven by AppleScript (run on
+// `runner`) and the local server. Holds nothing else; every operation starts
+// from scratch.
 class LogicAutomations : public Automations {
 public:
+    explicit LogicAutomations(ProcessRunner &runner) : m_runner(runner) {}
+
     struct FormatEntry {
         MultipleAudioFormatModel format;
         QString suffix; // appended to the file name; "" for none
@@ -74,6 +79,7 @@ public:
 
 private:
     int m_bounceLimitMs = kLogicBounceLimitMs;
+    ProcessRunner &m_runner;
 };
 
 } // namespace velto

@@ -68,11 +68,11 @@ LocalServerReply parseCurlOutput(const QString &output, int exitCode)
     return reply;
 }
 
-QCoro::Task<LocalServerReply> postLocalServer(QString path, std::optional<Json> json, int maxTime,
-                                              QString method)
+QCoro::Task<LocalServerReply> postLocalServer(QString path, ProcessRunner &runner, std::optional<Json> json,
+                                              int maxTime, QString method)
 {
     const QStringList args = localServerCurlArguments(path, json, maxTime, method);
-    const ProcessResult r = co_await processRunner().run(kCurl, args);
+    const ProcessResult r = co_await runner.run(kCurl, args);
     if (r.failedToStart)
         throw VeltoError(QStringLiteral("Could not run curl: ") + r.errorString);
     co_return parseCurlOutput(r.stdoutText(), r.exitCode);
@@ -90,11 +90,11 @@ QString localServerDetail(const LocalServerReply &reply)
     return QStringLiteral("HTTP ") + QString::number(reply.status) + QStringLiteral(": ") + reply.body.trimmed();
 }
 
-QCoro::Task<std::optional<LogicTimeSelection>> readLogicTimeSelection()
+QCoro::Task<std::optional<LogicTimeSelection>> readLogicTimeSelection(ProcessRunner &runner)
 {
     LocalServerReply reply;
     try {
-        reply = co_await postLocalServer(QStringLiteral("/logic_time_selection"), std::nullopt, 15,
+        reply = co_await postLocalServer(QStringLiteral("/logic_time_selection"), runner, std::nullopt, 15,
                                          QStringLiteral("GET"));
     } catch (const std::exception &e) {
         logDebug(QStringLiteral("logic_time_selection: ") + errorText(e));

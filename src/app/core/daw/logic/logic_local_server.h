@@ -9,6 +9,8 @@
 
 namespace velto {
 
+class ProcessRunner;
+
 // One answer of the local server to a `curl` request of the Logic Pro
 // implementation. `status` is the HTTP status, or 0 when the request could
 // not be completed or its status could not be read.
@@ -47,10 +49,11 @@ QStringList localServerCurlArguments(const QString &path, const std::optional<Js
 // after it (0 after a non-zero exit code or when it does not read).
 LocalServerReply parseCurlOutput(const QString &output, int exitCode);
 
-// Sends one request to the local server through a `curl` child process,
-// whose --max-time is the only limit. Never fails for HTTP or network
+// Sends one request to the local server through a `curl` child process run
+// on `runner`, whose --max-time is the only limit. Never fails for HTTP or network
 // reasons (they read as status 0); fails only when curl cannot be started.
-QCoro::Task<LocalServerReply> postLocalServer(QString path, std::optional<Json> json = std::nullopt,
+QCoro::Task<LocalServerReply> postLocalServer(QString path, ProcessRunner &runner,
+                                              std::optional<Json> json = std::nullopt,
                                               int maxTime = 240,
                                               QString method = QStringLiteral("POST"));
 
@@ -60,6 +63,6 @@ QString localServerDetail(const LocalServerReply &reply);
 
 // GET "/logic_time_selection" (15 s): the selection, or nothing when the
 // server fails or answers something else than a JSON object. Never fails.
-QCoro::Task<std::optional<LogicTimeSelection>> readLogicTimeSelection();
+QCoro::Task<std::optional<LogicTimeSelection>> readLogicTimeSelection(ProcessRunner &runner);
 
 } // namespace velto

@@ -18,6 +18,7 @@
 namespace velto {
 
 class EnginePresenter;
+class ProcessRunner;
 
 inline const QString kReadingDawText = QStringLiteral("Reading your DAW settings..hold on.");
 inline const QString kMakeSureProToolsOpen = QStringLiteral("Make sure Pro Tools is open and accessible");
@@ -64,21 +65,21 @@ struct OutputsReading {
 // the error panel: "Retry" reads again, "Cancel" ends with what was read.
 // `destinationNeeded`: some track has no destination yet, so the reading
 // fails without any.
-QCoro::Task<OutputsReading> getOutputs(EnginePresenter &presenter, bool proTools, bool destinationNeeded);
+QCoro::Task<OutputsReading> getOutputs(EnginePresenter &presenter, bool proTools, bool destinationNeeded, ProcessRunner &runner);
 // Pro Tools import destinations into `outputs` (emptied first); throws on
 // a failure, with `outputs` as far as it was filled.
-QCoro::Task<void> readProToolsOutputs(RouteOutputList &outputs, bool destinationNeeded);
+QCoro::Task<void> readProToolsOutputs(RouteOutputList &outputs, bool destinationNeeded, ProcessRunner &runner);
 // Logic Pro import destinations; a time-out of the reading script is raised.
-QCoro::Task<RouteOutputList> getOutputsLogic();
-QCoro::Task<void> removeObstaclesLogicPro();
+QCoro::Task<RouteOutputList> getOutputsLogic(ProcessRunner &runner);
+QCoro::Task<void> removeObstaclesLogicPro(ProcessRunner &runner);
 
 // Pro Tools export destinations (outputs, then buses); on a failure, with
 // a presenter, the error panel ("Retry" reads again). None when the reading
 // failed (the caller keeps the list emptied).
-QCoro::Task<RouteOutputList> getOutputsExport(EnginePresenter *presenter);
+QCoro::Task<RouteOutputList> getOutputsExport(EnginePresenter *presenter, ProcessRunner &runner);
 // Pro Tools export destinations for the export settings page. Each list is
 // handed to `add`, one destination at a time, as soon as it is read, so a
 // failure of the bus reading (raised) keeps the outputs read before it.
-QCoro::Task<void> getOutputsExportSettings(EnginePresenter &presenter, std::function<void(RouteOutput)> add);
+QCoro::Task<void> getOutputsExportSettings(EnginePresenter &presenter, std::function<void(RouteOutput)> add, ProcessRunner &runner);
 
 } // namespace velto

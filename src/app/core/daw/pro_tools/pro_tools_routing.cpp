@@ -32,14 +32,14 @@ struct ProToolsRouting::AttemptAnswer {
 
 ProToolsRouting::ProToolsRouting(EngineServices &engine)
     : ProToolsRouting(std::make_shared<LocalServerRepository>(localServerBaseUrl(), kHttpLimitMs), engine.sharedPtsl(),
-                      localServerBaseUrl())
+                      localServerBaseUrl(), engine.runner())
 {
 }
 
 ProToolsRouting::ProToolsRouting(std::shared_ptr<LocalServerApi> localServer, std::shared_ptr<PTSLApi> repository,
-                                 QString localServerUrl)
+                                 QString localServerUrl, ProcessRunner &runner)
     : m_localServer(std::move(localServer)), m_repository(std::move(repository)),
-      m_localServerUrl(std::move(localServerUrl))
+      m_localServerUrl(std::move(localServerUrl)), m_runner(runner)
 {
 }
 
@@ -61,8 +61,8 @@ QString ProToolsRouting::sanitizeString(const QString &text)
 
 QCoro::Task<ProToolsRouting::ScriptAnswer> ProToolsRouting::executeAppleScript(QString script)
 {
-    const std::optional<ScriptResult> result = co_await runScriptBounded(std::move(script),
-                                                                         std::chrono::milliseconds(kScriptLimitMs));
+    const std::optional<ScriptResult> result = co_await runScriptBounded(
+        std::move(script), std::chrono::milliseconds(kScriptLimitMs), m_runner);
     if (!result)
         throw TimeoutError(QStringLiteral("AppleScript timed out after %1s").arg(kScriptLimitMs / 1000));
     ScriptAnswer answer;
@@ -398,10 +398,10 @@ QCoro::Task<void> ProToolsRouting::setNoOutput(QString trackName)
 
 QString routeNameOf(const RouteOutput &route) { return route.getDisplayName(); }
 
-QCoro::Task<void> dismissScrollToTrackDialog()
+QCoro::Task<void> dismissScrollToTrackDialog(ProcessRunner &runner)
 {
     try {
-        co_await runScriptBounded(scripts::dismissScrollToTrackDialogScript(), std::chrono::seconds(8));
+        co_await runScriptBounded(scripts::dismissScrollToTrackDialogScript(), std::chrono::seconds(8), runner);
     } catch (const std::exception &) {
         // Nothing to dismiss, or System Events did not answer: either way
         // the next step starts from a clean window.
@@ -417,7 +417,7 @@ QCoro::Task<QList<RouteOutcome>> setRoutesNew(QList<RoutingTrack> tracks, RouteO
         logDebug(QStringLiteral("No instruments found for routing"));
         co_return outcomes;
     }
-    co_await dismissScrollToTrackDialog();
+    co_await dismissScrollToTrackDialog(routing.runner());
 
     std::exception_ptr failure;
     try {
@@ -465,7 +465,7 @@ QCoro::Task<QList<RouteOutcome>> setRoutesNew(QList<RoutingTrack> tracks, RouteO
     } catch (...) {
         failure = std::current_exception();
     }
-    co_await dismissScrollToTrackDialog();
+    co_await dismissScrollToTrackDialog(routing.runner());
     if (failure)
         std::rethrow_exception(failure);
     co_return outcomes;

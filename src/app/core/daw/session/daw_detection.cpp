@@ -33,10 +33,10 @@ QString rootedPath(const QString &absolutePath)
     return QDir::cleanPath(g_root + u'/' + absolutePath);
 }
 
-QCoro::Task<bool> MacDawDetectionService::isProcessRunning(QString pattern)
+QCoro::Task<bool> MacDawDetectionService::isProcessRunning(QString pattern, ProcessRunner &runner)
 {
     QStringList args{pattern};
-    const ProcessResult r = co_await processRunner().run(QStringLiteral("pgrep"), args);
+    const ProcessResult r = co_await runner.run(QStringLiteral("pgrep"), args);
     if (r.failedToStart)
         throw VeltoError(QStringLiteral("Could not run pgrep: ") + r.errorString);
     co_return !r.stdoutText().trimmed().isEmpty();
@@ -47,8 +47,8 @@ QCoro::Task<RunningDaw> MacDawDetectionService::detectRunningDaw() const
     // Pro Tools counts as well: with it alone running and taken for "none",
     // every import and session choice would go to the any-DAW chooser and
     // no import into Pro Tools could start.
-    const bool logic = co_await isProcessRunning(QStringLiteral("Logic Pro"));
-    const bool proTools = co_await isProcessRunning(QStringLiteral("Pro Tools"));
+    const bool logic = co_await isProcessRunning(QStringLiteral("Logic Pro"), m_runner);
+    const bool proTools = co_await isProcessRunning(QStringLiteral("Pro Tools"), m_runner);
     if (logic && proTools)
         co_return RunningDaw::all;
     if (proTools)
@@ -71,10 +71,5 @@ QCoro::Task<InstalledDaws> MacDawDetectionService::detectInstalledDaws() const
     co_return logic ? InstalledDaws::logicOnly : InstalledDaws::none;
 }
 
-const DawDetectionService &dawDetectionService()
-{
-    static const MacDawDetectionService instance;
-    return instance;
-}
 
 } // namespace velto

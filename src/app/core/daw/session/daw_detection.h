@@ -8,6 +8,8 @@
 // Which DAW is running and which is installed: Logic Pro and Pro Tools.
 namespace velto {
 
+class ProcessRunner;
+
 enum class InstalledDaws { none, logicOnly, proToolsOnly, both };
 
 // "InstalledDaws.logicOnly", ...
@@ -30,17 +32,19 @@ public:
 
 // `pgrep "Logic Pro"` and `pgrep "Pro Tools"` (any process name of either
 // matches): "logic", "protools", "all" when both run, else "none"; and the
-// application folders of Logic Pro and Pro Tools. Stateless; a failure to
-// start pgrep is raised.
+// application folders of Logic Pro and Pro Tools. pgrep runs on `runner`;
+// a failure to start it is raised.
 class MacDawDetectionService : public DawDetectionService {
 public:
+    explicit MacDawDetectionService(ProcessRunner &runner) : m_runner(runner) {}
+
     QCoro::Task<RunningDaw> detectRunningDaw() const override;
     QCoro::Task<InstalledDaws> detectInstalledDaws() const override;
 
-    static QCoro::Task<bool> isProcessRunning(QString pattern);
-};
+    static QCoro::Task<bool> isProcessRunning(QString pattern, ProcessRunner &runner);
 
-// The one instance every caller shares.
-const DawDetectionService &dawDetectionService();
+private:
+    ProcessRunner &m_runner;
+};
 
 } // namespace velto

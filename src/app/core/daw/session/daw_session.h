@@ -14,6 +14,7 @@
 // values; the caller stores them.
 namespace velto {
 
+class ProcessRunner;
 class PtslWorker;
 
 // The Logic Pro twin of kProToolsClosed: no Logic project is open.
@@ -62,13 +63,13 @@ QString logicProjectTitleScript();
 
 // The open Logic project's name ("MySong - Tracks" gives "MySong"); the
 // empty text when no project window answers.
-QCoro::Task<QString> getLogicSessionName();
+QCoro::Task<QString> getLogicSessionName(ProcessRunner &runner);
 // The same, none when no project window answers (setLogicSessionName
 // stores a name only then).
-QCoro::Task<std::optional<QString>> readLogicSessionName();
+QCoro::Task<std::optional<QString>> readLogicSessionName(ProcessRunner &runner);
 // True when a Logic project window answers; false means the caller stores
 // kLogicClosed as the session name.
-QCoro::Task<bool> logicProjectIsOpen();
+QCoro::Task<bool> logicProjectIsOpen(ProcessRunner &runner);
 
 // Logs the document ("AXDocument") of Logic Pro's "- Tracks" window.
 QString logicProjectPathScript();
@@ -77,11 +78,11 @@ QString logicProjectPathScript();
 QString logicProjectPathFromLog(const QString &logText);
 // Runs the script; none (after a debug line with the error stream) when it
 // failed.
-QCoro::Task<std::optional<QString>> readLogicProjectPath();
+QCoro::Task<std::optional<QString>> readLogicProjectPath(ProcessRunner &runner);
 
 // Starts Logic Pro under the first candidate name `open -a` accepts and,
 // without waiting, asks it for a new project. Callers poll
 // logicProjectIsOpen afterwards.
-QCoro::Task<void> newLogicSession();
+QCoro::Task<void> newLogicSession(ProcessRunner &runner);
 
 } // namespace velto

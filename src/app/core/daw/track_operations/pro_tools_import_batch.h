@@ -22,6 +22,7 @@
 namespace velto {
 
 class PTSLApi;
+class ProcessRunner;
 
 // One type group that failed: the group's name (the instrument type's name,
 // or its id when no category knows it) and the error text.
@@ -72,7 +73,7 @@ struct ImportBatchResult {
 // folders, reading their inputs) reach the caller.
 QCoro::Task<ImportBatchResult> addTrackInBatch(QStringList categoryNames, ImportBatchSettings settings,
                                                InstrumentList tracks, InstrumentClassList categories,
-                                               PTSLApi &ptsl, StopToken stop = {});
+                                               PTSLApi &ptsl, ProcessRunner &runner, StopToken stop = {});
 
 // The name of the first instrument type with this id, through the categories
 // and their types in order; "Unknown" when none has it.

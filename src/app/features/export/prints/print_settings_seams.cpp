@@ -1,5 +1,6 @@
 #include "features/export/prints/print_settings_seams.h"
 
+#include "core/daw/engine_services.h"
 #include "core/daw/outputs/outputs_reading.h"
 #include "features/export/zarido/zarido_filesystem_dialog.h"
 #include "state/state_container.h"
@@ -9,9 +10,9 @@ namespace velto {
 
 namespace {
 
-QCoro::Task<RouteOutputList> readProToolsExportOutputs()
+QCoro::Task<RouteOutputList> readProToolsExportOutputs(StateContainer *state)
 {
-    co_return co_await getOutputsExport(nullptr);
+    co_return co_await getOutputsExport(nullptr, state->engine().runner());
 }
 
 QCoro::Task<std::optional<LogicTimeSelection>> readSelectionOn(StateContainer *state)
@@ -19,7 +20,7 @@ QCoro::Task<std::optional<LogicTimeSelection>> readSelectionOn(StateContainer *s
     // Only Logic Pro has a cycle to read.
     if (state->utilityStatesProvider().currentDaw() != Daw::logicpro)
         co_return std::nullopt;
-    co_return co_await readLogicTimeSelection();
+    co_return co_await readLogicTimeSelection(state->engine().runner());
 }
 
 QCoro::Task<void> showLibrary(StateContainer *state, QPointer<Navigator> navigator)
@@ -32,8 +33,8 @@ QCoro::Task<void> showLibrary(StateContainer *state, QPointer<Navigator> navigat
 PrintSettingsSeams enginePrintSettingsSeams(StateContainer &state)
 {
     PrintSettingsSeams seams;
-    seams.readExportOutputs = &readProToolsExportOutputs;
     StateContainer *s = &state;
+    seams.readExportOutputs = [s] { return readProToolsExportOutputs(s); };
     seams.readTimeSelection = [s] { return readSelectionOn(s); };
     seams.showZaridoLibrary = [s](QWidget *context) { return showLibrary(s, Navigator::rootOf(context)); };
     return seams;

@@ -58,7 +58,7 @@ QCoro::Task<void> readLogicExport(QPointer<StateContainer> state, std::function<
 {
     if (!state)
         co_return;
-    co_await getOutputsLogicExport(state->routeOutputProvider(), state->exportProvider().value());
+    co_await getOutputsLogicExport(state->routeOutputProvider(), state->exportProvider().value(), state->engine().runner());
     if (!state)
         co_return;
     getFavoritePrintsLocal(state->utilityStatesProvider().currentDaw(), state->exportProvider().value());
@@ -261,7 +261,7 @@ QCoro::Task<void> ExportMain::readDaw()
     StateContainer *state = &m_state;
     co_await runWithDawLoadingOverlay([state]() -> QCoro::Task<void> {
         return getOutputsExport(&state->engine().presenter(), state->utilityStatesProvider(),
-                                state->routeOutputProvider());
+                                state->routeOutputProvider(), state->engine().runner());
     });
     // The user may have left the screen while the DAW was read.
     if (!self)
@@ -300,11 +300,12 @@ QCoro::Task<void> ExportMain::initData()
     auto &utility = state.utilityStatesProvider();
     if (utility.currentDaw() != Daw::protools)
         co_return;
+    ProcessRunner &runner = state.engine().runner();
     TrackList tracks;
     utility.setGettingExportTracks(true);
     try {
-        co_await setEditView();
-        co_await focusVelto();
+        co_await setEditView(runner);
+        co_await focusVelto(runner);
         if (!stateAlive)
             co_return;
         PTSLApi &ptsl = state.ptslApiProvider();
@@ -313,7 +314,7 @@ QCoro::Task<void> ExportMain::initData()
             co_return;
         utility.setExportTrackCount(int(tracks.size()));
         if (!state.exportCategoriesProvider()->categories().isEmpty() && utility.currentDaw() == Daw::protools)
-            tracks = co_await getProtoolsFolderInputsAndOutputsList(tracks, ptsl, *notifications);
+            tracks = co_await getProtoolsFolderInputsAndOutputsList(tracks, ptsl, *notifications, runner);
     } catch (const std::exception &e) {
         logDebug(QStringLiteral("Reading the Pro Tools tracks failed: ") + errorText(e));
         if (stateAlive)

@@ -1,5 +1,6 @@
 #include "features/import/processing/stereo_to_mono.h"
 
+#include "core/daw/engine_services.h"
 #include "core/logging/log.h"
 #include "core/utils/errors.h"
 #include "features/import/processing/track_facts.h"
@@ -40,7 +41,7 @@ QCoro::Task<void> convertOne(StateContainer &state, quint64 key)
     ProcessOptions options;
     options.timeoutMs = kConverterLimitMs;
     QStringList arguments{path};
-    const ProcessResult result = co_await processRunner().run(program, arguments, options);
+    const ProcessResult result = co_await state.engine().runner().run(program, arguments, options);
     if (result.failedToStart)
         throw VeltoError(QStringLiteral("could not run ") + program + QStringLiteral(": ") + result.errorString);
     if (result.timedOut)

@@ -209,14 +209,15 @@ QCoro::Task<void> Home::warmUpCheck()
     if (prefs::stored(prefs::currentVersion, store) != appVersion())
         prefs::write(prefs::currentVersion, appVersion(), store);
     const int port = QUrl(localServerBaseUrl()).port(64183);
-    bool probeMissing = false; // sh or nc cannot be run here
+    bool probeMissing = !m_services.processRunner; // sh or nc cannot be run here
     while (self && !m_isServerReady) {
         bool open = false;
         if (!probeMissing) {
             QStringList arguments{QStringLiteral("-c"), QStringLiteral("nc -z 0.0.0.0 %1").arg(port)};
             ProcessOptions options;
             options.timeoutMs = kProbeLimitMs;
-            const ProcessResult result = co_await processRunner().run(QStringLiteral("sh"), arguments, options);
+            const ProcessResult result =
+                co_await m_services.processRunner->run(QStringLiteral("sh"), arguments, options);
             if (!self)
                 co_return;
             // The shell answers 127 for a command it cannot find.

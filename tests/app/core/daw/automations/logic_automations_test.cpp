@@ -158,7 +158,7 @@ protected:
     FakeTools tools{{QStringLiteral("pgrep"), kOsascript}};
     ConsoleCapture console;
     QTemporaryDir folder;
-    LogicAutomations logic;
+    LogicAutomations logic{tools.runner};
     ExportDataModel exportData;
     PrintModel print;
 };
@@ -444,7 +444,7 @@ TEST_F(LogicPrintTest, OnlyALookThatFindsTheBounceOverEndsTheWait)
         tools.addRule({{"tool", "osascript"}, {"contains", Json::array({"@@@BOUNCING@@@"})}, {"responses", c.responses}});
         // A wait that goes on past what the case allows is stopped.
         const StopWhen tooMany([&] { return probes() - before > c.probes + 5; });
-        const LogicBounceWait wait = runTask(checkIfBounceIsDone(tooMany.token(), 36'000'000), 120000);
+        const LogicBounceWait wait = runTask(checkIfBounceIsDone(tooMany.token(), tools.runner, 36'000'000), 120000);
         EXPECT_EQ(wait.end, c.end);
         EXPECT_EQ(probes() - before, c.probes);
         if (c.end == LogicBounceEnd::unanswered) {
@@ -463,7 +463,7 @@ TEST_F(LogicPrintTest, TheLooksOwnTimeCountsAgainstTheBounceBudget)
                    {"stderr", "@@@BOUNCING@@@\n"},
                    {"sleepMs", kAimedFloorMs / 3 + 50}});
     const StopWhen tooMany([&] { return probes() > 8; });
-    const LogicBounceWait wait = runTask(checkIfBounceIsDone(tooMany.token(), 60'000), 120000);
+    const LogicBounceWait wait = runTask(checkIfBounceIsDone(tooMany.token(), tools.runner, 60'000), 120000);
     EXPECT_EQ(wait.end, LogicBounceEnd::timeLimit);
     EXPECT_LE(probes(), 4);
 }

@@ -93,7 +93,7 @@ TEST_F(ProToolsLanguageTest, LanguageRule)
         if (c.withBundle)
             ships(shipped);
         defaultsSay(c.preferred, c.appLanguages, c.globalLanguages, c.region);
-        EXPECT_EQ(runTask(isProToolsEnglish()), c.english);
+        EXPECT_EQ(runTask(isProToolsEnglish(tools.runner)), c.english);
     }
 }
 
@@ -112,21 +112,21 @@ TEST_F(ProToolsLanguageTest, WarnsOnlyWhileProToolsRuns)
     ships({QStringLiteral("ja.lproj")});
     defaultsSay(QStringLiteral("3"), {}, {}, {});
     tools.answerExact(kPgrep, {QStringLiteral("Pro Tools")}, QStringLiteral("\n"), {}, 1);
-    EXPECT_FALSE(runTask(shouldWarnProToolsNotEnglish()));
+    EXPECT_FALSE(runTask(shouldWarnProToolsNotEnglish(tools.runner)));
     EXPECT_TRUE(tools.callsOf(kDefaults).isEmpty());
 
     tools.clearRules();
     defaultsSay(QStringLiteral("3"), {}, {}, {});
     tools.answerExact(kPgrep, {QStringLiteral("Pro Tools")}, QStringLiteral("501\n"));
-    EXPECT_TRUE(runTask(shouldWarnProToolsNotEnglish()));
+    EXPECT_TRUE(runTask(shouldWarnProToolsNotEnglish(tools.runner)));
 }
 
 TEST_F(ProToolsLanguageTest, ToolFailuresFallBackAndAreLogged)
 {
     ships({QStringLiteral("ja.lproj")});
     qputenv("PATH", QByteArray("/nonexistent-velto"));
-    EXPECT_FALSE(runTask(isProToolsRunning()));
-    EXPECT_TRUE(runTask(isProToolsEnglish())); // no preference, no list, region "en"
+    EXPECT_FALSE(runTask(isProToolsRunning(tools.runner)));
+    EXPECT_TRUE(runTask(isProToolsEnglish(tools.runner))); // no preference, no list, region "en"
     EXPECT_TRUE(console.hasLineContaining(QStringLiteral("isProToolsRunning failed: ")));
     EXPECT_TRUE(console.hasLineContaining(QStringLiteral("readProToolsPreferredLanguage failed: ")));
     EXPECT_TRUE(console.hasLineContaining(QStringLiteral("readPreferredLanguages: read -g AppleLanguages failed: ")));

@@ -61,7 +61,7 @@ protected:
     }
     void strip(const QStringList &names)
     {
-        runTask(stripSilence(names, *repository, *localServer, {-96, 4000, 336, 336}));
+        runTask(stripSilence(names, *repository, *localServer, {-96, 4000, 336, 336}, tools.runner));
     }
 
     test::FakeProTools pro;
@@ -133,7 +133,7 @@ TEST_F(StripSilenceTest, ExternalStripUsesTheSelectionAndTheWindowsValues)
         s.tracks[2].selected = true;
     });
     tools.answer(kOsascript, {kStripClick}, QStringLiteral("out"), QStringLiteral("err"));
-    runTask(externalStripSilence(*repository));
+    runTask(externalStripSilence(*repository, tools.runner));
     EXPECT_TRUE(server.requestsTo(QStringLiteral("/set_strip")).isEmpty());
     EXPECT_EQ(selections(), (QStringList{QStringLiteral("[\"Kick\"]"), QStringLiteral("[\"Bass\"]")}));
     EXPECT_EQ(strips(), 2);
@@ -162,7 +162,7 @@ TEST(ProToolsSessionScriptsTest, ApplicationNameIsEscaped)
 TEST(ProToolsSessionScriptsTest, FocusRunsTheActivationTwiceWithinItsLimit)
 {
     test::FakeTools tools{{kOsascript}};
-    runTask(focusVelto());
+    runTask(focusVelto(tools.runner));
     const auto calls = tools.callsOf(kOsascript);
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls.at(0).argv.value(1).count(QStringLiteral(" to activate")), 2);
@@ -210,11 +210,11 @@ TEST(ProToolsSessionOpsTest, EachOperationRunsItsScriptOnce)
         QString script;
     };
     const std::vector<Case> cases = {
-        {"closeStripSilence", [] { return closeStripSilence(); }, scripts::closeStripSilenceScript()},
-        {"tracksToWindow", [] { return tracksToWindow(); }, scripts::tracksToWindowScript()},
-        {"setTrackHeight", [] { return setTrackHeight(3); }, scripts::trackHeightScript(3)},
-        {"newSession", [] { return newSession(); }, scripts::newSessionScript()},
-        {"closeSession", [] { return closeSession(); }, scripts::closeSessionScript()},
+        {"closeStripSilence", [] { return closeStripSilence(tools.runner); }, scripts::closeStripSilenceScript()},
+        {"tracksToWindow", [] { return tracksToWindow(tools.runner); }, scripts::tracksToWindowScript()},
+        {"setTrackHeight", [] { return setTrackHeight(3, tools.runner); }, scripts::trackHeightScript(3)},
+        {"newSession", [] { return newSession(tools.runner); }, scripts::newSessionScript()},
+        {"closeSession", [] { return closeSession(tools.runner); }, scripts::closeSessionScript()},
     };
     for (const Case &c : cases) {
         test::FakeTools tools{{kOsascript}};

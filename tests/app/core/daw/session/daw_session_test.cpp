@@ -98,6 +98,7 @@ protected:
     void TearDown() override { setFileSystemRoot({}); }
     test::FakeTools tools{{kPgrep, kOsascript, kOpen}};
     test::ConsoleCapture console;
+    MacDawDetectionService detection{tools.runner};
 };
 
 TEST_F(DawDetectionTest, RunningDawLooksForLogicProAndProTools)
@@ -119,7 +120,7 @@ TEST_F(DawDetectionTest, RunningDawLooksForLogicProAndProTools)
         tools.clearRules();
         tools.answerExact(kPgrep, {QStringLiteral("Logic Pro")}, c.logicOut, {}, 1);
         tools.answerExact(kPgrep, {QStringLiteral("Pro Tools")}, c.proToolsOut, {}, 1);
-        const auto running = runTask(getRunningDaw(dawDetectionService()));
+        const auto running = runTask(getRunningDaw(detection));
         ASSERT_TRUE(running);
         EXPECT_EQ(runningDawText(*running), c.code);
     }
@@ -130,14 +131,14 @@ TEST_F(DawDetectionTest, RunningDawStoresItsCodeOnceAndNothingOnError)
     UtilityStates states;
     test::ChangeCounter changes(states);
     tools.answerExact(kPgrep, {QStringLiteral("Logic Pro")}, QStringLiteral("77\n"));
-    EXPECT_EQ(runTask(getRunningDaw(states)), std::optional<RunningDaw>(RunningDaw::logic));
-    EXPECT_EQ(runTask(getRunningDaw(states)), std::optional<RunningDaw>(RunningDaw::logic));
+    EXPECT_EQ(runTask(getRunningDaw(states, detection)), std::optional<RunningDaw>(RunningDaw::logic));
+    EXPECT_EQ(runTask(getRunningDaw(states, detection)), std::optional<RunningDaw>(RunningDaw::logic));
     EXPECT_EQ(states.daw(), RunningDaw::logic);
     EXPECT_EQ(changes.count(), 1);
 
     // pgrep cannot be started: nothing, and the stored DAW stays.
     qputenv("PATH", QByteArray("/nonexistent-velto"));
-    EXPECT_EQ(runTask(getRunningDaw(states)), std::nullopt);
+    EXPECT_EQ(runTask(getRunningDaw(states, detection)), std::nullopt);
     EXPECT_EQ(states.daw(), RunningDaw::logic);
 }
 
@@ -164,8 +165,8 @@ TEST_F(DawDetectionTest, InstalledDawsFollowTheApplicationFoldersOfLogicProAndPr
             ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("Applications/") + app));
         UtilityStates states;
         states.setProtoolsSet(c.protoolsSetBefore);
-        EXPECT_EQ(runTask(dawDetectionService().detectInstalledDaws()), c.installed);
-        runTask(getDawInstalled(states));
+        EXPECT_EQ(runTask(detection.detectInstalledDaws()), c.installed);
+        runTask(getDawInstalled(states, detection));
         EXPECT_EQ(states.protoolsSet(), c.protoolsSetAfter);
     }
     EXPECT_EQ(installedDawsText(InstalledDaws::logicOnly), QStringLiteral("InstalledDaws.logicOnly"));
@@ -249,11 +250,11 @@ TEST_F(LogicProjectTest, ReadsTheProjectNameFromTheTracksWindow)
 {
     logicRunsAs(QStringLiteral("Logic Pro"));
     tools.answer(kOsascript, {QStringLiteral("- Tracks")}, {}, QStringLiteral("MySong - Tracks\n"));
-    EXPECT_EQ(runTask(getLogicSessionName()), QStringLiteral("MySong"));
+    EXPECT_EQ(runTask(getLogicSessionName(tools.runner)), QStringLiteral("MySong"));
     SessionInfoNotifier session;
-    EXPECT_TRUE(runTask(setLogicSessionName(session)));
+    EXPECT_TRUE(runTask(setLogicSessionName(session, tools.runner)));
     EXPECT_EQ(session.sessionName(), QStringLiteral("MySong"));
-    EXPECT_TRUE(runTask(setLogicProSessionInfo(session)));
+    EXPECT_TRUE(runTask(setLogicProSessionInfo(session, tools.runner)));
     EXPECT_EQ(session.sessionName(), QStringLiteral("MySong"));
 }
 
@@ -261,12 +262,12 @@ TEST_F(LogicProjectTest, NoProjectWindowMarksLogicClosed)
 {
     logicRunsAs(QStringLiteral("Logic Pro"));
     tools.answer(kOsascript, {}, {}, QStringLiteral("execution error\n"));
-    EXPECT_EQ(runTask(getLogicSessionName()), QString());
+    EXPECT_EQ(runTask(getLogicSessionName(tools.runner)), QString());
     SessionInfoNotifier session;
     session.setSessionName(QStringLiteral("Old"));
-    EXPECT_FALSE(runTask(setLogicSessionName(session)));
+    EXPECT_FALSE(runTask(setLogicSessionName(session, tools.runner)));
     EXPECT_EQ(session.sessionName(), QStringLiteral("Old"));
-    EXPECT_FALSE(runTask(setLogicProSessionInfo(session)));
+    EXPECT_FALSE(runTask(setLogicProSessionInfo(session, tools.runner)));
     EXPECT_EQ(session.sessionName(), kLogicClosed);
 }
 
@@ -274,7 +275,7 @@ TEST_F(LogicProjectTest, ScriptAddressesTheRunningLogicName)
 {
     logicRunsAs(QStringLiteral("Logic Pro X"));
     tools.answer(kOsascript, {}, {}, QStringLiteral("Song - Tracks\n"));
-    runTask(getLogicSessionName());
+    runTask(getLogicSessionName(tools.runner));
     const QString script = tools.callsOf(kOsascript).last().argv.value(1);
     EXPECT_TRUE(script.contains(QStringLiteral("tell process \"Logic Pro X\"")));
     EXPECT_TRUE(script.contains(QStringLiteral("display dialog \"To use Velto!, make sure Logic Pro is set to English.\"")));
@@ -285,7 +286,7 @@ TEST_F(LogicProjectTest, NewSessionStopsAtTheFirstNameThatOpens)
     logicRunsAs(QStringLiteral("Logic Pro"));
     tools.answerExact(kOpen, {QStringLiteral("-a"), QStringLiteral("Logic Pro")}, {}, {}, 1);
     tools.answer(kOpen, {}, {});
-    runTask(newLogicSession());
+    runTask(newLogicSession(tools.runner));
     const auto opens = tools.callsOf(kOpen);
     ASSERT_EQ(opens.size(), 2);
     EXPECT_EQ(opens.at(1).argv, (QStringList{QStringLiteral("-a"), QStringLiteral("Logic Pro Creator Studio")}));

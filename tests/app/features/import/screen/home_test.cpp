@@ -44,7 +44,7 @@ class HomeTest : public HomeFixture {
 protected:
     HomeTest()
     {
-        setProcessRunner(runner);
+        services.processRunner = runner;
         setAudioPlayerFactory([](QObject *parent) { return std::make_unique<FakeAudioPlayer>(parent); });
         services.showSettings = [this] { return recordSettings(); };
         services.getRunningDaw = [this] { return recordDetection(); };
@@ -56,7 +56,6 @@ protected:
     }
     ~HomeTest() override
     {
-        setProcessRunner(nullptr);
         setAudioPlayerFactory({});
     }
     QCoro::Task<bool> recordSettings()
