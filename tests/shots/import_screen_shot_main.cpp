@@ -4,7 +4,6 @@
 
 #include "core/daw/engine_services.h"
 #include "core/models/daw.h"
-#include "core/repositories/local_server_address.h"
 #include "core/repositories/local_server_repository.h"
 #include "core/utils/delay.h"
 #include "core/utils/task_spawner.h"
@@ -46,7 +45,9 @@ int main(int argc, char **argv)
 
     test::FakeLocalServer server;
     server.start();
-    setLocalServerBaseUrl(server.baseUrl());
+    // The screens ask the fake local server.
+    HomeServices homeServices;
+    homeServices.peers.localServer = server.baseUrl();
     const Json info = {{"duration", 40.0}, {"channels", 2}, {"sample_rate", 48000}, {"bit_depth", 24},
                        {"is_silence", "False"}};
     auto reply = [&](const char *label, const char *name) {
@@ -70,7 +71,7 @@ int main(int argc, char **argv)
     window.resize(771, 823);
     window.setPalette(currentTheme().palette());
     window.setAutoFillBackground(true);
-    auto *home = new Home(state, HomeServices{}, false, &window);
+    auto *home = new Home(state, homeServices, false, &window);
     home->setGeometry(0, 40, 771, 783);
     window.show();
 
@@ -110,6 +111,5 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 
     const bool saved = window.grab().save(out);
-    resetLocalServerBaseUrl();
     return saved ? 0 : 1;
 }

@@ -47,7 +47,8 @@ QCoro::Task<void> uploadOne(QString baseUrl, QString projectId, QString token, Q
 QCoro::Task<void> openQueuedSession(EngineServices &engine, QString sessionPath, Daw daw)
 {
     const BatchZivaro::OpenedSession opened =
-        co_await BatchZivaro::openSession(engine.ptsl(), engine.sessionInfo(), std::move(sessionPath), daw);
+        co_await BatchZivaro::openSession(engine.ptsl(), engine.sessionInfo(), std::move(sessionPath), daw,
+                                          engine.paths().applicationsFolder);
     Q_UNUSED(opened);
 }
 } // namespace
@@ -62,7 +63,7 @@ BounceServices programBounceServices(StateContainer &state, std::function<void()
     };
     services.focusApp = [] { return focusVelto(); };
     services.readExportOutputs = [s] {
-        return getOutputsExport(nullptr, s->utilityStatesProvider(), s->routeOutputProvider());
+        return getOutputsExport(nullptr, s->utilityStatesProvider(), s->routeOutputProvider(), nullptr);
     };
     services.uploadToken = [] { return readZaridoToken(); };
     services.upload = [s](QString projectId, QString token, QString path, StopToken stop) {

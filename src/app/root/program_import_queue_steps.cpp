@@ -34,7 +34,8 @@ ProgramImportQueueSteps::ProgramImportQueueSteps(StateContainer &state, EngineSe
 QCoro::Task<BatchZivaro::OpenedSession> ProgramImportQueueSteps::openSession(QString sessionPath, Daw daw)
 {
     const BatchZivaro::OpenedSession shown =
-        co_await BatchZivaro::openSession(m_engine.ptsl(), m_engine.sessionInfo(), std::move(sessionPath), daw);
+        co_await BatchZivaro::openSession(m_engine.ptsl(), m_engine.sessionInfo(), std::move(sessionPath), daw,
+                                          m_engine.paths().applicationsFolder);
     co_return shown;
 }
 

@@ -18,11 +18,9 @@ class UtilityStates;
 
 // Detects the running DAW and stores it (only on change); none is returned
 // and nothing stored when detection failed.
-QCoro::Task<std::optional<RunningDaw>> getRunningDaw(UtilityStates &states,
-                                   const DawDetectionService &detection = dawDetectionService());
+QCoro::Task<std::optional<RunningDaw>> getRunningDaw(UtilityStates &states, const DawDetectionService &detection);
 // Sets protoolsSet from the installed DAWs.
-QCoro::Task<void> getDawInstalled(UtilityStates &states,
-                                  const DawDetectionService &detection = dawDetectionService());
+QCoro::Task<void> getDawInstalled(UtilityStates &states, const DawDetectionService &detection);
 
 // Stores the open Logic project's name; false (nothing stored) without one.
 QCoro::Task<bool> setLogicSessionName(SessionInfoNotifier &session);

@@ -25,8 +25,10 @@ QString requiredString(const Json &j, const char *key) { return QString::fromStd
 
 } // namespace
 
-AccountService::AccountService(BackendClient &backend, AnalyticsClient &analytics, PreferenceStore &preferences)
-    : m_backend(backend), m_analytics(analytics), m_preferences(preferences)
+AccountService::AccountService(BackendClient &backend, AnalyticsClient &analytics, PreferenceStore &preferences,
+                               QString applicationsFolder)
+    : m_backend(backend), m_analytics(analytics), m_preferences(preferences),
+      m_applicationsFolder(std::move(applicationsFolder))
 {
 }
 
@@ -96,8 +98,8 @@ QCoro::Task<void> AccountService::firstRunCheck(std::function<void()> tourDue)
 
 QCoro::Task<void> AccountService::identify(BackendUser user)
 {
-    const Json daws = co_await getDawsVersions();
-    const Json software = co_await getSoftwareVersions();
+    const Json daws = co_await getDawsVersions(m_applicationsFolder);
+    const Json software = co_await getSoftwareVersions(m_applicationsFolder);
     Json properties = Json::object();
     properties["email"] = user.email.toStdString();
     properties["daw"] = daws;

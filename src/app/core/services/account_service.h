@@ -43,7 +43,10 @@ struct UpdateOffer {
 // caller applies what it returns.
 class AccountService {
 public:
-    AccountService(BackendClient &backend, AnalyticsClient &analytics, PreferenceStore &preferences);
+    // The installed versions reported at identification are read from the
+    // bundles in `applicationsFolder`.
+    AccountService(BackendClient &backend, AnalyticsClient &analytics, PreferenceStore &preferences,
+                   QString applicationsFolder);
 
     // The e-mail of the last sign-in, when one was saved.
     std::optional<QString> savedEmail() const;
@@ -82,6 +85,7 @@ private:
     BackendClient &m_backend;
     AnalyticsClient &m_analytics;
     PreferenceStore &m_preferences;
+    QString m_applicationsFolder;
 };
 
 } // namespace velto

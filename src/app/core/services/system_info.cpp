@@ -10,12 +10,6 @@ namespace velto {
 
 namespace {
 
-QString &folderValue()
-{
-    static QString folder = QStringLiteral("/Applications");
-    return folder;
-}
-
 // Where the bundle of an application lies below the applications folder.
 QString bundleFolder(const QString &appName)
 {
@@ -26,10 +20,10 @@ QString bundleFolder(const QString &appName)
 
 const QString kNotInstalled = QStringLiteral("Not Installed");
 
-QCoro::Task<QString> versionOrNotInstalled(QString appName)
+QCoro::Task<QString> versionOrNotInstalled(QString appName, QString applicationsFolder)
 {
     try {
-        const std::optional<QString> version = co_await installedAppVersion(appName);
+        const std::optional<QString> version = co_await installedAppVersion(appName, applicationsFolder);
         QString text = kNotInstalled;
         if (version)
             text = *version;
@@ -48,9 +42,6 @@ QCoro::Task<QString> machineArchitecture()
     const ProcessResult r = co_await processRunner().run(QStringLiteral("uname"), args);
     co_return r.stdoutText().trimmed();
 }
-
-QString applicationsFolder() { return folderValue(); }
-void setApplicationsFolder(const QString &folder) { folderValue() = folder; }
 
 QCoro::Task<QString> getMacSerial()
 {
@@ -78,10 +69,10 @@ QCoro::Task<QString> getMacSerialOrEmpty()
     co_return QString();
 }
 
-QCoro::Task<std::optional<QString>> installedAppVersion(QString appName)
+QCoro::Task<std::optional<QString>> installedAppVersion(QString appName, QString applicationsFolder)
 {
     const QString plist =
-        applicationsFolder() + u'/' + bundleFolder(appName) + QStringLiteral(".app/Contents/Info.plist");
+        applicationsFolder + u'/' + bundleFolder(appName) + QStringLiteral(".app/Contents/Info.plist");
     if (!QFileInfo::exists(plist))
         co_return std::nullopt;
     const ProcessResult result = co_await readBundleShortVersion(processRunner(), plist);
@@ -96,10 +87,11 @@ QCoro::Task<ProcessResult> readBundleShortVersion(ProcessRunner &runner, QString
     co_return result;
 }
 
-QCoro::Task<QString> getSingleSoftwareVersions()
+QCoro::Task<QString> getSingleSoftwareVersions(QString applicationsFolder)
 {
     try {
-        const std::optional<QString> version = co_await installedAppVersion(QStringLiteral("Pro Tools"));
+        const std::optional<QString> version =
+            co_await installedAppVersion(QStringLiteral("Pro Tools"), applicationsFolder);
         co_return version.value_or(QString());
     } catch (const std::exception &e) {
         printText(QStringLiteral("Error checking Pro Tools: ") + errorText(e));
@@ -107,19 +99,19 @@ QCoro::Task<QString> getSingleSoftwareVersions()
     co_return QString();
 }
 
-QCoro::Task<Json> getDawsVersions()
+QCoro::Task<Json> getDawsVersions(QString applicationsFolder)
 {
     Json versions = Json::object();
     for (const QString &app : {QStringLiteral("Pro Tools"), QStringLiteral("Logic Pro")}) {
-        const QString version = co_await versionOrNotInstalled(app);
+        const QString version = co_await versionOrNotInstalled(app, applicationsFolder);
         versions[app.toStdString()] = version;
     }
     co_return versions;
 }
 
-QCoro::Task<Json> getSoftwareVersions()
+QCoro::Task<Json> getSoftwareVersions(QString applicationsFolder)
 {
-    const QString version = co_await versionOrNotInstalled(QStringLiteral("Avid Link"));
+    const QString version = co_await versionOrNotInstalled(QStringLiteral("Avid Link"), applicationsFolder);
     Json versions = Json::object();
     versions["Avid Link"] = version;
     co_return versions;

@@ -57,13 +57,13 @@ LoginBody chooseLoginBody(std::optional<bool> accessibility, bool mandatoryUpdat
 }
 
 Login::Login(StateContainer &state, AppRoutes &routes, AnalyticsClient &analytics, QString token, QWidget *parent,
-             HotKeyManager &hotKeys)
+             HotKeyManager &hotKeys, QString applicationsFolder)
     : QWidget(parent),
       m_state(state),
       m_routes(routes),
       m_hotKeys(hotKeys),
       m_analytics(analytics),
-      m_account(backendClient(), analytics, preferenceStore()),
+      m_account(backendClient(), analytics, preferenceStore(), std::move(applicationsFolder)),
       m_token(std::move(token))
 {
     setObjectName(QStringLiteral("Login"));

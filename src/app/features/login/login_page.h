@@ -45,9 +45,10 @@ public:
     // hand-over goes ahead without it.
     static constexpr int kVersionWaitMs = 10000;
 
-    // `hotKeys` takes the page's hand-over key.
+    // `hotKeys` takes the page's hand-over key; `applicationsFolder` holds
+    // the bundles whose versions are reported at sign-in.
     Login(StateContainer &state, AppRoutes &routes, AnalyticsClient &analytics, QString token, QWidget *parent,
-          HotKeyManager &hotKeys);
+          HotKeyManager &hotKeys, QString applicationsFolder);
 
     const QString &token() const { return m_token; }
     LoginBody body() const { return m_body; }

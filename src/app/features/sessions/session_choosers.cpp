@@ -61,9 +61,9 @@ bool isRealSessionName(const QString &name)
 
 SessionChoosers::SessionChoosers(StateContainer &state, SessionSetup &setup, const SessionInfoRepository &sessionInfo,
                                  std::function<Navigator *()> root, SessionChooserPages pages,
-                                 FileDialogs &fileDialogs)
+                                 FileDialogs &fileDialogs, QString localServer)
     : m_state(state), m_setup(setup), m_sessionInfo(sessionInfo), m_root(std::move(root)), m_pages(std::move(pages)),
-      m_fileDialogs(fileDialogs)
+      m_fileDialogs(fileDialogs), m_localServer(std::move(localServer))
 {
 }
 
@@ -295,7 +295,7 @@ QCoro::Task<void> SessionChoosers::proToolsOpenExisting(QPointer<SessionChooserD
     while (!deadline.hasExpired()) {
         try {
             const Json reply =
-                co_await localServerGetJson(QStringLiteral("/session_name"), kSessionNameCallLimitMs);
+                co_await localServerGetJson(m_localServer, QStringLiteral("/session_name"), kSessionNameCallLimitMs);
             logDebug(json::textOf(reply));
             const Json *message = json::member(reply, "message");
             if (message && !message->is_null()) {

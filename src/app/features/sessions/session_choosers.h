@@ -44,7 +44,8 @@ public:
 
     // "Open existing" asks for the session file in `fileDialogs`.
     SessionChoosers(StateContainer &state, SessionSetup &setup, const SessionInfoRepository &sessionInfo,
-                    std::function<Navigator *()> root, SessionChooserPages pages, FileDialogs &fileDialogs);
+                    std::function<Navigator *()> root, SessionChooserPages pages, FileDialogs &fileDialogs,
+                    QString localServer);
 
     // Each completes when its chooser has closed, or at once (after the
     // opening reads) when `context` is gone. Flows started from a tile may
@@ -105,6 +106,8 @@ private:
     std::function<Navigator *()> m_root{};
     SessionChooserPages m_pages;
     FileDialogs &m_fileDialogs;
+    // The local server that reports the session an opened file became.
+    QString m_localServer;
 };
 
 } // namespace velto

@@ -6,9 +6,10 @@ namespace velto {
 
 SessionModule::SessionModule(StateContainer &state, EnginePresenter &presenter, std::function<Navigator *()> root,
                              SessionChooserPages pages, const SessionInfoRepository &sessionInfo,
-                             const DawDetectionService &detection, FileDialogs &fileDialogs)
-    : m_setup(state, sessionInfo, presenter, root),
-      m_choosers(state, m_setup, sessionInfo, root, std::move(pages), fileDialogs),
+                             const DawDetectionService &detection, FileDialogs &fileDialogs, QString localServer,
+                             ProToolsEnglishWarning &englishWarning)
+    : m_setup(state, sessionInfo, presenter, root, localServer, englishWarning),
+      m_choosers(state, m_setup, sessionInfo, root, std::move(pages), fileDialogs, localServer),
       m_watcher(state, detection, sessionInfo, [this] {
           // In the background: no destinations are read and nothing is shown
           // when Pro Tools does not answer in time.

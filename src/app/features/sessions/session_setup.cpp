@@ -77,8 +77,10 @@ void storeSessionFacts(SessionInfoNotifier &session, const Json &facts)
 }
 
 SessionSetup::SessionSetup(StateContainer &state, const SessionInfoRepository &sessionInfo, EnginePresenter &presenter,
-                           std::function<Navigator *()> root)
-    : m_state(state), m_presenter(presenter), m_root(std::move(root)), m_viewModel(sessionInfo)
+                           std::function<Navigator *()> root, QString localServer,
+                           ProToolsEnglishWarning &englishWarning)
+    : m_state(state), m_presenter(presenter), m_root(std::move(root)), m_viewModel(sessionInfo),
+      m_localServer(std::move(localServer)), m_englishWarning(englishWarning)
 {
 }
 
@@ -127,7 +129,7 @@ QCoro::Task<void> SessionSetup::setSession(QPointer<QWidget> context, Options op
         co_return;
     if (context)
         co_await getOutputs(m_presenter, m_state.utilityStatesProvider(), m_state.routeOutputProvider(),
-                            m_state.instrumentNotifierProvider());
+                            m_state.instrumentNotifierProvider(), m_localServer, m_englishWarning);
     co_await focusVelto();
 }
 

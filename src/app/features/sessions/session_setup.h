@@ -14,6 +14,7 @@
 
 namespace velto {
 
+class ProToolsEnglishWarning;
 class EnginePresenter;
 class Navigator;
 class SessionInfoRepository;
@@ -53,9 +54,11 @@ public:
     static constexpr int kWaitLimitMs = 45'000;
     static constexpr int kRoundPauseMs = 2'000;
 
-    // `root` gives the navigator the time-out message is shown on.
+    // `root` gives the navigator the time-out message is shown on;
+    // `localServer` reads Logic Pro's destinations; `englishWarning` is the
+    // engine's language warning for Pro Tools'.
     SessionSetup(StateContainer &state, const SessionInfoRepository &sessionInfo, EnginePresenter &presenter,
-                 std::function<Navigator *()> root);
+                 std::function<Navigator *()> root, QString localServer, ProToolsEnglishWarning &englishWarning);
 
     SessionSetupViewModel &viewModel() { return m_viewModel; }
 
@@ -86,6 +89,8 @@ private:
     EnginePresenter &m_presenter;
     std::function<Navigator *()> m_root{};
     SessionSetupViewModel m_viewModel;
+    QString m_localServer;
+    ProToolsEnglishWarning &m_englishWarning;
 };
 
 class SessionInfoNotifier;

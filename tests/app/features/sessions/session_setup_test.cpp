@@ -1,4 +1,6 @@
+#include "core/daw/pro_tools/pro_tools_language.h"
 #include "features/sessions/session_setup.h"
+#include "platform/peer_addresses.h"
 
 #include "core/utils/delay.h"
 #include "shared/navigation/navigator.h"
@@ -53,7 +55,9 @@ protected:
     test::RecordingEnginePresenter presenter;
     std::shared_ptr<test::ScriptedProcessRunner> runner = std::make_shared<test::ScriptedProcessRunner>();
     Navigator navigator;
-    SessionSetup setup{state, sessionInfo, presenter, [this] { return &navigator; }};
+    ProToolsEnglishWarning englishWarning{MachinePaths{}};
+    SessionSetup setup{state, sessionInfo, presenter, [this] { return &navigator; }, PeerAddresses{}.localServer,
+                       englishWarning};
 };
 
 TEST_F(SessionSetupTest, AnOpenSessionIsStoredAtOnceAndTheDestinationsAreReadForAShownCaller)

@@ -102,6 +102,8 @@ struct MixerHold {
     TrackList targets;
     bool tracksSet = false;
     bool clickMuted = false;
+    // The local server that sets and releases the buttons.
+    QString localServer;
 };
 
 QCoro::Task<void> release(MixerHold hold)
@@ -110,9 +112,9 @@ QCoro::Task<void> release(MixerHold hold)
         co_await setClickStripMuted(false);
     if (hold.tracksSet) {
         if (hold.solo)
-            co_await setTracksToSolo(hold.targets, false);
+            co_await setTracksToSolo(hold.localServer, hold.targets, false);
         else
-            co_await setTracksToMute(hold.targets, false);
+            co_await setTracksToMute(hold.localServer, hold.targets, false);
     }
 }
 
@@ -348,16 +350,17 @@ LogicAutomations::bounceWithFormat(ExportDataModel exportData, PrintModel print,
     MixerHold hold;
     hold.solo = print.isSetSoloExport;
     hold.targets = selectedOf(tracks);
+    hold.localServer = m_localServer;
 
-    co_await preparePrint();
+    co_await preparePrint(m_localServer);
     if (!labels)
         labels = std::make_shared<PrintLabels>();
     if (!labels->resolved) {
-        labels->tracks = co_await resolveChannelLabels(selectedOf(print.tracks));
+        labels->tracks = co_await resolveChannelLabels(m_localServer, selectedOf(print.tracks));
         labels->resolved = true;
     }
     hold.targets = withLabels(hold.targets, labels->tracks);
-    co_await unSoloTracks();
+    co_await unSoloTracks(m_localServer);
     co_await delay(300);
     co_await deselectAll();
     co_await delay(500);
@@ -367,15 +370,15 @@ LogicAutomations::bounceWithFormat(ExportDataModel exportData, PrintModel print,
     try {
         hold.tracksSet = true;
         if (hold.solo)
-            co_await setTracksToSolo(hold.targets);
+            co_await setTracksToSolo(hold.localServer, hold.targets);
         else
-            co_await setTracksToMute(hold.targets);
+            co_await setTracksToMute(hold.localServer, hold.targets);
         hold.clickMuted = true;
         co_await setClickStripMuted(true);
         co_await delay(800);
 
         const ExportDataModel perFormat = perFormatData(exportData, format);
-        co_await openBouncePcm(perFormat);
+        co_await openBouncePcm(perFormat, m_localServer);
         co_await delay(200);
         co_await setPcmParams(perFormat, print.format.channel);
         co_await delay(200);
@@ -399,9 +402,9 @@ LogicAutomations::bounceWithFormat(ExportDataModel exportData, PrintModel print,
         co_await setClickStripMuted(false);
         hold.tracksSet = false;
         if (hold.solo)
-            co_await setTracksToSolo(hold.targets, false);
+            co_await setTracksToSolo(hold.localServer, hold.targets, false);
         else
-            co_await setTracksToMute(hold.targets, false);
+            co_await setTracksToMute(hold.localServer, hold.targets, false);
     } catch (...) {
         failure = std::current_exception();
     }

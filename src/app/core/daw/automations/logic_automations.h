@@ -12,9 +12,13 @@ namespace velto {
 
 // Logic Pro: prints through the Bounce window (with the master) or the
 // export of the selected tracks (without it), driven by AppleScript and the
-// local server. Holds nothing; every operation starts from scratch.
+// local server. Holds only the local server's address; every operation
+// starts from scratch.
 class LogicAutomations : public Automations {
 public:
+    // `localServer` is the local server's base address.
+    explicit LogicAutomations(QString localServer) : m_localServer(std::move(localServer)) {}
+
     struct FormatEntry {
         MultipleAudioFormatModel format;
         QString suffix; // appended to the file name; "" for none
@@ -74,6 +78,7 @@ public:
 
 private:
     int m_bounceLimitMs = kLogicBounceLimitMs;
+    QString m_localServer;
 };
 
 } // namespace velto

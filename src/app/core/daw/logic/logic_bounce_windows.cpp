@@ -30,9 +30,9 @@ constexpr int kBounceLookMs = 300;
 
 } // namespace
 
-QCoro::Task<void> openBouncePcm(ExportDataModel perFormat)
+QCoro::Task<void> openBouncePcm(ExportDataModel perFormat, QString localServer)
 {
-    co_await openBounceWithRange(perFormat.timeRangeOn, perFormat.timeRangeStart, perFormat.timeRangeEnd);
+    co_await openBounceWithRange(localServer, perFormat.timeRangeOn, perFormat.timeRangeStart, perFormat.timeRangeEnd);
     const QString script = scripts::buildOpenBouncePcmScript(
         scripts::logicMethodItem(perFormat.method), flag(perFormat.bounceSecondCyclePass),
         flag(perFormat.includeAudioTail), scripts::logicNormalizeItem(perFormat.normalize));

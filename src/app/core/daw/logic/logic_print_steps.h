@@ -16,22 +16,23 @@ namespace velto {
 QString generateFormatSuffix(int sampleRate, int bitDepth);
 
 // POST "/prepare_print"; fails with LogicPrepareException.
-QCoro::Task<void> preparePrint();
+// Each step talks to the local server at `localServer`, its base address.
+QCoro::Task<void> preparePrint(QString localServer);
 
 // POST "/open_bounce_dialog", then, when the time range is on and both ends
 // are given, POST "/set_bounce_range". Fails with LogicPrepareException.
-QCoro::Task<void> openBounceWithRange(bool timeRangeOn, QString start, QString end);
+QCoro::Task<void> openBounceWithRange(QString localServer, bool timeRangeOn, QString start, QString end);
 
 // POST "/set_strip_buttons" for the targets (none: every strip). Fails with
 // LogicStripActionException naming `action` and the strips the server
 // reports as failed.
-QCoro::Task<void> setStripButtons(QString action, QString button, bool engaged,
+QCoro::Task<void> setStripButtons(QString localServer, QString action, QString button, bool engaged,
                                   std::optional<TrackList> targets);
 
 // Solo or mute the tracks ("solo"/"un-solo", "mute"/"un-mute").
-QCoro::Task<void> setTracksToSolo(TrackList tracks, bool engaged = true);
-QCoro::Task<void> setTracksToMute(TrackList tracks, bool engaged = true);
+QCoro::Task<void> setTracksToSolo(QString localServer, TrackList tracks, bool engaged = true);
+QCoro::Task<void> setTracksToMute(QString localServer, TrackList tracks, bool engaged = true);
 // Clears every solo of the mixer.
-QCoro::Task<void> unSoloTracks();
+QCoro::Task<void> unSoloTracks(QString localServer);
 
 } // namespace velto

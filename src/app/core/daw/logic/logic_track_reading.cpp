@@ -163,17 +163,18 @@ int logicSampleRateFromLog(const QString &log)
     return static_cast<int>(khz * 1000);
 }
 
-QCoro::Task<TrackList> getAllLogicTracks()
+QCoro::Task<TrackList> getAllLogicTracks(QString localServer)
 {
     const auto running = co_await runningLogicProcessName();
     if (!running)
         co_return TrackList{};
 
-    const LocalServerReply labels = co_await postLocalServer(QStringLiteral("/ensure_labels"), std::nullopt, 30);
+    const LocalServerReply labels =
+        co_await postLocalServer(localServer, QStringLiteral("/ensure_labels"), std::nullopt, 30);
     logDebug(statusLine(QStringLiteral("ensure_labels "), labels) + labels.body);
 
     const LocalServerReply rows =
-        co_await postLocalServer(QStringLiteral("/track_rows"), std::nullopt, 30, QStringLiteral("GET"));
+        co_await postLocalServer(localServer, QStringLiteral("/track_rows"), std::nullopt, 30, QStringLiteral("GET"));
     if (rows.status != 200) {
         logDebug(statusLine(QStringLiteral("track_rows "), rows) + localServerDetail(rows));
         co_return TrackList{};
@@ -181,7 +182,7 @@ QCoro::Task<TrackList> getAllLogicTracks()
     const QStringList rowNames = logicRowNames(json::parse(rows.body));
 
     const LocalServerReply strips =
-        co_await postLocalServer(QStringLiteral("/mixer_strips"), std::nullopt, 30, QStringLiteral("GET"));
+        co_await postLocalServer(localServer, QStringLiteral("/mixer_strips"), std::nullopt, 30, QStringLiteral("GET"));
     std::optional<Json> stripsReply;
     if (strips.status == 200)
         stripsReply = json::parse(strips.body);
@@ -213,14 +214,14 @@ QCoro::Task<int> getLogicDefaultSampleRate()
     co_return rate == 0 ? 44100 : rate;
 }
 
-QCoro::Task<TrackList> resolveChannelLabels(TrackList tracks)
+QCoro::Task<TrackList> resolveChannelLabels(QString localServer, TrackList tracks)
 {
     const bool complete = std::all_of(tracks.cbegin(), tracks.cend(),
                                       [](const TrackModel &t) { return !t.channelLabel.isEmpty(); });
     if (complete)
         co_return tracks;
 
-    const LocalServerReply reply = co_await postLocalServer(QStringLiteral("/mixer_strips?render=1"),
+    const LocalServerReply reply = co_await postLocalServer(localServer, QStringLiteral("/mixer_strips?render=1"),
                                                             std::nullopt, 60, QStringLiteral("GET"));
     logDebug(QStringLiteral("mixer_strips ") + QString::number(reply.status) +
              QStringLiteral(" (labels for the print)"));

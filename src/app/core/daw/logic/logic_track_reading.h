@@ -47,7 +47,8 @@ int logicSampleRateFromLog(const QString &log);
 
 // All tracks of the open project; empty when Logic does not run or the
 // rows cannot be read. A 200 reply that is not JSON fails.
-QCoro::Task<TrackList> getAllLogicTracks();
+// The rows and strips come from the local server at `localServer`.
+QCoro::Task<TrackList> getAllLogicTracks(QString localServer);
 
 // The tracks selected in the Tracks area; empty when the script fails.
 QCoro::Task<TrackList> getSelectedLogicTracks();
@@ -59,6 +60,6 @@ QCoro::Task<int> getLogicDefaultSampleRate();
 // (the strip of the same name nearest to the track's position). Fails with
 // LogicPrepareException when the strips cannot be read and with
 // LogicStripActionException ("find") naming the tracks without a strip.
-QCoro::Task<TrackList> resolveChannelLabels(TrackList tracks);
+QCoro::Task<TrackList> resolveChannelLabels(QString localServer, TrackList tracks);
 
 } // namespace velto

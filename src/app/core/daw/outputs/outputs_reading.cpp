@@ -9,7 +9,6 @@
 #include "core/daw/scripts/io_setup_scripts.h"
 #include "core/daw/scripts/pro_tools_io_scripts.h"
 #include "core/logging/log.h"
-#include "core/repositories/local_server_address.h"
 #include "core/services/applescript_runner.h"
 #include "core/utils/errors.h"
 
@@ -226,14 +225,15 @@ QCoro::Task<void> readProToolsOutputs(RouteOutputList &outputs, bool destination
         throw VeltoError(QStringLiteral("No routing destination for the tracks without one"));
 }
 
-QCoro::Task<OutputsReading> getOutputs(EnginePresenter &presenter, bool proTools, bool destinationNeeded)
+QCoro::Task<OutputsReading> getOutputs(EnginePresenter &presenter, bool proTools, bool destinationNeeded,
+                                       QString localServer, ProToolsEnglishWarning &englishWarning)
 {
     OutputsReading reading;
     presenter.showLoadingPanel(kReadingDawText);
     if (!proTools) {
         reading.replace = false;
         try {
-            reading.outputs = co_await getOutputsLogic();
+            reading.outputs = co_await getOutputsLogic(localServer);
         } catch (...) {
             presenter.hideLoadingPanel();
             throw;
@@ -242,7 +242,7 @@ QCoro::Task<OutputsReading> getOutputs(EnginePresenter &presenter, bool proTools
         co_return reading;
     }
 
-    co_await warnProToolsEnglishOnce(presenter);
+    co_await englishWarning.warnOnce(presenter);
     for (;;) {
         QString failure;
         try {
@@ -273,13 +273,13 @@ QCoro::Task<void> removeObstaclesLogicPro()
     }
 }
 
-QCoro::Task<RouteOutputList> getOutputsLogic()
+QCoro::Task<RouteOutputList> getOutputsLogic(QString localServer)
 {
     co_await reopenLogic();
     co_await closeMixerLogic();
     co_await createNewTrackDialog();
     co_await removeObstaclesLogicPro();
-    const ScriptResult result = co_await runLogicScript(scripts::getIOLogicScript(localServerBaseUrl()),
+    const ScriptResult result = co_await runLogicScript(scripts::getIOLogicScript(localServer),
                                                         std::chrono::milliseconds(kReadLimit));
     const RouteOutputList outputs = parseLogicOutputs(result.stderrText);
     if (outputs.isEmpty())
@@ -288,10 +288,10 @@ QCoro::Task<RouteOutputList> getOutputsLogic()
     co_return outputs;
 }
 
-QCoro::Task<RouteOutputList> getOutputsExport(EnginePresenter *presenter)
+QCoro::Task<RouteOutputList> getOutputsExport(EnginePresenter *presenter, ProToolsEnglishWarning *englishWarning)
 {
-    if (presenter)
-        co_await warnProToolsEnglishOnce(*presenter);
+    if (presenter && englishWarning)
+        co_await englishWarning->warnOnce(*presenter);
     for (;;) {
         QString failure;
         try {
@@ -321,9 +321,10 @@ QCoro::Task<RouteOutputList> getOutputsExport(EnginePresenter *presenter)
     }
 }
 
-QCoro::Task<void> getOutputsExportSettings(EnginePresenter &presenter, std::function<void(RouteOutput)> add)
+QCoro::Task<void> getOutputsExportSettings(EnginePresenter &presenter, std::function<void(RouteOutput)> add,
+                                           ProToolsEnglishWarning &englishWarning)
 {
-    co_await warnProToolsEnglishOnce(presenter);
+    co_await englishWarning.warnOnce(presenter);
     RouteOutputList outputs;
     const auto take = [&outputs, &add](const RouteOutputList &read) {
         QStringList names;

@@ -15,7 +15,6 @@ namespace velto {
 namespace {
 
 const QString kProToolsApp = QStringLiteral("/Applications/Pro Tools.app");
-bool g_warned = false;
 
 QCoro::Task<ProcessResult> runDefaults(QStringList args)
 {
@@ -56,10 +55,10 @@ QCoro::Task<std::optional<int>> readProToolsPreferredLanguage()
     co_return std::nullopt;
 }
 
-QSet<QString> readProToolsAvailablePrimaries()
+QSet<QString> readProToolsAvailablePrimaries(const MachinePaths &paths)
 {
     QSet<QString> primaries;
-    const QDir resources(rootedPath(kProToolsApp + QStringLiteral("/Contents/Resources")));
+    const QDir resources(paths.rooted(kProToolsApp + QStringLiteral("/Contents/Resources")));
     if (!resources.exists())
         return primaries;
     const QStringList entries =
@@ -112,10 +111,10 @@ QCoro::Task<QStringList> readPreferredLanguages()
     co_return QStringList();
 }
 
-QCoro::Task<QString> readProToolsDevelopmentRegion()
+QCoro::Task<QString> readProToolsDevelopmentRegion(MachinePaths paths)
 {
     try {
-        QStringList args{QStringLiteral("read"), rootedPath(kProToolsApp + QStringLiteral("/Contents/Info.plist")),
+        QStringList args{QStringLiteral("read"), paths.rooted(kProToolsApp + QStringLiteral("/Contents/Info.plist")),
                          QStringLiteral("CFBundleDevelopmentRegion")};
         const ProcessResult r = co_await runDefaults(args);
         if (r.exitCode == 0) {
@@ -153,53 +152,51 @@ bool isEnglishLangCode(const QString &code)
     return lower.isEmpty() || primarySubtag(lower) == QStringLiteral("en");
 }
 
-QCoro::Task<bool> isProToolsEnglish()
+QCoro::Task<bool> isProToolsEnglish(MachinePaths paths)
 {
     const std::optional<int> preferred = co_await readProToolsPreferredLanguage();
     if (preferred)
         co_return *preferred == 0;
-    const QSet<QString> available = readProToolsAvailablePrimaries();
+    const QSet<QString> available = readProToolsAvailablePrimaries(paths);
     if (available.isEmpty())
         co_return true;
     const QStringList languages = co_await readPreferredLanguages();
-    const QString region = co_await readProToolsDevelopmentRegion();
+    const QString region = co_await readProToolsDevelopmentRegion(paths);
     co_return isEnglishLangCode(resolveEffectiveLanguage(languages, available, region));
 }
 
-QCoro::Task<bool> shouldWarnProToolsNotEnglish()
+QCoro::Task<bool> shouldWarnProToolsNotEnglish(MachinePaths paths)
 {
     const bool running = co_await isProToolsRunning();
     if (!running)
         co_return false;
-    const bool english = co_await isProToolsEnglish();
+    const bool english = co_await isProToolsEnglish(std::move(paths));
     co_return !english;
 }
 
-QCoro::Task<bool> checkAndWarnProToolsEnglish(EnginePresenter &presenter)
+QCoro::Task<bool> checkAndWarnProToolsEnglish(EnginePresenter &presenter, MachinePaths paths)
 {
-    const bool english = co_await isProToolsEnglish();
+    const bool english = co_await isProToolsEnglish(std::move(paths));
     if (english)
         co_return true;
     co_await presenter.showProToolsLanguageWarning();
     co_return false;
 }
 
-QCoro::Task<void> warnProToolsEnglishOnce(EnginePresenter &presenter)
+QCoro::Task<void> ProToolsEnglishWarning::warnOnce(EnginePresenter &presenter)
 {
-    if (g_warned)
+    if (m_warned)
         co_return;
-    const bool english = co_await checkAndWarnProToolsEnglish(presenter);
+    const bool english = co_await checkAndWarnProToolsEnglish(presenter, m_paths);
     if (!english)
-        g_warned = true;
+        m_warned = true;
 }
 
-QCoro::Task<bool> ensureProToolsEnglish(EnginePresenter &presenter, RunningDaw detected)
+QCoro::Task<bool> ensureProToolsEnglish(EnginePresenter &presenter, RunningDaw detected, MachinePaths paths)
 {
     if (detected != RunningDaw::protools)
         co_return true;
-    co_return co_await checkAndWarnProToolsEnglish(presenter);
+    co_return co_await checkAndWarnProToolsEnglish(presenter, std::move(paths));
 }
-
-void resetProToolsEnglishWarning() { g_warned = false; }
 
 } // namespace velto

@@ -117,9 +117,9 @@ QCoro::Task<void> runWindowLoop(WindowLoop loop)
     co_await delay(1000);
 }
 
-QCoro::Task<void> openInProTools(PTSLApi &ptsl, QString sessionPath)
+QCoro::Task<void> openInProTools(PTSLApi &ptsl, QString sessionPath, QString applicationsFolder)
 {
-    const QString version = co_await getSingleSoftwareVersions();
+    const QString version = co_await getSingleSoftwareVersions(applicationsFolder);
     if (version.contains(QStringLiteral("25.")) || version.contains(QStringLiteral("26."))) {
         // A recent Pro Tools closes the open session by itself.
         co_await ptsl.openSession(sessionPath);
@@ -194,12 +194,12 @@ QCoro::Task<BatchZivaro::OpenedSession> shownSession(const SessionInfoRepository
 namespace BatchZivaro {
 
 QCoro::Task<OpenedSession> openSession(PTSLApi &ptsl, const SessionInfoRepository &sessionInfo, QString sessionPath,
-                                       Daw daw)
+                                       Daw daw, QString applicationsFolder)
 {
     if (daw == Daw::logicpro)
         co_await openInLogic(sessionPath);
     else
-        co_await openInProTools(ptsl, sessionPath);
+        co_await openInProTools(ptsl, sessionPath, applicationsFolder);
     const OpenedSession shown = co_await shownSession(sessionInfo, daw, sessionPath);
     co_return shown;
 }

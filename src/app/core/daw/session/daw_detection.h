@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/daw.h"
+#include "platform/machine_paths.h"
 
 #include <QString>
 #include <qcoro/qcorotask.h>
@@ -13,14 +14,6 @@ enum class InstalledDaws { none, logicOnly, proToolsOnly, both };
 // "InstalledDaws.logicOnly", ...
 QString installedDawsText(InstalledDaws value);
 
-// The folder that holds "Applications" ("/" unless pointed elsewhere, as
-// tests do with a temporary folder).
-QString fileSystemRoot();
-void setFileSystemRoot(const QString &root);
-// fileSystemRoot() joined with an absolute path such as
-// "/Applications/Logic Pro.app".
-QString rootedPath(const QString &absolutePath);
-
 class DawDetectionService {
 public:
     virtual ~DawDetectionService() = default;
@@ -30,17 +23,20 @@ public:
 
 // `pgrep "Logic Pro"` and `pgrep "Pro Tools"` (any process name of either
 // matches): "logic", "protools", "all" when both run, else "none"; and the
-// application folders of Logic Pro and Pro Tools. Stateless; a failure to
-// start pgrep is raised.
+// application folders of Logic Pro and Pro Tools below the paths' file-system
+// root. Keeps nothing between calls; a failure to start pgrep is raised.
 class MacDawDetectionService : public DawDetectionService {
 public:
+    explicit MacDawDetectionService(MachinePaths paths) : m_paths(std::move(paths)) {}
+
+
     QCoro::Task<RunningDaw> detectRunningDaw() const override;
     QCoro::Task<InstalledDaws> detectInstalledDaws() const override;
 
     static QCoro::Task<bool> isProcessRunning(QString pattern);
-};
 
-// The one instance every caller shares.
-const DawDetectionService &dawDetectionService();
+private:
+    MachinePaths m_paths;
+};
 
 } // namespace velto

@@ -11,15 +11,15 @@ namespace {
 
 QCoro::Task<RouteOutputList> readProToolsExportOutputs()
 {
-    co_return co_await getOutputsExport(nullptr);
+    co_return co_await getOutputsExport(nullptr, nullptr);
 }
 
-QCoro::Task<std::optional<LogicTimeSelection>> readSelectionOn(StateContainer *state)
+QCoro::Task<std::optional<LogicTimeSelection>> readSelectionOn(StateContainer *state, QString localServer)
 {
     // Only Logic Pro has a cycle to read.
     if (state->utilityStatesProvider().currentDaw() != Daw::logicpro)
         co_return std::nullopt;
-    co_return co_await readLogicTimeSelection();
+    co_return co_await readLogicTimeSelection(localServer);
 }
 
 QCoro::Task<void> showLibrary(StateContainer *state, QPointer<Navigator> navigator)
@@ -29,12 +29,12 @@ QCoro::Task<void> showLibrary(StateContainer *state, QPointer<Navigator> navigat
 
 } // namespace
 
-PrintSettingsSeams enginePrintSettingsSeams(StateContainer &state)
+PrintSettingsSeams enginePrintSettingsSeams(StateContainer &state, QString localServer)
 {
     PrintSettingsSeams seams;
     seams.readExportOutputs = &readProToolsExportOutputs;
     StateContainer *s = &state;
-    seams.readTimeSelection = [s] { return readSelectionOn(s); };
+    seams.readTimeSelection = [s, localServer] { return readSelectionOn(s, localServer); };
     seams.showZaridoLibrary = [s](QWidget *context) { return showLibrary(s, Navigator::rootOf(context)); };
     return seams;
 }
