@@ -4,7 +4,6 @@
 // The backend, the local server and the macOS tools are the tests' fakes.
 
 #include "core/models/daw.h"
-#include "core/repositories/local_server_address.h"
 #include "features/import/screen/import_page.h"
 #include "fakes/fake_audio_player.h"
 #include "fakes/fake_local_server.h"
@@ -50,19 +49,20 @@ int main(int argc, char **argv)
     setAudioPlayerFactory([](QObject *parent) { return std::make_unique<test::FakeAudioPlayer>(parent); });
     test::FakeLocalServer server;
     server.start();
-    setLocalServerBaseUrl(server.baseUrl());
+    // The screens ask the fake local server.
+    HomeServices homeServices;
+    homeServices.peers.localServer = server.baseUrl();
+    // Commands answer as done (the import screen probes its local server
+    // with one).
+    homeServices.processRunner = std::make_shared<test::ScriptedProcessRunner>();
 
     test::AccountFixture f;
     f.nav.setPalette(currentTheme().palette());
     f.nav.setAutoFillBackground(true);
     // The shell's Import page as the program builds it: the top bar over
     // the import screen.
-    f.screens.home = [&f](bool needImportDialog) {
-        // Commands answer as done (the import screen probes its local
-        // server with one).
-        HomeServices services;
-        services.processRunner = std::make_shared<test::ScriptedProcessRunner>();
-        return makeImportPage(f.screens.navigation, services, needImportDialog);
+    f.screens.home = [&f, homeServices](bool needImportDialog) {
+        return makeImportPage(f.screens.navigation, homeServices, needImportDialog);
     };
 
     // The sign-in form, signed out.
@@ -93,7 +93,5 @@ int main(int argc, char **argv)
         qWarning("the tour's animation did not end");
     settle(50);
     ok = save(f.nav, out.filePath(QStringLiteral("first-run-tour.png"))) && ok;
-
-    resetLocalServerBaseUrl();
     return ok ? 0 : 1;
 }

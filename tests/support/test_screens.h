@@ -6,6 +6,8 @@
 
 #include "fakes/recording_analytics_client.h"
 #include "features/login/login_page.h"
+#include "platform/machine_paths.h"
+#include "platform/peer_addresses.h"
 #include "features/onboarding/onboarding_page.h"
 #include "features/shell/app_routes.h"
 #include "features/shell/app_shell.h"
@@ -26,10 +28,11 @@ public:
 
     QWidget *login(const QString &token = {}) override
     {
-        return new Login(state, *this, *analytics, token, nullptr, hotKeys, *processRunner);
+        return new Login(state, *this, *analytics, token, nullptr, hotKeys, MachinePaths{}.applicationsFolder, *processRunner);
     }
     QWidget *shell() override { return new AppShell(state, navigation, *this); }
     QWidget *onboarding() override { return new Onboarding(state, *this, *analytics, *processRunner); }
+    QString companionAddress() const override { return companion; }
 
     QWidget *makeHome(bool needImportDialog) override
     {
@@ -78,6 +81,9 @@ public:
     HotKeyManager hotKeys;
     // What the sign-in and tour pages report to.
     std::shared_ptr<AnalyticsClient> analytics = std::make_shared<RecordingAnalyticsClient>();
+    // Where the sign-out tells the companion (the standard address unless a
+    // test points it at its fake).
+    QString companion = PeerAddresses{}.companion;
     // What the sign-in and tour pages run their probes and scripts on.
     std::shared_ptr<ProcessRunner> processRunner = std::make_shared<QtProcessRunner>();
     // What a test puts in place of the plain pages and the empty operations.

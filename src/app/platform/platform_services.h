@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/machine_paths.h"
+#include "platform/peer_addresses.h"
+
 #include <memory>
 
 namespace velto {
@@ -31,6 +34,11 @@ struct PlatformServices {
     HotKeyManager *hotKeys = nullptr;
     // The main window's control; the host sets it once the window exists.
     WindowControl *windowControl = nullptr;
+    // Where the peers on this machine listen (the standard addresses).
+    PeerAddresses peers{};
+    // Where the program looks on this machine (the host takes the file-system
+    // root from the environment, for the development stand-ins).
+    MachinePaths paths{};
 };
 
 // The desktop's own services, as a run of the program uses them.

@@ -51,8 +51,8 @@ public:
     QCoro::Task<void> openSession(QString sessionPath, Daw daw) override
     {
         const BatchZivaro::OpenedSession opened =
-            co_await BatchZivaro::openSession(m_engine.ptsl(), m_engine.sessionInfo(), std::move(sessionPath),
-                                              m_engine.runner(), daw);
+            co_await BatchZivaro::openSession(m_engine.ptsl(), m_engine.sessionInfo(), std::move(sessionPath), daw,
+                                          m_engine.paths().applicationsFolder, m_engine.runner());
         Q_UNUSED(opened);
     }
     void openExportSession(ExportDataModel data, RouteOutputList routes) override
@@ -117,7 +117,7 @@ QWidget *ProgramScreens::makeExportMain(const ExportSessionArgs &args)
     prints.sessionDialogNone = [this] {
         spawnGuarded(sessionDialogNone(navigation().exportNavigator()), QStringLiteral("sessionDialogNone"));
     };
-    PrintSettingsSeams settings = enginePrintSettingsSeams(m_state);
+    PrintSettingsSeams settings = enginePrintSettingsSeams(m_state, m_engine.peers().localServer);
     settings.fileDialogs = m_platform.fileDialogs;
     settings.getLogicProjectPath = [state] {
         return getLogicProjectPath(state->sessionInfoProvider(), state->exportProvider().value(), state->engine().runner());
@@ -157,11 +157,15 @@ QWidget *ProgramScreens::makeExportMain(const ExportSessionArgs &args)
         setCategoriesColorBasedOnTracksExternal(*state, print);
     };
     services.getLogicProjectPath = settings.getLogicProjectPath;
+    const MachinePaths paths = m_engine.paths();
     EngineServices *engine = &m_engine;
-    services.shouldWarnProToolsNotEnglish = [engine] { return shouldWarnProToolsNotEnglish(engine->runner()); };
+    services.shouldWarnProToolsNotEnglish = [paths, engine] {
+        return shouldWarnProToolsNotEnglish(paths, engine->runner());
+    };
     services.askPrintName = [engine] { return engine->presenter().askPrintName(); };
     services.notifications = m_platform.notifications;
     services.analytics = m_platform.analytics;
+    services.peers = m_engine.peers();
     return new ExportMain(m_state, navigation(), std::move(services), *m_platform.hotKeys, args);
 }
 
@@ -170,7 +174,8 @@ void ProgramScreens::showExportSettings()
     // The export categories page, with Pro Tools' export sources for its
     // routing pickers.
     spawnGuarded(velto::showExportSettings(m_state, m_engine.presenter(),
-                                           enginePrintSettingsSeams(m_state).readExportOutputs,
+                                           enginePrintSettingsSeams(m_state, m_engine.peers().localServer)
+                                               .readExportOutputs,
                                            navigation().exportNavigator(), m_platform.fileDialogs),
                  QStringLiteral("showExportSettings"));
 }

@@ -37,9 +37,9 @@ namespace velto {
 namespace {
 // The running-DAW detection, its answer kept in the utility states only
 // (when they are still there once pgrep has answered).
-QCoro::Task<void> detectRunningDaw(QPointer<UtilityStates> utility, const DawDetectionService &detection)
+QCoro::Task<void> detectRunningDaw(QPointer<UtilityStates> utility, const DawDetectionService *detection)
 {
-    const std::optional<RunningDaw> running = co_await getRunningDaw(detection);
+    const std::optional<RunningDaw> running = co_await getRunningDaw(*detection);
     if (utility && running)
         utility->setDaw(*running);
 }
@@ -69,7 +69,10 @@ Navigator *navigatorOf(QWidget *context, ModuleNavigation &navigation)
 // Where the import screen's bottom bar leads.
 class ProgramHandOverSteps : public ImportHandOverSteps {
 public:
-    ProgramHandOverSteps(ProgramScreens &screens, StateContainer &state) : m_screens(screens), m_state(state) {}
+    ProgramHandOverSteps(ProgramScreens &screens, StateContainer &state, const DawDetectionService &detection)
+        : m_screens(screens), m_state(state), m_detection(detection)
+    {
+    }
 
     QCoro::Task<void> clearSession(QPointer<QWidget> context) override
     {
@@ -82,7 +85,7 @@ public:
     QCoro::Task<void> refreshRunningDaw() override
     {
         const std::optional<RunningDaw> unused =
-            co_await getRunningDaw(m_state.utilityStatesProvider(), m_state.engine().dawDetection());
+            co_await getRunningDaw(m_state.utilityStatesProvider(), m_detection);
         Q_UNUSED(unused);
     }
     QCoro::Task<void> getOutputs(QPointer<QWidget> context) override { co_await m_screens.getOutputs(context); }
@@ -132,6 +135,7 @@ public:
 private:
     ProgramScreens &m_screens;
     StateContainer &m_state;
+    const DawDetectionService &m_detection;
 };
 
 // What the import queue panel does: recall, run the import queue.
@@ -142,8 +146,8 @@ public:
     QCoro::Task<void> openSession(QString sessionPath, Daw daw) override
     {
         const BatchZivaro::OpenedSession opened =
-            co_await BatchZivaro::openSession(m_engine.ptsl(), m_engine.sessionInfo(), std::move(sessionPath),
-                                              m_engine.runner(), daw);
+            co_await BatchZivaro::openSession(m_engine.ptsl(), m_engine.sessionInfo(), std::move(sessionPath), daw,
+                                          m_engine.paths().applicationsFolder, m_engine.runner());
         Q_UNUSED(opened);
     }
     void openImportSession(bool needImportDialog) override
@@ -175,19 +179,25 @@ HomeServices ProgramScreens::homeServices()
     services.sendInstrumentsReport = [](InstrumentList tracks) { return sendInstrumentsToSupa(std::move(tracks)); };
     services.showSettings = [this] { return showSettings(); };
     UtilityStates *utility = &m_state.utilityStatesProvider();
-    services.getDawInstalled = [utility, engine] { return getDawInstalled(*utility, engine->dawDetection()); };
-    services.getRunningDaw = [utility, engine] { return detectRunningDaw(utility, engine->dawDetection()); };
+    const DawDetectionService *detection = &m_engine.detection();
+    services.getDawInstalled = [utility, detection] { return getDawInstalled(*utility, *detection); };
+    services.getRunningDaw = [utility, detection] { return detectRunningDaw(utility, detection); };
     services.sessionChooserBatchImport = [this](QWidget *context) {
         return sessionDialogProToolsBatchImport(context);
     };
     services.sessionChooserAll = [this](QWidget *context) { return sessionDialogAll(context); };
     services.startSessionWatcher = [this] { perpetualCheckProtools(); };
     services.refreshOutputs = [this](QWidget *context) { return getOutputs(context); };
-    services.shouldWarnProToolsNotEnglish = [engine] { return shouldWarnProToolsNotEnglish(engine->runner()); };
+    const MachinePaths paths = m_engine.paths();
+    services.shouldWarnProToolsNotEnglish = [paths, engine] {
+        return shouldWarnProToolsNotEnglish(paths, engine->runner());
+    };
     services.handOver = importHandOver();
     services.queuePanel = queuePanelSteps();
     services.analytics = m_platform.analytics;
     services.fileDialogs = m_platform.fileDialogs;
+    services.peers = m_engine.peers();
+    services.monoConverter = m_engine.paths().monoConverter;
     services.processRunner = m_platform.processRunner;
     return services;
 }
@@ -243,7 +253,7 @@ QWidget *ProgramScreens::makeImportQueue()
 std::shared_ptr<ImportHandOverSteps> ProgramScreens::importHandOver()
 {
     if (!m_importHandOver)
-        m_importHandOver = std::make_shared<ProgramHandOverSteps>(*this, m_state);
+        m_importHandOver = std::make_shared<ProgramHandOverSteps>(*this, m_state, m_engine.detection());
     return m_importHandOver;
 }
 
@@ -256,7 +266,8 @@ QCoro::Task<void> ProgramScreens::getOutputs(QWidget *)
 {
     // The overlay goes over the window through the engine's presenter.
     co_await velto::getOutputs(m_engine.presenter(), m_state.utilityStatesProvider(), m_state.routeOutputProvider(),
-                               m_state.instrumentNotifierProvider(), m_engine.runner());
+                               m_state.instrumentNotifierProvider(), m_engine.peers().localServer,
+                               m_engine.proToolsEnglishWarning(), m_engine.runner());
 }
 
 } // namespace velto

@@ -47,8 +47,8 @@ QCoro::Task<void> uploadOne(QString baseUrl, QString projectId, QString token, Q
 QCoro::Task<void> openQueuedSession(EngineServices &engine, QString sessionPath, Daw daw)
 {
     const BatchZivaro::OpenedSession opened =
-        co_await BatchZivaro::openSession(engine.ptsl(), engine.sessionInfo(), std::move(sessionPath), engine.runner(),
-                                          daw);
+        co_await BatchZivaro::openSession(engine.ptsl(), engine.sessionInfo(), std::move(sessionPath), daw,
+                                          engine.paths().applicationsFolder, engine.runner());
     Q_UNUSED(opened);
 }
 } // namespace
@@ -63,7 +63,7 @@ BounceServices programBounceServices(StateContainer &state, std::function<void()
     };
     services.focusApp = [s] { return focusVelto(s->engine().runner()); };
     services.readExportOutputs = [s] {
-        return getOutputsExport(nullptr, s->utilityStatesProvider(), s->routeOutputProvider(), s->engine().runner());
+        return getOutputsExport(nullptr, s->utilityStatesProvider(), s->routeOutputProvider(), nullptr, s->engine().runner());
     };
     services.uploadToken = [] { return readZaridoToken(); };
     services.upload = [s](QString projectId, QString token, QString path, StopToken stop) {

@@ -34,8 +34,8 @@ ProgramImportQueueSteps::ProgramImportQueueSteps(StateContainer &state, EngineSe
 QCoro::Task<BatchZivaro::OpenedSession> ProgramImportQueueSteps::openSession(QString sessionPath, Daw daw)
 {
     const BatchZivaro::OpenedSession shown =
-        co_await BatchZivaro::openSession(m_engine.ptsl(), m_engine.sessionInfo(), std::move(sessionPath),
-                                          m_engine.runner(), daw);
+        co_await BatchZivaro::openSession(m_engine.ptsl(), m_engine.sessionInfo(), std::move(sessionPath), daw,
+                                          m_engine.paths().applicationsFolder, m_engine.runner());
     co_return shown;
 }
 

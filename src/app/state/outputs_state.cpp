@@ -36,7 +36,8 @@ QCoro::Task<void> fillExportRoutes(UtilityStates &utility, RouteOutputNotifier &
 } // namespace
 
 QCoro::Task<void> getOutputs(EnginePresenter &presenter, UtilityStates &utility, RouteOutputNotifier &routing,
-                             InstrumentNotifier &instruments, ProcessRunner &runner)
+                             InstrumentNotifier &instruments, QString localServer,
+                             ProToolsEnglishWarning &englishWarning, ProcessRunner &runner)
 {
     const bool proTools = usesProTools(utility);
     bool destinationNeeded = false;
@@ -47,7 +48,8 @@ QCoro::Task<void> getOutputs(EnginePresenter &presenter, UtilityStates &utility,
     if (proTools)
         routing.clearOutputs();
     const QPointer<RouteOutputNotifier> alive(&routing);
-    const OutputsReading reading = co_await velto::getOutputs(presenter, proTools, destinationNeeded, runner);
+    const OutputsReading reading =
+        co_await velto::getOutputs(presenter, proTools, destinationNeeded, localServer, englishWarning, runner);
     // The holders went while the DAW was read (with the program's state).
     if (!alive)
         co_return;
@@ -62,20 +64,23 @@ QCoro::Task<void> getOutputs(EnginePresenter &presenter, UtilityStates &utility,
             track.outputRoute = routing.outputs().first();
 }
 
-QCoro::Task<void> getOutputsExport(EnginePresenter *presenter, UtilityStates &utility, RouteOutputNotifier &routing, ProcessRunner &runner)
+QCoro::Task<void> getOutputsExport(EnginePresenter *presenter, UtilityStates &utility, RouteOutputNotifier &routing,
+                                   ProToolsEnglishWarning *englishWarning, ProcessRunner &runner)
 {
-    return fillExportRoutes(utility, routing, [presenter, &runner] { return velto::getOutputsExport(presenter, runner); });
+    return fillExportRoutes(utility, routing,
+                            [presenter, englishWarning, &runner] { return velto::getOutputsExport(presenter, englishWarning, runner); });
 }
 
 QCoro::Task<void> getOutputsExportSettings(EnginePresenter &presenter, UtilityStates &utility,
-                                           RouteOutputNotifier &routing, ProcessRunner &runner)
+                                           RouteOutputNotifier &routing, ProToolsEnglishWarning &englishWarning, ProcessRunner &runner)
 {
     if (!usesProTools(utility))
         co_return;
     routing.setRouteOutputsExport({});
     // Added as read: a failed bus reading keeps the outputs.
     co_await velto::getOutputsExportSettings(presenter,
-                                             [&routing](RouteOutput route) { routing.addRouteExport(route); }, runner);
+                                             [&routing](RouteOutput route) { routing.addRouteExport(route); },
+                                             englishWarning, runner);
 }
 
 void applyLogicExportTracks(RouteOutputNotifier &routing, ExportDataModel &exportData, const TrackList &tracks,
@@ -89,12 +94,13 @@ void applyLogicExportTracks(RouteOutputNotifier &routing, ExportDataModel &expor
         routing.addRouteExport(route);
 }
 
-QCoro::Task<void> getOutputsLogicExport(RouteOutputNotifier &routing, ExportDataModel &exportData, ProcessRunner &runner)
+QCoro::Task<void> getOutputsLogicExport(RouteOutputNotifier &routing, ExportDataModel &exportData,
+                                        QString localServer, ProcessRunner &runner)
 {
     routing.clearOutputs();
     // The export data lives in a holder of the same state as `routing`.
     const QPointer<RouteOutputNotifier> alive(&routing);
-    const TrackList tracks = co_await getAllLogicTracks(runner);
+    const TrackList tracks = co_await getAllLogicTracks(localServer, runner);
     const int sampleRate = co_await getLogicDefaultSampleRate(runner);
     if (!alive)
         co_return;

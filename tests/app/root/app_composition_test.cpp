@@ -22,6 +22,7 @@
 #include "core/daw/automations/automations.h"
 #include "core/daw/engine_presenter.h"
 #include "core/daw/engine_services.h"
+#include "core/repositories/local_server_repository.h"
 #include "core/utils/task_spawner.h"
 #include "features/import/screen/wave_forms.h"
 #include "features/settings/settings_page.h"
@@ -75,10 +76,6 @@ protected:
     void SetUp() override
     {
         setDelayPace(0.001);
-        setFileSystemRoot(root.path()); // no Pro Tools bundle
-        resetProToolsEnglishWarning();
-        proTools.start();
-        setPtslAddress(proTools.address());
         // Pro Tools runs, in French; Logic Pro runs too.
         answerMacTools(true, true);
     }
@@ -97,10 +94,18 @@ protected:
     }
     void TearDown() override
     {
-        setPtslAddress(QStringLiteral("127.0.0.1:31416"));
-        setFileSystemRoot({});
-        resetProToolsEnglishWarning();
         setDelayPace(1.0);
+    }
+
+    // The test's platform, with the fake Pro Tools started as the PTSL peer
+    // and the test's own file-system root (no Pro Tools bundle).
+    PlatformServices platformWithProTools()
+    {
+        proTools.start();
+        PlatformServices platform = env.platform();
+        platform.peers.ptsl = proTools.address();
+        platform.paths.fileSystemRoot = root.path();
+        return platform;
     }
 
     test::AppEnvironment env;
@@ -108,9 +113,37 @@ protected:
     test::FakeTools tools{{kOsascript, kPgrep, QStringLiteral("defaults"), QStringLiteral("open"),
                            QStringLiteral("sh")}};
     test::FakeProTools proTools;
-    AppComposition composition{env.platform()};
+    AppComposition composition{platformWithProTools()};
     StateContainer &state = composition.state();
 };
+
+// The peers' addresses and the machine's paths the platform names reach
+// everyone who talks to a peer or runs a tool: none falls back to a
+// standard one.
+TEST(AppCompositionPeersTest, ThePlatformsAddressesAndPathsReachTheEngineAndTheScreens)
+{
+    test::AppEnvironment env;
+    PlatformServices platform = env.platform();
+    platform.peers = PeerAddresses{.ptsl = QStringLiteral("127.0.0.1:5001"),
+                                   .localServer = QStringLiteral("http://127.0.0.1:5002"),
+                                   .companion = QStringLiteral("http://127.0.0.1:5003")};
+    platform.paths.applicationsFolder = QStringLiteral("/opt/apps");
+    platform.paths.monoConverter = QStringLiteral("/opt/vm");
+    AppComposition composition{platform};
+
+    EngineServices &engine = composition.engine();
+    EXPECT_EQ(engine.peers().ptsl, QStringLiteral("127.0.0.1:5001"));
+    EXPECT_EQ(engine.paths().applicationsFolder, QStringLiteral("/opt/apps"));
+    auto *localServer = dynamic_cast<LocalServerRepository *>(&engine.localServer());
+    ASSERT_NE(localServer, nullptr);
+    EXPECT_EQ(localServer->baseUrl(), QStringLiteral("http://127.0.0.1:5002"));
+
+    const HomeServices home = composition.screens().homeServices();
+    EXPECT_EQ(home.peers.localServer, QStringLiteral("http://127.0.0.1:5002"));
+    EXPECT_EQ(home.peers.companion, QStringLiteral("http://127.0.0.1:5003"));
+    EXPECT_EQ(home.monoConverter, QStringLiteral("/opt/vm"));
+    EXPECT_EQ(composition.screens().companionAddress(), QStringLiteral("http://127.0.0.1:5003"));
+}
 
 TEST_F(AppCompositionTest, TheImportScreenIsGivenTheProgramsDetectionLanguageCheckAndOutputsRead)
 {
@@ -479,7 +512,7 @@ TEST(AppCompositionRunnerTest, ChildrenStartOnThePlatformsRunner)
     EngineServices &engine = composition.engine();
     const Case cases[] = {
         {"the engine's DAW detection",
-         [&]() -> QCoro::Task<void> { co_await engine.dawDetection().detectRunningDaw(); }, kPgrep},
+         [&]() -> QCoro::Task<void> { co_await engine.detection().detectRunningDaw(); }, kPgrep},
         {"the Logic Pro automations",
          [&]() -> QCoro::Task<void> {
              std::unique_ptr<Automations> logic = engine.automations(Daw::logicpro);

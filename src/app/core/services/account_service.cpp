@@ -26,8 +26,9 @@ QString requiredString(const Json &j, const char *key) { return QString::fromStd
 } // namespace
 
 AccountService::AccountService(BackendClient &backend, AnalyticsClient &analytics, PreferenceStore &preferences,
-                               ProcessRunner &runner)
-    : m_backend(backend), m_analytics(analytics), m_preferences(preferences), m_runner(runner)
+                               QString applicationsFolder, ProcessRunner &runner)
+    : m_backend(backend), m_analytics(analytics), m_preferences(preferences),
+      m_applicationsFolder(std::move(applicationsFolder)), m_runner(runner)
 {
 }
 
@@ -97,8 +98,8 @@ QCoro::Task<void> AccountService::firstRunCheck(std::function<void()> tourDue)
 
 QCoro::Task<void> AccountService::identify(BackendUser user)
 {
-    const Json daws = co_await getDawsVersions(m_runner);
-    const Json software = co_await getSoftwareVersions(m_runner);
+    const Json daws = co_await getDawsVersions(m_applicationsFolder, m_runner);
+    const Json software = co_await getSoftwareVersions(m_applicationsFolder, m_runner);
     Json properties = Json::object();
     properties["email"] = user.email.toStdString();
     properties["daw"] = daws;

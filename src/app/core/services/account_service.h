@@ -44,9 +44,11 @@ struct UpdateOffer {
 // caller applies what it returns.
 class AccountService {
 public:
-    // The version and machine reads of the reports run on `runner`.
+    // The installed versions reported at identification are read from the
+    // bundles in `applicationsFolder`. The version and machine reads of the
+    // reports run on `runner`.
     AccountService(BackendClient &backend, AnalyticsClient &analytics, PreferenceStore &preferences,
-                   ProcessRunner &runner);
+                   QString applicationsFolder, ProcessRunner &runner);
 
     // The e-mail of the last sign-in, when one was saved.
     std::optional<QString> savedEmail() const;
@@ -85,7 +87,8 @@ private:
     BackendClient &m_backend;
     AnalyticsClient &m_analytics;
     PreferenceStore &m_preferences;
-    ProcessRunner &m_runner;
+    QString m_applicationsFolder;
+ProcessRunner &m_runner;
 };
 
 } // namespace velto

@@ -10,12 +10,6 @@ namespace velto {
 
 namespace {
 
-QString &folderValue()
-{
-    static QString folder = QStringLiteral("/Applications");
-    return folder;
-}
-
 // Where the bundle of an application lies below the applications folder.
 QString bundleFolder(const QString &appName)
 {
@@ -26,10 +20,10 @@ QString bundleFolder(const QString &appName)
 
 const QString kNotInstalled = QStringLiteral("Not Installed");
 
-QCoro::Task<QString> versionOrNotInstalled(QString appName, ProcessRunner &runner)
+QCoro::Task<QString> versionOrNotInstalled(QString appName, QString applicationsFolder, ProcessRunner &runner)
 {
     try {
-        const std::optional<QString> version = co_await installedAppVersion(appName, runner);
+        const std::optional<QString> version = co_await installedAppVersion(appName, applicationsFolder, runner);
         QString text = kNotInstalled;
         if (version)
             text = *version;
@@ -48,9 +42,6 @@ QCoro::Task<QString> machineArchitecture(ProcessRunner &runner)
     const ProcessResult r = co_await runner.run(QStringLiteral("uname"), args);
     co_return r.stdoutText().trimmed();
 }
-
-QString applicationsFolder() { return folderValue(); }
-void setApplicationsFolder(const QString &folder) { folderValue() = folder; }
 
 QCoro::Task<QString> getMacSerial(ProcessRunner &runner)
 {
@@ -78,10 +69,10 @@ QCoro::Task<QString> getMacSerialOrEmpty(ProcessRunner &runner)
     co_return QString();
 }
 
-QCoro::Task<std::optional<QString>> installedAppVersion(QString appName, ProcessRunner &runner)
+QCoro::Task<std::optional<QString>> installedAppVersion(QString appName, QString applicationsFolder, ProcessRunner &runner)
 {
     const QString plist =
-        applicationsFolder() + u'/' + bundleFolder(appName) + QStringLiteral(".app/Contents/Info.plist");
+        applicationsFolder + u'/' + bundleFolder(appName) + QStringLiteral(".app/Contents/Info.plist");
     if (!QFileInfo::exists(plist))
         co_return std::nullopt;
     const ProcessResult result = co_await readBundleShortVersion(runner, plist);
@@ -96,10 +87,11 @@ QCoro::Task<ProcessResult> readBundleShortVersion(ProcessRunner &runner, QString
     co_return result;
 }
 
-QCoro::Task<QString> getSingleSoftwareVersions(ProcessRunner &runner)
+QCoro::Task<QString> getSingleSoftwareVersions(QString applicationsFolder, ProcessRunner &runner)
 {
     try {
-        const std::optional<QString> version = co_await installedAppVersion(QStringLiteral("Pro Tools"), runner);
+        const std::optional<QString> version =
+            co_await installedAppVersion(QStringLiteral("Pro Tools"), applicationsFolder, runner);
         co_return version.value_or(QString());
     } catch (const std::exception &e) {
         printText(QStringLiteral("Error checking Pro Tools: ") + errorText(e));
@@ -107,19 +99,19 @@ QCoro::Task<QString> getSingleSoftwareVersions(ProcessRunner &runner)
     co_return QString();
 }
 
-QCoro::Task<Json> getDawsVersions(ProcessRunner &runner)
+QCoro::Task<Json> getDawsVersions(QString applicationsFolder, ProcessRunner &runner)
 {
     Json versions = Json::object();
     for (const QString &app : {QStringLiteral("Pro Tools"), QStringLiteral("Logic Pro")}) {
-        const QString version = co_await versionOrNotInstalled(app, runner);
+        const QString version = co_await versionOrNotInstalled(app, applicationsFolder, runner);
         versions[app.toStdString()] = version;
     }
     co_return versions;
 }
 
-QCoro::Task<Json> getSoftwareVersions(ProcessRunner &runner)
+QCoro::Task<Json> getSoftwareVersions(QString applicationsFolder, ProcessRunner &runner)
 {
-    const QString version = co_await versionOrNotInstalled(QStringLiteral("Avid Link"), runner);
+    const QString version = co_await versionOrNotInstalled(QStringLiteral("Avid Link"), applicationsFolder, runner);
     Json versions = Json::object();
     versions["Avid Link"] = version;
     co_return versions;

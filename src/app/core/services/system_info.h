@@ -23,25 +23,24 @@ QCoro::Task<QString> getMacSerialOrEmpty(ProcessRunner &runner);
 // trimmed; the empty text when uname cannot be run.
 QCoro::Task<QString> machineArchitecture(ProcessRunner &runner);
 
+// The versions below are read from the bundles in `applicationsFolder`
+// (MachinePaths, "/Applications" on a Mac).
+
 // The installed Pro Tools version; the empty text when it is not installed
 // or cannot be read.
-QCoro::Task<QString> getSingleSoftwareVersions(ProcessRunner &runner);
+QCoro::Task<QString> getSingleSoftwareVersions(QString applicationsFolder, ProcessRunner &runner);
 // {"Pro Tools": version, "Logic Pro": version}, "Not Installed" for a
 // missing one.
-QCoro::Task<Json> getDawsVersions(ProcessRunner &runner);
+QCoro::Task<Json> getDawsVersions(QString applicationsFolder, ProcessRunner &runner);
 // {"Avid Link": version or "Not Installed"}.
-QCoro::Task<Json> getSoftwareVersions(ProcessRunner &runner);
+QCoro::Task<Json> getSoftwareVersions(QString applicationsFolder, ProcessRunner &runner);
 
 // The version of the named application ("Pro Tools", "Logic Pro", "Avid
 // Link"); none when its bundle is not installed.
-QCoro::Task<std::optional<QString>> installedAppVersion(QString appName, ProcessRunner &runner);
+QCoro::Task<std::optional<QString>> installedAppVersion(QString appName, QString applicationsFolder, ProcessRunner &runner);
 
 // The run of `defaults read <plist> CFBundleShortVersionString`: the
 // bundle's version is its output, trimmed; the caller judges a failure.
 QCoro::Task<ProcessResult> readBundleShortVersion(ProcessRunner &runner, QString plist);
-
-// The folder that holds the application bundles ("/Applications").
-QString applicationsFolder();
-void setApplicationsFolder(const QString &folder);
 
 } // namespace velto

@@ -57,14 +57,14 @@ LoginBody chooseLoginBody(std::optional<bool> accessibility, bool mandatoryUpdat
 }
 
 Login::Login(StateContainer &state, AppRoutes &routes, AnalyticsClient &analytics, QString token, QWidget *parent,
-             HotKeyManager &hotKeys, ProcessRunner &runner)
+             HotKeyManager &hotKeys, QString applicationsFolder, ProcessRunner &runner)
     : QWidget(parent),
       m_state(state),
       m_routes(routes),
       m_hotKeys(hotKeys),
       m_analytics(analytics),
       m_runner(runner),
-      m_account(backendClient(), analytics, preferenceStore(), runner),
+      m_account(backendClient(), analytics, preferenceStore(), std::move(applicationsFolder), runner),
       m_token(std::move(token))
 {
     setObjectName(QStringLiteral("Login"));

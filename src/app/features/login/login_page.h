@@ -46,10 +46,11 @@ public:
     // hand-over goes ahead without it.
     static constexpr int kVersionWaitMs = 10000;
 
-    // `hotKeys` takes the page's hand-over key; the permission probes and
-    // the machine reads run on `runner`.
+    // `hotKeys` takes the page's hand-over key; `applicationsFolder` holds
+    // the bundles whose versions are reported at sign-in; the permission
+    // probes and the machine reads run on `runner`.
     Login(StateContainer &state, AppRoutes &routes, AnalyticsClient &analytics, QString token, QWidget *parent,
-          HotKeyManager &hotKeys, ProcessRunner &runner);
+          HotKeyManager &hotKeys, QString applicationsFolder, ProcessRunner &runner);
 
     const QString &token() const { return m_token; }
     LoginBody body() const { return m_body; }

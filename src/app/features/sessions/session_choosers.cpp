@@ -61,9 +61,10 @@ bool isRealSessionName(const QString &name)
 
 SessionChoosers::SessionChoosers(StateContainer &state, SessionSetup &setup, const SessionInfoRepository &sessionInfo,
                                  std::function<Navigator *()> root, SessionChooserPages pages,
-                                 FileDialogs &fileDialogs, ProcessRunner &runner)
+                                 FileDialogs &fileDialogs, QString localServer, ProcessRunner &runner)
     : m_state(state), m_setup(setup), m_sessionInfo(sessionInfo), m_root(std::move(root)), m_pages(std::move(pages)),
-      m_fileDialogs(fileDialogs), m_runner(runner)
+      m_fileDialogs(fileDialogs), m_localServer(std::move(localServer)),
+      m_runner(runner)
 {
 }
 
@@ -295,7 +296,7 @@ QCoro::Task<void> SessionChoosers::proToolsOpenExisting(QPointer<SessionChooserD
     while (!deadline.hasExpired()) {
         try {
             const Json reply =
-                co_await localServerGetJson(QStringLiteral("/session_name"), kSessionNameCallLimitMs);
+                co_await localServerGetJson(m_localServer, QStringLiteral("/session_name"), kSessionNameCallLimitMs);
             logDebug(json::textOf(reply));
             const Json *message = json::member(reply, "message");
             if (message && !message->is_null()) {

@@ -47,7 +47,7 @@ public:
     // the DAW scripts run on `runner`.
     SessionChoosers(StateContainer &state, SessionSetup &setup, const SessionInfoRepository &sessionInfo,
                     std::function<Navigator *()> root, SessionChooserPages pages, FileDialogs &fileDialogs,
-                    ProcessRunner &runner);
+                    QString localServer, ProcessRunner &runner);
 
     // Each completes when its chooser has closed, or at once (after the
     // opening reads) when `context` is gone. Flows started from a tile may
@@ -108,6 +108,8 @@ private:
     std::function<Navigator *()> m_root{};
     SessionChooserPages m_pages;
     FileDialogs &m_fileDialogs;
+    // The local server that reports the session an opened file became.
+    QString m_localServer;
     ProcessRunner &m_runner;
 };
 

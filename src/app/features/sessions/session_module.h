@@ -12,6 +12,7 @@
 namespace velto {
 
 class DawDetectionService;
+class ProToolsEnglishWarning;
 class EnginePresenter;
 class FileDialogs;
 class Navigator;
@@ -25,7 +26,8 @@ public:
     // there; the watcher's set-up runs while it exists).
     SessionModule(StateContainer &state, EnginePresenter &presenter, std::function<Navigator *()> root,
                   SessionChooserPages pages, const SessionInfoRepository &sessionInfo,
-                  const DawDetectionService &detection, FileDialogs &fileDialogs, ProcessRunner &runner);
+                  const DawDetectionService &detection, FileDialogs &fileDialogs, QString localServer,
+                  ProToolsEnglishWarning &englishWarning, ProcessRunner &runner);
 
     SessionSetup &setup() { return m_setup; }
     SessionChoosers &choosers() { return m_choosers; }

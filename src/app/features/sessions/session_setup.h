@@ -14,6 +14,7 @@
 
 namespace velto {
 
+class ProToolsEnglishWarning;
 class EnginePresenter;
 class Navigator;
 class ProcessRunner;
@@ -54,10 +55,13 @@ public:
     static constexpr int kWaitLimitMs = 45'000;
     static constexpr int kRoundPauseMs = 2'000;
 
-    // `root` gives the navigator the time-out message is shown on; the DAW
-    // scripts run on `runner`.
+    // `root` gives the navigator the time-out message is shown on;
+    // `localServer` reads Logic Pro's destinations; `englishWarning` is the
+    // engine's language warning for Pro Tools'; the DAW scripts run on
+    // `runner`.
     SessionSetup(StateContainer &state, const SessionInfoRepository &sessionInfo, EnginePresenter &presenter,
-                 std::function<Navigator *()> root, ProcessRunner &runner);
+                 std::function<Navigator *()> root, QString localServer, ProToolsEnglishWarning &englishWarning,
+                 ProcessRunner &runner);
 
     SessionSetupViewModel &viewModel() { return m_viewModel; }
 
@@ -88,6 +92,8 @@ private:
     EnginePresenter &m_presenter;
     std::function<Navigator *()> m_root{};
     SessionSetupViewModel m_viewModel;
+    QString m_localServer;
+    ProToolsEnglishWarning &m_englishWarning;
     ProcessRunner &m_runner;
 };
 

@@ -25,8 +25,6 @@ namespace {
 
 class SystemInfoTest : public ::testing::Test {
 protected:
-    void SetUp() override { setApplicationsFolder(apps.path()); }
-    void TearDown() override { setApplicationsFolder(QStringLiteral("/Applications")); }
     void install(const QString &folder)
     {
         const QString contents = apps.filePath(folder + QStringLiteral(".app/Contents"));
@@ -70,10 +68,10 @@ TEST_F(SystemInfoTest, VersionsOfTheInstalledApplications)
     tools.answer(QStringLiteral("defaults"), {QStringLiteral("Logic Pro.app")}, QStringLiteral("11.1.2\n"));
     tools.answer(QStringLiteral("defaults"), {QStringLiteral("Avid Link.app")}, QStringLiteral("24.6.0\n"));
 
-    const Json daws = test::runTask(getDawsVersions(tools.runner));
+    const Json daws = test::runTask(getDawsVersions(apps.path(), tools.runner));
     EXPECT_EQ(daws.dump(), R"({"Pro Tools":"Not Installed","Logic Pro":"11.1.2"})");
-    EXPECT_EQ(test::runTask(getSoftwareVersions(tools.runner)).dump(), R"({"Avid Link":"24.6.0"})");
-    EXPECT_EQ(test::runTask(getSingleSoftwareVersions(tools.runner)), QString());
+    EXPECT_EQ(test::runTask(getSoftwareVersions(apps.path(), tools.runner)).dump(), R"({"Avid Link":"24.6.0"})");
+    EXPECT_EQ(test::runTask(getSingleSoftwareVersions(apps.path(), tools.runner)), QString());
     const auto call = tools.callsOf(QStringLiteral("defaults")).value(0);
     EXPECT_EQ(call.argv, QStringList({QStringLiteral("read"),
                                       apps.filePath(QStringLiteral("Logic Pro.app/Contents/Info.plist")),
@@ -81,7 +79,7 @@ TEST_F(SystemInfoTest, VersionsOfTheInstalledApplications)
 
     install(QStringLiteral("Pro Tools"));
     tools.answer(QStringLiteral("defaults"), {QStringLiteral("Pro Tools.app")}, QStringLiteral("2024.10\n"));
-    EXPECT_EQ(test::runTask(getSingleSoftwareVersions(tools.runner)), QStringLiteral("2024.10"));
+    EXPECT_EQ(test::runTask(getSingleSoftwareVersions(apps.path(), tools.runner)), QStringLiteral("2024.10"));
 }
 
 class MarketingEventTest : public ::testing::Test {

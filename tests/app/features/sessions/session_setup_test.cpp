@@ -1,4 +1,6 @@
+#include "core/daw/pro_tools/pro_tools_language.h"
 #include "features/sessions/session_setup.h"
+#include "platform/peer_addresses.h"
 
 #include "core/utils/delay.h"
 #include "shared/navigation/navigator.h"
@@ -48,7 +50,9 @@ protected:
     test::RecordingEnginePresenter presenter;
     std::shared_ptr<test::ScriptedProcessRunner> runner = std::make_shared<test::ScriptedProcessRunner>();
     Navigator navigator;
-    SessionSetup setup{state, sessionInfo, presenter, [this] { return &navigator; }, *runner};
+    ProToolsEnglishWarning englishWarning{MachinePaths{}};
+    SessionSetup setup{state, sessionInfo, presenter, [this] { return &navigator; }, PeerAddresses{}.localServer,
+                       englishWarning, *runner};
 };
 
 TEST_F(SessionSetupTest, AnOpenSessionIsStoredAtOnceAndTheDestinationsAreReadForAShownCaller)

@@ -1,6 +1,8 @@
 #include "features/sessions/session_watcher.h"
 
+#include "core/daw/pro_tools/pro_tools_language.h"
 #include "features/sessions/session_setup.h"
+#include "platform/peer_addresses.h"
 #include "shared/navigation/navigator.h"
 
 #include "core/daw/session/pro_tools_poll.h"
@@ -219,7 +221,9 @@ TEST_F(SessionWatcherTest, BothRunningSetsTheProToolsSessionUpThroughTheSessionS
 {
     detection.running = RunningDaw::all;
     sessionInfo.answers = {test::ScriptedSessionInfo::session(QStringLiteral("Song"), QStringLiteral("/s/Song.ptx"))};
-    SessionSetup setup(state, sessionInfo, presenter, [] { return static_cast<Navigator *>(nullptr); }, *runner);
+    ProToolsEnglishWarning englishWarning{MachinePaths{}};
+    SessionSetup setup(state, sessionInfo, presenter, [] { return static_cast<Navigator *>(nullptr); },
+                       PeerAddresses{}.localServer, englishWarning, *runner);
     SessionWatcher withSetUp(state, detection, sessionInfo, *runner, [&setup] {
         return setup.setSession(nullptr, SessionSetup::Options{.getOuts = false, .reportTimeout = false});
     });

@@ -102,6 +102,8 @@ struct MixerHold {
     TrackList targets;
     bool tracksSet = false;
     bool clickMuted = false;
+    // The local server that sets and releases the buttons.
+    QString localServer;
 };
 
 QCoro::Task<void> release(MixerHold hold, ProcessRunner &runner)
@@ -110,9 +112,9 @@ QCoro::Task<void> release(MixerHold hold, ProcessRunner &runner)
         co_await setClickStripMuted(false, runner);
     if (hold.tracksSet) {
         if (hold.solo)
-            co_await setTracksToSolo(hold.targets, runner, false);
+            co_await setTracksToSolo(hold.localServer, hold.targets, runner, false);
         else
-            co_await setTracksToMute(hold.targets, runner, false);
+            co_await setTracksToMute(hold.localServer, hold.targets, runner, false);
     }
 }
 
@@ -348,16 +350,17 @@ LogicAutomations::bounceWithFormat(ExportDataModel exportData, PrintModel print,
     MixerHold hold;
     hold.solo = print.isSetSoloExport;
     hold.targets = selectedOf(tracks);
+    hold.localServer = m_localServer;
 
-    co_await preparePrint(m_runner);
+    co_await preparePrint(m_localServer, m_runner);
     if (!labels)
         labels = std::make_shared<PrintLabels>();
     if (!labels->resolved) {
-        labels->tracks = co_await resolveChannelLabels(selectedOf(print.tracks), m_runner);
+        labels->tracks = co_await resolveChannelLabels(m_localServer, selectedOf(print.tracks), m_runner);
         labels->resolved = true;
     }
     hold.targets = withLabels(hold.targets, labels->tracks);
-    co_await unSoloTracks(m_runner);
+    co_await unSoloTracks(m_localServer, m_runner);
     co_await delay(300);
     co_await deselectAll(m_runner);
     co_await delay(500);
@@ -367,15 +370,15 @@ LogicAutomations::bounceWithFormat(ExportDataModel exportData, PrintModel print,
     try {
         hold.tracksSet = true;
         if (hold.solo)
-            co_await setTracksToSolo(hold.targets, m_runner);
+            co_await setTracksToSolo(hold.localServer, hold.targets, m_runner);
         else
-            co_await setTracksToMute(hold.targets, m_runner);
+            co_await setTracksToMute(hold.localServer, hold.targets, m_runner);
         hold.clickMuted = true;
         co_await setClickStripMuted(true, m_runner);
         co_await delay(800);
 
         const ExportDataModel perFormat = perFormatData(exportData, format);
-        co_await openBouncePcm(perFormat, m_runner);
+        co_await openBouncePcm(perFormat, m_localServer, m_runner);
         co_await delay(200);
         co_await setPcmParams(perFormat, print.format.channel, m_runner);
         co_await delay(200);
@@ -399,9 +402,9 @@ LogicAutomations::bounceWithFormat(ExportDataModel exportData, PrintModel print,
         co_await setClickStripMuted(false, m_runner);
         hold.tracksSet = false;
         if (hold.solo)
-            co_await setTracksToSolo(hold.targets, m_runner, false);
+            co_await setTracksToSolo(hold.localServer, hold.targets, m_runner, false);
         else
-            co_await setTracksToMute(hold.targets, m_runner, false);
+            co_await setTracksToMute(hold.localServer, hold.targets, m_runner, false);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -14,11 +14,15 @@ class ProcessRunner;
 
 // Logic Pro: prints through the Bounce window (with the master) or the
 // export of the selected tracks (without it), driven by AppleScript (run on
-// `runner`) and the local server. Holds nothing else; every operation starts
-// from scratch.
+// `runner`) and the local server. Holds only the local server's address and
+// the runner; every operation starts from scratch.
 class LogicAutomations : public Automations {
 public:
-    explicit LogicAutomations(ProcessRunner &runner) : m_runner(runner) {}
+    // `localServer` is the local server's base address.
+    LogicAutomations(QString localServer, ProcessRunner &runner)
+        : m_localServer(std::move(localServer)), m_runner(runner)
+    {
+    }
 
     struct FormatEntry {
         MultipleAudioFormatModel format;
@@ -79,6 +83,7 @@ public:
 
 private:
     int m_bounceLimitMs = kLogicBounceLimitMs;
+    QString m_localServer;
     ProcessRunner &m_runner;
 };
 

@@ -30,9 +30,10 @@ constexpr int kBounceLookMs = 300;
 
 } // namespace
 
-QCoro::Task<void> openBouncePcm(ExportDataModel perFormat, ProcessRunner &runner)
+QCoro::Task<void> openBouncePcm(ExportDataModel perFormat, QString localServer, ProcessRunner &runner)
 {
-    co_await openBounceWithRange(perFormat.timeRangeOn, perFormat.timeRangeStart, perFormat.timeRangeEnd, runner);
+    co_await openBounceWithRange(localServer, perFormat.timeRangeOn, perFormat.timeRangeStart, perFormat.timeRangeEnd,
+                                 runner);
     const QString script = scripts::buildOpenBouncePcmScript(
         scripts::logicMethodItem(perFormat.method), flag(perFormat.bounceSecondCyclePass),
         flag(perFormat.includeAudioTail), scripts::logicNormalizeItem(perFormat.normalize));

@@ -23,8 +23,9 @@ class ProcessRunner;
 inline constexpr int kLogicBounceLimitMs = kOnlineBounceLimitMs;
 
 // Opens the Bounce window with the range (see openBounceWithRange) and sets
-// its destination, mode, second-cycle pass, audio tail and normalize.
-QCoro::Task<void> openBouncePcm(ExportDataModel perFormat, ProcessRunner &runner);
+// its destination, mode, second-cycle pass, audio tail and normalize; the
+// range goes through the local server at `localServer`.
+QCoro::Task<void> openBouncePcm(ExportDataModel perFormat, QString localServer, ProcessRunner &runner);
 // File type, bit depth, sample rate, channel format and add-to-project;
 // for mp3 only the MP3 settings.
 QCoro::Task<void> setPcmParams(ExportDataModel perFormat, Channel channel, ProcessRunner &runner);

@@ -18,22 +18,24 @@ class ProcessRunner;
 QString generateFormatSuffix(int sampleRate, int bitDepth);
 
 // POST "/prepare_print"; fails with LogicPrepareException.
-QCoro::Task<void> preparePrint(ProcessRunner &runner);
+// Each step talks to the local server at `localServer`, its base address.
+QCoro::Task<void> preparePrint(QString localServer, ProcessRunner &runner);
 
 // POST "/open_bounce_dialog", then, when the time range is on and both ends
 // are given, POST "/set_bounce_range". Fails with LogicPrepareException.
-QCoro::Task<void> openBounceWithRange(bool timeRangeOn, QString start, QString end, ProcessRunner &runner);
+QCoro::Task<void> openBounceWithRange(QString localServer, bool timeRangeOn, QString start, QString end,
+                                      ProcessRunner &runner);
 
 // POST "/set_strip_buttons" for the targets (none: every strip). Fails with
 // LogicStripActionException naming `action` and the strips the server
 // reports as failed.
-QCoro::Task<void> setStripButtons(QString action, QString button, bool engaged,
+QCoro::Task<void> setStripButtons(QString localServer, QString action, QString button, bool engaged,
                                   std::optional<TrackList> targets, ProcessRunner &runner);
 
 // Solo or mute the tracks ("solo"/"un-solo", "mute"/"un-mute").
-QCoro::Task<void> setTracksToSolo(TrackList tracks, ProcessRunner &runner, bool engaged = true);
-QCoro::Task<void> setTracksToMute(TrackList tracks, ProcessRunner &runner, bool engaged = true);
+QCoro::Task<void> setTracksToSolo(QString localServer, TrackList tracks, ProcessRunner &runner, bool engaged = true);
+QCoro::Task<void> setTracksToMute(QString localServer, TrackList tracks, ProcessRunner &runner, bool engaged = true);
 // Clears every solo of the mixer.
-QCoro::Task<void> unSoloTracks(ProcessRunner &runner);
+QCoro::Task<void> unSoloTracks(QString localServer, ProcessRunner &runner);
 
 } // namespace velto

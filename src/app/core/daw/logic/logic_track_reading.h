@@ -49,7 +49,8 @@ int logicSampleRateFromLog(const QString &log);
 
 // All tracks of the open project; empty when Logic does not run or the
 // rows cannot be read. A 200 reply that is not JSON fails.
-QCoro::Task<TrackList> getAllLogicTracks(ProcessRunner &runner);
+// The rows and strips come from the local server at `localServer`.
+QCoro::Task<TrackList> getAllLogicTracks(QString localServer, ProcessRunner &runner);
 
 // The tracks selected in the Tracks area; empty when the script fails.
 QCoro::Task<TrackList> getSelectedLogicTracks(ProcessRunner &runner);
@@ -61,6 +62,6 @@ QCoro::Task<int> getLogicDefaultSampleRate(ProcessRunner &runner);
 // (the strip of the same name nearest to the track's position). Fails with
 // LogicPrepareException when the strips cannot be read and with
 // LogicStripActionException ("find") naming the tracks without a strip.
-QCoro::Task<TrackList> resolveChannelLabels(TrackList tracks, ProcessRunner &runner);
+QCoro::Task<TrackList> resolveChannelLabels(QString localServer, TrackList tracks, ProcessRunner &runner);
 
 } // namespace velto

@@ -9,7 +9,6 @@
 #include "core/daw/scripts/io_setup_scripts.h"
 #include "core/daw/scripts/pro_tools_io_scripts.h"
 #include "core/logging/log.h"
-#include "core/repositories/local_server_address.h"
 #include "core/services/applescript_runner.h"
 #include "core/utils/errors.h"
 
@@ -226,14 +225,15 @@ QCoro::Task<void> readProToolsOutputs(RouteOutputList &outputs, bool destination
         throw VeltoError(QStringLiteral("No routing destination for the tracks without one"));
 }
 
-QCoro::Task<OutputsReading> getOutputs(EnginePresenter &presenter, bool proTools, bool destinationNeeded, ProcessRunner &runner)
+QCoro::Task<OutputsReading> getOutputs(EnginePresenter &presenter, bool proTools, bool destinationNeeded,
+                                       QString localServer, ProToolsEnglishWarning &englishWarning, ProcessRunner &runner)
 {
     OutputsReading reading;
     presenter.showLoadingPanel(kReadingDawText);
     if (!proTools) {
         reading.replace = false;
         try {
-            reading.outputs = co_await getOutputsLogic(runner);
+            reading.outputs = co_await getOutputsLogic(localServer, runner);
         } catch (...) {
             presenter.hideLoadingPanel();
             throw;
@@ -242,7 +242,7 @@ QCoro::Task<OutputsReading> getOutputs(EnginePresenter &presenter, bool proTools
         co_return reading;
     }
 
-    co_await warnProToolsEnglishOnce(presenter, runner);
+    co_await englishWarning.warnOnce(presenter, runner);
     for (;;) {
         QString failure;
         try {
@@ -273,13 +273,13 @@ QCoro::Task<void> removeObstaclesLogicPro(ProcessRunner &runner)
     }
 }
 
-QCoro::Task<RouteOutputList> getOutputsLogic(ProcessRunner &runner)
+QCoro::Task<RouteOutputList> getOutputsLogic(QString localServer, ProcessRunner &runner)
 {
     co_await reopenLogic(runner);
     co_await closeMixerLogic(runner);
     co_await createNewTrackDialog(runner);
     co_await removeObstaclesLogicPro(runner);
-    const ScriptResult result = co_await runLogicScript(scripts::getIOLogicScript(localServerBaseUrl()), runner,
+    const ScriptResult result = co_await runLogicScript(scripts::getIOLogicScript(localServer), runner,
                                                         std::chrono::milliseconds(kReadLimit));
     const RouteOutputList outputs = parseLogicOutputs(result.stderrText);
     if (outputs.isEmpty())
@@ -288,10 +288,10 @@ QCoro::Task<RouteOutputList> getOutputsLogic(ProcessRunner &runner)
     co_return outputs;
 }
 
-QCoro::Task<RouteOutputList> getOutputsExport(EnginePresenter *presenter, ProcessRunner &runner)
+QCoro::Task<RouteOutputList> getOutputsExport(EnginePresenter *presenter, ProToolsEnglishWarning *englishWarning, ProcessRunner &runner)
 {
-    if (presenter)
-        co_await warnProToolsEnglishOnce(*presenter, runner);
+    if (presenter && englishWarning)
+        co_await englishWarning->warnOnce(*presenter, runner);
     for (;;) {
         QString failure;
         try {
@@ -321,9 +321,10 @@ QCoro::Task<RouteOutputList> getOutputsExport(EnginePresenter *presenter, Proces
     }
 }
 
-QCoro::Task<void> getOutputsExportSettings(EnginePresenter &presenter, std::function<void(RouteOutput)> add, ProcessRunner &runner)
+QCoro::Task<void> getOutputsExportSettings(EnginePresenter &presenter, std::function<void(RouteOutput)> add,
+                                           ProToolsEnglishWarning &englishWarning, ProcessRunner &runner)
 {
-    co_await warnProToolsEnglishOnce(presenter, runner);
+    co_await englishWarning.warnOnce(presenter, runner);
     RouteOutputList outputs;
     const auto take = [&outputs, &add](const RouteOutputList &read) {
         QStringList names;

@@ -48,8 +48,9 @@ QString fileBaseName(const QString &fileName);
 
 // Colours the selected tracks: "None" clicks the palette's None button,
 // "row_column" the palette cell; any other text does nothing. Failures are
-// logged and the palette is closed (unless the caller keeps it open).
-QCoro::Task<void> applyColorToSelectedTracks(QString color, ProcessRunner &runner, bool paletteKeptOpen = false);
+// logged and the palette is closed (unless the caller keeps it open). The
+// clicks go through the local server at `localServer`.
+QCoro::Task<void> applyColorToSelectedTracks(QString localServer, QString color, ProcessRunner &runner, bool paletteKeptOpen = false);
 // True for the colour texts applyColorToSelectedTracks acts on.
 bool colorsWithPalette(const QString &color);
 

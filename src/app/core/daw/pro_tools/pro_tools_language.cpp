@@ -15,7 +15,6 @@ namespace velto {
 namespace {
 
 const QString kProToolsApp = QStringLiteral("/Applications/Pro Tools.app");
-bool g_warned = false;
 
 QCoro::Task<ProcessResult> runDefaults(QStringList args, ProcessRunner &runner)
 {
@@ -56,10 +55,10 @@ QCoro::Task<std::optional<int>> readProToolsPreferredLanguage(ProcessRunner &run
     co_return std::nullopt;
 }
 
-QSet<QString> readProToolsAvailablePrimaries()
+QSet<QString> readProToolsAvailablePrimaries(const MachinePaths &paths)
 {
     QSet<QString> primaries;
-    const QDir resources(rootedPath(kProToolsApp + QStringLiteral("/Contents/Resources")));
+    const QDir resources(paths.rooted(kProToolsApp + QStringLiteral("/Contents/Resources")));
     if (!resources.exists())
         return primaries;
     const QStringList entries =
@@ -112,10 +111,10 @@ QCoro::Task<QStringList> readPreferredLanguages(ProcessRunner &runner)
     co_return QStringList();
 }
 
-QCoro::Task<QString> readProToolsDevelopmentRegion(ProcessRunner &runner)
+QCoro::Task<QString> readProToolsDevelopmentRegion(MachinePaths paths, ProcessRunner &runner)
 {
     try {
-        QStringList args{QStringLiteral("read"), rootedPath(kProToolsApp + QStringLiteral("/Contents/Info.plist")),
+        QStringList args{QStringLiteral("read"), paths.rooted(kProToolsApp + QStringLiteral("/Contents/Info.plist")),
                          QStringLiteral("CFBundleDevelopmentRegion")};
         const ProcessResult r = co_await runDefaults(args, runner);
         if (r.exitCode == 0) {
@@ -153,53 +152,52 @@ bool isEnglishLangCode(const QString &code)
     return lower.isEmpty() || primarySubtag(lower) == QStringLiteral("en");
 }
 
-QCoro::Task<bool> isProToolsEnglish(ProcessRunner &runner)
+QCoro::Task<bool> isProToolsEnglish(MachinePaths paths, ProcessRunner &runner)
 {
     const std::optional<int> preferred = co_await readProToolsPreferredLanguage(runner);
     if (preferred)
         co_return *preferred == 0;
-    const QSet<QString> available = readProToolsAvailablePrimaries();
+    const QSet<QString> available = readProToolsAvailablePrimaries(paths);
     if (available.isEmpty())
         co_return true;
     const QStringList languages = co_await readPreferredLanguages(runner);
-    const QString region = co_await readProToolsDevelopmentRegion(runner);
+    const QString region = co_await readProToolsDevelopmentRegion(paths, runner);
     co_return isEnglishLangCode(resolveEffectiveLanguage(languages, available, region));
 }
 
-QCoro::Task<bool> shouldWarnProToolsNotEnglish(ProcessRunner &runner)
+QCoro::Task<bool> shouldWarnProToolsNotEnglish(MachinePaths paths, ProcessRunner &runner)
 {
     const bool running = co_await isProToolsRunning(runner);
     if (!running)
         co_return false;
-    const bool english = co_await isProToolsEnglish(runner);
+    const bool english = co_await isProToolsEnglish(std::move(paths), runner);
     co_return !english;
 }
 
-QCoro::Task<bool> checkAndWarnProToolsEnglish(EnginePresenter &presenter, ProcessRunner &runner)
+QCoro::Task<bool> checkAndWarnProToolsEnglish(EnginePresenter &presenter, MachinePaths paths, ProcessRunner &runner)
 {
-    const bool english = co_await isProToolsEnglish(runner);
+    const bool english = co_await isProToolsEnglish(std::move(paths), runner);
     if (english)
         co_return true;
     co_await presenter.showProToolsLanguageWarning();
     co_return false;
 }
 
-QCoro::Task<void> warnProToolsEnglishOnce(EnginePresenter &presenter, ProcessRunner &runner)
+QCoro::Task<void> ProToolsEnglishWarning::warnOnce(EnginePresenter &presenter, ProcessRunner &runner)
 {
-    if (g_warned)
+    if (m_warned)
         co_return;
-    const bool english = co_await checkAndWarnProToolsEnglish(presenter, runner);
+    const bool english = co_await checkAndWarnProToolsEnglish(presenter, m_paths, runner);
     if (!english)
-        g_warned = true;
+        m_warned = true;
 }
 
-QCoro::Task<bool> ensureProToolsEnglish(EnginePresenter &presenter, RunningDaw detected, ProcessRunner &runner)
+QCoro::Task<bool> ensureProToolsEnglish(EnginePresenter &presenter, RunningDaw detected, MachinePaths paths,
+                                        ProcessRunner &runner)
 {
     if (detected != RunningDaw::protools)
         co_return true;
-    co_return co_await checkAndWarnProToolsEnglish(presenter, runner);
+    co_return co_await checkAndWarnProToolsEnglish(presenter, std::move(paths), runner);
 }
-
-void resetProToolsEnglishWarning() { g_warned = false; }
 
 } // namespace velto

@@ -5,7 +5,6 @@
 #include "core/daw/ptsl/ptsl_api.h"
 #include "core/daw/scripts/pro_tools_routing_scripts.h"
 #include "core/logging/log.h"
-#include "core/repositories/local_server_address.h"
 #include "core/repositories/local_server_repository.h"
 #include "core/services/applescript_runner.h"
 #include "core/utils/delay.h"
@@ -31,8 +30,8 @@ struct ProToolsRouting::AttemptAnswer {
 };
 
 ProToolsRouting::ProToolsRouting(EngineServices &engine)
-    : ProToolsRouting(std::make_shared<LocalServerRepository>(localServerBaseUrl(), kHttpLimitMs), engine.sharedPtsl(),
-                      localServerBaseUrl(), engine.runner())
+    : ProToolsRouting(std::make_shared<LocalServerRepository>(engine.peers().localServer, kHttpLimitMs),
+                      engine.sharedPtsl(), engine.peers().localServer, engine.runner())
 {
 }
 

@@ -117,9 +117,9 @@ QCoro::Task<void> runWindowLoop(WindowLoop loop, ProcessRunner &runner)
     co_await delay(1000);
 }
 
-QCoro::Task<void> openInProTools(PTSLApi &ptsl, QString sessionPath, ProcessRunner &runner)
+QCoro::Task<void> openInProTools(PTSLApi &ptsl, QString sessionPath, QString applicationsFolder, ProcessRunner &runner)
 {
-    const QString version = co_await getSingleSoftwareVersions(runner);
+    const QString version = co_await getSingleSoftwareVersions(applicationsFolder, runner);
     if (version.contains(QStringLiteral("25.")) || version.contains(QStringLiteral("26."))) {
         // A recent Pro Tools closes the open session by itself.
         co_await ptsl.openSession(sessionPath);
@@ -194,13 +194,13 @@ QCoro::Task<BatchZivaro::OpenedSession> shownSession(const SessionInfoRepository
 
 namespace BatchZivaro {
 
-QCoro::Task<OpenedSession> openSession(PTSLApi &ptsl, const SessionInfoRepository &sessionInfo, QString sessionPath, ProcessRunner &runner,
-                                       Daw daw)
+QCoro::Task<OpenedSession> openSession(PTSLApi &ptsl, const SessionInfoRepository &sessionInfo, QString sessionPath,
+                                       Daw daw, QString applicationsFolder, ProcessRunner &runner)
 {
     if (daw == Daw::logicpro)
         co_await openInLogic(sessionPath, runner);
     else
-        co_await openInProTools(ptsl, sessionPath, runner);
+        co_await openInProTools(ptsl, sessionPath, applicationsFolder, runner);
     const OpenedSession shown = co_await shownSession(sessionInfo, daw, sessionPath, runner);
     co_return shown;
 }

@@ -8,10 +8,6 @@
 
 namespace velto {
 
-namespace {
-QString g_root = QStringLiteral("/");
-} // namespace
-
 QString installedDawsText(InstalledDaws value)
 {
     switch (value) {
@@ -21,16 +17,6 @@ QString installedDawsText(InstalledDaws value)
     case InstalledDaws::both: return QStringLiteral("InstalledDaws.both");
     }
     return {};
-}
-
-QString fileSystemRoot() { return g_root; }
-void setFileSystemRoot(const QString &root) { g_root = root.isEmpty() ? QStringLiteral("/") : root; }
-
-QString rootedPath(const QString &absolutePath)
-{
-    if (g_root == QStringLiteral("/"))
-        return absolutePath;
-    return QDir::cleanPath(g_root + u'/' + absolutePath);
 }
 
 QCoro::Task<bool> MacDawDetectionService::isProcessRunning(QString pattern, ProcessRunner &runner)
@@ -62,14 +48,13 @@ QCoro::Task<InstalledDaws> MacDawDetectionService::detectInstalledDaws() const
     // Pro alone left `protoolsSet` false on every Mac, which hid the Pro
     // Tools tiles of the choosers and named Logic Pro for an open Pro Tools
     // session.
-    const bool logic = QFileInfo(rootedPath(QStringLiteral("/Applications/Logic Pro.app"))).isDir();
-    const bool proTools = QFileInfo(rootedPath(QStringLiteral("/Applications/Pro Tools.app"))).isDir();
+    const bool logic = QFileInfo(m_paths.rooted(QStringLiteral("/Applications/Logic Pro.app"))).isDir();
+    const bool proTools = QFileInfo(m_paths.rooted(QStringLiteral("/Applications/Pro Tools.app"))).isDir();
     if (logic && proTools)
         co_return InstalledDaws::both;
     if (proTools)
         co_return InstalledDaws::proToolsOnly;
     co_return logic ? InstalledDaws::logicOnly : InstalledDaws::none;
 }
-
 
 } // namespace velto

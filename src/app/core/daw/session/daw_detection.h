@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/daw.h"
+#include "platform/machine_paths.h"
 
 #include <QString>
 #include <qcoro/qcorotask.h>
@@ -15,14 +16,6 @@ enum class InstalledDaws { none, logicOnly, proToolsOnly, both };
 // "InstalledDaws.logicOnly", ...
 QString installedDawsText(InstalledDaws value);
 
-// The folder that holds "Applications" ("/" unless pointed elsewhere, as
-// tests do with a temporary folder).
-QString fileSystemRoot();
-void setFileSystemRoot(const QString &root);
-// fileSystemRoot() joined with an absolute path such as
-// "/Applications/Logic Pro.app".
-QString rootedPath(const QString &absolutePath);
-
 class DawDetectionService {
 public:
     virtual ~DawDetectionService() = default;
@@ -32,11 +25,13 @@ public:
 
 // `pgrep "Logic Pro"` and `pgrep "Pro Tools"` (any process name of either
 // matches): "logic", "protools", "all" when both run, else "none"; and the
-// application folders of Logic Pro and Pro Tools. pgrep runs on `runner`;
-// a failure to start it is raised.
+// application folders of Logic Pro and Pro Tools below the paths' file-system
+// root. pgrep runs on `runner`; keeps nothing between calls; a failure to
+// start pgrep is raised.
 class MacDawDetectionService : public DawDetectionService {
 public:
-    explicit MacDawDetectionService(ProcessRunner &runner) : m_runner(runner) {}
+    MacDawDetectionService(MachinePaths paths, ProcessRunner &runner) : m_paths(std::move(paths)), m_runner(runner) {}
+
 
     QCoro::Task<RunningDaw> detectRunningDaw() const override;
     QCoro::Task<InstalledDaws> detectInstalledDaws() const override;
@@ -44,6 +39,7 @@ public:
     static QCoro::Task<bool> isProcessRunning(QString pattern, ProcessRunner &runner);
 
 private:
+    MachinePaths m_paths;
     ProcessRunner &m_runner;
 };
 

@@ -80,10 +80,10 @@ int bitDepthFromText(const QString &text)
     return ok ? value : 0;
 }
 
-QCoro::Task<Json> getProToolsSessionInfo(std::shared_ptr<PtslWorker> worker)
+QCoro::Task<Json> getProToolsSessionInfo(std::shared_ptr<PtslWorker> worker, QString ptslAddress)
 {
     Json result = Json::object();
-    auto client = std::make_shared<PtslClient>(ptslAddress(), std::move(worker));
+    auto client = std::make_shared<PtslClient>(ptslAddress, std::move(worker));
     bool timedOut = false;
     try {
         PTSLRepository registration(client);

@@ -33,8 +33,9 @@ QCoro::Task<std::optional<bool>> getDawInstalled(const DawDetectionService &dete
 // "session_path", "sample_rate" (Hz), "bit_depth". Never fails: without an
 // answer within the 8 s registration limit, without a session or on any
 // PTSL failure it logs and gives what it had (the empty map when nothing
-// was read). The client's gRPC work runs on `worker`.
-QCoro::Task<Json> getProToolsSessionInfo(std::shared_ptr<PtslWorker> worker);
+// was read). The client talks to `ptslAddress`; its gRPC work runs on
+// `worker`.
+QCoro::Task<Json> getProToolsSessionInfo(std::shared_ptr<PtslWorker> worker, QString ptslAddress);
 
 // "SR_48000" -> 48000; 0 without a second "_" part or when it is no number.
 int sampleRateFromText(const QString &text);
@@ -49,11 +50,15 @@ public:
 };
 class PtslSessionInfoRepository : public SessionInfoRepository {
 public:
-    explicit PtslSessionInfoRepository(std::shared_ptr<PtslWorker> worker) : m_worker(std::move(worker)) {}
-    QCoro::Task<Json> getSessionInfo() const override { return getProToolsSessionInfo(m_worker); }
+    PtslSessionInfoRepository(std::shared_ptr<PtslWorker> worker, QString ptslAddress)
+        : m_worker(std::move(worker)), m_ptslAddress(std::move(ptslAddress))
+    {
+    }
+    QCoro::Task<Json> getSessionInfo() const override { return getProToolsSessionInfo(m_worker, m_ptslAddress); }
 
 private:
     std::shared_ptr<PtslWorker> m_worker;
+    QString m_ptslAddress;
 };
 
 // Logs the title of Logic Pro's "- Tracks" window; without one, "execution

@@ -182,6 +182,7 @@ ImportAudioRequest batchRequest(const BatchRun &run, const QList<TrackImportData
     request.renameOption = run.settings.clipRename;
     request.audioOperation = run.settings.audioOperation;
     request.color = colorCode;
+    request.localServer = run.settings.localServer;
     return request;
 }
 

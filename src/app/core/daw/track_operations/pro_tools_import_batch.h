@@ -46,6 +46,9 @@ struct ImportBatchSettings {
     QString colorCodeSetting = prefs::initial(prefs::colorCodeSettings);
     // Routing is on and tracks go into the routing folder of their destination.
     bool moveIntoFolders = false;
+    // The local server's base address, which clicks the colours into the
+    // palette (the engine's peer).
+    QString localServer;
 };
 
 // A name Pro Tools gave to a track of the import list, found by the

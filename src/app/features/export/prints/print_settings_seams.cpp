@@ -12,15 +12,15 @@ namespace {
 
 QCoro::Task<RouteOutputList> readProToolsExportOutputs(StateContainer *state)
 {
-    co_return co_await getOutputsExport(nullptr, state->engine().runner());
+    co_return co_await getOutputsExport(nullptr, nullptr, state->engine().runner());
 }
 
-QCoro::Task<std::optional<LogicTimeSelection>> readSelectionOn(StateContainer *state)
+QCoro::Task<std::optional<LogicTimeSelection>> readSelectionOn(StateContainer *state, QString localServer)
 {
     // Only Logic Pro has a cycle to read.
     if (state->utilityStatesProvider().currentDaw() != Daw::logicpro)
         co_return std::nullopt;
-    co_return co_await readLogicTimeSelection(state->engine().runner());
+    co_return co_await readLogicTimeSelection(localServer, state->engine().runner());
 }
 
 QCoro::Task<void> showLibrary(StateContainer *state, QPointer<Navigator> navigator)
@@ -30,12 +30,12 @@ QCoro::Task<void> showLibrary(StateContainer *state, QPointer<Navigator> navigat
 
 } // namespace
 
-PrintSettingsSeams enginePrintSettingsSeams(StateContainer &state)
+PrintSettingsSeams enginePrintSettingsSeams(StateContainer &state, QString localServer)
 {
     PrintSettingsSeams seams;
     StateContainer *s = &state;
     seams.readExportOutputs = [s] { return readProToolsExportOutputs(s); };
-    seams.readTimeSelection = [s] { return readSelectionOn(s); };
+    seams.readTimeSelection = [s, localServer] { return readSelectionOn(s, localServer); };
     seams.showZaridoLibrary = [s](QWidget *context) { return showLibrary(s, Navigator::rootOf(context)); };
     return seams;
 }

@@ -42,7 +42,8 @@ struct PrintSettingsSeams {
 };
 
 // The engine's own readers for the first two, and the upload service's
-// dialog for the fourth; the rest stay empty for the caller to fill.
-PrintSettingsSeams enginePrintSettingsSeams(StateContainer &state);
+// dialog for the fourth; the rest stay empty for the caller to fill. Logic
+// Pro's time selection comes from the local server at `localServer`.
+PrintSettingsSeams enginePrintSettingsSeams(StateContainer &state, QString localServer);
 
 } // namespace velto

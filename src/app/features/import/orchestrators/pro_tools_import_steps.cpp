@@ -13,7 +13,7 @@ namespace velto {
 
 QCoro::Task<bool> EngineProToolsImportSteps::ensureEnglish(RunningDaw detected)
 {
-    co_return co_await ensureProToolsEnglish(m_engine.presenter(), detected, m_engine.runner());
+    co_return co_await ensureProToolsEnglish(m_engine.presenter(), detected, m_engine.paths(), m_engine.runner());
 }
 
 QCoro::Task<Json> EngineProToolsImportSteps::sessionInfo()
@@ -53,6 +53,7 @@ QCoro::Task<ImportBatchResult> EngineProToolsImportSteps::importBatch(Instrument
                                                                       ImportBatchSettings settings,
                                                                       InstrumentList tracks, StopToken stop)
 {
+    settings.localServer = m_engine.peers().localServer;
     co_return co_await createCommandBatch(std::move(categories), std::move(settings), std::move(tracks),
                                           m_engine.ptsl(), m_engine.runner(), std::move(stop));
 }

@@ -2,7 +2,6 @@
 
 #include "core/daw/pro_tools/pro_tools_import.h"
 #include "core/daw/scripts/pro_tools_palette_scripts.h"
-#include "core/repositories/local_server_address.h"
 #include "core/utils/errors.h"
 #include "support/applescript_source.h"
 #include "support/limit_floor.h"
@@ -82,8 +81,11 @@ protected:
         r.trackPaths = files;
         r.audioOperation = AudioOperation::addAudio;
         r.color = QStringLiteral("12"); // leaves the colour alone
+        r.localServer = kLocalServer;
         return r;
     }
+    // The clicks go to the local server the request names.
+    const QString kLocalServer = QStringLiteral("http://127.0.0.1:5999");
     QStringList paletteScripts() const
     {
         QStringList out;
@@ -214,7 +216,7 @@ TEST_F(ImportAudioAdvancedTest, FailuresAfterRegistrationBecomeAReply)
 
 TEST_F(ImportAudioAdvancedTest, ColourTextChoosesThePaletteClick)
 {
-    const QString url = localServerBaseUrl();
+    const QString url = kLocalServer;
     struct Case {
         const char *color;
         QStringList clicks;

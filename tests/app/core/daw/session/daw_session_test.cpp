@@ -95,10 +95,10 @@ TEST(ProToolsPollTest, WatcherWritesOnlyTheFieldsThatAreSet)
 
 class DawDetectionTest : public ::testing::Test {
 protected:
-    void TearDown() override { setFileSystemRoot({}); }
     test::FakeTools tools{{kPgrep, kOsascript, kOpen}};
+    // On the machine's own file-system root.
+    MacDawDetectionService detection{MachinePaths{}, tools.runner};
     test::ConsoleCapture console;
-    MacDawDetectionService detection{tools.runner};
 };
 
 TEST_F(DawDetectionTest, RunningDawLooksForLogicProAndProTools)
@@ -160,13 +160,15 @@ TEST_F(DawDetectionTest, InstalledDawsFollowTheApplicationFoldersOfLogicProAndPr
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir root;
-        setFileSystemRoot(root.path());
+        MachinePaths paths;
+        paths.fileSystemRoot = root.path();
+        const MacDawDetectionService rooted(paths, tools.runner);
         for (const QString &app : c.apps)
             ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("Applications/") + app));
         UtilityStates states;
         states.setProtoolsSet(c.protoolsSetBefore);
-        EXPECT_EQ(runTask(detection.detectInstalledDaws()), c.installed);
-        runTask(getDawInstalled(states, detection));
+        EXPECT_EQ(runTask(rooted.detectInstalledDaws()), c.installed);
+        runTask(getDawInstalled(states, rooted));
         EXPECT_EQ(states.protoolsSet(), c.protoolsSetAfter);
     }
     EXPECT_EQ(installedDawsText(InstalledDaws::logicOnly), QStringLiteral("InstalledDaws.logicOnly"));
@@ -186,8 +188,6 @@ class ProToolsSessionInfoTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fake.start();
-        setPtslAddress(fake.address());
         fake.editSession([](test::FakeSessionState &s) {
             s.name = "Song";
             s.path = "/tmp/Song/Song.ptx";
@@ -199,12 +199,16 @@ protected:
     {
         setDelayPace(1.0);
         fake.stop();
-        setPtslAddress(QStringLiteral("127.0.0.1:31416"));
+    }
+    QString startedAddress()
+    {
+        fake.start();
+        return fake.address();
     }
     test::FakeProTools fake;
     test::ConsoleCapture console;
     std::shared_ptr<PtslWorker> worker = std::make_shared<PtslWorker>();
-    PtslSessionInfoRepository sessionInfo{worker};
+    PtslSessionInfoRepository sessionInfo{worker, startedAddress()};
 };
 
 TEST_F(ProToolsSessionInfoTest, ReadsTheOpenSession)
@@ -221,7 +225,7 @@ TEST_F(ProToolsSessionInfoTest, GivesTheEmptyMapWithinTheRegistrationLimit)
     // ends: only the limit can give the answer in time. (Stopping the fake
     // ends the delay.)
     fake.delay("RegisterConnection", 120'000);
-    const Json info = runTask(getProToolsSessionInfo(worker), 20000);
+    const Json info = runTask(getProToolsSessionInfo(worker, fake.address()), 20000);
     EXPECT_TRUE(info.is_object());
     EXPECT_TRUE(info.empty());
     EXPECT_TRUE(console.hasLineContaining(QStringLiteral("getProToolsSessionInfo failed")));
@@ -230,7 +234,7 @@ TEST_F(ProToolsSessionInfoTest, GivesTheEmptyMapWithinTheRegistrationLimit)
 TEST_F(ProToolsSessionInfoTest, GivesTheEmptyMapWhenACommandFails)
 {
     fake.replyError("GetSessionName", std::string(R"({"errors":[{"command_error_type":"PT_NoOpenedSession","is_warning":false}]})"));
-    EXPECT_EQ(runTask(getProToolsSessionInfo(worker)), Json::object());
+    EXPECT_EQ(runTask(getProToolsSessionInfo(worker, fake.address())), Json::object());
 }
 
 class LogicProjectTest : public ::testing::Test {
