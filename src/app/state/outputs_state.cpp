@@ -62,9 +62,11 @@ QCoro::Task<void> getOutputs(EnginePresenter &presenter, UtilityStates &utility,
             track.outputRoute = routing.outputs().first();
 }
 
-QCoro::Task<void> getOutputsExport(EnginePresenter *presenter, UtilityStates &utility, RouteOutputNotifier &routing, ProcessRunner &runner)
+QCoro::Task<void> getOutputsExport(EnginePresenter *presenter, UtilityStates &utility, RouteOutputNotifier &routing,
+                                   ProcessRunner &runner)
 {
-    return fillExportRoutes(utility, routing, [presenter, &runner] { return velto::getOutputsExport(presenter, runner); });
+    return fillExportRoutes(utility, routing,
+                            [presenter, &runner] { return velto::getOutputsExport(presenter, runner); });
 }
 
 QCoro::Task<void> getOutputsExportSettings(EnginePresenter &presenter, UtilityStates &utility,
@@ -89,7 +91,8 @@ void applyLogicExportTracks(RouteOutputNotifier &routing, ExportDataModel &expor
         routing.addRouteExport(route);
 }
 
-QCoro::Task<void> getOutputsLogicExport(RouteOutputNotifier &routing, ExportDataModel &exportData, ProcessRunner &runner)
+QCoro::Task<void> getOutputsLogicExport(RouteOutputNotifier &routing, ExportDataModel &exportData,
+                                        ProcessRunner &runner)
 {
     routing.clearOutputs();
     // The export data lives in a holder of the same state as `routing`.

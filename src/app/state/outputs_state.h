@@ -23,7 +23,8 @@ QCoro::Task<void> getOutputs(EnginePresenter &presenter, UtilityStates &utility,
                              InstrumentNotifier &instruments, ProcessRunner &runner);
 // Pro Tools only: refills the export destinations. Without a presenter a
 // failure shows no panel.
-QCoro::Task<void> getOutputsExport(EnginePresenter *presenter, UtilityStates &utility, RouteOutputNotifier &routing, ProcessRunner &runner);
+QCoro::Task<void> getOutputsExport(EnginePresenter *presenter, UtilityStates &utility, RouteOutputNotifier &routing,
+                                   ProcessRunner &runner);
 // Pro Tools only: refills the export destinations for the export settings.
 QCoro::Task<void> getOutputsExportSettings(EnginePresenter &presenter, UtilityStates &utility,
                                            RouteOutputNotifier &routing, ProcessRunner &runner);
@@ -34,6 +35,7 @@ void applyLogicExportTracks(RouteOutputNotifier &routing, ExportDataModel &expor
 // Logic Pro: reads every track and the default sample rate of the open
 // project, applies them as above and brings Velto to the front again. A
 // failure of the reading goes on to the caller with the import list emptied.
-QCoro::Task<void> getOutputsLogicExport(RouteOutputNotifier &routing, ExportDataModel &exportData, ProcessRunner &runner);
+QCoro::Task<void> getOutputsLogicExport(RouteOutputNotifier &routing, ExportDataModel &exportData,
+                                        ProcessRunner &runner);
 
 } // namespace velto

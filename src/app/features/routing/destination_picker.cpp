@@ -421,7 +421,8 @@ QCoro::Task<void> readExportSettingsOutputs(StateContainer *state, std::function
         const RouteOutputList outputs = co_await read();
         routing.setRouteOutputsExport(outputs);
     } else {
-        co_await getOutputsExportSettings(state->engine().presenter(), state->utilityStatesProvider(), routing, state->engine().runner());
+        co_await getOutputsExportSettings(state->engine().presenter(), state->utilityStatesProvider(), routing,
+                                          state->engine().runner());
     }
     if (refresh)
         refresh();

@@ -12,7 +12,8 @@ QString generateFormatSuffix(int sampleRate, int bitDepth) { return bounceFormat
 
 QCoro::Task<void> preparePrint(ProcessRunner &runner)
 {
-    const LocalServerReply reply = co_await postLocalServer(QStringLiteral("/prepare_print"), runner, std::nullopt, 120);
+    const LocalServerReply reply =
+        co_await postLocalServer(QStringLiteral("/prepare_print"), runner, std::nullopt, 120);
     logDebug(QStringLiteral("prepare_print ") + QString::number(reply.status) + QStringLiteral(": ") + reply.body);
     if (reply.status != 200)
         throw LogicPrepareException(localServerDetail(reply));
@@ -43,7 +44,8 @@ QCoro::Task<void> openBounceWithRange(bool timeRangeOn, QString start, QString e
         throw LogicPrepareException(localServerDetail(ranged));
 }
 
-QCoro::Task<void> setStripButtons(QString action, QString button, bool engaged, std::optional<TrackList> targets, ProcessRunner &runner)
+QCoro::Task<void> setStripButtons(QString action, QString button, bool engaged, std::optional<TrackList> targets,
+                                  ProcessRunner &runner)
 {
     Json targetList = Json::array();
     for (const TrackModel &track : targets.value_or(TrackList{}))

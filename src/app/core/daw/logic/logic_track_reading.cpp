@@ -169,7 +169,8 @@ QCoro::Task<TrackList> getAllLogicTracks(ProcessRunner &runner)
     if (!running)
         co_return TrackList{};
 
-    const LocalServerReply labels = co_await postLocalServer(QStringLiteral("/ensure_labels"), runner, std::nullopt, 30);
+    const LocalServerReply labels =
+        co_await postLocalServer(QStringLiteral("/ensure_labels"), runner, std::nullopt, 30);
     logDebug(statusLine(QStringLiteral("ensure_labels "), labels) + labels.body);
 
     const LocalServerReply rows =

@@ -226,7 +226,8 @@ QCoro::Task<void> readProToolsOutputs(RouteOutputList &outputs, bool destination
         throw VeltoError(QStringLiteral("No routing destination for the tracks without one"));
 }
 
-QCoro::Task<OutputsReading> getOutputs(EnginePresenter &presenter, bool proTools, bool destinationNeeded, ProcessRunner &runner)
+QCoro::Task<OutputsReading> getOutputs(EnginePresenter &presenter, bool proTools, bool destinationNeeded,
+                                       ProcessRunner &runner)
 {
     OutputsReading reading;
     presenter.showLoadingPanel(kReadingDawText);
@@ -321,7 +322,8 @@ QCoro::Task<RouteOutputList> getOutputsExport(EnginePresenter *presenter, Proces
     }
 }
 
-QCoro::Task<void> getOutputsExportSettings(EnginePresenter &presenter, std::function<void(RouteOutput)> add, ProcessRunner &runner)
+QCoro::Task<void> getOutputsExportSettings(EnginePresenter &presenter, std::function<void(RouteOutput)> add,
+                                           ProcessRunner &runner)
 {
     co_await warnProToolsEnglishOnce(presenter, runner);
     RouteOutputList outputs;

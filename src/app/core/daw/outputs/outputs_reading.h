@@ -65,7 +65,8 @@ struct OutputsReading {
 // the error panel: "Retry" reads again, "Cancel" ends with what was read.
 // `destinationNeeded`: some track has no destination yet, so the reading
 // fails without any.
-QCoro::Task<OutputsReading> getOutputs(EnginePresenter &presenter, bool proTools, bool destinationNeeded, ProcessRunner &runner);
+QCoro::Task<OutputsReading> getOutputs(EnginePresenter &presenter, bool proTools, bool destinationNeeded,
+                                       ProcessRunner &runner);
 // Pro Tools import destinations into `outputs` (emptied first); throws on
 // a failure, with `outputs` as far as it was filled.
 QCoro::Task<void> readProToolsOutputs(RouteOutputList &outputs, bool destinationNeeded, ProcessRunner &runner);
@@ -80,6 +81,7 @@ QCoro::Task<RouteOutputList> getOutputsExport(EnginePresenter *presenter, Proces
 // Pro Tools export destinations for the export settings page. Each list is
 // handed to `add`, one destination at a time, as soon as it is read, so a
 // failure of the bus reading (raised) keeps the outputs read before it.
-QCoro::Task<void> getOutputsExportSettings(EnginePresenter &presenter, std::function<void(RouteOutput)> add, ProcessRunner &runner);
+QCoro::Task<void> getOutputsExportSettings(EnginePresenter &presenter, std::function<void(RouteOutput)> add,
+                                           ProcessRunner &runner);
 
 } // namespace velto

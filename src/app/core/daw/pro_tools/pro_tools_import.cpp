@@ -176,7 +176,8 @@ std::optional<TrackModel> findAndRemoveMatchingTrack(TrackList &candidates, cons
 QCoro::Task<void> applyColorToSelectedTracks(QString color, ProcessRunner &runner, bool paletteKeptOpen)
 {
     if (color == QLatin1String("None")) {
-        co_await clickInColorPalette(std::nullopt, QStringLiteral("Error setting color to none: "), paletteKeptOpen, runner);
+        co_await clickInColorPalette(std::nullopt, QStringLiteral("Error setting color to none: "), paletteKeptOpen,
+                                     runner);
         co_return;
     }
     const QStringList parts = color.split(u'_');
@@ -326,7 +327,8 @@ void logImportFailure(const std::exception &e, const ImportAudioRequest &request
 
 } // namespace
 
-QCoro::Task<ImportAudioOutcome> importAudioAdvancedDetailed(PTSLApi &ptsl, ImportAudioRequest request, ProcessRunner &runner,
+QCoro::Task<ImportAudioOutcome> importAudioAdvancedDetailed(PTSLApi &ptsl, ImportAudioRequest request,
+                                                            ProcessRunner &runner,
                                                             bool paletteKeptOpen)
 {
     co_await ptsl.ensureRegistered();

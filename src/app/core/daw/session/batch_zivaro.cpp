@@ -194,7 +194,8 @@ QCoro::Task<BatchZivaro::OpenedSession> shownSession(const SessionInfoRepository
 
 namespace BatchZivaro {
 
-QCoro::Task<OpenedSession> openSession(PTSLApi &ptsl, const SessionInfoRepository &sessionInfo, QString sessionPath, ProcessRunner &runner,
+QCoro::Task<OpenedSession> openSession(PTSLApi &ptsl, const SessionInfoRepository &sessionInfo, QString sessionPath,
+                                       ProcessRunner &runner,
                                        Daw daw)
 {
     if (daw == Daw::logicpro)

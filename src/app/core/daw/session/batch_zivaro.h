@@ -29,7 +29,8 @@ struct OpenedSession {
 // project, or when the close of the Pro Tools session failed (nothing is
 // opened then; a close refused because no session is open is no failure).
 // Pro Tools' open session is read back through `sessionInfo`.
-QCoro::Task<OpenedSession> openSession(PTSLApi &ptsl, const SessionInfoRepository &sessionInfo, QString sessionPath, ProcessRunner &runner,
+QCoro::Task<OpenedSession> openSession(PTSLApi &ptsl, const SessionInfoRepository &sessionInfo, QString sessionPath,
+                                       ProcessRunner &runner,
                                        Daw daw = Daw::protools);
 
 } // namespace BatchZivaro
