@@ -69,7 +69,8 @@ public:
         PrintSettingsSeams seams;
         StateContainer *state = &m_state;
         seams.getLogicProjectPath = [state] {
-            return getLogicProjectPath(state->sessionInfoProvider(), state->exportProvider().value(), state->engine().runner());
+            return getLogicProjectPath(state->sessionInfoProvider(), state->exportProvider().value(),
+                                       state->engine().runner());
         };
         co_await captureExportSession(m_state, CaptureCaller::queuePanel, std::move(seams));
         // The bounce page goes onto the navigator that holds the panel, the
@@ -120,7 +121,8 @@ QWidget *ProgramScreens::makeExportMain(const ExportSessionArgs &args)
     PrintSettingsSeams settings = enginePrintSettingsSeams(m_state, m_engine.peers().localServer);
     settings.fileDialogs = m_platform.fileDialogs;
     settings.getLogicProjectPath = [state] {
-        return getLogicProjectPath(state->sessionInfoProvider(), state->exportProvider().value(), state->engine().runner());
+        return getLogicProjectPath(state->sessionInfoProvider(), state->exportProvider().value(),
+                                   state->engine().runner());
     };
     settings.exportNavigator = [this] { return navigation().exportNavigator(); };
     settings.makeBouncePage = [this, state]() -> QWidget * {

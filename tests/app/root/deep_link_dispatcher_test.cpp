@@ -306,7 +306,7 @@ TEST_F(DeepLinkDispatcherTest, ALinkWithoutSchemeSeparatorFailsAloneAndTheStream
     services.watchCompanion = services.updateCheck;
     services.dispatchDeepLink = [&dispatcher](const QString &link) { dispatcher.dispatch(link); };
     test::TestScreens screens(state);
-    MyApp app(&state, nullptr, services, screens, screens.navigation, nullptr, env.hotKeys);
+    MyApp app(&state, nullptr, services, screens, screens.navigation, nullptr, env.hotKeys, *screens.processRunner);
     deepLinkStream().deliver(QStringLiteral("velto:broken"));
     expectLink(LinkRequest::zaridoLogin);
     deepLinkStream().deliver(QStringLiteral("velto://zarido?token=from-stream"));

@@ -570,7 +570,7 @@ TEST(CheckUpdateTest, TheLinkFollowsTheProcessor)
                                          std::pair{QStringLiteral("x86_64\n"), QStringLiteral("https://s.example/i")}}) {
         AccountFixture f({QStringLiteral("uname")});
         f.fakeTools->answer(QStringLiteral("uname"), {QStringLiteral("-m")}, arch);
-        CheckUpdate update(QStringLiteral("https://s.example/a"), QStringLiteral("https://s.example/i"));
+        CheckUpdate update(QStringLiteral("https://s.example/a"), QStringLiteral("https://s.example/i"), f.fakeTools->runner);
         runTask(update.download());
         ASSERT_TRUE(waitUntil([&] { return !f.opener->opened.isEmpty(); }));
         EXPECT_EQ(f.opener->opened[0], QUrl(expected));

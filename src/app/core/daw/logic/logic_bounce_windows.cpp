@@ -86,7 +86,8 @@ QCoro::Task<LogicBounceWait> checkIfBounceIsDone(StopToken stop, ProcessRunner &
         // failed, was killed or answered neither way leaves it open.
         QString failure;
         try {
-            const ScriptResult r = co_await runLogicScript(probe, runner, std::chrono::milliseconds(kBounceProbeLimitMs));
+            const ScriptResult r = co_await runLogicScript(probe, runner,
+                                                           std::chrono::milliseconds(kBounceProbeLimitMs));
             if (r.exitCode == 0 && r.stderrText.contains(QStringView(scripts::kBounceDoneMarker))) {
                 wait.end = LogicBounceEnd::done;
                 co_return wait;
@@ -133,9 +134,15 @@ QCoro::Task<void> selectTracks(QStringList names, ProcessRunner &runner)
     co_await runLogicScriptUnread(script, runner);
 }
 
-void openExportMulti(ProcessRunner &runner) { startUnread(scripts::logicOpenExportMultiScript(), QStringLiteral("openExportMulti"), runner); }
+void openExportMulti(ProcessRunner &runner)
+{
+    startUnread(scripts::logicOpenExportMultiScript(), QStringLiteral("openExportMulti"), runner);
+}
 
-void openExportSingle(ProcessRunner &runner) { startUnread(scripts::logicOpenExportSingleScript(), QStringLiteral("openExportSingle"), runner); }
+void openExportSingle(ProcessRunner &runner)
+{
+    startUnread(scripts::logicOpenExportSingleScript(), QStringLiteral("openExportSingle"), runner);
+}
 
 QString withoutMasterMp3Warning()
 {

@@ -51,7 +51,8 @@ struct LogicBounceWait {
 // Waits 2 s, then looks every 0.3 s whether the bounce still runs; ends
 // when a look answers that it is over, when a stop is requested, when looks
 // keep failing, or once `limitMs` (scaled like every limit) has gone by.
-QCoro::Task<LogicBounceWait> checkIfBounceIsDone(StopToken stop, ProcessRunner &runner, int limitMs = kLogicBounceLimitMs);
+QCoro::Task<LogicBounceWait> checkIfBounceIsDone(StopToken stop, ProcessRunner &runner,
+                                                 int limitMs = kLogicBounceLimitMs);
 
 QCoro::Task<void> setClickStripMuted(bool muted, ProcessRunner &runner);
 QCoro::Task<void> deselectAll(ProcessRunner &runner);

@@ -326,7 +326,8 @@ void logImportFailure(const std::exception &e, const ImportAudioRequest &request
 
 } // namespace
 
-QCoro::Task<ImportAudioOutcome> importAudioAdvancedDetailed(PTSLApi &ptsl, ImportAudioRequest request, ProcessRunner &runner,
+QCoro::Task<ImportAudioOutcome> importAudioAdvancedDetailed(PTSLApi &ptsl, ImportAudioRequest request,
+                                                            ProcessRunner &runner,
                                                             bool paletteKeptOpen)
 {
     co_await ptsl.ensureRegistered();

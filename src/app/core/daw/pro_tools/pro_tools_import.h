@@ -30,7 +30,8 @@ struct ImportAudioOutcome {
 // the import, and the unique names worked out from them. With
 // `paletteKeptOpen` the caller has opened the Color Palette and closes it:
 // the new tracks are only clicked into their colour.
-QCoro::Task<ImportAudioOutcome> importAudioAdvancedDetailed(PTSLApi &ptsl, ImportAudioRequest request, ProcessRunner &runner,
+QCoro::Task<ImportAudioOutcome> importAudioAdvancedDetailed(PTSLApi &ptsl, ImportAudioRequest request,
+                                                            ProcessRunner &runner,
                                                             bool paletteKeptOpen = false);
 QCoro::Task<ImportAudioResponse> importAudioAdvanced(PTSLApi &ptsl, ImportAudioRequest request, ProcessRunner &runner);
 

@@ -163,11 +163,20 @@ QCoro::Task<void> externalStripSilence(PTSLApi &repository, ProcessRunner &runne
     }
 }
 
-QCoro::Task<void> closeStripSilence(ProcessRunner &runner) { co_await runIgnored(scripts::closeStripSilenceScript(), runner); }
+QCoro::Task<void> closeStripSilence(ProcessRunner &runner)
+{
+    co_await runIgnored(scripts::closeStripSilenceScript(), runner);
+}
 
-QCoro::Task<void> tracksToWindow(ProcessRunner &runner) { co_await runIgnored(scripts::tracksToWindowScript(), runner); }
+QCoro::Task<void> tracksToWindow(ProcessRunner &runner)
+{
+    co_await runIgnored(scripts::tracksToWindowScript(), runner);
+}
 
-QCoro::Task<void> setTrackHeight(int steps, ProcessRunner &runner) { co_await runIgnored(scripts::trackHeightScript(steps), runner); }
+QCoro::Task<void> setTrackHeight(int steps, ProcessRunner &runner)
+{
+    co_await runIgnored(scripts::trackHeightScript(steps), runner);
+}
 
 QCoro::Task<void> newSession(ProcessRunner &runner) { co_await runIgnored(scripts::newSessionScript(), runner); }
 

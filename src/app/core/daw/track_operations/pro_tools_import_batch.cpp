@@ -190,7 +190,8 @@ ImportAudioRequest batchRequest(const BatchRun &run, const QList<TrackImportData
 // keep split-stereo pairs apart, each batch after the track the previous one
 // created when tracks go into folders. The names Pro Tools gave join the
 // result unless a batch failed; then the group costs one failure entry.
-QCoro::Task<void> importTypeGroup(BatchRun &run, PTSLApi &ptsl, QString destinationName, TrackGroup group, ProcessRunner &runner)
+QCoro::Task<void> importTypeGroup(BatchRun &run, PTSLApi &ptsl, QString destinationName, TrackGroup group,
+                                  ProcessRunner &runner)
 {
     const QString typeName = getInstrumentTypeNamebyId(group.key, run.categories);
     const QString groupName = typeName == QLatin1String("Unknown") ? group.key : typeName;

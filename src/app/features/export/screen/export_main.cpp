@@ -58,7 +58,8 @@ QCoro::Task<void> readLogicExport(QPointer<StateContainer> state, std::function<
 {
     if (!state)
         co_return;
-    co_await getOutputsLogicExport(state->routeOutputProvider(), state->exportProvider().value(), localServer, state->engine().runner());
+    co_await getOutputsLogicExport(state->routeOutputProvider(), state->exportProvider().value(),
+                                   localServer, state->engine().runner());
     if (!state)
         co_return;
     getFavoritePrintsLocal(state->utilityStatesProvider().currentDaw(), state->exportProvider().value());

@@ -71,7 +71,8 @@ QCoro::Task<void> EngineProToolsImportSteps::tracksToWindow() { co_await velto::
 
 QCoro::Task<void> EngineProToolsImportSteps::stripSilence(QStringList trackNames, StripSilenceSettings settings)
 {
-    co_await velto::stripSilence(std::move(trackNames), m_engine.ptsl(), m_engine.localServer(), settings, m_engine.runner());
+    co_await velto::stripSilence(std::move(trackNames), m_engine.ptsl(), m_engine.localServer(), settings,
+                                 m_engine.runner());
 }
 
 QCoro::Task<void> EngineProToolsImportSteps::closeStripSilence() { co_await velto::closeStripSilence(m_engine.runner()); }

@@ -86,7 +86,8 @@ TEST(LogicReadinessNoToolTest, ProbeThatCannotStartExplainsWhy)
 {
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", "/nonexistent");
-    const auto answer = test::runTask(probeLogicAutomation(tools.runner));
+    QtProcessRunner runner;
+    const auto answer = test::runTask(probeLogicAutomation(runner));
     qputenv("PATH", path);
     ASSERT_TRUE(answer.has_value());
     EXPECT_TRUE(answer->startsWith(QStringLiteral("Velto couldn't reach Logic Pro: "))) << answer->toStdString();

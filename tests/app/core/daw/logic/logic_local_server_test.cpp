@@ -174,12 +174,13 @@ using LogicCurlLoopbackTest = test::LogicLoopbackTest;
 
 TEST_F(LogicCurlLoopbackTest, RepliesAndFailuresOfTheServer)
 {
+    QtProcessRunner runner;
     server.setFailedStripButtons({QStringLiteral("Kick"), QStringLiteral("Bass \"DI\"")});
     const Json body = {{"targets", Json::array({"Kick", "Bass \"DI\""})},
                        {"button", "solo"},
                        {"engaged", true},
                        {"all", false}};
-    const auto ok = test::runTask(postLocalServer(localServer(), QStringLiteral("/set_strip_buttons"), tools.runner, body, 240));
+    const auto ok = test::runTask(postLocalServer(localServer(), QStringLiteral("/set_strip_buttons"), runner, body, 240));
     EXPECT_EQ(ok.status, 200);
     EXPECT_EQ(json::parse(ok.body), Json({{"failed", Json::array({"Kick", "Bass \"DI\""})}}));
     ASSERT_EQ(server.requests().size(), 1);
@@ -191,20 +192,20 @@ TEST_F(LogicCurlLoopbackTest, RepliesAndFailuresOfTheServer)
     server.failWithDetail(QStringLiteral("POST"), QStringLiteral("/prepare_print"),
                           QStringLiteral("AX helper: preparePrint step 2: mixer missing"), 422);
     const auto failed =
-        test::runTask(postLocalServer(localServer(), QStringLiteral("/prepare_print"), tools.runner, std::nullopt, 120));
+        test::runTask(postLocalServer(localServer(), QStringLiteral("/prepare_print"), runner, std::nullopt, 120));
     EXPECT_EQ(failed.status, 422);
     EXPECT_EQ(QString::fromUtf8(LogicPrepareException(localServerDetail(failed)).what()),
               QStringLiteral("Logic export stopped: The Mixer could not be opened. Open it from View > "
                              "Show Mixer and retry. (preparePrint step 2: mixer missing)"));
 
-    const auto rows = test::runTask(postLocalServer(localServer(), QStringLiteral("/track_rows"), tools.runner, std::nullopt, 30,
+    const auto rows = test::runTask(postLocalServer(localServer(), QStringLiteral("/track_rows"), runner, std::nullopt, 30,
                                                     QStringLiteral("GET")));
     EXPECT_EQ(rows.status, 200);
 
     const test::ClosedPort closed;
     const QString unreachableServer = QStringLiteral("http://127.0.0.1:%1").arg(closed.port());
     const auto unreachable =
-        test::runTask(postLocalServer(unreachableServer, QStringLiteral("/ensure_labels"), tools.runner, std::nullopt, 30));
+        test::runTask(postLocalServer(unreachableServer, QStringLiteral("/ensure_labels"), runner, std::nullopt, 30));
     EXPECT_EQ(unreachable.status, 0);
 }
 

@@ -206,21 +206,21 @@ TEST(ProToolsSessionOpsTest, EachOperationRunsItsScriptOnce)
 {
     struct Case {
         const char *name;
-        std::function<QCoro::Task<void>()> run;
+        std::function<QCoro::Task<void>(ProcessRunner &)> run;
         QString script;
     };
     const std::vector<Case> cases = {
-        {"closeStripSilence", [] { return closeStripSilence(tools.runner); }, scripts::closeStripSilenceScript()},
-        {"tracksToWindow", [] { return tracksToWindow(tools.runner); }, scripts::tracksToWindowScript()},
-        {"setTrackHeight", [] { return setTrackHeight(3, tools.runner); }, scripts::trackHeightScript(3)},
-        {"newSession", [] { return newSession(tools.runner); }, scripts::newSessionScript()},
-        {"closeSession", [] { return closeSession(tools.runner); }, scripts::closeSessionScript()},
+        {"closeStripSilence", [](ProcessRunner &runner) { return closeStripSilence(runner); }, scripts::closeStripSilenceScript()},
+        {"tracksToWindow", [](ProcessRunner &runner) { return tracksToWindow(runner); }, scripts::tracksToWindowScript()},
+        {"setTrackHeight", [](ProcessRunner &runner) { return setTrackHeight(3, runner); }, scripts::trackHeightScript(3)},
+        {"newSession", [](ProcessRunner &runner) { return newSession(runner); }, scripts::newSessionScript()},
+        {"closeSession", [](ProcessRunner &runner) { return closeSession(runner); }, scripts::closeSessionScript()},
     };
     for (const Case &c : cases) {
         test::FakeTools tools{{kOsascript}};
         // A failing script is not reported.
         tools.answer(kOsascript, {}, {}, QStringLiteral("execution error: no such window"), 1);
-        runTask(c.run());
+        runTask(c.run(tools.runner));
         const auto calls = tools.callsOf(kOsascript);
         ASSERT_EQ(calls.size(), 1) << c.name;
         EXPECT_EQ(calls[0].argv, (QStringList{QStringLiteral("-e"), c.script})) << c.name;

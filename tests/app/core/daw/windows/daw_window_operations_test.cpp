@@ -55,36 +55,36 @@ TEST_F(DawWindowOperationsTest, FailedScriptsLogTheirLineAndGoOn)
     const QString windowMenu = QStringLiteral(" of menu 1 of menu bar item \"Window\" of menu bar 1");
     const QString logicX = QStringLiteral("process \"Logic Pro X\"");
     const Case cases[] = {
-        {"setMixView", [] { return setMixView(tools.runner); },
+        {"setMixView", [this] { return setMixView(tools.runner); },
          {QStringLiteral("AXMenuItemMarkChar\" of menu item \"Edit\"") + windowMenu,
           QStringLiteral("click menu item \"Mix\"") + windowMenu},
          QStringLiteral("Error on set mix view")},
-        {"setEditView", [] { return setEditView(tools.runner); }, {QStringLiteral("click menu item \"Edit\"") + windowMenu},
+        {"setEditView", [this] { return setEditView(tools.runner); }, {QStringLiteral("click menu item \"Edit\"") + windowMenu},
          QStringLiteral("Error on set edit view")},
-        {"openColorPalette", [] { return openColorPalette(tools.runner); },
+        {"openColorPalette", [this] { return openColorPalette(tools.runner); },
          {QStringLiteral("if not (exists window \"Color Palette\") then"),
           QStringLiteral("click menu item \"Color Palette\"") + windowMenu},
          QStringLiteral("Error on open color palette osascript")},
-        {"openProToolsColorPalette", [] { return openProToolsColorPalette(tools.runner); },
+        {"openProToolsColorPalette", [this] { return openProToolsColorPalette(tools.runner); },
          {QStringLiteral("if not (exists window \"Color Palette\") then")},
          QStringLiteral("Error on opening color palette")},
-        {"closeProToolsColorPalette", [] { return closeProToolsColorPalette(tools.runner); },
+        {"closeProToolsColorPalette", [this] { return closeProToolsColorPalette(tools.runner); },
          {QStringLiteral("if (exists window \"Color Palette\") then"),
           QStringLiteral("click menu item \"Color Palette\"") + windowMenu},
          QStringLiteral("Error on close pro tools color palette")},
-        {"closeProToolsWindow", [] { return closeProToolsWindow(QStringLiteral("Mix:"), tools.runner); },
+        {"closeProToolsWindow", [this] { return closeProToolsWindow(QStringLiteral("Mix:"), tools.runner); },
          {QStringLiteral("if title of w contains \"Mix:\" then"),
           QStringLiteral("whose role description is \"close button\"")},
          QStringLiteral("Error on close pro tools window")},
-        {"closeMixerLogic", [] { return closeMixerLogic(tools.runner); },
+        {"closeMixerLogic", [this] { return closeMixerLogic(tools.runner); },
          {logicX, QStringLiteral("application \"Logic Pro X\" to activate"),
           QStringLiteral("click button 1 of (first window whose name contains \"Mixer\")")},
          QStringLiteral("Error on close mixer logic")},
-        {"createNewTrackDialog", [] { return createNewTrackDialog(tools.runner); },
+        {"createNewTrackDialog", [this] { return createNewTrackDialog(tools.runner); },
          {logicX, QStringLiteral("radio button \"Audio\" of radio group 1 of sheet 1"),
           QStringLiteral("last group of group 1 of group 1 of sheet 1")},
          QStringLiteral("Error on create new track dialog")},
-        {"reopenLogic", [] { return reopenLogic(tools.runner); },
+        {"reopenLogic", [this] { return reopenLogic(tools.runner); },
          {QStringLiteral("tell application \"Logic Pro X\""), QStringLiteral("miniaturized"),
           QStringLiteral("collapsed")},
          QStringLiteral("Error on reopen logic")},
@@ -200,7 +200,7 @@ TEST(WindowsToCloseTest, OpenWindowsAreTheNamesReported)
         tools.clearRules();
         tools.answer(QStringLiteral("pgrep"), {}, {}, {}, 1);
         tools.answer(test::kOsascript, {}, {}, c.output, c.exitCode);
-        EXPECT_EQ(test::runTask(WindowsToClose().getOpenedWindows(c.daw)), c.windows) << c.output.toStdString();
+        EXPECT_EQ(test::runTask(WindowsToClose().getOpenedWindows(c.daw, tools.runner)), c.windows) << c.output.toStdString();
     }
 }
 
