@@ -19,7 +19,7 @@ EngineServices::EngineServices(QObject *parent, std::shared_ptr<PtslWorker> ptsl
       m_sessionInfo(std::make_unique<PtslSessionInfoRepository>(m_ptslWorker)),
       m_notifications(std::move(notifications)),
       m_runner(processRunner ? std::move(processRunner) : std::make_shared<QtProcessRunner>()),
-      m_dawDetection(std::make_unique<MacDawDetectionService>(*m_runner))
+      m_dawDetection(std::make_unique<MacDawDetectionService>(m_runner))
 {
 }
 

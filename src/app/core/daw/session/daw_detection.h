@@ -3,6 +3,7 @@
 #include "core/models/daw.h"
 
 #include <QString>
+#include <memory>
 #include <qcoro/qcorotask.h>
 
 // Which DAW is running and which is installed: Logic Pro and Pro Tools.
@@ -36,7 +37,7 @@ public:
 // a failure to start it is raised.
 class MacDawDetectionService : public DawDetectionService {
 public:
-    explicit MacDawDetectionService(ProcessRunner &runner) : m_runner(runner) {}
+    explicit MacDawDetectionService(std::shared_ptr<ProcessRunner> runner) : m_runner(std::move(runner)) {}
 
     QCoro::Task<RunningDaw> detectRunningDaw() const override;
     QCoro::Task<InstalledDaws> detectInstalledDaws() const override;
@@ -44,7 +45,7 @@ public:
     static QCoro::Task<bool> isProcessRunning(QString pattern, ProcessRunner &runner);
 
 private:
-    ProcessRunner &m_runner;
+    std::shared_ptr<ProcessRunner> m_runner;
 };
 
 } // namespace velto

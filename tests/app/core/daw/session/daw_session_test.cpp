@@ -98,7 +98,7 @@ protected:
     void TearDown() override { setFileSystemRoot({}); }
     test::FakeTools tools{{kPgrep, kOsascript, kOpen}};
     test::ConsoleCapture console;
-    MacDawDetectionService detection{tools.runner};
+    MacDawDetectionService detection{std::make_shared<QtProcessRunner>()};
 };
 
 TEST_F(DawDetectionTest, RunningDawLooksForLogicProAndProTools)
