@@ -19,7 +19,7 @@ EngineServices::EngineServices(QObject *parent, std::shared_ptr<PtslWorker> ptsl
       m_sessionInfo(std::make_unique<PtslSessionInfoRepository>(m_ptslWorker, peers.ptsl)),
       m_notifications(std::move(notifications)), m_peers(std::move(peers)), m_paths(std::move(paths)),
       m_runner(processRunner ? std::move(processRunner) : std::make_shared<QtProcessRunner>()),
-      m_detection(m_paths, *m_runner), m_englishWarning(m_paths)
+      m_detection(m_paths, m_runner), m_englishWarning(m_paths)
 {
 }
 

@@ -33,8 +33,11 @@ QCoro::Task<RunningDaw> MacDawDetectionService::detectRunningDaw() const
     // Pro Tools counts as well: with it alone running and taken for "none",
     // every import and session choice would go to the any-DAW chooser and
     // no import into Pro Tools could start.
-    const bool logic = co_await isProcessRunning(QStringLiteral("Logic Pro"), m_runner);
-    const bool proTools = co_await isProcessRunning(QStringLiteral("Pro Tools"), m_runner);
+    // The runner is kept for the whole detection: a detection still running
+    // when its service goes does not lose it.
+    const std::shared_ptr<ProcessRunner> runner = m_runner;
+    const bool logic = co_await isProcessRunning(QStringLiteral("Logic Pro"), *runner);
+    const bool proTools = co_await isProcessRunning(QStringLiteral("Pro Tools"), *runner);
     if (logic && proTools)
         co_return RunningDaw::all;
     if (proTools)

@@ -4,6 +4,7 @@
 #include "platform/machine_paths.h"
 
 #include <QString>
+#include <memory>
 #include <qcoro/qcorotask.h>
 
 // Which DAW is running and which is installed: Logic Pro and Pro Tools.
@@ -30,8 +31,10 @@ public:
 // start pgrep is raised.
 class MacDawDetectionService : public DawDetectionService {
 public:
-    MacDawDetectionService(MachinePaths paths, ProcessRunner &runner) : m_paths(std::move(paths)), m_runner(runner) {}
-
+    MacDawDetectionService(MachinePaths paths, std::shared_ptr<ProcessRunner> runner)
+        : m_paths(std::move(paths)), m_runner(std::move(runner))
+    {
+    }
 
     QCoro::Task<RunningDaw> detectRunningDaw() const override;
     QCoro::Task<InstalledDaws> detectInstalledDaws() const override;
@@ -40,7 +43,7 @@ public:
 
 private:
     MachinePaths m_paths;
-    ProcessRunner &m_runner;
+    std::shared_ptr<ProcessRunner> m_runner;
 };
 
 } // namespace velto

@@ -97,7 +97,7 @@ class DawDetectionTest : public ::testing::Test {
 protected:
     test::FakeTools tools{{kPgrep, kOsascript, kOpen}};
     // On the machine's own file-system root.
-    MacDawDetectionService detection{MachinePaths{}, tools.runner};
+    MacDawDetectionService detection{MachinePaths{}, std::make_shared<QtProcessRunner>()};
     test::ConsoleCapture console;
 };
 
@@ -162,7 +162,7 @@ TEST_F(DawDetectionTest, InstalledDawsFollowTheApplicationFoldersOfLogicProAndPr
         QTemporaryDir root;
         MachinePaths paths;
         paths.fileSystemRoot = root.path();
-        const MacDawDetectionService rooted(paths, tools.runner);
+        const MacDawDetectionService rooted(paths, std::make_shared<QtProcessRunner>());
         for (const QString &app : c.apps)
             ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("Applications/") + app));
         UtilityStates states;
