@@ -162,7 +162,7 @@ QWidget *ProgramScreens::makeExportMain(const ExportSessionArgs &args)
     const MachinePaths paths = m_engine.paths();
     EngineServices *engine = &m_engine;
     services.shouldWarnProToolsNotEnglish = [paths, engine] {
-        return shouldWarnProToolsNotEnglish(paths, engine->runner());
+        return shouldWarnProToolsNotEnglish(paths, engine->sharedRunner());
     };
     services.askPrintName = [engine] { return engine->presenter().askPrintName(); };
     services.notifications = m_platform.notifications;

@@ -190,7 +190,7 @@ HomeServices ProgramScreens::homeServices()
     services.refreshOutputs = [this](QWidget *context) { return getOutputs(context); };
     const MachinePaths paths = m_engine.paths();
     services.shouldWarnProToolsNotEnglish = [paths, engine] {
-        return shouldWarnProToolsNotEnglish(paths, engine->runner());
+        return shouldWarnProToolsNotEnglish(paths, engine->sharedRunner());
     };
     services.handOver = importHandOver();
     services.queuePanel = queuePanelSteps();

@@ -63,6 +63,8 @@ public:
     std::shared_ptr<PtslWorker> ptslWorker() const { return m_ptslWorker; }
     // What runs the engine's AppleScripts and command-line tools.
     ProcessRunner &runner() const { return *m_runner; }
+    // The same runner, for a task that may outlive the engine.
+    std::shared_ptr<ProcessRunner> sharedRunner() const { return m_runner; }
     // Where the engine's peers listen.
     const PeerAddresses &peers() const { return m_peers; }
     // Where the engine looks on this machine.

@@ -174,6 +174,11 @@ QCoro::Task<bool> shouldWarnProToolsNotEnglish(MachinePaths paths, ProcessRunner
     co_return !english;
 }
 
+QCoro::Task<bool> shouldWarnProToolsNotEnglish(MachinePaths paths, std::shared_ptr<ProcessRunner> runner)
+{
+    co_return co_await shouldWarnProToolsNotEnglish(std::move(paths), *runner);
+}
+
 QCoro::Task<bool> checkAndWarnProToolsEnglish(EnginePresenter &presenter, MachinePaths paths, ProcessRunner &runner)
 {
     const bool english = co_await isProToolsEnglish(std::move(paths), runner);

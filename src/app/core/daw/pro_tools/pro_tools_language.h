@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -52,6 +53,9 @@ bool isEnglishLangCode(const QString &code);
 QCoro::Task<bool> isProToolsEnglish(MachinePaths paths, ProcessRunner &runner);
 // False while Pro Tools does not run; otherwise whether it is not English.
 QCoro::Task<bool> shouldWarnProToolsNotEnglish(MachinePaths paths, ProcessRunner &runner);
+// The same, keeping the runner until the answer is in: for a caller whose
+// runner may go while the check runs.
+QCoro::Task<bool> shouldWarnProToolsNotEnglish(MachinePaths paths, std::shared_ptr<ProcessRunner> runner);
 
 // True when Pro Tools is English; otherwise shows the warning (when the
 // presenter has a view to show it on), waits until it is closed and answers
