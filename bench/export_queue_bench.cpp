@@ -68,7 +68,8 @@ void BM_ExportQueue3Sessions8Prints(benchmark::State &bench)
         notices->closed.clear();
         test::FakeProTools fake;
         fake.start();
-        setPtslAddress(fake.address());
+        PeerAddresses peers;
+        peers.ptsl = fake.address();
         QTemporaryDir out;
         fake.editSession([](test::FakeSessionState &s) {
             s.name = "Session 0";
@@ -82,7 +83,7 @@ void BM_ExportQueue3Sessions8Prints(benchmark::State &bench)
             }
         });
         test::FakeTools tools{{QStringLiteral("osascript"), QStringLiteral("open")}};
-        EngineServices engine(nullptr, {}, notices);
+        EngineServices engine(nullptr, {}, notices, peers);
         StateContainer state(engine);
         test::TestScreens screens(state);
         state.utilityStatesProvider().setCurrentDaw(Daw::protools);
@@ -163,7 +164,6 @@ void BM_ExportQueue3Sessions8Prints(benchmark::State &bench)
     bench.counters["longest_event_loop_stall_ms"] = stallMs;
     std::printf("PTSL requests per bounce: %.2f\n", requests / kBounces);
     setDelayPace(1.0);
-    setPtslAddress(QStringLiteral("127.0.0.1:31416"));
     resetConsoleSink();
 }
 

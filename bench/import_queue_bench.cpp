@@ -213,12 +213,13 @@ void BM_ImportQueue(benchmark::State &bench)
             s.path = "/s/Song.ptx";
             s.tracks.clear();
         });
-        setPtslAddress(fake.address());
+        PeerAddresses peers;
+        peers.ptsl = fake.address();
         test::FakeTools tools{{QStringLiteral("osascript"), QStringLiteral("pgrep"), QStringLiteral("bash")}};
         tools.answer(QStringLiteral("bash"), {}, QStringLiteral("SERIAL\n"));
         tools.answer(QStringLiteral("osascript"), {QStringLiteral("value of pop up button 1")}, {},
                      QString(scripts::kIoListMarker) + u'\n');
-        EngineServices engine;
+        EngineServices engine(nullptr, {}, {}, peers);
         StateContainer state(engine);
         setUpState(state);
         // Nobody is signed in: the import's marketing event is not sent.

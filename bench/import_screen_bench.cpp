@@ -10,7 +10,6 @@
 #include "resident_memory.h"
 
 #include "core/logging/print_route.h"
-#include "core/repositories/local_server_address.h"
 #include "core/repositories/local_server_repository.h"
 #include "fakes/fake_local_server.h"
 #include "features/import/processing/track_classifier.h"
@@ -50,7 +49,9 @@ void BM_DropOfFiles(benchmark::State &state)
     setConsoleSink([](const QString &) {}); // the log lines are not what is measured
     test::FakeLocalServer server;
     server.start();
-    setLocalServerBaseUrl(server.baseUrl());
+    // The screens ask the fake local server.
+    HomeServices homeServices;
+    homeServices.peers.localServer = server.baseUrl();
     double worstStallMs = 0;
     double worstCpuStallMs = 0;
     double requestsPerFile = 0;
@@ -64,7 +65,7 @@ void BM_DropOfFiles(benchmark::State &state)
         server.clearRequests();
         const double before = residentKb();
 
-        auto *list = new WaveForms(container, HomeServices{});
+        auto *list = new WaveForms(container, homeServices);
         list->resize(740, 760);
         list->show();
         // The list is on screen before the drop: its first showing is not
@@ -158,7 +159,6 @@ void BM_DropOfFiles(benchmark::State &state)
     state.counters["list_rss_kb"] = listKb;
     std::printf("%d files: longest GUI pass %.1f ms of the thread's own time (%.1f ms on the clock)\n", kFiles,
                 worstCpuStallMs, worstStallMs);
-    resetLocalServerBaseUrl();
     resetConsoleSink();
 }
 

@@ -113,7 +113,7 @@ void BM_ProToolsImport200Tracks(benchmark::State &bench)
         batchSettings.clipRename = RenameOption::noRename;
         const ImportBatchResult result =
             test::runTask(addTrackInBatch(names, batchSettings, tracksAsNamed(state.instrumentNotifierProvider()),
-                                          state.instrumentClassProvider().categories(), repo),
+                                          state.instrumentClassProvider().categories(), repo, tools.runner),
                           600000);
         applyTrackRenames(state.instrumentNotifierProvider(), result.renamed);
         ms = double(timer.elapsed());

@@ -4,7 +4,6 @@
 // program, asks it to show its window and ends.
 
 #include "root/app_main.h"
-#include "core/daw/session/daw_detection.h"
 #include "platform/allocator_tuning.h"
 #include "platform/analytics_client.h"
 #include "platform/deep_link_stream.h"
@@ -42,17 +41,16 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    // Development: the stand-ins name a folder whose "Applications" holds
-    // the DAW bundles the program finds installed (the real one is "/").
-    const QString fileSystemRoot = qEnvironmentVariable("VELTO_FILE_SYSTEM_ROOT");
-    if (!fileSystemRoot.isEmpty())
-        velto::setFileSystemRoot(fileSystemRoot);
-
     // The platform services.
     auto *window = new velto::MainWindow;
     auto *control = new velto::WindowControl(window, &app);
     velto::PlatformServices platform = velto::desktopPlatformServices();
     platform.windowControl = control;
+    // Development: the stand-ins name a folder whose "Applications" holds
+    // the DAW bundles the program finds installed (the real one is "/").
+    const QString fileSystemRoot = qEnvironmentVariable("VELTO_FILE_SYSTEM_ROOT");
+    if (!fileSystemRoot.isEmpty())
+        platform.paths.fileSystemRoot = fileSystemRoot;
 
     // A later launch: its link goes to the deep-link stream, the window comes
     // back.

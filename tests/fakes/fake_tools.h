@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/json.h"
+#include "platform/process_runner.h"
 
 #include <QByteArray>
 #include <QList>
@@ -65,6 +66,10 @@ public:
 
     QString binDir() const { return m_dir.filePath(QStringLiteral("bin")); }
     QString logPath() const { return m_dir.filePath(QStringLiteral("calls.jsonl")); }
+
+    // A runner of the program's own kind for the code under test: its
+    // children find these tools first on PATH.
+    QtProcessRunner runner;
 
 private:
     void writeRules();

@@ -4,7 +4,6 @@
 // The backend, the local server and the macOS tools are the tests' fakes.
 
 #include "core/models/daw.h"
-#include "core/repositories/local_server_address.h"
 #include "features/import/screen/import_page.h"
 #include "fakes/fake_audio_player.h"
 #include "fakes/fake_local_server.h"
@@ -50,15 +49,20 @@ int main(int argc, char **argv)
     setAudioPlayerFactory([](QObject *parent) { return std::make_unique<test::FakeAudioPlayer>(parent); });
     test::FakeLocalServer server;
     server.start();
-    setLocalServerBaseUrl(server.baseUrl());
+    // The screens ask the fake local server.
+    HomeServices homeServices;
+    homeServices.peers.localServer = server.baseUrl();
+    // Commands answer as done (the import screen probes its local server
+    // with one).
+    homeServices.processRunner = std::make_shared<test::ScriptedProcessRunner>();
 
     test::AccountFixture f;
     f.nav.setPalette(currentTheme().palette());
     f.nav.setAutoFillBackground(true);
     // The shell's Import page as the program builds it: the top bar over
     // the import screen.
-    f.screens.home = [&f](bool needImportDialog) {
-        return makeImportPage(f.screens.navigation, HomeServices{}, needImportDialog);
+    f.screens.home = [&f, homeServices](bool needImportDialog) {
+        return makeImportPage(f.screens.navigation, homeServices, needImportDialog);
     };
 
     // The sign-in form, signed out.
@@ -67,9 +71,7 @@ int main(int argc, char **argv)
         qWarning("the sign-in form did not come up");
     ok = save(f.nav, out.filePath(QStringLiteral("sign-in.png"))) && ok;
 
-    // The shell on Import, signed in. Commands answer as done from here
-    // (the import screen probes its local server with one).
-    setProcessRunner(std::make_shared<test::ScriptedProcessRunner>());
+    // The shell on Import, signed in.
     f.storeSession();
     f.state.utilityStatesProvider().setCurrentDaw(Daw::protools);
     f.state.utilityStatesProvider().setDaw(RunningDaw::protools);
@@ -83,7 +85,7 @@ int main(int argc, char **argv)
     ok = save(f.nav, out.filePath(QStringLiteral("shell-import.png"))) && ok;
 
     // The tour's page on demo material.
-    auto *tour = new Onboarding(f.state, f.screens, *f.env.analytics);
+    auto *tour = new Onboarding(f.state, f.screens, *f.env.analytics, *f.screens.processRunner);
     f.nav.replaceAll(tour, QStringLiteral("Onboarding"));
     tour->goToPage(2);
     // After the logo area has shrunk away.
@@ -91,7 +93,5 @@ int main(int argc, char **argv)
         qWarning("the tour's animation did not end");
     settle(50);
     ok = save(f.nav, out.filePath(QStringLiteral("first-run-tour.png"))) && ok;
-
-    resetLocalServerBaseUrl();
     return ok ? 0 : 1;
 }

@@ -4,7 +4,6 @@
 
 #include "core/daw/engine_services.h"
 #include "core/models/daw.h"
-#include "core/repositories/local_server_address.h"
 #include "core/repositories/local_server_repository.h"
 #include "core/utils/delay.h"
 #include "core/utils/task_spawner.h"
@@ -40,13 +39,16 @@ int main(int argc, char **argv)
 
     test::TempPreferenceStore prefs;
     prefs.store().setValue(QStringLiteral("isPreferencesSetTest"), true);
-    setProcessRunner(std::make_shared<test::ScriptedProcessRunner>());
     setAudioPlayerFactory([](QObject *parent) { return std::make_unique<test::FakeAudioPlayer>(parent); });
     setDelayPace(0.01);
 
     test::FakeLocalServer server;
     server.start();
-    setLocalServerBaseUrl(server.baseUrl());
+    // The screens ask the fake local server.
+    HomeServices homeServices;
+    homeServices.peers.localServer = server.baseUrl();
+    // Commands answer as done (the screen probes its local server with one).
+    homeServices.processRunner = std::make_shared<test::ScriptedProcessRunner>();
     const Json info = {{"duration", 40.0}, {"channels", 2}, {"sample_rate", 48000}, {"bit_depth", 24},
                        {"is_silence", "False"}};
     auto reply = [&](const char *label, const char *name) {
@@ -70,7 +72,7 @@ int main(int argc, char **argv)
     window.resize(771, 823);
     window.setPalette(currentTheme().palette());
     window.setAutoFillBackground(true);
-    auto *home = new Home(state, HomeServices{}, false, &window);
+    auto *home = new Home(state, homeServices, false, &window);
     home->setGeometry(0, 40, 771, 783);
     window.show();
 
@@ -111,6 +113,5 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 
     const bool saved = window.grab().save(out);
-    resetLocalServerBaseUrl();
     return saved ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include "core/config/app_version.h"
 #include "core/utils/delay.h"
 #include "platform/backend_client.h"
+#include "platform/machine_paths.h"
 #include "platform/url_opener.h"
 #include "shared/navigation/navigator.h"
 #include "state/state_container.h"
@@ -72,7 +73,8 @@ public:
 
     Login *mountLogin(const QString &token = {})
     {
-        auto *login = new Login(state, screens, *env.analytics, token, nullptr, screens.hotKeys, client());
+        auto *login = new Login(state, screens, *env.analytics, token, nullptr, screens.hotKeys, client(),
+                                MachinePaths{}.applicationsFolder, *screens.processRunner);
         // A link's sign-in page goes over the form on purpose.
         nav.pushAgain(login, QStringLiteral("Login"));
         return login;

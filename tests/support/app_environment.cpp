@@ -57,7 +57,7 @@ PlatformServices AppEnvironment::platform()
     services.analytics = analytics;
     services.hotKeys = &hotKeys;
     services.windowControl = control;
-    services.appLauncher = std::make_shared<SystemAppLauncher>();
+    services.appLauncher = std::make_shared<SystemAppLauncher>(services.processRunner);
     return services;
 }
 

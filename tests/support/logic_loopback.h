@@ -2,9 +2,8 @@
 
 // The real `curl` against the fake local server, as the Logic Pro side
 // talks to it on a Mac: the server listens on a free loopback port, the
-// program's local-server address points there and no proxy stands between.
+// calls under test are handed its address and no proxy stands between.
 
-#include "core/repositories/local_server_address.h"
 #include "fakes/fake_local_server.h"
 
 #include <QByteArray>
@@ -20,13 +19,11 @@ protected:
         if (QStandardPaths::findExecutable(QStringLiteral("curl")).isEmpty())
             GTEST_SKIP() << "curl is not installed";
         ASSERT_NE(server.start(), 0);
-        setLocalServerBaseUrl(server.baseUrl());
         m_noProxy = qgetenv("NO_PROXY");
         qputenv("NO_PROXY", "127.0.0.1,localhost");
     }
     void TearDown() override
     {
-        resetLocalServerBaseUrl();
         qputenv("NO_PROXY", m_noProxy);
     }
 
@@ -38,6 +35,9 @@ protected:
             out << r.method + u' ' + r.path;
         return out;
     }
+
+    // The fake's base address, as the program hands the local server's.
+    QString localServer() const { return server.baseUrl(); }
 
     FakeLocalServer server;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/process_runner.h"
 #include "shared/engine_ui/navigator_engine_presenter.h"
 #include "shared/navigation/navigator.h"
 
@@ -30,7 +31,7 @@ protected:
     }
 
     std::unique_ptr<Navigator> navigator;
-    NavigatorEnginePresenter presenter{[this] { return navigator.get(); }};
+    NavigatorEnginePresenter presenter{[this] { return navigator.get(); }, std::make_shared<QtProcessRunner>()};
 };
 
 } // namespace velto::test

@@ -6,6 +6,8 @@
 
 #include "fakes/recording_analytics_client.h"
 #include "features/login/login_page.h"
+#include "platform/machine_paths.h"
+#include "platform/peer_addresses.h"
 #include "features/onboarding/onboarding_page.h"
 #include "features/shell/app_routes.h"
 #include "features/shell/app_shell.h"
@@ -13,6 +15,7 @@
 #include "features/shell/module_screens.h"
 #include "platform/hot_keys.h"
 #include "platform/http_backend_client.h"
+#include "platform/process_runner.h"
 
 #include <QLabel>
 #include <QStringList>
@@ -26,10 +29,12 @@ public:
 
     QWidget *login(const QString &token = {}) override
     {
-        return new Login(state, *this, *analytics, token, nullptr, hotKeys, *backend);
+        return new Login(state, *this, *analytics, token, nullptr, hotKeys, *backend, MachinePaths{}.applicationsFolder,
+                         *processRunner);
     }
     QWidget *shell() override { return new AppShell(state, navigation, *this, *backend); }
-    QWidget *onboarding() override { return new Onboarding(state, *this, *analytics); }
+    QWidget *onboarding() override { return new Onboarding(state, *this, *analytics, *processRunner); }
+    QString companionAddress() const override { return companion; }
 
     QWidget *makeHome(bool needImportDialog) override
     {
@@ -81,6 +86,11 @@ public:
     // The account screens' backend client (not initialised unless a test
     // points it at a backend).
     std::shared_ptr<BackendClient> backend = std::make_shared<HttpBackendClient>();
+    // Where the sign-out tells the companion (the standard address unless a
+    // test points it at its fake).
+    QString companion = PeerAddresses{}.companion;
+    // What the sign-in and tour pages run their probes and scripts on.
+    std::shared_ptr<ProcessRunner> processRunner = std::make_shared<QtProcessRunner>();
     // What a test puts in place of the plain pages and the empty operations.
     std::function<QWidget *(bool needImportDialog)> home{};
     std::function<QWidget *(const ExportSessionArgs &)> exportMain{};

@@ -9,6 +9,11 @@
 
 namespace velto {
 
+SystemAppLauncher::SystemAppLauncher(std::shared_ptr<ProcessRunner> runner)
+    : m_runner(runner ? std::move(runner) : std::make_shared<QtProcessRunner>())
+{
+}
+
 QString SystemAppLauncher::bundleProgram(const QString &bundlePath)
 {
     const QFileInfo bundle(bundlePath);
@@ -24,7 +29,7 @@ QCoro::Task<void> SystemAppLauncher::open(QString bundlePath)
 #ifdef Q_OS_MACOS
     QStringList args;
     args << bundlePath;
-    co_await processRunner().run(QStringLiteral("open"), args);
+    co_await m_runner->run(QStringLiteral("open"), args);
 #else
     const QString program = bundleProgram(bundlePath);
     if (program.isEmpty() || !QProcess::startDetached(program, QStringList{})) {

@@ -28,10 +28,9 @@ PlatformServices desktopPlatformServices()
     services.fileDialogs = std::make_shared<QtFileDialogs>();
     services.analytics = std::make_shared<PostHogAnalyticsClient>();
     services.hotKeys = new HotKeyManager(QCoreApplication::instance());
-    services.appLauncher = std::make_shared<SystemAppLauncher>();
+    services.appLauncher = std::make_shared<SystemAppLauncher>(services.processRunner);
     // Code that has not been handed its services yet still finds the same
     // objects through the process-wide accessors.
-    setProcessRunner(services.processRunner);
     setPreferenceStore(services.preferences);
     setSecretStore(services.secrets);
     return services;

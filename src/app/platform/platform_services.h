@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/machine_paths.h"
+#include "platform/peer_addresses.h"
+
 #include <memory>
 
 namespace velto {
@@ -34,6 +37,11 @@ struct PlatformServices {
     WindowControl *windowControl = nullptr;
     // Opens the companion application's bundle.
     std::shared_ptr<AppLauncher> appLauncher{};
+    // Where the peers on this machine listen (the standard addresses).
+    PeerAddresses peers{};
+    // Where the program looks on this machine (the host takes the file-system
+    // root from the environment, for the development stand-ins).
+    MachinePaths paths{};
 };
 
 // The desktop's own services, as a run of the program uses them.

@@ -19,12 +19,6 @@
 namespace velto {
 
 namespace {
-std::shared_ptr<ProcessRunner> &currentProcessRunner()
-{
-    static std::shared_ptr<ProcessRunner> runner = std::make_shared<QtProcessRunner>();
-    return runner;
-}
-
 // One run of a child. The children's thread fills the result and finishes
 // the promise once; the event loop reads the result from the future.
 struct ChildRun {
@@ -170,13 +164,6 @@ private:
 } // namespace
 
 bool endRunningProcesses() { return RunningChildMark::endAll(); }
-
-ProcessRunner &processRunner() { return *currentProcessRunner(); }
-
-void setProcessRunner(std::shared_ptr<ProcessRunner> runner)
-{
-    currentProcessRunner() = runner ? std::move(runner) : std::make_shared<QtProcessRunner>();
-}
 
 QtProcessRunner::QtProcessRunner(std::shared_ptr<ChildThread> children)
     : m_children(children ? std::move(children) : std::make_shared<ChildThread>())

@@ -66,8 +66,4 @@ private:
 // run ends with WorkEnded. True when any was running.
 bool endRunningProcesses();
 
-// The process-wide runner (a QtProcessRunner unless replaced).
-ProcessRunner &processRunner();
-void setProcessRunner(std::shared_ptr<ProcessRunner> runner);
-
 } // namespace velto

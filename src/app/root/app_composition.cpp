@@ -25,11 +25,12 @@ AppComposition::AppComposition(PlatformServices platform, QObject *parent)
     : QObject(parent), m_platform(std::move(platform))
 {
     // One worker for the gRPC start and wind-down of every PTSL client.
-    m_engine = new EngineServices(this, std::make_shared<PtslWorker>(), m_platform.notifications);
+    m_engine = new EngineServices(this, std::make_shared<PtslWorker>(), m_platform.notifications, m_platform.peers,
+                                  m_platform.paths, m_platform.processRunner);
     // The engine shows its dialogs through the root navigator, once the
     // root view has made it.
     m_engine->setPresenter(std::make_shared<NavigatorEnginePresenter>(
-        [this]() -> Navigator * { return m_navigation ? m_navigation->root() : nullptr; }));
+        [this]() -> Navigator * { return m_navigation ? m_navigation->root() : nullptr; }, m_platform.processRunner));
     m_state = new StateContainer(*m_engine, this);
     m_zaridoProjects = new ZaridoProjects(this);
     StateContainer *state = m_state;
@@ -47,7 +48,7 @@ AppComposition::AppComposition(PlatformServices platform, QObject *parent)
     actions.showModule = [navigation](AppModule module) { navigation->showModule(module); };
     actions.showSettings = [screens] { return showSettingsPage(screens); };
     EngineServices *engine = m_engine;
-    actions.proToolsStripSilence = [engine] { return externalStripSilence(engine->ptsl()); };
+    actions.proToolsStripSilence = [engine] { return externalStripSilence(engine->ptsl(), engine->runner()); };
     QPointer<WindowControl> window = m_platform.windowControl;
     actions.showWindow = [window] {
         if (window)

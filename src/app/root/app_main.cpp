@@ -23,6 +23,7 @@
 #include "platform/main_window.h"
 #include "platform/notifications.h"
 #include "platform/preference_store.h"
+#include "platform/process_runner.h"
 #include "platform/window_control.h"
 #include "state/state_container.h"
 
@@ -118,12 +119,13 @@ QCoro::Task<StartupResult> startApp(MainWindow *window, StartupOptions options)
     // Whether an earlier start already checked the Accessibility permission.
     const bool accessibilityChecked = preferenceStore().getBool(QStringLiteral("accessibility")).value_or(false);
     // Make macOS ask for the permissions; failures are only logged.
-    co_await requestAutomationPermissions();
-    co_await requestAssistiveAccess();
+    ProcessRunner &runner = *options.platform.processRunner;
+    co_await requestAutomationPermissions(runner);
+    co_await requestAssistiveAccess(runner);
     // The first start checks Accessibility once.
     if (!accessibilityChecked) {
         try {
-            co_await checkAccessibilityPermissions();
+            co_await checkAccessibilityPermissions(runner);
             preferenceStore().setBool(QStringLiteral("accessibility"), true);
         } catch (const std::exception &e) {
             // Without osascript there is nothing to check; the next start
@@ -156,7 +158,7 @@ QCoro::Task<StartupResult> startApp(MainWindow *window, StartupOptions options)
     if (!services.screenView && analyticsClient)
         services.screenView = [analyticsClient](const QString &name) { analyticsClient->screen(name); };
     result.root = new MyApp(result.state, control, std::move(services), result.composition->screens(),
-                            result.composition->navigation(), nullptr, *hotKeys);
+                            result.composition->navigation(), nullptr, *hotKeys, runner);
     window->setContent(result.root);
     co_return result;
 }

@@ -1,5 +1,6 @@
 #include "root/deep_link_dispatcher.h"
 
+#include "core/daw/engine_services.h"
 #include "core/daw/pro_tools/pro_tools_session_ops.h"
 
 #include "core/daw/track_operations/import_calls.h"
@@ -120,7 +121,9 @@ DeepLinkDispatcher::DeepLinkDispatcher(StateContainer &state, BackendClient &bac
       m_actions(std::move(actions))
 {
     if (!m_actions.proToolsStripSilence)
-        m_actions.proToolsStripSilence = [this]() { return externalStripSilence(m_state.ptslApiProvider()); };
+        m_actions.proToolsStripSilence = [this]() {
+            return externalStripSilence(m_state.ptslApiProvider(), m_state.engine().runner());
+        };
     if (!m_actions.quit)
         m_actions.quit = [] {
             // At once, as asked: every setting is already on disk, and the

@@ -54,7 +54,8 @@ public:
     QCoro::Task<void> openSession(QString sessionPath, Daw daw) override
     {
         const BatchZivaro::OpenedSession opened =
-            co_await BatchZivaro::openSession(m_engine.ptsl(), m_engine.sessionInfo(), std::move(sessionPath), daw);
+            co_await BatchZivaro::openSession(m_engine.ptsl(), m_engine.sessionInfo(), std::move(sessionPath), daw,
+                                          m_engine.paths().applicationsFolder, m_engine.runner());
         Q_UNUSED(opened);
     }
     void openExportSession(ExportDataModel data, RouteOutputList routes) override
@@ -71,7 +72,8 @@ public:
         PrintSettingsSeams seams;
         StateContainer *state = &m_state;
         seams.getLogicProjectPath = [state] {
-            return getLogicProjectPath(state->sessionInfoProvider(), state->exportProvider().value());
+            return getLogicProjectPath(state->sessionInfoProvider(), state->exportProvider().value(),
+                                       state->engine().runner());
         };
         co_await captureExportSession(m_state, CaptureCaller::queuePanel, std::move(seams));
         // The bounce page goes onto the navigator that holds the panel, the
@@ -123,7 +125,7 @@ QWidget *ProgramScreens::makeExportMain(const ExportSessionArgs &args)
     prints.sessionDialogNone = [this] {
         spawnGuarded(sessionDialogNone(navigation().exportNavigator()), QStringLiteral("sessionDialogNone"));
     };
-    PrintSettingsSeams settings = enginePrintSettingsSeams(m_state, m_zaridoProjects);
+    PrintSettingsSeams settings = enginePrintSettingsSeams(m_state, m_zaridoProjects, m_engine.peers().localServer);
     settings.fileDialogs = m_platform.fileDialogs;
     settings.accessToken = [backend = m_platform.backend.get()]() -> std::optional<QString> {
         const std::optional<BackendSession> session = backend->currentSession();
@@ -132,7 +134,8 @@ QWidget *ProgramScreens::makeExportMain(const ExportSessionArgs &args)
         return session->accessToken;
     };
     settings.getLogicProjectPath = [state] {
-        return getLogicProjectPath(state->sessionInfoProvider(), state->exportProvider().value());
+        return getLogicProjectPath(state->sessionInfoProvider(), state->exportProvider().value(),
+                                   state->engine().runner());
     };
     settings.exportNavigator = [this] { return navigation().exportNavigator(); };
     settings.makeBouncePage = [this, state]() -> QWidget * {
@@ -170,11 +173,15 @@ QWidget *ProgramScreens::makeExportMain(const ExportSessionArgs &args)
         setCategoriesColorBasedOnTracksExternal(*state, print);
     };
     services.getLogicProjectPath = settings.getLogicProjectPath;
-    services.shouldWarnProToolsNotEnglish = [] { return shouldWarnProToolsNotEnglish(); };
+    const MachinePaths paths = m_engine.paths();
     EngineServices *engine = &m_engine;
+    services.shouldWarnProToolsNotEnglish = [paths, engine] {
+        return shouldWarnProToolsNotEnglish(paths, engine->sharedRunner());
+    };
     services.askPrintName = [engine] { return engine->presenter().askPrintName(); };
     services.notifications = m_platform.notifications;
     services.analytics = m_platform.analytics;
+    services.peers = m_engine.peers();
     return new ExportMain(m_state, navigation(), std::move(services), *m_platform.hotKeys, args);
 }
 
@@ -183,7 +190,8 @@ void ProgramScreens::showExportSettings()
     // The export categories page, with Pro Tools' export sources for its
     // routing pickers.
     spawnGuarded(velto::showExportSettings(m_state, m_engine.presenter(),
-                                           enginePrintSettingsSeams(m_state, m_zaridoProjects).readExportOutputs,
+                                           enginePrintSettingsSeams(m_state, m_zaridoProjects, m_engine.peers().localServer)
+                                               .readExportOutputs,
                                            navigation().exportNavigator(), m_platform.fileDialogs),
                  QStringLiteral("showExportSettings"));
 }

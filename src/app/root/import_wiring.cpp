@@ -37,9 +37,9 @@ namespace velto {
 namespace {
 // The running-DAW detection, its answer kept in the utility states only
 // (when they are still there once pgrep has answered).
-QCoro::Task<void> detectRunningDaw(QPointer<UtilityStates> utility)
+QCoro::Task<void> detectRunningDaw(QPointer<UtilityStates> utility, const DawDetectionService *detection)
 {
-    const std::optional<RunningDaw> running = co_await getRunningDaw(dawDetectionService());
+    const std::optional<RunningDaw> running = co_await getRunningDaw(*detection);
     if (utility && running)
         utility->setDaw(*running);
 }
@@ -69,8 +69,9 @@ Navigator *navigatorOf(QWidget *context, ModuleNavigation &navigation)
 // Where the import screen's bottom bar leads.
 class ProgramHandOverSteps : public ImportHandOverSteps {
 public:
-    ProgramHandOverSteps(ProgramScreens &screens, StateContainer &state, BackendClient &backend)
-        : m_screens(screens), m_state(state), m_backend(backend)
+    ProgramHandOverSteps(ProgramScreens &screens, StateContainer &state, BackendClient &backend,
+                         const DawDetectionService &detection)
+        : m_screens(screens), m_state(state), m_backend(backend), m_detection(detection)
     {
     }
 
@@ -84,13 +85,15 @@ public:
     }
     QCoro::Task<void> refreshRunningDaw() override
     {
-        const std::optional<RunningDaw> unused = co_await getRunningDaw(m_state.utilityStatesProvider());
+        const std::optional<RunningDaw> unused =
+            co_await getRunningDaw(m_state.utilityStatesProvider(), m_detection);
         Q_UNUSED(unused);
     }
     QCoro::Task<void> getOutputs(QPointer<QWidget> context) override { co_await m_screens.getOutputs(context); }
     QCoro::Task<void> readLogicProjectPath() override
     {
-        const bool read = co_await getLogicProjectPath(m_state.sessionInfoProvider(), m_state.exportProvider().value());
+        const bool read = co_await getLogicProjectPath(m_state.sessionInfoProvider(), m_state.exportProvider().value(),
+                                                       m_state.engine().runner());
         Q_UNUSED(read);
     }
     QCoro::Task<void> sendMarketingEvent(QString eventName) override
@@ -134,6 +137,7 @@ private:
     ProgramScreens &m_screens;
     StateContainer &m_state;
     BackendClient &m_backend;
+    const DawDetectionService &m_detection;
 };
 
 // What the import queue panel does: recall, run the import queue.
@@ -144,7 +148,8 @@ public:
     QCoro::Task<void> openSession(QString sessionPath, Daw daw) override
     {
         const BatchZivaro::OpenedSession opened =
-            co_await BatchZivaro::openSession(m_engine.ptsl(), m_engine.sessionInfo(), std::move(sessionPath), daw);
+            co_await BatchZivaro::openSession(m_engine.ptsl(), m_engine.sessionInfo(), std::move(sessionPath), daw,
+                                          m_engine.paths().applicationsFolder, m_engine.runner());
         Q_UNUSED(opened);
     }
     void openImportSession(bool needImportDialog) override
@@ -168,7 +173,8 @@ private:
 HomeServices ProgramScreens::homeServices()
 {
     HomeServices services;
-    services.macSerial = [] { return getMacSerialOrEmpty(); };
+    EngineServices *engine = &m_engine;
+    services.macSerial = [engine] { return getMacSerialOrEmpty(engine->runner()); };
     BackendClient *backend = m_platform.backend.get();
     services.insertNamingRow = [backend](QString oldName, QString newName) {
         return sendNamingToSupa(*backend, std::move(oldName), std::move(newName));
@@ -178,19 +184,26 @@ HomeServices ProgramScreens::homeServices()
     };
     services.showSettings = [this] { return showSettings(); };
     UtilityStates *utility = &m_state.utilityStatesProvider();
-    services.getDawInstalled = [utility] { return getDawInstalled(*utility); };
-    services.getRunningDaw = [utility] { return detectRunningDaw(utility); };
+    const DawDetectionService *detection = &m_engine.detection();
+    services.getDawInstalled = [utility, detection] { return getDawInstalled(*utility, *detection); };
+    services.getRunningDaw = [utility, detection] { return detectRunningDaw(utility, detection); };
     services.sessionChooserBatchImport = [this](QWidget *context) {
         return sessionDialogProToolsBatchImport(context);
     };
     services.sessionChooserAll = [this](QWidget *context) { return sessionDialogAll(context); };
     services.startSessionWatcher = [this] { perpetualCheckProtools(); };
     services.refreshOutputs = [this](QWidget *context) { return getOutputs(context); };
-    services.shouldWarnProToolsNotEnglish = [] { return shouldWarnProToolsNotEnglish(); };
+    const MachinePaths paths = m_engine.paths();
+    services.shouldWarnProToolsNotEnglish = [paths, engine] {
+        return shouldWarnProToolsNotEnglish(paths, engine->sharedRunner());
+    };
     services.handOver = importHandOver();
     services.queuePanel = queuePanelSteps();
     services.analytics = m_platform.analytics;
     services.fileDialogs = m_platform.fileDialogs;
+    services.peers = m_engine.peers();
+    services.monoConverter = m_engine.paths().monoConverter;
+    services.processRunner = m_platform.processRunner;
     return services;
 }
 
@@ -246,7 +259,8 @@ QWidget *ProgramScreens::makeImportQueue()
 std::shared_ptr<ImportHandOverSteps> ProgramScreens::importHandOver()
 {
     if (!m_importHandOver)
-        m_importHandOver = std::make_shared<ProgramHandOverSteps>(*this, m_state, *m_platform.backend);
+        m_importHandOver =
+            std::make_shared<ProgramHandOverSteps>(*this, m_state, *m_platform.backend, m_engine.detection());
     return m_importHandOver;
 }
 
@@ -259,7 +273,8 @@ QCoro::Task<void> ProgramScreens::getOutputs(QWidget *)
 {
     // The overlay goes over the window through the engine's presenter.
     co_await velto::getOutputs(m_engine.presenter(), m_state.utilityStatesProvider(), m_state.routeOutputProvider(),
-                               m_state.instrumentNotifierProvider());
+                               m_state.instrumentNotifierProvider(), m_engine.peers().localServer,
+                               m_engine.proToolsEnglishWarning(), m_engine.runner());
 }
 
 } // namespace velto

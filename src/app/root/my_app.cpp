@@ -45,9 +45,9 @@ RootServices defaultRootServices()
 }
 
 MyApp::MyApp(StateContainer *state, WindowControl *window, RootServices services, AppRoutes &routes,
-             ModuleNavigation &navigation, QWidget *parent, HotKeyManager &hotKeys)
+             ModuleNavigation &navigation, QWidget *parent, HotKeyManager &hotKeys, ProcessRunner &runner)
     : QWidget(parent), m_state(state), m_window(window), m_services(std::move(services)), m_routes(routes),
-      m_navigation(&navigation), m_hotKeys(hotKeys)
+      m_navigation(&navigation), m_hotKeys(hotKeys), m_runner(runner)
 {
     setObjectName(QStringLiteral("MyApp"));
     build();
@@ -208,7 +208,7 @@ QCoro::Task<void> MyApp::killSwitch()
     args << QStringLiteral("-c") << killSwitchScript() << QStringLiteral("velto-kill-switch")
          << QString::number(m_services.localServerPort);
     auto relaunch = m_services.initLocalServer;
-    co_await processRunner().run(QStringLiteral("bash"), args);
+    co_await m_runner.run(QStringLiteral("bash"), args);
     if (relaunch)
         co_await relaunch();
 }

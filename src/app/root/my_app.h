@@ -11,6 +11,7 @@ class AppRoutes;
 class HotKeyManager;
 class ModuleNavigation;
 class Navigator;
+class ProcessRunner;
 class StateContainer;
 class WindowControl;
 
@@ -46,9 +47,10 @@ RootServices defaultRootServices();
 class MyApp : public QWidget {
     Q_OBJECT
 public:
-    // `hotKeys` takes the in-application keys.
+    // `hotKeys` takes the in-application keys; the kill switch runs on
+    // `runner`.
     MyApp(StateContainer *state, WindowControl *window, RootServices services, AppRoutes &routes,
-          ModuleNavigation &navigation, QWidget *parent, HotKeyManager &hotKeys);
+          ModuleNavigation &navigation, QWidget *parent, HotKeyManager &hotKeys, ProcessRunner &runner);
     ~MyApp() override;
 
     Navigator *navigator() const { return m_navigator; }
@@ -95,6 +97,7 @@ private:
     bool m_backgroundWorkStarted = false;
     QMetaObject::Connection m_deepLinks;
     HotKeyManager &m_hotKeys;
+    ProcessRunner &m_runner;
 };
 
 } // namespace velto

@@ -24,11 +24,11 @@
 namespace velto {
 
 namespace {
-QCoro::Task<void> openFolderLater(QString folder)
+QCoro::Task<void> openFolderLater(QString folder, ProcessRunner &runner)
 {
     try {
         const QStringList arguments{folder};
-        const ProcessResult result = co_await processRunner().run(QStringLiteral("open"), arguments);
+        const ProcessResult result = co_await runner.run(QStringLiteral("open"), arguments);
         if (!result.ok())
             logDebug(QStringLiteral("error opening folder: ") + QString::fromUtf8(result.stderrData) +
                      result.errorString);
@@ -46,7 +46,8 @@ QCoro::Task<void> uploadOne(QString baseUrl, QString projectId, QString token, Q
 QCoro::Task<void> openQueuedSession(EngineServices &engine, QString sessionPath, Daw daw)
 {
     const BatchZivaro::OpenedSession opened =
-        co_await BatchZivaro::openSession(engine.ptsl(), engine.sessionInfo(), std::move(sessionPath), daw);
+        co_await BatchZivaro::openSession(engine.ptsl(), engine.sessionInfo(), std::move(sessionPath), daw,
+                                          engine.paths().applicationsFolder, engine.runner());
     Q_UNUSED(opened);
 }
 } // namespace
@@ -59,16 +60,16 @@ BounceServices programBounceServices(StateContainer &state, std::function<void()
     services.openSession = [s](QString sessionPath, Daw daw) {
         return openQueuedSession(s->engine(), std::move(sessionPath), daw);
     };
-    services.focusApp = [] { return focusVelto(); };
+    services.focusApp = [s] { return focusVelto(s->engine().runner()); };
     services.readExportOutputs = [s] {
-        return getOutputsExport(nullptr, s->utilityStatesProvider(), s->routeOutputProvider());
+        return getOutputsExport(nullptr, s->utilityStatesProvider(), s->routeOutputProvider(), nullptr, s->engine().runner());
     };
     services.uploadToken = [] { return readZaridoToken(); };
     services.upload = [s](QString projectId, QString token, QString path, StopToken stop) {
         return uploadOne(s->deploymentProvider().value().zaridoBaseApiUrl, std::move(projectId), std::move(token),
                          std::move(path), stop);
     };
-    services.macSerial = [] { return getMacSerialOrEmpty(); };
+    services.macSerial = [s] { return getMacSerialOrEmpty(s->engine().runner()); };
     BackendClient *client = &backend;
     services.marketingEvent = [s, client](QString eventName) {
         const auto session = client->currentSession();
@@ -84,8 +85,8 @@ BounceServices programBounceServices(StateContainer &state, std::function<void()
         spawnGuarded(sendScreenToPostHog(screenName, [utility] { return utility->currentDaw(); }, analytics),
                      QStringLiteral("sendScreenToPostHog"));
     };
-    services.openFolder = [](QString folder) {
-        spawnGuarded(openFolderLater(folder), QStringLiteral("openSessionFolder"));
+    services.openFolder = [s](QString folder) {
+        spawnGuarded(openFolderLater(folder, s->engine().runner()), QStringLiteral("openSessionFolder"));
     };
     services.startNew = std::move(startNew);
     services.analytics = std::move(analytics);

@@ -34,13 +34,14 @@ ProgramImportQueueSteps::ProgramImportQueueSteps(StateContainer &state, EngineSe
 QCoro::Task<BatchZivaro::OpenedSession> ProgramImportQueueSteps::openSession(QString sessionPath, Daw daw)
 {
     const BatchZivaro::OpenedSession shown =
-        co_await BatchZivaro::openSession(m_engine.ptsl(), m_engine.sessionInfo(), std::move(sessionPath), daw);
+        co_await BatchZivaro::openSession(m_engine.ptsl(), m_engine.sessionInfo(), std::move(sessionPath), daw,
+                                          m_engine.paths().applicationsFolder, m_engine.runner());
     co_return shown;
 }
 
-QCoro::Task<void> ProgramImportQueueSteps::focusVelto() { co_await velto::focusVelto(); }
+QCoro::Task<void> ProgramImportQueueSteps::focusVelto() { co_await velto::focusVelto(m_engine.runner()); }
 
-QCoro::Task<QString> ProgramImportQueueSteps::macSerial() { co_return co_await getMacSerial(); }
+QCoro::Task<QString> ProgramImportQueueSteps::macSerial() { co_return co_await getMacSerial(m_engine.runner()); }
 
 void ProgramImportQueueSteps::reportImportStarted(QString screenName)
 {

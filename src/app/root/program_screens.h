@@ -43,6 +43,7 @@ public:
     QWidget *login(const QString &token = {}) override;
     QWidget *shell() override;
     QWidget *onboarding() override;
+    QString companionAddress() const override;
 
     // The Import module (import_wiring.cpp).
     QWidget *makeHome(bool needImportDialog) override;

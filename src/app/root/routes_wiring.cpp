@@ -2,6 +2,7 @@
 
 #include "root/program_screens.h"
 
+#include "core/daw/engine_services.h"
 #include "features/login/login_page.h"
 #include "features/onboarding/onboarding_page.h"
 #include "features/shell/app_shell.h"
@@ -10,11 +11,17 @@ namespace velto {
 
 QWidget *ProgramScreens::login(const QString &token)
 {
-    return new Login(m_state, *this, *m_platform.analytics, token, nullptr, *m_platform.hotKeys, *m_platform.backend);
+    return new Login(m_state, *this, *m_platform.analytics, token, nullptr, *m_platform.hotKeys, *m_platform.backend,
+                     m_engine.paths().applicationsFolder, *m_platform.processRunner);
 }
 
 QWidget *ProgramScreens::shell() { return new AppShell(m_state, navigation(), *this, *m_platform.backend); }
 
-QWidget *ProgramScreens::onboarding() { return new Onboarding(m_state, *this, *m_platform.analytics); }
+QWidget *ProgramScreens::onboarding()
+{
+    return new Onboarding(m_state, *this, *m_platform.analytics, *m_platform.processRunner);
+}
+
+QString ProgramScreens::companionAddress() const { return m_engine.peers().companion; }
 
 } // namespace velto

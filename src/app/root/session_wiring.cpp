@@ -37,7 +37,8 @@ SessionModule &ProgramScreens::sessions()
         };
         m_sessions = std::make_unique<SessionModule>(
             m_state, m_engine.presenter(), [this] { return navigation().root(); }, std::move(pages),
-            m_engine.sessionInfo(), dawDetectionService(), *m_platform.fileDialogs);
+            m_engine.sessionInfo(), m_engine.detection(), *m_platform.fileDialogs, m_engine.peers().localServer,
+            m_engine.proToolsEnglishWarning(), *m_platform.processRunner);
     }
     return *m_sessions;
 }

@@ -32,32 +32,32 @@ QCoro::Task<void> getDawInstalled(UtilityStates &states, const DawDetectionServi
         states.setProtoolsSet(*protoolsSet);
 }
 
-QCoro::Task<bool> setLogicSessionName(SessionInfoNotifier &session)
+QCoro::Task<bool> setLogicSessionName(SessionInfoNotifier &session, ProcessRunner &runner)
 {
     // The holder may go with the program's state while Logic Pro answers.
     const QPointer<SessionInfoNotifier> alive(&session);
-    const std::optional<QString> name = co_await readLogicSessionName();
+    const std::optional<QString> name = co_await readLogicSessionName(runner);
     if (!name || !alive)
         co_return false;
     session.setSessionName(*name);
     co_return true;
 }
 
-QCoro::Task<bool> setLogicProSessionInfo(SessionInfoNotifier &session)
+QCoro::Task<bool> setLogicProSessionInfo(SessionInfoNotifier &session, ProcessRunner &runner)
 {
-    const bool open = co_await logicProjectIsOpen();
+    const bool open = co_await logicProjectIsOpen(runner);
     if (!open)
         session.setSessionName(kLogicClosed);
     co_return open;
 }
 
-QCoro::Task<bool> proToolsRunning(UtilityStates &states)
+QCoro::Task<bool> proToolsRunning(UtilityStates &states, ProcessRunner &runner)
 {
     try {
         ProcessOptions options;
         options.timeoutMs = kProToolsCheckLimitMs;
         const QStringList args{QStringLiteral("Pro Tools")};
-        const ProcessResult r = co_await processRunner().run(QStringLiteral("pgrep"), args, options);
+        const ProcessResult r = co_await runner.run(QStringLiteral("pgrep"), args, options);
         logDebug(QStringLiteral("Pro Tools is running: ") + r.stdoutText());
         if (r.failedToStart || r.timedOut || r.stdoutText().isEmpty())
             co_return false;
@@ -69,9 +69,9 @@ QCoro::Task<bool> proToolsRunning(UtilityStates &states)
     co_return false;
 }
 
-QCoro::Task<bool> getLogicProjectPath(SessionInfoNotifier &session, ExportDataModel &exportData)
+QCoro::Task<bool> getLogicProjectPath(SessionInfoNotifier &session, ExportDataModel &exportData, ProcessRunner &runner)
 {
-    const std::optional<QString> path = co_await readLogicProjectPath();
+    const std::optional<QString> path = co_await readLogicProjectPath(runner);
     if (!path || path->isEmpty())
         co_return false;
     session.setSessionPath(*path);

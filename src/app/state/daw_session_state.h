@@ -13,30 +13,31 @@
 namespace velto {
 
 class ExportDataModel;
+class ProcessRunner;
 class SessionInfoNotifier;
 class UtilityStates;
 
 // Detects the running DAW and stores it (only on change); none is returned
 // and nothing stored when detection failed.
-QCoro::Task<std::optional<RunningDaw>> getRunningDaw(UtilityStates &states,
-                                   const DawDetectionService &detection = dawDetectionService());
+QCoro::Task<std::optional<RunningDaw>> getRunningDaw(UtilityStates &states, const DawDetectionService &detection);
 // Sets protoolsSet from the installed DAWs.
-QCoro::Task<void> getDawInstalled(UtilityStates &states,
-                                  const DawDetectionService &detection = dawDetectionService());
+QCoro::Task<void> getDawInstalled(UtilityStates &states, const DawDetectionService &detection);
+
+// The Logic scripts and pgrep below run on `runner`.
 
 // Stores the open Logic project's name; false (nothing stored) without one.
-QCoro::Task<bool> setLogicSessionName(SessionInfoNotifier &session);
+QCoro::Task<bool> setLogicSessionName(SessionInfoNotifier &session, ProcessRunner &runner);
 // False with "@@@LOGICCLOSED@@@" stored when no Logic project is open.
-QCoro::Task<bool> setLogicProSessionInfo(SessionInfoNotifier &session);
+QCoro::Task<bool> setLogicProSessionInfo(SessionInfoNotifier &session, ProcessRunner &runner);
 
 // `pgrep "Pro Tools"`: true (and isProtoolsRunning turned on) when it
 // printed anything; false on any failure, leaving the flag as it was.
-QCoro::Task<bool> proToolsRunning(UtilityStates &states);
+QCoro::Task<bool> proToolsRunning(UtilityStates &states, ProcessRunner &runner);
 
 // Reads the open Logic project's path into the session path and makes its
 // folder the export location; changes nothing and gives false when the
 // script fails.
-QCoro::Task<bool> getLogicProjectPath(SessionInfoNotifier &session, ExportDataModel &exportData);
+QCoro::Task<bool> getLogicProjectPath(SessionInfoNotifier &session, ExportDataModel &exportData, ProcessRunner &runner);
 
 // Writes the fields of one session-watch poll that are set, each only when
 // it differs, and flags a real change of the session path.

@@ -36,7 +36,8 @@ QCoro::Task<void> fillExportRoutes(UtilityStates &utility, RouteOutputNotifier &
 } // namespace
 
 QCoro::Task<void> getOutputs(EnginePresenter &presenter, UtilityStates &utility, RouteOutputNotifier &routing,
-                             InstrumentNotifier &instruments)
+                             InstrumentNotifier &instruments, QString localServer,
+                             ProToolsEnglishWarning &englishWarning, ProcessRunner &runner)
 {
     const bool proTools = usesProTools(utility);
     bool destinationNeeded = false;
@@ -47,7 +48,8 @@ QCoro::Task<void> getOutputs(EnginePresenter &presenter, UtilityStates &utility,
     if (proTools)
         routing.clearOutputs();
     const QPointer<RouteOutputNotifier> alive(&routing);
-    const OutputsReading reading = co_await velto::getOutputs(presenter, proTools, destinationNeeded);
+    const OutputsReading reading =
+        co_await velto::getOutputs(presenter, proTools, destinationNeeded, localServer, englishWarning, runner);
     // The holders went while the DAW was read (with the program's state).
     if (!alive)
         co_return;
@@ -68,20 +70,23 @@ QCoro::Task<void> getOutputs(EnginePresenter &presenter, UtilityStates &utility,
     instruments.updateInstruments(routed);
 }
 
-QCoro::Task<void> getOutputsExport(EnginePresenter *presenter, UtilityStates &utility, RouteOutputNotifier &routing)
+QCoro::Task<void> getOutputsExport(EnginePresenter *presenter, UtilityStates &utility, RouteOutputNotifier &routing,
+                                   ProToolsEnglishWarning *englishWarning, ProcessRunner &runner)
 {
-    return fillExportRoutes(utility, routing, [presenter] { return velto::getOutputsExport(presenter); });
+    return fillExportRoutes(utility, routing,
+                            [presenter, englishWarning, &runner] { return velto::getOutputsExport(presenter, englishWarning, runner); });
 }
 
 QCoro::Task<void> getOutputsExportSettings(EnginePresenter &presenter, UtilityStates &utility,
-                                           RouteOutputNotifier &routing)
+                                           RouteOutputNotifier &routing, ProToolsEnglishWarning &englishWarning, ProcessRunner &runner)
 {
     if (!usesProTools(utility))
         co_return;
     routing.setRouteOutputsExport({});
     // Added as read: a failed bus reading keeps the outputs.
     co_await velto::getOutputsExportSettings(presenter,
-                                             [&routing](RouteOutput route) { routing.addRouteExport(route); });
+                                             [&routing](RouteOutput route) { routing.addRouteExport(route); },
+                                             englishWarning, runner);
 }
 
 void applyLogicExportTracks(RouteOutputNotifier &routing, ExportDataModel &exportData, const TrackList &tracks,
@@ -95,17 +100,18 @@ void applyLogicExportTracks(RouteOutputNotifier &routing, ExportDataModel &expor
         routing.addRouteExport(route);
 }
 
-QCoro::Task<void> getOutputsLogicExport(RouteOutputNotifier &routing, ExportDataModel &exportData)
+QCoro::Task<void> getOutputsLogicExport(RouteOutputNotifier &routing, ExportDataModel &exportData,
+                                        QString localServer, ProcessRunner &runner)
 {
     routing.clearOutputs();
     // The export data lives in a holder of the same state as `routing`.
     const QPointer<RouteOutputNotifier> alive(&routing);
-    const TrackList tracks = co_await getAllLogicTracks();
-    const int sampleRate = co_await getLogicDefaultSampleRate();
+    const TrackList tracks = co_await getAllLogicTracks(localServer, runner);
+    const int sampleRate = co_await getLogicDefaultSampleRate(runner);
     if (!alive)
         co_return;
     applyLogicExportTracks(routing, exportData, tracks, sampleRate);
-    co_await focusVelto();
+    co_await focusVelto(runner);
 }
 
 } // namespace velto

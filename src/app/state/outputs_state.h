@@ -12,20 +12,25 @@ namespace velto {
 class EnginePresenter;
 class ExportDataModel;
 class InstrumentNotifier;
+class ProcessRunner;
 class RouteOutputNotifier;
 class UtilityStates;
+class ProToolsEnglishWarning;
 
 // Import destinations of the DAW in use ("Pro Tools" or else Logic Pro):
 // Pro Tools' replace the list, Logic Pro's are added to it. After a Pro Tools
-// reading, each track without a destination gets the first one.
+// reading, each track without a destination gets the first one. Logic Pro
+// is read with the local server at `localServer`.
 QCoro::Task<void> getOutputs(EnginePresenter &presenter, UtilityStates &utility, RouteOutputNotifier &routing,
-                             InstrumentNotifier &instruments);
+                             InstrumentNotifier &instruments, QString localServer,
+                             ProToolsEnglishWarning &englishWarning, ProcessRunner &runner);
 // Pro Tools only: refills the export destinations. Without a presenter a
-// failure shows no panel.
-QCoro::Task<void> getOutputsExport(EnginePresenter *presenter, UtilityStates &utility, RouteOutputNotifier &routing);
+// failure shows no panel (and no language warning).
+QCoro::Task<void> getOutputsExport(EnginePresenter *presenter, UtilityStates &utility, RouteOutputNotifier &routing,
+                                   ProToolsEnglishWarning *englishWarning, ProcessRunner &runner);
 // Pro Tools only: refills the export destinations for the export settings.
 QCoro::Task<void> getOutputsExportSettings(EnginePresenter &presenter, UtilityStates &utility,
-                                           RouteOutputNotifier &routing);
+                                           RouteOutputNotifier &routing, ProToolsEnglishWarning &englishWarning, ProcessRunner &runner);
 // Logic Pro: the session's tracks as read, stored in the export data with
 // the sample rate; their inputs and outputs become export destinations.
 void applyLogicExportTracks(RouteOutputNotifier &routing, ExportDataModel &exportData, const TrackList &tracks,
@@ -33,6 +38,8 @@ void applyLogicExportTracks(RouteOutputNotifier &routing, ExportDataModel &expor
 // Logic Pro: reads every track and the default sample rate of the open
 // project, applies them as above and brings Velto to the front again. A
 // failure of the reading goes on to the caller with the import list emptied.
-QCoro::Task<void> getOutputsLogicExport(RouteOutputNotifier &routing, ExportDataModel &exportData);
+// The tracks come from the local server at `localServer`.
+QCoro::Task<void> getOutputsLogicExport(RouteOutputNotifier &routing, ExportDataModel &exportData,
+                                        QString localServer, ProcessRunner &runner);
 
 } // namespace velto

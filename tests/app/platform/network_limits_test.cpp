@@ -1,6 +1,4 @@
-#include "core/repositories/companion_address.h"
 #include "core/repositories/companion_client.h"
-#include "core/repositories/local_server_address.h"
 #include "core/repositories/local_server_repository.h"
 #include "core/services/marketing_events.h"
 #include "core/utils/delay.h"
@@ -76,8 +74,6 @@ TEST_F(NetworkLimitTest, ARequestWithoutALimitOfItsOwnHasTheSharedDefault)
 TEST_F(NetworkLimitTest, EveryClientEndsACallToASilentPeer)
 {
     setDelayPace(0.001);
-    setLocalServerBaseUrl(peer.baseUrl());
-    setCompanionBaseUrl(peer.baseUrl());
 
     HttpBackendClient backend;
     backend.initialize(peer.baseUrl(), QStringLiteral("anon"));
@@ -88,23 +84,21 @@ TEST_F(NetworkLimitTest, EveryClientEndsACallToASilentPeer)
     const ZaridoClient zarido(peer.baseUrl());
     EXPECT_EQ(failureOf(zarido.listProjects(QStringLiteral("token"))), QStringLiteral("Project list timed out"));
 
-    EXPECT_EQ(failureOf(localServerGetJson(QStringLiteral("/wave?filename=a.wav&num_points=1000"), 60000)),
+    EXPECT_EQ(failureOf(localServerGetJson(peer.baseUrl(), QStringLiteral("/wave?filename=a.wav&num_points=1000"),
+                                           60000)),
               QStringLiteral("Exception: Connection timeout"));
     LocalServerRepository localServer(peer.baseUrl());
     EXPECT_EQ(failureOf(localServer.get(QStringLiteral("/get_selected_tracks"))),
               QStringLiteral("Exception: Connection timeout"));
 
     // Neither companion call fails; each ends.
-    EXPECT_EQ(failureOf(tellCompanionModule(QStringLiteral("import"))), QStringLiteral("<no failure>"));
-    EXPECT_EQ(failureOf(tellCompanionLogout()), QStringLiteral("<no failure>"));
+    EXPECT_EQ(failureOf(tellCompanionModule(peer.baseUrl(), QStringLiteral("import"))), QStringLiteral("<no failure>"));
+    EXPECT_EQ(failureOf(tellCompanionLogout(peer.baseUrl())), QStringLiteral("<no failure>"));
 
     // A marketing event that is not answered is logged and tried again later.
     test::runTask(sendBrevoEvent(peer.baseUrl(), QStringLiteral("t"), QStringLiteral("import_clicked")));
     EXPECT_TRUE(env.console.lines().join(u'\n').contains(QStringLiteral("Error event: ")));
     EXPECT_FALSE(env.prefs.store().contains(QStringLiteral("import_clicked")));
-
-    resetLocalServerBaseUrl();
-    resetCompanionBaseUrl();
 }
 
 } // namespace

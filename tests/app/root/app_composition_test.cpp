@@ -21,8 +21,10 @@
 #include "features/import/queue/import_queue_panel.h"
 #include "features/import/screen/home.h"
 #include "features/import/screen/import_hand_over.h"
+#include "core/daw/automations/automations.h"
 #include "core/daw/engine_presenter.h"
 #include "core/daw/engine_services.h"
+#include "core/repositories/local_server_repository.h"
 #include "core/utils/task_spawner.h"
 #include "features/import/screen/wave_forms.h"
 #include "features/settings/settings_page.h"
@@ -34,6 +36,8 @@
 #include "features/shell/module_navigation.h"
 #include "features/routing/routing_page.h"
 #include "features/sessions/session_chooser_dialog.h"
+#include "features/sessions/session_module.h"
+#include "features/sessions/session_watcher.h"
 #include "shared/widgets/velto_menu.h"
 #include "platform/backend_client.h"
 #include "root/deep_link_dispatcher.h"
@@ -49,6 +53,7 @@
 #include "fakes/fake_backend.h"
 #include "fakes/fake_pro_tools.h"
 #include "fakes/fake_tools.h"
+#include "fakes/scripted_process_runner.h"
 #include "support/app_environment.h"
 #include "support/route_names.h"
 #include "support/run_task.h"
@@ -76,10 +81,6 @@ protected:
     void SetUp() override
     {
         setDelayPace(0.001);
-        setFileSystemRoot(root.path()); // no Pro Tools bundle
-        resetProToolsEnglishWarning();
-        proTools.start();
-        setPtslAddress(proTools.address());
         // Pro Tools runs, in French; Logic Pro runs too.
         answerMacTools(true, true);
     }
@@ -98,10 +99,18 @@ protected:
     }
     void TearDown() override
     {
-        setPtslAddress(QStringLiteral("127.0.0.1:31416"));
-        setFileSystemRoot({});
-        resetProToolsEnglishWarning();
         setDelayPace(1.0);
+    }
+
+    // The test's platform, with the fake Pro Tools started as the PTSL peer
+    // and the test's own file-system root (no Pro Tools bundle).
+    PlatformServices platformWithProTools()
+    {
+        proTools.start();
+        PlatformServices platform = env.platform();
+        platform.peers.ptsl = proTools.address();
+        platform.paths.fileSystemRoot = root.path();
+        return platform;
     }
 
     test::AppEnvironment env;
@@ -109,9 +118,37 @@ protected:
     test::FakeTools tools{{kOsascript, kPgrep, QStringLiteral("defaults"), QStringLiteral("open"),
                            QStringLiteral("sh")}};
     test::FakeProTools proTools;
-    AppComposition composition{env.platform()};
+    AppComposition composition{platformWithProTools()};
     StateContainer &state = composition.state();
 };
+
+// The peers' addresses and the machine's paths the platform names reach
+// everyone who talks to a peer or runs a tool: none falls back to a
+// standard one.
+TEST(AppCompositionPeersTest, ThePlatformsAddressesAndPathsReachTheEngineAndTheScreens)
+{
+    test::AppEnvironment env;
+    PlatformServices platform = env.platform();
+    platform.peers = PeerAddresses{.ptsl = QStringLiteral("127.0.0.1:5001"),
+                                   .localServer = QStringLiteral("http://127.0.0.1:5002"),
+                                   .companion = QStringLiteral("http://127.0.0.1:5003")};
+    platform.paths.applicationsFolder = QStringLiteral("/opt/apps");
+    platform.paths.monoConverter = QStringLiteral("/opt/vm");
+    AppComposition composition{platform};
+
+    EngineServices &engine = composition.engine();
+    EXPECT_EQ(engine.peers().ptsl, QStringLiteral("127.0.0.1:5001"));
+    EXPECT_EQ(engine.paths().applicationsFolder, QStringLiteral("/opt/apps"));
+    auto *localServer = dynamic_cast<LocalServerRepository *>(&engine.localServer());
+    ASSERT_NE(localServer, nullptr);
+    EXPECT_EQ(localServer->baseUrl(), QStringLiteral("http://127.0.0.1:5002"));
+
+    const HomeServices home = composition.screens().homeServices();
+    EXPECT_EQ(home.peers.localServer, QStringLiteral("http://127.0.0.1:5002"));
+    EXPECT_EQ(home.peers.companion, QStringLiteral("http://127.0.0.1:5003"));
+    EXPECT_EQ(home.monoConverter, QStringLiteral("/opt/vm"));
+    EXPECT_EQ(composition.screens().companionAddress(), QStringLiteral("http://127.0.0.1:5003"));
+}
 
 TEST_F(AppCompositionTest, TheImportScreenIsGivenTheProgramsDetectionLanguageCheckAndOutputsRead)
 {
@@ -483,4 +520,51 @@ TEST_F(AppCompositionTest, TheProgramsSettingsPageOpensOnTheShownModuleWithItsSe
     EXPECT_TRUE(test::runTask(std::move(shown)));
     EXPECT_NE(qobject_cast<SettingsPage *>(imports->top().widget), page);
     composition.navigation().setRoot(nullptr);
+}
+
+// Every child the program starts goes through the platform's runner: the
+// engine's detection and scripts, the session watcher's checks and the
+// import screen's probe of its local server.
+TEST(AppCompositionRunnerTest, ChildrenStartOnThePlatformsRunner)
+{
+    setDelayPace(0.001);
+    test::AppEnvironment env;
+    auto runner = std::make_shared<test::ScriptedProcessRunner>();
+    PlatformServices platform = env.platform();
+    platform.processRunner = runner;
+    AppComposition composition{platform};
+
+    struct Case {
+        const char *what;
+        std::function<QCoro::Task<void>()> start;
+        QString program;
+    };
+    EngineServices &engine = composition.engine();
+    const Case cases[] = {
+        {"the engine's DAW detection",
+         [&]() -> QCoro::Task<void> { co_await engine.detection().detectRunningDaw(); }, kPgrep},
+        {"the Logic Pro automations",
+         [&]() -> QCoro::Task<void> {
+             std::unique_ptr<Automations> logic = engine.automations(Daw::logicpro);
+             co_await logic->getSelectedTracks();
+         },
+         kOsascript},
+        {"the print name's dialog",
+         [&]() -> QCoro::Task<void> { co_await engine.presenter().askPrintName(); }, kOsascript},
+        {"the session watcher",
+         [&]() -> QCoro::Task<void> { co_await composition.screens().sessions().watcher().runCycle(); }, kPgrep},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        runner->calls.clear();
+        try {
+            test::runTask(c.start());
+        } catch (const std::exception &) {
+            // The empty answers may not read; what ran is what counts.
+        }
+        EXPECT_TRUE(std::any_of(runner->calls.cbegin(), runner->calls.cend(),
+                                [&](const auto &call) { return call.program == c.program; }));
+    }
+    EXPECT_EQ(composition.screens().homeServices().processRunner, runner);
+    setDelayPace(1.0);
 }

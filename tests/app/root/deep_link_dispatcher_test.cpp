@@ -2,7 +2,6 @@
 
 #include "core/daw/engine_services.h"
 #include "core/models/daw.h"
-#include "core/repositories/local_server_address.h"
 #include "core/utils/delay.h"
 #include "core/services/link_requests.h"
 #include "features/export/zarido/zarido_projects.h"
@@ -38,8 +37,7 @@ class DeepLinkDispatcherTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(localServer.start(), 0);
-        setLocalServerBaseUrl(localServer.baseUrl());
+        ASSERT_NE(localServer.port(), 0);
         backend.server.addUser(kEmail, kPassword);
 
         root.push(new QLabel(QStringLiteral("first")), QStringLiteral("Shell"));
@@ -70,7 +68,6 @@ protected:
     }
     void TearDown() override
     {
-        resetLocalServerBaseUrl();
         setDelayPace(1.0);
     }
 
@@ -113,8 +110,17 @@ protected:
     test::AppEnvironment env;
     test::TestBackend backend;
     ZaridoProjects projectLists;
+    // The fake local server, started, as the engine's peer.
+    PeerAddresses startedPeers()
+    {
+        localServer.start();
+        PeerAddresses peers;
+        peers.localServer = localServer.baseUrl();
+        return peers;
+    }
+
     test::FakeLocalServer localServer;
-    EngineServices engine;
+    EngineServices engine{nullptr, {}, {}, startedPeers()};
     StateContainer state{engine};
     Navigator root;
     QStringList events;
@@ -306,7 +312,7 @@ TEST_F(DeepLinkDispatcherTest, ALinkWithoutSchemeSeparatorFailsAloneAndTheStream
     services.watchCompanion = services.updateCheck;
     services.dispatchDeepLink = [&dispatcher](const QString &link) { dispatcher.dispatch(link); };
     test::TestScreens screens(state);
-    MyApp app(&state, nullptr, services, screens, screens.navigation, nullptr, env.hotKeys);
+    MyApp app(&state, nullptr, services, screens, screens.navigation, nullptr, env.hotKeys, *screens.processRunner);
     deepLinkStream().deliver(QStringLiteral("velto:broken"));
     expectLink(LinkRequest::zaridoLogin);
     deepLinkStream().deliver(QStringLiteral("velto://zarido?token=from-stream"));

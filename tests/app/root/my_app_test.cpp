@@ -35,7 +35,8 @@ protected:
     // Mounts the root view in the shown main window, as start-up does.
     MyApp *mount(RootServices services)
     {
-        auto *root = new MyApp(&state, env.control, std::move(services), screens, screens.navigation, nullptr, env.hotKeys);
+        auto *root = new MyApp(&state, env.control, std::move(services), screens, screens.navigation, nullptr, env.hotKeys,
+                           *screens.processRunner);
         env.window->setContent(root);
         env.window->show();
         EXPECT_TRUE(test::waitUntil([&] { return root->hotKeyIds().size() == 2 && env.control->isPreventClose(); }));
@@ -77,7 +78,8 @@ protected:
 
 TEST_F(MyAppTest, TheBackgroundWorkWaitsForTheFirstFrame)
 {
-    auto *root = new MyApp(&state, env.control, recordingServices(), screens, screens.navigation, nullptr, env.hotKeys);
+    auto *root = new MyApp(&state, env.control, recordingServices(), screens, screens.navigation, nullptr, env.hotKeys,
+                           *screens.processRunner);
     env.window->setContent(root);
     EXPECT_EQ(localServerStarts, 0) << "nothing starts before the window is painted";
     EXPECT_EQ(watchdogCycles, 0);
@@ -87,7 +89,8 @@ TEST_F(MyAppTest, TheBackgroundWorkWaitsForTheFirstFrame)
 
 TEST_F(MyAppTest, AWindowThatIsNeverPaintedDoesNotHoldUpTheBackgroundWork)
 {
-    MyApp root(&state, nullptr, recordingServices(), screens, screens.navigation, nullptr, env.hotKeys);
+    MyApp root(&state, nullptr, recordingServices(), screens, screens.navigation, nullptr, env.hotKeys,
+                           *screens.processRunner);
     EXPECT_EQ(localServerStarts, 0);
     EXPECT_TRUE(test::waitUntil([&] { return localServerStarts == 1 && watchdogCycles >= 1; }));
 }

@@ -61,10 +61,6 @@ protected:
     void SetUp() override
     {
         setDelayPace(0.001);
-        setFileSystemRoot(root.path());
-        resetProToolsEnglishWarning();
-        proTools.start();
-        setPtslAddress(proTools.address());
         tools.answerExact(QStringLiteral("pgrep"), {QStringLiteral("Pro Tools")}, QStringLiteral("501\n"));
         tools.answerExact(QStringLiteral("pgrep"), {QStringLiteral("Logic Pro")}, QString(), {}, 1);
         tools.answer(QStringLiteral("defaults"), {QStringLiteral("ProToolsPreferredLanguage")}, QStringLiteral("0\n"));
@@ -104,9 +100,6 @@ protected:
         // The dialogs' reads of Pro Tools end before the composition goes.
         EXPECT_TRUE(test::waitUntil([&] { return composition.engine().ptslCallsInFlight() == 0; }));
         composition.navigation().setRoot(nullptr);
-        setPtslAddress(QStringLiteral("127.0.0.1:31416"));
-        setFileSystemRoot({});
-        resetProToolsEnglishWarning();
         setDelayPace(1.0);
     }
 
@@ -143,12 +136,23 @@ protected:
     }
     Navigator *importNavigator() { return composition.navigation().importNavigator(); }
 
+    // The test's platform, with the fake Pro Tools started as the PTSL peer
+    // and the test's own file-system root (no Pro Tools bundle).
+    PlatformServices platformWithProTools()
+    {
+        proTools.start();
+        PlatformServices platform = env.platform();
+        platform.peers.ptsl = proTools.address();
+        platform.paths.fileSystemRoot = root.path();
+        return platform;
+    }
+
     test::AppEnvironment env;
     QTemporaryDir root;
     test::FakeTools tools{{QStringLiteral("osascript"), QStringLiteral("pgrep"), QStringLiteral("defaults"),
                            QStringLiteral("open"), QStringLiteral("sh")}};
     test::FakeProTools proTools;
-    AppComposition composition{env.platform()};
+    AppComposition composition{platformWithProTools()};
     StateContainer &state = composition.state();
     MainWindow window;
     Navigator *rootNavigator = nullptr;
@@ -223,9 +227,10 @@ TEST_F(WindowFitTest, TheExportDialogsFitTheWindow)
     // "Print settings" on Pro Tools and on Logic Pro (with its time range).
     for (const Daw daw : {Daw::protools, Daw::logicpro}) {
         state.utilityStatesProvider().setCurrentDaw(daw);
-        spawnGuarded(
-            showPrintPreparationDialog(state, enginePrintSettingsSeams(state, composition.zaridoProjects()), exports),
-            QStringLiteral("test"));
+        const QString localServer = composition.engine().peers().localServer;
+        spawnGuarded(showPrintPreparationDialog(
+                         state, enginePrintSettingsSeams(state, composition.zaridoProjects(), localServer), exports),
+                     QStringLiteral("test"));
         expectPopupFits(exports, daw == Daw::protools ? "print settings, Pro Tools" : "print settings, Logic Pro");
     }
 }

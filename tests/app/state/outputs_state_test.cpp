@@ -47,7 +47,7 @@ TEST_F(LogicExportOutputsTest, TracksAndSampleRateGoToTheExportDataAndTheirBuses
     int exportDataChanges = 0;
     exportData.changes().addListener([&] { ++exportDataChanges; });
 
-    test::runTask(getOutputsLogicExport(routing, exportData));
+    test::runTask(getOutputsLogicExport(routing, exportData, localServer(), tools.runner));
 
     EXPECT_TRUE(routing.outputs().isEmpty());
     ASSERT_EQ(exportData.sessionTracks.size(), 3);

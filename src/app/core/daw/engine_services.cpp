@@ -4,17 +4,22 @@
 #include "core/daw/engine_presenter.h"
 #include "core/daw/ptsl/ptsl_repository.h"
 #include "core/daw/ptsl/ptsl_worker.h"
+#include "core/daw/session/daw_detection.h"
 #include "core/daw/session/daw_session.h"
 #include "core/repositories/local_server_repository.h"
+#include "platform/process_runner.h"
 
 namespace velto {
 
 EngineServices::EngineServices(QObject *parent, std::shared_ptr<PtslWorker> ptslWorker,
-                               std::shared_ptr<Notifications> notifications)
+                               std::shared_ptr<Notifications> notifications, PeerAddresses peers,
+                               MachinePaths paths, std::shared_ptr<ProcessRunner> processRunner)
     : QObject(parent), m_presenter(std::make_shared<SilentEnginePresenter>()),
       m_ptslWorker(ptslWorker ? std::move(ptslWorker) : std::make_shared<PtslWorker>()),
-      m_sessionInfo(std::make_unique<PtslSessionInfoRepository>(m_ptslWorker)),
-      m_notifications(std::move(notifications))
+      m_sessionInfo(std::make_unique<PtslSessionInfoRepository>(m_ptslWorker, peers.ptsl)),
+      m_notifications(std::move(notifications)), m_peers(std::move(peers)), m_paths(std::move(paths)),
+      m_runner(processRunner ? std::move(processRunner) : std::make_shared<QtProcessRunner>()),
+      m_detection(m_paths, m_runner), m_englishWarning(m_paths)
 {
 }
 
@@ -23,8 +28,8 @@ EngineServices::~EngineServices() = default;
 PTSLApi &EngineServices::ptsl()
 {
     if (!m_ptsl) {
-        m_ptslClient = std::make_shared<PtslClient>(ptslAddress(), m_ptslWorker);
-        m_ptsl = std::make_shared<PTSLRepository>(m_ptslClient, m_notifications);
+        m_ptslClient = std::make_shared<PtslClient>(m_peers.ptsl, m_ptslWorker);
+        m_ptsl = std::make_shared<PTSLRepository>(m_ptslClient, m_notifications, m_runner);
     }
     return *m_ptsl;
 }
@@ -40,7 +45,7 @@ std::shared_ptr<PTSLApi> EngineServices::sharedPtsl()
 LocalServerApi &EngineServices::localServer()
 {
     if (!m_localServer)
-        m_localServer = std::make_shared<LocalServerRepository>();
+        m_localServer = std::make_shared<LocalServerRepository>(m_peers.localServer);
     return *m_localServer;
 }
 

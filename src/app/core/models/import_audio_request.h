@@ -30,6 +30,9 @@ struct ImportAudioRequest {
     RenameOption renameOption = RenameOption::noRename;
     AudioOperation audioOperation = AudioOperation::addAudio;
     QString color = QStringLiteral("None"); // "None" or a palette cell "row_column"
+    // The local server's base address, which clicks the colour into the
+    // palette; not part of the JSON form.
+    QString localServer;
 
     // Keys "track_paths", "output_route", "keep_filename", "select_track",
     // "rename_option" (the option's digit text), "audio_operation" (the

@@ -1,6 +1,5 @@
 #include "core/repositories/companion_client.h"
 
-#include "core/repositories/companion_address.h"
 #include "platform/network.h"
 
 #include <QUrl>
@@ -21,18 +20,18 @@ QCoro::Task<void> ask(QUrl url, int limitMs)
 
 } // namespace
 
-QCoro::Task<void> tellCompanionModule(QString module)
+QCoro::Task<void> tellCompanionModule(QString companion, QString module)
 {
-    QUrl url(companionBaseUrl() + QStringLiteral("/module"));
+    QUrl url(companion + QStringLiteral("/module"));
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("module"), module);
     url.setQuery(query);
     co_await ask(url, kCompanionModuleLimitMs);
 }
 
-QCoro::Task<void> tellCompanionLogout()
+QCoro::Task<void> tellCompanionLogout(QString companion)
 {
-    co_await ask(QUrl(companionBaseUrl() + QStringLiteral("/logout")), kCompanionLogoutLimitMs);
+    co_await ask(QUrl(companion + QStringLiteral("/logout")), kCompanionLogoutLimitMs);
 }
 
 } // namespace velto

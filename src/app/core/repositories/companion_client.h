@@ -5,7 +5,8 @@
 
 namespace velto {
 
-// The companion application's HTTP interface (companionBaseUrl()). Neither
+// The companion application's HTTP interface at `companion`, its base
+// address (PeerAddresses). Neither
 // call reads the answer, and neither fails: a companion that is not running,
 // refuses or stays silent past the call's limit costs nothing but the wait.
 
@@ -15,8 +16,8 @@ inline constexpr int kCompanionLogoutLimitMs = 3000;
 
 // GET "/module?module=" + the module ("import" or "export"): which module the
 // program shows.
-QCoro::Task<void> tellCompanionModule(QString module);
+QCoro::Task<void> tellCompanionModule(QString companion, QString module);
 // GET "/logout": the user signed out.
-QCoro::Task<void> tellCompanionLogout();
+QCoro::Task<void> tellCompanionLogout(QString companion);
 
 } // namespace velto

@@ -2,7 +2,7 @@
 
 #include "core/utils/delay.h"
 
-#include "core/repositories/local_server_address.h"
+#include "core/utils/text_utils.h"
 #include "platform/network.h"
 
 #include <QUrl>
@@ -56,7 +56,7 @@ QString pathWithQuery(const QString &path, const QueryParameters &parameters)
 }
 
 LocalServerRepository::LocalServerRepository(QString baseUrl, std::optional<int> transferTimeoutMs)
-    : m_baseUrl(baseUrl.isEmpty() ? localServerBaseUrl() : std::move(baseUrl)), m_transferTimeoutMs(transferTimeoutMs)
+    : m_baseUrl(withoutTrailingSlashes(baseUrl)), m_transferTimeoutMs(transferTimeoutMs)
 {
 }
 

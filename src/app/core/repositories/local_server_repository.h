@@ -15,10 +15,11 @@ public:
     // when they are done.
     static constexpr int kDefaultLimitMs = 30 * 60 * 1000;
 
-    // The base address defaults to localServerBaseUrl() at construction. A
-    // request in which no byte moves for the transfer limit (scaled by the
-    // delay pace) fails with "Connection timeout".
-    explicit LocalServerRepository(QString baseUrl = {}, std::optional<int> transferTimeoutMs = std::nullopt);
+    // `baseUrl` is the local server's base address (PeerAddresses); a
+    // trailing slash is dropped. A request in which no byte moves for the
+    // transfer limit (scaled by the delay pace) fails with "Connection
+    // timeout".
+    explicit LocalServerRepository(QString baseUrl, std::optional<int> transferTimeoutMs = std::nullopt);
 
     QCoro::Task<LocalServerResponse> post(QString path, std::optional<Json> data = std::nullopt,
                                           QueryParameters queryParameters = {}) override;

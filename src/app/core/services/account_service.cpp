@@ -25,8 +25,10 @@ QString requiredString(const Json &j, const char *key) { return QString::fromStd
 
 } // namespace
 
-AccountService::AccountService(BackendClient &backend, AnalyticsClient &analytics, PreferenceStore &preferences)
-    : m_backend(backend), m_analytics(analytics), m_preferences(preferences)
+AccountService::AccountService(BackendClient &backend, AnalyticsClient &analytics, PreferenceStore &preferences,
+                               QString applicationsFolder, ProcessRunner &runner)
+    : m_backend(backend), m_analytics(analytics), m_preferences(preferences),
+      m_applicationsFolder(std::move(applicationsFolder)), m_runner(runner)
 {
 }
 
@@ -73,7 +75,7 @@ QCoro::Task<BackendSession> AccountService::signIn(QString email, QString passwo
 {
     BackendSession session = co_await m_backend.signInWithPassword(email, password);
     const BackendUser user = co_await m_backend.getUser();
-    spawnGuarded(sendUsageSupa(m_backend, user.email), QStringLiteral("_sendUsageSupa"));
+    spawnGuarded(sendUsageSupa(m_backend, user.email, m_runner), QStringLiteral("_sendUsageSupa"));
     co_return session;
 }
 
@@ -96,8 +98,8 @@ QCoro::Task<void> AccountService::firstRunCheck(std::function<void()> tourDue)
 
 QCoro::Task<void> AccountService::identify(BackendUser user)
 {
-    const Json daws = co_await getDawsVersions();
-    const Json software = co_await getSoftwareVersions();
+    const Json daws = co_await getDawsVersions(m_applicationsFolder, m_runner);
+    const Json software = co_await getSoftwareVersions(m_applicationsFolder, m_runner);
     Json properties = Json::object();
     properties["email"] = user.email.toStdString();
     properties["daw"] = daws;

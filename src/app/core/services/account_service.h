@@ -14,6 +14,7 @@ namespace velto {
 class AnalyticsClient;
 class BackendClient;
 class PreferenceStore;
+class ProcessRunner;
 
 // What the backend's settings row ("utils") says.
 struct SettingsRow {
@@ -43,7 +44,11 @@ struct UpdateOffer {
 // caller applies what it returns.
 class AccountService {
 public:
-    AccountService(BackendClient &backend, AnalyticsClient &analytics, PreferenceStore &preferences);
+    // The installed versions reported at identification are read from the
+    // bundles in `applicationsFolder`. The version and machine reads of the
+    // reports run on `runner`.
+    AccountService(BackendClient &backend, AnalyticsClient &analytics, PreferenceStore &preferences,
+                   QString applicationsFolder, ProcessRunner &runner);
 
     // The e-mail of the last sign-in, when one was saved.
     std::optional<QString> savedEmail() const;
@@ -82,6 +87,8 @@ private:
     BackendClient &m_backend;
     AnalyticsClient &m_analytics;
     PreferenceStore &m_preferences;
+    QString m_applicationsFolder;
+ProcessRunner &m_runner;
 };
 
 } // namespace velto

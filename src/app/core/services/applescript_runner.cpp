@@ -29,7 +29,7 @@ void logKilled(std::chrono::milliseconds timeout)
 
 } // namespace
 
-QCoro::Task<ScriptResult> runScript(QString script)
+QCoro::Task<ScriptResult> runScript(QString script, ProcessRunner &runner)
 {
     // GCC 12 cannot keep an initializer list alive across co_await: build
     // the argument list first.
@@ -37,7 +37,7 @@ QCoro::Task<ScriptResult> runScript(QString script)
     args << kScriptFlag << script;
     ProcessOptions options;
     options.timeoutMs = kScriptLimitMs;
-    const ProcessResult r = co_await processRunner().run(kOsascript, args, options);
+    const ProcessResult r = co_await runner.run(kOsascript, args, options);
     if (r.failedToStart)
         throwNotStarted(r);
     ScriptResult result = toScriptResult(r);
@@ -49,14 +49,14 @@ QCoro::Task<ScriptResult> runScript(QString script)
     co_return result;
 }
 
-QCoro::Task<std::optional<ScriptResult>> runScriptBounded(QString script,
-                                                          std::chrono::milliseconds timeout)
+QCoro::Task<std::optional<ScriptResult>> runScriptBounded(QString script, std::chrono::milliseconds timeout,
+                                                          ProcessRunner &runner)
 {
     ProcessOptions options;
     options.timeoutMs = static_cast<int>(timeout.count());
     QStringList args;
     args << kScriptFlag << script;
-    const ProcessResult r = co_await processRunner().run(kOsascript, args, options);
+    const ProcessResult r = co_await runner.run(kOsascript, args, options);
     if (r.failedToStart)
         throwNotStarted(r);
     if (r.timedOut) {

@@ -7,6 +7,8 @@
 
 namespace velto {
 
+class ProcessRunner;
+
 // The answer of one `osascript -e SCRIPT` run. Scripts report with `log`,
 // which osascript writes to the error stream; a logged list arrives as its
 // items separated by ", " on one line.
@@ -29,16 +31,16 @@ struct ScriptResult {
 // track). No osascript child is waited for without end.
 inline constexpr int kScriptLimitMs = 10 * 60 * 1000;
 
-// Runs the script and waits for it, at most kScriptLimitMs. A non-zero exit
+// Runs the script with `runner` and waits for it, at most kScriptLimitMs. A non-zero exit
 // code is returned like any other; a script still running at the limit is
 // killed (SIGKILL), logged and returned as a failed run with `timedOut` set.
 // Only a failure to start osascript is raised.
-QCoro::Task<ScriptResult> runScript(QString script);
+QCoro::Task<ScriptResult> runScript(QString script, ProcessRunner &runner);
 
 // The same with a hard limit: at the limit the child is killed (SIGKILL),
 // "osascript timed out after Ns — killed" is logged and nothing is returned.
-QCoro::Task<std::optional<ScriptResult>> runScriptBounded(QString script,
-                                                          std::chrono::milliseconds timeout);
+QCoro::Task<std::optional<ScriptResult>> runScriptBounded(QString script, std::chrono::milliseconds timeout,
+                                                          ProcessRunner &runner);
 
 // Text placed inside an AppleScript string literal: backslash first, then
 // double quote. Every name (track, file, session, window, process) that goes

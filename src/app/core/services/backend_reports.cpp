@@ -85,10 +85,10 @@ Json usageRow(const QString &email, const QString &arch)
     return row;
 }
 
-QCoro::Task<void> sendUsageSupa(BackendClient &backend, QString email)
+QCoro::Task<void> sendUsageSupa(BackendClient &backend, QString email, ProcessRunner &runner)
 {
     try {
-        const QString arch = co_await machineArchitecture();
+        const QString arch = co_await machineArchitecture(runner);
         Json row = usageRow(email, arch);
         co_await backend.insert(QStringLiteral("usage"), std::move(row));
     } catch (const std::exception &e) {

@@ -10,6 +10,7 @@
 namespace velto {
 
 class BackendClient;
+class ProcessRunner;
 
 // Reports written to the hosted backend's tables through the client given,
 // which outlives the report. Each is best effort: a failure (nobody signed
@@ -35,7 +36,7 @@ QString usagePlatformName(const QString &productType);
 Json usageRow(const QString &email, const QString &arch);
 // Inserts the usage row, with the machine's architecture (uname -m), into
 // "usage". A failure is logged as "Error sending usage: " and the error.
-QCoro::Task<void> sendUsageSupa(BackendClient &backend, QString email);
+QCoro::Task<void> sendUsageSupa(BackendClient &backend, QString email, ProcessRunner &runner);
 
 // Inserts one row; a failure is printed with the table's name.
 QCoro::Task<void> insertBestEffort(BackendClient &backend, QString table, Json row);

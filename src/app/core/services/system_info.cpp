@@ -10,12 +10,6 @@ namespace velto {
 
 namespace {
 
-QString &folderValue()
-{
-    static QString folder = QStringLiteral("/Applications");
-    return folder;
-}
-
 // Where the bundle of an application lies below the applications folder.
 QString bundleFolder(const QString &appName)
 {
@@ -26,10 +20,10 @@ QString bundleFolder(const QString &appName)
 
 const QString kNotInstalled = QStringLiteral("Not Installed");
 
-QCoro::Task<QString> versionOrNotInstalled(QString appName)
+QCoro::Task<QString> versionOrNotInstalled(QString appName, QString applicationsFolder, ProcessRunner &runner)
 {
     try {
-        const std::optional<QString> version = co_await installedAppVersion(appName);
+        const std::optional<QString> version = co_await installedAppVersion(appName, applicationsFolder, runner);
         QString text = kNotInstalled;
         if (version)
             text = *version;
@@ -42,23 +36,20 @@ QCoro::Task<QString> versionOrNotInstalled(QString appName)
 
 } // namespace
 
-QCoro::Task<QString> machineArchitecture()
+QCoro::Task<QString> machineArchitecture(ProcessRunner &runner)
 {
     const QStringList args{QStringLiteral("-m")};
-    const ProcessResult r = co_await processRunner().run(QStringLiteral("uname"), args);
+    const ProcessResult r = co_await runner.run(QStringLiteral("uname"), args);
     co_return r.stdoutText().trimmed();
 }
 
-QString applicationsFolder() { return folderValue(); }
-void setApplicationsFolder(const QString &folder) { folderValue() = folder; }
-
-QCoro::Task<QString> getMacSerial()
+QCoro::Task<QString> getMacSerial(ProcessRunner &runner)
 {
     // A fixed script: nothing of it comes from data.
     const QString script = QStringLiteral(
         "ioreg -rd1 -c IOPlatformExpertDevice | awk -F'\"' '/IOPlatformSerialNumber/{print $4}'");
     const QStringList args{QStringLiteral("-c"), script};
-    const ProcessResult result = co_await processRunner().run(QStringLiteral("bash"), args);
+    const ProcessResult result = co_await runner.run(QStringLiteral("bash"), args);
     if (result.ok())
         co_return result.stdoutText().trimmed();
     QString why = result.stderrText();
@@ -67,10 +58,10 @@ QCoro::Task<QString> getMacSerial()
     throw VeltoError(QStringLiteral("Failed to get Mac serial number: ") + why);
 }
 
-QCoro::Task<QString> getMacSerialOrEmpty()
+QCoro::Task<QString> getMacSerialOrEmpty(ProcessRunner &runner)
 {
     try {
-        const QString serial = co_await getMacSerial();
+        const QString serial = co_await getMacSerial(runner);
         co_return serial;
     } catch (const std::exception &e) {
         logDebug(errorText(e));
@@ -78,13 +69,13 @@ QCoro::Task<QString> getMacSerialOrEmpty()
     co_return QString();
 }
 
-QCoro::Task<std::optional<QString>> installedAppVersion(QString appName)
+QCoro::Task<std::optional<QString>> installedAppVersion(QString appName, QString applicationsFolder, ProcessRunner &runner)
 {
     const QString plist =
-        applicationsFolder() + u'/' + bundleFolder(appName) + QStringLiteral(".app/Contents/Info.plist");
+        applicationsFolder + u'/' + bundleFolder(appName) + QStringLiteral(".app/Contents/Info.plist");
     if (!QFileInfo::exists(plist))
         co_return std::nullopt;
-    const ProcessResult result = co_await readBundleShortVersion(processRunner(), plist);
+    const ProcessResult result = co_await readBundleShortVersion(runner, plist);
     // The exit status is not read: a failed read gives the empty text.
     co_return result.stdoutText().trimmed();
 }
@@ -96,10 +87,11 @@ QCoro::Task<ProcessResult> readBundleShortVersion(ProcessRunner &runner, QString
     co_return result;
 }
 
-QCoro::Task<QString> getSingleSoftwareVersions()
+QCoro::Task<QString> getSingleSoftwareVersions(QString applicationsFolder, ProcessRunner &runner)
 {
     try {
-        const std::optional<QString> version = co_await installedAppVersion(QStringLiteral("Pro Tools"));
+        const std::optional<QString> version =
+            co_await installedAppVersion(QStringLiteral("Pro Tools"), applicationsFolder, runner);
         co_return version.value_or(QString());
     } catch (const std::exception &e) {
         printText(QStringLiteral("Error checking Pro Tools: ") + errorText(e));
@@ -107,19 +99,19 @@ QCoro::Task<QString> getSingleSoftwareVersions()
     co_return QString();
 }
 
-QCoro::Task<Json> getDawsVersions()
+QCoro::Task<Json> getDawsVersions(QString applicationsFolder, ProcessRunner &runner)
 {
     Json versions = Json::object();
     for (const QString &app : {QStringLiteral("Pro Tools"), QStringLiteral("Logic Pro")}) {
-        const QString version = co_await versionOrNotInstalled(app);
+        const QString version = co_await versionOrNotInstalled(app, applicationsFolder, runner);
         versions[app.toStdString()] = version;
     }
     co_return versions;
 }
 
-QCoro::Task<Json> getSoftwareVersions()
+QCoro::Task<Json> getSoftwareVersions(QString applicationsFolder, ProcessRunner &runner)
 {
-    const QString version = co_await versionOrNotInstalled(QStringLiteral("Avid Link"));
+    const QString version = co_await versionOrNotInstalled(QStringLiteral("Avid Link"), applicationsFolder, runner);
     Json versions = Json::object();
     versions["Avid Link"] = version;
     co_return versions;

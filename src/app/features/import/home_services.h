@@ -7,6 +7,7 @@
 // hands them to its track list.
 
 #include "core/models/instrument.h"
+#include "platform/peer_addresses.h"
 
 #include <QString>
 #include <functional>
@@ -20,6 +21,7 @@ namespace velto {
 class AnalyticsClient;
 class FileDialogs;
 class ImportHandOverSteps;
+class ProcessRunner;
 class QueuePanelSteps;
 
 struct HomeServices {
@@ -56,6 +58,15 @@ struct HomeServices {
     // The open dialog of "Import more" and the empty screen's picker (none
     // shows none).
     std::shared_ptr<FileDialogs> fileDialogs{};
+    // Where the local server and the companion listen (the warm-up probe,
+    // the module shown).
+    PeerAddresses peers{};
+    // The stereo-to-mono converter (MachinePaths::monoConverter; empty: the
+    // one among the program's resources).
+    QString monoConverter{};
+    // Runs the probe of the local server's port (none: the port is probed
+    // directly).
+    std::shared_ptr<ProcessRunner> processRunner{};
 };
 
 } // namespace velto

@@ -21,7 +21,8 @@
 
 namespace velto {
 
-CheckPermissions::CheckPermissions(AppRoutes &routes, QWidget *parent) : QWidget(parent), m_routes(routes)
+CheckPermissions::CheckPermissions(AppRoutes &routes, ProcessRunner &runner, QWidget *parent)
+    : QWidget(parent), m_routes(routes), m_runner(runner)
 {
     setObjectName(QStringLiteral("CheckPermissions"));
     const AppleHigTheme hig = appTheme();
@@ -55,7 +56,7 @@ void CheckPermissions::rebuild()
     const struct {
         QString label;
         bool granted;
-        QCoro::Task<void> (*open)();
+        QCoro::Task<void> (*open)(ProcessRunner &);
     } rows[] = {{QStringLiteral("Accessibility"), m_accessibility, &openAccessibilityPreferences},
                 {QStringLiteral("Automation"), m_automation, &openAutomationSettings}};
     for (int i = 0; i < 2; ++i) {
@@ -84,7 +85,9 @@ void CheckPermissions::rebuild()
                                          hig.elevatedBackground.name(QColor::HexArgb)));
             auto openPane = rows[i].open;
             const QString where = rows[i].label;
-            connect(open, &QPushButton::clicked, this, [openPane, where] { spawnGuarded(openPane(), where); });
+            ProcessRunner *runner = &m_runner;
+            connect(open, &QPushButton::clicked, this,
+                    [openPane, where, runner] { spawnGuarded(openPane(*runner), where); });
             row->addWidget(open);
         }
     }
@@ -96,11 +99,11 @@ QCoro::Task<void> CheckPermissions::poll()
 {
     QPointer<CheckPermissions> self(this);
     while (self && !(self->m_accessibility && self->m_automation)) {
-        const bool accessibility = co_await probePermission(Permission::accessibility);
+        const bool accessibility = co_await probePermission(Permission::accessibility, self->m_runner);
         if (!self)
             co_return;
         self->m_accessibility = accessibility;
-        const bool automation = co_await probePermission(Permission::automation);
+        const bool automation = co_await probePermission(Permission::automation, self->m_runner);
         if (!self)
             co_return;
         self->m_automation = automation;

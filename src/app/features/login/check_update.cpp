@@ -42,8 +42,8 @@ protected:
 };
 } // namespace
 
-CheckUpdate::CheckUpdate(QString siliconLink, QString intelLink, QWidget *parent)
-    : QWidget(parent), m_siliconLink(std::move(siliconLink)), m_intelLink(std::move(intelLink))
+CheckUpdate::CheckUpdate(QString siliconLink, QString intelLink, ProcessRunner &runner, QWidget *parent)
+    : QWidget(parent), m_siliconLink(std::move(siliconLink)), m_intelLink(std::move(intelLink)), m_runner(runner)
 {
     setObjectName(QStringLiteral("CheckUpdate"));
     auto *column = new QVBoxLayout(this);
@@ -66,7 +66,7 @@ QCoro::Task<void> CheckUpdate::download()
     const QString silicon = m_siliconLink;
     const QString intel = m_intelLink;
     const QPointer<Navigator> root = Navigator::rootOf(this);
-    const QString arch = co_await machineArchitecture();
+    const QString arch = co_await machineArchitecture(m_runner);
     const QString link = arch == QStringLiteral("arm64") ? silicon : intel;
     openLinkFrom(link, root.data());
 }

@@ -57,14 +57,15 @@ LoginBody chooseLoginBody(std::optional<bool> accessibility, bool mandatoryUpdat
 }
 
 Login::Login(StateContainer &state, AppRoutes &routes, AnalyticsClient &analytics, QString token, QWidget *parent,
-             HotKeyManager &hotKeys, BackendClient &backend)
+             HotKeyManager &hotKeys, BackendClient &backend, QString applicationsFolder, ProcessRunner &runner)
     : QWidget(parent),
       m_state(state),
       m_routes(routes),
       m_hotKeys(hotKeys),
       m_analytics(analytics),
       m_backend(backend),
-      m_account(backend, analytics, preferenceStore()),
+      m_runner(runner),
+      m_account(backend, analytics, preferenceStore(), std::move(applicationsFolder), runner),
       m_token(std::move(token))
 {
     setObjectName(QStringLiteral("Login"));
@@ -143,21 +144,21 @@ void Login::rebuild()
     switch (body) {
     case LoginBody::permissions:
         if (!m_permissions) {
-            m_permissions = new CheckPermissions(m_routes, this);
+            m_permissions = new CheckPermissions(m_routes, m_runner, this);
             m_stack->addWidget(m_permissions);
         }
         page = m_permissions;
         break;
     case LoginBody::update:
         if (!m_update) {
-            m_update = new CheckUpdate(m_siliconLink, m_intelLink, this);
+            m_update = new CheckUpdate(m_siliconLink, m_intelLink, m_runner, this);
             m_stack->addWidget(m_update);
         }
         page = m_update;
         break;
     case LoginBody::onboarding:
         if (!m_onboarding) {
-            m_onboarding = new Onboarding(m_state, m_routes, m_analytics, this);
+            m_onboarding = new Onboarding(m_state, m_routes, m_analytics, m_runner, this);
             m_stack->addWidget(m_onboarding);
         }
         page = m_onboarding;
@@ -247,7 +248,7 @@ void Login::openSignUp()
     // the form is seen again after the sign-up page.
     m_actions->setMessage(QString());
     if (Navigator *nav = Navigator::of(this))
-        nav->push(new SignUp(m_state, m_routes, m_backend), QStringLiteral("SignUp"));
+        nav->push(new SignUp(m_state, m_routes, m_backend, m_runner), QStringLiteral("SignUp"));
 }
 
 QCoro::Task<void> Login::initAll()
@@ -274,7 +275,7 @@ QCoro::Task<void> Login::checkPermissions()
     QPointer<Login> self(this);
     // A probe that cannot run counts as "not granted": the permission screen
     // then polls again.
-    const bool granted = co_await probePermission(Permission::accessibility);
+    const bool granted = co_await probePermission(Permission::accessibility, m_runner);
     logDebug(QStringLiteral("access ") + (granted ? QStringLiteral("true") : QStringLiteral("false")));
     if (!self)
         co_return;

@@ -14,6 +14,7 @@ class QStackedLayout;
 namespace velto {
 
 class HotKeyManager;
+class ProcessRunner;
 class StateContainer;
 class AppRoutes;
 class LoginEmailField;
@@ -46,9 +47,11 @@ public:
     static constexpr int kVersionWaitMs = 10000;
 
     // `hotKeys` takes the page's hand-over key; the account work goes to
-    // `backend`, which outlives the page.
+    // `backend`, which outlives the page; `applicationsFolder` holds the
+    // bundles whose versions are reported at sign-in; the permission probes
+    // and the machine reads run on `runner`.
     Login(StateContainer &state, AppRoutes &routes, AnalyticsClient &analytics, QString token, QWidget *parent,
-          HotKeyManager &hotKeys, BackendClient &backend);
+          HotKeyManager &hotKeys, BackendClient &backend, QString applicationsFolder, ProcessRunner &runner);
 
     const QString &token() const { return m_token; }
     LoginBody body() const { return m_body; }
@@ -95,6 +98,7 @@ private:
     HotKeyManager &m_hotKeys;
     AnalyticsClient &m_analytics;
     BackendClient &m_backend;
+    ProcessRunner &m_runner;
     AccountService m_account;
     QString m_token;
     std::optional<bool> m_accessibility;

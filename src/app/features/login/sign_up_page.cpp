@@ -56,12 +56,14 @@ QUrl registrationUrl(const QString &domainNoScheme, const QString &firstName, co
                 QUrl::TolerantMode);
 }
 
-SignUp::SignUp(StateContainer &state, AppRoutes &routes, BackendClient &backend, QWidget *parent)
+SignUp::SignUp(StateContainer &state, AppRoutes &routes, BackendClient &backend, ProcessRunner &runner,
+               QWidget *parent)
     : QWidget(parent),
       m_state(state),
       m_dynamic(state.deploymentProvider().value().dynamicComponents),
       m_routes(routes),
-      m_backend(backend)
+      m_backend(backend),
+      m_runner(runner)
 {
     setObjectName(QStringLiteral("SignUp"));
     setAutoFillBackground(true);
@@ -169,7 +171,7 @@ QCoro::Task<void> SignUp::checkVersion()
 
 QCoro::Task<void> SignUp::checkPermissions()
 {
-    const bool granted = co_await probePermission(Permission::accessibility);
+    const bool granted = co_await probePermission(Permission::accessibility, m_runner);
     logDebug(QStringLiteral("access ") + (granted ? QStringLiteral("true") : QStringLiteral("false")));
 }
 

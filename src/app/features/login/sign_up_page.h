@@ -13,6 +13,7 @@ namespace velto {
 class AppRoutes;
 class BackendClient;
 class LoginTextField;
+class ProcessRunner;
 class StateContainer;
 class VeltoCheckbox;
 
@@ -29,8 +30,9 @@ class SignUp : public QWidget {
 public:
     // The deployment's dynamic components and web address come from the
     // state container; the newer components are read from `backend`, which
-    // outlives the page.
-    SignUp(StateContainer &state, AppRoutes &routes, BackendClient &backend, QWidget *parent = nullptr);
+    // outlives the page; the permission probe runs on `runner`.
+    SignUp(StateContainer &state, AppRoutes &routes, BackendClient &backend, ProcessRunner &runner,
+           QWidget *parent = nullptr);
 
     LoginTextField *firstName() const { return m_first; }
     LoginTextField *lastName() const { return m_last; }
@@ -51,6 +53,7 @@ private:
     Json m_dynamic;
     AppRoutes &m_routes;
     BackendClient &m_backend;
+    ProcessRunner &m_runner;
     QWidget *m_dynamicBox = nullptr;
     LoginTextField *m_first = nullptr;
     LoginTextField *m_last = nullptr;

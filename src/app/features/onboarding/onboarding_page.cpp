@@ -226,8 +226,9 @@ void OnboardingVideo::paintEvent(QPaintEvent *)
     p.drawImage(box, m_frame);
 }
 
-Onboarding::Onboarding(StateContainer &state, AppRoutes &routes, AnalyticsClient &analytics, QWidget *parent)
-    : QWidget(parent), m_state(state), m_routes(routes), m_analytics(analytics)
+Onboarding::Onboarding(StateContainer &state, AppRoutes &routes, AnalyticsClient &analytics, ProcessRunner &runner,
+                       QWidget *parent)
+    : QWidget(parent), m_state(state), m_routes(routes), m_analytics(analytics), m_runner(runner)
 {
     setObjectName(QStringLiteral("Onboarding"));
     setAutoFillBackground(true);
@@ -457,10 +458,11 @@ void Onboarding::goToPage(int index)
 QCoro::Task<void> Onboarding::downloadDemo()
 {
     QPointer<Onboarding> self(this);
+    ProcessRunner &runner = m_runner;
     if (!co_await openLink(onboardingDemoUrl().toString(QUrl::FullyEncoded), Navigator::of(this)))
         co_return; // the notice offered the address instead
     // Back to the front once the browser has the archive.
-    co_await focusVelto();
+    co_await focusVelto(runner);
     if (self)
         self->m_demoDownloaded = true;
 }

@@ -15,6 +15,7 @@ namespace velto {
 
 class AnalyticsClient;
 class AppRoutes;
+class ProcessRunner;
 class StateContainer;
 class VeltoLogo;
 class VeltoSegmentedControl;
@@ -62,7 +63,9 @@ class Onboarding : public QWidget {
 public:
     static constexpr int kPages = 5;
 
-    Onboarding(StateContainer &state, AppRoutes &routes, AnalyticsClient &analytics, QWidget *parent = nullptr);
+    // The script that brings the program back to the front runs on `runner`.
+    Onboarding(StateContainer &state, AppRoutes &routes, AnalyticsClient &analytics, ProcessRunner &runner,
+               QWidget *parent = nullptr);
 
     int currentPage() const { return m_page; }
     bool demoDownloaded() const { return m_demoDownloaded; }
@@ -86,6 +89,7 @@ private:
     StateContainer &m_state;
     AppRoutes &m_routes;
     AnalyticsClient &m_analytics;
+    ProcessRunner &m_runner;
     int m_page = 0;
     bool m_demoDownloaded = false;
     const QString m_preferredModule = QStringLiteral("no choice");

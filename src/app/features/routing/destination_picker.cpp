@@ -421,7 +421,8 @@ QCoro::Task<void> readExportSettingsOutputs(StateContainer *state, std::function
         const RouteOutputList outputs = co_await read();
         routing.setRouteOutputsExport(outputs);
     } else {
-        co_await getOutputsExportSettings(state->engine().presenter(), state->utilityStatesProvider(), routing);
+        co_await getOutputsExportSettings(state->engine().presenter(), state->utilityStatesProvider(), routing,
+                                          state->engine().proToolsEnglishWarning(), state->engine().runner());
     }
     if (refresh)
         refresh();
@@ -437,7 +438,7 @@ QCoro::Task<void> readMixSourceOutputs(StateContainer *state, ExportDestinations
         routing.setRouteOutputsExport(outputs);
         co_return;
     }
-    co_await getOutputsExport(nullptr, state->utilityStatesProvider(), routing);
+    co_await getOutputsExport(nullptr, state->utilityStatesProvider(), routing, nullptr, state->engine().runner());
 }
 
 } // namespace

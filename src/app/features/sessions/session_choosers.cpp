@@ -61,9 +61,10 @@ bool isRealSessionName(const QString &name)
 
 SessionChoosers::SessionChoosers(StateContainer &state, SessionSetup &setup, const SessionInfoRepository &sessionInfo,
                                  std::function<Navigator *()> root, SessionChooserPages pages,
-                                 FileDialogs &fileDialogs)
+                                 FileDialogs &fileDialogs, QString localServer, ProcessRunner &runner)
     : m_state(state), m_setup(setup), m_sessionInfo(sessionInfo), m_root(std::move(root)), m_pages(std::move(pages)),
-      m_fileDialogs(fileDialogs)
+      m_fileDialogs(fileDialogs), m_localServer(std::move(localServer)),
+      m_runner(runner)
 {
 }
 
@@ -115,7 +116,7 @@ QCoro::Task<void> SessionChoosers::reportTimeout(Daw daw)
 
 QCoro::Task<void> SessionChoosers::runOpen(QStringList arguments)
 {
-    const ProcessResult r = co_await processRunner().run(QStringLiteral("open"), arguments);
+    const ProcessResult r = co_await m_runner.run(QStringLiteral("open"), arguments);
     logDebug(r.failedToStart ? r.errorString : r.stderrText());
     logDebug(r.stdoutText());
 }
@@ -161,10 +162,10 @@ QCoro::Task<bool> SessionChoosers::waitForLogicProject(QString name, QString bef
         while (!found) {
             if (roundLine)
                 logDebug(QStringLiteral("session aneme ") + session.sessionName());
-            const std::optional<QString> shown = co_await readLogicSessionName();
+            const std::optional<QString> shown = co_await readLogicSessionName(m_runner);
             if (shown && (name.isEmpty() ? (before.isEmpty() || *shown != before) : *shown == name)) {
                 session.setSessionName(*shown);
-                const bool open = co_await setLogicProSessionInfo(session);
+                const bool open = co_await setLogicProSessionInfo(session, m_runner);
                 Q_UNUSED(open);
                 found = true;
                 break;
@@ -212,7 +213,7 @@ QString SessionChoosers::proToolsTitle(ProToolsKind kind) const
 
 QCoro::Task<void> SessionChoosers::proToolsChooser(QPointer<QWidget> context, ProToolsKind kind)
 {
-    const bool running = co_await proToolsRunning(m_state.utilityStatesProvider());
+    const bool running = co_await proToolsRunning(m_state.utilityStatesProvider(), m_runner);
     Q_UNUSED(running);
     co_await refreshProToolsSessionInfo();
     if (!context)
@@ -295,7 +296,7 @@ QCoro::Task<void> SessionChoosers::proToolsOpenExisting(QPointer<SessionChooserD
     while (!deadline.hasExpired()) {
         try {
             const Json reply =
-                co_await localServerGetJson(QStringLiteral("/session_name"), kSessionNameCallLimitMs);
+                co_await localServerGetJson(m_localServer, QStringLiteral("/session_name"), kSessionNameCallLimitMs);
             logDebug(json::textOf(reply));
             const Json *message = json::member(reply, "message");
             if (message && !message->is_null()) {
@@ -315,7 +316,7 @@ QCoro::Task<void> SessionChoosers::proToolsOpenExisting(QPointer<SessionChooserD
 
     if (chooser)
         chooser->rebuild();
-    co_await focusVelto();
+    co_await focusVelto(m_runner);
     if (chooser)
         chooser->close();
     if (!answered)
@@ -329,12 +330,12 @@ QCoro::Task<void> SessionChoosers::proToolsCreateNew(QPointer<SessionChooserDial
         chooser->rebuild();
     logDebug(QStringLiteral("here {") + session.sessionName() + QStringLiteral("}"));
     if (!session.sessionName().isEmpty() && session.sessionName() != kProToolsClosed) {
-        co_await closeSession();
+        co_await closeSession(m_runner);
     } else {
         const QStringList args{QStringLiteral("-a"), kProTools};
         co_await runOpen(args);
     }
-    co_await newSession();
+    co_await newSession(m_runner);
 
     const QDeadlineTimer deadline(pacedLimitMs(kOpenWaitLimitMs));
     while (!deadline.hasExpired()) {
@@ -350,7 +351,7 @@ QCoro::Task<void> SessionChoosers::proToolsCreateNew(QPointer<SessionChooserDial
                         logDebug(errorText(e));
                     }
                 }
-                co_await focusVelto();
+                co_await focusVelto(m_runner);
                 if (chooser)
                     chooser->close();
                 co_return;
@@ -375,16 +376,16 @@ QCoro::Task<void> SessionChoosers::logicCreateNew(QPointer<SessionChooserDialog>
     session.setIsSettingSession(true);
     QString before;
     try {
-        QString shown = co_await getLogicSessionName();
+        QString shown = co_await getLogicSessionName(m_runner);
         before = shown;
-        co_await newLogicSession();
+        co_await newLogicSession(m_runner);
     } catch (...) {
         session.setIsSettingSession(false);
         throw;
     }
     const bool found = co_await waitForLogicProject(QString(), before, roundLine);
     if (found) {
-        co_await focusVelto();
+        co_await focusVelto(m_runner);
         if (chooser)
             chooser->close();
         co_return;
@@ -435,10 +436,10 @@ QCoro::Task<void> SessionChoosers::importQueue(QPointer<SessionChooserDialog> ch
 
 QCoro::Task<void> SessionChoosers::sessionDialogLogicPro(QPointer<QWidget> context)
 {
-    const bool running = co_await proToolsRunning(m_state.utilityStatesProvider());
+    const bool running = co_await proToolsRunning(m_state.utilityStatesProvider(), m_runner);
     Q_UNUSED(running);
     try {
-        const bool stored = co_await setLogicSessionName(m_state.sessionInfoProvider());
+        const bool stored = co_await setLogicSessionName(m_state.sessionInfoProvider(), m_runner);
         Q_UNUSED(stored);
     } catch (const std::exception &e) {
         logDebug(errorText(e));
@@ -503,7 +504,7 @@ QCoro::Task<void> SessionChoosers::logicOpenExisting(QPointer<SessionChooserDial
         if (chooser)
             chooser->close();
     }
-    co_await focusVelto();
+    co_await focusVelto(m_runner);
 }
 
 QCoro::Task<void> SessionChoosers::sessionDialogNone(QPointer<QWidget> context)
@@ -554,17 +555,17 @@ QCoro::Task<void> SessionChoosers::anyOpenExisting(QPointer<SessionChooserDialog
         if (chooser)
             chooser->close();
     }
-    co_await focusVelto();
+    co_await focusVelto(m_runner);
 }
 
 QCoro::Task<void> SessionChoosers::sessionDialogAll(QPointer<QWidget> context)
 {
-    const bool running = co_await proToolsRunning(m_state.utilityStatesProvider());
+    const bool running = co_await proToolsRunning(m_state.utilityStatesProvider(), m_runner);
     Q_UNUSED(running);
     QString logicName;
     QString proToolsName;
     try {
-        QString readLogic = co_await getLogicSessionName();
+        QString readLogic = co_await getLogicSessionName(m_runner);
         logicName = readLogic;
         const Json facts = co_await m_sessionInfo.getSessionInfo();
         logDebug(QStringLiteral("ppt: ") + json::textOf(facts));
@@ -629,7 +630,7 @@ QCoro::Task<void> SessionChoosers::allProToolsTile(QPointer<SessionChooserDialog
 
 QCoro::Task<void> SessionChoosers::allLogicTile(QPointer<SessionChooserDialog> chooser)
 {
-    const bool stored = co_await setLogicSessionName(m_state.sessionInfoProvider());
+    const bool stored = co_await setLogicSessionName(m_state.sessionInfoProvider(), m_runner);
     Q_UNUSED(stored);
     m_state.utilityStatesProvider().setCurrentDaw(Daw::logicpro);
     if (chooser)
@@ -648,7 +649,7 @@ QCoro::Task<void> SessionChoosers::simpleOpen(QPointer<SessionChooserDialog> cho
         if (chooser)
             chooser->close();
     }
-    co_await focusVelto();
+    co_await focusVelto(m_runner);
 }
 
 } // namespace velto

@@ -19,6 +19,7 @@ namespace velto {
 class FileDialogs;
 
 class Navigator;
+class ProcessRunner;
 class SessionChooserDialog;
 class SessionInfoRepository;
 class SessionSetup;
@@ -42,9 +43,11 @@ public:
     // The longest wait for one "/session_name" answer.
     static constexpr int kSessionNameCallLimitMs = 8'000;
 
-    // "Open existing" asks for the session file in `fileDialogs`.
+    // "Open existing" asks for the session file in `fileDialogs`; `open` and
+    // the DAW scripts run on `runner`.
     SessionChoosers(StateContainer &state, SessionSetup &setup, const SessionInfoRepository &sessionInfo,
-                    std::function<Navigator *()> root, SessionChooserPages pages, FileDialogs &fileDialogs);
+                    std::function<Navigator *()> root, SessionChooserPages pages, FileDialogs &fileDialogs,
+                    QString localServer, ProcessRunner &runner);
 
     // Each completes when its chooser has closed, or at once (after the
     // opening reads) when `context` is gone. Flows started from a tile may
@@ -105,6 +108,9 @@ private:
     std::function<Navigator *()> m_root{};
     SessionChooserPages m_pages;
     FileDialogs &m_fileDialogs;
+    // The local server that reports the session an opened file became.
+    QString m_localServer;
+    ProcessRunner &m_runner;
 };
 
 } // namespace velto

@@ -12,9 +12,11 @@
 namespace velto {
 
 class DawDetectionService;
+class ProToolsEnglishWarning;
 class EnginePresenter;
 class FileDialogs;
 class Navigator;
+class ProcessRunner;
 class SessionInfoRepository;
 class StateContainer;
 
@@ -24,7 +26,8 @@ public:
     // there; the watcher's set-up runs while it exists).
     SessionModule(StateContainer &state, EnginePresenter &presenter, std::function<Navigator *()> root,
                   SessionChooserPages pages, const SessionInfoRepository &sessionInfo,
-                  const DawDetectionService &detection, FileDialogs &fileDialogs);
+                  const DawDetectionService &detection, FileDialogs &fileDialogs, QString localServer,
+                  ProToolsEnglishWarning &englishWarning, ProcessRunner &runner);
 
     SessionSetup &setup() { return m_setup; }
     SessionChoosers &choosers() { return m_choosers; }

@@ -77,8 +77,11 @@ void storeSessionFacts(SessionInfoNotifier &session, const Json &facts)
 }
 
 SessionSetup::SessionSetup(StateContainer &state, const SessionInfoRepository &sessionInfo, EnginePresenter &presenter,
-                           std::function<Navigator *()> root)
-    : m_state(state), m_presenter(presenter), m_root(std::move(root)), m_viewModel(sessionInfo)
+                           std::function<Navigator *()> root, QString localServer,
+                           ProToolsEnglishWarning &englishWarning, ProcessRunner &runner)
+    : m_state(state), m_presenter(presenter), m_root(std::move(root)), m_viewModel(sessionInfo),
+      m_localServer(std::move(localServer)), m_englishWarning(englishWarning),
+      m_runner(runner)
 {
 }
 
@@ -127,8 +130,8 @@ QCoro::Task<void> SessionSetup::setSession(QPointer<QWidget> context, Options op
         co_return;
     if (context)
         co_await getOutputs(m_presenter, m_state.utilityStatesProvider(), m_state.routeOutputProvider(),
-                            m_state.instrumentNotifierProvider());
-    co_await focusVelto();
+                            m_state.instrumentNotifierProvider(), m_localServer, m_englishWarning, m_runner);
+    co_await focusVelto(m_runner);
 }
 
 QCoro::Task<void> SessionSetup::clearSession(QPointer<QWidget> context)

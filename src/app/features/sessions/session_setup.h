@@ -14,8 +14,10 @@
 
 namespace velto {
 
+class ProToolsEnglishWarning;
 class EnginePresenter;
 class Navigator;
+class ProcessRunner;
 class SessionInfoRepository;
 class StateContainer;
 
@@ -53,9 +55,13 @@ public:
     static constexpr int kWaitLimitMs = 45'000;
     static constexpr int kRoundPauseMs = 2'000;
 
-    // `root` gives the navigator the time-out message is shown on.
+    // `root` gives the navigator the time-out message is shown on;
+    // `localServer` reads Logic Pro's destinations; `englishWarning` is the
+    // engine's language warning for Pro Tools'; the DAW scripts run on
+    // `runner`.
     SessionSetup(StateContainer &state, const SessionInfoRepository &sessionInfo, EnginePresenter &presenter,
-                 std::function<Navigator *()> root);
+                 std::function<Navigator *()> root, QString localServer, ProToolsEnglishWarning &englishWarning,
+                 ProcessRunner &runner);
 
     SessionSetupViewModel &viewModel() { return m_viewModel; }
 
@@ -86,6 +92,9 @@ private:
     EnginePresenter &m_presenter;
     std::function<Navigator *()> m_root{};
     SessionSetupViewModel m_viewModel;
+    QString m_localServer;
+    ProToolsEnglishWarning &m_englishWarning;
+    ProcessRunner &m_runner;
 };
 
 class SessionInfoNotifier;

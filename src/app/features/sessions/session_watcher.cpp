@@ -23,8 +23,10 @@ void watcherWarning(const QString &text) { logDebug(QStringLiteral("PerpetualChe
 } // namespace
 
 SessionWatcher::SessionWatcher(StateContainer &state, const DawDetectionService &detection,
-                               const SessionInfoRepository &sessionInfo, std::function<QCoro::Task<void>()> setSession)
-    : m_state(state), m_detection(detection), m_sessionInfo(sessionInfo), m_setSession(std::move(setSession))
+                               const SessionInfoRepository &sessionInfo, ProcessRunner &runner,
+                               std::function<QCoro::Task<void>()> setSession)
+    : m_state(state), m_detection(detection), m_sessionInfo(sessionInfo), m_runner(runner),
+      m_setSession(std::move(setSession))
 {
 }
 
@@ -112,7 +114,7 @@ QCoro::Task<void> SessionWatcher::readLogicProject()
     SessionInfoNotifier &session = m_state.sessionInfoProvider();
     const QString before = session.sessionName();
     const std::shared_ptr<bool> alive = m_alive;
-    const bool read = co_await setLogicSessionName(session);
+    const bool read = co_await setLogicSessionName(session, m_runner);
     if (!*alive)
         co_return;
     if (read && session.sessionName() != before && !session.sessionName().isEmpty() &&
@@ -125,7 +127,7 @@ QCoro::Task<std::optional<bool>> SessionWatcher::proToolsProcessRuns()
     ProcessOptions options;
     options.timeoutMs = kProcessCheckLimitMs;
     const QStringList args{QStringLiteral("Pro Tools")};
-    const ProcessResult r = co_await processRunner().run(QStringLiteral("pgrep"), args, options);
+    const ProcessResult r = co_await m_runner.run(QStringLiteral("pgrep"), args, options);
     if (r.failedToStart) {
         watcherWarning(QStringLiteral("Error checking Pro Tools process: ") + r.errorString);
         co_return std::nullopt;
@@ -173,7 +175,7 @@ QCoro::Task<void> SessionWatcher::bothCycle()
     Json info = Json::object();
     const std::shared_ptr<bool> alive = m_alive;
     try {
-        QString read = co_await getLogicSessionName();
+        QString read = co_await getLogicSessionName(m_runner);
         logicName = read;
         // The watcher (and all it holds) may have gone meanwhile.
         if (!*alive)

@@ -16,6 +16,7 @@
 namespace velto {
 
 class DawDetectionService;
+class ProcessRunner;
 class SessionInfoRepository;
 class StateContainer;
 
@@ -27,9 +28,11 @@ public:
 
     // `setSession` waits until Pro Tools reports its session and stores its
     // facts, showing that a session opens meanwhile (the session set-up's);
-    // without it the facts just read are stored directly.
+    // without it the facts just read are stored directly. pgrep and the Logic
+    // scripts run on `runner`.
     SessionWatcher(StateContainer &state, const DawDetectionService &detection,
-                   const SessionInfoRepository &sessionInfo, std::function<QCoro::Task<void>()> setSession = {});
+                   const SessionInfoRepository &sessionInfo, ProcessRunner &runner,
+                   std::function<QCoro::Task<void>()> setSession = {});
     ~SessionWatcher();
     SessionWatcher(const SessionWatcher &) = delete;
     SessionWatcher &operator=(const SessionWatcher &) = delete;
@@ -63,6 +66,7 @@ private:
     StateContainer &m_state;
     const DawDetectionService &m_detection;
     const SessionInfoRepository &m_sessionInfo;
+    ProcessRunner &m_runner;
     std::function<QCoro::Task<void>()> m_setSession{};
     bool m_started = false;
     int m_missCount = 0;

@@ -16,6 +16,9 @@ public:
     virtual QWidget *login(const QString &token = {}) = 0;
     virtual QWidget *shell() = 0;
     virtual QWidget *onboarding() = 0;
+    // The companion application's base address: a sign-out, which leads
+    // back to the sign-in page, tells it.
+    virtual QString companionAddress() const = 0;
 };
 
 } // namespace velto

@@ -234,7 +234,7 @@ QCoro::Task<void> Sidebar::logOut()
     state->instrumentNotifierProvider().setUndoJournal(Json::array());
     state->fileProvider().clearFiles();
     switchModule(*state, AppModule::Import);
-    co_await tellCompanionLogout();
+    co_await tellCompanionLogout(routes->companionAddress());
     if (root)
         root->replaceAll(routes->login(), QStringLiteral("Login"));
 }

@@ -12,8 +12,10 @@
 
 namespace velto {
 
-NavigatorEnginePresenter::NavigatorEnginePresenter(std::function<Navigator *()> navigator)
-    : m_navigator(navigator ? std::move(navigator) : [] { return static_cast<Navigator *>(nullptr); })
+NavigatorEnginePresenter::NavigatorEnginePresenter(std::function<Navigator *()> navigator,
+                                                   std::shared_ptr<ProcessRunner> runner)
+    : m_navigator(navigator ? std::move(navigator) : [] { return static_cast<Navigator *>(nullptr); }),
+      m_runner(std::move(runner))
 {
 }
 
@@ -86,7 +88,7 @@ QCoro::Task<void> NavigatorEnginePresenter::showNotice(QString title, QString me
 
 QCoro::Task<PrintNameAnswer> NavigatorEnginePresenter::askPrintName()
 {
-    const PrintNameAnswer answer = co_await setTrackNameExport();
+    const PrintNameAnswer answer = co_await setTrackNameExport(*m_runner);
     co_return answer;
 }
 

@@ -5,17 +5,20 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 namespace velto {
 
 class Navigator;
+class ProcessRunner;
 
 // The engine's dialogs and panels as pop-up routes of the navigator that
 // `navigator` gives (the root navigator in the program). Without a navigator
-// nothing is shown and every call completes at once.
+// nothing is shown and every call completes at once. The print name's
+// system dialog runs on `runner`.
 class NavigatorEnginePresenter : public EnginePresenter {
 public:
-    explicit NavigatorEnginePresenter(std::function<Navigator *()> navigator);
+    NavigatorEnginePresenter(std::function<Navigator *()> navigator, std::shared_ptr<ProcessRunner> runner);
 
     QCoro::Task<void> showLogicAutomationDialog(QString explanation, std::function<void()> openSettings) override;
     QCoro::Task<bool> showProToolsLanguageWarning() override;
@@ -31,6 +34,7 @@ public:
 private:
     std::function<Navigator *()> m_navigator{};
     QPointer<QWidget> m_loading;
+    std::shared_ptr<ProcessRunner> m_runner;
 };
 
 } // namespace velto

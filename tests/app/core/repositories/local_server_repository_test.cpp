@@ -1,4 +1,3 @@
-#include "core/repositories/local_server_address.h"
 #include "core/repositories/local_server_repository.h"
 #include "core/daw/engine_services.h"
 #include "core/utils/errors.h"
@@ -129,8 +128,9 @@ TEST_F(LocalServerRepositoryTest, BytesThatAreNotUtf8GoAndComeAsReplacementChara
 
 TEST(LocalServerApiProviderTest, OneRepositoryPerEngineAtTheConfiguredAddress)
 {
-    setLocalServerBaseUrl(QStringLiteral("http://127.0.0.1:9/"));
-    EngineServices engineA, engineB;
+    PeerAddresses peers;
+    peers.localServer = QStringLiteral("http://127.0.0.1:9/");
+    EngineServices engineA(nullptr, {}, {}, peers), engineB(nullptr, {}, {}, peers);
     StateContainer a(engineA);
     StateContainer b(engineB);
     LocalServerApi &first = a.localServerApiProvider();
@@ -141,9 +141,7 @@ TEST(LocalServerApiProviderTest, OneRepositoryPerEngineAtTheConfiguredAddress)
     EXPECT_THROW(bare.localServerApiProvider(), StateError);
     auto *repo = dynamic_cast<LocalServerRepository *>(&first);
     ASSERT_NE(repo, nullptr);
-    EXPECT_EQ(repo->baseUrl(), QStringLiteral("http://127.0.0.1:9"));
-    resetLocalServerBaseUrl();
-    EXPECT_EQ(localServerBaseUrl(), QStringLiteral("http://localhost:64183"));
+    EXPECT_EQ(repo->baseUrl(), QStringLiteral("http://127.0.0.1:9")) << "without the trailing slash";
 }
 
 } // namespace

@@ -11,6 +11,9 @@
 #include "support/app_environment.h"
 #include "support/run_task.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace velto;
@@ -49,11 +52,13 @@ protected:
     QString log() const { return env.console.lines().join(u'\n'); }
 
     test::AppEnvironment env;
-    test::FakeTools tools{{QStringLiteral("uname")}};
+    test::FakeTools tools{{QStringLiteral("uname"), QStringLiteral("defaults")}};
     FakeBackend backend;
     // The program's client: the usage report goes through it.
     HttpBackendClient client;
-    AccountService account{client, *env.analytics, env.prefs.store()};
+    // The applications folder whose bundles' versions are reported.
+    QTemporaryDir apps;
+    AccountService account{client, *env.analytics, env.prefs.store(), apps.path(), tools.runner};
     QString userId;
 };
 
@@ -156,13 +161,19 @@ TEST_F(AccountServiceTest, ASignInReportsItsUsageAndTheUserIsIdentified)
     EXPECT_EQ(row["email"], kEmail.toStdString());
     EXPECT_EQ(row["system"]["arch"], "arm64");
 
+    // Pro Tools is installed in the account's applications folder.
+    ASSERT_TRUE(QDir(apps.path()).mkpath(QStringLiteral("Pro Tools.app/Contents")));
+    QFile plist(apps.filePath(QStringLiteral("Pro Tools.app/Contents/Info.plist")));
+    ASSERT_TRUE(plist.open(QIODevice::WriteOnly));
+    plist.close();
+    tools.answer(QStringLiteral("defaults"), {QStringLiteral("Pro Tools.app")}, QStringLiteral("2024.10\n"));
     test::runTask(account.identify(session.user));
     EXPECT_EQ(env.analytics->identified, QStringList{userId});
     ASSERT_EQ(env.analytics->identities.size(), 1);
     const Json &properties = env.analytics->identities[0];
     EXPECT_EQ(properties["email"], kEmail.toStdString());
-    EXPECT_TRUE(properties.contains("daw"));
-    EXPECT_TRUE(properties.contains("sofware"));
+    EXPECT_EQ(properties["daw"], (Json{{"Pro Tools", "2024.10"}, {"Logic Pro", "Not Installed"}}));
+    EXPECT_EQ(properties["sofware"], (Json{{"Avid Link", "Not Installed"}}));
     ASSERT_EQ(env.analytics->events.size(), 1);
     EXPECT_EQ(env.analytics->events[0].name, QStringLiteral("login"));
 

@@ -33,11 +33,11 @@ TEST_F(AppleScriptRunnerTest, PlainRunReadsTheErrorStreamAndNeverRaisesOnAFailed
     tools.answer(QStringLiteral("osascript"), {QStringLiteral("tracks")}, {}, QStringLiteral("a, b\n"));
     tools.answer(QStringLiteral("osascript"), {QStringLiteral("broken")}, {},
                  QStringLiteral("0:5: execution error: Can’t get window 1. (-1719)\n"), 1);
-    const ScriptResult ok = test::runTask(runScript(QStringLiteral("log tracks")));
+    const ScriptResult ok = test::runTask(runScript(QStringLiteral("log tracks"), tools.runner));
     EXPECT_EQ(ok.exitCode, 0);
     EXPECT_EQ(ok.stderrText, QStringLiteral("a, b\n"));
     EXPECT_GT(ok.pid, 0);
-    const ScriptResult failed = test::runTask(runScript(QStringLiteral("broken")));
+    const ScriptResult failed = test::runTask(runScript(QStringLiteral("broken"), tools.runner));
     EXPECT_EQ(failed.exitCode, 1);
     EXPECT_TRUE(failed.hasExecutionError());
     const auto calls = tools.calls();
@@ -49,7 +49,7 @@ TEST_F(AppleScriptRunnerTest, LargeOutputArrivesWhole)
 {
     const QString big(400 * 1024, u'x');
     tools.answer(QStringLiteral("osascript"), {}, big, big);
-    const auto r = test::runTask(runScriptBounded(QStringLiteral("log big"), 30s));
+    const auto r = test::runTask(runScriptBounded(QStringLiteral("log big"), 30s, tools.runner));
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(r->stdoutText.size(), big.size());
     EXPECT_EQ(r->stderrText.size(), big.size());
@@ -60,7 +60,7 @@ TEST_F(AppleScriptRunnerTest, BoundedRunKillsTheChildAtTheLimitAndLogsWholeSecon
     const test::LimitFloor floor; // aims at a limit
     tools.answer(QStringLiteral("osascript"), {}, QStringLiteral("partial"), {}, 0, 60000);
     setDelayPace(0.01); // 30 s become 300 ms
-    const auto r = test::runTask(runScriptBounded(QStringLiteral("tell application \"Pro Tools\""), 30s));
+    const auto r = test::runTask(runScriptBounded(QStringLiteral("tell application \"Pro Tools\""), 30s, tools.runner));
     EXPECT_FALSE(r.has_value());
     const auto calls = tools.calls();
     ASSERT_EQ(calls.size(), 1);
@@ -68,7 +68,7 @@ TEST_F(AppleScriptRunnerTest, BoundedRunKillsTheChildAtTheLimitAndLogsWholeSecon
     EXPECT_TRUE(console.contains(QStringLiteral("osascript timed out after 30s — killed")));
 
     console.clear();
-    const auto r2 = test::runTask(runScriptBounded(QStringLiteral("again"), 1500ms));
+    const auto r2 = test::runTask(runScriptBounded(QStringLiteral("again"), 1500ms, tools.runner));
     EXPECT_FALSE(r2.has_value());
     EXPECT_TRUE(console.contains(QStringLiteral("osascript timed out after 1s — killed")));
 }
@@ -78,7 +78,7 @@ TEST_F(AppleScriptRunnerTest, APlainRunIsKilledAtTheScriptLimitAndComesBackFaile
     const test::LimitFloor floor; // aims at a limit
     tools.answer(QStringLiteral("osascript"), {}, {}, QStringLiteral("@@@DONE@@@\n"), 0, 120000);
     setDelayPace(0.001); // ten minutes become the floor of a limit
-    const ScriptResult r = test::runTask(runScript(QStringLiteral("display dialog \"Name\"")), 30000);
+    const ScriptResult r = test::runTask(runScript(QStringLiteral("display dialog \"Name\""), tools.runner), 30000);
     EXPECT_TRUE(r.timedOut);
     EXPECT_NE(r.exitCode, 0) << "a killed script is no success";
     const auto calls = tools.calls();

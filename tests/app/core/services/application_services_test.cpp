@@ -25,8 +25,6 @@ namespace {
 
 class SystemInfoTest : public ::testing::Test {
 protected:
-    void SetUp() override { setApplicationsFolder(apps.path()); }
-    void TearDown() override { setApplicationsFolder(QStringLiteral("/Applications")); }
     void install(const QString &folder)
     {
         const QString contents = apps.filePath(folder + QStringLiteral(".app/Contents"));
@@ -43,7 +41,7 @@ protected:
 TEST_F(SystemInfoTest, SerialNumberComesFromTheRegistryLookupOrFailsWithTheToolsError)
 {
     tools.answer(QStringLiteral("bash"), {QStringLiteral("-c")}, QStringLiteral("  C02XK1ABJG5H\n"));
-    EXPECT_EQ(test::runTask(getMacSerial()), QStringLiteral("C02XK1ABJG5H"));
+    EXPECT_EQ(test::runTask(getMacSerial(tools.runner)), QStringLiteral("C02XK1ABJG5H"));
     const auto call = tools.callsOf(QStringLiteral("bash")).value(0);
     ASSERT_EQ(call.argv.size(), 2);
     EXPECT_EQ(call.argv[0], QStringLiteral("-c"));
@@ -53,13 +51,13 @@ TEST_F(SystemInfoTest, SerialNumberComesFromTheRegistryLookupOrFailsWithTheTools
     tools.clearRules();
     tools.answer(QStringLiteral("bash"), {QStringLiteral("-c")}, {}, QStringLiteral("ioreg: not found"), 127);
     try {
-        test::runTask(getMacSerial());
+        test::runTask(getMacSerial(tools.runner));
         FAIL() << "a failed look-up gave a serial number";
     } catch (const VeltoError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Failed to get Mac serial number: ioreg: not found"));
     }
     // For reports: the empty text, and the failure in the log.
-    EXPECT_EQ(test::runTask(getMacSerialOrEmpty()), QString());
+    EXPECT_EQ(test::runTask(getMacSerialOrEmpty(tools.runner)), QString());
     EXPECT_TRUE(env.console.lines().join(u'\n').contains(QStringLiteral("Failed to get Mac serial number")));
 }
 
@@ -70,10 +68,10 @@ TEST_F(SystemInfoTest, VersionsOfTheInstalledApplications)
     tools.answer(QStringLiteral("defaults"), {QStringLiteral("Logic Pro.app")}, QStringLiteral("11.1.2\n"));
     tools.answer(QStringLiteral("defaults"), {QStringLiteral("Avid Link.app")}, QStringLiteral("24.6.0\n"));
 
-    const Json daws = test::runTask(getDawsVersions());
+    const Json daws = test::runTask(getDawsVersions(apps.path(), tools.runner));
     EXPECT_EQ(daws.dump(), R"({"Pro Tools":"Not Installed","Logic Pro":"11.1.2"})");
-    EXPECT_EQ(test::runTask(getSoftwareVersions()).dump(), R"({"Avid Link":"24.6.0"})");
-    EXPECT_EQ(test::runTask(getSingleSoftwareVersions()), QString());
+    EXPECT_EQ(test::runTask(getSoftwareVersions(apps.path(), tools.runner)).dump(), R"({"Avid Link":"24.6.0"})");
+    EXPECT_EQ(test::runTask(getSingleSoftwareVersions(apps.path(), tools.runner)), QString());
     const auto call = tools.callsOf(QStringLiteral("defaults")).value(0);
     EXPECT_EQ(call.argv, QStringList({QStringLiteral("read"),
                                       apps.filePath(QStringLiteral("Logic Pro.app/Contents/Info.plist")),
@@ -81,7 +79,7 @@ TEST_F(SystemInfoTest, VersionsOfTheInstalledApplications)
 
     install(QStringLiteral("Pro Tools"));
     tools.answer(QStringLiteral("defaults"), {QStringLiteral("Pro Tools.app")}, QStringLiteral("2024.10\n"));
-    EXPECT_EQ(test::runTask(getSingleSoftwareVersions()), QStringLiteral("2024.10"));
+    EXPECT_EQ(test::runTask(getSingleSoftwareVersions(apps.path(), tools.runner)), QStringLiteral("2024.10"));
 }
 
 class MarketingEventTest : public ::testing::Test {
@@ -207,7 +205,7 @@ TEST_F(BackendReportsTest, ReportsNeverStopTheCallerWhenNobodyIsSignedInOrTheBac
     ASSERT_TRUE(client->currentSession());
     test::FakeTools tools({QStringLiteral("uname")});
     tools.answer(QStringLiteral("uname"), {QStringLiteral("-m")}, QStringLiteral("arm64\n"));
-    test::runTask(sendUsageSupa(*client, QStringLiteral("mix@example.com")));
+    test::runTask(sendUsageSupa(*client, QStringLiteral("mix@example.com"), tools.runner));
     test::runTask(sendNamingToSupa(*client, QStringLiteral("a"), QStringLiteral("b")));
     test::runTask(sendInstrumentsToSupa(*client, {}));
     const QString log = env.console.lines().join(u'\n');
@@ -220,7 +218,7 @@ TEST_F(BackendReportsTest, TheUsageRowHasTheSystemKeysInOrder)
     test::FakeTools tools({QStringLiteral("uname")});
     tools.answer(QStringLiteral("uname"), {QStringLiteral("-m")}, QStringLiteral("arm64\n"));
     signIn();
-    test::runTask(sendUsageSupa(*client, QStringLiteral("mix@example.com")));
+    test::runTask(sendUsageSupa(*client, QStringLiteral("mix@example.com"), tools.runner));
     const Json rows = backend.rows(QStringLiteral("usage"));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0]["email"], "mix@example.com");

@@ -14,7 +14,6 @@ namespace {
 
 class PermissionsTest : public ::testing::Test {
 protected:
-    void TearDown() override { setProcessRunner(nullptr); }
     test::FakeTools tools{{QStringLiteral("osascript"), QStringLiteral("open")}};
     test::ConsoleCapture console;
 };
@@ -58,8 +57,8 @@ TEST_F(PermissionsTest, ProbesReadTheAnswersOfSystemEvents)
         SCOPED_TRACE(c.what);
         tools.clearRules();
         tools.answer(QStringLiteral("osascript"), {}, c.stdoutText, c.stderrText, c.exitCode);
-        EXPECT_EQ(test::runTask(hasAccessibilityPermission()), c.accessibility);
-        EXPECT_EQ(test::runTask(hasAutomationPermission()), c.automation);
+        EXPECT_EQ(test::runTask(hasAccessibilityPermission(tools.runner)), c.accessibility);
+        EXPECT_EQ(test::runTask(hasAutomationPermission(tools.runner)), c.automation);
     }
     const auto calls = tools.callsOf(QStringLiteral("osascript"));
     ASSERT_FALSE(calls.isEmpty());
@@ -70,12 +69,12 @@ TEST_F(PermissionsTest, ProbesReadTheAnswersOfSystemEvents)
 TEST_F(PermissionsTest, CheckOpensTheAccessibilityPaneOnlyWhenMissing)
 {
     tools.answer(QStringLiteral("osascript"), {}, QStringLiteral("true\n"));
-    test::runTask(checkAccessibilityPermissions());
+    test::runTask(checkAccessibilityPermissions(tools.runner));
     EXPECT_TRUE(tools.callsOf(QStringLiteral("open")).isEmpty());
 
     tools.clearRules();
     tools.answer(QStringLiteral("osascript"), {}, {}, QStringLiteral("execution error: not authorized\n"), 1);
-    test::runTask(checkAccessibilityPermissions());
+    test::runTask(checkAccessibilityPermissions(tools.runner));
     const auto opened = tools.callsOf(QStringLiteral("open"));
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0].argv, QStringList{
@@ -87,24 +86,24 @@ TEST_F(PermissionsTest, RequestsLogTheirFailuresAndNeverRaise)
     tools.answer(QStringLiteral("osascript"), {QStringLiteral("get version")}, {},
                  QStringLiteral("execution error: denied\n"), 1);
     tools.answer(QStringLiteral("osascript"), {}, QStringLiteral("Finder\n"));
-    test::runTask(requestAutomationPermissions());
-    test::runTask(requestAssistiveAccess());
+    test::runTask(requestAutomationPermissions(tools.runner));
+    test::runTask(requestAssistiveAccess(tools.runner));
     EXPECT_EQ(console.lines(), QStringList{QStringLiteral("Error when requesting assistive access: execution error: denied")});
 
     console.clear();
     tools.clearRules();
-    test::runTask(requestAssistiveAccess());
+    test::runTask(requestAssistiveAccess(tools.runner));
     EXPECT_TRUE(console.isEmpty()) << "all granted: nothing to say";
 
-    setProcessRunner(std::make_shared<MissingToolRunner>());
-    test::runTask(requestAutomationPermissions());
-    test::runTask(requestAssistiveAccess());
+    MissingToolRunner missing;
+    test::runTask(requestAutomationPermissions(missing));
+    test::runTask(requestAssistiveAccess(missing));
     ASSERT_EQ(console.lines().size(), 2);
     EXPECT_TRUE(console.lines()[0].startsWith(QStringLiteral("Failed to request automation permissions: Could not run osascript")));
     EXPECT_TRUE(console.lines()[1].startsWith(QStringLiteral("Exception when requesting assistive access: Could not run osascript")));
     // The probes raise it.
-    EXPECT_THROW(test::runTask(hasAccessibilityPermission()), VeltoError);
-    EXPECT_THROW(test::runTask(checkAccessibilityPermissions()), VeltoError);
+    EXPECT_THROW(test::runTask(hasAccessibilityPermission(missing)), VeltoError);
+    EXPECT_THROW(test::runTask(checkAccessibilityPermissions(missing)), VeltoError);
 }
 
 } // namespace

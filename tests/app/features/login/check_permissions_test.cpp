@@ -48,7 +48,7 @@ TEST_F(CheckPermissionsTest, PollsUntilBothAreGrantedThenContinueLeadsToSignIn)
         });
     };
     answer(false, false);
-    gate = new CheckPermissions(f.screens);
+    gate = new CheckPermissions(f.screens, *f.screens.processRunner);
     f.nav.push(gate, QStringLiteral("CheckPermissions"));
 
     // Nothing granted: both rows offer their settings pane, Continue does nothing.

@@ -446,7 +446,7 @@ TEST(SignUpTest, ValidationRegistrationAddressAndTheNotice)
 {
     AccountFixture f;
     f.mountLogin();
-    auto *signUp = new SignUp(f.state, f.screens, f.client());
+    auto *signUp = new SignUp(f.state, f.screens, f.client(), *f.screens.processRunner);
     f.nav.push(signUp, QStringLiteral("SignUp"));
 
     EXPECT_FALSE(signUp->validateFields());
@@ -497,7 +497,7 @@ TEST(LinkNoticeTest, AddressesNoBrowserTakesAreShownToCopy)
     ASSERT_TRUE(f.waitForTop(QStringLiteral("Login")));
     EXPECT_TRUE(f.env.console.hasLineContaining(QStringLiteral("The link could not be opened (Could not launch ")));
 
-    auto *signUp = new SignUp(f.state, f.screens, f.client());
+    auto *signUp = new SignUp(f.state, f.screens, f.client(), *f.screens.processRunner);
     f.nav.push(signUp, QStringLiteral("SignUp"));
     signUp->firstName()->setText(QStringLiteral("Jo"));
     signUp->lastName()->setText(QStringLiteral("Smith"));
@@ -570,7 +570,7 @@ TEST(CheckUpdateTest, TheLinkFollowsTheProcessor)
                                          std::pair{QStringLiteral("x86_64\n"), QStringLiteral("https://s.example/i")}}) {
         AccountFixture f({QStringLiteral("uname")});
         f.fakeTools->answer(QStringLiteral("uname"), {QStringLiteral("-m")}, arch);
-        CheckUpdate update(QStringLiteral("https://s.example/a"), QStringLiteral("https://s.example/i"));
+        CheckUpdate update(QStringLiteral("https://s.example/a"), QStringLiteral("https://s.example/i"), f.fakeTools->runner);
         runTask(update.download());
         ASSERT_TRUE(waitUntil([&] { return !f.opener->opened.isEmpty(); }));
         EXPECT_EQ(f.opener->opened[0], QUrl(expected));

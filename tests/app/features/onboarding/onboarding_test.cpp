@@ -26,7 +26,7 @@ protected:
         shell = new AppShell(f.state, f.screens.navigation, f.screens, f.client());
         f.nav.replaceAll(shell, QStringLiteral("AppShell"));
         switchModule(f.state, AppModule::Export);
-        tour = new Onboarding(f.state, f.screens, *f.env.analytics);
+        tour = new Onboarding(f.state, f.screens, *f.env.analytics, *f.screens.processRunner);
         f.nav.push(tour, QStringLiteral("Onboarding"));
     }
     QStringList eventNames() const
@@ -115,7 +115,7 @@ TEST_F(OnboardingTest, AVideoThatCannotLoadSaysSoAndTheTourGoesOn)
     QList<QUrl> asked;
     for (const auto answer : {FakeVideoPlayer::Answer::fail, FakeVideoPlayer::Answer::silence}) {
         setVideoPlayerFactory([&asked, answer] { return std::make_unique<FakeVideoPlayer>(&asked, answer); });
-        auto *again = new Onboarding(f.state, f.screens, *f.env.analytics);
+        auto *again = new Onboarding(f.state, f.screens, *f.env.analytics, *f.screens.processRunner);
         // A second tour over the fixture's own.
         f.nav.pushAgain(again, QStringLiteral("Onboarding"));
         again->goToPage(3);

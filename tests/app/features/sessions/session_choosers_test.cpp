@@ -1,7 +1,8 @@
 #include "features/sessions/session_choosers.h"
 
 #include "core/daw/session/pro_tools_poll.h"
-#include "core/repositories/local_server_address.h"
+#include "core/daw/pro_tools/pro_tools_language.h"
+#include "platform/peer_addresses.h"
 #include "core/utils/delay.h"
 #include "features/sessions/session_chooser_dialog.h"
 #include "features/sessions/session_setup.h"
@@ -34,7 +35,8 @@ namespace {
 // One program's worth of choosers over a shown root navigator, with the
 // DAW scripted.
 struct ChooserRig {
-    ChooserRig()
+    // `server`: the local server the choosers ask which session opened.
+    explicit ChooserRig(QString server = PeerAddresses{}.localServer) : localServer(std::move(server))
     {
         runner->answer = [this](const QString &program, const QStringList &args) {
             ProcessResult r;
@@ -47,14 +49,9 @@ struct ChooserRig {
             }
             return r;
         };
-        setProcessRunner(runner);
         navigator.resize(800, 700);
         navigator.push(new QWidget, QStringLiteral("home"));
         navigator.show();
-    }
-    ~ChooserRig()
-    {
-        setProcessRunner(nullptr);
     }
 
     SessionChooserDialog *chooser() const
@@ -91,7 +88,9 @@ struct ChooserRig {
     int importQueueOpened = 0;
     int bounceOpened = 0;
     int captured = 0;
-    SessionSetup setup{state, sessionInfo, presenter, [this] { return &navigator; }};
+    QString localServer;
+    ProToolsEnglishWarning englishWarning{MachinePaths{}};
+    SessionSetup setup{state, sessionInfo, presenter, [this] { return &navigator; }, localServer, englishWarning, *runner};
     SessionChoosers choosers{state, setup, sessionInfo, [this] { return &navigator; },
                              SessionChooserPages{[this] {
                                                      ++importQueueOpened;
@@ -102,7 +101,7 @@ struct ChooserRig {
                                                      return new QWidget;
                                                  },
                                                  [this] { return capture(); }},
-                             *dialogs};
+                             *dialogs, localServer, *runner};
     QCoro::Task<void> capture()
     {
         ++captured;
@@ -202,7 +201,6 @@ TEST_F(SessionChoosersTest, OpenExistingOffersSessionsAndProjectsAndStoresWhatTh
 {
     test::FakeLocalServer server;
     server.start();
-    setLocalServerBaseUrl(server.baseUrl());
     server.respondSequence(QStringLiteral("GET"), QStringLiteral("/session_name"),
                            {test::FakeResponse::json({{"message", nullptr}}),
                             test::FakeResponse::json({{"session_path", "/s/Song.ptx"}}),
@@ -210,7 +208,7 @@ TEST_F(SessionChoosersTest, OpenExistingOffersSessionsAndProjectsAndStoresWhatTh
                                                       {"session_path", "/s/Song.ptx"},
                                                       {"sample_rate", 44100},
                                                       {"bit_depth", 32}})});
-    ChooserRig rig;
+    ChooserRig rig(server.baseUrl());
     rig.state.utilityStatesProvider().setProtoolsSet(true);
     rig.sessionInfo.answers = {test::ScriptedSessionInfo::session(QStringLiteral("Song"), QStringLiteral("/s/Song.ptx"),
                                                                   44100, 32)};
@@ -237,7 +235,6 @@ TEST_F(SessionChoosersTest, OpenExistingOffersSessionsAndProjectsAndStoresWhatTh
     EXPECT_GE(server.requestsTo(QStringLiteral("/session_name")).size(), 3);
     EXPECT_EQ(rig.runner->calls.at(1).program, QStringLiteral("open"));
     EXPECT_EQ(rig.runner->calls.at(1).arguments, QStringList{QStringLiteral("/s/Song.ptx")});
-    resetLocalServerBaseUrl();
 }
 
 // A dialog comes up over the chooser while the opened session loads (the
@@ -247,10 +244,9 @@ TEST_F(SessionChoosersTest, TheChooserClosesWhenTheSessionIsOpenEvenUnderTheNext
 {
     test::FakeLocalServer server;
     server.start();
-    setLocalServerBaseUrl(server.baseUrl());
     server.respond(QStringLiteral("GET"), QStringLiteral("/session_name"),
                    test::FakeResponse::json({{"message", nullptr}}));
-    ChooserRig rig;
+    ChooserRig rig(server.baseUrl());
     rig.state.utilityStatesProvider().setProtoolsSet(true);
     rig.sessionInfo.answers = {test::ScriptedSessionInfo::session(QStringLiteral("Second"),
                                                                   QStringLiteral("/s/Second.ptx"))};
@@ -276,7 +272,6 @@ TEST_F(SessionChoosersTest, TheChooserClosesWhenTheSessionIsOpenEvenUnderTheNext
     runTask(std::move(next));
     EXPECT_FALSE(rig.navigator.top().popup);
     EXPECT_EQ(rig.state.sessionInfoProvider().sessionName(), QStringLiteral("Second"));
-    resetLocalServerBaseUrl();
 }
 
 // The watcher sees the DAW on another session while the chooser is up: the
@@ -300,10 +295,9 @@ TEST_F(SessionChoosersTest, OpenExistingWithoutAnAnswerTimesOutNamingTheInstalle
     const test::LimitFloor floor; // aims at a limit
     test::FakeLocalServer server;
     server.start();
-    setLocalServerBaseUrl(server.baseUrl());
     for (const bool installed : {true, false}) {
         SCOPED_TRACE(installed ? "Pro Tools installed" : "Logic Pro only");
-        ChooserRig rig;
+        ChooserRig rig(server.baseUrl());
         rig.state.utilityStatesProvider().setProtoolsSet(installed);
         rig.dialogs->answers = {QStringLiteral("/p/Mix.logicx")};
         QCoro::Task<void> shown = rig.choosers.sessionDialogProTools(&rig.caller);
@@ -318,7 +312,6 @@ TEST_F(SessionChoosersTest, OpenExistingWithoutAnAnswerTimesOutNamingTheInstalle
         EXPECT_FALSE(rig.navigator.top().popup);
         EXPECT_EQ(rig.sessionInfo.calls, 5) << "a Logic project starts no session set-up";
     }
-    resetLocalServerBaseUrl();
 }
 
 TEST_F(SessionChoosersTest, CreateNewWaitsAreBoundedForBothDaws)

@@ -1,4 +1,6 @@
+#include "core/daw/pro_tools/pro_tools_language.h"
 #include "features/sessions/session_setup.h"
+#include "platform/peer_addresses.h"
 
 #include "core/utils/delay.h"
 #include "shared/navigation/navigator.h"
@@ -27,16 +29,11 @@ protected:
     void SetUp() override
     {
         setDelayPace(0.001);
-        setProcessRunner(runner);
         navigator.resize(700, 600);
         navigator.push(new QWidget, QStringLiteral("home"));
         navigator.show();
     }
-    void TearDown() override
-    {
-        setProcessRunner(nullptr);
-        setDelayPace(1.0);
-    }
+    void TearDown() override { setDelayPace(1.0); }
 
     // Whether the program asked to come to the front.
     bool focused() const
@@ -53,7 +50,9 @@ protected:
     test::RecordingEnginePresenter presenter;
     std::shared_ptr<test::ScriptedProcessRunner> runner = std::make_shared<test::ScriptedProcessRunner>();
     Navigator navigator;
-    SessionSetup setup{state, sessionInfo, presenter, [this] { return &navigator; }};
+    ProToolsEnglishWarning englishWarning{MachinePaths{}};
+    SessionSetup setup{state, sessionInfo, presenter, [this] { return &navigator; }, PeerAddresses{}.localServer,
+                       englishWarning, *runner};
 };
 
 TEST_F(SessionSetupTest, AnOpenSessionIsStoredAtOnceAndTheDestinationsAreReadForAShownCaller)

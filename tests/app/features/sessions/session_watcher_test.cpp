@@ -1,6 +1,8 @@
 #include "features/sessions/session_watcher.h"
 
+#include "core/daw/pro_tools/pro_tools_language.h"
 #include "features/sessions/session_setup.h"
+#include "platform/peer_addresses.h"
 #include "shared/navigation/navigator.h"
 
 #include "core/daw/session/pro_tools_poll.h"
@@ -39,13 +41,8 @@ protected:
                 r.stderrData = logicTitle.isEmpty() ? QByteArray("execution error") : (logicTitle + " - Tracks").toUtf8();
             return r;
         };
-        setProcessRunner(runner);
     }
-    void TearDown() override
-    {
-        setProcessRunner(nullptr);
-        setDelayPace(1.0);
-    }
+    void TearDown() override { setDelayPace(1.0); }
 
     void cycle() { runTask(watcher.runCycle()); }
 
@@ -57,7 +54,7 @@ protected:
     bool proToolsRunning = false;
     bool pgrepFails = false;
     QString logicTitle;
-    SessionWatcher watcher{state, detection, sessionInfo};
+    SessionWatcher watcher{state, detection, sessionInfo, *runner};
 };
 
 TEST_F(SessionWatcherTest, WithoutADawTheThirdEmptyCycleMarksTheSessionClosed)
@@ -224,8 +221,10 @@ TEST_F(SessionWatcherTest, BothRunningSetsTheProToolsSessionUpThroughTheSessionS
 {
     detection.running = RunningDaw::all;
     sessionInfo.answers = {test::ScriptedSessionInfo::session(QStringLiteral("Song"), QStringLiteral("/s/Song.ptx"))};
-    SessionSetup setup(state, sessionInfo, presenter, [] { return static_cast<Navigator *>(nullptr); });
-    SessionWatcher withSetUp(state, detection, sessionInfo, [&setup] {
+    ProToolsEnglishWarning englishWarning{MachinePaths{}};
+    SessionSetup setup(state, sessionInfo, presenter, [] { return static_cast<Navigator *>(nullptr); },
+                       PeerAddresses{}.localServer, englishWarning, *runner);
+    SessionWatcher withSetUp(state, detection, sessionInfo, *runner, [&setup] {
         return setup.setSession(nullptr, SessionSetup::Options{.getOuts = false, .reportTimeout = false});
     });
     // What the top bar reads: "Opening your session" while the flag is up.

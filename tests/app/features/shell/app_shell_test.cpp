@@ -4,7 +4,6 @@
 #include "features/shell/module_navigation.h"
 #include "features/shell/sidebar.h"
 #include "features/shell/velto_app_bar.h"
-#include "core/repositories/companion_address.h"
 #include "platform/preference_store.h"
 #include "state/file_notifier.h"
 #include "state/route_output_notifier.h"
@@ -205,9 +204,9 @@ TEST_F(ShellTest, LogOutAlwaysReturnsToSignIn)
         if (reachable) {
             companion.respond(QStringLiteral("GET"), QStringLiteral("/logout"), FakeResponse::text("ok"));
             companion.start();
-            setCompanionBaseUrl(companion.baseUrl());
+            f.screens.companion = companion.baseUrl();
         } else {
-            setCompanionBaseUrl(QStringLiteral("http://127.0.0.1:9"));
+            f.screens.companion = QStringLiteral("http://127.0.0.1:9");
             f.backend.respond(QStringLiteral("POST"), QStringLiteral("/auth/v1/logout"),
                               FakeResponse::json(Json{{"message", "unavailable"}}, 503));
         }
@@ -232,7 +231,6 @@ TEST_F(ShellTest, LogOutAlwaysReturnsToSignIn)
         if (reachable) {
             EXPECT_EQ(companion.requestsTo(QStringLiteral("/logout")).size(), 1);
         }
-        resetCompanionBaseUrl();
     }
 }
 

@@ -1,3 +1,4 @@
+#include "platform/process_runner.h"
 #include "shared/engine_ui/engine_panels.h"
 #include "shared/engine_ui/navigator_engine_presenter.h"
 #include "shared/engine_ui/pro_tools_language_dialog.h"
@@ -70,7 +71,8 @@ TEST_F(EnginePanelsTest, ErrorPanelAnswersRetryOrCancel)
 
 TEST(EnginePanelsNoViewTest, WithoutANavigatorNothingIsShown)
 {
-    NavigatorEnginePresenter presenter{[] { return static_cast<Navigator *>(nullptr); }};
+    NavigatorEnginePresenter presenter{[] { return static_cast<Navigator *>(nullptr); },
+                                       std::make_shared<QtProcessRunner>()};
     presenter.showLoadingPanel(QStringLiteral("x"));
     presenter.hideLoadingPanel();
     EXPECT_FALSE(runTask(presenter.showProToolsLanguageWarning()));

@@ -1,3 +1,4 @@
+#include "platform/process_runner.h"
 #include "shared/engine_ui/engine_notice_dialog.h"
 #include "shared/engine_ui/logic_automation_dialog.h"
 #include "shared/engine_ui/navigator_engine_presenter.h"
@@ -102,7 +103,8 @@ TEST(NavigatorEnginePresenterNoWindowTest, WithoutANavigatorNothingIsShown)
 {
     // Completes at once (a dialog would keep the task waiting), with no
     // window left behind.
-    NavigatorEnginePresenter presenter([] { return static_cast<Navigator *>(nullptr); });
+    NavigatorEnginePresenter presenter([] { return static_cast<Navigator *>(nullptr); },
+                                       std::make_shared<QtProcessRunner>());
     runTask(presenter.showLogicAutomationDialog(kExplanation, {}), 1000);
     EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
 }

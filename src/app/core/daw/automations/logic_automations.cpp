@@ -102,25 +102,27 @@ struct MixerHold {
     TrackList targets;
     bool tracksSet = false;
     bool clickMuted = false;
+    // The local server that sets and releases the buttons.
+    QString localServer;
 };
 
-QCoro::Task<void> release(MixerHold hold)
+QCoro::Task<void> release(MixerHold hold, ProcessRunner &runner)
 {
     if (hold.clickMuted)
-        co_await setClickStripMuted(false);
+        co_await setClickStripMuted(false, runner);
     if (hold.tracksSet) {
         if (hold.solo)
-            co_await setTracksToSolo(hold.targets, false);
+            co_await setTracksToSolo(hold.localServer, hold.targets, runner, false);
         else
-            co_await setTracksToMute(hold.targets, false);
+            co_await setTracksToMute(hold.localServer, hold.targets, runner, false);
     }
 }
 
 // Release after a failure: the failure stays the one reported.
-QCoro::Task<void> releaseQuietly(MixerHold hold)
+QCoro::Task<void> releaseQuietly(MixerHold hold, ProcessRunner &runner)
 {
     try {
-        co_await release(hold);
+        co_await release(hold, runner);
     } catch (const std::exception &e) {
         logDebug(QStringLiteral("Releasing the mixer after a failed bounce failed: ") + errorText(e));
     }
@@ -141,9 +143,9 @@ struct BounceTarget {
 // ends it early), then its files settling. False when a stop came first;
 // throws when the bounce did not end in time, Logic could not be asked, or
 // no settled file was written.
-QCoro::Task<bool> awaitLogicBounce(BounceTarget target, StopToken stop, int limitMs)
+QCoro::Task<bool> awaitLogicBounce(BounceTarget target, StopToken stop, int limitMs, ProcessRunner &runner)
 {
-    const LogicBounceWait wait = co_await checkIfBounceIsDone(stop, limitMs);
+    const LogicBounceWait wait = co_await checkIfBounceIsDone(stop, runner, limitMs);
     switch (wait.end) {
     case LogicBounceEnd::cancelled:
         co_return false;
@@ -348,18 +350,19 @@ LogicAutomations::bounceWithFormat(ExportDataModel exportData, PrintModel print,
     MixerHold hold;
     hold.solo = print.isSetSoloExport;
     hold.targets = selectedOf(tracks);
+    hold.localServer = m_localServer;
 
-    co_await preparePrint();
+    co_await preparePrint(m_localServer, m_runner);
     if (!labels)
         labels = std::make_shared<PrintLabels>();
     if (!labels->resolved) {
-        labels->tracks = co_await resolveChannelLabels(selectedOf(print.tracks));
+        labels->tracks = co_await resolveChannelLabels(m_localServer, selectedOf(print.tracks), m_runner);
         labels->resolved = true;
     }
     hold.targets = withLabels(hold.targets, labels->tracks);
-    co_await unSoloTracks();
+    co_await unSoloTracks(m_localServer, m_runner);
     co_await delay(300);
-    co_await deselectAll();
+    co_await deselectAll(m_runner);
     co_await delay(500);
 
     BounceOutcome outcome;
@@ -367,17 +370,17 @@ LogicAutomations::bounceWithFormat(ExportDataModel exportData, PrintModel print,
     try {
         hold.tracksSet = true;
         if (hold.solo)
-            co_await setTracksToSolo(hold.targets);
+            co_await setTracksToSolo(hold.localServer, hold.targets, m_runner);
         else
-            co_await setTracksToMute(hold.targets);
+            co_await setTracksToMute(hold.localServer, hold.targets, m_runner);
         hold.clickMuted = true;
-        co_await setClickStripMuted(true);
+        co_await setClickStripMuted(true, m_runner);
         co_await delay(800);
 
         const ExportDataModel perFormat = perFormatData(exportData, format);
-        co_await openBouncePcm(perFormat);
+        co_await openBouncePcm(perFormat, m_localServer, m_runner);
         co_await delay(200);
-        co_await setPcmParams(perFormat, print.format.channel);
+        co_await setPcmParams(perFormat, print.format.channel, m_runner);
         co_await delay(200);
 
         std::vector<std::optional<QString>> parts{exportData.baseFileName, print.name};
@@ -387,26 +390,26 @@ LogicAutomations::bounceWithFormat(ExportDataModel exportData, PrintModel print,
         const QString fileName = freeFileName(folder, joinNameParts(parts));
 
         const BounceFolderState before = BounceFolderState::read(folder, fileName);
-        co_await startBounce(fileName, folder);
+        co_await startBounce(fileName, folder, m_runner);
         co_await delay(1000);
         const BounceTarget target{QStringLiteral("bounce"), folder, fileName, before, fileName};
-        const bool ended = co_await awaitLogicBounce(target, stop, m_bounceLimitMs);
+        const bool ended = co_await awaitLogicBounce(target, stop, m_bounceLimitMs, m_runner);
         if (ended)
             outcome.path = bouncePath(folder, fileName, format.audioFormat);
         else
             outcome.cancelled = true;
         hold.clickMuted = false;
-        co_await setClickStripMuted(false);
+        co_await setClickStripMuted(false, m_runner);
         hold.tracksSet = false;
         if (hold.solo)
-            co_await setTracksToSolo(hold.targets, false);
+            co_await setTracksToSolo(hold.localServer, hold.targets, m_runner, false);
         else
-            co_await setTracksToMute(hold.targets, false);
+            co_await setTracksToMute(hold.localServer, hold.targets, m_runner, false);
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
-        co_await releaseQuietly(hold);
+        co_await releaseQuietly(hold, m_runner);
         std::rethrow_exception(failure);
     }
     co_return outcome;
@@ -425,20 +428,20 @@ QCoro::Task<PrintBounceResult> LogicAutomations::bounceWithoutMaster(ExportDataM
         QStringList names;
         for (const TrackModel &t : selectedOf(tracks))
             names << t.name;
-        co_await selectTracks(names);
+        co_await selectTracks(names, m_runner);
         co_await delay(400);
         if (print.format.individualTracks)
-            openExportSingle();
+            openExportSingle(m_runner);
         else
-            openExportMulti();
+            openExportMulti(m_runner);
         co_await delay(600);
         // Files of the same name from an earlier export do not count.
         const QString prefix = exportData.baseFileName + print.name;
         const BounceFolderState before = BounceFolderState::read(folder, prefix);
-        co_await setAndStartBounceWithoutMaster(exportData, print);
+        co_await setAndStartBounceWithoutMaster(exportData, print, m_runner);
         co_await delay(1500);
         const BounceTarget target{QStringLiteral("export"), folder, prefix, before, std::nullopt};
-        const bool ended = co_await awaitLogicBounce(target, stop, m_bounceLimitMs);
+        const bool ended = co_await awaitLogicBounce(target, stop, m_bounceLimitMs, m_runner);
         if (!ended)
             result.ending = PrintBounceResult::Ending::cancelled;
     } catch (const std::exception &e) {
@@ -448,6 +451,6 @@ QCoro::Task<PrintBounceResult> LogicAutomations::bounceWithoutMaster(ExportDataM
     co_return result;
 }
 
-QCoro::Task<TrackList> LogicAutomations::getSelectedTracks() { co_return co_await getSelectedLogicTracks(); }
+QCoro::Task<TrackList> LogicAutomations::getSelectedTracks() { co_return co_await getSelectedLogicTracks(m_runner); }
 
 } // namespace velto

@@ -10,11 +10,20 @@
 
 namespace velto {
 
+class ProcessRunner;
+
 // Logic Pro: prints through the Bounce window (with the master) or the
-// export of the selected tracks (without it), driven by AppleScript and the
-// local server. Holds nothing; every operation starts from scratch.
+// export of the selected tracks (without it), driven by AppleScript (run on
+// `runner`) and the local server. Holds only the local server's address and
+// the runner; every operation starts from scratch.
 class LogicAutomations : public Automations {
 public:
+    // `localServer` is the local server's base address.
+    LogicAutomations(QString localServer, ProcessRunner &runner)
+        : m_localServer(std::move(localServer)), m_runner(runner)
+    {
+    }
+
     struct FormatEntry {
         MultipleAudioFormatModel format;
         QString suffix; // appended to the file name; "" for none
@@ -74,6 +83,8 @@ public:
 
 private:
     int m_bounceLimitMs = kLogicBounceLimitMs;
+    QString m_localServer;
+    ProcessRunner &m_runner;
 };
 
 } // namespace velto

@@ -43,11 +43,11 @@ QString refusalText(const QString &errorStream)
 
 } // namespace
 
-QCoro::Task<std::optional<QString>> probeLogicAutomation()
+QCoro::Task<std::optional<QString>> probeLogicAutomation(ProcessRunner &runner)
 {
     std::optional<ScriptResult> result;
     try {
-        result = co_await runScriptBounded(kProbeScript, kProbeLimit);
+        result = co_await runScriptBounded(kProbeScript, kProbeLimit, runner);
     } catch (const std::exception &e) {
         co_return QStringLiteral("Velto couldn't reach Logic Pro: ") + errorText(e);
     }
@@ -63,23 +63,23 @@ QCoro::Task<std::optional<QString>> probeLogicAutomation()
     co_return refusalText(result->stderrText);
 }
 
-QCoro::Task<bool> ensureLogicAutomationReady(EnginePresenter &presenter)
+QCoro::Task<bool> ensureLogicAutomationReady(EnginePresenter &presenter, ProcessRunner &runner)
 {
-    const auto refusal = co_await probeLogicAutomation();
+    const auto refusal = co_await probeLogicAutomation(runner);
     if (!refusal)
         co_return true;
-    std::function<void()> openSettings = [] {
-        spawnGuarded(openAutomationSettings(), QStringLiteral("openAutomationSettings"));
+    std::function<void()> openSettings = [&runner] {
+        spawnGuarded(openAutomationSettings(runner), QStringLiteral("openAutomationSettings"));
     };
     co_await presenter.showLogicAutomationDialog(*refusal, std::move(openSettings));
     co_return false;
 }
 
-QCoro::Task<void> openAutomationSettings()
+QCoro::Task<void> openAutomationSettings(ProcessRunner &runner)
 {
     QStringList args;
     args << QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Automation");
-    const ProcessResult r = co_await processRunner().run(QStringLiteral("open"), args);
+    const ProcessResult r = co_await runner.run(QStringLiteral("open"), args);
     if (r.failedToStart)
         throw VeltoError(QStringLiteral("Could not run open: ") + r.errorString);
 }

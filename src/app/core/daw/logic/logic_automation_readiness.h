@@ -7,19 +7,20 @@
 namespace velto {
 
 class EnginePresenter;
+class ProcessRunner;
 
 // Asks macOS, through System Events, for the name of the process "Logic
 // Pro" (12 s at most; a probe still running then is killed). Nothing when
 // Logic Pro can be scripted, else the text that explains the refusal.
-// Never fails.
-QCoro::Task<std::optional<QString>> probeLogicAutomation();
+// Never fails. The probe and the settings run on `runner`.
+QCoro::Task<std::optional<QString>> probeLogicAutomation(ProcessRunner &runner);
 
 // True when Logic Pro can be scripted. Otherwise has the presenter show the
 // explanation in the "Can't control Logic Pro" dialog, whose "Open Settings"
 // opens the Automation pane, waits until it is closed, and answers false.
-QCoro::Task<bool> ensureLogicAutomationReady(EnginePresenter &presenter);
+QCoro::Task<bool> ensureLogicAutomationReady(EnginePresenter &presenter, ProcessRunner &runner);
 
 // Opens the Automation pane of macOS Privacy & Security settings.
-QCoro::Task<void> openAutomationSettings();
+QCoro::Task<void> openAutomationSettings(ProcessRunner &runner);
 
 } // namespace velto

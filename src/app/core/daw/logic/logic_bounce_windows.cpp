@@ -20,9 +20,9 @@ namespace {
 
 int flag(bool value) { return value ? 1 : 0; }
 
-void startUnread(const QString &script, const QString &where)
+void startUnread(const QString &script, const QString &where, ProcessRunner &runner)
 {
-    spawnGuarded(runLogicScriptUnread(script), where);
+    spawnGuarded(runLogicScriptUnread(script, runner), where);
 }
 
 constexpr int kBounceFirstLookMs = 2000;
@@ -30,42 +30,43 @@ constexpr int kBounceLookMs = 300;
 
 } // namespace
 
-QCoro::Task<void> openBouncePcm(ExportDataModel perFormat)
+QCoro::Task<void> openBouncePcm(ExportDataModel perFormat, QString localServer, ProcessRunner &runner)
 {
-    co_await openBounceWithRange(perFormat.timeRangeOn, perFormat.timeRangeStart, perFormat.timeRangeEnd);
+    co_await openBounceWithRange(localServer, perFormat.timeRangeOn, perFormat.timeRangeStart, perFormat.timeRangeEnd,
+                                 runner);
     const QString script = scripts::buildOpenBouncePcmScript(
         scripts::logicMethodItem(perFormat.method), flag(perFormat.bounceSecondCyclePass),
         flag(perFormat.includeAudioTail), scripts::logicNormalizeItem(perFormat.normalize));
-    co_await runLogicScriptUnread(script);
+    co_await runLogicScriptUnread(script, runner);
 }
 
-QCoro::Task<void> setPcmParams(ExportDataModel perFormat, Channel channel)
+QCoro::Task<void> setPcmParams(ExportDataModel perFormat, Channel channel, ProcessRunner &runner)
 {
     if (perFormat.audioFormat == AudioFormat::mp3) {
-        co_await setMp3Parameters(perFormat.mp3Quality);
+        co_await setMp3Parameters(perFormat.mp3Quality, runner);
         co_return;
     }
     const QString script = scripts::buildSetPcmParamsScript(
         scripts::logicFileTypeText(perFormat.audioFormat), scripts::logicBitDepthText(perFormat.bitDepth),
         scripts::logicSampleRateText(perFormat.sampleRate), scripts::logicChannelFormatText(channel),
         flag(perFormat.addToProject));
-    co_await runLogicScriptUnread(script);
+    co_await runLogicScriptUnread(script, runner);
 }
 
-QCoro::Task<void> setMp3Parameters(MP3Quality quality)
+QCoro::Task<void> setMp3Parameters(MP3Quality quality, ProcessRunner &runner)
 {
     const auto [stereo, mono] = scripts::logicMp3BitRates(quality);
     const QString script = scripts::buildSetMp3ParametersScript(mono, stereo);
-    co_await runLogicScriptUnread(script);
+    co_await runLogicScriptUnread(script, runner);
 }
 
-QCoro::Task<void> startBounce(QString fileName, QString folder)
+QCoro::Task<void> startBounce(QString fileName, QString folder, ProcessRunner &runner)
 {
     const QString script = scripts::buildStartBounceScript(fileName, folder);
-    co_await runLogicScriptUnread(script);
+    co_await runLogicScriptUnread(script, runner);
 }
 
-QCoro::Task<LogicBounceWait> checkIfBounceIsDone(StopToken stop, int limitMs)
+QCoro::Task<LogicBounceWait> checkIfBounceIsDone(StopToken stop, ProcessRunner &runner, int limitMs)
 {
     // The budget is the time that went by, the probes' own time included,
     // not only the pauses between them.
@@ -85,7 +86,8 @@ QCoro::Task<LogicBounceWait> checkIfBounceIsDone(StopToken stop, int limitMs)
         // failed, was killed or answered neither way leaves it open.
         QString failure;
         try {
-            const ScriptResult r = co_await runLogicScript(probe, std::chrono::milliseconds(kBounceProbeLimitMs));
+            const ScriptResult r = co_await runLogicScript(probe, runner,
+                                                           std::chrono::milliseconds(kBounceProbeLimitMs));
             if (r.exitCode == 0 && r.stderrText.contains(QStringView(scripts::kBounceDoneMarker))) {
                 wait.end = LogicBounceEnd::done;
                 co_return wait;
@@ -114,34 +116,40 @@ QCoro::Task<LogicBounceWait> checkIfBounceIsDone(StopToken stop, int limitMs)
     }
 }
 
-QCoro::Task<void> setClickStripMuted(bool muted)
+QCoro::Task<void> setClickStripMuted(bool muted, ProcessRunner &runner)
 {
     const QString script = scripts::buildClickStripMuteScript(muted);
-    co_await runLogicScriptUnread(script);
+    co_await runLogicScriptUnread(script, runner);
 }
 
-QCoro::Task<void> deselectAll()
+QCoro::Task<void> deselectAll(ProcessRunner &runner)
 {
     const QString script = scripts::logicDeselectAllScript();
-    co_await runLogicScriptUnread(script);
+    co_await runLogicScriptUnread(script, runner);
 }
 
-QCoro::Task<void> selectTracks(QStringList names)
+QCoro::Task<void> selectTracks(QStringList names, ProcessRunner &runner)
 {
     const QString script = scripts::buildSelectTracksScript(names);
-    co_await runLogicScriptUnread(script);
+    co_await runLogicScriptUnread(script, runner);
 }
 
-void openExportMulti() { startUnread(scripts::logicOpenExportMultiScript(), QStringLiteral("openExportMulti")); }
+void openExportMulti(ProcessRunner &runner)
+{
+    startUnread(scripts::logicOpenExportMultiScript(), QStringLiteral("openExportMulti"), runner);
+}
 
-void openExportSingle() { startUnread(scripts::logicOpenExportSingleScript(), QStringLiteral("openExportSingle")); }
+void openExportSingle(ProcessRunner &runner)
+{
+    startUnread(scripts::logicOpenExportSingleScript(), QStringLiteral("openExportSingle"), runner);
+}
 
 QString withoutMasterMp3Warning()
 {
     return QStringLiteral("Logic exports selected tracks without the master as WAVE only; MP3 was not written.");
 }
 
-QCoro::Task<void> setAndStartBounceWithoutMaster(ExportDataModel exportData, PrintModel print)
+QCoro::Task<void> setAndStartBounceWithoutMaster(ExportDataModel exportData, PrintModel print, ProcessRunner &runner)
 {
     co_await delay(400);
     if (exportData.audioFormat == AudioFormat::mp3)
@@ -157,7 +165,7 @@ QCoro::Task<void> setAndStartBounceWithoutMaster(ExportDataModel exportData, Pri
     values.customText = exportData.baseFileName + print.name;
     values.folder = exportData.location ? exportData.location->customDirectory : QString();
     const QString script = scripts::buildExportWithoutMasterScript(values);
-    startUnread(script, QStringLiteral("setAndStartBounceWithoutMaster"));
+    startUnread(script, QStringLiteral("setAndStartBounceWithoutMaster"), runner);
     logDebug(script);
 }
 

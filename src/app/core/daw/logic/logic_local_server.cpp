@@ -1,7 +1,6 @@
 #include "core/daw/logic/logic_local_server.h"
 
 #include "core/logging/log.h"
-#include "core/repositories/local_server_address.h"
 #include "core/utils/errors.h"
 #include "platform/process_runner.h"
 
@@ -43,7 +42,7 @@ LogicTimeSelection LogicTimeSelection::fromJson(const Json &j)
 }
 
 QStringList localServerCurlArguments(const QString &path, const std::optional<Json> &json,
-                                     int maxTime, const QString &method)
+                                     int maxTime, const QString &method, const QString &localServer)
 {
     QStringList args;
     args << QStringLiteral("-s") << QStringLiteral("--max-time") << QString::number(maxTime)
@@ -51,7 +50,7 @@ QStringList localServerCurlArguments(const QString &path, const std::optional<Js
     if (json)
         args << QStringLiteral("-H") << QStringLiteral("Content-Type: application/json")
              << QStringLiteral("-d") << json::dump(*json);
-    args << QStringLiteral("-w") << QStringLiteral("\n%{http_code}") << localServerBaseUrl() + path;
+    args << QStringLiteral("-w") << QStringLiteral("\n%{http_code}") << localServer + path;
     return args;
 }
 
@@ -68,11 +67,11 @@ LocalServerReply parseCurlOutput(const QString &output, int exitCode)
     return reply;
 }
 
-QCoro::Task<LocalServerReply> postLocalServer(QString path, std::optional<Json> json, int maxTime,
-                                              QString method)
+QCoro::Task<LocalServerReply> postLocalServer(QString localServer, QString path, ProcessRunner &runner,
+                                              std::optional<Json> json, int maxTime, QString method)
 {
-    const QStringList args = localServerCurlArguments(path, json, maxTime, method);
-    const ProcessResult r = co_await processRunner().run(kCurl, args);
+    const QStringList args = localServerCurlArguments(path, json, maxTime, method, localServer);
+    const ProcessResult r = co_await runner.run(kCurl, args);
     if (r.failedToStart)
         throw VeltoError(QStringLiteral("Could not run curl: ") + r.errorString);
     co_return parseCurlOutput(r.stdoutText(), r.exitCode);
@@ -90,11 +89,11 @@ QString localServerDetail(const LocalServerReply &reply)
     return QStringLiteral("HTTP ") + QString::number(reply.status) + QStringLiteral(": ") + reply.body.trimmed();
 }
 
-QCoro::Task<std::optional<LogicTimeSelection>> readLogicTimeSelection()
+QCoro::Task<std::optional<LogicTimeSelection>> readLogicTimeSelection(QString localServer, ProcessRunner &runner)
 {
     LocalServerReply reply;
     try {
-        reply = co_await postLocalServer(QStringLiteral("/logic_time_selection"), std::nullopt, 15,
+        reply = co_await postLocalServer(localServer, QStringLiteral("/logic_time_selection"), runner, std::nullopt, 15,
                                          QStringLiteral("GET"));
     } catch (const std::exception &e) {
         logDebug(QStringLiteral("logic_time_selection: ") + errorText(e));

@@ -16,11 +16,11 @@ QString &cachedName()
     return name;
 }
 
-QCoro::Task<bool> isRunning(QString name)
+QCoro::Task<bool> isRunning(QString name, ProcessRunner &runner)
 {
     QStringList args;
     args << QStringLiteral("-x") << name;
-    const ProcessResult r = co_await processRunner().run(QStringLiteral("pgrep"), args);
+    const ProcessResult r = co_await runner.run(QStringLiteral("pgrep"), args);
     if (r.failedToStart)
         throw VeltoError(QStringLiteral("Could not run pgrep: ") + r.errorString);
     co_return r.exitCode == 0;
@@ -39,11 +39,11 @@ QString keystrokeScript(const QString &key)
 
 } // namespace
 
-QCoro::Task<std::optional<QString>> runningLogicProcessName()
+QCoro::Task<std::optional<QString>> runningLogicProcessName(ProcessRunner &runner)
 {
     const QString cached = cachedName();
     if (!cached.isEmpty()) {
-        if (co_await isRunning(cached))
+        if (co_await isRunning(cached, runner))
             co_return cached;
         // Only forget what this call looked at; an overlapping call may
         // already have stored a newer name.
@@ -51,7 +51,7 @@ QCoro::Task<std::optional<QString>> runningLogicProcessName()
             cachedName().clear();
     }
     for (const QString &name : logicProcessCandidates()) {
-        if (co_await isRunning(name)) {
+        if (co_await isRunning(name, runner)) {
             cachedName() = name;
             co_return name;
         }
@@ -59,9 +59,9 @@ QCoro::Task<std::optional<QString>> runningLogicProcessName()
     co_return std::nullopt;
 }
 
-QCoro::Task<QString> logicProcessName()
+QCoro::Task<QString> logicProcessName(ProcessRunner &runner)
 {
-    const auto running = co_await runningLogicProcessName();
+    const auto running = co_await runningLogicProcessName(runner);
     co_return running.value_or(kDefaultName);
 }
 
@@ -80,13 +80,14 @@ QString scriptForLogicProcess(const QString &script, const QString &processName)
     return out;
 }
 
-QCoro::Task<ScriptResult> runLogicScript(QString script, std::optional<std::chrono::milliseconds> timeout)
+QCoro::Task<ScriptResult> runLogicScript(QString script, ProcessRunner &runner,
+                                         std::optional<std::chrono::milliseconds> timeout)
 {
-    const QString name = co_await logicProcessName();
+    const QString name = co_await logicProcessName(runner);
     const QString adapted = scriptForLogicProcess(script, name);
     if (!timeout)
-        co_return co_await runScript(adapted);
-    auto result = co_await runScriptBounded(adapted, *timeout);
+        co_return co_await runScript(adapted, runner);
+    auto result = co_await runScriptBounded(adapted, *timeout, runner);
     if (!result) {
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(*timeout).count();
         throw TimeoutError(QStringLiteral("Logic Pro script timed out after %1s").arg(seconds));
@@ -94,13 +95,13 @@ QCoro::Task<ScriptResult> runLogicScript(QString script, std::optional<std::chro
     co_return *result;
 }
 
-QCoro::Task<void> runLogicScriptUnread(QString script)
+QCoro::Task<void> runLogicScriptUnread(QString script, ProcessRunner &runner)
 {
-    const ScriptResult unused = co_await runLogicScript(std::move(script));
+    const ScriptResult unused = co_await runLogicScript(std::move(script), runner);
     Q_UNUSED(unused);
 }
 
-QCoro::Task<bool> checkLogicRunning()
+QCoro::Task<bool> checkLogicRunning(ProcessRunner &runner)
 {
     const QString script = QStringLiteral("tell application \"System Events\"\n"
                                           "\ttell process \"Logic Pro\"\n"
@@ -112,31 +113,31 @@ QCoro::Task<bool> checkLogicRunning()
                                           "\t\tend try\n"
                                           "\tend tell\n"
                                           "end tell");
-    const ScriptResult r = co_await runScript(script);
+    const ScriptResult r = co_await runScript(script, runner);
     if (r.exitCode != 0)
         co_return false;
     co_return r.stderrText.trimmed().toLower().contains(QStringLiteral("true"));
 }
 
-QCoro::Task<void> openProjectLogic(QString path)
+QCoro::Task<void> openProjectLogic(QString path, ProcessRunner &runner)
 {
     QStringList args;
     args << path;
-    const ProcessResult r = co_await processRunner().run(QStringLiteral("open"), args);
+    const ProcessResult r = co_await runner.run(QStringLiteral("open"), args);
     if (r.failedToStart)
         throw VeltoError(QStringLiteral("Could not run open: ") + r.errorString);
     if (r.exitCode != 0)
         logDebug(QStringLiteral("Opening logic pro failed"));
 }
 
-QCoro::Task<bool> closeLogic()
+QCoro::Task<bool> closeLogic(ProcessRunner &runner)
 {
-    const ScriptResult saved = co_await runScript(keystrokeScript(QStringLiteral("s")));
+    const ScriptResult saved = co_await runScript(keystrokeScript(QStringLiteral("s")), runner);
     if (saved.exitCode != 0) {
         logDebug(QStringLiteral("Save logic pro failed"));
         co_return false;
     }
-    const ScriptResult closed = co_await runScript(keystrokeScript(QStringLiteral("w")));
+    const ScriptResult closed = co_await runScript(keystrokeScript(QStringLiteral("w")), runner);
     co_return closed.exitCode == 0;
 }
 

@@ -9,6 +9,10 @@
 
 namespace velto {
 
+class ProcessRunner;
+
+// Every call below runs its tools and scripts with `runner`.
+
 // Logic Pro runs under one of these names, tried in this order. Every Logic
 // script of the program is written against the first one.
 inline const QStringList &logicProcessCandidates()
@@ -20,9 +24,9 @@ inline const QStringList &logicProcessCandidates()
 
 // The name of the running Logic process (`pgrep -x NAME`), or nothing. The
 // last name found is remembered and checked again first on the next call.
-QCoro::Task<std::optional<QString>> runningLogicProcessName();
+QCoro::Task<std::optional<QString>> runningLogicProcessName(ProcessRunner &runner);
 // The running name, or "Logic Pro" when none runs.
-QCoro::Task<QString> logicProcessName();
+QCoro::Task<QString> logicProcessName(ProcessRunner &runner);
 // Drops the remembered name; the next lookup tries every candidate.
 void forgetLogicProcessName();
 
@@ -34,20 +38,20 @@ QString scriptForLogicProcess(const QString &script, const QString &processName)
 // script still running at the limit is killed and the call fails with a
 // TimeoutError; without one it runs under runScript's own bound
 // (kScriptLimitMs), past which it comes back as a failed run.
-QCoro::Task<ScriptResult> runLogicScript(QString script,
+QCoro::Task<ScriptResult> runLogicScript(QString script, ProcessRunner &runner,
                                          std::optional<std::chrono::milliseconds> timeout = std::nullopt);
 // Runs a Logic script (under runScript's bound) whose answer is not read.
-QCoro::Task<void> runLogicScriptUnread(QString script);
+QCoro::Task<void> runLogicScriptUnread(QString script, ProcessRunner &runner);
 
 // The text as an AppleScript string literal (quotes included).
 inline QString quotedAppleScript(const QString &text) { return appleScriptString(text); }
 
 // True when a Logic project window ("- Tracks") is open.
-QCoro::Task<bool> checkLogicRunning();
+QCoro::Task<bool> checkLogicRunning(ProcessRunner &runner);
 // Opens a project file with `open PATH`; does not wait for Logic.
-QCoro::Task<void> openProjectLogic(QString path);
+QCoro::Task<void> openProjectLogic(QString path, ProcessRunner &runner);
 // Saves (Command-S) and closes (Command-W) the front Logic project; true
 // when both keystroke scripts ended with exit code 0.
-QCoro::Task<bool> closeLogic();
+QCoro::Task<bool> closeLogic(ProcessRunner &runner);
 
 } // namespace velto

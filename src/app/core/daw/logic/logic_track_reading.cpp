@@ -163,17 +163,19 @@ int logicSampleRateFromLog(const QString &log)
     return static_cast<int>(khz * 1000);
 }
 
-QCoro::Task<TrackList> getAllLogicTracks()
+QCoro::Task<TrackList> getAllLogicTracks(QString localServer, ProcessRunner &runner)
 {
-    const auto running = co_await runningLogicProcessName();
+    const auto running = co_await runningLogicProcessName(runner);
     if (!running)
         co_return TrackList{};
 
-    const LocalServerReply labels = co_await postLocalServer(QStringLiteral("/ensure_labels"), std::nullopt, 30);
+    const LocalServerReply labels =
+        co_await postLocalServer(localServer, QStringLiteral("/ensure_labels"), runner, std::nullopt, 30);
     logDebug(statusLine(QStringLiteral("ensure_labels "), labels) + labels.body);
 
     const LocalServerReply rows =
-        co_await postLocalServer(QStringLiteral("/track_rows"), std::nullopt, 30, QStringLiteral("GET"));
+        co_await postLocalServer(localServer, QStringLiteral("/track_rows"), runner, std::nullopt, 30,
+                                 QStringLiteral("GET"));
     if (rows.status != 200) {
         logDebug(statusLine(QStringLiteral("track_rows "), rows) + localServerDetail(rows));
         co_return TrackList{};
@@ -181,7 +183,8 @@ QCoro::Task<TrackList> getAllLogicTracks()
     const QStringList rowNames = logicRowNames(json::parse(rows.body));
 
     const LocalServerReply strips =
-        co_await postLocalServer(QStringLiteral("/mixer_strips"), std::nullopt, 30, QStringLiteral("GET"));
+        co_await postLocalServer(localServer, QStringLiteral("/mixer_strips"), runner, std::nullopt, 30,
+                                 QStringLiteral("GET"));
     std::optional<Json> stripsReply;
     if (strips.status == 200)
         stripsReply = json::parse(strips.body);
@@ -199,29 +202,29 @@ QCoro::Task<TrackList> getAllLogicTracks()
     co_return tracks;
 }
 
-QCoro::Task<TrackList> getSelectedLogicTracks()
+QCoro::Task<TrackList> getSelectedLogicTracks(ProcessRunner &runner)
 {
-    const ScriptResult r = co_await runLogicScript(scripts::logicSelectedTracksScript());
+    const ScriptResult r = co_await runLogicScript(scripts::logicSelectedTracksScript(), runner);
     co_return selectedLogicTracksFromLog(r.stderrText);
 }
 
-QCoro::Task<int> getLogicDefaultSampleRate()
+QCoro::Task<int> getLogicDefaultSampleRate(ProcessRunner &runner)
 {
-    const ScriptResult r = co_await runLogicScript(scripts::logicSampleRateScript());
+    const ScriptResult r = co_await runLogicScript(scripts::logicSampleRateScript(), runner);
     const int rate = logicSampleRateFromLog(r.stderrText);
     logDebug(QStringLiteral("Default sample rate result: ") + QString::number(rate));
     co_return rate == 0 ? 44100 : rate;
 }
 
-QCoro::Task<TrackList> resolveChannelLabels(TrackList tracks)
+QCoro::Task<TrackList> resolveChannelLabels(QString localServer, TrackList tracks, ProcessRunner &runner)
 {
     const bool complete = std::all_of(tracks.cbegin(), tracks.cend(),
                                       [](const TrackModel &t) { return !t.channelLabel.isEmpty(); });
     if (complete)
         co_return tracks;
 
-    const LocalServerReply reply = co_await postLocalServer(QStringLiteral("/mixer_strips?render=1"),
-                                                            std::nullopt, 60, QStringLiteral("GET"));
+    const LocalServerReply reply = co_await postLocalServer(localServer, QStringLiteral("/mixer_strips?render=1"),
+                                                            runner, std::nullopt, 60, QStringLiteral("GET"));
     logDebug(QStringLiteral("mixer_strips ") + QString::number(reply.status) +
              QStringLiteral(" (labels for the print)"));
     if (reply.status != 200)

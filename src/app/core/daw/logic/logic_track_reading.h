@@ -16,6 +16,8 @@
 
 namespace velto {
 
+class ProcessRunner;
+
 // Every Logic track has this colour; none is read from Logic.
 inline constexpr quint32 kLogicTrackColor = 0xFF2196F3;
 // The input or output of a Logic track whose mixer strip does not name one.
@@ -47,18 +49,19 @@ int logicSampleRateFromLog(const QString &log);
 
 // All tracks of the open project; empty when Logic does not run or the
 // rows cannot be read. A 200 reply that is not JSON fails.
-QCoro::Task<TrackList> getAllLogicTracks();
+// The rows and strips come from the local server at `localServer`.
+QCoro::Task<TrackList> getAllLogicTracks(QString localServer, ProcessRunner &runner);
 
 // The tracks selected in the Tracks area; empty when the script fails.
-QCoro::Task<TrackList> getSelectedLogicTracks();
+QCoro::Task<TrackList> getSelectedLogicTracks(ProcessRunner &runner);
 
 // The project sample rate in Hz; 44100 when it cannot be read.
-QCoro::Task<int> getLogicDefaultSampleRate();
+QCoro::Task<int> getLogicDefaultSampleRate(ProcessRunner &runner);
 
 // The tracks with every missing channel label filled from the mixer strips
 // (the strip of the same name nearest to the track's position). Fails with
 // LogicPrepareException when the strips cannot be read and with
 // LogicStripActionException ("find") naming the tracks without a strip.
-QCoro::Task<TrackList> resolveChannelLabels(TrackList tracks);
+QCoro::Task<TrackList> resolveChannelLabels(QString localServer, TrackList tracks, ProcessRunner &runner);
 
 } // namespace velto

@@ -9,7 +9,6 @@
 #include "core/daw/scripts/io_setup_scripts.h"
 #include "core/daw/scripts/pro_tools_io_scripts.h"
 #include "core/logging/log.h"
-#include "core/repositories/local_server_address.h"
 #include "core/services/applescript_runner.h"
 #include "core/utils/errors.h"
 
@@ -36,9 +35,9 @@ QString withoutMarkers(QString title)
 }
 
 // Runs a reading script bounded to 20 s; a time-out is a failure.
-QCoro::Task<ScriptResult> runReading(QString script)
+QCoro::Task<ScriptResult> runReading(QString script, ProcessRunner &runner)
 {
-    const std::optional<ScriptResult> result = co_await runScriptBounded(std::move(script), kReadLimit);
+    const std::optional<ScriptResult> result = co_await runScriptBounded(std::move(script), kReadLimit, runner);
     if (!result)
         throw TimeoutError(QStringLiteral("osascript timed out after 20s"));
     co_return *result;
@@ -201,15 +200,15 @@ RouteOutputList logicExportDestinations(const TrackList &tracks)
     return out;
 }
 
-QCoro::Task<void> readProToolsOutputs(RouteOutputList &outputs, bool destinationNeeded)
+QCoro::Task<void> readProToolsOutputs(RouteOutputList &outputs, bool destinationNeeded, ProcessRunner &runner)
 {
     outputs.clear();
-    const ScriptResult a = co_await runReading(scripts::ioSetupOutputsScript(true, false));
+    const ScriptResult a = co_await runReading(scripts::ioSetupOutputsScript(true, false), runner);
     if (a.exitCode != 0)
         throw VeltoError(QStringLiteral("Failed to get hardware outputs: ") + a.stderrText);
     const QStringList hardware = hardwareOutputNames(requireList(a.stderrText, QStringLiteral("hardware outputs")));
 
-    const ScriptResult b = co_await runReading(scripts::ioSetupBusesScript());
+    const ScriptResult b = co_await runReading(scripts::ioSetupBusesScript(), runner);
     if (b.exitCode != 0)
         throw VeltoError(QStringLiteral("Failed to get bus outputs: ") + b.stderrText);
     const QList<QStringList> groups = groupBusTitles(requireList(b.stderrText, QStringLiteral("bus titles")));
@@ -226,14 +225,15 @@ QCoro::Task<void> readProToolsOutputs(RouteOutputList &outputs, bool destination
         throw VeltoError(QStringLiteral("No routing destination for the tracks without one"));
 }
 
-QCoro::Task<OutputsReading> getOutputs(EnginePresenter &presenter, bool proTools, bool destinationNeeded)
+QCoro::Task<OutputsReading> getOutputs(EnginePresenter &presenter, bool proTools, bool destinationNeeded,
+                                       QString localServer, ProToolsEnglishWarning &englishWarning, ProcessRunner &runner)
 {
     OutputsReading reading;
     presenter.showLoadingPanel(kReadingDawText);
     if (!proTools) {
         reading.replace = false;
         try {
-            reading.outputs = co_await getOutputsLogic();
+            reading.outputs = co_await getOutputsLogic(localServer, runner);
         } catch (...) {
             presenter.hideLoadingPanel();
             throw;
@@ -242,11 +242,11 @@ QCoro::Task<OutputsReading> getOutputs(EnginePresenter &presenter, bool proTools
         co_return reading;
     }
 
-    co_await warnProToolsEnglishOnce(presenter);
+    co_await englishWarning.warnOnce(presenter, runner);
     for (;;) {
         QString failure;
         try {
-            co_await readProToolsOutputs(reading.outputs, destinationNeeded);
+            co_await readProToolsOutputs(reading.outputs, destinationNeeded, runner);
             presenter.hideLoadingPanel();
             co_return reading;
         } catch (const std::exception &e) {
@@ -264,38 +264,38 @@ QCoro::Task<OutputsReading> getOutputs(EnginePresenter &presenter, bool proTools
     }
 }
 
-QCoro::Task<void> removeObstaclesLogicPro()
+QCoro::Task<void> removeObstaclesLogicPro(ProcessRunner &runner)
 {
     try {
-        co_await runLogicScript(scripts::removeObstaclesLogicProScript());
+        co_await runLogicScript(scripts::removeObstaclesLogicProScript(), runner);
     } catch (const std::exception &e) {
         logDebug(QStringLiteral("removeObstaclesLogicPro failed: ") + errorText(e));
     }
 }
 
-QCoro::Task<RouteOutputList> getOutputsLogic()
+QCoro::Task<RouteOutputList> getOutputsLogic(QString localServer, ProcessRunner &runner)
 {
-    co_await reopenLogic();
-    co_await closeMixerLogic();
-    co_await createNewTrackDialog();
-    co_await removeObstaclesLogicPro();
-    const ScriptResult result = co_await runLogicScript(scripts::getIOLogicScript(localServerBaseUrl()),
+    co_await reopenLogic(runner);
+    co_await closeMixerLogic(runner);
+    co_await createNewTrackDialog(runner);
+    co_await removeObstaclesLogicPro(runner);
+    const ScriptResult result = co_await runLogicScript(scripts::getIOLogicScript(localServer), runner,
                                                         std::chrono::milliseconds(kReadLimit));
     const RouteOutputList outputs = parseLogicOutputs(result.stderrText);
     if (outputs.isEmpty())
         logDebug(QStringLiteral("getOutputsLogic: no routing destination read (osascript exit %1)").arg(result.exitCode));
-    co_await focusVelto();
+    co_await focusVelto(runner);
     co_return outputs;
 }
 
-QCoro::Task<RouteOutputList> getOutputsExport(EnginePresenter *presenter)
+QCoro::Task<RouteOutputList> getOutputsExport(EnginePresenter *presenter, ProToolsEnglishWarning *englishWarning, ProcessRunner &runner)
 {
-    if (presenter)
-        co_await warnProToolsEnglishOnce(*presenter);
+    if (presenter && englishWarning)
+        co_await englishWarning->warnOnce(*presenter, runner);
     for (;;) {
         QString failure;
         try {
-            const ScriptResult r = co_await runReading(scripts::ioSetupExportScript());
+            const ScriptResult r = co_await runReading(scripts::ioSetupExportScript(), runner);
             if (r.exitCode != 0 && r.stderrText.isEmpty())
                 throw VeltoError(QStringLiteral("AppleScript execution failed: ") + r.stderrText);
             const QStringList parts = r.stderrText.split(scripts::kIoListMarker);
@@ -321,9 +321,10 @@ QCoro::Task<RouteOutputList> getOutputsExport(EnginePresenter *presenter)
     }
 }
 
-QCoro::Task<void> getOutputsExportSettings(EnginePresenter &presenter, std::function<void(RouteOutput)> add)
+QCoro::Task<void> getOutputsExportSettings(EnginePresenter &presenter, std::function<void(RouteOutput)> add,
+                                           ProToolsEnglishWarning &englishWarning, ProcessRunner &runner)
 {
-    co_await warnProToolsEnglishOnce(presenter);
+    co_await englishWarning.warnOnce(presenter, runner);
     RouteOutputList outputs;
     const auto take = [&outputs, &add](const RouteOutputList &read) {
         QStringList names;
@@ -336,10 +337,10 @@ QCoro::Task<void> getOutputsExportSettings(EnginePresenter &presenter, std::func
         }
         logDebug(QStringLiteral("real outs ") + names.join(QStringLiteral(", ")));
     };
-    const ScriptResult first = co_await runReading(scripts::ioSetupOutputsScript(true, false));
+    const ScriptResult first = co_await runReading(scripts::ioSetupOutputsScript(true, false), runner);
     take(activeDestinations(countedList(first.stderrText, QStringLiteral("export outputs")).value_or(QStringList()),
                             QStringLiteral("out")));
-    const ScriptResult second = co_await runReading(scripts::ioSetupBusesScript());
+    const ScriptResult second = co_await runReading(scripts::ioSetupBusesScript(), runner);
     take(activeDestinations(countedList(second.stderrText, QStringLiteral("export buses")).value_or(QStringList()),
                             QStringLiteral("bus")));
     QStringList names;

@@ -18,6 +18,8 @@
 namespace velto {
 
 class EnginePresenter;
+class ProToolsEnglishWarning;
+class ProcessRunner;
 
 inline const QString kReadingDawText = QStringLiteral("Reading your DAW settings..hold on.");
 inline const QString kMakeSureProToolsOpen = QStringLiteral("Make sure Pro Tools is open and accessible");
@@ -63,22 +65,26 @@ struct OutputsReading {
 // warns once per run about a non-English Pro Tools, and on a failure shows
 // the error panel: "Retry" reads again, "Cancel" ends with what was read.
 // `destinationNeeded`: some track has no destination yet, so the reading
-// fails without any.
-QCoro::Task<OutputsReading> getOutputs(EnginePresenter &presenter, bool proTools, bool destinationNeeded);
+// fails without any. Logic Pro's list is read with the local server at
+// `localServer`; `englishWarning` remembers the language warning.
+QCoro::Task<OutputsReading> getOutputs(EnginePresenter &presenter, bool proTools, bool destinationNeeded,
+                                       QString localServer, ProToolsEnglishWarning &englishWarning, ProcessRunner &runner);
 // Pro Tools import destinations into `outputs` (emptied first); throws on
 // a failure, with `outputs` as far as it was filled.
-QCoro::Task<void> readProToolsOutputs(RouteOutputList &outputs, bool destinationNeeded);
+QCoro::Task<void> readProToolsOutputs(RouteOutputList &outputs, bool destinationNeeded, ProcessRunner &runner);
 // Logic Pro import destinations; a time-out of the reading script is raised.
-QCoro::Task<RouteOutputList> getOutputsLogic();
-QCoro::Task<void> removeObstaclesLogicPro();
+QCoro::Task<RouteOutputList> getOutputsLogic(QString localServer, ProcessRunner &runner);
+QCoro::Task<void> removeObstaclesLogicPro(ProcessRunner &runner);
 
 // Pro Tools export destinations (outputs, then buses); on a failure, with
 // a presenter, the error panel ("Retry" reads again). None when the reading
-// failed (the caller keeps the list emptied).
-QCoro::Task<RouteOutputList> getOutputsExport(EnginePresenter *presenter);
+// failed (the caller keeps the list emptied). With a presenter and a
+// warning, a non-English Pro Tools is warned about once per run.
+QCoro::Task<RouteOutputList> getOutputsExport(EnginePresenter *presenter, ProToolsEnglishWarning *englishWarning, ProcessRunner &runner);
 // Pro Tools export destinations for the export settings page. Each list is
 // handed to `add`, one destination at a time, as soon as it is read, so a
 // failure of the bus reading (raised) keeps the outputs read before it.
-QCoro::Task<void> getOutputsExportSettings(EnginePresenter &presenter, std::function<void(RouteOutput)> add);
+QCoro::Task<void> getOutputsExportSettings(EnginePresenter &presenter, std::function<void(RouteOutput)> add,
+                                           ProToolsEnglishWarning &englishWarning, ProcessRunner &runner);
 
 } // namespace velto

@@ -51,12 +51,12 @@ PrintNameAnswer printNameAnswerFromLog(const QString &logged)
     return PrintNameAnswer::typed(answer);
 }
 
-QCoro::Task<PrintNameAnswer> setTrackNameExport()
+QCoro::Task<PrintNameAnswer> setTrackNameExport(ProcessRunner &runner)
 {
     const QString script = buildTrackNameDialogScript(QCoreApplication::applicationFilePath());
     QString logged;
     try {
-        const ScriptResult result = co_await runScript(script);
+        const ScriptResult result = co_await runScript(script, runner);
         logged = result.stderrText;
     } catch (const std::exception &e) {
         logDebug(QStringLiteral("Print name dialog failed: ") + errorText(e));

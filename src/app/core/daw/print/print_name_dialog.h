@@ -7,6 +7,8 @@
 
 namespace velto {
 
+class ProcessRunner;
+
 // The AppleScript of the print-name dialog: "Name your print", an empty
 // answer field, "Cancel" and "OK", and the program's icon when the bundle
 // holding `executablePath` has one. It logs the typed text, or the marker
@@ -23,6 +25,6 @@ PrintNameAnswer printNameAnswerFromLog(const QString &logged);
 // typed also when the script failed. Waits for the user as long as
 // runScript lets a script run (kScriptLimitMs): a dialog left open longer
 // is closed and counts as nothing typed.
-QCoro::Task<PrintNameAnswer> setTrackNameExport();
+QCoro::Task<PrintNameAnswer> setTrackNameExport(ProcessRunner &runner);
 
 } // namespace velto

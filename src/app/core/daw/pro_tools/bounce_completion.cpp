@@ -51,12 +51,12 @@ std::optional<int> parseBounceRemainingSeconds(const QString &text)
     return first * 3600 + second * 60 + m.captured(3).toInt();
 }
 
-QCoro::Task<void> stopProToolsBounce()
+QCoro::Task<void> stopProToolsBounce(ProcessRunner &runner)
 {
-    co_await runScriptBounded(scripts::stopBounceScript(), std::chrono::milliseconds(kStopBounceLimitMs));
+    co_await runScriptBounded(scripts::stopBounceScript(), std::chrono::milliseconds(kStopBounceLimitMs), runner);
 }
 
-QCoro::Task<OnlineBounceWatch> awaitOnlineBounce(StopToken stop)
+QCoro::Task<OnlineBounceWatch> awaitOnlineBounce(StopToken stop, ProcessRunner &runner)
 {
     QElapsedTimer clock;
     clock.start();
@@ -67,12 +67,12 @@ QCoro::Task<OnlineBounceWatch> awaitOnlineBounce(StopToken stop)
     for (;;) {
         if (stop.stop_requested()) {
             logDebug(QStringLiteral("Online bounce cancelled — stopping Pro Tools bounce (Escape)"));
-            co_await stopProToolsBounce();
+            co_await stopProToolsBounce(runner);
             watch.end = OnlineBounceEnd::cancelled;
             co_return watch;
         }
         const std::optional<ScriptResult> run =
-            co_await runScriptBounded(scan, std::chrono::milliseconds(kBounceScanLimitMs));
+            co_await runScriptBounded(scan, std::chrono::milliseconds(kBounceScanLimitMs), runner);
         const std::optional<int> remaining = remainingSecondsOf(run ? run->stderrText : QString());
 
         if (remaining && *remaining >= 1) {
@@ -187,10 +187,10 @@ QCoro::Task<bool> waitForBounceFileStable(QString folder, QString prefix, int ti
     co_return false;
 }
 
-QCoro::Task<void> confirmMp3MetadataDialog()
+QCoro::Task<void> confirmMp3MetadataDialog(ProcessRunner &runner)
 {
     try {
-        const ScriptResult result = co_await runScript(scripts::buildConfirmMp3MetadataScript());
+        const ScriptResult result = co_await runScript(scripts::buildConfirmMp3MetadataScript(), runner);
         if (result.exitCode != 0)
             logDebug(QStringLiteral("MP3 metadata auto-confirm AppleScript error: ") + result.stderrText);
     } catch (const std::exception &e) {

@@ -16,6 +16,8 @@ class QFileInfo;
 
 namespace velto {
 
+class ProcessRunner;
+
 // How the watch of a real-time bounce ended.
 enum class OnlineBounceEnd {
     finished,      // the countdown ran out and stayed away
@@ -42,10 +44,10 @@ inline constexpr int kDefaultBounceStableTimeoutMs = 8'000;
 // 2 s more), has vanished (12 scans without it after a higher reading),
 // never showed (21 scans), a stop was requested (Escape is sent) or 7200 s
 // passed.
-QCoro::Task<OnlineBounceWatch> awaitOnlineBounce(StopToken stop);
+QCoro::Task<OnlineBounceWatch> awaitOnlineBounce(StopToken stop, ProcessRunner &runner);
 
 // Presses Escape in Pro Tools (at most 10 s).
-QCoro::Task<void> stopProToolsBounce();
+QCoro::Task<void> stopProToolsBounce(ProcessRunner &runner);
 
 // Whole seconds of the first "m:ss" or "h:mm:ss" in the text; none without.
 std::optional<int> parseBounceRemainingSeconds(const QString &text);
@@ -112,6 +114,6 @@ QCoro::Task<bool> waitForBounceFileStable(QString folder, QString prefix,
 
 // Watches for Pro Tools' MP3 metadata prompt for up to 30 s and answers it.
 // Never fails: problems are logged.
-QCoro::Task<void> confirmMp3MetadataDialog();
+QCoro::Task<void> confirmMp3MetadataDialog(ProcessRunner &runner);
 
 } // namespace velto

@@ -4,7 +4,6 @@
 #include "core/daw/ptsl/ptsl_api.h"
 #include "core/daw/scripts/pro_tools_palette_scripts.h"
 #include "core/logging/log.h"
-#include "core/repositories/local_server_address.h"
 #include "core/services/applescript_runner.h"
 #include "core/utils/delay.h"
 #include "core/utils/errors.h"
@@ -46,9 +45,9 @@ int paletteNumber(const QString &text)
     return ok ? n : 1;
 }
 
-QCoro::Task<void> runPaletteScript(QString script)
+QCoro::Task<void> runPaletteScript(QString script, ProcessRunner &runner)
 {
-    const ScriptResult result = co_await runScript(std::move(script));
+    const ScriptResult result = co_await runScript(std::move(script), runner);
     if (result.exitCode != 0)
         logDebug(QStringLiteral("AppleScript error: ") + result.stderrText);
 }
@@ -58,14 +57,14 @@ QCoro::Task<void> runPaletteScript(QString script)
 // `errorPrefix` and the palette is closed all the same. With the palette
 // kept open by the caller only the click is made.
 QCoro::Task<void> clickInColorPalette(std::optional<std::pair<int, int>> cell, QString errorPrefix,
-                                      bool paletteKeptOpen)
+                                      bool paletteKeptOpen, QString localServer, ProcessRunner &runner)
 {
     if (paletteKeptOpen) {
         try {
-            const QString url = localServerBaseUrl();
+            const QString url = localServer;
             QString script = cell ? scripts::colorPaletteCellScript(cell->first, cell->second, url)
                                   : scripts::colorPaletteNoneScript(url);
-            co_await runPaletteScript(std::move(script));
+            co_await runPaletteScript(std::move(script), runner);
         } catch (const std::exception &e) {
             logDebug(errorPrefix + errorText(e));
         }
@@ -73,22 +72,22 @@ QCoro::Task<void> clickInColorPalette(std::optional<std::pair<int, int>> cell, Q
     }
     bool failed = false;
     try {
-        co_await openProToolsColorPalette();
+        co_await openProToolsColorPalette(runner);
         co_await delay(kSettleMs);
         // Built before the co_await: GCC 12 mishandles the lifetime of a
         // conditional's temporary inside a co_await expression.
-        const QString url = localServerBaseUrl();
+        const QString url = localServer;
         QString script = cell ? scripts::colorPaletteCellScript(cell->first, cell->second, url)
                               : scripts::colorPaletteNoneScript(url);
-        co_await runPaletteScript(std::move(script));
-        co_await closeProToolsColorPalette();
+        co_await runPaletteScript(std::move(script), runner);
+        co_await closeProToolsColorPalette(runner);
     } catch (const std::exception &e) {
         logDebug(errorPrefix + errorText(e));
         failed = true;
     }
     if (failed) {
         try {
-            co_await closeProToolsColorPalette();
+            co_await closeProToolsColorPalette(runner);
         } catch (const std::exception &e) {
             logDebug(errorPrefix + errorText(e));
         }
@@ -173,17 +172,18 @@ std::optional<TrackModel> findAndRemoveMatchingTrack(TrackList &candidates, cons
     return std::nullopt;
 }
 
-QCoro::Task<void> applyColorToSelectedTracks(QString color, bool paletteKeptOpen)
+QCoro::Task<void> applyColorToSelectedTracks(QString localServer, QString color, ProcessRunner &runner, bool paletteKeptOpen)
 {
     if (color == QLatin1String("None")) {
-        co_await clickInColorPalette(std::nullopt, QStringLiteral("Error setting color to none: "), paletteKeptOpen);
+        co_await clickInColorPalette(std::nullopt, QStringLiteral("Error setting color to none: "), paletteKeptOpen,
+                                     localServer, runner);
         co_return;
     }
     const QStringList parts = color.split(u'_');
     if (parts.size() != 2)
         co_return;
     const std::pair<int, int> cell{paletteNumber(parts[0]), paletteNumber(parts[1])};
-    co_await clickInColorPalette(cell, QStringLiteral("Error applying color: "), paletteKeptOpen);
+    co_await clickInColorPalette(cell, QStringLiteral("Error applying color: "), paletteKeptOpen, localServer, runner);
 }
 
 bool colorsWithPalette(const QString &color)
@@ -238,14 +238,14 @@ QCoro::Task<void> importFiles(PTSLApi &ptsl, const ImportAudioRequest &request)
 
 // The new tracks are the selected ones after an import: coloured, and the
 // audio tracks among them returned as the candidates for the files.
-QCoro::Task<TrackList> colourNewTracks(PTSLApi &ptsl, QString color, bool paletteKeptOpen)
+QCoro::Task<TrackList> colourNewTracks(PTSLApi &ptsl, QString color, bool paletteKeptOpen, QString localServer, ProcessRunner &runner)
 {
     const TrackList selected = co_await ptsl.getSelectedTracks();
     co_await delay(kSettleMs);
     logDebug(QStringLiteral("DEBUG: Selected tracks after import: ") + trackNames(selected));
 
     logDebug(QStringLiteral("DEBUG: Applying color: ") + color);
-    co_await applyColorToSelectedTracks(color, paletteKeptOpen);
+    co_await applyColorToSelectedTracks(localServer, color, runner, paletteKeptOpen);
 
     TrackList candidates;
     for (const auto &t : selected)
@@ -327,6 +327,7 @@ void logImportFailure(const std::exception &e, const ImportAudioRequest &request
 } // namespace
 
 QCoro::Task<ImportAudioOutcome> importAudioAdvancedDetailed(PTSLApi &ptsl, ImportAudioRequest request,
+                                                            ProcessRunner &runner,
                                                             bool paletteKeptOpen)
 {
     co_await ptsl.ensureRegistered();
@@ -337,7 +338,7 @@ QCoro::Task<ImportAudioOutcome> importAudioAdvancedDetailed(PTSLApi &ptsl, Impor
     try {
         co_await selectImportDestination(ptsl, request);
         co_await importFiles(ptsl, request);
-        TrackList candidates = co_await colourNewTracks(ptsl, request.color, paletteKeptOpen);
+        TrackList candidates = co_await colourNewTracks(ptsl, request.color, paletteKeptOpen, request.localServer, runner);
         const QStringList names = co_await ptsl.sessionTrackNames();
         QSet<QString> taken(names.begin(), names.end());
         for (qsizetype i = 0; i < request.trackPaths.size(); ++i) {
@@ -360,9 +361,9 @@ QCoro::Task<ImportAudioOutcome> importAudioAdvancedDetailed(PTSLApi &ptsl, Impor
     co_return outcome;
 }
 
-QCoro::Task<ImportAudioResponse> importAudioAdvanced(PTSLApi &ptsl, ImportAudioRequest request)
+QCoro::Task<ImportAudioResponse> importAudioAdvanced(PTSLApi &ptsl, ImportAudioRequest request, ProcessRunner &runner)
 {
-    ImportAudioOutcome outcome = co_await importAudioAdvancedDetailed(ptsl, std::move(request), false);
+    ImportAudioOutcome outcome = co_await importAudioAdvancedDetailed(ptsl, std::move(request), runner, false);
     co_return std::move(outcome.response);
 }
 

@@ -15,6 +15,7 @@
 namespace velto {
 
 class PTSLApi;
+class ProcessRunner;
 
 // The reply together with, for each "renamed" entry, the position in the
 // request's track list of the file it stands for.
@@ -30,8 +31,9 @@ struct ImportAudioOutcome {
 // `paletteKeptOpen` the caller has opened the Color Palette and closes it:
 // the new tracks are only clicked into their colour.
 QCoro::Task<ImportAudioOutcome> importAudioAdvancedDetailed(PTSLApi &ptsl, ImportAudioRequest request,
+                                                            ProcessRunner &runner,
                                                             bool paletteKeptOpen = false);
-QCoro::Task<ImportAudioResponse> importAudioAdvanced(PTSLApi &ptsl, ImportAudioRequest request);
+QCoro::Task<ImportAudioResponse> importAudioAdvanced(PTSLApi &ptsl, ImportAudioRequest request, ProcessRunner &runner);
 
 // The new track of a file: among `candidates` (the new audio tracks), the
 // first named exactly like the file's base name or with a ".N" added, else
@@ -47,8 +49,9 @@ QString fileBaseName(const QString &fileName);
 
 // Colours the selected tracks: "None" clicks the palette's None button,
 // "row_column" the palette cell; any other text does nothing. Failures are
-// logged and the palette is closed (unless the caller keeps it open).
-QCoro::Task<void> applyColorToSelectedTracks(QString color, bool paletteKeptOpen = false);
+// logged and the palette is closed (unless the caller keeps it open). The
+// clicks go through the local server at `localServer`.
+QCoro::Task<void> applyColorToSelectedTracks(QString localServer, QString color, ProcessRunner &runner, bool paletteKeptOpen = false);
 // True for the colour texts applyColorToSelectedTracks acts on.
 bool colorsWithPalette(const QString &color);
 

@@ -46,9 +46,9 @@ QString cleanInput(QString input)
     return input;
 }
 
-QCoro::Task<std::optional<IoScrape>> runScrape()
+QCoro::Task<std::optional<IoScrape>> runScrape(ProcessRunner &runner)
 {
-    const auto result = co_await runScriptBounded(scripts::ioScrapeScript(), kScrapeLimit);
+    const auto result = co_await runScriptBounded(scripts::ioScrapeScript(), kScrapeLimit, runner);
     if (!result)
         co_return std::nullopt;
     co_return parseIoScrape(result->stderrText);
@@ -116,9 +116,9 @@ FolderInputs parseFolderInputs(const QString &answer)
     return unique;
 }
 
-QCoro::Task<FolderInputs> getProtoolsFolderInputs()
+QCoro::Task<FolderInputs> getProtoolsFolderInputs(ProcessRunner &runner)
 {
-    const ScriptResult result = co_await runScript(scripts::folderInputsScript());
+    const ScriptResult result = co_await runScript(scripts::folderInputsScript(), runner);
     co_return parseFolderInputs(result.stderrText);
 }
 
@@ -162,19 +162,19 @@ void applyIoScrape(TrackList &tracks, const IoScrape &scrape)
 }
 
 QCoro::Task<TrackList> getProtoolsFolderInputsAndOutputsList(TrackList tracks, PTSLApi &repository,
-                                                              Notifications &notifications)
+                                                              Notifications &notifications, ProcessRunner &runner)
 {
     co_await openAllProtoolsRoutingFolders(repository);
 
-    std::optional<IoScrape> scrape = co_await runScrape();
+    std::optional<IoScrape> scrape = co_await runScrape(runner);
     bool dialogPresent = false;
     if (!scrape) {
-        const auto dismiss = co_await runScriptBounded(scripts::dismissBlockingDialogsScript(), kDismissLimit);
+        const auto dismiss = co_await runScriptBounded(scripts::dismissBlockingDialogsScript(), kDismissLimit, runner);
         const QString text = dismiss ? dismiss->stderrText : QString();
         dialogPresent = text.contains(QStringLiteral("@@@PRESENT@@@true"));
         if (text.contains(QStringLiteral("@@@DISMISS@@@true"))) {
             logDebug(QStringLiteral("Closed a Pro Tools dialog blocking the bus read \u2014 retrying"));
-            scrape = co_await runScrape();
+            scrape = co_await runScrape(runner);
         }
     }
 

@@ -17,6 +17,7 @@ namespace velto {
 
 class Notifications;
 class PTSLApi;
+class ProcessRunner;
 
 // Routing-folder name -> the folder's input, in the order the Edit window
 // lists the folders.
@@ -28,7 +29,7 @@ QCoro::Task<void> closeAllProtoolsRoutingFolders(PTSLApi &repository);
 // The input of every routing folder, leaving out folders that share their
 // input with another folder. Fails when the script's answer has no list
 // marker (no Edit window, script error).
-QCoro::Task<FolderInputs> getProtoolsFolderInputs();
+QCoro::Task<FolderInputs> getProtoolsFolderInputs(ProcessRunner &runner);
 
 // Opens every routing folder, reads the strips' inputs and outputs and sets
 // them on the tracks whose name matches a strip. Never fails for script
@@ -36,7 +37,7 @@ QCoro::Task<FolderInputs> getProtoolsFolderInputs();
 // the user is told on `notifications` when a Pro Tools dialog was in the
 // way).
 QCoro::Task<TrackList> getProtoolsFolderInputsAndOutputsList(TrackList tracks, PTSLApi &repository,
-                                                              Notifications &notifications);
+                                                              Notifications &notifications, ProcessRunner &runner);
 
 // Parsing of the scripts' error-stream answers (exposed for tests).
 // Throws VeltoError without the marker. Lists whose item counts differ are

@@ -15,11 +15,10 @@ namespace velto {
 namespace {
 
 const QString kProToolsApp = QStringLiteral("/Applications/Pro Tools.app");
-bool g_warned = false;
 
-QCoro::Task<ProcessResult> runDefaults(QStringList args)
+QCoro::Task<ProcessResult> runDefaults(QStringList args, ProcessRunner &runner)
 {
-    ProcessResult r = co_await processRunner().run(QStringLiteral("defaults"), args);
+    ProcessResult r = co_await runner.run(QStringLiteral("defaults"), args);
     if (r.failedToStart)
         throw VeltoError(QStringLiteral("Could not run defaults: ") + r.errorString);
     co_return r;
@@ -27,10 +26,10 @@ QCoro::Task<ProcessResult> runDefaults(QStringList args)
 
 } // namespace
 
-QCoro::Task<bool> isProToolsRunning()
+QCoro::Task<bool> isProToolsRunning(ProcessRunner &runner)
 {
     try {
-        const bool running = co_await MacDawDetectionService::isProcessRunning(QStringLiteral("Pro Tools"));
+        const bool running = co_await MacDawDetectionService::isProcessRunning(QStringLiteral("Pro Tools"), runner);
         co_return running;
     } catch (const std::exception &e) {
         logDebug(QStringLiteral("isProToolsRunning failed: ") + errorText(e));
@@ -38,12 +37,12 @@ QCoro::Task<bool> isProToolsRunning()
     co_return false;
 }
 
-QCoro::Task<std::optional<int>> readProToolsPreferredLanguage()
+QCoro::Task<std::optional<int>> readProToolsPreferredLanguage(ProcessRunner &runner)
 {
     try {
         QStringList args{QStringLiteral("read"), kProToolsPreferenceDomain,
                          QStringLiteral("ProToolsPreferredLanguage")};
-        const ProcessResult r = co_await runDefaults(args);
+        const ProcessResult r = co_await runDefaults(args, runner);
         if (r.exitCode != 0)
             co_return std::nullopt;
         bool ok = false;
@@ -56,10 +55,10 @@ QCoro::Task<std::optional<int>> readProToolsPreferredLanguage()
     co_return std::nullopt;
 }
 
-QSet<QString> readProToolsAvailablePrimaries()
+QSet<QString> readProToolsAvailablePrimaries(const MachinePaths &paths)
 {
     QSet<QString> primaries;
-    const QDir resources(rootedPath(kProToolsApp + QStringLiteral("/Contents/Resources")));
+    const QDir resources(paths.rooted(kProToolsApp + QStringLiteral("/Contents/Resources")));
     if (!resources.exists())
         return primaries;
     const QStringList entries =
@@ -91,14 +90,14 @@ QStringList languagesFromDefaults(const QString &output)
     return languages;
 }
 
-QCoro::Task<QStringList> readPreferredLanguages()
+QCoro::Task<QStringList> readPreferredLanguages(ProcessRunner &runner)
 {
     const QList<QStringList> attempts{
         {QStringLiteral("read"), kProToolsPreferenceDomain, QStringLiteral("AppleLanguages")},
         {QStringLiteral("read"), QStringLiteral("-g"), QStringLiteral("AppleLanguages")}};
     for (const QStringList &args : attempts) {
         try {
-            const ProcessResult r = co_await runDefaults(args);
+            const ProcessResult r = co_await runDefaults(args, runner);
             if (r.exitCode != 0)
                 continue;
             const QStringList languages = languagesFromDefaults(r.stdoutText());
@@ -112,12 +111,12 @@ QCoro::Task<QStringList> readPreferredLanguages()
     co_return QStringList();
 }
 
-QCoro::Task<QString> readProToolsDevelopmentRegion()
+QCoro::Task<QString> readProToolsDevelopmentRegion(MachinePaths paths, ProcessRunner &runner)
 {
     try {
-        QStringList args{QStringLiteral("read"), rootedPath(kProToolsApp + QStringLiteral("/Contents/Info.plist")),
+        QStringList args{QStringLiteral("read"), paths.rooted(kProToolsApp + QStringLiteral("/Contents/Info.plist")),
                          QStringLiteral("CFBundleDevelopmentRegion")};
-        const ProcessResult r = co_await runDefaults(args);
+        const ProcessResult r = co_await runDefaults(args, runner);
         if (r.exitCode == 0) {
             const QString region = r.stdoutText().trimmed();
             if (region.compare(QStringLiteral("english"), Qt::CaseInsensitive) == 0)
@@ -153,53 +152,57 @@ bool isEnglishLangCode(const QString &code)
     return lower.isEmpty() || primarySubtag(lower) == QStringLiteral("en");
 }
 
-QCoro::Task<bool> isProToolsEnglish()
+QCoro::Task<bool> isProToolsEnglish(MachinePaths paths, ProcessRunner &runner)
 {
-    const std::optional<int> preferred = co_await readProToolsPreferredLanguage();
+    const std::optional<int> preferred = co_await readProToolsPreferredLanguage(runner);
     if (preferred)
         co_return *preferred == 0;
-    const QSet<QString> available = readProToolsAvailablePrimaries();
+    const QSet<QString> available = readProToolsAvailablePrimaries(paths);
     if (available.isEmpty())
         co_return true;
-    const QStringList languages = co_await readPreferredLanguages();
-    const QString region = co_await readProToolsDevelopmentRegion();
+    const QStringList languages = co_await readPreferredLanguages(runner);
+    const QString region = co_await readProToolsDevelopmentRegion(paths, runner);
     co_return isEnglishLangCode(resolveEffectiveLanguage(languages, available, region));
 }
 
-QCoro::Task<bool> shouldWarnProToolsNotEnglish()
+QCoro::Task<bool> shouldWarnProToolsNotEnglish(MachinePaths paths, ProcessRunner &runner)
 {
-    const bool running = co_await isProToolsRunning();
+    const bool running = co_await isProToolsRunning(runner);
     if (!running)
         co_return false;
-    const bool english = co_await isProToolsEnglish();
+    const bool english = co_await isProToolsEnglish(std::move(paths), runner);
     co_return !english;
 }
 
-QCoro::Task<bool> checkAndWarnProToolsEnglish(EnginePresenter &presenter)
+QCoro::Task<bool> shouldWarnProToolsNotEnglish(MachinePaths paths, std::shared_ptr<ProcessRunner> runner)
 {
-    const bool english = co_await isProToolsEnglish();
+    co_return co_await shouldWarnProToolsNotEnglish(std::move(paths), *runner);
+}
+
+QCoro::Task<bool> checkAndWarnProToolsEnglish(EnginePresenter &presenter, MachinePaths paths, ProcessRunner &runner)
+{
+    const bool english = co_await isProToolsEnglish(std::move(paths), runner);
     if (english)
         co_return true;
     co_await presenter.showProToolsLanguageWarning();
     co_return false;
 }
 
-QCoro::Task<void> warnProToolsEnglishOnce(EnginePresenter &presenter)
+QCoro::Task<void> ProToolsEnglishWarning::warnOnce(EnginePresenter &presenter, ProcessRunner &runner)
 {
-    if (g_warned)
+    if (m_warned)
         co_return;
-    const bool english = co_await checkAndWarnProToolsEnglish(presenter);
+    const bool english = co_await checkAndWarnProToolsEnglish(presenter, m_paths, runner);
     if (!english)
-        g_warned = true;
+        m_warned = true;
 }
 
-QCoro::Task<bool> ensureProToolsEnglish(EnginePresenter &presenter, RunningDaw detected)
+QCoro::Task<bool> ensureProToolsEnglish(EnginePresenter &presenter, RunningDaw detected, MachinePaths paths,
+                                        ProcessRunner &runner)
 {
     if (detected != RunningDaw::protools)
         co_return true;
-    co_return co_await checkAndWarnProToolsEnglish(presenter);
+    co_return co_await checkAndWarnProToolsEnglish(presenter, std::move(paths), runner);
 }
-
-void resetProToolsEnglishWarning() { g_warned = false; }
 
 } // namespace velto

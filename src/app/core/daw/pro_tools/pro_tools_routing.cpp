@@ -5,7 +5,6 @@
 #include "core/daw/ptsl/ptsl_api.h"
 #include "core/daw/scripts/pro_tools_routing_scripts.h"
 #include "core/logging/log.h"
-#include "core/repositories/local_server_address.h"
 #include "core/repositories/local_server_repository.h"
 #include "core/services/applescript_runner.h"
 #include "core/utils/delay.h"
@@ -31,15 +30,15 @@ struct ProToolsRouting::AttemptAnswer {
 };
 
 ProToolsRouting::ProToolsRouting(EngineServices &engine)
-    : ProToolsRouting(std::make_shared<LocalServerRepository>(localServerBaseUrl(), kHttpLimitMs), engine.sharedPtsl(),
-                      localServerBaseUrl())
+    : ProToolsRouting(std::make_shared<LocalServerRepository>(engine.peers().localServer, kHttpLimitMs),
+                      engine.sharedPtsl(), engine.peers().localServer, engine.runner())
 {
 }
 
 ProToolsRouting::ProToolsRouting(std::shared_ptr<LocalServerApi> localServer, std::shared_ptr<PTSLApi> repository,
-                                 QString localServerUrl)
+                                 QString localServerUrl, ProcessRunner &runner)
     : m_localServer(std::move(localServer)), m_repository(std::move(repository)),
-      m_localServerUrl(std::move(localServerUrl))
+      m_localServerUrl(std::move(localServerUrl)), m_runner(runner)
 {
 }
 
@@ -61,8 +60,8 @@ QString ProToolsRouting::sanitizeString(const QString &text)
 
 QCoro::Task<ProToolsRouting::ScriptAnswer> ProToolsRouting::executeAppleScript(QString script)
 {
-    const std::optional<ScriptResult> result = co_await runScriptBounded(std::move(script),
-                                                                         std::chrono::milliseconds(kScriptLimitMs));
+    const std::optional<ScriptResult> result = co_await runScriptBounded(
+        std::move(script), std::chrono::milliseconds(kScriptLimitMs), m_runner);
     if (!result)
         throw TimeoutError(QStringLiteral("AppleScript timed out after %1s").arg(kScriptLimitMs / 1000));
     ScriptAnswer answer;
@@ -398,10 +397,10 @@ QCoro::Task<void> ProToolsRouting::setNoOutput(QString trackName)
 
 QString routeNameOf(const RouteOutput &route) { return route.getDisplayName(); }
 
-QCoro::Task<void> dismissScrollToTrackDialog()
+QCoro::Task<void> dismissScrollToTrackDialog(ProcessRunner &runner)
 {
     try {
-        co_await runScriptBounded(scripts::dismissScrollToTrackDialogScript(), std::chrono::seconds(8));
+        co_await runScriptBounded(scripts::dismissScrollToTrackDialogScript(), std::chrono::seconds(8), runner);
     } catch (const std::exception &) {
         // Nothing to dismiss, or System Events did not answer: either way
         // the next step starts from a clean window.
@@ -417,7 +416,7 @@ QCoro::Task<QList<RouteOutcome>> setRoutesNew(QList<RoutingTrack> tracks, RouteO
         logDebug(QStringLiteral("No instruments found for routing"));
         co_return outcomes;
     }
-    co_await dismissScrollToTrackDialog();
+    co_await dismissScrollToTrackDialog(routing.runner());
 
     std::exception_ptr failure;
     try {
@@ -465,7 +464,7 @@ QCoro::Task<QList<RouteOutcome>> setRoutesNew(QList<RoutingTrack> tracks, RouteO
     } catch (...) {
         failure = std::current_exception();
     }
-    co_await dismissScrollToTrackDialog();
+    co_await dismissScrollToTrackDialog(routing.runner());
     if (failure)
         std::rethrow_exception(failure);
     co_return outcomes;

@@ -22,6 +22,7 @@ namespace velto {
 class EngineServices;
 class LocalServerApi;
 class PTSLApi;
+class ProcessRunner;
 
 // A track to route: its name and the destination chosen for it.
 struct RoutingTrack {
@@ -47,13 +48,16 @@ public:
     static constexpr int kHttpLimitMs = 45'000;
 
     // The engine's PTSL repository (one client and channel for the whole
-    // program) and a local-server client of its own (45 s per request).
+    // program), its process runner for the scripts, and a local-server
+    // client of its own (45 s per request).
     explicit ProToolsRouting(EngineServices &engine);
     ProToolsRouting(std::shared_ptr<LocalServerApi> localServer, std::shared_ptr<PTSLApi> repository,
-                    QString localServerUrl);
+                    QString localServerUrl, ProcessRunner &runner);
 
     // The PTSL repository the routing selects tracks through.
     PTSLApi &ptsl() const { return *m_repository; }
+    // What runs the routing's scripts.
+    ProcessRunner &runner() const { return m_runner; }
 
     // "success" and "message" of one route; never fails for a failed step.
     // An empty list of track names is refused before any step.
@@ -101,10 +105,11 @@ private:
     std::shared_ptr<LocalServerApi> m_localServer;
     std::shared_ptr<PTSLApi> m_repository;
     QString m_localServerUrl;
+    ProcessRunner &m_runner;
 };
 
 // Closes an open Scroll To Track dialog (8 s at most; errors ignored).
-QCoro::Task<void> dismissScrollToTrackDialog();
+QCoro::Task<void> dismissScrollToTrackDialog(ProcessRunner &runner);
 
 // Routes every track to its destination: the first track's output is reset
 // to the top entry, then each route (in the order its name is first met)

@@ -26,9 +26,9 @@ QString fileMenu(const QString &item)
         .arg(item);
 }
 
-QCoro::Task<void> runIgnored(QString script)
+QCoro::Task<void> runIgnored(QString script, ProcessRunner &runner)
 {
-    co_await runScript(std::move(script));
+    co_await runScript(std::move(script), runner);
 }
 
 // Selects the track and its clips; false (logged) when Pro Tools did not
@@ -96,20 +96,20 @@ QString closeSessionScript()
 
 } // namespace scripts
 
-QCoro::Task<void> focusVelto()
+QCoro::Task<void> focusVelto(ProcessRunner &runner)
 {
     const QString name = QFileInfo(QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath()).fileName();
     logDebug(name);
     const QString activate = scripts::activateApplicationScript(name);
     try {
-        co_await runScriptBounded(activate + u'\n' + activate, std::chrono::seconds(30));
+        co_await runScriptBounded(activate + u'\n' + activate, std::chrono::seconds(30), runner);
     } catch (const std::exception &e) {
         logDebug(QStringLiteral("focusVelto failed: ") + errorText(e));
     }
 }
 
 QCoro::Task<void> stripSilence(QStringList importTrackNames, PTSLApi &repository, LocalServerApi &localServer,
-                               StripSilenceSettings settings)
+                               StripSilenceSettings settings, ProcessRunner &runner)
 {
     const TrackList sessionTracks = co_await repository.getAllTracks();
     QStringList ordered;
@@ -118,7 +118,7 @@ QCoro::Task<void> stripSilence(QStringList importTrackNames, PTSLApi &repository
             if (name == track.name)
                 ordered << name;
 
-    co_await runIgnored(scripts::stripSilenceOpenScript());
+    co_await runIgnored(scripts::stripSilenceOpenScript(), runner);
 
     const QString path = QStringLiteral("/set_strip?x1=%1&x2=%2&x3=%3&x4=%4")
                              .arg(settings.threshold)
@@ -145,33 +145,42 @@ QCoro::Task<void> stripSilence(QStringList importTrackNames, PTSLApi &repository
     for (const QString &name : ordered) {
         const bool selected = co_await selectForStrip(repository, name);
         if (selected)
-            co_await runIgnored(scripts::stripSilenceStripScript());
+            co_await runIgnored(scripts::stripSilenceStripScript(), runner);
     }
 }
 
-QCoro::Task<void> externalStripSilence(PTSLApi &repository)
+QCoro::Task<void> externalStripSilence(PTSLApi &repository, ProcessRunner &runner)
 {
     const TrackList selection = co_await repository.getSelectedTracks();
-    co_await runIgnored(scripts::stripSilenceOpenScript());
+    co_await runIgnored(scripts::stripSilenceOpenScript(), runner);
     for (const TrackModel &track : selection) {
         const bool selected = co_await selectForStrip(repository, track.name);
         if (!selected)
             continue;
-        const ScriptResult r = co_await runScript(scripts::stripSilenceStripScript());
+        const ScriptResult r = co_await runScript(scripts::stripSilenceStripScript(), runner);
         logDebug(r.stderrText);
         logDebug(r.stdoutText);
     }
 }
 
-QCoro::Task<void> closeStripSilence() { co_await runIgnored(scripts::closeStripSilenceScript()); }
+QCoro::Task<void> closeStripSilence(ProcessRunner &runner)
+{
+    co_await runIgnored(scripts::closeStripSilenceScript(), runner);
+}
 
-QCoro::Task<void> tracksToWindow() { co_await runIgnored(scripts::tracksToWindowScript()); }
+QCoro::Task<void> tracksToWindow(ProcessRunner &runner)
+{
+    co_await runIgnored(scripts::tracksToWindowScript(), runner);
+}
 
-QCoro::Task<void> setTrackHeight(int steps) { co_await runIgnored(scripts::trackHeightScript(steps)); }
+QCoro::Task<void> setTrackHeight(int steps, ProcessRunner &runner)
+{
+    co_await runIgnored(scripts::trackHeightScript(steps), runner);
+}
 
-QCoro::Task<void> newSession() { co_await runIgnored(scripts::newSessionScript()); }
+QCoro::Task<void> newSession(ProcessRunner &runner) { co_await runIgnored(scripts::newSessionScript(), runner); }
 
-QCoro::Task<void> closeSession() { co_await runIgnored(scripts::closeSessionScript()); }
+QCoro::Task<void> closeSession(ProcessRunner &runner) { co_await runIgnored(scripts::closeSessionScript(), runner); }
 
 int getNumberOfRoutesThatContainString(const RouteOutputList &routes, const QString &text)
 {

@@ -13,9 +13,10 @@ namespace velto {
 
 class LocalServerApi;
 class PTSLApi;
+class ProcessRunner;
 
 // Brings the program itself to the front (twice, bounded to 30 s).
-QCoro::Task<void> focusVelto();
+QCoro::Task<void> focusVelto(ProcessRunner &runner);
 
 // Strip Silence settings as whole numbers: threshold, duration, clip start
 // and end pad.
@@ -33,22 +34,22 @@ struct StripSilenceSettings {
 // never acts on what was selected before. Fails when the session's tracks
 // cannot be read.
 QCoro::Task<void> stripSilence(QStringList importTrackNames, PTSLApi &repository, LocalServerApi &localServer,
-                               StripSilenceSettings settings);
+                               StripSilenceSettings settings, ProcessRunner &runner);
 // Strips each track selected in Pro Tools with the values the Strip Silence
 // window already holds. Fails when the selection cannot be read.
-QCoro::Task<void> externalStripSilence(PTSLApi &repository);
+QCoro::Task<void> externalStripSilence(PTSLApi &repository, ProcessRunner &runner);
 
 // Closes the Strip Silence window when it is open.
-QCoro::Task<void> closeStripSilence();
+QCoro::Task<void> closeStripSilence(ProcessRunner &runner);
 // Fits every track to the Edit window (Option+A, then
 // Control+Option+Command+Down).
-QCoro::Task<void> tracksToWindow();
+QCoro::Task<void> tracksToWindow(ProcessRunner &runner);
 // The Edit window's track height: the smallest, then `steps` steps up.
-QCoro::Task<void> setTrackHeight(int steps);
+QCoro::Task<void> setTrackHeight(int steps, ProcessRunner &runner);
 // Opens Pro Tools' new-session dialog.
-QCoro::Task<void> newSession();
+QCoro::Task<void> newSession(ProcessRunner &runner);
 // Closes the open session, saving it, and opens the new-session dialog.
-QCoro::Task<void> closeSession();
+QCoro::Task<void> closeSession(ProcessRunner &runner);
 
 // Among the routes before the first whose display name equals `text`, the
 // number whose display name starts with it; without an exact match, all

@@ -11,7 +11,6 @@
 namespace velto {
 
 namespace {
-QString g_address = QStringLiteral("127.0.0.1:31416");
 const QString kNotConnected = QStringLiteral("Not connected. Call connect() first.");
 
 TimeoutError timeoutOf(PtslCommand command, int timeoutMs)
@@ -21,9 +20,6 @@ TimeoutError timeoutOf(PtslCommand command, int timeoutMs)
                             .arg(commandName(command)));
 }
 } // namespace
-
-QString ptslAddress() { return g_address; }
-void setPtslAddress(const QString &address) { g_address = address; }
 
 PtslClient::PtslClient(const QString &address, std::shared_ptr<PtslWorker> worker)
     : m_settings{address, kConnectionLifetimeMs, kIdleTimeoutMs,

@@ -14,11 +14,6 @@ namespace velto {
 
 class PtslWorker;
 
-// Address of Pro Tools' scripting service, "127.0.0.1:31416" unless set
-// otherwise (tests point it at a fake Pro Tools on a free port).
-QString ptslAddress();
-void setPtslAddress(const QString &address);
-
 // How an ExportMix request ended after trying its source types.
 struct ExportMixOutcome {
     enum class Status {
@@ -50,10 +45,11 @@ public:
     static constexpr const char *kRegistrationBody =
         R"({"company_name": "Velto!", "application_name": "Velto Core"})";
 
-    // `worker` runs gRPC's start and wind-down for the channel; a client
-    // given none makes one of its own (tests and tools; the program hands
-    // every client its one worker).
-    explicit PtslClient(const QString &address = ptslAddress(), std::shared_ptr<PtslWorker> worker = {});
+    // `address` is Pro Tools' scripting service (host:port, as in
+    // PeerAddresses). `worker` runs gRPC's start and wind-down for the
+    // channel; a client given none makes one of its own (tests and tools;
+    // the program hands every client its one worker).
+    explicit PtslClient(const QString &address, std::shared_ptr<PtslWorker> worker = {});
     ~PtslClient();
     PtslClient(const PtslClient &) = delete;
     PtslClient &operator=(const PtslClient &) = delete;

@@ -5,6 +5,7 @@
 #include "core/utils/delay.h"
 #include "core/utils/future_wait.h"
 #include "core/utils/task_spawner.h"
+#include "platform/process_runner.h"
 
 #include <QPromise>
 
@@ -61,8 +62,10 @@ void logGuarded(const QString &context, const std::exception &e)
 
 } // namespace
 
-PTSLRepository::PTSLRepository(std::shared_ptr<PtslClient> client, std::shared_ptr<Notifications> notifications)
-    : m_client(std::move(client)), m_notifications(std::move(notifications))
+PTSLRepository::PTSLRepository(std::shared_ptr<PtslClient> client, std::shared_ptr<Notifications> notifications,
+                               std::shared_ptr<ProcessRunner> runner)
+    : m_client(std::move(client)), m_notifications(std::move(notifications)),
+      m_runner(runner ? std::move(runner) : std::make_shared<QtProcessRunner>())
 {
 }
 

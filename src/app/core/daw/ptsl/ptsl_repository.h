@@ -12,6 +12,7 @@
 namespace velto {
 
 class Notifications;
+class ProcessRunner;
 
 // The program's way into Pro Tools over PTSL: one client, registered once
 // per connection (at most 8 s) before the first operation that needs it,
@@ -27,8 +28,11 @@ public:
     static constexpr quint32 kDefaultTrackColor = 0x66151515;
 
     // A print's bounces are announced on `notifications` (none: not
-    // announced).
-    explicit PTSLRepository(std::shared_ptr<PtslClient> client, std::shared_ptr<Notifications> notifications = {});
+    // announced). Its scripts (a real-time bounce's watch and stop, the MP3
+    // dialog) run on `runner` (a QtProcessRunner of its own when none is
+    // given).
+    explicit PTSLRepository(std::shared_ptr<PtslClient> client, std::shared_ptr<Notifications> notifications = {},
+                            std::shared_ptr<ProcessRunner> runner = {});
 
     QCoro::Task<void> selectAllClipsOnTrack(QString trackName) override;
     QCoro::Task<void> selectTracksString(QString trackName) override;
@@ -124,6 +128,7 @@ private:
 
     std::shared_ptr<PtslClient> m_client;
     std::shared_ptr<Notifications> m_notifications;
+    std::shared_ptr<ProcessRunner> m_runner;
     bool m_registered = false;
     std::optional<QFuture<void>> m_registering;
     // Folder of the session file, read once per print.

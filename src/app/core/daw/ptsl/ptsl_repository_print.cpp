@@ -98,6 +98,12 @@ bool appliesSelection(const std::optional<Json> &selection)
     return selection && !selection->is_null() && !selection->empty();
 }
 
+// The MP3 dialog's confirmation runs on its own: it keeps the runner.
+QCoro::Task<void> confirmMp3MetadataDialogOn(std::shared_ptr<ProcessRunner> runner)
+{
+    co_await confirmMp3MetadataDialog(*runner);
+}
+
 // Puts back the selection read before the print when the print applied its
 // own.
 QCoro::Task<void> restoreSelection(PTSLRepository &repository, bool recall, Json selection)
@@ -197,7 +203,7 @@ QCoro::Task<PTSLRepository::BounceStep> PTSLRepository::bounceOne(BounceJob job,
         step.path = co_await bouncePath(job.settings, job.fileName);
         logDebug(QStringLiteral("DEBUG: Final print file path: ") + step.path);
         if (json::stringOr(job.settings, "audio_format") == u"EM_MP3")
-            spawnGuarded(confirmMp3MetadataDialog(), QStringLiteral("confirmMp3MetadataDialog"));
+            spawnGuarded(confirmMp3MetadataDialogOn(m_runner), QStringLiteral("confirmMp3MetadataDialog"));
         step.attempt = co_await exportMixAndWait(step.path, job.settings, stop, job.mixSourceList,
                                                   job.fileName, job.offline, job.timelineSelection);
     } catch (const std::exception &e) {
@@ -237,7 +243,7 @@ PTSLRepository::exportMixAndWait(QString filePath, Json settings, StopToken stop
     spawnGuarded(runOnlineExportMix(m_client, fileName, mixSourceList, settings, timelineSelection, call),
                  QStringLiteral("online exportMix"));
 
-    const OnlineBounceWatch watch = co_await awaitOnlineBounce(stop);
+    const OnlineBounceWatch watch = co_await awaitOnlineBounce(stop, *m_runner);
     if (stop.stop_requested())
         co_return BounceAttempt{BounceAttempt::Status::cancelled, QString()};
 
@@ -253,7 +259,7 @@ PTSLRepository::exportMixAndWait(QString filePath, Json settings, StopToken stop
         while (!called.isFinished()) {
             if (stop.stop_requested()) {
                 logDebug(QStringLiteral("Online bounce cancelled — stopping Pro Tools bounce (Escape)"));
-                co_await stopProToolsBounce();
+                co_await stopProToolsBounce(*m_runner);
                 co_return BounceAttempt{BounceAttempt::Status::cancelled, QString()};
             }
             if (settling.add(before.changedSize(folder, prefix)))

@@ -40,7 +40,7 @@ struct WindowLoop {
     std::function<QCoro::Task<bool>()> ready;
 };
 
-QCoro::Task<void> runWindowLoop(WindowLoop loop)
+QCoro::Task<void> runWindowLoop(WindowLoop loop, ProcessRunner &runner)
 {
     const WindowsToClose windows;
     const QStringList blocking = windows.blockingNames(loop.daw);
@@ -48,7 +48,7 @@ QCoro::Task<void> runWindowLoop(WindowLoop loop)
     int emptyPasses = 0;
     int i = 0;
     for (; !ready && i < loop.attempts; ++i) {
-        const QStringList opened = co_await windows.getOpenedWindows(loop.daw);
+        const QStringList opened = co_await windows.getOpenedWindows(loop.daw, runner);
         logDebug(QStringLiteral("Attempt %1 - Currently opened windows: ").arg(i) + listText(opened));
         if (loop.daw == Daw::logicpro) {
             const bool nowReady = co_await loop.ready();
@@ -76,7 +76,7 @@ QCoro::Task<void> runWindowLoop(WindowLoop loop)
             }
             logDebug(QStringLiteral("Closing window: ") + name);
             const QString script = entry->script;
-            const ScriptResult dismissed = co_await runScript(script);
+            const ScriptResult dismissed = co_await runScript(script, runner);
             Q_UNUSED(dismissed);
             emptyPasses = 0;
             closed = true;
@@ -103,7 +103,7 @@ QCoro::Task<void> runWindowLoop(WindowLoop loop)
         ready = co_await loop.ready();
         if (ready) {
             co_await delay(500);
-            const QStringList again = co_await windows.getOpenedWindows(loop.daw);
+            const QStringList again = co_await windows.getOpenedWindows(loop.daw, runner);
             if (holdsBlocking(again, blocking)) {
                 logDebug(loop.dawName + QStringLiteral(" ready but still has blocking windows, continuing..."));
                 ready = false;
@@ -117,9 +117,9 @@ QCoro::Task<void> runWindowLoop(WindowLoop loop)
     co_await delay(1000);
 }
 
-QCoro::Task<void> openInProTools(PTSLApi &ptsl, QString sessionPath)
+QCoro::Task<void> openInProTools(PTSLApi &ptsl, QString sessionPath, QString applicationsFolder, ProcessRunner &runner)
 {
-    const QString version = co_await getSingleSoftwareVersions();
+    const QString version = co_await getSingleSoftwareVersions(applicationsFolder, runner);
     if (version.contains(QStringLiteral("25.")) || version.contains(QStringLiteral("26."))) {
         // A recent Pro Tools closes the open session by itself.
         co_await ptsl.openSession(sessionPath);
@@ -142,35 +142,36 @@ QCoro::Task<void> openInProTools(PTSLApi &ptsl, QString sessionPath)
     co_await delay(2000);
     const WindowsToClose probes;
     WindowLoop loop{Daw::protools, QStringLiteral("Pro Tools"), kProToolsAttempts,
-                    [probes]() { return probes.checkProToolsReady(); }};
-    co_await runWindowLoop(std::move(loop));
+                    [probes, &runner]() { return probes.checkProToolsReady(runner); }};
+    co_await runWindowLoop(std::move(loop), runner);
 }
 
-QCoro::Task<void> openInLogic(QString sessionPath)
+QCoro::Task<void> openInLogic(QString sessionPath, ProcessRunner &runner)
 {
     logDebug(QStringLiteral("Closing current session first"));
-    const bool closed = co_await closeLogic();
+    const bool closed = co_await closeLogic(runner);
     Q_UNUSED(closed);
     logDebug(QStringLiteral("session closed"));
     try {
-        co_await openProjectLogic(sessionPath);
+        co_await openProjectLogic(sessionPath, runner);
     } catch (const std::exception &e) {
         logDebug(QStringLiteral("Opening logic pro failed: ") + QString::fromUtf8(e.what()));
         throw;
     }
     co_await delay(2000);
-    WindowLoop loop{Daw::logicpro, QStringLiteral("Logic Pro"), kLogicAttempts, []() { return checkLogicRunning(); }};
-    co_await runWindowLoop(std::move(loop));
+    WindowLoop loop{Daw::logicpro, QStringLiteral("Logic Pro"), kLogicAttempts,
+                    [&runner]() { return checkLogicRunning(runner); }};
+    co_await runWindowLoop(std::move(loop), runner);
 }
 
 // What the DAW shows now, read back from it.
 QCoro::Task<BatchZivaro::OpenedSession> shownSession(const SessionInfoRepository &sessionInfo, Daw daw,
-                                                     QString wanted)
+                                                     QString wanted, ProcessRunner &runner)
 {
     BatchZivaro::OpenedSession shown;
     if (daw == Daw::logicpro) {
-        const std::optional<QString> path = co_await readLogicProjectPath();
-        const std::optional<QString> name = co_await readLogicSessionName();
+        const std::optional<QString> path = co_await readLogicProjectPath(runner);
+        const std::optional<QString> name = co_await readLogicSessionName(runner);
         if (!path || path->isEmpty() || !name || name->isEmpty())
             throw VeltoError(QStringLiteral("Logic Pro shows no project after opening ") + wanted);
         shown.name = *name;
@@ -194,13 +195,13 @@ QCoro::Task<BatchZivaro::OpenedSession> shownSession(const SessionInfoRepository
 namespace BatchZivaro {
 
 QCoro::Task<OpenedSession> openSession(PTSLApi &ptsl, const SessionInfoRepository &sessionInfo, QString sessionPath,
-                                       Daw daw)
+                                       Daw daw, QString applicationsFolder, ProcessRunner &runner)
 {
     if (daw == Daw::logicpro)
-        co_await openInLogic(sessionPath);
+        co_await openInLogic(sessionPath, runner);
     else
-        co_await openInProTools(ptsl, sessionPath);
-    const OpenedSession shown = co_await shownSession(sessionInfo, daw, sessionPath);
+        co_await openInProTools(ptsl, sessionPath, applicationsFolder, runner);
+    const OpenedSession shown = co_await shownSession(sessionInfo, daw, sessionPath, runner);
     co_return shown;
 }
 

@@ -8,6 +8,7 @@
 namespace velto {
 
 class PTSLApi;
+class ProcessRunner;
 class SessionInfoRepository;
 
 // Opening a queued session in its DAW before its work runs.
@@ -27,9 +28,10 @@ struct OpenedSession {
 // DAW shows no session then, when Logic Pro could not be asked to open the
 // project, or when the close of the Pro Tools session failed (nothing is
 // opened then; a close refused because no session is open is no failure).
-// Pro Tools' open session is read back through `sessionInfo`.
+// Pro Tools' open session is read back through `sessionInfo`; its version
+// is read from its bundle in `applicationsFolder`.
 QCoro::Task<OpenedSession> openSession(PTSLApi &ptsl, const SessionInfoRepository &sessionInfo, QString sessionPath,
-                                       Daw daw = Daw::protools);
+                                       Daw daw, QString applicationsFolder, ProcessRunner &runner);
 
 } // namespace BatchZivaro
 

@@ -8,10 +8,6 @@
 
 namespace velto {
 
-namespace {
-QString g_root = QStringLiteral("/");
-} // namespace
-
 QString installedDawsText(InstalledDaws value)
 {
     switch (value) {
@@ -23,20 +19,10 @@ QString installedDawsText(InstalledDaws value)
     return {};
 }
 
-QString fileSystemRoot() { return g_root; }
-void setFileSystemRoot(const QString &root) { g_root = root.isEmpty() ? QStringLiteral("/") : root; }
-
-QString rootedPath(const QString &absolutePath)
-{
-    if (g_root == QStringLiteral("/"))
-        return absolutePath;
-    return QDir::cleanPath(g_root + u'/' + absolutePath);
-}
-
-QCoro::Task<bool> MacDawDetectionService::isProcessRunning(QString pattern)
+QCoro::Task<bool> MacDawDetectionService::isProcessRunning(QString pattern, ProcessRunner &runner)
 {
     QStringList args{pattern};
-    const ProcessResult r = co_await processRunner().run(QStringLiteral("pgrep"), args);
+    const ProcessResult r = co_await runner.run(QStringLiteral("pgrep"), args);
     if (r.failedToStart)
         throw VeltoError(QStringLiteral("Could not run pgrep: ") + r.errorString);
     co_return !r.stdoutText().trimmed().isEmpty();
@@ -47,8 +33,11 @@ QCoro::Task<RunningDaw> MacDawDetectionService::detectRunningDaw() const
     // Pro Tools counts as well: with it alone running and taken for "none",
     // every import and session choice would go to the any-DAW chooser and
     // no import into Pro Tools could start.
-    const bool logic = co_await isProcessRunning(QStringLiteral("Logic Pro"));
-    const bool proTools = co_await isProcessRunning(QStringLiteral("Pro Tools"));
+    // The runner is kept for the whole detection: a detection still running
+    // when its service goes does not lose it.
+    const std::shared_ptr<ProcessRunner> runner = m_runner;
+    const bool logic = co_await isProcessRunning(QStringLiteral("Logic Pro"), *runner);
+    const bool proTools = co_await isProcessRunning(QStringLiteral("Pro Tools"), *runner);
     if (logic && proTools)
         co_return RunningDaw::all;
     if (proTools)
@@ -62,19 +51,13 @@ QCoro::Task<InstalledDaws> MacDawDetectionService::detectInstalledDaws() const
     // Pro alone left `protoolsSet` false on every Mac, which hid the Pro
     // Tools tiles of the choosers and named Logic Pro for an open Pro Tools
     // session.
-    const bool logic = QFileInfo(rootedPath(QStringLiteral("/Applications/Logic Pro.app"))).isDir();
-    const bool proTools = QFileInfo(rootedPath(QStringLiteral("/Applications/Pro Tools.app"))).isDir();
+    const bool logic = QFileInfo(m_paths.rooted(QStringLiteral("/Applications/Logic Pro.app"))).isDir();
+    const bool proTools = QFileInfo(m_paths.rooted(QStringLiteral("/Applications/Pro Tools.app"))).isDir();
     if (logic && proTools)
         co_return InstalledDaws::both;
     if (proTools)
         co_return InstalledDaws::proToolsOnly;
     co_return logic ? InstalledDaws::logicOnly : InstalledDaws::none;
-}
-
-const DawDetectionService &dawDetectionService()
-{
-    static const MacDawDetectionService instance;
-    return instance;
 }
 
 } // namespace velto

@@ -80,10 +80,10 @@ int bitDepthFromText(const QString &text)
     return ok ? value : 0;
 }
 
-QCoro::Task<Json> getProToolsSessionInfo(std::shared_ptr<PtslWorker> worker)
+QCoro::Task<Json> getProToolsSessionInfo(std::shared_ptr<PtslWorker> worker, QString ptslAddress)
 {
     Json result = Json::object();
-    auto client = std::make_shared<PtslClient>(ptslAddress(), std::move(worker));
+    auto client = std::make_shared<PtslClient>(ptslAddress, std::move(worker));
     bool timedOut = false;
     try {
         PTSLRepository registration(client);
@@ -123,23 +123,23 @@ QString logicProjectTitleScript()
         "end tell");
 }
 
-QCoro::Task<std::optional<QString>> readLogicSessionName()
+QCoro::Task<std::optional<QString>> readLogicSessionName(ProcessRunner &runner)
 {
-    const ScriptResult r = co_await runLogicScript(logicProjectTitleScript());
+    const ScriptResult r = co_await runLogicScript(logicProjectTitleScript(), runner);
     if (r.stderrText.contains(kExecutionError))
         co_return std::nullopt;
     co_return cleanedTitle(r.stderrText);
 }
 
-QCoro::Task<QString> getLogicSessionName()
+QCoro::Task<QString> getLogicSessionName(ProcessRunner &runner)
 {
-    const std::optional<QString> name = co_await readLogicSessionName();
+    const std::optional<QString> name = co_await readLogicSessionName(runner);
     co_return name.value_or(QString());
 }
 
-QCoro::Task<bool> logicProjectIsOpen()
+QCoro::Task<bool> logicProjectIsOpen(ProcessRunner &runner)
 {
-    const ScriptResult r = co_await runLogicScript(logicProjectTitleScript());
+    const ScriptResult r = co_await runLogicScript(logicProjectTitleScript(), runner);
     const QString firstLine = r.stderrText.section(u'\n', 0, 0);
     co_return !firstLine.contains(kExecutionError);
 }
@@ -165,10 +165,10 @@ QString logicProjectPathFromLog(const QString &logText)
     return text;
 }
 
-QCoro::Task<std::optional<QString>> readLogicProjectPath()
+QCoro::Task<std::optional<QString>> readLogicProjectPath(ProcessRunner &runner)
 {
     const QStringList args{QStringLiteral("-e"), logicProjectPathScript()};
-    const ProcessResult r = co_await processRunner().run(QStringLiteral("osascript"), args);
+    const ProcessResult r = co_await runner.run(QStringLiteral("osascript"), args);
     if (!r.ok()) {
         logDebug(QStringLiteral("Error retrieving Logic Pro project path: ") +
                  (r.failedToStart ? r.errorString : r.stderrText()));
@@ -179,11 +179,11 @@ QCoro::Task<std::optional<QString>> readLogicProjectPath()
     co_return path;
 }
 
-QCoro::Task<void> newLogicSession()
+QCoro::Task<void> newLogicSession(ProcessRunner &runner)
 {
     for (const QString &name : logicProcessCandidates()) {
         QStringList args{QStringLiteral("-a"), name};
-        const ProcessResult r = co_await processRunner().run(QStringLiteral("open"), args);
+        const ProcessResult r = co_await runner.run(QStringLiteral("open"), args);
         if (r.ok())
             break;
     }
@@ -192,7 +192,8 @@ QCoro::Task<void> newLogicSession()
                      "\ttell process \"Logic Pro\"\n"
                      "\t\tclick UI element \"New\" of menu \"File\" of menu bar item \"File\" of menu bar 1\n"
                      "\tend tell\n"
-                     "end tell")),
+                     "end tell"),
+                     runner),
                  QStringLiteral("newLogicSession"));
 }
 

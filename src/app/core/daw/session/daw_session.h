@@ -14,6 +14,7 @@
 // values; the caller stores them.
 namespace velto {
 
+class ProcessRunner;
 class PtslWorker;
 
 // The Logic Pro twin of kProToolsClosed: no Logic project is open.
@@ -32,8 +33,9 @@ QCoro::Task<std::optional<bool>> getDawInstalled(const DawDetectionService &dete
 // "session_path", "sample_rate" (Hz), "bit_depth". Never fails: without an
 // answer within the 8 s registration limit, without a session or on any
 // PTSL failure it logs and gives what it had (the empty map when nothing
-// was read). The client's gRPC work runs on `worker`.
-QCoro::Task<Json> getProToolsSessionInfo(std::shared_ptr<PtslWorker> worker);
+// was read). The client talks to `ptslAddress`; its gRPC work runs on
+// `worker`.
+QCoro::Task<Json> getProToolsSessionInfo(std::shared_ptr<PtslWorker> worker, QString ptslAddress);
 
 // "SR_48000" -> 48000; 0 without a second "_" part or when it is no number.
 int sampleRateFromText(const QString &text);
@@ -48,11 +50,15 @@ public:
 };
 class PtslSessionInfoRepository : public SessionInfoRepository {
 public:
-    explicit PtslSessionInfoRepository(std::shared_ptr<PtslWorker> worker) : m_worker(std::move(worker)) {}
-    QCoro::Task<Json> getSessionInfo() const override { return getProToolsSessionInfo(m_worker); }
+    PtslSessionInfoRepository(std::shared_ptr<PtslWorker> worker, QString ptslAddress)
+        : m_worker(std::move(worker)), m_ptslAddress(std::move(ptslAddress))
+    {
+    }
+    QCoro::Task<Json> getSessionInfo() const override { return getProToolsSessionInfo(m_worker, m_ptslAddress); }
 
 private:
     std::shared_ptr<PtslWorker> m_worker;
+    QString m_ptslAddress;
 };
 
 // Logs the title of Logic Pro's "- Tracks" window; without one, "execution
@@ -62,13 +68,13 @@ QString logicProjectTitleScript();
 
 // The open Logic project's name ("MySong - Tracks" gives "MySong"); the
 // empty text when no project window answers.
-QCoro::Task<QString> getLogicSessionName();
+QCoro::Task<QString> getLogicSessionName(ProcessRunner &runner);
 // The same, none when no project window answers (setLogicSessionName
 // stores a name only then).
-QCoro::Task<std::optional<QString>> readLogicSessionName();
+QCoro::Task<std::optional<QString>> readLogicSessionName(ProcessRunner &runner);
 // True when a Logic project window answers; false means the caller stores
 // kLogicClosed as the session name.
-QCoro::Task<bool> logicProjectIsOpen();
+QCoro::Task<bool> logicProjectIsOpen(ProcessRunner &runner);
 
 // Logs the document ("AXDocument") of Logic Pro's "- Tracks" window.
 QString logicProjectPathScript();
@@ -77,11 +83,11 @@ QString logicProjectPathScript();
 QString logicProjectPathFromLog(const QString &logText);
 // Runs the script; none (after a debug line with the error stream) when it
 // failed.
-QCoro::Task<std::optional<QString>> readLogicProjectPath();
+QCoro::Task<std::optional<QString>> readLogicProjectPath(ProcessRunner &runner);
 
 // Starts Logic Pro under the first candidate name `open -a` accepts and,
 // without waiting, asks it for a new project. Callers poll
 // logicProjectIsOpen afterwards.
-QCoro::Task<void> newLogicSession();
+QCoro::Task<void> newLogicSession(ProcessRunner &runner);
 
 } // namespace velto

@@ -75,7 +75,7 @@ InstrumentList recolorTracks(const InstrumentList &tracks, const InstrumentClass
 }
 
 QCoro::Task<ImportBatchResult> createCommandBatch(InstrumentClassList categories, ImportBatchSettings settings,
-                                                  InstrumentList tracks, PTSLApi &ptsl, StopToken stop)
+                                                  InstrumentList tracks, PTSLApi &ptsl, ProcessRunner &runner, StopToken stop)
 {
     QStringList names;
     for (const auto &category : categories)
@@ -83,7 +83,7 @@ QCoro::Task<ImportBatchResult> createCommandBatch(InstrumentClassList categories
     if (!names.contains(QStringLiteral("others")))
         names << QStringLiteral("others");
     co_return co_await addTrackInBatch(std::move(names), std::move(settings), std::move(tracks),
-                                       std::move(categories), ptsl, std::move(stop));
+                                       std::move(categories), ptsl, runner, std::move(stop));
 }
 
 QList<QPair<QString, QString>> stripSilenceLogicParameters(const LogicStripSettings &settings)

@@ -17,6 +17,7 @@ namespace velto {
 
 class LocalServerApi;
 class PTSLApi;
+class ProcessRunner;
 
 // New colours for the import list under the colour setting of the
 // detected DAW (`setting` is Logic Pro's when `logic`, else Pro Tools'):
@@ -30,7 +31,7 @@ InstrumentList recolorTracks(const InstrumentList &tracks, const InstrumentClass
 // The Pro Tools import batch over every category, and "others" at the end
 // unless a category has that name.
 QCoro::Task<ImportBatchResult> createCommandBatch(InstrumentClassList categories, ImportBatchSettings settings,
-                                                  InstrumentList tracks, PTSLApi &ptsl, StopToken stop = {});
+                                                  InstrumentList tracks, PTSLApi &ptsl, ProcessRunner &runner, StopToken stop = {});
 
 // Logic Pro's strip-silence settings.
 struct LogicStripSettings {

@@ -80,10 +80,10 @@ QString logicColorIndex(quint32 color)
 
 QCoro::Task<LogicImportResult> addTrackInBatchLogic(QStringList categoryNames, LogicImportSettings settings,
                                                     InstrumentList tracks, LocalServerApi &localServer,
-                                                    EnginePresenter &presenter, LogicImportProgress &progress,
+                                                    EnginePresenter &presenter, LogicImportProgress &progress, ProcessRunner &runner,
                                                     StopToken stop)
 {
-    const bool ready = co_await ensureLogicAutomationReady(presenter);
+    const bool ready = co_await ensureLogicAutomationReady(presenter, runner);
     if (!ready) {
         progress.reportMessage(QStringLiteral(
             "Import cancelled — Velto can't control Logic Pro. Fix the permissions shown and try again."));
@@ -91,9 +91,9 @@ QCoro::Task<LogicImportResult> addTrackInBatchLogic(QStringList categoryNames, L
     }
 
     progress.namesGiven(makeInstrumentNamesUnique(tracks));
-    co_await reopenLogic();
-    co_await createNewTrackDialog();
-    co_await closeMixerLogic();
+    co_await reopenLogic(runner);
+    co_await createNewTrackDialog(runner);
+    co_await closeMixerLogic(runner);
     progress.resetProgress();
     progress.reportMessage(QStringLiteral("Importing your audio files into Logic Pro..."));
     progress.reportDone(false);

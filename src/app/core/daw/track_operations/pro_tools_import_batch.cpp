@@ -144,13 +144,13 @@ struct BatchRun {
     bool paletteOpen = false;
 };
 
-QCoro::Task<void> openPaletteOnce(BatchRun &run)
+QCoro::Task<void> openPaletteOnce(BatchRun &run, ProcessRunner &runner)
 {
     if (!run.paletteWanted || run.paletteOpen)
         co_return;
     run.paletteWanted = false;
     try {
-        co_await openProToolsColorPalette();
+        co_await openProToolsColorPalette(runner);
         co_await delay(100);
         run.paletteOpen = true;
     } catch (const std::exception &e) {
@@ -160,11 +160,11 @@ QCoro::Task<void> openPaletteOnce(BatchRun &run)
 
 // Opens the routing folders when tracks go into them, and reads which input
 // each folder has.
-QCoro::Task<FolderInputs> prepareRoutingFolders(PTSLApi &ptsl, bool moveIntoFolders)
+QCoro::Task<FolderInputs> prepareRoutingFolders(PTSLApi &ptsl, bool moveIntoFolders, ProcessRunner &runner)
 {
     if (moveIntoFolders)
         co_await openAllProtoolsRoutingFolders(ptsl);
-    co_return co_await getProtoolsFolderInputs();
+    co_return co_await getProtoolsFolderInputs(runner);
 }
 
 ImportAudioRequest batchRequest(const BatchRun &run, const QList<TrackImportData> &entries,
@@ -182,6 +182,7 @@ ImportAudioRequest batchRequest(const BatchRun &run, const QList<TrackImportData
     request.renameOption = run.settings.clipRename;
     request.audioOperation = run.settings.audioOperation;
     request.color = colorCode;
+    request.localServer = run.settings.localServer;
     return request;
 }
 
@@ -189,7 +190,8 @@ ImportAudioRequest batchRequest(const BatchRun &run, const QList<TrackImportData
 // keep split-stereo pairs apart, each batch after the track the previous one
 // created when tracks go into folders. The names Pro Tools gave join the
 // result unless a batch failed; then the group costs one failure entry.
-QCoro::Task<void> importTypeGroup(BatchRun &run, PTSLApi &ptsl, QString destinationName, TrackGroup group)
+QCoro::Task<void> importTypeGroup(BatchRun &run, PTSLApi &ptsl, QString destinationName, TrackGroup group,
+                                  ProcessRunner &runner)
 {
     const QString typeName = getInstrumentTypeNamebyId(group.key, run.categories);
     const QString groupName = typeName == QLatin1String("Unknown") ? group.key : typeName;
@@ -208,7 +210,7 @@ QCoro::Task<void> importTypeGroup(BatchRun &run, PTSLApi &ptsl, QString destinat
     const QString destination = resolveDestination(destinationName, run.folders);
     const QString startTrack = run.lastTrackOf.value(destination, destination);
 
-    co_await openPaletteOnce(run);
+    co_await openPaletteOnce(run, runner);
     try {
         QList<TrackRename> newNames;
         std::optional<QString> error;
@@ -220,7 +222,7 @@ QCoro::Task<void> importTypeGroup(BatchRun &run, PTSLApi &ptsl, QString destinat
                 route = b == 0 ? startTrack : run.lastTrackOf.value(destination, startTrack);
             ImportAudioRequest request = batchRequest(run, entries, batches[b], route, colorCode);
             const ImportAudioOutcome outcome =
-                co_await importAudioAdvancedDetailed(ptsl, std::move(request), run.paletteOpen);
+                co_await importAudioAdvancedDetailed(ptsl, std::move(request), runner, run.paletteOpen);
             for (qsizetype r = 0; r < outcome.response.renamed.size(); ++r)
                 newNames.append(TrackRename{keys[batches[b][outcome.requestIndices[r]]],
                                             outcome.response.renamed[r].newName});
@@ -242,7 +244,7 @@ QCoro::Task<void> importTypeGroup(BatchRun &run, PTSLApi &ptsl, QString destinat
     }
 }
 
-QCoro::Task<void> importCategory(BatchRun &run, PTSLApi &ptsl, QString category)
+QCoro::Task<void> importCategory(BatchRun &run, PTSLApi &ptsl, QString category, ProcessRunner &runner)
 {
     const QList<qsizetype> inCategory = tracksOfCategory(run.tracks, category);
     if (inCategory.isEmpty())
@@ -251,7 +253,7 @@ QCoro::Task<void> importCategory(BatchRun &run, PTSLApi &ptsl, QString category)
         const auto typeGroups = groupBy(run.tracks, destinationGroup.positions,
                                         [](const Instrument &t) { return t.instrumentType.value_or(QString()); });
         for (const TrackGroup &typeGroup : typeGroups)
-            co_await importTypeGroup(run, ptsl, destinationGroup.key, typeGroup);
+            co_await importTypeGroup(run, ptsl, destinationGroup.key, typeGroup, runner);
     }
 }
 
@@ -259,10 +261,10 @@ QCoro::Task<void> importCategory(BatchRun &run, PTSLApi &ptsl, QString category)
 
 QCoro::Task<ImportBatchResult> addTrackInBatch(QStringList categoryNames, ImportBatchSettings settings,
                                                InstrumentList tracks, InstrumentClassList categories,
-                                               PTSLApi &ptsl, StopToken stop)
+                                               PTSLApi &ptsl, ProcessRunner &runner, StopToken stop)
 {
     BatchRun run{std::move(settings), std::move(tracks), std::move(categories), {}, {}, {}};
-    run.folders = co_await prepareRoutingFolders(ptsl, run.settings.moveIntoFolders);
+    run.folders = co_await prepareRoutingFolders(ptsl, run.settings.moveIntoFolders, runner);
     // One opening of the Color Palette for every batch of the run, when any
     // track is coloured through it.
     for (const Instrument &t : run.tracks)
@@ -271,11 +273,11 @@ QCoro::Task<ImportBatchResult> addTrackInBatch(QStringList categoryNames, Import
     for (const QString &category : categoryNames) {
         if (stop.stop_requested())
             break;
-        co_await importCategory(run, ptsl, category);
+        co_await importCategory(run, ptsl, category, runner);
     }
     if (run.paletteOpen) {
         try {
-            co_await closeProToolsColorPalette();
+            co_await closeProToolsColorPalette(runner);
         } catch (const std::exception &e) {
             logDebug(QStringLiteral("Error closing the color palette: ") + errorText(e));
         }

@@ -22,6 +22,7 @@
 namespace velto {
 
 class PTSLApi;
+class ProcessRunner;
 
 // One type group that failed: the group's name (the instrument type's name,
 // or its id when no category knows it) and the error text.
@@ -45,6 +46,9 @@ struct ImportBatchSettings {
     QString colorCodeSetting = prefs::initial(prefs::colorCodeSettings);
     // Routing is on and tracks go into the routing folder of their destination.
     bool moveIntoFolders = false;
+    // The local server's base address, which clicks the colours into the
+    // palette (the engine's peer).
+    QString localServer;
 };
 
 // A name Pro Tools gave to a track of the import list, found by the
@@ -72,7 +76,7 @@ struct ImportBatchResult {
 // folders, reading their inputs) reach the caller.
 QCoro::Task<ImportBatchResult> addTrackInBatch(QStringList categoryNames, ImportBatchSettings settings,
                                                InstrumentList tracks, InstrumentClassList categories,
-                                               PTSLApi &ptsl, StopToken stop = {});
+                                               PTSLApi &ptsl, ProcessRunner &runner, StopToken stop = {});
 
 // The name of the first instrument type with this id, through the categories
 // and their types in order; "Unknown" when none has it.

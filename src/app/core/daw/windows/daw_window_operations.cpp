@@ -40,16 +40,16 @@ QString colorPaletteScript(bool exists)
                           QStringLiteral("\n\t\tend if\n"));
 }
 
-QCoro::Task<void> runLogged(QString script, QString errorLine)
+QCoro::Task<void> runLogged(QString script, QString errorLine, ProcessRunner &runner)
 {
-    const ScriptResult r = co_await runScript(script);
+    const ScriptResult r = co_await runScript(script, runner);
     if (r.hasExecutionError())
         logDebug(errorLine);
 }
 
-QCoro::Task<void> runLogicLogged(QString script, QString errorLine)
+QCoro::Task<void> runLogicLogged(QString script, QString errorLine, ProcessRunner &runner)
 {
-    const ScriptResult r = co_await runLogicScript(script);
+    const ScriptResult r = co_await runLogicScript(script, runner);
     if (r.hasExecutionError())
         logDebug(errorLine);
 }
@@ -58,54 +58,54 @@ const QString kActivateLogic = QStringLiteral("tell application \"Logic Pro\" to
 
 } // namespace
 
-QCoro::Task<void> setMixView()
+QCoro::Task<void> setMixView(ProcessRunner &runner)
 {
-    co_await runLogged(switchViewScript(QStringLiteral("Mix")), QStringLiteral("Error on set mix view"));
+    co_await runLogged(switchViewScript(QStringLiteral("Mix")), QStringLiteral("Error on set mix view"), runner);
 }
 
-QCoro::Task<void> setEditView()
+QCoro::Task<void> setEditView(ProcessRunner &runner)
 {
-    const auto r = co_await runScriptBounded(switchViewScript(QStringLiteral("Edit")), 30s);
+    const auto r = co_await runScriptBounded(switchViewScript(QStringLiteral("Edit")), 30s, runner);
     if (!r)
         logDebug(QStringLiteral("Timed out on set edit view"));
     else if (r->hasExecutionError())
         logDebug(QStringLiteral("Error on set edit view"));
 }
 
-QCoro::Task<void> openColorPalette()
+QCoro::Task<void> openColorPalette(ProcessRunner &runner)
 {
-    co_await runLogged(colorPaletteScript(false), QStringLiteral("Error on open color palette osascript"));
+    co_await runLogged(colorPaletteScript(false), QStringLiteral("Error on open color palette osascript"), runner);
 }
 
-QCoro::Task<void> openProToolsColorPalette()
+QCoro::Task<void> openProToolsColorPalette(ProcessRunner &runner)
 {
-    co_await runLogged(colorPaletteScript(false), QStringLiteral("Error on opening color palette"));
+    co_await runLogged(colorPaletteScript(false), QStringLiteral("Error on opening color palette"), runner);
 }
 
-QCoro::Task<void> closeProToolsColorPalette()
+QCoro::Task<void> closeProToolsColorPalette(ProcessRunner &runner)
 {
-    co_await runLogged(colorPaletteScript(true), QStringLiteral("Error on close pro tools color palette"));
+    co_await runLogged(colorPaletteScript(true), QStringLiteral("Error on close pro tools color palette"), runner);
 }
 
-QCoro::Task<void> closeProToolsWindow(QString title)
+QCoro::Task<void> closeProToolsWindow(QString title, ProcessRunner &runner)
 {
     co_await runLogged(scripts::closeProToolsWindowsScript(title),
-                       QStringLiteral("Error on close pro tools window"));
+                       QStringLiteral("Error on close pro tools window"), runner);
 }
 
-QCoro::Task<bool> hasProToolsWindowOpen(QString title)
+QCoro::Task<bool> hasProToolsWindowOpen(QString title, ProcessRunner &runner)
 {
-    const ScriptResult r = co_await runScript(scripts::hasProToolsWindowOpenScript(title));
+    const ScriptResult r = co_await runScript(scripts::hasProToolsWindowOpenScript(title), runner);
     co_return r.stderrText.contains(QStringLiteral("True"));
 }
 
-QCoro::Task<void> closeScrollToView()
+QCoro::Task<void> closeScrollToView(ProcessRunner &runner)
 {
-    const ScriptResult unused = co_await runScript(scripts::closeScrollToViewScript());
+    const ScriptResult unused = co_await runScript(scripts::closeScrollToViewScript(), runner);
     Q_UNUSED(unused);
 }
 
-QCoro::Task<void> closeMixerLogic()
+QCoro::Task<void> closeMixerLogic(ProcessRunner &runner)
 {
     co_await runLogicLogged(kActivateLogic + QStringLiteral("tell application \"System Events\"\n"
                                                             "\ttell process \"Logic Pro\"\n"
@@ -114,10 +114,10 @@ QCoro::Task<void> closeMixerLogic()
                                                             "\t\tend try\n"
                                                             "\tend tell\n"
                                                             "end tell"),
-                            QStringLiteral("Error on close mixer logic"));
+                            QStringLiteral("Error on close mixer logic"), runner);
 }
 
-QCoro::Task<void> createNewTrackDialog()
+QCoro::Task<void> createNewTrackDialog(ProcessRunner &runner)
 {
     co_await runLogicLogged(
         kActivateLogic + QStringLiteral("tell application \"System Events\"\n"
@@ -138,10 +138,10 @@ QCoro::Task<void> createNewTrackDialog()
                                         "\t\tend tell\n"
                                         "\tend tell\n"
                                         "end tell"),
-        QStringLiteral("Error on create new track dialog"));
+        QStringLiteral("Error on create new track dialog"), runner);
 }
 
-QCoro::Task<void> reopenLogic()
+QCoro::Task<void> reopenLogic(ProcessRunner &runner)
 {
     co_await runLogicLogged(QStringLiteral("tell application \"Logic Pro\"\n"
                                            "\ttry\n"
@@ -151,7 +151,7 @@ QCoro::Task<void> reopenLogic()
                                            "\t\tset collapsed of every window to false\n"
                                            "\tend try\n"
                                            "end tell"),
-                            QStringLiteral("Error on reopen logic"));
+                            QStringLiteral("Error on reopen logic"), runner);
 }
 
 } // namespace velto

@@ -9,24 +9,28 @@
 // osascript reaches the caller.
 namespace velto {
 
+class ProcessRunner;
+
+// Every step runs its script with `runner`.
+
 // Pro Tools (menu bar 1 of process "Pro Tools").
-QCoro::Task<void> setMixView();
+QCoro::Task<void> setMixView(ProcessRunner &runner);
 // Window > "Edit", bounded to 30 s.
-QCoro::Task<void> setEditView();
-QCoro::Task<void> openColorPalette();
-QCoro::Task<void> openProToolsColorPalette();
-QCoro::Task<void> closeProToolsColorPalette();
+QCoro::Task<void> setEditView(ProcessRunner &runner);
+QCoro::Task<void> openColorPalette(ProcessRunner &runner);
+QCoro::Task<void> openProToolsColorPalette(ProcessRunner &runner);
+QCoro::Task<void> closeProToolsColorPalette(ProcessRunner &runner);
 // Closes the first Pro Tools window whose title contains `title`.
-QCoro::Task<void> closeProToolsWindow(QString title);
+QCoro::Task<void> closeProToolsWindow(QString title, ProcessRunner &runner);
 // True when a Pro Tools window's title contains `title`.
-QCoro::Task<bool> hasProToolsWindowOpen(QString title);
+QCoro::Task<bool> hasProToolsWindowOpen(QString title, ProcessRunner &runner);
 // Cancels an open "Scroll To Track" dialog; other dialogs stay. The
 // script's answer is not read.
-QCoro::Task<void> closeScrollToView();
+QCoro::Task<void> closeScrollToView(ProcessRunner &runner);
 
 // Logic Pro, through the Logic script runner (no time limit).
-QCoro::Task<void> closeMixerLogic();
-QCoro::Task<void> createNewTrackDialog();
-QCoro::Task<void> reopenLogic();
+QCoro::Task<void> closeMixerLogic(ProcessRunner &runner);
+QCoro::Task<void> createNewTrackDialog(ProcessRunner &runner);
+QCoro::Task<void> reopenLogic(ProcessRunner &runner);
 
 } // namespace velto

@@ -83,7 +83,7 @@ QString WindowsToClose::proToolsReadyScript()
                           "end try");
 }
 
-QCoro::Task<QStringList> WindowsToClose::getOpenedWindows(Daw daw) const
+QCoro::Task<QStringList> WindowsToClose::getOpenedWindows(Daw daw, ProcessRunner &runner) const
 {
     QString script = logicDialogScript();
     QChar separator = u',';
@@ -91,7 +91,7 @@ QCoro::Task<QStringList> WindowsToClose::getOpenedWindows(Daw daw) const
         script = proToolsWindowsScript();
         separator = scripts::kIoItemSeparator;
     }
-    const ScriptResult result = co_await runScript(script);
+    const ScriptResult result = co_await runScript(script, runner);
     QStringList windows;
     // No output means no window: an empty name is no window either, or the
     // wait for a session to open would never see an empty screen.
@@ -100,10 +100,10 @@ QCoro::Task<QStringList> WindowsToClose::getOpenedWindows(Daw daw) const
     co_return windows;
 }
 
-QCoro::Task<bool> WindowsToClose::checkProToolsReady() const
+QCoro::Task<bool> WindowsToClose::checkProToolsReady(ProcessRunner &runner) const
 {
     const QString script = proToolsReadyScript();
-    const ScriptResult result = co_await runScript(script);
+    const ScriptResult result = co_await runScript(script, runner);
     if (result.exitCode != 0) {
         logDebug(QStringLiteral("Error executing AppleScript"));
         co_return false;

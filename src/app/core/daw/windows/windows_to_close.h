@@ -9,10 +9,13 @@
 
 namespace velto {
 
+class ProcessRunner;
+
 // The windows a freshly opened session brings up and that block scripting
 // (session notes, missing files, missing plug-ins, Logic Pro's alert
 // collector), with the script that dismisses each, and the two probes the
-// opening loop uses.
+// opening loop uses (run on the runner they are given).
+
 class WindowsToClose {
 public:
     struct Entry {
@@ -29,9 +32,9 @@ public:
     // The titles of Pro Tools' windows, or the description of Logic Pro's
     // first dialog window (one empty item when it has none); the empty list
     // when the probe fails.
-    QCoro::Task<QStringList> getOpenedWindows(Daw daw) const;
+    QCoro::Task<QStringList> getOpenedWindows(Daw daw, ProcessRunner &runner) const;
     // True when Pro Tools shows its Edit window ("Edit: " in a title).
-    QCoro::Task<bool> checkProToolsReady() const;
+    QCoro::Task<bool> checkProToolsReady(ProcessRunner &runner) const;
 
     static QString proToolsWindowsScript();
     static QString logicDialogScript();

@@ -1,5 +1,6 @@
 #include "features/export/prints/print_settings_seams.h"
 
+#include "core/daw/engine_services.h"
 #include "core/daw/outputs/outputs_reading.h"
 #include "features/export/zarido/zarido_filesystem_dialog.h"
 #include "shared/navigation/navigator.h"
@@ -10,17 +11,17 @@ namespace velto {
 
 namespace {
 
-QCoro::Task<RouteOutputList> readProToolsExportOutputs()
+QCoro::Task<RouteOutputList> readProToolsExportOutputs(StateContainer *state)
 {
-    co_return co_await getOutputsExport(nullptr);
+    co_return co_await getOutputsExport(nullptr, nullptr, state->engine().runner());
 }
 
-QCoro::Task<std::optional<LogicTimeSelection>> readSelectionOn(StateContainer *state)
+QCoro::Task<std::optional<LogicTimeSelection>> readSelectionOn(StateContainer *state, QString localServer)
 {
     // Only Logic Pro has a cycle to read.
     if (state->utilityStatesProvider().currentDaw() != Daw::logicpro)
         co_return std::nullopt;
-    co_return co_await readLogicTimeSelection();
+    co_return co_await readLogicTimeSelection(localServer, state->engine().runner());
 }
 
 QCoro::Task<void> showLibrary(StateContainer *state, QPointer<Navigator> navigator, ZaridoProjects *projectLists)
@@ -30,12 +31,12 @@ QCoro::Task<void> showLibrary(StateContainer *state, QPointer<Navigator> navigat
 
 } // namespace
 
-PrintSettingsSeams enginePrintSettingsSeams(StateContainer &state, ZaridoProjects &projectLists)
+PrintSettingsSeams enginePrintSettingsSeams(StateContainer &state, ZaridoProjects &projectLists, QString localServer)
 {
     PrintSettingsSeams seams;
-    seams.readExportOutputs = &readProToolsExportOutputs;
     StateContainer *s = &state;
-    seams.readTimeSelection = [s] { return readSelectionOn(s); };
+    seams.readExportOutputs = [s] { return readProToolsExportOutputs(s); };
+    seams.readTimeSelection = [s, localServer] { return readSelectionOn(s, localServer); };
     ZaridoProjects *lists = &projectLists;
     seams.showZaridoLibrary = [s, lists](QWidget *context) {
         return showLibrary(s, Navigator::rootOf(context), lists);

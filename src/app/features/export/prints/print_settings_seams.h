@@ -47,7 +47,8 @@ struct PrintSettingsSeams {
 
 // The engine's own readers for the first two, and the upload service's
 // dialog over `projectLists` for the fourth; the rest stay empty for the
-// caller to fill.
-PrintSettingsSeams enginePrintSettingsSeams(StateContainer &state, ZaridoProjects &projectLists);
+// caller to fill. Logic Pro's time selection comes from the local server at
+// `localServer`.
+PrintSettingsSeams enginePrintSettingsSeams(StateContainer &state, ZaridoProjects &projectLists, QString localServer);
 
 } // namespace velto

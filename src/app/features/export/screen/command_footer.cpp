@@ -115,7 +115,7 @@ QCoro::Task<void> CommandFooter::setParameters()
     if (m_state.utilityStatesProvider().currentDaw() == Daw::protools &&
         m_state.routeOutputProvider().exportOutputs().isEmpty()) {
         co_await getOutputsExport(&m_state.engine().presenter(), m_state.utilityStatesProvider(),
-                                  m_state.routeOutputProvider());
+                                  m_state.routeOutputProvider(), &m_state.engine().proToolsEnglishWarning(), m_state.engine().runner());
     }
     if (self && m_services.showPrintPreparationDialog)
         m_services.showPrintPreparationDialog(this);

@@ -11,7 +11,6 @@
 #include "core/logging/log.h"
 #include "core/models/audio_format_list.h"
 #include "core/models/export_local_data.h"
-#include "core/repositories/companion_address.h"
 #include "core/services/screen_events.h"
 #include "core/utils/errors.h"
 #include "core/utils/task_spawner.h"
@@ -54,11 +53,13 @@ QString counts(const ExportDataModel &data, const AudioFormatList &formats)
 // project's path.
 // The state may go while Logic Pro is read (the program's composition with
 // it): nothing is touched after a wait then.
-QCoro::Task<void> readLogicExport(QPointer<StateContainer> state, std::function<QCoro::Task<bool>()> logicPath)
+QCoro::Task<void> readLogicExport(QPointer<StateContainer> state, std::function<QCoro::Task<bool>()> logicPath,
+                                  QString localServer)
 {
     if (!state)
         co_return;
-    co_await getOutputsLogicExport(state->routeOutputProvider(), state->exportProvider().value());
+    co_await getOutputsLogicExport(state->routeOutputProvider(), state->exportProvider().value(),
+                                   localServer, state->engine().runner());
     if (!state)
         co_return;
     getFavoritePrintsLocal(state->utilityStatesProvider().currentDaw(), state->exportProvider().value());
@@ -120,7 +121,7 @@ ExportMain::~ExportMain()
 
 QCoro::Task<void> ExportMain::initManagerModule()
 {
-    const QUrl url(companionBaseUrl() + QStringLiteral("/module?module=export"));
+    const QUrl url(m_services.peers.companion + QStringLiteral("/module?module=export"));
     try {
         HttpRequest request;
         request.url = url;
@@ -261,7 +262,7 @@ QCoro::Task<void> ExportMain::readDaw()
     StateContainer *state = &m_state;
     co_await runWithDawLoadingOverlay([state]() -> QCoro::Task<void> {
         return getOutputsExport(&state->engine().presenter(), state->utilityStatesProvider(),
-                                state->routeOutputProvider());
+                                state->routeOutputProvider(), &state->engine().proToolsEnglishWarning(), state->engine().runner());
     });
     // The user may have left the screen while the DAW was read.
     if (!self)
@@ -284,8 +285,10 @@ QCoro::Task<void> ExportMain::readDaw()
         co_return;
     }
     auto logicPath = m_services.getLogicProjectPath;
-    co_await runWithDawLoadingOverlay(
-        [state, logicPath] { return readLogicExport(QPointer<StateContainer>(state), logicPath); });
+    const QString localServer = m_services.peers.localServer;
+    co_await runWithDawLoadingOverlay([state, logicPath, localServer] {
+        return readLogicExport(QPointer<StateContainer>(state), logicPath, localServer);
+    });
 }
 
 QCoro::Task<void> ExportMain::initData()
@@ -300,11 +303,12 @@ QCoro::Task<void> ExportMain::initData()
     auto &utility = state.utilityStatesProvider();
     if (utility.currentDaw() != Daw::protools)
         co_return;
+    ProcessRunner &runner = state.engine().runner();
     TrackList tracks;
     utility.setGettingExportTracks(true);
     try {
-        co_await setEditView();
-        co_await focusVelto();
+        co_await setEditView(runner);
+        co_await focusVelto(runner);
         if (!stateAlive)
             co_return;
         PTSLApi &ptsl = state.ptslApiProvider();
@@ -313,7 +317,7 @@ QCoro::Task<void> ExportMain::initData()
             co_return;
         utility.setExportTrackCount(int(tracks.size()));
         if (!state.exportCategoriesProvider()->categories().isEmpty() && utility.currentDaw() == Daw::protools)
-            tracks = co_await getProtoolsFolderInputsAndOutputsList(tracks, ptsl, *notifications);
+            tracks = co_await getProtoolsFolderInputsAndOutputsList(tracks, ptsl, *notifications, runner);
     } catch (const std::exception &e) {
         logDebug(QStringLiteral("Reading the Pro Tools tracks failed: ") + errorText(e));
         if (stateAlive)

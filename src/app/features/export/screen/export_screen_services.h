@@ -7,6 +7,7 @@
 
 #include "core/daw/print/print_name_answer.h"
 #include "features/shell/module_navigation.h"
+#include "platform/peer_addresses.h"
 
 #include <QWidget>
 #include <functional>
@@ -51,6 +52,9 @@ struct ExportScreenServices {
     std::shared_ptr<Notifications> notifications{};
     // Product analytics (the screen view); none records nothing.
     std::shared_ptr<AnalyticsClient> analytics{};
+    // Where the local server (Logic Pro's tracks) and the companion (the
+    // module shown) listen.
+    PeerAddresses peers{};
 };
 
 } // namespace velto

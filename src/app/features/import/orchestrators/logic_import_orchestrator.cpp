@@ -19,7 +19,7 @@ const QString kLogicBusyTitle = QStringLiteral("Velto! is");
 const QString kLogicImporting = QStringLiteral("Importing your audio files into Logic Pro");
 } // namespace
 
-QCoro::Task<void> EngineLogicImportSteps::focusVelto() { co_await velto::focusVelto(); }
+QCoro::Task<void> EngineLogicImportSteps::focusVelto() { co_await velto::focusVelto(m_engine.runner()); }
 
 QCoro::Task<LogicImportResult> EngineLogicImportSteps::importBatch(QStringList categoryNames,
                                                                   LogicImportSettings settings,
@@ -28,7 +28,7 @@ QCoro::Task<LogicImportResult> EngineLogicImportSteps::importBatch(QStringList c
 {
     co_return co_await addTrackInBatchLogic(std::move(categoryNames), std::move(settings), std::move(tracks),
                                             m_engine.localServer(), m_engine.presenter(), progress,
-                                            std::move(stop));
+                                            m_engine.runner(), std::move(stop));
 }
 
 QStringList logicImportCategoryNames(const QList<QString> &categoryNames)

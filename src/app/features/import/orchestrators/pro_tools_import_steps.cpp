@@ -13,7 +13,7 @@ namespace velto {
 
 QCoro::Task<bool> EngineProToolsImportSteps::ensureEnglish(RunningDaw detected)
 {
-    co_return co_await ensureProToolsEnglish(m_engine.presenter(), detected);
+    co_return co_await ensureProToolsEnglish(m_engine.presenter(), detected, m_engine.paths(), m_engine.runner());
 }
 
 QCoro::Task<Json> EngineProToolsImportSteps::sessionInfo()
@@ -24,26 +24,26 @@ QCoro::Task<Json> EngineProToolsImportSteps::sessionInfo()
 QCoro::Task<QString> EngineProToolsImportSteps::proToolsProcesses()
 {
     QStringList arguments{QStringLiteral("Pro Tools")};
-    const ProcessResult result = co_await processRunner().run(QStringLiteral("pgrep"), std::move(arguments));
+    const ProcessResult result = co_await m_engine.runner().run(QStringLiteral("pgrep"), std::move(arguments));
     co_return result.stdoutText();
 }
 
-QCoro::Task<void> EngineProToolsImportSteps::focusVelto() { co_await velto::focusVelto(); }
+QCoro::Task<void> EngineProToolsImportSteps::focusVelto() { co_await velto::focusVelto(m_engine.runner()); }
 
 QCoro::Task<bool> EngineProToolsImportSteps::hasWindowOpen(QString title)
 {
-    co_return co_await hasProToolsWindowOpen(std::move(title));
+    co_return co_await hasProToolsWindowOpen(std::move(title), m_engine.runner());
 }
 
 QCoro::Task<void> EngineProToolsImportSteps::closeWindow(QString title)
 {
-    co_await closeProToolsWindow(std::move(title));
+    co_await closeProToolsWindow(std::move(title), m_engine.runner());
 }
 
-QCoro::Task<void> EngineProToolsImportSteps::setEditView() { co_await velto::setEditView(); }
-QCoro::Task<void> EngineProToolsImportSteps::setMixView() { co_await velto::setMixView(); }
-QCoro::Task<void> EngineProToolsImportSteps::closeScrollToView() { co_await velto::closeScrollToView(); }
-QCoro::Task<void> EngineProToolsImportSteps::openColorPalette() { co_await velto::openColorPalette(); }
+QCoro::Task<void> EngineProToolsImportSteps::setEditView() { co_await velto::setEditView(m_engine.runner()); }
+QCoro::Task<void> EngineProToolsImportSteps::setMixView() { co_await velto::setMixView(m_engine.runner()); }
+QCoro::Task<void> EngineProToolsImportSteps::closeScrollToView() { co_await velto::closeScrollToView(m_engine.runner()); }
+QCoro::Task<void> EngineProToolsImportSteps::openColorPalette() { co_await velto::openColorPalette(m_engine.runner()); }
 
 QCoro::Task<void> EngineProToolsImportSteps::createMemoryLocation() { co_await m_engine.ptsl().createMemoryLocation(); }
 QCoro::Task<void> EngineProToolsImportSteps::selectMemoryLocation() { co_await m_engine.ptsl().selectMemoryLocation(); }
@@ -53,8 +53,9 @@ QCoro::Task<ImportBatchResult> EngineProToolsImportSteps::importBatch(Instrument
                                                                       ImportBatchSettings settings,
                                                                       InstrumentList tracks, StopToken stop)
 {
+    settings.localServer = m_engine.peers().localServer;
     co_return co_await createCommandBatch(std::move(categories), std::move(settings), std::move(tracks),
-                                          m_engine.ptsl(), std::move(stop));
+                                          m_engine.ptsl(), m_engine.runner(), std::move(stop));
 }
 
 QCoro::Task<QList<RouteOutcome>> EngineProToolsImportSteps::routeTracks(QList<RoutingTrack> tracks,
@@ -65,15 +66,16 @@ QCoro::Task<QList<RouteOutcome>> EngineProToolsImportSteps::routeTracks(QList<Ro
     co_return co_await setRoutesNew(std::move(tracks), std::move(outputs), std::move(stop), routing);
 }
 
-QCoro::Task<void> EngineProToolsImportSteps::setTrackHeight(int steps) { co_await velto::setTrackHeight(steps); }
-QCoro::Task<void> EngineProToolsImportSteps::tracksToWindow() { co_await velto::tracksToWindow(); }
+QCoro::Task<void> EngineProToolsImportSteps::setTrackHeight(int steps) { co_await velto::setTrackHeight(steps, m_engine.runner()); }
+QCoro::Task<void> EngineProToolsImportSteps::tracksToWindow() { co_await velto::tracksToWindow(m_engine.runner()); }
 
 QCoro::Task<void> EngineProToolsImportSteps::stripSilence(QStringList trackNames, StripSilenceSettings settings)
 {
-    co_await velto::stripSilence(std::move(trackNames), m_engine.ptsl(), m_engine.localServer(), settings);
+    co_await velto::stripSilence(std::move(trackNames), m_engine.ptsl(), m_engine.localServer(), settings,
+                                 m_engine.runner());
 }
 
-QCoro::Task<void> EngineProToolsImportSteps::closeStripSilence() { co_await velto::closeStripSilence(); }
+QCoro::Task<void> EngineProToolsImportSteps::closeStripSilence() { co_await velto::closeStripSilence(m_engine.runner()); }
 
 QCoro::Task<void> EngineProToolsImportSteps::closeRoutingFolders()
 {

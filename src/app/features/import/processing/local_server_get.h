@@ -16,8 +16,10 @@ namespace velto {
 QString encodeUriComponent(const QString &text);
 
 // LocalServerRepository::getJson with a client of its own on the local
-// server's base address. `inactivityMs` (scaled by the delay pace) gives up
-// on a silent server; without it the network's default limit holds.
-QCoro::Task<Json> localServerGetJson(QString pathAndQuery, std::optional<int> inactivityMs = std::nullopt);
+// server's base address `localServer`. `inactivityMs` (scaled by the delay
+// pace) gives up on a silent server; without it the network's default limit
+// holds.
+QCoro::Task<Json> localServerGetJson(QString localServer, QString pathAndQuery,
+                                     std::optional<int> inactivityMs = std::nullopt);
 
 } // namespace velto

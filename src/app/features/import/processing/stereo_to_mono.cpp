@@ -1,5 +1,6 @@
 #include "features/import/processing/stereo_to_mono.h"
 
+#include "core/daw/engine_services.h"
 #include "core/logging/log.h"
 #include "core/utils/errors.h"
 #include "features/import/processing/track_facts.h"
@@ -18,14 +19,8 @@ namespace velto {
 
 namespace {
 
-QString &converterOverride()
-{
-    static QString path;
-    return path;
-}
-
 // Runs the converter for one track and swaps the file on success.
-QCoro::Task<void> convertOne(StateContainer &state, quint64 key)
+QCoro::Task<void> convertOne(StateContainer &state, quint64 key, QString program)
 {
     auto &tracks = state.instrumentNotifierProvider();
     const Instrument *found = std::as_const(tracks).track(key);
@@ -34,13 +29,12 @@ QCoro::Task<void> convertOne(StateContainer &state, quint64 key)
     const QString path = fileDisplayPath(*found->file);
     const QString displayName = fileDisplayName(*found->file);
 
-    const QString program = converterPath();
     logDebug(QStringLiteral("*** VM ***"));
     logDebug(QStringLiteral("Running process with url: \"\"") + path + QStringLiteral("\"\""));
     ProcessOptions options;
     options.timeoutMs = kConverterLimitMs;
     QStringList arguments{path};
-    const ProcessResult result = co_await processRunner().run(program, arguments, options);
+    const ProcessResult result = co_await state.engine().runner().run(program, arguments, options);
     if (result.failedToStart)
         throw VeltoError(QStringLiteral("could not run ") + program + QStringLiteral(": ") + result.errorString);
     if (result.timedOut)
@@ -78,10 +72,10 @@ QCoro::Task<void> convertOne(StateContainer &state, quint64 key)
 
 } // namespace
 
-QString converterPath()
+QString converterPath(const QString &configured)
 {
-    if (!converterOverride().isEmpty())
-        return converterOverride();
+    if (!configured.isEmpty())
+        return configured;
     const QDir programDir(QCoreApplication::applicationDirPath());
     const QStringList candidates{programDir.absoluteFilePath(QStringLiteral("../Resources/vm")),
                                  programDir.absoluteFilePath(QStringLiteral("Resources/vm")),
@@ -92,9 +86,7 @@ QString converterPath()
     return QDir::cleanPath(candidates.first());
 }
 
-void setConverterPath(const QString &path) { converterOverride() = path; }
-
-QCoro::Task<void> convertTracksToMono(StateContainer &state, QList<quint64> trackKeys)
+QCoro::Task<void> convertTracksToMono(StateContainer &state, QList<quint64> trackKeys, QString converter)
 {
     auto &flow = state.importStateFlowProvider();
     auto &tracks = state.instrumentNotifierProvider();
@@ -112,7 +104,7 @@ QCoro::Task<void> convertTracksToMono(StateContainer &state, QList<quint64> trac
                 order.append(t.key());
         for (const quint64 key : order) {
             try {
-                co_await convertOne(state, key);
+                co_await convertOne(state, key, converterPath(converter));
             } catch (const std::exception &e) {
                 logDebug(QStringLiteral("Error in process: ") + errorText(e));
             }

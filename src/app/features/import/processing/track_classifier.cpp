@@ -241,7 +241,7 @@ QCoro::Task<void> TrackClassifier::runOnce()
     QList<quint64> toConvert;
     for (const auto &t : tracks.tracks())
         toConvert.append(t.key());
-    co_await convertTracksToMono(m_state, toConvert);
+    co_await convertTracksToMono(m_state, toConvert, m_services.monoConverter);
 
     co_await report();
 }
@@ -255,7 +255,7 @@ QCoro::Task<TrackClassifier::Classified> TrackClassifier::classify(QString path,
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
         QString failure;
         try {
-            const Json reply = co_await localServerGetJson(query, kReceiveLimitMs);
+            const Json reply = co_await localServerGetJson(m_services.peers.localServer, query, kReceiveLimitMs);
             if (!reply.is_object())
                 throw VeltoError(QStringLiteral("the reply is not an object"));
             if (auto c = reply.find("corrupted"); c != reply.end() && c->is_boolean() && c->get<bool>()) {

@@ -5,7 +5,6 @@
 #include "core/config/preference_keys.h"
 #include "core/logging/log.h"
 #include "core/repositories/companion_client.h"
-#include "core/repositories/local_server_address.h"
 #include "core/utils/delay.h"
 #include "core/utils/errors.h"
 #include "core/utils/task_spawner.h"
@@ -199,7 +198,7 @@ QCoro::Task<void> Home::initManagerModule()
                                      {{"daw", dawName(m_state.utilityStatesProvider().currentDaw()).toStdString()}});
     // The companion is told which module is shown; its answer is not read
     // and a failure is of no consequence.
-    co_await tellCompanionModule(QStringLiteral("import"));
+    co_await tellCompanionModule(m_services.peers.companion, QStringLiteral("import"));
 }
 
 QCoro::Task<void> Home::warmUpCheck()
@@ -208,15 +207,16 @@ QCoro::Task<void> Home::warmUpCheck()
     auto &store = preferenceStore();
     if (prefs::stored(prefs::currentVersion, store) != appVersion())
         prefs::write(prefs::currentVersion, appVersion(), store);
-    const int port = QUrl(localServerBaseUrl()).port(64183);
-    bool probeMissing = false; // sh or nc cannot be run here
+    const int port = QUrl(m_services.peers.localServer).port(64183);
+    bool probeMissing = !m_services.processRunner; // sh or nc cannot be run here
     while (self && !m_isServerReady) {
         bool open = false;
         if (!probeMissing) {
             QStringList arguments{QStringLiteral("-c"), QStringLiteral("nc -z 0.0.0.0 %1").arg(port)};
             ProcessOptions options;
             options.timeoutMs = kProbeLimitMs;
-            const ProcessResult result = co_await processRunner().run(QStringLiteral("sh"), arguments, options);
+            const ProcessResult result =
+                co_await m_services.processRunner->run(QStringLiteral("sh"), arguments, options);
             if (!self)
                 co_return;
             // The shell answers 127 for a command it cannot find.

@@ -13,7 +13,7 @@ TrackListController::TrackListController(StateContainer &state, AudioPlayer &pla
       m_services(std::move(services)),
       m_selection(state),
       m_names(state, m_selection, m_services.insertNamingRow),
-      m_preview(state, player),
+      m_preview(state, player, nullptr, m_services.peers.localServer),
       m_classifier(new TrackClassifier(state, m_services, this))
 {
     connect(&m_selection, &TrackSelection::rebuild, this, &TrackListController::rebuild);

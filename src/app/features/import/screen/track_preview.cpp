@@ -17,8 +17,8 @@ namespace {
 constexpr int kWaveLimitMs = 60000;
 } // namespace
 
-TrackPreview::TrackPreview(StateContainer &state, AudioPlayer &player, QObject *parent)
-    : QObject(parent), m_state(state), m_player(player)
+TrackPreview::TrackPreview(StateContainer &state, AudioPlayer &player, QObject *parent, QString localServer)
+    : QObject(parent), m_state(state), m_player(player), m_localServer(std::move(localServer))
 {
     connect(&m_player, &AudioPlayer::failed, this, [this](const QString &message) {
         const Instrument *t = track(m_previewKey);
@@ -166,7 +166,7 @@ QCoro::Task<void> TrackPreview::fetchWave(int points, quint64 key)
         try {
             const QString query =
                 QStringLiteral("/wave?filename=") + encoded + QStringLiteral("&num_points=") + QString::number(count);
-            const Json reply = co_await localServerGetJson(query, kWaveLimitMs);
+            const Json reply = co_await localServerGetJson(m_localServer, query, kWaveLimitMs);
             const auto wave = reply.is_object() ? reply.find("wave") : reply.end();
             if (!reply.is_object() || wave == reply.end() || !wave->is_array())
                 co_return;

@@ -21,7 +21,8 @@ class AudioPlayer;
 class TrackPreview : public QObject {
     Q_OBJECT
 public:
-    TrackPreview(StateContainer &state, AudioPlayer &player, QObject *parent = nullptr);
+    // The waveforms come from the local server at `localServer`.
+    TrackPreview(StateContainer &state, AudioPlayer &player, QObject *parent, QString localServer);
 
     AudioPlayer &player() { return m_player; }
 
@@ -56,6 +57,7 @@ private:
 
     StateContainer &m_state;
     AudioPlayer &m_player;
+    QString m_localServer;
     quint64 m_previewKey = 0; // the track last handed to the player
     std::optional<quint64> m_playing;
     QSet<quint64> m_opened;

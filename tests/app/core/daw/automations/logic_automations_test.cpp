@@ -59,6 +59,7 @@ protected:
         if (IsSkipped())
             return;
         setDelayPace(0.001);
+        logic.emplace(localServer(), tools.runner);
         ASSERT_TRUE(folder.isValid());
         // Each request notes how many scripts ran before it, so requests and
         // scripts can be read back as one sequence.
@@ -103,7 +104,7 @@ protected:
         tools.addRule({{"tool", "osascript"},
                        {"contains", Json::array({"@@@BOUNCING@@@"})},
                        {"stderr", "@@@DONE@@@\n"}});
-        return runTask(logic.bounceMix(exportData, print, stop), 120000);
+        return runTask(logic->bounceMix(exportData, print, stop), 120000);
     }
     qsizetype probes() const { return scriptsCalled().count(QStringLiteral("script bounce probe")); }
 
@@ -158,7 +159,8 @@ protected:
     FakeTools tools{{QStringLiteral("pgrep"), kOsascript}};
     ConsoleCapture console;
     QTemporaryDir folder;
-    LogicAutomations logic;
+    // Made once the fake local server listens.
+    std::optional<LogicAutomations> logic;
     ExportDataModel exportData;
     PrintModel print;
 };
@@ -399,13 +401,13 @@ TEST_F(LogicPrintTest, EndOfBounceWaitHasABoundAndHonoursTheStop)
 {
     const LimitFloor floor; // aims at a limit
     tools.addRule({{"tool", "osascript"}, {"contains", Json::array({"@@@BOUNCING@@@"})}, {"stderr", "@@@BOUNCING@@@\n"}});
-    logic.setBounceLimitMs(3000);
+    logic->setBounceLimitMs(3000);
     const PrintBounceResult limited = bounce();
     EXPECT_EQ(limited.ending, PrintBounceResult::Ending::failed);
     EXPECT_EQ(limited.error, QStringLiteral("Logic export stopped: the bounce of Song_Drums did not end within 3 s."));
     EXPECT_EQ(lastBodyOf(kStrips)["engaged"], false);
 
-    logic.setBounceLimitMs(kLogicBounceLimitMs);
+    logic->setBounceLimitMs(kLogicBounceLimitMs);
     arrivals.clear();
     // Stopped once the bounce runs: when Logic has been asked whether it
     // still bounces.
@@ -444,7 +446,7 @@ TEST_F(LogicPrintTest, OnlyALookThatFindsTheBounceOverEndsTheWait)
         tools.addRule({{"tool", "osascript"}, {"contains", Json::array({"@@@BOUNCING@@@"})}, {"responses", c.responses}});
         // A wait that goes on past what the case allows is stopped.
         const StopWhen tooMany([&] { return probes() - before > c.probes + 5; });
-        const LogicBounceWait wait = runTask(checkIfBounceIsDone(tooMany.token(), 36'000'000), 120000);
+        const LogicBounceWait wait = runTask(checkIfBounceIsDone(tooMany.token(), tools.runner, 36'000'000), 120000);
         EXPECT_EQ(wait.end, c.end);
         EXPECT_EQ(probes() - before, c.probes);
         if (c.end == LogicBounceEnd::unanswered) {
@@ -463,7 +465,7 @@ TEST_F(LogicPrintTest, TheLooksOwnTimeCountsAgainstTheBounceBudget)
                    {"stderr", "@@@BOUNCING@@@\n"},
                    {"sleepMs", kAimedFloorMs / 3 + 50}});
     const StopWhen tooMany([&] { return probes() > 8; });
-    const LogicBounceWait wait = runTask(checkIfBounceIsDone(tooMany.token(), 60'000), 120000);
+    const LogicBounceWait wait = runTask(checkIfBounceIsDone(tooMany.token(), tools.runner, 60'000), 120000);
     EXPECT_EQ(wait.end, LogicBounceEnd::timeLimit);
     EXPECT_LE(probes(), 4);
 }

@@ -59,7 +59,7 @@ TEST_F(LogicReadinessTest, ProbeAnswersAsMacOsReplies)
     for (const auto &c : cases) {
         tools.clearRules();
         tools.answer(kOsascript, {}, QString::fromUtf8(c.stdoutText), QString::fromUtf8(c.stderrText), c.exitCode);
-        EXPECT_EQ(test::runTask(probeLogicAutomation()), c.answer) << c.stderrText;
+        EXPECT_EQ(test::runTask(probeLogicAutomation(tools.runner)), c.answer) << c.stderrText;
     }
     const auto runs = tools.callsOf(kOsascript);
     ASSERT_FALSE(runs.isEmpty());
@@ -72,7 +72,7 @@ TEST_F(LogicReadinessTest, ProbeThatHangsIsKilledAtTwelveSeconds)
     const test::LimitFloor floor; // aims at a limit
     tools.answer(kOsascript, {}, QStringLiteral("Logic Pro"), {}, 0, 60000);
     setDelayPace(0.05); // 12 s become 600 ms
-    const auto answer = test::runTask(probeLogicAutomation());
+    const auto answer = test::runTask(probeLogicAutomation(tools.runner));
     EXPECT_EQ(answer, QStringLiteral("Logic Pro didn't respond in time.\n\nMake sure it's open and not waiting "
                                      "on a dialog (and that you allowed the macOS automation prompt), then "
                                      "try again."));
@@ -86,7 +86,8 @@ TEST(LogicReadinessNoToolTest, ProbeThatCannotStartExplainsWhy)
 {
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", "/nonexistent");
-    const auto answer = test::runTask(probeLogicAutomation());
+    QtProcessRunner runner;
+    const auto answer = test::runTask(probeLogicAutomation(runner));
     qputenv("PATH", path);
     ASSERT_TRUE(answer.has_value());
     EXPECT_TRUE(answer->startsWith(QStringLiteral("Velto couldn't reach Logic Pro: "))) << answer->toStdString();
@@ -96,7 +97,7 @@ TEST_F(LogicReadinessTest, ReadyWithoutDialog)
 {
     tools.answer(kOsascript, {}, QStringLiteral("Logic Pro"));
     test::RecordingEnginePresenter presenter;
-    EXPECT_TRUE(test::runTask(ensureLogicAutomationReady(presenter)));
+    EXPECT_TRUE(test::runTask(ensureLogicAutomationReady(presenter, tools.runner)));
     EXPECT_TRUE(presenter.calls.isEmpty());
 }
 
@@ -105,7 +106,7 @@ TEST_F(LogicReadinessTest, RefusalIsExplainedAndSettingsOpenTheAutomationPane)
     tools.answer(kOsascript, {}, {}, QStringLiteral("execution error: Not authorized (-1743)"), 1);
     test::RecordingEnginePresenter presenter;
     presenter.openSettingsPresses = 1;
-    EXPECT_FALSE(test::runTask(ensureLogicAutomationReady(presenter)));
+    EXPECT_FALSE(test::runTask(ensureLogicAutomationReady(presenter, tools.runner)));
     ASSERT_EQ(presenter.calls.size(), 1);
     EXPECT_EQ(presenter.calls[0].dialog, QStringLiteral("logicAutomation"));
     EXPECT_EQ(presenter.calls[0].text, kAutomationText);

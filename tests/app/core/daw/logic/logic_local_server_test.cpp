@@ -1,6 +1,6 @@
 #include "core/daw/logic/logic_export_errors.h"
 #include "core/daw/logic/logic_local_server.h"
-#include "core/repositories/local_server_address.h"
+#include "platform/peer_addresses.h"
 
 #include "fakes/fake_local_server.h"
 #include "fakes/fake_tools.h"
@@ -19,10 +19,11 @@ using namespace velto;
 namespace {
 
 const QString kCurl = QStringLiteral("curl");
+// The local server at its standard address.
+const QString kLocalServer = PeerAddresses{}.localServer;
 
 class LogicCurlTest : public ::testing::Test {
 protected:
-    void SetUp() override { resetLocalServerBaseUrl(); }
     test::FakeTools tools{{kCurl}};
     test::ConsoleCapture console;
 };
@@ -31,7 +32,7 @@ TEST_F(LogicCurlTest, PostWithJsonBodyRunsCurlWithTheFixedArgumentList)
 {
     tools.answer(kCurl, {}, QStringLiteral("{\"ok\":true}\n200"));
     const Json body = {{"start", "1 1 1 1"}, {"end", "9 1 1 1"}};
-    const auto reply = test::runTask(postLocalServer(QStringLiteral("/set_bounce_range"), body, 30));
+    const auto reply = test::runTask(postLocalServer(kLocalServer, QStringLiteral("/set_bounce_range"), tools.runner, body, 30));
     EXPECT_EQ(reply.status, 200);
     EXPECT_EQ(reply.body, QStringLiteral("{\"ok\":true}"));
 
@@ -55,9 +56,9 @@ TEST_F(LogicCurlTest, PostWithJsonBodyRunsCurlWithTheFixedArgumentList)
 TEST_F(LogicCurlTest, GetWithoutBodyKeepsTheQueryAndDefaultsToTheLongLimit)
 {
     tools.answer(kCurl, {}, QStringLiteral("{\"strips\":[]}\n200"));
-    test::runTask(postLocalServer(QStringLiteral("/mixer_strips?render=1"), std::nullopt, 60,
+    test::runTask(postLocalServer(kLocalServer, QStringLiteral("/mixer_strips?render=1"), tools.runner, std::nullopt, 60,
                                   QStringLiteral("GET")));
-    test::runTask(postLocalServer(QStringLiteral("/prepare_print")));
+    test::runTask(postLocalServer(kLocalServer, QStringLiteral("/prepare_print"), tools.runner));
     const auto calls = tools.callsOf(kCurl);
     ASSERT_EQ(calls.size(), 2);
     EXPECT_EQ(calls[0].argv, (QStringList{QStringLiteral("-s"), QStringLiteral("--max-time"),
@@ -72,7 +73,8 @@ TEST_F(LogicCurlTest, GetWithoutBodyKeepsTheQueryAndDefaultsToTheLongLimit)
 TEST_F(LogicCurlTest, FailedCurlReadsAsStatusZeroAndNotReachable)
 {
     tools.answer(kCurl, {}, QStringLiteral("partial\n200"), {}, 7);
-    const auto reply = test::runTask(postLocalServer(QStringLiteral("/open_bounce_dialog"), std::nullopt, 30));
+    const auto reply =
+        test::runTask(postLocalServer(kLocalServer, QStringLiteral("/open_bounce_dialog"), tools.runner, std::nullopt, 30));
     EXPECT_EQ(reply.status, 0);
     EXPECT_EQ(localServerDetail(reply), QStringLiteral("local server not reachable"));
     EXPECT_EQ(logicErrorText(localServerDetail(reply)),
@@ -150,7 +152,7 @@ TEST_F(LogicCurlTest, TimeSelectionReadsOnlyObjectsAndLogsFailures)
         tools.clearRules();
         tools.answer(kCurl, {}, QString::fromUtf8(c.output));
         console.clear();
-        const auto selection = test::runTask(readLogicTimeSelection());
+        const auto selection = test::runTask(readLogicTimeSelection(kLocalServer, tools.runner));
         EXPECT_EQ(selection, c.expected) << c.output;
         if (c.log) {
             ASSERT_EQ(console.lines().size(), 1) << c.output;
@@ -172,12 +174,13 @@ using LogicCurlLoopbackTest = test::LogicLoopbackTest;
 
 TEST_F(LogicCurlLoopbackTest, RepliesAndFailuresOfTheServer)
 {
+    QtProcessRunner runner;
     server.setFailedStripButtons({QStringLiteral("Kick"), QStringLiteral("Bass \"DI\"")});
     const Json body = {{"targets", Json::array({"Kick", "Bass \"DI\""})},
                        {"button", "solo"},
                        {"engaged", true},
                        {"all", false}};
-    const auto ok = test::runTask(postLocalServer(QStringLiteral("/set_strip_buttons"), body, 240));
+    const auto ok = test::runTask(postLocalServer(localServer(), QStringLiteral("/set_strip_buttons"), runner, body, 240));
     EXPECT_EQ(ok.status, 200);
     EXPECT_EQ(json::parse(ok.body), Json({{"failed", Json::array({"Kick", "Bass \"DI\""})}}));
     ASSERT_EQ(server.requests().size(), 1);
@@ -188,19 +191,21 @@ TEST_F(LogicCurlLoopbackTest, RepliesAndFailuresOfTheServer)
 
     server.failWithDetail(QStringLiteral("POST"), QStringLiteral("/prepare_print"),
                           QStringLiteral("AX helper: preparePrint step 2: mixer missing"), 422);
-    const auto failed = test::runTask(postLocalServer(QStringLiteral("/prepare_print"), std::nullopt, 120));
+    const auto failed =
+        test::runTask(postLocalServer(localServer(), QStringLiteral("/prepare_print"), runner, std::nullopt, 120));
     EXPECT_EQ(failed.status, 422);
     EXPECT_EQ(QString::fromUtf8(LogicPrepareException(localServerDetail(failed)).what()),
               QStringLiteral("Logic export stopped: The Mixer could not be opened. Open it from View > "
                              "Show Mixer and retry. (preparePrint step 2: mixer missing)"));
 
-    const auto rows = test::runTask(postLocalServer(QStringLiteral("/track_rows"), std::nullopt, 30,
+    const auto rows = test::runTask(postLocalServer(localServer(), QStringLiteral("/track_rows"), runner, std::nullopt, 30,
                                                     QStringLiteral("GET")));
     EXPECT_EQ(rows.status, 200);
 
     const test::ClosedPort closed;
-    setLocalServerBaseUrl(QStringLiteral("http://127.0.0.1:%1").arg(closed.port()));
-    const auto unreachable = test::runTask(postLocalServer(QStringLiteral("/ensure_labels"), std::nullopt, 30));
+    const QString unreachableServer = QStringLiteral("http://127.0.0.1:%1").arg(closed.port());
+    const auto unreachable =
+        test::runTask(postLocalServer(unreachableServer, QStringLiteral("/ensure_labels"), runner, std::nullopt, 30));
     EXPECT_EQ(unreachable.status, 0);
 }
 

@@ -55,8 +55,8 @@ TEST_F(LogicProcessTest, ScriptsRunUnderTheRunningNameWhichIsRemembered)
         "tell application \"System Events\" to tell process \"Logic Pro\"\n"
         "\tclick button 1 of (first window whose name contains \"Logic Pro - Tracks\")\n"
         "end tell");
-    test::runTask(runLogicScript(script));
-    test::runTask(runLogicScript(script));
+    test::runTask(runLogicScript(script, tools.runner));
+    test::runTask(runLogicScript(script, tools.runner));
 
     // Three candidates on the first call, one check of the remembered name
     // on the second.
@@ -76,16 +76,16 @@ TEST_F(LogicProcessTest, ScriptsRunUnderTheRunningNameWhichIsRemembered)
 TEST_F(LogicProcessTest, QuittingLogicClearsTheRememberedName)
 {
     running(QStringLiteral("Logic Pro Creator Studio"));
-    EXPECT_EQ(test::runTask(runningLogicProcessName()), QStringLiteral("Logic Pro Creator Studio"));
+    EXPECT_EQ(test::runTask(runningLogicProcessName(tools.runner)), QStringLiteral("Logic Pro Creator Studio"));
     running({});
     const int before = static_cast<int>(tools.callsOf(kPgrep).size());
-    EXPECT_EQ(test::runTask(runningLogicProcessName()), std::nullopt);
+    EXPECT_EQ(test::runTask(runningLogicProcessName(tools.runner)), std::nullopt);
     EXPECT_EQ(tools.callsOf(kPgrep).size(), before + 4); // the remembered name, then all three
-    EXPECT_EQ(test::runTask(logicProcessName()), QStringLiteral("Logic Pro"));
+    EXPECT_EQ(test::runTask(logicProcessName(tools.runner)), QStringLiteral("Logic Pro"));
 
     // With the default name the script is run as written.
     const QString script = QStringLiteral("tell application \"Logic Pro\" to activate");
-    test::runTask(runLogicScript(script));
+    test::runTask(runLogicScript(script, tools.runner));
     EXPECT_EQ(tools.callsOf(kOsascript).last().argv.value(1), script);
 }
 
@@ -95,7 +95,7 @@ TEST_F(LogicProcessTest, TimedOutScriptIsKilledAndReportedAsATimeOut)
     running(QStringLiteral("Logic Pro"));
     tools.answer(kOsascript, {}, QStringLiteral("late"), {}, 0, 60000);
     setDelayPace(0.03); // 20 s become 600 ms
-    EXPECT_THROW(test::runTask(runLogicScript(QStringLiteral("tell application \"Logic Pro\" to activate"), 20s)),
+    EXPECT_THROW(test::runTask(runLogicScript(QStringLiteral("tell application \"Logic Pro\" to activate"), tools.runner, 20s)),
                  TimeoutError);
     const auto runs = tools.callsOf(kOsascript);
     ASSERT_EQ(runs.size(), 1);
@@ -126,7 +126,7 @@ TEST_F(LogicProcessTest, ProjectWindowCheckReadsTheErrorStream)
     for (const auto &c : cases) {
         tools.clearRules();
         tools.answer(kOsascript, {QStringLiteral("- Tracks")}, {}, QString::fromUtf8(c.stderrText), c.exitCode);
-        EXPECT_EQ(test::runTask(checkLogicRunning()), c.open) << c.stderrText;
+        EXPECT_EQ(test::runTask(checkLogicRunning(tools.runner)), c.open) << c.stderrText;
     }
     EXPECT_TRUE(tools.callsOf(kPgrep).isEmpty()) << "the check addresses \"Logic Pro\" as written";
 }
@@ -135,7 +135,7 @@ TEST_F(LogicProcessTest, CloseSavesFirstAndStopsWhenSavingFails)
 {
     tools.answer(kOsascript, {QStringLiteral("keystroke \"s\"")}, {}, {}, 0);
     tools.answer(kOsascript, {QStringLiteral("keystroke \"w\"")}, {}, {}, 0);
-    EXPECT_TRUE(test::runTask(closeLogic()));
+    EXPECT_TRUE(test::runTask(closeLogic(tools.runner)));
     auto runs = tools.callsOf(kOsascript);
     ASSERT_EQ(runs.size(), 2);
     EXPECT_TRUE(runs[0].argv.value(1).contains(QStringLiteral("keystroke \"s\" using command down")));
@@ -143,7 +143,7 @@ TEST_F(LogicProcessTest, CloseSavesFirstAndStopsWhenSavingFails)
 
     tools.clearRules();
     tools.answer(kOsascript, {QStringLiteral("keystroke \"s\"")}, {}, QStringLiteral("execution error"), 1);
-    EXPECT_FALSE(test::runTask(closeLogic()));
+    EXPECT_FALSE(test::runTask(closeLogic(tools.runner)));
     EXPECT_EQ(tools.callsOf(kOsascript).size(), 3) << "nothing closed after a failed save";
     EXPECT_TRUE(console.contains(QStringLiteral("Save logic pro failed")));
 }
@@ -151,13 +151,13 @@ TEST_F(LogicProcessTest, CloseSavesFirstAndStopsWhenSavingFails)
 TEST_F(LogicProcessTest, OpeningAProjectPassesThePathAsOneArgument)
 {
     const QString path = QStringLiteral("/Users/me/Song \"final\"; rm -rf ~.logicx");
-    test::runTask(openProjectLogic(path));
+    test::runTask(openProjectLogic(path, tools.runner));
     ASSERT_EQ(tools.callsOf(QStringLiteral("open")).size(), 1);
     EXPECT_EQ(tools.callsOf(QStringLiteral("open"))[0].argv, QStringList{path});
     EXPECT_TRUE(console.isEmpty());
 
     tools.answer(QStringLiteral("open"), {}, {}, QStringLiteral("no such file"), 1);
-    test::runTask(openProjectLogic(path));
+    test::runTask(openProjectLogic(path, tools.runner));
     EXPECT_TRUE(console.contains(QStringLiteral("Opening logic pro failed")));
 }
 

@@ -121,7 +121,7 @@ TEST_F(LogicTrackReadingTest, AllTracksAskLabelsRowsAndStripsInTurn)
 {
     server.setTrackRows(Json::array({Json{{"name", "Kick"}}, Json{{"name", "Bass"}}}));
     server.setMixerStrips(Json::array({strip("Kick", "In 1", "Audio 1"), strip("Bass", "In 2", "Audio 2")}));
-    const TrackList tracks = test::runTask(getAllLogicTracks());
+    const TrackList tracks = test::runTask(getAllLogicTracks(localServer(), tools.runner));
     EXPECT_EQ(describe(tracks),
               (QStringList{QStringLiteral("1 Kick in=In 1 out=Stereo Out label=Audio 1 exportable"),
                            QStringLiteral("2 Bass in=In 2 out=Stereo Out label=Audio 2 exportable")}));
@@ -134,12 +134,12 @@ TEST_F(LogicTrackReadingTest, AllTracksAreEmptyWhenLogicIsAwayOrRowsFail)
 {
     server.setTrackRows(Json::array({Json{{"name", "Kick"}}}));
     server.failWithDetail(QStringLiteral("GET"), QStringLiteral("/track_rows"), QStringLiteral("no project"), 500);
-    EXPECT_TRUE(test::runTask(getAllLogicTracks()).isEmpty());
+    EXPECT_TRUE(test::runTask(getAllLogicTracks(localServer(), tools.runner)).isEmpty());
     EXPECT_EQ(requestLines(), (QStringList{QStringLiteral("POST /ensure_labels"), QStringLiteral("GET /track_rows")}));
 
     server.clearRequests();
     tools.answer(QStringLiteral("pgrep"), {}, {}, {}, 1);
-    EXPECT_TRUE(test::runTask(getAllLogicTracks()).isEmpty());
+    EXPECT_TRUE(test::runTask(getAllLogicTracks(localServer(), tools.runner)).isEmpty());
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
@@ -147,7 +147,7 @@ TEST_F(LogicTrackReadingTest, UnreadableMixerKeepsTheRows)
 {
     server.setTrackRows(Json::array({Json{{"name", "Kick"}}}));
     server.failWithDetail(QStringLiteral("GET"), QStringLiteral("/mixer_strips"), QStringLiteral("closed"), 500);
-    EXPECT_EQ(describe(test::runTask(getAllLogicTracks())),
+    EXPECT_EQ(describe(test::runTask(getAllLogicTracks(localServer(), tools.runner))),
               (QStringList{QStringLiteral("1 Kick in=Not Found out=Not Found label= exportable")}));
     EXPECT_TRUE(console.contains(QStringLiteral("mixer_strips 500: Mixer not readable, track list from the rows only")));
 }
@@ -157,15 +157,15 @@ TEST_F(LogicTrackReadingTest, SelectionAndSampleRateComeFromScripts)
     tools.answer(QStringLiteral("osascript"), {QStringLiteral("Tracks header")}, {},
                  QStringLiteral("Kick") + kSep + QStringLiteral("Snare\ntrue") + kSep + QStringLiteral("false\n"));
     tools.answer(QStringLiteral("osascript"), {QStringLiteral("Project Settings")}, {}, QStringLiteral("48 kHz\n"));
-    const TrackList selected = test::runTask(getSelectedLogicTracks());
+    const TrackList selected = test::runTask(getSelectedLogicTracks(tools.runner));
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(selected[0].name, QStringLiteral("Kick"));
-    EXPECT_EQ(test::runTask(getLogicDefaultSampleRate()), 48000);
+    EXPECT_EQ(test::runTask(getLogicDefaultSampleRate(tools.runner)), 48000);
 
     tools.clearRules();
     tools.answer(QStringLiteral("osascript"), {}, {}, QStringLiteral("execution error: no window (-1728)\n"), 1);
-    EXPECT_TRUE(test::runTask(getSelectedLogicTracks()).isEmpty());
-    EXPECT_EQ(test::runTask(getLogicDefaultSampleRate()), 44100);
+    EXPECT_TRUE(test::runTask(getSelectedLogicTracks(tools.runner)).isEmpty());
+    EXPECT_EQ(test::runTask(getLogicDefaultSampleRate(tools.runner)), 44100);
 }
 
 TEST_F(LogicTrackReadingTest, MissingLabelsTakeTheNearestStripOfTheSameName)
@@ -184,7 +184,7 @@ TEST_F(LogicTrackReadingTest, MissingLabelsTakeTheNearestStripOfTheSameName)
         TrackList tracks{TrackModel({.id = QString::fromUtf8(c.id), .name = QStringLiteral("Bass")}),
                          TrackModel({.id = QStringLiteral("2"), .name = QStringLiteral("Kick"),
                                      .channelLabel = QStringLiteral("Audio 2")})};
-        const TrackList resolved = test::runTask(resolveChannelLabels(tracks));
+        const TrackList resolved = test::runTask(resolveChannelLabels(localServer(), tracks, tools.runner));
         EXPECT_EQ(resolved[0].channelLabel, QString::fromUtf8(c.label)) << c.id;
         EXPECT_EQ(resolved[1].channelLabel, QStringLiteral("Audio 2"));
     }
@@ -194,7 +194,7 @@ TEST_F(LogicTrackReadingTest, MissingLabelsTakeTheNearestStripOfTheSameName)
     // Every label known: nothing is asked.
     server.clearRequests();
     TrackList known{TrackModel({.name = QStringLiteral("Kick"), .channelLabel = QStringLiteral("Audio 2")})};
-    EXPECT_EQ(test::runTask(resolveChannelLabels(known)), known);
+    EXPECT_EQ(test::runTask(resolveChannelLabels(localServer(), known, tools.runner)), known);
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
@@ -204,7 +204,7 @@ TEST_F(LogicTrackReadingTest, LabelLookupFailures)
     TrackList tracks{TrackModel({.id = QStringLiteral("1"), .name = QStringLiteral("Bass")}),
                      TrackModel({.id = QStringLiteral("2"), .name = QStringLiteral("Keys")})};
     try {
-        test::runTask(resolveChannelLabels(tracks));
+        test::runTask(resolveChannelLabels(localServer(), tracks, tools.runner));
         FAIL() << "no failure";
     } catch (const LogicStripActionException &e) {
         EXPECT_EQ(e.action(), QStringLiteral("find"));
@@ -213,7 +213,7 @@ TEST_F(LogicTrackReadingTest, LabelLookupFailures)
                   QStringLiteral("Logic export stopped: Velto could not find these tracks in the Mixer: Bass, Keys."));
     }
     server.failWithDetail(QStringLiteral("GET"), QStringLiteral("/mixer_strips"), QStringLiteral("boom"), 500);
-    EXPECT_THROW(test::runTask(resolveChannelLabels(tracks)), LogicPrepareException);
+    EXPECT_THROW(test::runTask(resolveChannelLabels(localServer(), tracks, tools.runner)), LogicPrepareException);
 }
 
 } // namespace

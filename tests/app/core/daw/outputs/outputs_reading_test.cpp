@@ -7,6 +7,7 @@
 #include "core/models/export_data_model.h"
 #include "core/utils/delay.h"
 #include "core/utils/errors.h"
+#include "platform/peer_addresses.h"
 #include "shared/engine_ui/engine_panels.h"
 #include "shared/engine_ui/navigator_engine_presenter.h"
 #include "shared/navigation/navigator.h"
@@ -119,15 +120,11 @@ class OutputsReadingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setFileSystemRoot(root.path()); // no Pro Tools bundle: English
-        resetProToolsEnglishWarning();
         forgetLogicProcessName();
         utility.setCurrentDaw(Daw::protools);
     }
     void TearDown() override
     {
-        setFileSystemRoot({});
-        resetProToolsEnglishWarning();
         setDelayPace(1.0);
     }
     void proToolsAnswers(const QStringList &outputs, const QStringList &buses)
@@ -142,7 +139,17 @@ protected:
         return Instrument(std::move(init));
     }
 
+    // Below the test's own file-system root (no Pro Tools bundle: English).
+    MachinePaths rootedPaths() const
+    {
+        MachinePaths paths;
+        paths.fileSystemRoot = root.path();
+        return paths;
+    }
+
     QTemporaryDir root;
+    ProToolsEnglishWarning englishWarning{rootedPaths()};
+    const QString localServer = PeerAddresses{}.localServer;
     test::FakeTools tools{{kOsascript, QStringLiteral("defaults"), QStringLiteral("pgrep"), QStringLiteral("open")}};
     test::ConsoleCapture console;
     test::RecordingEnginePresenter presenter;
@@ -160,7 +167,7 @@ TEST_F(OutputsReadingTest, ProToolsReadingFillsTheDestinationsAndTheTracksWithou
     proToolsAnswers({QStringLiteral("Out 1-2 Active. ")},
                     {QStringLiteral("Checked."), QStringLiteral("Active. Drums, Room"), QStringLiteral("x"),
                      QStringLiteral("Checked."), QStringLiteral("Active. Main"), QStringLiteral("Out 1-2")});
-    runTask(getOutputs(presenter, utility, routing, instruments));
+    runTask(getOutputs(presenter, utility, routing, instruments, localServer, englishWarning, tools.runner));
     EXPECT_EQ(routing.outputs(), (RouteOutputList{bus("Active. Drums, Room"), out("Active. Main")}));
     EXPECT_EQ(instruments.tracks().at(0).outputRoute, bus("Active. Drums, Room"));
     EXPECT_EQ(instruments.tracks().at(1).outputRoute, bus("Mine"));
@@ -174,12 +181,12 @@ TEST_F(OutputsReadingTest, AnEmptyBusTabFailsOnlyWhenATrackNeedsADestination)
     InstrumentList tracks{instrument("Kick")};
     tracks[0].outputRoute = bus("Mine");
     instruments.setInstruments(tracks);
-    runTask(getOutputs(presenter, utility, routing, instruments));
+    runTask(getOutputs(presenter, utility, routing, instruments, localServer, englishWarning, tools.runner));
     EXPECT_TRUE(routing.outputs().isEmpty());
     EXPECT_FALSE(presenter.dialogs().contains(QStringLiteral("error")));
 
     instruments.setInstruments({instrument("Snare")});
-    runTask(getOutputs(presenter, utility, routing, instruments));
+    runTask(getOutputs(presenter, utility, routing, instruments, localServer, englishWarning, tools.runner));
     EXPECT_EQ(presenter.dialogs().count(QStringLiteral("error")), 1);
     EXPECT_EQ(presenter.calls.last().text,
               QStringLiteral("Failed to read Pro Tools I/O Setup\nMake sure Pro Tools is open and accessible"));
@@ -195,7 +202,7 @@ TEST_F(OutputsReadingTest, RetryReadsAgainAndAFailedScriptNamesItsList)
                  counted({QStringLiteral("Checked."), QStringLiteral("Active. Main"), QStringLiteral("x")}));
     instruments.setInstruments({instrument("Kick")});
     presenter.errorAnswers = {true};
-    runTask(getOutputs(presenter, utility, routing, instruments));
+    runTask(getOutputs(presenter, utility, routing, instruments, localServer, englishWarning, tools.runner));
     EXPECT_EQ(presenter.dialogs(),
               (QStringList{QStringLiteral("loading"), QStringLiteral("loadingRemoved"), QStringLiteral("error"),
                            QStringLiteral("loading"), QStringLiteral("loadingRemoved")}));
@@ -209,7 +216,7 @@ TEST_F(OutputsReadingTest, BrokenListsAreRefused)
     tools.answer(kOsascript, {kOutputsTab}, {}, counted({QStringLiteral("Out 1-2 Active. ")}));
     tools.answer(kOsascript, {kBusTab}, {}, QStringLiteral("5\nChecked.\n"));
     instruments.setInstruments({instrument("Kick")});
-    runTask(getOutputs(presenter, utility, routing, instruments));
+    runTask(getOutputs(presenter, utility, routing, instruments, localServer, englishWarning, tools.runner));
     EXPECT_TRUE(routing.outputs().isEmpty());
     EXPECT_TRUE(console.contains(QStringLiteral("Refused the bus titles: 1 items read where 5 were listed")));
     EXPECT_TRUE(presenter.dialogs().contains(QStringLiteral("error")));
@@ -221,15 +228,15 @@ TEST_F(OutputsReadingTest, LanguageWarningIsShownOncePerRun)
     tools.answer(QStringLiteral("defaults"), {QStringLiteral("ProToolsPreferredLanguage")}, QStringLiteral("3\n"));
     proToolsAnswers({QStringLiteral("Out 1-2 Active. ")},
                     {QStringLiteral("Checked."), QStringLiteral("Active. Main"), QStringLiteral("x")});
-    runTask(getOutputs(presenter, utility, routing, instruments));
-    runTask(getOutputs(presenter, utility, routing, instruments));
+    runTask(getOutputs(presenter, utility, routing, instruments, localServer, englishWarning, tools.runner));
+    runTask(getOutputs(presenter, utility, routing, instruments, localServer, englishWarning, tools.runner));
     EXPECT_EQ(presenter.dialogs().count(QStringLiteral("proToolsLanguage")), 1);
 
     // The import road checks every time, and only for Pro Tools.
-    EXPECT_FALSE(runTask(ensureProToolsEnglish(presenter, RunningDaw::protools)));
+    EXPECT_FALSE(runTask(ensureProToolsEnglish(presenter, RunningDaw::protools, rootedPaths(), tools.runner)));
     const auto before = tools.calls().size();
-    EXPECT_TRUE(runTask(ensureProToolsEnglish(presenter, RunningDaw::logic)));
-    EXPECT_TRUE(runTask(ensureProToolsEnglish(presenter, RunningDaw::none)));
+    EXPECT_TRUE(runTask(ensureProToolsEnglish(presenter, RunningDaw::logic, rootedPaths(), tools.runner)));
+    EXPECT_TRUE(runTask(ensureProToolsEnglish(presenter, RunningDaw::none, rootedPaths(), tools.runner)));
     EXPECT_EQ(tools.calls().size(), before);
 }
 
@@ -237,8 +244,8 @@ TEST_F(OutputsReadingTest, ExportReadingsKeepToProTools)
 {
     utility.setCurrentDaw(Daw::logicpro);
     routing.setRouteOutputsExport({bus("Kept")});
-    runTask(getOutputsExport(&presenter, utility, routing));
-    runTask(getOutputsExportSettings(presenter, utility, routing));
+    runTask(getOutputsExport(&presenter, utility, routing, &englishWarning, tools.runner));
+    runTask(getOutputsExportSettings(presenter, utility, routing, englishWarning, tools.runner));
     EXPECT_EQ(routing.exportOutputs(), (RouteOutputList{bus("Kept")}));
     EXPECT_TRUE(tools.calls().isEmpty());
 
@@ -246,13 +253,13 @@ TEST_F(OutputsReadingTest, ExportReadingsKeepToProTools)
     const QString answer = counted({QStringLiteral("Out 1 Active. "), QStringLiteral("Out 2 Inactive. ")}) +
                            scripts::kIoListMarker + u'\n' + counted({QStringLiteral("Bus, A Active. ")});
     tools.answer(kOsascript, {scripts::kIoListMarker}, {}, answer, 1);
-    runTask(getOutputsExport(nullptr, utility, routing));
+    runTask(getOutputsExport(nullptr, utility, routing, nullptr, tools.runner));
     EXPECT_EQ(routing.exportOutputs(), (RouteOutputList{out("Out 1"), bus("Bus, A")}));
 
     tools.clearRules();
     tools.answer(kOsascript, {scripts::kIoListMarker}, {}, {}, 1);
     presenter.errorAnswers = {false};
-    runTask(getOutputsExport(&presenter, utility, routing));
+    runTask(getOutputsExport(&presenter, utility, routing, &englishWarning, tools.runner));
     EXPECT_TRUE(routing.exportOutputs().isEmpty());
     EXPECT_TRUE(console.contains(QStringLiteral("Error reading Pro Tools I/O Setup Export: AppleScript execution failed: ")));
     EXPECT_EQ(presenter.calls.last().text,
@@ -263,7 +270,7 @@ TEST_F(OutputsReadingTest, ExportSettingsReadOutputsThenBuses)
 {
     proToolsAnswers({QStringLiteral("Out 1 Active. "), QStringLiteral("Out 2 Inactive. ")},
                     {QStringLiteral("Bus 1 Active. "), QStringLiteral("Out 1 Active. ")});
-    runTask(getOutputsExportSettings(presenter, utility, routing));
+    runTask(getOutputsExportSettings(presenter, utility, routing, englishWarning, tools.runner));
     EXPECT_EQ(routing.exportOutputs(), (RouteOutputList{out("Out 1"), bus("Bus 1"), bus("Out 1")}));
     EXPECT_TRUE(console.contains(QStringLiteral("all outs Out 1, Bus 1, Out 1")));
 }
@@ -275,7 +282,7 @@ TEST_F(OutputsReadingTest, ProToolsReadingEmptiesTheListBeforeItsFirstScript)
     tools.answer(kOsascript, {kOutputsTab}, {}, QStringLiteral("execution error: no window"), 1);
     QList<RouteOutputList> seen;
     presenter.onPanel = [&](const test::RecordingEnginePresenter::Call &) { seen << routing.outputs(); };
-    runTask(getOutputs(presenter, utility, routing, instruments));
+    runTask(getOutputs(presenter, utility, routing, instruments, localServer, englishWarning, tools.runner));
     // While loading and when the failure is shown, the earlier reading is gone.
     ASSERT_EQ(seen.size(), 2);
     EXPECT_TRUE(seen[0].isEmpty());
@@ -290,7 +297,7 @@ TEST_F(OutputsReadingTest, ExportSettingsKeepTheOutputsWhenTheBusReadingFails)
     tools.answer(kOsascript, {kOutputsTab}, {}, counted({QStringLiteral("Out 1 Active. ")}));
     tools.answer(kOsascript, {kBusTab}, {}, {}, 0, 60000);
     routing.setRouteOutputsExport({bus("Earlier")});
-    EXPECT_THROW(runTask(getOutputsExportSettings(presenter, utility, routing)), TimeoutError);
+    EXPECT_THROW(runTask(getOutputsExportSettings(presenter, utility, routing, englishWarning, tools.runner)), TimeoutError);
     EXPECT_EQ(routing.exportOutputs(), (RouteOutputList{out("Out 1")}));
 }
 
@@ -301,7 +308,7 @@ TEST_F(OutputsReadingTest, LogicReadingAddsToTheList)
     routing.addRouteOutput(bus("Earlier"));
     tools.answer(kOsascript, {QStringLiteral("@@OUTS@@")}, {},
                  QStringLiteral("Bus 1\n@@OUTS@@\nStereo Out\n"));
-    runTask(getOutputs(presenter, utility, routing, instruments));
+    runTask(getOutputs(presenter, utility, routing, instruments, localServer, englishWarning, tools.runner));
     EXPECT_EQ(routing.outputs(), (RouteOutputList{bus("Earlier"), bus("Bus 1"), out("Stereo Out")}));
     EXPECT_EQ(presenter.dialogs(), (QStringList{QStringLiteral("loading"), QStringLiteral("loadingRemoved")}));
 }
@@ -326,7 +333,7 @@ TEST_F(OutputsReadingTest, ErrorPanelRetryRunsTheReadingAgainOffscreen)
 {
     Navigator navigator;
     test::showWithHome(navigator);
-    NavigatorEnginePresenter shown([&] { return &navigator; });
+    NavigatorEnginePresenter shown([&] { return &navigator; }, std::make_shared<QtProcessRunner>());
 
     tools.answerSequence(kOsascript, {kOutputsTab},
                          {{QString(), QStringLiteral("execution error"), 1},
@@ -337,7 +344,7 @@ TEST_F(OutputsReadingTest, ErrorPanelRetryRunsTheReadingAgainOffscreen)
 
     bool done = false;
     auto run = [&]() -> QCoro::Task<void> {
-        co_await getOutputs(shown, utility, routing, instruments);
+        co_await getOutputs(shown, utility, routing, instruments, localServer, englishWarning, tools.runner);
         done = true;
     };
     auto task = run();

@@ -36,7 +36,7 @@ TEST(PrintNameDialogTest, TheAnswerIsThePrefixACancelOrNothing)
         tools.clearRules();
         tools.answer(QStringLiteral("osascript"), {QStringLiteral("-e")}, {}, QString::fromUtf8(c.stderrText),
                      c.exitCode);
-        const PrintNameAnswer answer = test::runTask(setTrackNameExport());
+        const PrintNameAnswer answer = test::runTask(setTrackNameExport(tools.runner));
         EXPECT_EQ(answer.outcome, c.answer.outcome) << c.stderrText;
         EXPECT_EQ(answer.text, c.answer.text) << c.stderrText;
     }

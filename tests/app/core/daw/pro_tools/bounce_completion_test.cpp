@@ -76,7 +76,7 @@ TEST(BounceCompletionTest, TheCountdownWatchStopsByItsRules)
         FakeTools tools{{kOsascript}};
         tools.answerInTurn(kOsascript, {kBounceScanMark}, c.scans);
         ConsoleCapture console;
-        const OnlineBounceWatch watch = runTask(awaitOnlineBounce(StopToken()));
+        const OnlineBounceWatch watch = runTask(awaitOnlineBounce(StopToken(), tools.runner));
         EXPECT_EQ(watch.end, c.end);
         EXPECT_EQ(watch.countdownSeen, c.seen);
         EXPECT_EQ(watch.scans, c.scansRun);
@@ -103,7 +103,7 @@ TEST(BounceCompletionTest, ACancelledWatchPressesEscapeAndAKilledScanIsAMiss)
     // Stopped once the third scan has started.
     const StopWhen afterThreeScans([&] { return tools.callsOf(kOsascript).size() >= 3; });
     ConsoleCapture console;
-    const OnlineBounceWatch watch = runTask(awaitOnlineBounce(afterThreeScans.token()));
+    const OnlineBounceWatch watch = runTask(awaitOnlineBounce(afterThreeScans.token(), tools.runner));
     EXPECT_EQ(watch.end, OnlineBounceEnd::cancelled);
     EXPECT_TRUE(watch.countdownSeen);
     EXPECT_TRUE(console.hasLineContaining("Online bounce cancelled — stopping Pro Tools bounce (Escape)"));
@@ -170,7 +170,7 @@ TEST(BounceCompletionTest, TheMp3PromptWatcherAnswersInOrderAndNeverFails)
     FakeTools tools{{kOsascript}};
     tools.answer(kOsascript, {"AXDialog"}, {}, "execution error: not allowed (-1743)", 1);
     ConsoleCapture console;
-    runTask(confirmMp3MetadataDialog());
+    runTask(confirmMp3MetadataDialog(tools.runner));
     EXPECT_TRUE(console.hasLineContaining("MP3 metadata auto-confirm AppleScript error: execution error: not allowed (-1743)"));
     ASSERT_EQ(tools.callsOf(kOsascript).size(), 1);
     EXPECT_EQ(tools.callsOf(kOsascript)[0].argv, QStringList({"-e", scripts::buildConfirmMp3MetadataScript()}));

@@ -2,7 +2,6 @@
 
 #include "core/daw/pro_tools/pro_tools_import.h"
 #include "core/daw/scripts/pro_tools_palette_scripts.h"
-#include "core/repositories/local_server_address.h"
 #include "core/utils/errors.h"
 #include "support/applescript_source.h"
 #include "support/limit_floor.h"
@@ -82,8 +81,11 @@ protected:
         r.trackPaths = files;
         r.audioOperation = AudioOperation::addAudio;
         r.color = QStringLiteral("12"); // leaves the colour alone
+        r.localServer = kLocalServer;
         return r;
     }
+    // The clicks go to the local server the request names.
+    const QString kLocalServer = QStringLiteral("http://127.0.0.1:5999");
     QStringList paletteScripts() const
     {
         QStringList out;
@@ -101,7 +103,7 @@ TEST_F(ImportAudioAdvancedTest, KickWavAndKickAifGetKickAndKick1)
     ImportAudioRequest r = request({{"/audio/Kick.wav", "Kick.wav", "Kick"}, {"/audio/Kick.aif", "Kick.aif", "Kick"}});
     r.renameOption = RenameOption::renameClip;
     fake.clearRequests();
-    const ImportAudioResponse response = runTask(importAudioAdvanced(*repo, r));
+    const ImportAudioResponse response = runTask(importAudioAdvanced(*repo, r, tools.runner));
 
     ASSERT_TRUE(response.success) << response.error.value_or("").toStdString();
     EXPECT_EQ(response.renamed, (QList<RenamedTrack>{{"Kick", "Kick"}, {"Kick", "Kick 1"}}));
@@ -132,7 +134,7 @@ TEST_F(ImportAudioAdvancedTest, DestinationSelectionAndUnmatchedFiles)
     r.selectTrack = true;
     r.outputRoute = QStringLiteral("Drums");
     fake.clearRequests();
-    const ImportAudioResponse response = runTask(importAudioAdvanced(*repo, r));
+    const ImportAudioResponse response = runTask(importAudioAdvanced(*repo, r, tools.runner));
     ASSERT_TRUE(response.success);
     // "Other" has no new track: no entry, and the batch still succeeds.
     EXPECT_EQ(response.renamed, (QList<RenamedTrack>{{"HH", "HH"}}));
@@ -146,7 +148,7 @@ TEST_F(ImportAudioAdvancedTest, DestinationSelectionAndUnmatchedFiles)
     r.outputRoute = QString();
     r.trackPaths = {{"/audio/Tom.wav", "Tom.wav", "Tom"}};
     fake.clearRequests();
-    ASSERT_TRUE(runTask(importAudioAdvanced(*repo, r)).success);
+    ASSERT_TRUE(runTask(importAudioAdvanced(*repo, r, tools.runner)).success);
     EXPECT_EQ(fake.requestsFor("SelectTracksByName").at(0).jsonBody().at("track_names"), Json::array());
     EXPECT_EQ(fake.session().track("Tom")->parent, "");
 }
@@ -164,7 +166,7 @@ TEST_F(ImportAudioAdvancedTest, ADestinationThatIsNoTrackPutsTheTracksAfterTheLa
     r.selectTrack = true;
     r.outputRoute = QStringLiteral("Bus 5 Bass");
     fake.clearRequests();
-    const ImportAudioResponse response = runTask(importAudioAdvanced(*repo, r));
+    const ImportAudioResponse response = runTask(importAudioAdvanced(*repo, r, tools.runner));
 
     ASSERT_TRUE(response.success) << response.error.value_or("").toStdString();
     const auto selects = fake.requestsFor("SelectTracksByName");
@@ -181,7 +183,7 @@ TEST_F(ImportAudioAdvancedTest, FailuresAfterRegistrationBecomeAReply)
     const Json refusal = fakeErrorJson("Unsupported file");
     fake.replyError("Import", refusal, 1);
     const auto r = request({{"/audio/Kick.wav", "Kick.wav", "Kick"}});
-    const ImportAudioResponse refused = runTask(importAudioAdvanced(*repo, r));
+    const ImportAudioResponse refused = runTask(importAudioAdvanced(*repo, r, tools.runner));
     EXPECT_FALSE(refused.success);
     EXPECT_TRUE(refused.renamed.isEmpty());
     EXPECT_EQ(refused.error, "Import failed: " + QString::fromStdString(refusal.dump()));
@@ -191,7 +193,7 @@ TEST_F(ImportAudioAdvancedTest, FailuresAfterRegistrationBecomeAReply)
     fake.addTrack(existingTrack("Bass"));
     fake.replyError("RenameTargetTrack", fakeErrorJson("Track name already in use"), 1);
     const ImportAudioResponse partly = runTask(importAudioAdvanced(
-        *repo, request({{"/audio/Kick.wav", "Kick.wav", "Kick"}, {"/audio/Sub.wav", "Sub.wav", "Bass"}})));
+        *repo, request({{"/audio/Kick.wav", "Kick.wav", "Kick"}, {"/audio/Sub.wav", "Sub.wav", "Bass"}}), tools.runner));
     EXPECT_FALSE(partly.success);
     EXPECT_EQ(partly.renamed, (QList<RenamedTrack>{{"Kick", "Kick"}}));
 
@@ -199,7 +201,7 @@ TEST_F(ImportAudioAdvancedTest, FailuresAfterRegistrationBecomeAReply)
     // too: the track is not reported under a name it does not have.
     fake.replyBody("RenameTargetTrack", R"({"success": false})", 1);
     const ImportAudioResponse unrenamed =
-        runTask(importAudioAdvanced(*repo, request({{"/audio/Hat.wav", "Hat.wav", "HiHat"}})));
+        runTask(importAudioAdvanced(*repo, request({{"/audio/Hat.wav", "Hat.wav", "HiHat"}}), tools.runner));
     EXPECT_FALSE(unrenamed.success);
     EXPECT_TRUE(unrenamed.renamed.isEmpty());
     EXPECT_FALSE(fake.session().track("HiHat"));
@@ -209,12 +211,12 @@ TEST_F(ImportAudioAdvancedTest, FailuresAfterRegistrationBecomeAReply)
     fake.delay("RegisterConnection", 3 * kAimedFloorMs, 1);
     setDelayPace(0.001);
     PTSLRepository unregistered(std::make_shared<PtslClient>(fake.address()));
-    EXPECT_THROW(runTask(importAudioAdvanced(unregistered, r)), TimeoutError);
+    EXPECT_THROW(runTask(importAudioAdvanced(unregistered, r, tools.runner)), TimeoutError);
 }
 
 TEST_F(ImportAudioAdvancedTest, ColourTextChoosesThePaletteClick)
 {
-    const QString url = localServerBaseUrl();
+    const QString url = kLocalServer;
     struct Case {
         const char *color;
         QStringList clicks;
@@ -232,7 +234,7 @@ TEST_F(ImportAudioAdvancedTest, ColourTextChoosesThePaletteClick)
         r.color = QString::fromLatin1(c.color);
         const QStringList before = paletteScripts();
         const qsizetype runsBefore = tools.callsOf("osascript").size();
-        ASSERT_TRUE(runTask(importAudioAdvanced(*repo, r)).success) << c.color;
+        ASSERT_TRUE(runTask(importAudioAdvanced(*repo, r, tools.runner)).success) << c.color;
         EXPECT_EQ(paletteScripts().mid(before.size()), c.clicks) << c.color;
         // Opening and closing the palette surround every click.
         EXPECT_EQ(tools.callsOf("osascript").size() - runsBefore, c.clicks.isEmpty() ? 0 : 3) << c.color;
@@ -242,7 +244,7 @@ TEST_F(ImportAudioAdvancedTest, ColourTextChoosesThePaletteClick)
     tools.answer("osascript", {"/click_at"}, {}, "execution error: no palette", 1);
     ImportAudioRequest r = request({{"/audio/T.wav", "T.wav", "Last"}});
     r.color = QStringLiteral("2_2");
-    EXPECT_TRUE(runTask(importAudioAdvanced(*repo, r)).success);
+    EXPECT_TRUE(runTask(importAudioAdvanced(*repo, r, tools.runner)).success);
     EXPECT_TRUE(console.contains("AppleScript error: execution error: no palette"));
 }
 

@@ -152,7 +152,7 @@ TEST_F(ProToolsIoTest, FolderInputsFromTheEditWindow)
     tools.answer("osascript", {"value of pop up button 1"}, {},
                  list({"Drums - Routing Folder Track ", "Vox - Routing Folder Track "}) + "\n" + kMarker + "\n" +
                      list({"Drum Bus", "Vox Bus"}) + "\n");
-    EXPECT_EQ(runTask(getProtoolsFolderInputs()), (FolderInputs{{"Drums", "Drum Bus"}, {"Vox", "Vox Bus"}}));
+    EXPECT_EQ(runTask(getProtoolsFolderInputs(tools.runner)), (FolderInputs{{"Drums", "Drum Bus"}, {"Vox", "Vox Bus"}}));
     const auto calls = tools.callsOf("osascript");
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls[0].argv.value(0), "-e");
@@ -162,7 +162,7 @@ TEST_F(ProToolsIoTest, FolderInputsFromTheEditWindow)
 TEST_F(ProToolsIoTest, ScrapeOpensTheFoldersAndFillsTheTracks)
 {
     answerScrape(Json::array({Json{{"stderr", goodScrape}}}));
-    const TrackList read = runTask(getProtoolsFolderInputsAndOutputsList(tracks, *repo, *notices));
+    const TrackList read = runTask(getProtoolsFolderInputsAndOutputsList(tracks, *repo, *notices, tools.runner));
     ASSERT_EQ(read.size(), 2);
     EXPECT_EQ(read[0].input, "In 1");
     EXPECT_EQ(read[0].output, "Drum Bus");
@@ -178,7 +178,7 @@ TEST_F(ProToolsIoTest, ADismissedOkSheetGetsASecondScrape)
     answerScrape(Json::array({Json{{"stderr", "execution error: sheet in the way"}, {"exitCode", 1}},
                               Json{{"stderr", goodScrape}}}));
     answerDismiss("@@@DISMISS@@@true@@@PRESENT@@@true\n");
-    const TrackList read = runTask(getProtoolsFolderInputsAndOutputsList(tracks, *repo, *notices));
+    const TrackList read = runTask(getProtoolsFolderInputsAndOutputsList(tracks, *repo, *notices, tools.runner));
     EXPECT_EQ(read[0].input, "In 1");
     EXPECT_EQ(scriptRuns("value of pop up button 2"), 2);
     EXPECT_TRUE(console.contains("Closed a Pro Tools dialog blocking the bus read — retrying"));
@@ -189,7 +189,7 @@ TEST_F(ProToolsIoTest, ADialogWithoutOkIsReportedAndTheTracksComeBackUnchanged)
 {
     answerScrape(Json::array({Json{{"stderr", "only" + kMarker + "two"}}}));
     answerDismiss("@@@DISMISS@@@false@@@PRESENT@@@true\n");
-    const TrackList read = runTask(getProtoolsFolderInputsAndOutputsList(tracks, *repo, *notices));
+    const TrackList read = runTask(getProtoolsFolderInputsAndOutputsList(tracks, *repo, *notices, tools.runner));
     EXPECT_EQ(read, tracks);
     EXPECT_EQ(scriptRuns("value of pop up button 2"), 1);
     ASSERT_EQ(notices->shown.size(), 1);
@@ -200,7 +200,7 @@ TEST_F(ProToolsIoTest, ADialogWithoutOkIsReportedAndTheTracksComeBackUnchanged)
 
     // A notification service that fails only costs a log line.
     ThrowingNotifications throwing;
-    EXPECT_EQ(runTask(getProtoolsFolderInputsAndOutputsList(tracks, *repo, throwing)), tracks);
+    EXPECT_EQ(runTask(getProtoolsFolderInputsAndOutputsList(tracks, *repo, throwing, tools.runner)), tracks);
     EXPECT_TRUE(console.contains("Could not show bus-read notification: no bus"));
 }
 
@@ -209,7 +209,7 @@ TEST_F(ProToolsIoTest, AHangingScrapeIsKilledAndNothingIsEnriched)
     const LimitFloor floor; // aims at a limit
     answerScrape(Json::array({Json{{"stderr", goodScrape}, {"sleepMs", 20000}}}));
     setDelayPace(0.02); // the 120 s limit of the scrape becomes 2.4 s (or the floor)
-    const TrackList read = runTask(getProtoolsFolderInputsAndOutputsList(tracks, *repo, *notices), 15000);
+    const TrackList read = runTask(getProtoolsFolderInputsAndOutputsList(tracks, *repo, *notices, tools.runner), 15000);
     EXPECT_EQ(read, tracks);
     EXPECT_TRUE(console.contains("Could not read Pro Tools bus routing — returning tracks without I/O enrichment"));
     EXPECT_TRUE(notices->shown.isEmpty());

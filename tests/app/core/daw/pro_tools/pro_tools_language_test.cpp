@@ -19,8 +19,13 @@ const QString kPgrep = QStringLiteral("pgrep");
 
 class ProToolsLanguageTest : public ::testing::Test {
 protected:
-    void SetUp() override { setFileSystemRoot(root.path()); }
-    void TearDown() override { setFileSystemRoot({}); }
+    // Pro Tools' bundle below the test's own file-system root.
+    MachinePaths paths() const
+    {
+        MachinePaths p;
+        p.fileSystemRoot = root.path();
+        return p;
+    }
 
     void ships(const QStringList &folders)
     {
@@ -93,7 +98,7 @@ TEST_F(ProToolsLanguageTest, LanguageRule)
         if (c.withBundle)
             ships(shipped);
         defaultsSay(c.preferred, c.appLanguages, c.globalLanguages, c.region);
-        EXPECT_EQ(runTask(isProToolsEnglish()), c.english);
+        EXPECT_EQ(runTask(isProToolsEnglish(paths(), tools.runner)), c.english);
     }
 }
 
@@ -112,21 +117,21 @@ TEST_F(ProToolsLanguageTest, WarnsOnlyWhileProToolsRuns)
     ships({QStringLiteral("ja.lproj")});
     defaultsSay(QStringLiteral("3"), {}, {}, {});
     tools.answerExact(kPgrep, {QStringLiteral("Pro Tools")}, QStringLiteral("\n"), {}, 1);
-    EXPECT_FALSE(runTask(shouldWarnProToolsNotEnglish()));
+    EXPECT_FALSE(runTask(shouldWarnProToolsNotEnglish(paths(), tools.runner)));
     EXPECT_TRUE(tools.callsOf(kDefaults).isEmpty());
 
     tools.clearRules();
     defaultsSay(QStringLiteral("3"), {}, {}, {});
     tools.answerExact(kPgrep, {QStringLiteral("Pro Tools")}, QStringLiteral("501\n"));
-    EXPECT_TRUE(runTask(shouldWarnProToolsNotEnglish()));
+    EXPECT_TRUE(runTask(shouldWarnProToolsNotEnglish(paths(), tools.runner)));
 }
 
 TEST_F(ProToolsLanguageTest, ToolFailuresFallBackAndAreLogged)
 {
     ships({QStringLiteral("ja.lproj")});
     qputenv("PATH", QByteArray("/nonexistent-velto"));
-    EXPECT_FALSE(runTask(isProToolsRunning()));
-    EXPECT_TRUE(runTask(isProToolsEnglish())); // no preference, no list, region "en"
+    EXPECT_FALSE(runTask(isProToolsRunning(tools.runner)));
+    EXPECT_TRUE(runTask(isProToolsEnglish(paths(), tools.runner))); // no preference, no list, region "en"
     EXPECT_TRUE(console.hasLineContaining(QStringLiteral("isProToolsRunning failed: ")));
     EXPECT_TRUE(console.hasLineContaining(QStringLiteral("readProToolsPreferredLanguage failed: ")));
     EXPECT_TRUE(console.hasLineContaining(QStringLiteral("readPreferredLanguages: read -g AppleLanguages failed: ")));

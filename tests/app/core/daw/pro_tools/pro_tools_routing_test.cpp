@@ -46,7 +46,8 @@ protected:
         server.start();
         routing = std::make_unique<ProToolsRouting>(
             std::make_shared<LocalServerRepository>(server.baseUrl(), ProToolsRouting::kHttpLimitMs),
-            std::make_shared<PTSLRepository>(std::make_shared<PtslClient>(pro.address())), server.baseUrl());
+            std::make_shared<PTSLRepository>(std::make_shared<PtslClient>(pro.address())), server.baseUrl(),
+            tools.runner);
         setDelayPace(0.05);
     }
     void TearDown() override

@@ -61,7 +61,7 @@ protected:
     }
     void strip(const QStringList &names)
     {
-        runTask(stripSilence(names, *repository, *localServer, {-96, 4000, 336, 336}));
+        runTask(stripSilence(names, *repository, *localServer, {-96, 4000, 336, 336}, tools.runner));
     }
 
     test::FakeProTools pro;
@@ -133,7 +133,7 @@ TEST_F(StripSilenceTest, ExternalStripUsesTheSelectionAndTheWindowsValues)
         s.tracks[2].selected = true;
     });
     tools.answer(kOsascript, {kStripClick}, QStringLiteral("out"), QStringLiteral("err"));
-    runTask(externalStripSilence(*repository));
+    runTask(externalStripSilence(*repository, tools.runner));
     EXPECT_TRUE(server.requestsTo(QStringLiteral("/set_strip")).isEmpty());
     EXPECT_EQ(selections(), (QStringList{QStringLiteral("[\"Kick\"]"), QStringLiteral("[\"Bass\"]")}));
     EXPECT_EQ(strips(), 2);
@@ -162,7 +162,7 @@ TEST(ProToolsSessionScriptsTest, ApplicationNameIsEscaped)
 TEST(ProToolsSessionScriptsTest, FocusRunsTheActivationTwiceWithinItsLimit)
 {
     test::FakeTools tools{{kOsascript}};
-    runTask(focusVelto());
+    runTask(focusVelto(tools.runner));
     const auto calls = tools.callsOf(kOsascript);
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls.at(0).argv.value(1).count(QStringLiteral(" to activate")), 2);
@@ -206,21 +206,21 @@ TEST(ProToolsSessionOpsTest, EachOperationRunsItsScriptOnce)
 {
     struct Case {
         const char *name;
-        std::function<QCoro::Task<void>()> run;
+        std::function<QCoro::Task<void>(ProcessRunner &)> run;
         QString script;
     };
     const std::vector<Case> cases = {
-        {"closeStripSilence", [] { return closeStripSilence(); }, scripts::closeStripSilenceScript()},
-        {"tracksToWindow", [] { return tracksToWindow(); }, scripts::tracksToWindowScript()},
-        {"setTrackHeight", [] { return setTrackHeight(3); }, scripts::trackHeightScript(3)},
-        {"newSession", [] { return newSession(); }, scripts::newSessionScript()},
-        {"closeSession", [] { return closeSession(); }, scripts::closeSessionScript()},
+        {"closeStripSilence", [](ProcessRunner &runner) { return closeStripSilence(runner); }, scripts::closeStripSilenceScript()},
+        {"tracksToWindow", [](ProcessRunner &runner) { return tracksToWindow(runner); }, scripts::tracksToWindowScript()},
+        {"setTrackHeight", [](ProcessRunner &runner) { return setTrackHeight(3, runner); }, scripts::trackHeightScript(3)},
+        {"newSession", [](ProcessRunner &runner) { return newSession(runner); }, scripts::newSessionScript()},
+        {"closeSession", [](ProcessRunner &runner) { return closeSession(runner); }, scripts::closeSessionScript()},
     };
     for (const Case &c : cases) {
         test::FakeTools tools{{kOsascript}};
         // A failing script is not reported.
         tools.answer(kOsascript, {}, {}, QStringLiteral("execution error: no such window"), 1);
-        runTask(c.run());
+        runTask(c.run(tools.runner));
         const auto calls = tools.callsOf(kOsascript);
         ASSERT_EQ(calls.size(), 1) << c.name;
         EXPECT_EQ(calls[0].argv, (QStringList{QStringLiteral("-e"), c.script})) << c.name;

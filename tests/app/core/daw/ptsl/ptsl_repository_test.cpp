@@ -336,9 +336,9 @@ TEST_F(PtslRepositoryTest, ColourTextsThatAreNotPlainHexadecimalGiveTheDefault)
 
 TEST_F(PtslRepositoryTest, TheProviderKeepsOneRepositoryForTheContainersLife)
 {
-    const QString standard = ptslAddress();
-    setPtslAddress(fake.address());
-    EngineServices engine;
+    PeerAddresses peers;
+    peers.ptsl = fake.address();
+    EngineServices engine(nullptr, {}, {}, peers);
     StateContainer container(engine);
     PTSLApi &api = container.ptslApiProvider();
     EXPECT_EQ(&api, &container.ptslApiProvider());
@@ -348,7 +348,6 @@ TEST_F(PtslRepositoryTest, TheProviderKeepsOneRepositoryForTheContainersLife)
     const auto sent = fake.requestsFor("GetTrackList");
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].peer, sent[1].peer) << "one channel for every read";
-    setPtslAddress(standard);
 }
 
 } // namespace

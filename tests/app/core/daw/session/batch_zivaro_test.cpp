@@ -36,10 +36,6 @@ class OpenSessionTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setApplicationsFolder(apps.path());
-        fake.start();
-        // The session shown afterwards is read back over a client of its own.
-        setPtslAddress(fake.address());
         repository = std::make_unique<PTSLRepository>(std::make_shared<PtslClient>(fake.address()));
         // The channel comes up at full pace; the paced waits below still
         // leave each registration 400 ms.
@@ -49,10 +45,19 @@ protected:
     void TearDown() override
     {
         setDelayPace(1.0);
-        setPtslAddress(QStringLiteral("127.0.0.1:31416"));
-        setApplicationsFolder(QStringLiteral("/Applications"));
         repository.reset();
         fake.stop();
+    }
+    // The session opened as the program opens it, the versions read from
+    // the test's applications folder.
+    QCoro::Task<BatchZivaro::OpenedSession> open(QString path, Daw daw = Daw::protools)
+    {
+        return BatchZivaro::openSession(*repository, sessionInfo, std::move(path), daw, apps.path(), tools.runner);
+    }
+    QString startedAddress()
+    {
+        fake.start();
+        return fake.address();
     }
     void installProTools(const QString &version)
     {
@@ -117,13 +122,13 @@ protected:
     std::unique_ptr<PTSLRepository> repository;
     // The session shown afterwards is read over a client of its own.
     std::shared_ptr<PtslWorker> worker = std::make_shared<PtslWorker>();
-    PtslSessionInfoRepository sessionInfo{worker};
+    PtslSessionInfoRepository sessionInfo{worker, startedAddress()};
 };
 
 TEST_F(OpenSessionTest, ARecentProToolsOnlyGetsTheOpenCommand)
 {
     installProTools(QStringLiteral("2025.6.0"));
-    const BatchZivaro::OpenedSession opened = test::runTask(BatchZivaro::openSession(*repository, sessionInfo, kSession));
+    const BatchZivaro::OpenedSession opened = test::runTask(open(kSession));
     EXPECT_EQ(ptslCommands(8), QStringList({"OpenSession"}));
     // What Pro Tools shows afterwards is given back.
     EXPECT_EQ(opened.name, QStringLiteral("Next Song"));
@@ -142,7 +147,7 @@ TEST_F(OpenSessionTest, AnOlderProToolsClosesOpensAndDismissesTheSessionNotes)
                             {QStringLiteral("Edit: Next Song, v2\n"), 0}}));
     tools.addRule(scripted("whose name contains \"Edit: \"", {{"false\n", 0}, {"true\n", 0}}));
 
-    test::runTask(BatchZivaro::openSession(*repository, sessionInfo, kSession));
+    test::runTask(open(kSession));
 
     EXPECT_EQ(ptslCommands(10), QStringList({"CloseSession", "OpenSession"}));
     EXPECT_EQ(scriptKinds(), QStringList({"ready", "windows", "dismiss", "ready", "windows"}));
@@ -163,7 +168,7 @@ TEST_F(OpenSessionTest, AWindowProbeThatKeepsFailingEndsAfterFiveEmptyPasses)
     tools.addRule(scripted("set windowNames to name of every window", {{"execution error: -1719\n", 1}}));
     tools.addRule(scripted("whose name contains \"Edit: \"", {{"false\n", 0}}));
 
-    test::runTask(BatchZivaro::openSession(*repository, sessionInfo, kSession));
+    test::runTask(open(kSession));
 
     EXPECT_EQ(scriptKinds(), QStringList({"ready", "windows", "ready", "windows", "ready", "windows", "ready",
                                           "windows", "ready", "windows"}));
@@ -178,19 +183,19 @@ TEST_F(OpenSessionTest, TheSessionProToolsShowsAfterwardsIsGivenBackOrTheOpenFai
 {
     installProTools(QStringLiteral("2025.6.0"));
     fake.replyError("OpenSession", test::fakeErrorJson("File not found"));
-    const BatchZivaro::OpenedSession kept = test::runTask(BatchZivaro::openSession(*repository, sessionInfo, kSession));
+    const BatchZivaro::OpenedSession kept = test::runTask(open(kSession));
     EXPECT_NE(kept.path, kSession);
     EXPECT_FALSE(kept.name.isEmpty());
 
     fake.replyError("GetSessionName", test::fakeErrorJson("No session"));
-    EXPECT_THROW(test::runTask(BatchZivaro::openSession(*repository, sessionInfo, kSession)), VeltoError);
+    EXPECT_THROW(test::runTask(open(kSession)), VeltoError);
 }
 
 TEST_F(OpenSessionTest, AFailedCloseEndsTheCallAndOpensNothing)
 {
     installProTools(QStringLiteral("2024.10.2"));
     fake.replyError("CloseSession", test::fakeErrorJson("Session is busy"));
-    EXPECT_ANY_THROW(test::runTask(BatchZivaro::openSession(*repository, sessionInfo, kSession)));
+    EXPECT_ANY_THROW(test::runTask(open(kSession)));
     EXPECT_EQ(ptslCommands(3), QStringList({"CloseSession"}));
 }
 
@@ -201,7 +206,7 @@ TEST_F(OpenSessionTest, WithNoSessionOpenTheOpenGoesOn)
     installProTools(QStringLiteral("2024.10.2"));
     fake.replyError("CloseSession", test::fakeErrorJson("No open session", false, "PT_NoOpenedSession"));
     tools.addRule(scripted("whose name contains \"Edit: \"", {{"true\n", 0}}));
-    const BatchZivaro::OpenedSession opened = test::runTask(BatchZivaro::openSession(*repository, sessionInfo, kSession));
+    const BatchZivaro::OpenedSession opened = test::runTask(open(kSession));
     EXPECT_EQ(ptslCommands(10), QStringList({"CloseSession", "OpenSession"}));
     EXPECT_EQ(opened.path, kSession);
 }
@@ -215,7 +220,7 @@ TEST_F(OpenSessionTest, LogicProClosesOpensAndWaitsForItsTracksWindowWithoutPtsl
     tools.addRule(scripted("whose name contains \"- Tracks\"", {{"false\n", 0}, {"false\n", 0}, {"true\n", 0}}));
 
     const BatchZivaro::OpenedSession opened =
-        test::runTask(BatchZivaro::openSession(*repository, sessionInfo, project, Daw::logicpro));
+        test::runTask(open(project, Daw::logicpro));
     EXPECT_EQ(opened.name, QStringLiteral("Next Song"));
     EXPECT_EQ(opened.path, project);
 
@@ -238,7 +243,7 @@ TEST_F(OpenSessionTest, LogicProAlertCollectorIsDismissed)
     tools.addRule(scripted("subrole is \"AXDialog\"", {{"Alert Collector\n", 0}, {"\n", 0}}));
     tools.addRule(scripted("whose name contains \"- Tracks\"", {{"false\n", 0}, {"false\n", 0}, {"true\n", 0}}));
 
-    test::runTask(BatchZivaro::openSession(*repository, sessionInfo, QStringLiteral("/p.logicx"), Daw::logicpro));
+    test::runTask(open(QStringLiteral("/p.logicx"), Daw::logicpro));
 
     EXPECT_EQ(scriptKinds(), QStringList({"keystroke", "keystroke", "logicReady", "dialogs", "logicReady", "dismiss",
                                           "logicReady", "dialogs", "projectPath", "projectTitle"}));
@@ -255,7 +260,7 @@ TEST_F(OpenSessionTest, ALogicProjectThatNeverShowsFails)
     tools.addRule(scripted("log (title of first window", {{"execution error: no window\n", 1}}));
     tools.addRule(scripted("subrole is \"AXDialog\"", {{"\n", 0}}));
     tools.addRule(scripted("whose name contains \"- Tracks\"", {{"false\n", 0}}));
-    EXPECT_THROW(test::runTask(BatchZivaro::openSession(*repository, sessionInfo, QStringLiteral("/p.logicx"), Daw::logicpro)),
+    EXPECT_THROW(test::runTask(open(QStringLiteral("/p.logicx"), Daw::logicpro)),
                  VeltoError);
 }
 

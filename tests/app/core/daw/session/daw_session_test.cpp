@@ -95,8 +95,9 @@ TEST(ProToolsPollTest, WatcherWritesOnlyTheFieldsThatAreSet)
 
 class DawDetectionTest : public ::testing::Test {
 protected:
-    void TearDown() override { setFileSystemRoot({}); }
     test::FakeTools tools{{kPgrep, kOsascript, kOpen}};
+    // On the machine's own file-system root.
+    MacDawDetectionService detection{MachinePaths{}, std::make_shared<QtProcessRunner>()};
     test::ConsoleCapture console;
 };
 
@@ -119,7 +120,7 @@ TEST_F(DawDetectionTest, RunningDawLooksForLogicProAndProTools)
         tools.clearRules();
         tools.answerExact(kPgrep, {QStringLiteral("Logic Pro")}, c.logicOut, {}, 1);
         tools.answerExact(kPgrep, {QStringLiteral("Pro Tools")}, c.proToolsOut, {}, 1);
-        const auto running = runTask(getRunningDaw(dawDetectionService()));
+        const auto running = runTask(getRunningDaw(detection));
         ASSERT_TRUE(running);
         EXPECT_EQ(runningDawText(*running), c.code);
     }
@@ -130,14 +131,14 @@ TEST_F(DawDetectionTest, RunningDawStoresItsCodeOnceAndNothingOnError)
     UtilityStates states;
     test::ChangeCounter changes(states);
     tools.answerExact(kPgrep, {QStringLiteral("Logic Pro")}, QStringLiteral("77\n"));
-    EXPECT_EQ(runTask(getRunningDaw(states)), std::optional<RunningDaw>(RunningDaw::logic));
-    EXPECT_EQ(runTask(getRunningDaw(states)), std::optional<RunningDaw>(RunningDaw::logic));
+    EXPECT_EQ(runTask(getRunningDaw(states, detection)), std::optional<RunningDaw>(RunningDaw::logic));
+    EXPECT_EQ(runTask(getRunningDaw(states, detection)), std::optional<RunningDaw>(RunningDaw::logic));
     EXPECT_EQ(states.daw(), RunningDaw::logic);
     EXPECT_EQ(changes.count(), 1);
 
     // pgrep cannot be started: nothing, and the stored DAW stays.
     qputenv("PATH", QByteArray("/nonexistent-velto"));
-    EXPECT_EQ(runTask(getRunningDaw(states)), std::nullopt);
+    EXPECT_EQ(runTask(getRunningDaw(states, detection)), std::nullopt);
     EXPECT_EQ(states.daw(), RunningDaw::logic);
 }
 
@@ -159,13 +160,15 @@ TEST_F(DawDetectionTest, InstalledDawsFollowTheApplicationFoldersOfLogicProAndPr
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir root;
-        setFileSystemRoot(root.path());
+        MachinePaths paths;
+        paths.fileSystemRoot = root.path();
+        const MacDawDetectionService rooted(paths, std::make_shared<QtProcessRunner>());
         for (const QString &app : c.apps)
             ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("Applications/") + app));
         UtilityStates states;
         states.setProtoolsSet(c.protoolsSetBefore);
-        EXPECT_EQ(runTask(dawDetectionService().detectInstalledDaws()), c.installed);
-        runTask(getDawInstalled(states));
+        EXPECT_EQ(runTask(rooted.detectInstalledDaws()), c.installed);
+        runTask(getDawInstalled(states, rooted));
         EXPECT_EQ(states.protoolsSet(), c.protoolsSetAfter);
     }
     EXPECT_EQ(installedDawsText(InstalledDaws::logicOnly), QStringLiteral("InstalledDaws.logicOnly"));
@@ -185,8 +188,6 @@ class ProToolsSessionInfoTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fake.start();
-        setPtslAddress(fake.address());
         fake.editSession([](test::FakeSessionState &s) {
             s.name = "Song";
             s.path = "/tmp/Song/Song.ptx";
@@ -198,12 +199,16 @@ protected:
     {
         setDelayPace(1.0);
         fake.stop();
-        setPtslAddress(QStringLiteral("127.0.0.1:31416"));
+    }
+    QString startedAddress()
+    {
+        fake.start();
+        return fake.address();
     }
     test::FakeProTools fake;
     test::ConsoleCapture console;
     std::shared_ptr<PtslWorker> worker = std::make_shared<PtslWorker>();
-    PtslSessionInfoRepository sessionInfo{worker};
+    PtslSessionInfoRepository sessionInfo{worker, startedAddress()};
 };
 
 TEST_F(ProToolsSessionInfoTest, ReadsTheOpenSession)
@@ -220,7 +225,7 @@ TEST_F(ProToolsSessionInfoTest, GivesTheEmptyMapWithinTheRegistrationLimit)
     // ends: only the limit can give the answer in time. (Stopping the fake
     // ends the delay.)
     fake.delay("RegisterConnection", 120'000);
-    const Json info = runTask(getProToolsSessionInfo(worker), 20000);
+    const Json info = runTask(getProToolsSessionInfo(worker, fake.address()), 20000);
     EXPECT_TRUE(info.is_object());
     EXPECT_TRUE(info.empty());
     EXPECT_TRUE(console.hasLineContaining(QStringLiteral("getProToolsSessionInfo failed")));
@@ -229,7 +234,7 @@ TEST_F(ProToolsSessionInfoTest, GivesTheEmptyMapWithinTheRegistrationLimit)
 TEST_F(ProToolsSessionInfoTest, GivesTheEmptyMapWhenACommandFails)
 {
     fake.replyError("GetSessionName", std::string(R"({"errors":[{"command_error_type":"PT_NoOpenedSession","is_warning":false}]})"));
-    EXPECT_EQ(runTask(getProToolsSessionInfo(worker)), Json::object());
+    EXPECT_EQ(runTask(getProToolsSessionInfo(worker, fake.address())), Json::object());
 }
 
 class LogicProjectTest : public ::testing::Test {
@@ -249,11 +254,11 @@ TEST_F(LogicProjectTest, ReadsTheProjectNameFromTheTracksWindow)
 {
     logicRunsAs(QStringLiteral("Logic Pro"));
     tools.answer(kOsascript, {QStringLiteral("- Tracks")}, {}, QStringLiteral("MySong - Tracks\n"));
-    EXPECT_EQ(runTask(getLogicSessionName()), QStringLiteral("MySong"));
+    EXPECT_EQ(runTask(getLogicSessionName(tools.runner)), QStringLiteral("MySong"));
     SessionInfoNotifier session;
-    EXPECT_TRUE(runTask(setLogicSessionName(session)));
+    EXPECT_TRUE(runTask(setLogicSessionName(session, tools.runner)));
     EXPECT_EQ(session.sessionName(), QStringLiteral("MySong"));
-    EXPECT_TRUE(runTask(setLogicProSessionInfo(session)));
+    EXPECT_TRUE(runTask(setLogicProSessionInfo(session, tools.runner)));
     EXPECT_EQ(session.sessionName(), QStringLiteral("MySong"));
 }
 
@@ -261,12 +266,12 @@ TEST_F(LogicProjectTest, NoProjectWindowMarksLogicClosed)
 {
     logicRunsAs(QStringLiteral("Logic Pro"));
     tools.answer(kOsascript, {}, {}, QStringLiteral("execution error\n"));
-    EXPECT_EQ(runTask(getLogicSessionName()), QString());
+    EXPECT_EQ(runTask(getLogicSessionName(tools.runner)), QString());
     SessionInfoNotifier session;
     session.setSessionName(QStringLiteral("Old"));
-    EXPECT_FALSE(runTask(setLogicSessionName(session)));
+    EXPECT_FALSE(runTask(setLogicSessionName(session, tools.runner)));
     EXPECT_EQ(session.sessionName(), QStringLiteral("Old"));
-    EXPECT_FALSE(runTask(setLogicProSessionInfo(session)));
+    EXPECT_FALSE(runTask(setLogicProSessionInfo(session, tools.runner)));
     EXPECT_EQ(session.sessionName(), kLogicClosed);
 }
 
@@ -274,7 +279,7 @@ TEST_F(LogicProjectTest, ScriptAddressesTheRunningLogicName)
 {
     logicRunsAs(QStringLiteral("Logic Pro X"));
     tools.answer(kOsascript, {}, {}, QStringLiteral("Song - Tracks\n"));
-    runTask(getLogicSessionName());
+    runTask(getLogicSessionName(tools.runner));
     const QString script = tools.callsOf(kOsascript).last().argv.value(1);
     EXPECT_TRUE(script.contains(QStringLiteral("tell process \"Logic Pro X\"")));
     EXPECT_TRUE(script.contains(QStringLiteral("display dialog \"To use Velto!, make sure Logic Pro is set to English.\"")));
@@ -285,7 +290,7 @@ TEST_F(LogicProjectTest, NewSessionStopsAtTheFirstNameThatOpens)
     logicRunsAs(QStringLiteral("Logic Pro"));
     tools.answerExact(kOpen, {QStringLiteral("-a"), QStringLiteral("Logic Pro")}, {}, {}, 1);
     tools.answer(kOpen, {}, {});
-    runTask(newLogicSession());
+    runTask(newLogicSession(tools.runner));
     const auto opens = tools.callsOf(kOpen);
     ASSERT_EQ(opens.size(), 2);
     EXPECT_EQ(opens.at(1).argv, (QStringList{QStringLiteral("-a"), QStringLiteral("Logic Pro Creator Studio")}));

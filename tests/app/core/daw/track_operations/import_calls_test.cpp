@@ -163,7 +163,7 @@ TEST_F(CommandBatchTest, EveryCategoryAndOthersWithTheProToolsSettings)
     settings().setInstruments({importTrack("o.wav", "Other", "Others", "others"),
                                importTrack("k.wav", "Kick", "drums", "Kick")});
     const auto result = runTask(createCommandBatch(categories().categories(), importBatchSettings(settings(), routing()),
-                                                   tracksAsNamed(settings()), *repo),
+                                                   tracksAsNamed(settings()), *repo, tools.runner),
                                 30000);
     EXPECT_TRUE(result.failures.isEmpty());
     const auto imports = fake.requestsFor("Import");
@@ -176,7 +176,7 @@ TEST_F(CommandBatchTest, EveryCategoryAndOthersWithTheProToolsSettings)
     categories().setCategories({InstrumentClass(0xFFBC1516, "drums", {InstrumentType("Kick", "Kick")})});
     fake.clearRequests();
     runTask(createCommandBatch(categories().categories(), importBatchSettings(settings(), routing()),
-                               tracksAsNamed(settings()), *repo),
+                               tracksAsNamed(settings()), *repo, tools.runner),
             30000);
     ASSERT_EQ(fake.requestsFor("Import").size(), 2u);
     EXPECT_EQ(fake.requestsFor("Import")[1].jsonBody().at("audio_data").at("file_list"), Json::array({"/audio/o.wav"}));

@@ -73,7 +73,7 @@ protected:
     LogicImportResult run(const QStringList &categories, const InstrumentList &tracks,
                           const LogicImportSettings &settings, StopToken stop = {})
     {
-        return runTask(addTrackInBatchLogic(categories, settings, tracks, *localServer, presenter, progress, stop));
+        return runTask(addTrackInBatchLogic(categories, settings, tracks, *localServer, presenter, progress, tools.runner, stop));
     }
 
     // Method, path, query and body of every request, in order.

@@ -111,7 +111,7 @@ protected:
         batchSettings.clipRename = renameOptionFromSetting(clipRename);
         const ImportBatchResult result =
             runTask(addTrackInBatch(categoryNames, batchSettings, tracksAsNamed(settings()),
-                                    categories().categories(), *repo, state.processStoppedProvider().token()),
+                                    categories().categories(), *repo, tools.runner, state.processStoppedProvider().token()),
                     30000);
         applyTrackRenames(settings(), result.renamed);
         return result.failures;

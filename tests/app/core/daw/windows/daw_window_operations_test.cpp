@@ -55,36 +55,36 @@ TEST_F(DawWindowOperationsTest, FailedScriptsLogTheirLineAndGoOn)
     const QString windowMenu = QStringLiteral(" of menu 1 of menu bar item \"Window\" of menu bar 1");
     const QString logicX = QStringLiteral("process \"Logic Pro X\"");
     const Case cases[] = {
-        {"setMixView", [] { return setMixView(); },
+        {"setMixView", [this] { return setMixView(tools.runner); },
          {QStringLiteral("AXMenuItemMarkChar\" of menu item \"Edit\"") + windowMenu,
           QStringLiteral("click menu item \"Mix\"") + windowMenu},
          QStringLiteral("Error on set mix view")},
-        {"setEditView", [] { return setEditView(); }, {QStringLiteral("click menu item \"Edit\"") + windowMenu},
+        {"setEditView", [this] { return setEditView(tools.runner); }, {QStringLiteral("click menu item \"Edit\"") + windowMenu},
          QStringLiteral("Error on set edit view")},
-        {"openColorPalette", [] { return openColorPalette(); },
+        {"openColorPalette", [this] { return openColorPalette(tools.runner); },
          {QStringLiteral("if not (exists window \"Color Palette\") then"),
           QStringLiteral("click menu item \"Color Palette\"") + windowMenu},
          QStringLiteral("Error on open color palette osascript")},
-        {"openProToolsColorPalette", [] { return openProToolsColorPalette(); },
+        {"openProToolsColorPalette", [this] { return openProToolsColorPalette(tools.runner); },
          {QStringLiteral("if not (exists window \"Color Palette\") then")},
          QStringLiteral("Error on opening color palette")},
-        {"closeProToolsColorPalette", [] { return closeProToolsColorPalette(); },
+        {"closeProToolsColorPalette", [this] { return closeProToolsColorPalette(tools.runner); },
          {QStringLiteral("if (exists window \"Color Palette\") then"),
           QStringLiteral("click menu item \"Color Palette\"") + windowMenu},
          QStringLiteral("Error on close pro tools color palette")},
-        {"closeProToolsWindow", [] { return closeProToolsWindow(QStringLiteral("Mix:")); },
+        {"closeProToolsWindow", [this] { return closeProToolsWindow(QStringLiteral("Mix:"), tools.runner); },
          {QStringLiteral("if title of w contains \"Mix:\" then"),
           QStringLiteral("whose role description is \"close button\"")},
          QStringLiteral("Error on close pro tools window")},
-        {"closeMixerLogic", [] { return closeMixerLogic(); },
+        {"closeMixerLogic", [this] { return closeMixerLogic(tools.runner); },
          {logicX, QStringLiteral("application \"Logic Pro X\" to activate"),
           QStringLiteral("click button 1 of (first window whose name contains \"Mixer\")")},
          QStringLiteral("Error on close mixer logic")},
-        {"createNewTrackDialog", [] { return createNewTrackDialog(); },
+        {"createNewTrackDialog", [this] { return createNewTrackDialog(tools.runner); },
          {logicX, QStringLiteral("radio button \"Audio\" of radio group 1 of sheet 1"),
           QStringLiteral("last group of group 1 of group 1 of sheet 1")},
          QStringLiteral("Error on create new track dialog")},
-        {"reopenLogic", [] { return reopenLogic(); },
+        {"reopenLogic", [this] { return reopenLogic(tools.runner); },
          {QStringLiteral("tell application \"Logic Pro X\""), QStringLiteral("miniaturized"),
           QStringLiteral("collapsed")},
          QStringLiteral("Error on reopen logic")},
@@ -109,7 +109,7 @@ TEST_F(DawWindowOperationsTest, EditViewGivesUpAfterThirtySecondsAndKillsTheScri
     const test::LimitFloor floor; // aims at a limit
     tools.answer(kOsascript, {}, {}, {}, 0, 60000);
     setDelayPace(0.02); // 30 s become 600 ms: time enough for the fake to record its call
-    test::runTask(setEditView());
+    test::runTask(setEditView(tools.runner));
     const auto runs = tools.callsOf(kOsascript);
     ASSERT_EQ(runs.size(), 1);
     EXPECT_NE(::kill(static_cast<pid_t>(runs[0].pid), 0), 0) << "osascript still running";
@@ -130,7 +130,7 @@ TEST_F(DawWindowOperationsTest, WindowIsOpenWhenTheScriptLoggedTrue)
                           {kFailed, false}};
     for (const auto &c : cases) {
         answers(c.stderrText, 0);
-        EXPECT_EQ(test::runTask(hasProToolsWindowOpen(QStringLiteral("Edit:"))), c.open) << c.stderrText.toStdString();
+        EXPECT_EQ(test::runTask(hasProToolsWindowOpen(QStringLiteral("Edit:"), tools.runner)), c.open) << c.stderrText.toStdString();
     }
     EXPECT_TRUE(lastScript().contains(QStringLiteral("if title of w contains \"Edit:\" then")));
 }
@@ -138,8 +138,8 @@ TEST_F(DawWindowOperationsTest, WindowIsOpenWhenTheScriptLoggedTrue)
 TEST_F(DawWindowOperationsTest, HostileWindowTitleStaysOneStringInTheScript)
 {
     answers({}, 0);
-    test::runTask(closeProToolsWindow(test::injectionName()));
-    test::runTask(hasProToolsWindowOpen(test::injectionName()));
+    test::runTask(closeProToolsWindow(test::injectionName(), tools.runner));
+    test::runTask(hasProToolsWindowOpen(test::injectionName(), tools.runner));
     const auto runs = tools.callsOf(kOsascript);
     ASSERT_EQ(runs.size(), 2);
     const QString plainClose = scripts::closeProToolsWindowsScript(QStringLiteral("Mix:"));
@@ -200,7 +200,7 @@ TEST(WindowsToCloseTest, OpenWindowsAreTheNamesReported)
         tools.clearRules();
         tools.answer(QStringLiteral("pgrep"), {}, {}, {}, 1);
         tools.answer(test::kOsascript, {}, {}, c.output, c.exitCode);
-        EXPECT_EQ(test::runTask(WindowsToClose().getOpenedWindows(c.daw)), c.windows) << c.output.toStdString();
+        EXPECT_EQ(test::runTask(WindowsToClose().getOpenedWindows(c.daw, tools.runner)), c.windows) << c.output.toStdString();
     }
 }
 

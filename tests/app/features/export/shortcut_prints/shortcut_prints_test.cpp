@@ -3,7 +3,6 @@
 #include "core/daw/engine_services.h"
 #include "core/models/export_data_model.h"
 #include "core/daw/ptsl/ptsl_client.h"
-#include "core/repositories/local_server_address.h"
 #include "core/repositories/local_server_repository.h"
 #include "core/utils/delay.h"
 #include "fakes/fake_local_server.h"
@@ -29,10 +28,6 @@ protected:
     ShortcutPrintTest()
     {
         setDelayPace(0.001);
-        fake.start();
-        setPtslAddress(fake.address());
-        server.start();
-        setLocalServerBaseUrl(server.baseUrl());
         engine.setLocalServer(std::make_shared<LocalServerRepository>(server.baseUrl()));
         state.utilityStatesProvider().setDaw(RunningDaw::protools);
         state.utilityStatesProvider().setCurrentDaw(Daw::protools);
@@ -46,8 +41,6 @@ protected:
     }
     ~ShortcutPrintTest() override
     {
-        resetLocalServerBaseUrl();
-        setPtslAddress(QStringLiteral("127.0.0.1:31416"));
         setDelayPace(1.0);
     }
 
@@ -80,9 +73,20 @@ protected:
         return out;
     }
 
+    // The fakes, started, as the engine's peers.
+    PeerAddresses startedPeers()
+    {
+        fake.start();
+        server.start();
+        PeerAddresses peers;
+        peers.ptsl = fake.address();
+        peers.localServer = server.baseUrl();
+        return peers;
+    }
+
     FakeProTools fake;
     FakeLocalServer server;
-    EngineServices engine;
+    EngineServices engine{nullptr, {}, {}, startedPeers()};
     StateContainer state{engine};
     std::shared_ptr<RecordingNotifications> shown = std::make_shared<RecordingNotifications>();
     ConsoleCapture console;

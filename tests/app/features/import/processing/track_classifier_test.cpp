@@ -25,7 +25,7 @@ protected:
     }
     int countLines(const QString &line) const { return int(console.lines().count(line)); }
 
-    TrackClassifier classifier{state, HomeServices{.analytics = analytics}};
+    TrackClassifier classifier{state, withFakeServer(HomeServices{.analytics = analytics})};
 };
 
 TEST_F(TrackClassifierTest, FileTokens)
@@ -125,11 +125,12 @@ TEST_F(TrackClassifierTest, ClassifiesNamesColoursAndSortsADrop)
 TEST_F(TrackClassifierTest, ALaterDropOffersTracksTheConverterDeclinedAgain)
 {
     FakeTools tools{{"vm"}};
-    setConverterPath(tools.binDir() + QStringLiteral("/vm"));
+    const QString converter = tools.binDir() + QStringLiteral("/vm");
+    TrackClassifier converting(state, withFakeServer(HomeServices{.analytics = analytics, .monoConverter = converter}));
     tracks().setStereoMonoActive(true);
     tools.answer("vm", {"/s/kick.wav"}, "Stereo\nkept\n");
     drop({"/s/kick.wav"});
-    runTask(classifier.run());
+    runTask(converting.run());
     EXPECT_EQ(tools.callsOf("vm").size(), 1);
     EXPECT_TRUE(trackNamed("kick.wav")->v2m.empty());
 
@@ -137,13 +138,12 @@ TEST_F(TrackClassifierTest, ALaterDropOffersTracksTheConverterDeclinedAgain)
     tools.clearRules();
     tools.answer("vm", {"/s/kick.wav"}, "Fake Stereo\nfile:///tmp/kick-mono.wav\n");
     drop({"/s/snare.wav"});
-    runTask(classifier.run());
+    runTask(converting.run());
     QStringList offered;
     for (const auto &call : tools.callsOf("vm"))
         offered << call.argv;
     EXPECT_EQ(offered, (QStringList{"/s/kick.wav", "/s/kick.wav", "/s/snare.wav"}));
     EXPECT_EQ(trackNamed("kick.wav")->v2m, (Json{{"type", "Fake Stereo"}}));
-    setConverterPath({});
 }
 
 TEST_F(TrackClassifierTest, FileRenameSettingTwoUsesTheDroppedName)
@@ -289,8 +289,8 @@ QCoro::Task<QString> unreadableSerial()
 
 TEST_F(TrackClassifierTest, UnreadableSerialReadsAsEmpty)
 {
-    TrackClassifier withSerial(state,
-                               HomeServices{.macSerial = [] { return unreadableSerial(); }, .analytics = analytics});
+    TrackClassifier withSerial(
+        state, withFakeServer(HomeServices{.macSerial = [] { return unreadableSerial(); }, .analytics = analytics}));
     drop({"/s/kick.wav"});
     runTask(withSerial.run());
     ASSERT_EQ(analytics->events.size(), 1);

@@ -4,7 +4,6 @@
 // server behind both of its clients, fast pauses, recording analytics and a
 // captured console.
 
-#include "core/repositories/local_server_address.h"
 #include "core/repositories/local_server_repository.h"
 #include "core/utils/delay.h"
 #include "fakes/fake_local_server.h"
@@ -31,7 +30,6 @@ protected:
     HomeFixture()
     {
         server.start();
-        setLocalServerBaseUrl(server.baseUrl());
         engine.setLocalServer(std::make_shared<LocalServerRepository>(server.baseUrl()));
         setDelayPace(0.001);
         // No converter unless a test installs one.
@@ -39,14 +37,19 @@ protected:
     }
     ~HomeFixture() override
     {
-        setConverterPath({});
-        resetLocalServerBaseUrl();
         setDelayPace(1.0);
     }
 
     InstrumentNotifier &tracks() { return state.instrumentNotifierProvider(); }
     FileNotifier &files() { return state.fileProvider(); }
     InstrumentClassNotifier &categories() { return state.instrumentClassProvider(); }
+
+    // The screen's services with the fake local server as the local server.
+    HomeServices withFakeServer(HomeServices services = {}) const
+    {
+        services.peers.localServer = server.baseUrl();
+        return services;
+    }
 
     static AudioFile file(const QString &path) { return ExtendedFile{path.section(u'/', -1), path}; }
 

@@ -2,7 +2,6 @@
 
 #include "core/models/daw.h"
 #include "core/config/preference_keys.h"
-#include "core/repositories/companion_address.h"
 #include "fakes/fake_audio_player.h"
 #include "fakes/fake_companion.h"
 #include "fakes/scripted_file_dialogs.h"
@@ -44,7 +43,7 @@ class HomeTest : public HomeFixture {
 protected:
     HomeTest()
     {
-        setProcessRunner(runner);
+        services.processRunner = runner;
         setAudioPlayerFactory([](QObject *parent) { return std::make_unique<FakeAudioPlayer>(parent); });
         services.showSettings = [this] { return recordSettings(); };
         services.getRunningDaw = [this] { return recordDetection(); };
@@ -53,10 +52,10 @@ protected:
         services.refreshOutputs = [this](QWidget *) { return recordRefresh(); };
         services.analytics = analytics;
         services.fileDialogs = dialogs;
+        services.peers.localServer = server.baseUrl();
     }
     ~HomeTest() override
     {
-        setProcessRunner(nullptr);
         setAudioPlayerFactory({});
     }
     QCoro::Task<bool> recordSettings()
@@ -187,7 +186,7 @@ TEST_F(HomeTest, WithoutNcTheLocalServerPortIsProbedDirectlyAndSaidOnce)
     const ClosedPort closed;
     const quint16 closedPort = closed.port();
     ASSERT_NE(closedPort, 0);
-    setLocalServerBaseUrl(QStringLiteral("http://localhost:%1").arg(closedPort));
+    services.peers.localServer = QStringLiteral("http://localhost:%1").arg(closedPort);
     {
         auto home = makeHome();
         ASSERT_TRUE(waitUntil([&] { return console.lines().count("Server is not running") >= 3; }));
@@ -201,7 +200,7 @@ TEST_F(HomeTest, WithoutNcTheLocalServerPortIsProbedDirectlyAndSaidOnce)
     EXPECT_EQ(said, 1);
 
     // Then the fake local server's port: the import button comes.
-    setLocalServerBaseUrl(server.baseUrl());
+    services.peers.localServer = server.baseUrl();
     auto home = makeHome();
     ASSERT_TRUE(waitUntil([&] { return home->isServerReady(); }));
     home->rebuildNow();
@@ -372,13 +371,12 @@ TEST_F(HomeTest, ScreenViewAndModuleMessageAfterFiveSeconds)
 {
     FakeCompanion companion;
     companion.start();
-    setCompanionBaseUrl(companion.baseUrl());
+    services.peers.companion = companion.baseUrl();
     state.utilityStatesProvider().setCurrentDaw(Daw::protools);
     auto home = makeHome();
     ASSERT_TRUE(companion.waitForRequests(1));
     EXPECT_EQ(companion.requests().first().query.queryItemValue("module"), "import");
     EXPECT_EQ(analytics->screens, QStringList{"Import Screen"});
-    resetCompanionBaseUrl();
 }
 
 

@@ -51,7 +51,8 @@ protected:
     FakeAudioPlayer player;
     TrackListController controller{
         state, player,
-        HomeServices{.insertNamingRow = [this](QString o, QString n) { return recordNaming(std::move(o), std::move(n)); }}};
+        withFakeServer(HomeServices{
+            .insertNamingRow = [this](QString o, QString n) { return recordNaming(std::move(o), std::move(n)); }})};
 };
 
 } // namespace velto::test

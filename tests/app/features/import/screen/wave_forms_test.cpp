@@ -47,7 +47,7 @@ protected:
     }
     std::unique_ptr<WaveForms> makeList()
     {
-        auto list = std::make_unique<WaveForms>(state, HomeServices{});
+        auto list = std::make_unique<WaveForms>(state, withFakeServer());
         list->resize(740, 600);
         list->show();
         list->refreshNow();
