@@ -40,6 +40,8 @@ public:
         runTask(backendClient().waitUntilRestored());
         setUrlOpener(opener);
         screens.analytics = env.analytics;
+        screens.preferences = env.prefs.shared();
+        screens.secrets = env.secrets;
         screens.navigation.setRoot(&nav);
         nav.resize(771, 823);
         nav.show();
@@ -69,7 +71,8 @@ public:
 
     Login *mountLogin(const QString &token = {})
     {
-        auto *login = new Login(state, screens, *env.analytics, token, nullptr, screens.hotKeys);
+        auto *login = new Login(state, screens, *env.analytics, token, nullptr, screens.hotKeys, env.prefs.store(),
+                                env.secrets);
         // A link's sign-in page goes over the form on purpose.
         nav.pushAgain(login, QStringLiteral("Login"));
         return login;
@@ -93,7 +96,7 @@ public:
     std::optional<FakeTools> fakeTools;
     FakeBackend backend;
     std::shared_ptr<RecordingUrlOpener> opener = std::make_shared<RecordingUrlOpener>();
-    StateContainer state;
+    StateContainer state{nullptr, env.prefs.shared()};
     TestScreens screens{state};
     Navigator nav;
     QString userId;

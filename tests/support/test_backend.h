@@ -3,6 +3,7 @@
 #include "fakes/fake_backend.h"
 #include "platform/backend_client.h"
 #include "platform/http_backend_client.h"
+#include "platform/secret_store.h"
 #include "support/run_task.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@ namespace velto::test {
 
 // The fake backend on loopback with the program's HTTP client pointed at it
 // and set as the process-wide client while the object lives (restored
-// session included). Needs a secret store, as AppEnvironment gives.
+// session included), its session kept in a secret store of its own.
 class TestBackend {
 public:
     TestBackend()
@@ -34,7 +35,8 @@ public:
     bool signedIn() const { return client->currentSession().has_value(); }
 
     FakeBackend server;
-    std::shared_ptr<HttpBackendClient> client = std::make_shared<HttpBackendClient>();
+    std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
+    std::shared_ptr<HttpBackendClient> client = std::make_shared<HttpBackendClient>(secrets);
 };
 
 } // namespace velto::test

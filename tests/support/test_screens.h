@@ -12,6 +12,8 @@
 #include "features/shell/module_navigation.h"
 #include "features/shell/module_screens.h"
 #include "platform/hot_keys.h"
+#include "platform/secret_store.h"
+#include "support/temp_preference_store.h"
 
 #include <QLabel>
 #include <QStringList>
@@ -25,10 +27,10 @@ public:
 
     QWidget *login(const QString &token = {}) override
     {
-        return new Login(state, *this, *analytics, token, nullptr, hotKeys);
+        return new Login(state, *this, *analytics, token, nullptr, hotKeys, *preferences, secrets);
     }
-    QWidget *shell() override { return new AppShell(state, navigation, *this); }
-    QWidget *onboarding() override { return new Onboarding(state, *this, *analytics); }
+    QWidget *shell() override { return new AppShell(state, navigation, *this, *preferences); }
+    QWidget *onboarding() override { return new Onboarding(state, *this, *analytics, *preferences); }
 
     QWidget *makeHome(bool needImportDialog) override
     {
@@ -77,6 +79,11 @@ public:
     HotKeyManager hotKeys;
     // What the sign-in and tour pages report to.
     std::shared_ptr<AnalyticsClient> analytics = std::make_shared<RecordingAnalyticsClient>();
+    // Where the pages keep their settings and the sign-in (a test may give
+    // its own).
+    TempPreferenceStore ownPreferences;
+    std::shared_ptr<PreferenceStore> preferences = ownPreferences.shared();
+    std::shared_ptr<SecretStore> secrets = std::make_shared<MemorySecretStore>();
     // What a test puts in place of the plain pages and the empty operations.
     std::function<QWidget *(bool needImportDialog)> home{};
     std::function<QWidget *(const ExportSessionArgs &)> exportMain{};

@@ -27,7 +27,7 @@ AppComposition::AppComposition(PlatformServices platform, QObject *parent)
     // root view has made it.
     m_engine->setPresenter(std::make_shared<NavigatorEnginePresenter>(
         [this]() -> Navigator * { return m_navigation ? m_navigation->root() : nullptr; }));
-    m_state = new StateContainer(*m_engine, this);
+    m_state = new StateContainer(*m_engine, this, m_platform.preferences);
     m_screens = std::make_unique<ProgramScreens>(*m_state, *m_engine, m_platform);
     m_navigation = new ModuleNavigation(*m_state, *m_screens, this);
     m_screens->setNavigation(*m_navigation);
@@ -47,7 +47,8 @@ AppComposition::AppComposition(PlatformServices platform, QObject *parent)
             window->show();
     };
     actions.rootNavigator = [navigation] { return navigation->root(); };
-    m_deepLinks = new DeepLinkDispatcher(*m_state, std::move(actions), this);
+    m_deepLinks = new DeepLinkDispatcher(*m_state, ZaridoTokenStores{m_platform.secrets, m_platform.preferences},
+                                         std::move(actions), this);
     m_companions = new CompanionProcesses(QString(), this, *m_platform.processRunner);
 }
 

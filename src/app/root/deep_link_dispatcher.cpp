@@ -114,8 +114,9 @@ QString maskedLinkText(const QString &link)
     return masked;
 }
 
-DeepLinkDispatcher::DeepLinkDispatcher(StateContainer &state, DeepLinkActions actions, QObject *parent)
-    : QObject(parent), m_state(state), m_actions(std::move(actions))
+DeepLinkDispatcher::DeepLinkDispatcher(StateContainer &state, ZaridoTokenStores zaridoToken, DeepLinkActions actions,
+                                       QObject *parent)
+    : QObject(parent), m_state(state), m_zaridoToken(std::move(zaridoToken)), m_actions(std::move(actions))
 {
     if (!m_actions.proToolsStripSilence)
         m_actions.proToolsStripSilence = [this]() { return externalStripSilence(m_state.ptslApiProvider()); };
@@ -145,7 +146,7 @@ QCoro::Task<void> DeepLinkDispatcher::handle(QString link)
     // A token is taken only when the program sent the user for it.
     if (l.is(QStringLiteral("zarido"))) {
         if (takeExpectedLink(LinkRequest::zaridoLogin)) {
-            co_await storeZaridoToken(l.token);
+            co_await storeZaridoToken(m_zaridoToken, l.token);
             zaridoProjectsProvider().invalidate();
         } else {
             logDebug(QStringLiteral("Zarido link dropped: no login to Zarido was started from Velto."));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/export/zarido/zarido_token.h"
 #include "state/app_module_controller.h"
 
 #include <QObject>
@@ -61,7 +62,9 @@ struct DeepLinkActions {
 class DeepLinkDispatcher : public QObject {
     Q_OBJECT
 public:
-    DeepLinkDispatcher(StateContainer &state, DeepLinkActions actions = {}, QObject *parent = nullptr);
+    // An upload-service link's token goes to `zaridoToken`'s stores.
+    DeepLinkDispatcher(StateContainer &state, ZaridoTokenStores zaridoToken, DeepLinkActions actions = {},
+                       QObject *parent = nullptr);
 
     // Starts handling the link without waiting.
     void dispatch(const QString &link);
@@ -73,6 +76,7 @@ private:
     QCoro::Task<void> showMessage(QString title, QString message);
 
     StateContainer &m_state;
+    ZaridoTokenStores m_zaridoToken;
     DeepLinkActions m_actions;
 };
 

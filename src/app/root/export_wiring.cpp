@@ -43,8 +43,10 @@ QCoro::Task<void> awaitPreparation(StateContainer *state, PrintSettingsSeams sea
 class ProgramExportQueuePanelSteps : public ExportQueuePanelSteps {
 public:
     ProgramExportQueuePanelSteps(ProgramScreens &screens, StateContainer &state, EngineServices &engine,
-                                 std::shared_ptr<AnalyticsClient> analytics)
-        : m_screens(screens), m_state(state), m_engine(engine), m_analytics(std::move(analytics))
+                                 std::shared_ptr<AnalyticsClient> analytics, std::shared_ptr<SecretStore> secrets,
+                                 std::shared_ptr<PreferenceStore> preferences)
+        : m_screens(screens), m_state(state), m_engine(engine), m_analytics(std::move(analytics)),
+          m_secrets(std::move(secrets)), m_preferences(std::move(preferences))
     {
     }
 
@@ -85,7 +87,7 @@ public:
             logDebug(QStringLiteral("A page named ExportedPrints is open already; no second one is shown"));
             co_return;
         }
-        QWidget *page = makeBouncePage(m_state, m_screens.navigation(), m_screens, m_analytics);
+        QWidget *page = makeBouncePage(m_state, m_screens.navigation(), m_screens, m_analytics, m_secrets, m_preferences);
         const QVariant unused = co_await navigator->pushAndWait(page, QStringLiteral("ExportedPrints"));
         Q_UNUSED(unused);
     }
@@ -95,13 +97,16 @@ private:
     StateContainer &m_state;
     EngineServices &m_engine;
     std::shared_ptr<AnalyticsClient> m_analytics;
+    std::shared_ptr<SecretStore> m_secrets;
+    std::shared_ptr<PreferenceStore> m_preferences;
 };
 } // namespace
 
 std::shared_ptr<ExportQueuePanelSteps> ProgramScreens::exportQueuePanelSteps()
 {
     if (!m_exportQueuePanel)
-        m_exportQueuePanel = std::make_shared<ProgramExportQueuePanelSteps>(*this, m_state, m_engine, m_platform.analytics);
+        m_exportQueuePanel = std::make_shared<ProgramExportQueuePanelSteps>(*this, m_state, m_engine, m_platform.analytics,
+                                                                            m_platform.secrets, m_platform.preferences);
     return m_exportQueuePanel;
 }
 
@@ -116,14 +121,18 @@ QWidget *ProgramScreens::makeExportMain(const ExportSessionArgs &args)
     prints.sessionDialogNone = [this] {
         spawnGuarded(sessionDialogNone(navigation().exportNavigator()), QStringLiteral("sessionDialogNone"));
     };
-    PrintSettingsSeams settings = enginePrintSettingsSeams(m_state);
+    prints.preferences = m_platform.preferences;
+    PrintSettingsSeams settings =
+        enginePrintSettingsSeams(m_state, ZaridoTokenStores{m_platform.secrets, m_platform.preferences});
     settings.fileDialogs = m_platform.fileDialogs;
+    settings.preferences = m_platform.preferences;
     settings.getLogicProjectPath = [state] {
         return getLogicProjectPath(state->sessionInfoProvider(), state->exportProvider().value());
     };
     settings.exportNavigator = [this] { return navigation().exportNavigator(); };
     settings.makeBouncePage = [this, state]() -> QWidget * {
-        return makeBouncePage(*state, navigation(), *this, m_platform.analytics);
+        return makeBouncePage(*state, navigation(), *this, m_platform.analytics, m_platform.secrets,
+                              m_platform.preferences);
     };
     settings.sessionDialogProToolsBatch = [this] {
         spawnGuarded(sessionDialogProToolsBatch(navigation().exportNavigator()),
@@ -161,6 +170,7 @@ QWidget *ProgramScreens::makeExportMain(const ExportSessionArgs &args)
     services.askPrintName = [engine] { return engine->presenter().askPrintName(); };
     services.notifications = m_platform.notifications;
     services.analytics = m_platform.analytics;
+    services.preferences = m_platform.preferences;
     return new ExportMain(m_state, navigation(), std::move(services), *m_platform.hotKeys, args);
 }
 
@@ -169,8 +179,9 @@ void ProgramScreens::showExportSettings()
     // The export categories page, with Pro Tools' export sources for its
     // routing pickers.
     spawnGuarded(velto::showExportSettings(m_state, m_engine.presenter(),
-                                           enginePrintSettingsSeams(m_state).readExportOutputs,
-                                           navigation().exportNavigator(), m_platform.fileDialogs),
+                                           enginePrintSettingsSeams(m_state, {}).readExportOutputs,
+                                           navigation().exportNavigator(), m_platform.fileDialogs,
+                                           m_platform.preferences),
                  QStringLiteral("showExportSettings"));
 }
 

@@ -69,7 +69,11 @@ Navigator *navigatorOf(QWidget *context, ModuleNavigation &navigation)
 // Where the import screen's bottom bar leads.
 class ProgramHandOverSteps : public ImportHandOverSteps {
 public:
-    ProgramHandOverSteps(ProgramScreens &screens, StateContainer &state) : m_screens(screens), m_state(state) {}
+    // The marketing events are counted in `preferences`.
+    ProgramHandOverSteps(ProgramScreens &screens, StateContainer &state, std::shared_ptr<PreferenceStore> preferences)
+        : m_screens(screens), m_state(state), m_preferences(std::move(preferences))
+    {
+    }
 
     QCoro::Task<void> clearSession(QPointer<QWidget> context) override
     {
@@ -96,7 +100,8 @@ public:
         if (!session)
             co_return;
         const QString domain = m_state.deploymentProvider().value().domainName;
-        co_await sendBrevoEvent(domain, session->accessToken, std::move(eventName));
+        const std::shared_ptr<PreferenceStore> preferences = m_preferences;
+        co_await sendBrevoEvent(domain, session->accessToken, std::move(eventName), *preferences);
     }
     void openRoutingPage(QPointer<QWidget> context) override
     {
@@ -130,6 +135,7 @@ public:
 private:
     ProgramScreens &m_screens;
     StateContainer &m_state;
+    std::shared_ptr<PreferenceStore> m_preferences;
 };
 
 // What the import queue panel does: recall, run the import queue.
@@ -184,6 +190,7 @@ HomeServices ProgramScreens::homeServices()
     services.queuePanel = queuePanelSteps();
     services.analytics = m_platform.analytics;
     services.fileDialogs = m_platform.fileDialogs;
+    services.preferences = m_platform.preferences;
     return services;
 }
 
@@ -217,7 +224,7 @@ ImportQueueRun &ProgramScreens::importQueueRun()
         };
         m_importQueue = std::make_shared<ProgramImportQueueSteps>(
             m_state, m_engine, [navigation] { return navigation->root(); }, std::move(startNew),
-            m_platform.notifications, m_platform.analytics);
+            m_platform.notifications, m_platform.analytics, m_platform.preferences);
         m_importQueueRun = std::make_unique<ImportQueueRun>(m_state, *m_importQueue);
     }
     return *m_importQueueRun;
@@ -230,7 +237,9 @@ QWidget *ProgramScreens::makeImportQueue()
     flags.hideRoutingToggle = true;
     flags.showExportRefresh = true;
     ImportQueueRun &run = importQueueRun();
-    auto *page = new MultiImport(m_state, run, new Sidebar(m_state, *this), new VeltoAppBar(navigation(), flags));
+    PreferenceStore &preferences = *m_platform.preferences;
+    auto *page = new MultiImport(m_state, run, new Sidebar(m_state, *this, preferences),
+                                 new VeltoAppBar(navigation(), flags, preferences));
     run.start();
     return page;
 }
@@ -238,7 +247,7 @@ QWidget *ProgramScreens::makeImportQueue()
 std::shared_ptr<ImportHandOverSteps> ProgramScreens::importHandOver()
 {
     if (!m_importHandOver)
-        m_importHandOver = std::make_shared<ProgramHandOverSteps>(*this, m_state);
+        m_importHandOver = std::make_shared<ProgramHandOverSteps>(*this, m_state, m_platform.preferences);
     return m_importHandOver;
 }
 

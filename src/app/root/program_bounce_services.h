@@ -4,11 +4,17 @@
 
 namespace velto {
 
+class PreferenceStore;
+class SecretStore;
+
 // The bounce page's services as the program has them: the DAW engine of
 // the state container, the upload service, telemetry, `open` for folders.
 // `startNew` opens a fresh export screen; the telemetry goes to `analytics`.
+// The upload token is read from `secrets` (an earlier version's from
+// `preferences`); the marketing events are counted in `preferences`.
 BounceServices programBounceServices(StateContainer &state, std::function<void()> startNew,
-                                     std::shared_ptr<AnalyticsClient> analytics);
+                                     std::shared_ptr<AnalyticsClient> analytics, std::shared_ptr<SecretStore> secrets,
+                                     std::shared_ptr<PreferenceStore> preferences);
 
 class AppRoutes;
 class ExportedPrints;
@@ -17,6 +23,7 @@ class ModuleNavigation;
 // The bounce page with the program's services, for openers that push it
 // themselves (busy is set). The page clears busy itself when its run ends.
 ExportedPrints *makeBouncePage(StateContainer &state, ModuleNavigation &navigation, AppRoutes &routes,
-                               std::shared_ptr<AnalyticsClient> analytics);
+                               std::shared_ptr<AnalyticsClient> analytics, std::shared_ptr<SecretStore> secrets,
+                               std::shared_ptr<PreferenceStore> preferences);
 
 } // namespace velto

@@ -14,6 +14,7 @@ class AnalyticsClient;
 class EngineServices;
 class Navigator;
 class Notifications;
+class PreferenceStore;
 class StateContainer;
 
 class ProgramImportQueueSteps : public ImportQueueSteps {
@@ -21,10 +22,12 @@ public:
     // `dialogs` gives the navigator the orchestrators show their dialogs on;
     // `startNew` empties the workspace and restarts the Import module;
     // the imports show their progress on `notifications` and the start of
-    // an import is reported to `analytics`.
+    // an import is reported to `analytics` (its marketing event counted in
+    // `preferences`).
     ProgramImportQueueSteps(StateContainer &state, EngineServices &engine, std::function<Navigator *()> dialogs,
                             std::function<QCoro::Task<void>(QPointer<QWidget>)> startNew,
-                            std::shared_ptr<Notifications> notifications, std::shared_ptr<AnalyticsClient> analytics);
+                            std::shared_ptr<Notifications> notifications, std::shared_ptr<AnalyticsClient> analytics,
+                            std::shared_ptr<PreferenceStore> preferences);
 
     QCoro::Task<BatchZivaro::OpenedSession> openSession(QString sessionPath, Daw daw) override;
     QCoro::Task<void> focusVelto() override;
@@ -42,6 +45,7 @@ private:
     std::function<QCoro::Task<void>(QPointer<QWidget>)> m_startNew{};
     std::shared_ptr<Notifications> m_notifications{};
     std::shared_ptr<AnalyticsClient> m_analytics{};
+    std::shared_ptr<PreferenceStore> m_preferences{};
 };
 
 } // namespace velto

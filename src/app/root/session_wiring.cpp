@@ -29,7 +29,10 @@ SessionModule &ProgramScreens::sessions()
     if (!m_sessions) {
         SessionChooserPages pages{
             [this] { return makeImportQueue(); },
-            [this]() -> QWidget * { return makeBouncePage(m_state, navigation(), *this, m_platform.analytics); },
+            [this]() -> QWidget * {
+                return makeBouncePage(m_state, navigation(), *this, m_platform.analytics, m_platform.secrets,
+                                      m_platform.preferences);
+            },
             [this] { return captureExportSession(m_state, CaptureCaller::printQueue, PrintSettingsSeams{}); },
         };
         m_sessions = std::make_unique<SessionModule>(
@@ -86,13 +89,14 @@ QWidget *ProgramScreens::makeRoutingPage()
                 return std::nullopt;
             return session->accessToken;
         },
+        m_platform.preferences,
     };
     VeltoAppBar::Flags flags;
     flags.ready = true;
     flags.hideRoutingToggle = true;
     flags.showExportRefresh = false;
-    auto *sidebar = new Sidebar(m_state, *this);
-    auto *appBar = new VeltoAppBar(navigation(), flags);
+    auto *sidebar = new Sidebar(m_state, *this, *m_platform.preferences);
+    auto *appBar = new VeltoAppBar(navigation(), flags, *m_platform.preferences);
     return new RoutingPage(m_state, std::move(actions), sidebar, appBar);
 }
 

@@ -16,6 +16,7 @@ SettingsPageContext ProgramScreens::settingsPageContext()
     context.fileDialogs = m_platform.fileDialogs.get();
     context.report = [](InstrumentClassList categories) { return sendInstrumentClassesToSupa(std::move(categories)); };
     context.readOutputs = [this] { return getOutputs(nullptr); };
+    context.preferences = m_platform.preferences;
     return context;
 }
 

@@ -46,7 +46,7 @@ protected:
 
     test::AppEnvironment env;
     FakeBackend backend;
-    HttpBackendClient client;
+    HttpBackendClient client{env.secrets};
     QString userId;
 };
 
@@ -388,7 +388,7 @@ TEST_F(HttpBackendClientTest, NoPasswordOrTokenReachesALogLineOrThePreferenceFil
 TEST(BackendClientAccessTest, TheProcessClientIsTheHttpClientUnlessReplaced)
 {
     EXPECT_NE(dynamic_cast<HttpBackendClient *>(&backendClient()), nullptr);
-    auto other = std::make_shared<HttpBackendClient>();
+    auto other = std::make_shared<HttpBackendClient>(std::make_shared<MemorySecretStore>());
     setBackendClient(other);
     EXPECT_EQ(&backendClient(), other.get());
     setBackendClient(nullptr);

@@ -101,6 +101,7 @@ protected:
         return a;
     }
     void signIn() { backend.signIn(kEmail, kPassword); }
+    ZaridoTokenStores tokenStores() const { return ZaridoTokenStores{env.secrets, env.prefs.shared()}; }
     QStringList stripSilenceCalls() const
     {
         QStringList out;
@@ -160,7 +161,7 @@ TEST_F(DeepLinkDispatcherTest, EveryKindOfLink)
         // Text after a second "://" is not read.
         {"velto://dialog?title=A://functions?name=quit", false, "Logic Pro", {"dialog:A|"}, "zt-2"},
     };
-    DeepLinkDispatcher dispatcher(state, recordingActions());
+    DeepLinkDispatcher dispatcher(state, tokenStores(), recordingActions());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.link.toStdString());
         if (c.signedIn && !backend.signedIn())
@@ -182,7 +183,7 @@ TEST_F(DeepLinkDispatcherTest, EveryKindOfLink)
             seen << QStringLiteral("stripSilence:Logic Pro");
         }
         EXPECT_EQ(seen, c.events);
-        EXPECT_EQ(test::runTask(readZaridoToken()), c.storedToken);
+        EXPECT_EQ(test::runTask(readZaridoToken(tokenStores())), c.storedToken);
         // Only the tour stays pushed; every awaited route has closed.
         EXPECT_EQ(root.depth(), c.events == QStringList{QStringLiteral("onboarding")} ? 2 : 1);
         root.popUntil(Navigator::isFirst);
@@ -196,11 +197,11 @@ TEST_F(DeepLinkDispatcherTest, EveryKindOfLink)
 
 TEST_F(DeepLinkDispatcherTest, TokensComeOnlyWhenAskedFor)
 {
-    DeepLinkDispatcher dispatcher(state, recordingActions());
+    DeepLinkDispatcher dispatcher(state, tokenStores(), recordingActions());
     clearExpectedLinks();
     test::runTask(dispatcher.handle(QStringLiteral("velto://zarido?token=zt-9")));
     test::runTask(dispatcher.handle(QStringLiteral("velto://signin?token=s-9")));
-    EXPECT_EQ(test::runTask(readZaridoToken()), QString());
+    EXPECT_EQ(test::runTask(readZaridoToken(tokenStores())), QString());
     EXPECT_TRUE(events.isEmpty());
     EXPECT_TRUE(env.console.contains(QStringLiteral("Zarido link dropped: no login to Zarido was started from Velto.")));
     EXPECT_TRUE(env.console.contains(
@@ -210,7 +211,7 @@ TEST_F(DeepLinkDispatcherTest, TokensComeOnlyWhenAskedFor)
     expectLink(LinkRequest::zaridoLogin);
     test::runTask(dispatcher.handle(QStringLiteral("velto://zarido?token=zt-8")));
     test::runTask(dispatcher.handle(QStringLiteral("velto://zarido?token=zt-7")));
-    EXPECT_EQ(test::runTask(readZaridoToken()), QStringLiteral("zt-8"));
+    EXPECT_EQ(test::runTask(readZaridoToken(tokenStores())), QStringLiteral("zt-8"));
     for (const QString &line : env.console.lines())
         for (const char *token : {"zt-9", "s-9", "zt-8", "zt-7"})
             EXPECT_FALSE(line.contains(QLatin1String(token))) << line.toStdString();
@@ -220,7 +221,7 @@ TEST_F(DeepLinkDispatcherTest, LogoutSignsOutAndLeavesOnlyTheSignInPage)
 {
     signIn();
     root.push(new QLabel(QStringLiteral("settings")), QStringLiteral("Settings"));
-    DeepLinkDispatcher dispatcher(state, recordingActions());
+    DeepLinkDispatcher dispatcher(state, tokenStores(), recordingActions());
     test::runTask(dispatcher.handle(QStringLiteral("velto://functions?name=logout")));
     EXPECT_FALSE(backend.signedIn());
     EXPECT_EQ(events, QStringList{QStringLiteral("login:")});
@@ -232,19 +233,19 @@ TEST_F(DeepLinkDispatcherTest, ABusyProgramDropsEveryLinkAlsoQuit)
 {
     signIn();
     state.utilityStatesProvider().setBusy(true);
-    DeepLinkDispatcher dispatcher(state, recordingActions());
+    DeepLinkDispatcher dispatcher(state, tokenStores(), recordingActions());
     for (const char *link : {"velto://functions?name=quit", "velto://zarido?token=zz", "velto://route?name=export",
                              "velto://dialog?title=T"})
         test::runTask(dispatcher.handle(QString::fromLatin1(link)));
     EXPECT_TRUE(events.isEmpty()) << events.join(u',').toStdString();
-    EXPECT_EQ(test::runTask(readZaridoToken()), QString());
+    EXPECT_EQ(test::runTask(readZaridoToken(tokenStores())), QString());
     EXPECT_EQ(root.depth(), 1);
 }
 
 TEST_F(DeepLinkDispatcherTest, TheDialogLinkWaitsForItsDialogAndLinksDoNotWaitForEachOther)
 {
     root.disconnect(); // the dialogs stay open until the test closes them
-    DeepLinkDispatcher dispatcher(state, recordingActions());
+    DeepLinkDispatcher dispatcher(state, tokenStores(), recordingActions());
     bool firstDone = false;
     auto first = [&]() -> QCoro::Task<void> {
         co_await dispatcher.handle(QStringLiteral("velto://dialog?title=One&message=first"));
@@ -293,7 +294,7 @@ TEST_F(DeepLinkDispatcherTest, ALinkWithoutSchemeSeparatorFailsAloneAndTheStream
 
     // The root view hands the stream's links to the dispatcher: a token link
     // stores its token.
-    DeepLinkDispatcher dispatcher(state, recordingActions());
+    DeepLinkDispatcher dispatcher(state, tokenStores(), recordingActions());
     RootServices services = defaultRootServices();
     services.updateCheck = [] () -> QCoro::Task<void> { co_return; };
     services.initLocalServer = services.updateCheck;

@@ -223,8 +223,9 @@ TEST_F(WindowFitTest, TheExportDialogsFitTheWindow)
     // "Print settings" on Pro Tools and on Logic Pro (with its time range).
     for (const Daw daw : {Daw::protools, Daw::logicpro}) {
         state.utilityStatesProvider().setCurrentDaw(daw);
-        spawnGuarded(showPrintPreparationDialog(state, enginePrintSettingsSeams(state), exports),
-                     QStringLiteral("test"));
+        const PrintSettingsSeams seams =
+            enginePrintSettingsSeams(state, ZaridoTokenStores{env.secrets, env.prefs.shared()});
+        spawnGuarded(showPrintPreparationDialog(state, seams, exports), QStringLiteral("test"));
         expectPopupFits(exports, daw == Daw::protools ? "print settings, Pro Tools" : "print settings, Logic Pro");
     }
 }

@@ -12,6 +12,7 @@ namespace velto {
 
 class AppRoutes;
 class LoginTextField;
+class PreferenceStore;
 class StateContainer;
 class VeltoCheckbox;
 
@@ -27,8 +28,8 @@ class SignUp : public QWidget {
     Q_OBJECT
 public:
     // The deployment's dynamic components and web address come from the
-    // state container.
-    SignUp(StateContainer &state, AppRoutes &routes, QWidget *parent = nullptr);
+    // state container; the names and e-mail are remembered in `preferences`.
+    SignUp(StateContainer &state, AppRoutes &routes, PreferenceStore &preferences, QWidget *parent = nullptr);
 
     LoginTextField *firstName() const { return m_first; }
     LoginTextField *lastName() const { return m_last; }
@@ -53,6 +54,7 @@ private:
     LoginTextField *m_last = nullptr;
     LoginTextField *m_email = nullptr;
     VeltoCheckbox *m_offersBox = nullptr;
+    PreferenceStore &m_preferences;
 };
 
 // Asks the user to confirm the account by e-mail; returns to the first

@@ -22,7 +22,8 @@ bool InShell::of(const QWidget *widget)
     return false;
 }
 
-AppShell::AppShell(StateContainer &state, ModuleNavigation &navigation, AppRoutes &routes, QWidget *parent)
+AppShell::AppShell(StateContainer &state, ModuleNavigation &navigation, AppRoutes &routes,
+                   PreferenceStore &preferences, QWidget *parent)
     : QWidget(parent), m_state(state), m_navigation(navigation)
 {
     setObjectName(QStringLiteral("AppShell"));
@@ -30,7 +31,7 @@ AppShell::AppShell(StateContainer &state, ModuleNavigation &navigation, AppRoute
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(new Sidebar(state, routes, this));
+    row->addWidget(new Sidebar(state, routes, preferences, this));
 
     auto *area = new InShell(this);
     m_stack = new QStackedLayout(area);

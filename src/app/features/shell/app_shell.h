@@ -11,6 +11,7 @@ namespace velto {
 
 class AppRoutes;
 class ModuleNavigation;
+class PreferenceStore;
 class StateContainer;
 
 // The marker around the shell's module area. InShell::of tells a widget
@@ -29,7 +30,9 @@ public:
 class AppShell : public QWidget {
     Q_OBJECT
 public:
-    AppShell(StateContainer &state, ModuleNavigation &navigation, AppRoutes &routes, QWidget *parent = nullptr);
+    // The side bar remembers the chosen module in `preferences`.
+    AppShell(StateContainer &state, ModuleNavigation &navigation, AppRoutes &routes, PreferenceStore &preferences,
+             QWidget *parent = nullptr);
 
     const QSet<AppModule> &visited() const { return m_visited; }
 

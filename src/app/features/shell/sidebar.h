@@ -14,6 +14,7 @@ namespace velto {
 
 class StateContainer;
 class AppRoutes;
+class PreferenceStore;
 class SidebarModuleButton;
 
 // The column at the left of the window: the module buttons at the top, the
@@ -25,7 +26,9 @@ class Sidebar : public QWidget {
 public:
     static constexpr int kWidth = 80;
 
-    Sidebar(StateContainer &state, AppRoutes &routes, QWidget *parent = nullptr);
+    // The chosen module is remembered in `preferences`, which outlives the
+    // column.
+    Sidebar(StateContainer &state, AppRoutes &routes, PreferenceStore &preferences, QWidget *parent = nullptr);
 
     bool hiddenInShell() const { return m_hiddenInShell; }
     SidebarModuleButton *moduleButton(AppModule module) const;
@@ -55,6 +58,7 @@ private:
     QWidget *m_content = nullptr;
     SidebarModuleButton *m_buttons[2] = {nullptr, nullptr};
     QMenu *m_menu = nullptr;
+    PreferenceStore &m_preferences;
 };
 
 // One module button: its icon, its label under it, a 3-point frame in the

@@ -38,7 +38,8 @@ bool insideShell(const QWidget *widget)
 } // namespace
 
 ExportedPrints::ExportedPrints(StateContainer &state, ModuleNavigation &navigation, AppRoutes &routes,
-                               ExportViewModel &viewModel, BounceServices services, QWidget *parent)
+                               ExportViewModel &viewModel, BounceServices services, PreferenceStore &preferences,
+                               QWidget *parent)
     : QWidget(parent), m_state(state),
       m_run(std::make_shared<BounceRun>(state, viewModel, std::move(services)))
 {
@@ -46,11 +47,11 @@ ExportedPrints::ExportedPrints(StateContainer &state, ModuleNavigation &navigati
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(new Sidebar(state, routes, this));
+    row->addWidget(new Sidebar(state, routes, preferences, this));
 
     auto *right = new QVBoxLayout;
     right->setContentsMargins(0, 0, 0, 0);
-    right->addWidget(new VeltoAppBar(navigation, {true, true, true}, this));
+    right->addWidget(new VeltoAppBar(navigation, {true, true, true}, preferences, this));
 
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("cardsScroll"));
@@ -268,13 +269,14 @@ void ExportedPrints::toggleExpand(int index)
 }
 
 ExportedPrints *pushExportedPrints(Navigator &navigator, StateContainer &state, ModuleNavigation &navigation,
-                                   AppRoutes &routes, ExportViewModel &viewModel, BounceServices services)
+                                   AppRoutes &routes, ExportViewModel &viewModel, BounceServices services,
+                                   PreferenceStore &preferences)
 {
     // The page starts its run when it is made: a second one is never made.
     if (navigator.holds(QStringLiteral("ExportedPrints")))
         return nullptr;
     state.utilityStatesProvider().setBusy(true);
-    auto *page = new ExportedPrints(state, navigation, routes, viewModel, std::move(services));
+    auto *page = new ExportedPrints(state, navigation, routes, viewModel, std::move(services), preferences);
     navigator.push(page, QStringLiteral("ExportedPrints"));
     return page;
 }

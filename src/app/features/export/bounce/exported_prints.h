@@ -21,14 +21,16 @@ namespace velto {
 class AppRoutes;
 class ModuleNavigation;
 class Navigator;
+class PreferenceStore;
 class VeltoTextButton;
 
 class ExportedPrints : public QWidget {
     Q_OBJECT
 public:
-    // The run starts at once; nobody awaits it.
+    // The run starts at once; nobody awaits it. The side bar remembers the
+    // chosen module in `preferences`.
     ExportedPrints(StateContainer &state, ModuleNavigation &navigation, AppRoutes &routes, ExportViewModel &viewModel,
-                   BounceServices services, QWidget *parent = nullptr);
+                   BounceServices services, PreferenceStore &preferences, QWidget *parent = nullptr);
     ~ExportedPrints() override;
 
     const BounceRun &run() const { return *m_run; }
@@ -77,6 +79,7 @@ private:
 // running); the caller does not. Null, with nothing changed, when the
 // navigator holds a bounce page already.
 ExportedPrints *pushExportedPrints(Navigator &navigator, StateContainer &state, ModuleNavigation &navigation,
-                                   AppRoutes &routes, ExportViewModel &viewModel, BounceServices services);
+                                   AppRoutes &routes, ExportViewModel &viewModel, BounceServices services,
+                                   PreferenceStore &preferences);
 
 } // namespace velto

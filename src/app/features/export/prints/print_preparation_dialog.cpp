@@ -242,9 +242,9 @@ QCoro::Task<void> PrintPreparationDialog::addToQueue()
     if (!pass)
         co_return;
     const std::optional<BackendSession> session = backendClient().currentSession();
-    if (session)
+    if (session && seams.preferences)
         spawnGuarded(sendBrevoEvent(state->deploymentProvider().value().domainName, session->accessToken,
-                                    QStringLiteral("export_add_to_queue_clicked")),
+                                    QStringLiteral("export_add_to_queue_clicked"), *seams.preferences),
                      QStringLiteral("sendBrevoEvent"));
     else
         logDebug(QStringLiteral("Error event"));

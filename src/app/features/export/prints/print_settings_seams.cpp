@@ -22,20 +22,22 @@ QCoro::Task<std::optional<LogicTimeSelection>> readSelectionOn(StateContainer *s
     co_return co_await readLogicTimeSelection();
 }
 
-QCoro::Task<void> showLibrary(StateContainer *state, QPointer<Navigator> navigator)
+QCoro::Task<void> showLibrary(StateContainer *state, QPointer<Navigator> navigator, ZaridoTokenStores tokenStores)
 {
-    co_await showZaridoFilesystem(*state, std::move(navigator));
+    co_await showZaridoFilesystem(*state, std::move(navigator), std::move(tokenStores));
 }
 
 } // namespace
 
-PrintSettingsSeams enginePrintSettingsSeams(StateContainer &state)
+PrintSettingsSeams enginePrintSettingsSeams(StateContainer &state, ZaridoTokenStores zaridoToken)
 {
     PrintSettingsSeams seams;
     seams.readExportOutputs = &readProToolsExportOutputs;
     StateContainer *s = &state;
     seams.readTimeSelection = [s] { return readSelectionOn(s); };
-    seams.showZaridoLibrary = [s](QWidget *context) { return showLibrary(s, Navigator::rootOf(context)); };
+    seams.showZaridoLibrary = [s, zaridoToken](QWidget *context) {
+        return showLibrary(s, Navigator::rootOf(context), zaridoToken);
+    };
     return seams;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/daw/logic/logic_local_server.h"
 #include "core/models/route_output.h"
+#include "features/export/zarido/zarido_token.h"
 
 #include <QWidget>
 #include <functional>
@@ -13,6 +14,7 @@ namespace velto {
 
 class FileDialogs;
 class Navigator;
+class PreferenceStore;
 class StateContainer;
 
 // What the print settings dialog reaches outside itself.
@@ -39,10 +41,13 @@ struct PrintSettingsSeams {
     // The folder dialog of the export location (none: "Choose" does
     // nothing).
     std::shared_ptr<FileDialogs> fileDialogs{};
+    // Where the marketing events are counted (none: none is sent).
+    std::shared_ptr<PreferenceStore> preferences{};
 };
 
 // The engine's own readers for the first two, and the upload service's
-// dialog for the fourth; the rest stay empty for the caller to fill.
-PrintSettingsSeams enginePrintSettingsSeams(StateContainer &state);
+// dialog for the fourth (its token in `zaridoToken`'s stores); the rest stay
+// empty for the caller to fill.
+PrintSettingsSeams enginePrintSettingsSeams(StateContainer &state, ZaridoTokenStores zaridoToken);
 
 } // namespace velto

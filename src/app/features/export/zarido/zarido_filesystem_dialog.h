@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/json.h"
+#include "features/export/zarido/zarido_token.h"
 
 #include <QFrame>
 #include <QList>
@@ -70,7 +71,9 @@ public:
     enum class Face { login, library };
     enum class ListState { loading, creating, failedOrEmpty, projects };
 
-    ZaridoFilesystemDialog(StateContainer &state, QString token, QWidget *parent = nullptr);
+    // "Logout" removes the token from `tokenStores`.
+    ZaridoFilesystemDialog(StateContainer &state, QString token, ZaridoTokenStores tokenStores,
+                           QWidget *parent = nullptr);
 
     Face face() const { return m_face; }
     ListState listState() const { return m_listState; }
@@ -128,12 +131,14 @@ private:
     QWidget *m_rowsPage = nullptr;
     QVBoxLayout *m_rowsLayout = nullptr;
     QList<VeltoTextButton *> m_buttons;
+    ZaridoTokenStores m_tokenStores;
 };
 
 // Opens the dialog over the whole window on the root navigator and completes
 // when it closes (a click outside closes it like Cancel). Fails without a
-// navigator.
-QCoro::Task<void> showZaridoFilesystem(StateContainer &state, QPointer<Navigator> navigator);
+// navigator. The token is read from `tokenStores`.
+QCoro::Task<void> showZaridoFilesystem(StateContainer &state, QPointer<Navigator> navigator,
+                                       ZaridoTokenStores tokenStores);
 
 // The name dialog of "+ Add new": the entered text, or none when cancelled.
 QCoro::Task<std::optional<QString>> showProjectNameDialog(QPointer<Navigator> navigator, QString initialName);

@@ -110,7 +110,7 @@ protected:
 
     ExportedPrints *open()
     {
-        page = pushExportedPrints(navigator, state, screens.navigation, screens, viewModel, services());
+        page = pushExportedPrints(navigator, state, screens.navigation, screens, viewModel, services(), *screens.preferences);
         return page;
     }
 
