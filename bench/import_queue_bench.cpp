@@ -33,6 +33,7 @@
 #include "fakes/fake_pro_tools.h"
 #include "fakes/fake_tools.h"
 #include "fakes/recording_notifications.h"
+#include "support/temp_preference_store.h"
 #include "features/import/queue/multi_import.h"
 #include "root/program_import_queue_steps.h"
 #include "state/import_session_state_notifier.h"
@@ -217,10 +218,11 @@ void BM_ImportQueue(benchmark::State &bench)
         tools.answer(QStringLiteral("bash"), {}, QStringLiteral("SERIAL\n"));
         tools.answer(QStringLiteral("osascript"), {QStringLiteral("value of pop up button 1")}, {},
                      QString(scripts::kIoListMarker) + u'\n');
+        test::TempPreferenceStore prefs;
         EngineServices engine;
         StateContainer state(engine);
         setUpState(state);
-        ProgramImportQueueSteps steps(state, engine, [] { return nullptr; }, {}, notices, nullptr);
+        ProgramImportQueueSteps steps(state, engine, [] { return nullptr; }, {}, notices, nullptr, prefs.shared());
         // The program's window is on screen before the page is pushed into
         // it: its first showing is not part of the run.
         QWidget window;

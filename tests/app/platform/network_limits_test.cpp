@@ -79,7 +79,7 @@ TEST_F(NetworkLimitTest, EveryClientEndsACallToASilentPeer)
     setLocalServerBaseUrl(peer.baseUrl());
     setCompanionBaseUrl(peer.baseUrl());
 
-    HttpBackendClient backend;
+    HttpBackendClient backend{env.secrets};
     backend.initialize(peer.baseUrl(), QStringLiteral("anon"));
     test::runTask(backend.waitUntilRestored());
     EXPECT_EQ(failureOf(backend.signInWithPassword(QStringLiteral("a@b.c"), QStringLiteral("secret1"))),

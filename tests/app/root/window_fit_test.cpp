@@ -238,11 +238,11 @@ TEST_F(WindowFitTest, TheImportAndSettingsDialogsFitTheWindow)
 
     spawnGuarded(showCustomInstrumentsDialog(imports, state, 0), QStringLiteral("test"));
     expectPopupFits(imports, "the custom instruments dialog");
-    spawnGuarded(showStripSilenceOverlay(imports, settings), QStringLiteral("test"));
+    spawnGuarded(showStripSilenceOverlay(imports, settings, env.prefs.shared()), QStringLiteral("test"));
     expectPopupFits(imports, "strip silence, Pro Tools");
-    spawnGuarded(showStripSilenceLogicOverlay(imports, settings), QStringLiteral("test"));
+    spawnGuarded(showStripSilenceLogicOverlay(imports, settings, env.prefs.shared()), QStringLiteral("test"));
     expectPopupFits(imports, "strip silence, Logic Pro");
-    spawnGuarded(showStereoMonoConversionOverlay(imports, settings), QStringLiteral("test"));
+    spawnGuarded(showStereoMonoConversionOverlay(imports, settings, env.prefs.shared()), QStringLiteral("test"));
     expectPopupFits(imports, "stereo-to-mono settings");
     spawnGuarded(showDawTimeoutDialog(rootNavigator, QStringLiteral("Pro Tools")), QStringLiteral("test"));
     expectPopupFits(rootNavigator, "the time-out message");

@@ -311,7 +311,7 @@ TEST_F(ShellTest, TopBarTapsAndSwitches)
     EXPECT_EQ(reads(), 1);
 
     // "Move tracks": only with Pro Tools; on Logic Pro it stays off.
-    VeltoAppBar routingPage(f.screens.navigation, {true, true, false});
+    VeltoAppBar routingPage(f.screens.navigation, {true, true, false}, f.env.prefs.store());
     f.state.utilityStatesProvider().setCurrentDaw(Daw::logicpro);
     auto *move = routingPage.findChild<QAbstractButton *>(QStringLiteral("moveTracksSwitch"));
     ASSERT_NE(move, nullptr);
