@@ -55,7 +55,7 @@ QString counts(const ExportDataModel &data, const AudioFormatList &formats)
 // The state may go while Logic Pro is read (the program's composition with
 // it): nothing is touched after a wait then.
 QCoro::Task<void> readLogicExport(QPointer<StateContainer> state, std::function<QCoro::Task<bool>()> logicPath,
-                                  std::shared_ptr<PreferenceStore> preferences)
+                                  PreferenceStore *preferences)
 {
     if (!state)
         co_return;
@@ -289,7 +289,9 @@ QCoro::Task<void> ExportMain::readDaw()
         co_return;
     }
     auto logicPath = m_services.getLogicProjectPath;
-    std::shared_ptr<PreferenceStore> preferences = m_services.preferences;
+    // The store outlives the state, which the read looks for after each
+    // wait; a plain pointer keeps the closure free of counted references.
+    PreferenceStore *preferences = m_services.preferences.get();
     std::function<QCoro::Task<void>()> readLogic = [state, logicPath, preferences] {
         return readLogicExport(QPointer<StateContainer>(state), logicPath, preferences);
     };
