@@ -60,7 +60,7 @@ int main(int argc, char **argv)
 
     EngineServices engine;
     engine.setLocalServer(std::make_shared<LocalServerRepository>(server.baseUrl()));
-    StateContainer state(engine);
+    StateContainer state(engine, nullptr, prefs.shared());
     state.utilityStatesProvider().setCurrentDaw(Daw::protools);
     state.sessionInfoProvider().setSessionSampleRate(48000);
     state.sessionInfoProvider().setSessionBitDepth(24);
@@ -70,7 +70,7 @@ int main(int argc, char **argv)
     window.resize(771, 823);
     window.setPalette(currentTheme().palette());
     window.setAutoFillBackground(true);
-    auto *home = new Home(state, HomeServices{}, false, &window);
+    auto *home = new Home(state, HomeServices{.preferences = prefs.shared()}, false, &window);
     home->setGeometry(0, 40, 771, 783);
     window.show();
 

@@ -36,10 +36,13 @@ public:
         backend.start();
         backend.seed(defaultTables());
         userId = backend.addUser(kEmail, kPassword, Json{{"onboarding_v1", true}});
+        screens.backend = std::make_shared<HttpBackendClient>(env.secrets);
         client().initialize(backend.baseUrl(), FakeBackend::kAnonKey);
         runTask(client().waitUntilRestored());
         setUrlOpener(opener);
         screens.analytics = env.analytics;
+        screens.preferences = env.prefs.shared();
+        screens.secrets = env.secrets;
         screens.navigation.setRoot(&nav);
         nav.resize(771, 823);
         nav.show();
@@ -72,7 +75,8 @@ public:
 
     Login *mountLogin(const QString &token = {})
     {
-        auto *login = new Login(state, screens, *env.analytics, token, nullptr, screens.hotKeys, client());
+        auto *login = new Login(state, screens, *env.analytics, token, nullptr, screens.hotKeys, client(),
+                                env.prefs.store(), env.secrets);
         // A link's sign-in page goes over the form on purpose.
         nav.pushAgain(login, QStringLiteral("Login"));
         return login;
@@ -96,7 +100,7 @@ public:
     std::optional<FakeTools> fakeTools;
     FakeBackend backend;
     std::shared_ptr<RecordingUrlOpener> opener = std::make_shared<RecordingUrlOpener>();
-    StateContainer state;
+    StateContainer state{nullptr, env.prefs.shared()};
     TestScreens screens{state};
     Navigator nav;
     QString userId;

@@ -69,8 +69,11 @@ Navigator *navigatorOf(QWidget *context, ModuleNavigation &navigation)
 // Where the import screen's bottom bar leads.
 class ProgramHandOverSteps : public ImportHandOverSteps {
 public:
-    ProgramHandOverSteps(ProgramScreens &screens, StateContainer &state, BackendClient &backend)
-        : m_screens(screens), m_state(state), m_backend(backend)
+    // The marketing events go out for the signed-in user of `backend`,
+    // counted in `preferences`.
+    ProgramHandOverSteps(ProgramScreens &screens, StateContainer &state, BackendClient &backend,
+                         std::shared_ptr<PreferenceStore> preferences)
+        : m_screens(screens), m_state(state), m_backend(backend), m_preferences(std::move(preferences))
     {
     }
 
@@ -99,7 +102,8 @@ public:
         if (!session)
             co_return;
         const QString domain = m_state.deploymentProvider().value().domainName;
-        co_await sendBrevoEvent(domain, session->accessToken, std::move(eventName));
+        const std::shared_ptr<PreferenceStore> preferences = m_preferences;
+        co_await sendBrevoEvent(domain, session->accessToken, std::move(eventName), *preferences);
     }
     void openRoutingPage(QPointer<QWidget> context) override
     {
@@ -134,6 +138,7 @@ private:
     ProgramScreens &m_screens;
     StateContainer &m_state;
     BackendClient &m_backend;
+    std::shared_ptr<PreferenceStore> m_preferences;
 };
 
 // What the import queue panel does: recall, run the import queue.
@@ -191,6 +196,7 @@ HomeServices ProgramScreens::homeServices()
     services.queuePanel = queuePanelSteps();
     services.analytics = m_platform.analytics;
     services.fileDialogs = m_platform.fileDialogs;
+    services.preferences = m_platform.preferences;
     return services;
 }
 
@@ -224,7 +230,7 @@ ImportQueueRun &ProgramScreens::importQueueRun()
         };
         m_importQueue = std::make_shared<ProgramImportQueueSteps>(
             m_state, m_engine, [navigation] { return navigation->root(); }, std::move(startNew),
-            m_platform.notifications, m_platform.analytics, *m_platform.backend);
+            m_platform.notifications, m_platform.analytics, *m_platform.backend, m_platform.preferences);
         m_importQueueRun = std::make_unique<ImportQueueRun>(m_state, *m_importQueue);
     }
     return *m_importQueueRun;
@@ -237,8 +243,9 @@ QWidget *ProgramScreens::makeImportQueue()
     flags.hideRoutingToggle = true;
     flags.showExportRefresh = true;
     ImportQueueRun &run = importQueueRun();
-    auto *page = new MultiImport(m_state, run, new Sidebar(m_state, *this, *m_platform.backend),
-                                 new VeltoAppBar(navigation(), flags));
+    PreferenceStore &preferences = *m_platform.preferences;
+    auto *page = new MultiImport(m_state, run, new Sidebar(m_state, *this, *m_platform.backend, preferences),
+                                 new VeltoAppBar(navigation(), flags, preferences));
     run.start();
     return page;
 }
@@ -246,7 +253,8 @@ QWidget *ProgramScreens::makeImportQueue()
 std::shared_ptr<ImportHandOverSteps> ProgramScreens::importHandOver()
 {
     if (!m_importHandOver)
-        m_importHandOver = std::make_shared<ProgramHandOverSteps>(*this, m_state, *m_platform.backend);
+        m_importHandOver =
+            std::make_shared<ProgramHandOverSteps>(*this, m_state, *m_platform.backend, m_platform.preferences);
     return m_importHandOver;
 }
 

@@ -10,11 +10,18 @@ namespace velto {
 
 QWidget *ProgramScreens::login(const QString &token)
 {
-    return new Login(m_state, *this, *m_platform.analytics, token, nullptr, *m_platform.hotKeys, *m_platform.backend);
+    return new Login(m_state, *this, *m_platform.analytics, token, nullptr, *m_platform.hotKeys, *m_platform.backend,
+                     *m_platform.preferences, m_platform.secrets);
 }
 
-QWidget *ProgramScreens::shell() { return new AppShell(m_state, navigation(), *this, *m_platform.backend); }
+QWidget *ProgramScreens::shell()
+{
+    return new AppShell(m_state, navigation(), *this, *m_platform.backend, *m_platform.preferences);
+}
 
-QWidget *ProgramScreens::onboarding() { return new Onboarding(m_state, *this, *m_platform.analytics); }
+QWidget *ProgramScreens::onboarding()
+{
+    return new Onboarding(m_state, *this, *m_platform.analytics, *m_platform.preferences);
+}
 
 } // namespace velto

@@ -20,6 +20,7 @@ namespace velto {
 class AnalyticsClient;
 class FileDialogs;
 class ImportHandOverSteps;
+class PreferenceStore;
 class QueuePanelSteps;
 
 struct HomeServices {
@@ -56,6 +57,8 @@ struct HomeServices {
     // The open dialog of "Import more" and the empty screen's picker (none
     // shows none).
     std::shared_ptr<FileDialogs> fileDialogs{};
+    // The stored settings the screen reads and writes.
+    std::shared_ptr<PreferenceStore> preferences{};
 };
 
 } // namespace velto

@@ -13,6 +13,7 @@ namespace velto {
 class AppRoutes;
 class BackendClient;
 class LoginTextField;
+class PreferenceStore;
 class StateContainer;
 class VeltoCheckbox;
 
@@ -29,8 +30,10 @@ class SignUp : public QWidget {
 public:
     // The deployment's dynamic components and web address come from the
     // state container; the newer components are read from `backend`, which
-    // outlives the page.
-    SignUp(StateContainer &state, AppRoutes &routes, BackendClient &backend, QWidget *parent = nullptr);
+    // outlives the page; the names and e-mail are remembered in
+    // `preferences`.
+    SignUp(StateContainer &state, AppRoutes &routes, BackendClient &backend, PreferenceStore &preferences,
+           QWidget *parent = nullptr);
 
     LoginTextField *firstName() const { return m_first; }
     LoginTextField *lastName() const { return m_last; }
@@ -56,6 +59,7 @@ private:
     LoginTextField *m_last = nullptr;
     LoginTextField *m_email = nullptr;
     VeltoCheckbox *m_offersBox = nullptr;
+    PreferenceStore &m_preferences;
 };
 
 // Asks the user to confirm the account by e-mail; returns to the first

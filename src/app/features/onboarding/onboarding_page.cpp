@@ -226,8 +226,9 @@ void OnboardingVideo::paintEvent(QPaintEvent *)
     p.drawImage(box, m_frame);
 }
 
-Onboarding::Onboarding(StateContainer &state, AppRoutes &routes, AnalyticsClient &analytics, QWidget *parent)
-    : QWidget(parent), m_state(state), m_routes(routes), m_analytics(analytics)
+Onboarding::Onboarding(StateContainer &state, AppRoutes &routes, AnalyticsClient &analytics,
+                       PreferenceStore &preferences, QWidget *parent)
+    : QWidget(parent), m_state(state), m_routes(routes), m_analytics(analytics), m_preferences(preferences)
 {
     setObjectName(QStringLiteral("Onboarding"));
     setAutoFillBackground(true);
@@ -471,7 +472,7 @@ QCoro::Task<void> Onboarding::finishTour()
     const bool downloaded = m_demoDownloaded;
     const QString preferred = m_preferredModule;
     switchModule(m_state, AppModule::Import);
-    prefs::write(prefs::currentModule, QStringLiteral("Import"));
+    prefs::write(prefs::currentModule, QStringLiteral("Import"), m_preferences);
     logDebug(QStringLiteral("Sending PostHog event: exit onboarding"));
     m_analytics.capture(QStringLiteral("exit onboarding"),
                               Json{{"Demo session downloaded", downloaded ? "yes" : "skipped"},

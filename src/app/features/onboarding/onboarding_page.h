@@ -14,6 +14,7 @@ class QVariantAnimation;
 namespace velto {
 
 class AnalyticsClient;
+class PreferenceStore;
 class AppRoutes;
 class StateContainer;
 class VeltoLogo;
@@ -62,7 +63,9 @@ class Onboarding : public QWidget {
 public:
     static constexpr int kPages = 5;
 
-    Onboarding(StateContainer &state, AppRoutes &routes, AnalyticsClient &analytics, QWidget *parent = nullptr);
+    // The chosen module is remembered in `preferences`, which outlives the tour.
+    Onboarding(StateContainer &state, AppRoutes &routes, AnalyticsClient &analytics, PreferenceStore &preferences,
+               QWidget *parent = nullptr);
 
     int currentPage() const { return m_page; }
     bool demoDownloaded() const { return m_demoDownloaded; }
@@ -86,6 +89,7 @@ private:
     StateContainer &m_state;
     AppRoutes &m_routes;
     AnalyticsClient &m_analytics;
+    PreferenceStore &m_preferences;
     int m_page = 0;
     bool m_demoDownloaded = false;
     const QString m_preferredModule = QStringLiteral("no choice");

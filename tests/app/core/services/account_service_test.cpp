@@ -52,7 +52,7 @@ protected:
     test::FakeTools tools{{QStringLiteral("uname")}};
     FakeBackend backend;
     // The program's client: the usage report goes through it.
-    HttpBackendClient client;
+    HttpBackendClient client{env.secrets};
     AccountService account{client, *env.analytics, env.prefs.store()};
     QString userId;
 };

@@ -23,22 +23,24 @@ QCoro::Task<std::optional<LogicTimeSelection>> readSelectionOn(StateContainer *s
     co_return co_await readLogicTimeSelection();
 }
 
-QCoro::Task<void> showLibrary(StateContainer *state, QPointer<Navigator> navigator, ZaridoProjects *projectLists)
+QCoro::Task<void> showLibrary(StateContainer *state, QPointer<Navigator> navigator, ZaridoProjects *projectLists,
+                              ZaridoTokenStores tokenStores)
 {
-    co_await showZaridoFilesystem(*state, std::move(navigator), *projectLists);
+    co_await showZaridoFilesystem(*state, std::move(navigator), *projectLists, std::move(tokenStores));
 }
 
 } // namespace
 
-PrintSettingsSeams enginePrintSettingsSeams(StateContainer &state, ZaridoProjects &projectLists)
+PrintSettingsSeams enginePrintSettingsSeams(StateContainer &state, ZaridoProjects &projectLists,
+                                            ZaridoTokenStores zaridoToken)
 {
     PrintSettingsSeams seams;
     seams.readExportOutputs = &readProToolsExportOutputs;
     StateContainer *s = &state;
     seams.readTimeSelection = [s] { return readSelectionOn(s); };
     ZaridoProjects *lists = &projectLists;
-    seams.showZaridoLibrary = [s, lists](QWidget *context) {
-        return showLibrary(s, Navigator::rootOf(context), lists);
+    seams.showZaridoLibrary = [s, lists, zaridoToken](QWidget *context) {
+        return showLibrary(s, Navigator::rootOf(context), lists, zaridoToken);
     };
     return seams;
 }

@@ -17,6 +17,7 @@ namespace velto {
 
 class AnalyticsClient;
 class Notifications;
+class PreferenceStore;
 class PrintModel;
 
 struct ExportScreenServices {
@@ -51,6 +52,8 @@ struct ExportScreenServices {
     std::shared_ptr<Notifications> notifications{};
     // Product analytics (the screen view); none records nothing.
     std::shared_ptr<AnalyticsClient> analytics{};
+    // The stored settings the screen reads and writes.
+    std::shared_ptr<PreferenceStore> preferences{};
 };
 
 } // namespace velto

@@ -53,6 +53,7 @@ protected:
         services.refreshOutputs = [this](QWidget *) { return recordRefresh(); };
         services.analytics = analytics;
         services.fileDialogs = dialogs;
+        services.preferences = prefs.shared();
     }
     ~HomeTest() override
     {
