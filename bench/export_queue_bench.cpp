@@ -109,7 +109,8 @@ void BM_ExportQueue3Sessions8Prints(benchmark::State &bench)
                 VeltoSessionExport(Daw::protools, data, name, "/tmp/velto-bench/" + name + "/" + name + ".ptx"));
         }
         ExportViewModel viewModel([&state] { return state.automationsProvider(); });
-        BounceServices services = programBounceServices(state, [] {}, nullptr, *screens.backend);
+        BounceServices services =
+            programBounceServices(state, [] {}, nullptr, *screens.backend, screens.secrets, screens.preferences);
         // Opening a session is the sessions module's road; here the fake
         // simply has it.
         test::FakeProTools *f = &fake;
@@ -141,7 +142,7 @@ void BM_ExportQueue3Sessions8Prints(benchmark::State &bench)
         probe.start(1);
         ExportedPrints *page =
             pushExportedPrints(navigator, state, screens.navigation, screens, viewModel, std::move(services),
-                               *screens.backend);
+                               *screens.backend, *screens.preferences);
         const bool finished = test::waitUntil([&] { return page->run().finished(); }, 600000);
         ms = double(timer.elapsed());
         probe.stop();

@@ -33,8 +33,10 @@
 #include "fakes/fake_pro_tools.h"
 #include "fakes/fake_tools.h"
 #include "fakes/recording_notifications.h"
+#include "support/temp_preference_store.h"
 #include "features/import/queue/multi_import.h"
 #include "platform/http_backend_client.h"
+#include "platform/secret_store.h"
 #include "root/program_import_queue_steps.h"
 #include "state/import_session_state_notifier.h"
 #include "state/instrument_class_notifier.h"
@@ -219,12 +221,14 @@ void BM_ImportQueue(benchmark::State &bench)
         tools.answer(QStringLiteral("bash"), {}, QStringLiteral("SERIAL\n"));
         tools.answer(QStringLiteral("osascript"), {QStringLiteral("value of pop up button 1")}, {},
                      QString(scripts::kIoListMarker) + u'\n');
+        test::TempPreferenceStore prefs;
         EngineServices engine(nullptr, {}, {}, peers);
         StateContainer state(engine);
         setUpState(state);
         // Nobody is signed in: the import's marketing event is not sent.
-        HttpBackendClient backend;
-        ProgramImportQueueSteps steps(state, engine, [] { return nullptr; }, {}, notices, nullptr, backend);
+        HttpBackendClient backend(std::make_shared<MemorySecretStore>());
+        ProgramImportQueueSteps steps(state, engine, [] { return nullptr; }, {}, notices, nullptr, backend,
+                                      prefs.shared());
         // The program's window is on screen before the page is pushed into
         // it: its first showing is not part of the run.
         QWidget window;

@@ -61,6 +61,7 @@ int main(int argc, char **argv)
     f.nav.setAutoFillBackground(true);
     // The shell's Import page as the program builds it: the top bar over
     // the import screen.
+    homeServices.preferences = f.env.prefs.shared();
     f.screens.home = [&f, homeServices](bool needImportDialog) {
         return makeImportPage(f.screens.navigation, homeServices, needImportDialog);
     };
@@ -78,14 +79,15 @@ int main(int argc, char **argv)
     f.state.sessionInfoProvider().setSessionName(QStringLiteral("Demo Session"));
     f.state.sessionInfoProvider().setSessionSampleRate(48000);
     f.state.sessionInfoProvider().setSessionBitDepth(24);
-    f.nav.replaceAll(new AppShell(f.state, f.screens.navigation, f.screens, f.client()), QStringLiteral("AppShell"));
+    f.nav.replaceAll(new AppShell(f.state, f.screens.navigation, f.screens, f.client(), f.env.prefs.store()),
+                     QStringLiteral("AppShell"));
     // The top bar fills in once the import screen has found its local server.
     if (!test::waitUntil([&] { return f.nav.findChild<QWidget *>(QStringLiteral("settingsButton")) != nullptr; }, 10000))
         qWarning("the top bar did not fill in");
     ok = save(f.nav, out.filePath(QStringLiteral("shell-import.png"))) && ok;
 
     // The tour's page on demo material.
-    auto *tour = new Onboarding(f.state, f.screens, *f.env.analytics, *f.screens.processRunner);
+    auto *tour = new Onboarding(f.state, f.screens, *f.env.analytics, f.env.prefs.store(), *f.screens.processRunner);
     f.nav.replaceAll(tour, QStringLiteral("Onboarding"));
     tour->goToPage(2);
     // After the logo area has shrunk away.

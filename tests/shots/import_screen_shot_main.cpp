@@ -62,7 +62,7 @@ int main(int argc, char **argv)
 
     EngineServices engine;
     engine.setLocalServer(std::make_shared<LocalServerRepository>(server.baseUrl()));
-    StateContainer state(engine);
+    StateContainer state(engine, nullptr, prefs.shared());
     state.utilityStatesProvider().setCurrentDaw(Daw::protools);
     state.sessionInfoProvider().setSessionSampleRate(48000);
     state.sessionInfoProvider().setSessionBitDepth(24);
@@ -72,6 +72,7 @@ int main(int argc, char **argv)
     window.resize(771, 823);
     window.setPalette(currentTheme().palette());
     window.setAutoFillBackground(true);
+    homeServices.preferences = prefs.shared();
     auto *home = new Home(state, homeServices, false, &window);
     home->setGeometry(0, 40, 771, 783);
     window.show();

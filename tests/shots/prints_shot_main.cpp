@@ -80,7 +80,7 @@ int main(int argc, char **argv)
     installTheme(buildVeltoTheme());
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
     test::TempPreferenceStore prefs;
-    StateContainer state;
+    StateContainer state{nullptr, prefs.shared()};
     state.utilityStatesProvider().setCurrentDaw(Daw::protools);
     state.utilityStatesProvider().setDaw(RunningDaw::protools);
 
@@ -120,7 +120,7 @@ int main(int argc, char **argv)
     auto *page = new QWidget;
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(24, 24, 24, 24);
-    auto *table = new PrintsTable(state, PrintsSeams{});
+    auto *table = new PrintsTable(state, PrintsSeams{.preferences = prefs.shared()});
     auto *scroll = new QScrollArea;
     scroll->setWidget(table);
     scroll->setWidgetResizable(true);
@@ -131,7 +131,7 @@ int main(int argc, char **argv)
     table->toggleExpanded(1);
     bool ok = save(window, out.filePath(QStringLiteral("export-prints.png")));
 
-    showAddOrEditPrintDialog(state, 0, PrintsSeams{}, navigator);
+    showAddOrEditPrintDialog(state, 0, PrintsSeams{.preferences = prefs.shared()}, navigator);
     if (!test::waitUntil([&] { return navigator->top().popup; }))
         qWarning("the print editor did not open");
     ok = save(window, out.filePath(QStringLiteral("print-editor.png"))) && ok;

@@ -25,7 +25,7 @@ int main(int argc, char **argv)
 
     test::TempPreferenceStore prefs;
     test::ScriptedFileDialogs dialogs;
-    StateContainer state;
+    StateContainer state{nullptr, prefs.shared()};
     state.utilityStatesProvider().setCurrentDaw(Daw::protools);
     state.utilityStatesProvider().setDaw(RunningDaw::protools);
     auto &classes = state.instrumentClassProvider();
@@ -43,6 +43,7 @@ int main(int argc, char **argv)
     navigator.show();
     SettingsPageContext context;
     context.fileDialogs = &dialogs;
+    context.preferences = prefs.shared();
     auto task = showSettings(state, &navigator, &navigator, context);
     for (int i = 0; i < 30; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

@@ -37,10 +37,13 @@ public:
         backend.start();
         backend.seed(defaultTables());
         userId = backend.addUser(kEmail, kPassword, Json{{"onboarding_v1", true}});
+        screens.backend = std::make_shared<HttpBackendClient>(env.secrets);
         client().initialize(backend.baseUrl(), FakeBackend::kAnonKey);
         runTask(client().waitUntilRestored());
         setUrlOpener(opener);
         screens.analytics = env.analytics;
+        screens.preferences = env.prefs.shared();
+        screens.secrets = env.secrets;
         screens.navigation.setRoot(&nav);
         nav.resize(771, 823);
         nav.show();
@@ -74,7 +77,8 @@ public:
     Login *mountLogin(const QString &token = {})
     {
         auto *login = new Login(state, screens, *env.analytics, token, nullptr, screens.hotKeys, client(),
-                                MachinePaths{}.applicationsFolder, *screens.processRunner);
+                                env.prefs.store(), env.secrets, MachinePaths{}.applicationsFolder,
+                                *screens.processRunner);
         // A link's sign-in page goes over the form on purpose.
         nav.pushAgain(login, QStringLiteral("Login"));
         return login;
@@ -98,7 +102,7 @@ public:
     std::optional<FakeTools> fakeTools;
     FakeBackend backend;
     std::shared_ptr<RecordingUrlOpener> opener = std::make_shared<RecordingUrlOpener>();
-    StateContainer state;
+    StateContainer state{nullptr, env.prefs.shared()};
     TestScreens screens{state};
     Navigator nav;
     QString userId;

@@ -24,7 +24,6 @@ AppEnvironment::AppEnvironment()
     FileLogger::init();
     LogInterceptor::reset();
     VeltoConfig::reset();
-    setSecretStore(secrets);
     setVideoPlayerFactory([this] { return std::make_unique<FakeVideoPlayer>(&videos); });
     window = new MainWindow;
     control = new WindowControl(window);
@@ -38,7 +37,6 @@ AppEnvironment::~AppEnvironment()
     // Deferred deletions of this test's widgets happen now, not in the next test.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     hotKeys.unregisterAll();
-    setSecretStore(nullptr);
     setVideoPlayerFactory(nullptr);
     VeltoConfig::reset();
     FileLogger::reset();
@@ -51,7 +49,7 @@ PlatformServices AppEnvironment::platform()
     services.processRunner = std::make_shared<QtProcessRunner>();
     services.preferences = prefs.shared();
     services.secrets = secrets;
-    services.backend = std::make_shared<HttpBackendClient>();
+    services.backend = std::make_shared<HttpBackendClient>(secrets);
     services.notifications = notifications;
     services.fileDialogs = std::make_shared<QtFileDialogs>();
     services.analytics = analytics;

@@ -7,19 +7,14 @@
 
 namespace velto::test {
 
-// A preference store of its own for one test, in a temporary folder, set as
-// the process-wide store while the object lives.
+// A preference store of its own for one test, in a temporary folder; the
+// test hands it to what it builds.
 class TempPreferenceStore {
 public:
-    TempPreferenceStore()
-        : m_store(std::make_shared<JsonFilePreferenceStore>(m_dir.filePath("preferences.json")))
-    {
-        setPreferenceStore(m_store);
-    }
-    ~TempPreferenceStore() { setPreferenceStore(nullptr); }
+    TempPreferenceStore() : m_store(std::make_shared<JsonFilePreferenceStore>(m_dir.filePath("preferences.json"))) {}
 
-    JsonFilePreferenceStore &store() { return *m_store; }
-    std::shared_ptr<JsonFilePreferenceStore> shared() { return m_store; }
+    JsonFilePreferenceStore &store() const { return *m_store; }
+    std::shared_ptr<JsonFilePreferenceStore> shared() const { return m_store; }
     QString path() const { return m_store->path(); }
     // A second store on the same file, as a later run of the program would open it.
     std::shared_ptr<JsonFilePreferenceStore> reopen() const

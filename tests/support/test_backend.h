@@ -3,6 +3,7 @@
 #include "fakes/fake_backend.h"
 #include "platform/backend_client.h"
 #include "platform/http_backend_client.h"
+#include "platform/secret_store.h"
 #include "support/run_task.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,8 @@
 namespace velto::test {
 
 // The fake backend on loopback with the program's HTTP client pointed at it
-// (restored session included); the test hands `client` to what it checks.
-// Needs a secret store, as AppEnvironment gives.
+// (restored session included), its session kept in a secret store of its
+// own; the test hands `client` to what it checks.
 class TestBackend {
 public:
     TestBackend()
@@ -32,7 +33,8 @@ public:
     bool signedIn() const { return client->currentSession().has_value(); }
 
     FakeBackend server;
-    std::shared_ptr<HttpBackendClient> client = std::make_shared<HttpBackendClient>();
+    std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
+    std::shared_ptr<HttpBackendClient> client = std::make_shared<HttpBackendClient>(secrets);
 };
 
 } // namespace velto::test

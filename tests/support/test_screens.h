@@ -16,6 +16,8 @@
 #include "platform/hot_keys.h"
 #include "platform/http_backend_client.h"
 #include "platform/process_runner.h"
+#include "platform/secret_store.h"
+#include "support/temp_preference_store.h"
 
 #include <QLabel>
 #include <QStringList>
@@ -29,11 +31,11 @@ public:
 
     QWidget *login(const QString &token = {}) override
     {
-        return new Login(state, *this, *analytics, token, nullptr, hotKeys, *backend, MachinePaths{}.applicationsFolder,
-                         *processRunner);
+        return new Login(state, *this, *analytics, token, nullptr, hotKeys, *backend, *preferences, secrets,
+                         MachinePaths{}.applicationsFolder, *processRunner);
     }
-    QWidget *shell() override { return new AppShell(state, navigation, *this, *backend); }
-    QWidget *onboarding() override { return new Onboarding(state, *this, *analytics, *processRunner); }
+    QWidget *shell() override { return new AppShell(state, navigation, *this, *backend, *preferences); }
+    QWidget *onboarding() override { return new Onboarding(state, *this, *analytics, *preferences, *processRunner); }
     QString companionAddress() const override { return companion; }
 
     QWidget *makeHome(bool needImportDialog) override
@@ -83,9 +85,14 @@ public:
     HotKeyManager hotKeys;
     // What the sign-in and tour pages report to.
     std::shared_ptr<AnalyticsClient> analytics = std::make_shared<RecordingAnalyticsClient>();
-    // The account screens' backend client (not initialised unless a test
-    // points it at a backend).
-    std::shared_ptr<BackendClient> backend = std::make_shared<HttpBackendClient>();
+    // Where the pages keep their settings and the sign-in (a test may give
+    // its own).
+    TempPreferenceStore ownPreferences;
+    std::shared_ptr<PreferenceStore> preferences = ownPreferences.shared();
+    std::shared_ptr<SecretStore> secrets = std::make_shared<MemorySecretStore>();
+    // The account screens' backend client, its session kept in `secrets`
+    // (not initialised unless a test points it at a backend).
+    std::shared_ptr<BackendClient> backend = std::make_shared<HttpBackendClient>(secrets);
     // Where the sign-out tells the companion (the standard address unless a
     // test points it at its fake).
     QString companion = PeerAddresses{}.companion;

@@ -35,8 +35,8 @@ QString tablePath(const QString &table)
 
 } // namespace
 
-HttpBackendClient::HttpBackendClient(QObject *parent)
-    : BackendClient(parent), m_clock([] { return QDateTime::currentSecsSinceEpoch(); })
+HttpBackendClient::HttpBackendClient(std::shared_ptr<SecretStore> secrets, QObject *parent)
+    : BackendClient(parent), m_clock([] { return QDateTime::currentSecsSinceEpoch(); }), m_secrets(std::move(secrets))
 {
 }
 
@@ -68,16 +68,17 @@ QCoro::Task<void> HttpBackendClient::waitUntilRestored()
 QCoro::Task<void> HttpBackendClient::restoreSession()
 {
     m_restoring = true;
+    const std::shared_ptr<SecretStore> secrets = m_secrets;
     std::optional<BackendSession> stored;
     try {
-        const std::optional<QString> text = co_await secretStore().read(kSessionKey);
+        const std::optional<QString> text = co_await secrets->read(kSessionKey);
         if (text && !text->isEmpty()) {
             const auto j = json::tryParse(*text);
             if (j)
                 stored = BackendSession::fromJson(*j, now());
             if (!stored) {
                 logDebug(QStringLiteral("The stored backend session could not be read; it is dropped."));
-                co_await secretStore().remove(kSessionKey);
+                co_await secrets->remove(kSessionKey);
             }
         }
         if (stored && m_initialized) {
@@ -381,7 +382,8 @@ QCoro::Task<void> HttpBackendClient::insert(QString table, Json values)
 QCoro::Task<void> HttpBackendClient::adopt(BackendSession session)
 {
     m_session = session;
-    co_await secretStore().write(kSessionKey, json::dump(session.toJson()));
+    const std::shared_ptr<SecretStore> secrets = m_secrets;
+    co_await secrets->write(kSessionKey, json::dump(session.toJson()));
     emit sessionChanged();
 }
 
@@ -389,7 +391,8 @@ QCoro::Task<void> HttpBackendClient::forget()
 {
     const bool had = m_session.has_value();
     m_session.reset();
-    co_await secretStore().remove(kSessionKey);
+    const std::shared_ptr<SecretStore> secrets = m_secrets;
+    co_await secrets->remove(kSessionKey);
     if (had)
         emit sessionChanged();
 }

@@ -6,8 +6,11 @@
 #include <QList>
 #include <QPair>
 #include <functional>
+#include <memory>
 
 namespace velto {
+
+class SecretStore;
 
 // The backend client over HTTP (the shared network access manager): the
 // authentication service under "/auth/v1" and the tables under "/rest/v1",
@@ -20,7 +23,8 @@ class HttpBackendClient : public BackendClient {
 public:
     using Clock = std::function<qint64()>; // seconds since the epoch
 
-    explicit HttpBackendClient(QObject *parent = nullptr);
+    // The session is kept in `secrets` under kSessionKey.
+    explicit HttpBackendClient(std::shared_ptr<SecretStore> secrets, QObject *parent = nullptr);
 
     void initialize(const QString &url, const QString &anonKey) override;
     bool isInitialized() const override { return m_initialized; }
@@ -89,6 +93,7 @@ private:
     bool m_refreshing = false;
     std::optional<BackendAuthError> m_refreshFailure;
     Clock m_clock;
+    std::shared_ptr<SecretStore> m_secrets;
 
 signals:
     void refreshEnded();

@@ -23,16 +23,12 @@ PlatformServices desktopPlatformServices()
     services.processRunner = std::make_shared<QtProcessRunner>(std::make_shared<ChildThread>());
     services.preferences = std::make_shared<JsonFilePreferenceStore>(JsonFilePreferenceStore::defaultPath());
     services.secrets = std::make_shared<KeychainSecretStore>();
-    services.backend = std::make_shared<HttpBackendClient>();
+    services.backend = std::make_shared<HttpBackendClient>(services.secrets);
     services.notifications = std::make_shared<FreedesktopNotifications>();
     services.fileDialogs = std::make_shared<QtFileDialogs>();
     services.analytics = std::make_shared<PostHogAnalyticsClient>();
     services.hotKeys = new HotKeyManager(QCoreApplication::instance());
     services.appLauncher = std::make_shared<SystemAppLauncher>(services.processRunner);
-    // Code that has not been handed its services yet still finds the same
-    // objects through the process-wide accessors.
-    setPreferenceStore(services.preferences);
-    setSecretStore(services.secrets);
     return services;
 }
 

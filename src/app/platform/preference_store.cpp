@@ -160,22 +160,4 @@ QStringList JsonFilePreferenceStore::keys() const
     return out;
 }
 
-namespace {
-std::shared_ptr<PreferenceStore> &currentStore()
-{
-    static std::shared_ptr<PreferenceStore> store;
-    return store;
-}
-} // namespace
-
-PreferenceStore &preferenceStore()
-{
-    auto &s = currentStore();
-    if (!s)
-        s = std::make_shared<JsonFilePreferenceStore>(JsonFilePreferenceStore::defaultPath());
-    return *s;
-}
-
-void setPreferenceStore(std::shared_ptr<PreferenceStore> store) { currentStore() = std::move(store); }
-
 } // namespace velto

@@ -72,9 +72,4 @@ private:
     Json m_values = Json::object();
 };
 
-// The process-wide store, opened on first use at the default path unless one
-// was set.
-PreferenceStore &preferenceStore();
-void setPreferenceStore(std::shared_ptr<PreferenceStore> store);
-
 } // namespace velto

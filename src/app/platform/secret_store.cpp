@@ -8,12 +8,6 @@
 namespace velto {
 
 namespace {
-std::shared_ptr<SecretStore> &currentSecretStore()
-{
-    static std::shared_ptr<SecretStore> store = std::make_shared<KeychainSecretStore>();
-    return store;
-}
-
 template <typename JobT>
 QCoro::Task<void> finish(JobT &job)
 {
@@ -22,13 +16,6 @@ QCoro::Task<void> finish(JobT &job)
     co_await qCoro(&job, &QKeychain::Job::finished);
 }
 } // namespace
-
-SecretStore &secretStore() { return *currentSecretStore(); }
-
-void setSecretStore(std::shared_ptr<SecretStore> store)
-{
-    currentSecretStore() = store ? std::move(store) : std::make_shared<KeychainSecretStore>();
-}
 
 QCoro::Task<std::optional<QString>> MemorySecretStore::read(QString key) { co_return value(key); }
 

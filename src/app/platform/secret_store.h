@@ -81,7 +81,4 @@ private:
     std::optional<bool> m_persists;
 };
 
-SecretStore &secretStore();
-void setSecretStore(std::shared_ptr<SecretStore> store);
-
 } // namespace velto

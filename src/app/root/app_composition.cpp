@@ -31,7 +31,7 @@ AppComposition::AppComposition(PlatformServices platform, QObject *parent)
     // root view has made it.
     m_engine->setPresenter(std::make_shared<NavigatorEnginePresenter>(
         [this]() -> Navigator * { return m_navigation ? m_navigation->root() : nullptr; }, m_platform.processRunner));
-    m_state = new StateContainer(*m_engine, this);
+    m_state = new StateContainer(*m_engine, this, m_platform.preferences);
     m_zaridoProjects = new ZaridoProjects(this);
     StateContainer *state = m_state;
     m_exportViewModel = new ExportViewModel([state] { return state->automationsProvider(); }, this);
@@ -55,7 +55,9 @@ AppComposition::AppComposition(PlatformServices platform, QObject *parent)
             window->show();
     };
     actions.rootNavigator = [navigation] { return navigation->root(); };
-    m_deepLinks = new DeepLinkDispatcher(*m_state, *m_platform.backend, *m_zaridoProjects, std::move(actions), this);
+    m_deepLinks = new DeepLinkDispatcher(*m_state, *m_platform.backend, *m_zaridoProjects,
+                                         ZaridoTokenStores{m_platform.secrets, m_platform.preferences},
+                                         std::move(actions), this);
     m_companions = new CompanionProcesses(QString(), this, *m_platform.processRunner, *m_platform.appLauncher,
                                           *m_platform.backend);
 }

@@ -63,6 +63,9 @@ QCoro::Task<StartupResult> startApp(MainWindow *window, StartupOptions options)
     WindowControl *control = options.platform.windowControl;
     if (!window || !control)
         throw StateError(QStringLiteral("Start-up needs the main window and its window control"));
+    const std::shared_ptr<PreferenceStore> preferences = options.platform.preferences;
+    if (!preferences)
+        throw StateError(QStringLiteral("Start-up needs the preference store"));
     // Work that the first screen does not show (processes, the keyring,
     // requests) waits for its first frame; the root view opens the gate.
     holdUntilFirstFrame(MyApp::kBackgroundWorkLatestMs);
@@ -117,7 +120,7 @@ QCoro::Task<StartupResult> startApp(MainWindow *window, StartupOptions options)
     control->show();
     control->focus();
     // Whether an earlier start already checked the Accessibility permission.
-    const bool accessibilityChecked = preferenceStore().getBool(QStringLiteral("accessibility")).value_or(false);
+    const bool accessibilityChecked = preferences->getBool(QStringLiteral("accessibility")).value_or(false);
     // Make macOS ask for the permissions; failures are only logged.
     ProcessRunner &runner = *options.platform.processRunner;
     co_await requestAutomationPermissions(runner);
@@ -126,7 +129,7 @@ QCoro::Task<StartupResult> startApp(MainWindow *window, StartupOptions options)
     if (!accessibilityChecked) {
         try {
             co_await checkAccessibilityPermissions(runner);
-            preferenceStore().setBool(QStringLiteral("accessibility"), true);
+            preferences->setBool(QStringLiteral("accessibility"), true);
         } catch (const std::exception &e) {
             // Without osascript there is nothing to check; the next start
             // tries again.

@@ -20,9 +20,10 @@ struct StartupOptions {
     QString envPath = QStringLiteral(":/assets/.env");
     // The identifier under which desktop notifications are set up.
     QString applicationId = QStringLiteral("com.velto.Velto");
-    // The background services; the deep-link dispatcher, when left empty,
-    // is the composition root's.
-    RootServices rootServices = defaultRootServices();
+    // The background services; each one left empty is the program's own
+    // (defaultRootServices over the composition root's services, and its
+    // deep-link dispatcher).
+    RootServices rootServices;
     // Called once when start-up ends with an error (after the error hook
     // has logged it). The program has no window then; the host ends it, so
     // that a later launch can start afresh.

@@ -116,9 +116,9 @@ QString maskedLinkText(const QString &link)
 }
 
 DeepLinkDispatcher::DeepLinkDispatcher(StateContainer &state, BackendClient &backend, ZaridoProjects &zaridoProjects,
-                                       DeepLinkActions actions, QObject *parent)
+                                       ZaridoTokenStores zaridoToken, DeepLinkActions actions, QObject *parent)
     : QObject(parent), m_state(state), m_backend(backend), m_zaridoProjects(zaridoProjects),
-      m_actions(std::move(actions))
+      m_zaridoToken(std::move(zaridoToken)), m_actions(std::move(actions))
 {
     if (!m_actions.proToolsStripSilence)
         m_actions.proToolsStripSilence = [this]() {
@@ -150,7 +150,7 @@ QCoro::Task<void> DeepLinkDispatcher::handle(QString link)
     // A token is taken only when the program sent the user for it.
     if (l.is(QStringLiteral("zarido"))) {
         if (takeExpectedLink(LinkRequest::zaridoLogin)) {
-            co_await storeZaridoToken(l.token);
+            co_await storeZaridoToken(m_zaridoToken, l.token);
             m_zaridoProjects.invalidate();
         } else {
             logDebug(QStringLiteral("Zarido link dropped: no login to Zarido was started from Velto."));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/export/zarido/zarido_token.h"
 #include "state/app_module_controller.h"
 
 #include <QObject>
@@ -64,10 +65,10 @@ class DeepLinkDispatcher : public QObject {
     Q_OBJECT
 public:
     // A "route" link needs a session of `backend`, "logout" signs out of it;
-    // a new upload-service token invalidates `zaridoProjects`. Both outlive
-    // the dispatcher.
+    // a new upload-service token goes to `zaridoToken`'s stores and
+    // invalidates `zaridoProjects`. Both outlive the dispatcher.
     DeepLinkDispatcher(StateContainer &state, BackendClient &backend, ZaridoProjects &zaridoProjects,
-                       DeepLinkActions actions = {}, QObject *parent = nullptr);
+                       ZaridoTokenStores zaridoToken, DeepLinkActions actions = {}, QObject *parent = nullptr);
 
     // Starts handling the link without waiting.
     void dispatch(const QString &link);
@@ -81,6 +82,7 @@ private:
     StateContainer &m_state;
     BackendClient &m_backend;
     ZaridoProjects &m_zaridoProjects;
+    ZaridoTokenStores m_zaridoToken;
     DeepLinkActions m_actions;
 };
 

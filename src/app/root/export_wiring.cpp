@@ -45,9 +45,11 @@ class ProgramExportQueuePanelSteps : public ExportQueuePanelSteps {
 public:
     ProgramExportQueuePanelSteps(ProgramScreens &screens, StateContainer &state, EngineServices &engine,
                                  std::shared_ptr<AnalyticsClient> analytics, ExportViewModel &viewModel,
-                                 BackendClient &backend)
+                                 BackendClient &backend, std::shared_ptr<SecretStore> secrets,
+                                 std::shared_ptr<PreferenceStore> preferences)
         : m_screens(screens), m_state(state), m_engine(engine), m_analytics(std::move(analytics)),
-          m_viewModel(viewModel), m_backend(backend)
+          m_viewModel(viewModel), m_backend(backend), m_secrets(std::move(secrets)),
+          m_preferences(std::move(preferences))
     {
     }
 
@@ -90,8 +92,8 @@ public:
             logDebug(QStringLiteral("A page named ExportedPrints is open already; no second one is shown"));
             co_return;
         }
-        QWidget *page =
-            makeBouncePage(m_state, m_screens.navigation(), m_screens, m_analytics, m_viewModel, m_backend);
+        QWidget *page = makeBouncePage(m_state, m_screens.navigation(), m_screens, m_analytics, m_viewModel,
+                                       m_backend, m_secrets, m_preferences);
         const QVariant unused = co_await navigator->pushAndWait(page, QStringLiteral("ExportedPrints"));
         Q_UNUSED(unused);
     }
@@ -103,6 +105,8 @@ private:
     std::shared_ptr<AnalyticsClient> m_analytics;
     ExportViewModel &m_viewModel;
     BackendClient &m_backend;
+    std::shared_ptr<SecretStore> m_secrets;
+    std::shared_ptr<PreferenceStore> m_preferences;
 };
 } // namespace
 
@@ -110,7 +114,8 @@ std::shared_ptr<ExportQueuePanelSteps> ProgramScreens::exportQueuePanelSteps()
 {
     if (!m_exportQueuePanel)
         m_exportQueuePanel = std::make_shared<ProgramExportQueuePanelSteps>(
-            *this, m_state, m_engine, m_platform.analytics, m_exportViewModel, *m_platform.backend);
+            *this, m_state, m_engine, m_platform.analytics, m_exportViewModel, *m_platform.backend,
+            m_platform.secrets, m_platform.preferences);
     return m_exportQueuePanel;
 }
 
@@ -125,7 +130,10 @@ QWidget *ProgramScreens::makeExportMain(const ExportSessionArgs &args)
     prints.sessionDialogNone = [this] {
         spawnGuarded(sessionDialogNone(navigation().exportNavigator()), QStringLiteral("sessionDialogNone"));
     };
-    PrintSettingsSeams settings = enginePrintSettingsSeams(m_state, m_zaridoProjects, m_engine.peers().localServer);
+    prints.preferences = m_platform.preferences;
+    PrintSettingsSeams settings =
+        enginePrintSettingsSeams(m_state, m_zaridoProjects, ZaridoTokenStores{m_platform.secrets, m_platform.preferences},
+                                 m_engine.peers().localServer);
     settings.fileDialogs = m_platform.fileDialogs;
     settings.accessToken = [backend = m_platform.backend.get()]() -> std::optional<QString> {
         const std::optional<BackendSession> session = backend->currentSession();
@@ -133,6 +141,7 @@ QWidget *ProgramScreens::makeExportMain(const ExportSessionArgs &args)
             return std::nullopt;
         return session->accessToken;
     };
+    settings.preferences = m_platform.preferences;
     settings.getLogicProjectPath = [state] {
         return getLogicProjectPath(state->sessionInfoProvider(), state->exportProvider().value(),
                                    state->engine().runner());
@@ -140,7 +149,7 @@ QWidget *ProgramScreens::makeExportMain(const ExportSessionArgs &args)
     settings.exportNavigator = [this] { return navigation().exportNavigator(); };
     settings.makeBouncePage = [this, state]() -> QWidget * {
         return makeBouncePage(*state, navigation(), *this, m_platform.analytics, m_exportViewModel,
-                              *m_platform.backend);
+                              *m_platform.backend, m_platform.secrets, m_platform.preferences);
     };
     settings.sessionDialogProToolsBatch = [this] {
         spawnGuarded(sessionDialogProToolsBatch(navigation().exportNavigator()),
@@ -182,6 +191,7 @@ QWidget *ProgramScreens::makeExportMain(const ExportSessionArgs &args)
     services.notifications = m_platform.notifications;
     services.analytics = m_platform.analytics;
     services.peers = m_engine.peers();
+    services.preferences = m_platform.preferences;
     return new ExportMain(m_state, navigation(), std::move(services), *m_platform.hotKeys, args);
 }
 
@@ -190,9 +200,11 @@ void ProgramScreens::showExportSettings()
     // The export categories page, with Pro Tools' export sources for its
     // routing pickers.
     spawnGuarded(velto::showExportSettings(m_state, m_engine.presenter(),
-                                           enginePrintSettingsSeams(m_state, m_zaridoProjects, m_engine.peers().localServer)
+                                           enginePrintSettingsSeams(m_state, m_zaridoProjects, {},
+                                                                    m_engine.peers().localServer)
                                                .readExportOutputs,
-                                           navigation().exportNavigator(), m_platform.fileDialogs),
+                                           navigation().exportNavigator(), m_platform.fileDialogs,
+                                           m_platform.preferences),
                  QStringLiteral("showExportSettings"));
 }
 

@@ -69,9 +69,15 @@ Navigator *navigatorOf(QWidget *context, ModuleNavigation &navigation)
 // Where the import screen's bottom bar leads.
 class ProgramHandOverSteps : public ImportHandOverSteps {
 public:
+    // The marketing events go out for the signed-in user of `backend`,
+    // counted in `preferences`; the running DAW is read through `detection`.
     ProgramHandOverSteps(ProgramScreens &screens, StateContainer &state, BackendClient &backend,
-                         const DawDetectionService &detection)
-        : m_screens(screens), m_state(state), m_backend(backend), m_detection(detection)
+                         std::shared_ptr<PreferenceStore> preferences, const DawDetectionService &detection)
+        : m_screens(screens),
+          m_state(state),
+          m_backend(backend),
+          m_preferences(std::move(preferences)),
+          m_detection(detection)
     {
     }
 
@@ -102,7 +108,8 @@ public:
         if (!session)
             co_return;
         const QString domain = m_state.deploymentProvider().value().domainName;
-        co_await sendBrevoEvent(domain, session->accessToken, std::move(eventName));
+        const std::shared_ptr<PreferenceStore> preferences = m_preferences;
+        co_await sendBrevoEvent(domain, session->accessToken, std::move(eventName), *preferences);
     }
     void openRoutingPage(QPointer<QWidget> context) override
     {
@@ -137,6 +144,7 @@ private:
     ProgramScreens &m_screens;
     StateContainer &m_state;
     BackendClient &m_backend;
+    std::shared_ptr<PreferenceStore> m_preferences;
     const DawDetectionService &m_detection;
 };
 
@@ -204,6 +212,7 @@ HomeServices ProgramScreens::homeServices()
     services.peers = m_engine.peers();
     services.monoConverter = m_engine.paths().monoConverter;
     services.processRunner = m_platform.processRunner;
+    services.preferences = m_platform.preferences;
     return services;
 }
 
@@ -237,7 +246,7 @@ ImportQueueRun &ProgramScreens::importQueueRun()
         };
         m_importQueue = std::make_shared<ProgramImportQueueSteps>(
             m_state, m_engine, [navigation] { return navigation->root(); }, std::move(startNew),
-            m_platform.notifications, m_platform.analytics, *m_platform.backend);
+            m_platform.notifications, m_platform.analytics, *m_platform.backend, m_platform.preferences);
         m_importQueueRun = std::make_unique<ImportQueueRun>(m_state, *m_importQueue);
     }
     return *m_importQueueRun;
@@ -250,8 +259,9 @@ QWidget *ProgramScreens::makeImportQueue()
     flags.hideRoutingToggle = true;
     flags.showExportRefresh = true;
     ImportQueueRun &run = importQueueRun();
-    auto *page = new MultiImport(m_state, run, new Sidebar(m_state, *this, *m_platform.backend),
-                                 new VeltoAppBar(navigation(), flags));
+    PreferenceStore &preferences = *m_platform.preferences;
+    auto *page = new MultiImport(m_state, run, new Sidebar(m_state, *this, *m_platform.backend, preferences),
+                                 new VeltoAppBar(navigation(), flags, preferences));
     run.start();
     return page;
 }
@@ -260,7 +270,8 @@ std::shared_ptr<ImportHandOverSteps> ProgramScreens::importHandOver()
 {
     if (!m_importHandOver)
         m_importHandOver =
-            std::make_shared<ProgramHandOverSteps>(*this, m_state, *m_platform.backend, m_engine.detection());
+            std::make_shared<ProgramHandOverSteps>(*this, m_state, *m_platform.backend, m_platform.preferences,
+                                                   m_engine.detection());
     return m_importHandOver;
 }
 

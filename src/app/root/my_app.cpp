@@ -114,7 +114,6 @@ QCoro::Task<void> MyApp::initAll()
     co_await delay(0);
     if (!self)
         co_return;
-    preferenceStore();
     update();
 }
 

@@ -53,7 +53,8 @@ QCoro::Task<void> openQueuedSession(EngineServices &engine, QString sessionPath,
 } // namespace
 
 BounceServices programBounceServices(StateContainer &state, std::function<void()> startNew,
-                                     std::shared_ptr<AnalyticsClient> analytics, BackendClient &backend)
+                                     std::shared_ptr<AnalyticsClient> analytics, BackendClient &backend,
+                                     std::shared_ptr<SecretStore> secrets, std::shared_ptr<PreferenceStore> preferences)
 {
     StateContainer *s = &state;
     BounceServices services;
@@ -64,20 +65,22 @@ BounceServices programBounceServices(StateContainer &state, std::function<void()
     services.readExportOutputs = [s] {
         return getOutputsExport(nullptr, s->utilityStatesProvider(), s->routeOutputProvider(), nullptr, s->engine().runner());
     };
-    services.uploadToken = [] { return readZaridoToken(); };
+    const ZaridoTokenStores tokenStores{secrets, preferences};
+    services.uploadToken = [tokenStores] { return readZaridoToken(tokenStores); };
     services.upload = [s](QString projectId, QString token, QString path, StopToken stop) {
         return uploadOne(s->deploymentProvider().value().zaridoBaseApiUrl, std::move(projectId), std::move(token),
                          std::move(path), stop);
     };
     services.macSerial = [s] { return getMacSerialOrEmpty(s->engine().runner()); };
     BackendClient *client = &backend;
-    services.marketingEvent = [s, client](QString eventName) {
+    services.marketingEvent = [s, client, preferences](QString eventName) {
         const auto session = client->currentSession();
         if (!session) {
             logDebug(QStringLiteral("Error event: nobody is signed in"));
             return;
         }
-        spawnGuarded(sendBrevoEvent(s->deploymentProvider().value().domainName, session->accessToken, eventName),
+        spawnGuarded(sendBrevoEvent(s->deploymentProvider().value().domainName, session->accessToken, eventName,
+                                    *preferences),
                      QStringLiteral("sendBrevoEvent"));
     };
     services.screenEvent = [s, analytics](QString screenName) {
@@ -95,13 +98,16 @@ BounceServices programBounceServices(StateContainer &state, std::function<void()
 
 ExportedPrints *makeBouncePage(StateContainer &state, ModuleNavigation &navigation, AppRoutes &routes,
                                std::shared_ptr<AnalyticsClient> analytics, ExportViewModel &viewModel,
-                               BackendClient &backend)
+                               BackendClient &backend, std::shared_ptr<SecretStore> secrets,
+                               std::shared_ptr<PreferenceStore> preferences)
 {
     state.utilityStatesProvider().setBusy(true);
     ModuleNavigation *nav = &navigation;
-    return new ExportedPrints(
-        state, navigation, routes, viewModel,
-        programBounceServices(state, [nav] { nav->openExportSession({}); }, std::move(analytics), backend), backend);
+    PreferenceStore &sidebarPreferences = *preferences;
+    return new ExportedPrints(state, navigation, routes, viewModel,
+                              programBounceServices(state, [nav] { nav->openExportSession({}); }, std::move(analytics),
+                                                    backend, std::move(secrets), std::move(preferences)),
+                              backend, sidebarPreferences);
 }
 
 } // namespace velto

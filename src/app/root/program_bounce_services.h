@@ -5,13 +5,18 @@
 namespace velto {
 
 class BackendClient;
+class PreferenceStore;
+class SecretStore;
 
 // The bounce page's services as the program has them: the DAW engine of
 // the state container, the upload service, telemetry, `open` for folders.
 // `startNew` opens a fresh export screen; the telemetry goes to `analytics`;
-// the marketing events go out for the signed-in user of `backend`.
+// the marketing events go out for the signed-in user of `backend`, counted
+// in `preferences`. The upload token is read from `secrets` (an earlier
+// version's from `preferences`).
 BounceServices programBounceServices(StateContainer &state, std::function<void()> startNew,
-                                     std::shared_ptr<AnalyticsClient> analytics, BackendClient &backend);
+                                     std::shared_ptr<AnalyticsClient> analytics, BackendClient &backend,
+                                     std::shared_ptr<SecretStore> secrets, std::shared_ptr<PreferenceStore> preferences);
 
 class AppRoutes;
 class ExportedPrints;
@@ -22,6 +27,7 @@ class ModuleNavigation;
 // It bounces through `viewModel`.
 ExportedPrints *makeBouncePage(StateContainer &state, ModuleNavigation &navigation, AppRoutes &routes,
                                std::shared_ptr<AnalyticsClient> analytics, ExportViewModel &viewModel,
-                               BackendClient &backend);
+                               BackendClient &backend, std::shared_ptr<SecretStore> secrets,
+                               std::shared_ptr<PreferenceStore> preferences);
 
 } // namespace velto

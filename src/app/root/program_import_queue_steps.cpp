@@ -25,9 +25,11 @@ ProgramImportQueueSteps::ProgramImportQueueSteps(StateContainer &state, EngineSe
                                                  std::function<Navigator *()> dialogs,
                                                  std::function<QCoro::Task<void>(QPointer<QWidget>)> startNew,
                                                  std::shared_ptr<Notifications> notifications,
-                                                 std::shared_ptr<AnalyticsClient> analytics, BackendClient &backend)
+                                                 std::shared_ptr<AnalyticsClient> analytics, BackendClient &backend,
+                                                 std::shared_ptr<PreferenceStore> preferences)
     : m_state(state), m_engine(engine), m_dialogs(std::move(dialogs)), m_startNew(std::move(startNew)),
-      m_notifications(std::move(notifications)), m_analytics(std::move(analytics)), m_backend(backend)
+      m_notifications(std::move(notifications)), m_analytics(std::move(analytics)), m_backend(backend),
+      m_preferences(std::move(preferences))
 {
 }
 
@@ -54,7 +56,7 @@ void ProgramImportQueueSteps::reportImportStarted(QString screenName)
         return;
     }
     spawnGuarded(sendBrevoEvent(m_state.deploymentProvider().value().domainName, session->accessToken,
-                                QStringLiteral("import_clicked")),
+                                QStringLiteral("import_clicked"), *m_preferences),
                  QStringLiteral("sendBrevoEvent"));
 }
 

@@ -15,6 +15,7 @@ class BackendClient;
 class EngineServices;
 class Navigator;
 class Notifications;
+class PreferenceStore;
 class StateContainer;
 
 class ProgramImportQueueSteps : public ImportQueueSteps {
@@ -23,11 +24,11 @@ public:
     // `startNew` empties the workspace and restarts the Import module;
     // the imports show their progress on `notifications` and the start of
     // an import is reported to `analytics` (and, for a signed-in user of
-    // `backend`, to the marketing events).
+    // `backend`, to the marketing events, counted in `preferences`).
     ProgramImportQueueSteps(StateContainer &state, EngineServices &engine, std::function<Navigator *()> dialogs,
                             std::function<QCoro::Task<void>(QPointer<QWidget>)> startNew,
                             std::shared_ptr<Notifications> notifications, std::shared_ptr<AnalyticsClient> analytics,
-                            BackendClient &backend);
+                            BackendClient &backend, std::shared_ptr<PreferenceStore> preferences);
 
     QCoro::Task<BatchZivaro::OpenedSession> openSession(QString sessionPath, Daw daw) override;
     QCoro::Task<void> focusVelto() override;
@@ -46,6 +47,7 @@ private:
     std::shared_ptr<Notifications> m_notifications{};
     std::shared_ptr<AnalyticsClient> m_analytics{};
     BackendClient &m_backend;
+    std::shared_ptr<PreferenceStore> m_preferences{};
 };
 
 } // namespace velto

@@ -12,14 +12,18 @@ namespace velto {
 QWidget *ProgramScreens::login(const QString &token)
 {
     return new Login(m_state, *this, *m_platform.analytics, token, nullptr, *m_platform.hotKeys, *m_platform.backend,
-                     m_engine.paths().applicationsFolder, *m_platform.processRunner);
+                     *m_platform.preferences, m_platform.secrets, m_engine.paths().applicationsFolder,
+                     *m_platform.processRunner);
 }
 
-QWidget *ProgramScreens::shell() { return new AppShell(m_state, navigation(), *this, *m_platform.backend); }
+QWidget *ProgramScreens::shell()
+{
+    return new AppShell(m_state, navigation(), *this, *m_platform.backend, *m_platform.preferences);
+}
 
 QWidget *ProgramScreens::onboarding()
 {
-    return new Onboarding(m_state, *this, *m_platform.analytics, *m_platform.processRunner);
+    return new Onboarding(m_state, *this, *m_platform.analytics, *m_platform.preferences, *m_platform.processRunner);
 }
 
 QString ProgramScreens::companionAddress() const { return m_engine.peers().companion; }

@@ -31,7 +31,7 @@ SessionModule &ProgramScreens::sessions()
             [this] { return makeImportQueue(); },
             [this]() -> QWidget * {
                 return makeBouncePage(m_state, navigation(), *this, m_platform.analytics, m_exportViewModel,
-                                      *m_platform.backend);
+                                      *m_platform.backend, m_platform.secrets, m_platform.preferences);
             },
             [this] { return captureExportSession(m_state, CaptureCaller::printQueue, PrintSettingsSeams{}); },
         };
@@ -90,13 +90,14 @@ QWidget *ProgramScreens::makeRoutingPage()
                 return std::nullopt;
             return session->accessToken;
         },
+        m_platform.preferences,
     };
     VeltoAppBar::Flags flags;
     flags.ready = true;
     flags.hideRoutingToggle = true;
     flags.showExportRefresh = false;
-    auto *sidebar = new Sidebar(m_state, *this, *m_platform.backend);
-    auto *appBar = new VeltoAppBar(navigation(), flags);
+    auto *sidebar = new Sidebar(m_state, *this, *m_platform.backend, *m_platform.preferences);
+    auto *appBar = new VeltoAppBar(navigation(), flags, *m_platform.preferences);
     return new RoutingPage(m_state, std::move(actions), sidebar, appBar);
 }
 

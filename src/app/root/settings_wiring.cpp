@@ -19,6 +19,7 @@ SettingsPageContext ProgramScreens::settingsPageContext()
         return sendInstrumentClassesToSupa(*backend, std::move(categories));
     };
     context.readOutputs = [this] { return getOutputs(nullptr); };
+    context.preferences = m_platform.preferences;
     return context;
 }
 

@@ -29,7 +29,8 @@ static_assert(std::size(kBuiltInIds) == 116);
 
 } // namespace
 
-InstrumentTypeNotifier::InstrumentTypeNotifier(QObject *parent) : StateHolder(parent), m_types(builtInTypes())
+InstrumentTypeNotifier::InstrumentTypeNotifier(std::shared_ptr<PreferenceStore> store, QObject *parent)
+    : StateHolder(parent), m_store(std::move(store)), m_types(builtInTypes())
 {
     mergeStoredCustomTypes();
 }
@@ -72,18 +73,14 @@ QList<InstrumentType> InstrumentTypeNotifier::loadCustomInstrumentTypes(const Pr
     return loaded;
 }
 
-QList<InstrumentType> InstrumentTypeNotifier::loadCustomInstrumentTypes()
-{
-    return loadCustomInstrumentTypes(preferenceStore());
-}
-
 void InstrumentTypeNotifier::mergeStoredCustomTypes()
 {
     // A stored type whose id is already known (a built-in one or an earlier
     // stored one) is dropped.
-    for (const auto &type : loadCustomInstrumentTypes())
-        if (!findById(type.id))
-            m_types.append(type);
+    if (m_store)
+        for (const auto &type : loadCustomInstrumentTypes(*m_store))
+            if (!findById(type.id))
+                m_types.append(type);
     notify();
 }
 
@@ -143,8 +140,10 @@ void InstrumentTypeNotifier::saveCustomInstrumentTypes(PreferenceStore &store) c
 
 void InstrumentTypeNotifier::saveCustomTypes() const
 {
+    if (!m_store)
+        return;
     try {
-        saveCustomInstrumentTypes(preferenceStore());
+        saveCustomInstrumentTypes(*m_store);
         logDebug(QStringLiteral("Custom instruments saved to storage"));
     } catch (const std::exception &e) {
         logDebug(QStringLiteral("Error saving custom instruments: %1").arg(errorText(e)));

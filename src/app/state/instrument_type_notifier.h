@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <memory>
 
 namespace velto {
 
@@ -12,12 +13,14 @@ class PreferenceStore;
 
 // Every instrument type the program knows: the 116 built-in types, always
 // first and in a fixed order, then the user's custom types, which this
-// holder keeps in the preference "custom_instrument_types".
+// holder keeps in the preference "custom_instrument_types" of its store.
+// Without a store (a container made for holders only) the custom types last
+// for the run.
 class InstrumentTypeNotifier : public StateHolder {
     Q_OBJECT
 public:
     // Builds the built-in types and merges the stored custom types.
-    explicit InstrumentTypeNotifier(QObject *parent = nullptr);
+    explicit InstrumentTypeNotifier(std::shared_ptr<PreferenceStore> store, QObject *parent = nullptr);
 
     // The 116 built-in types in their fixed order ("Clap" is listed twice;
     // a lookup by id finds the first).
@@ -30,7 +33,6 @@ public:
     // The stored custom types; an absent key gives none, and a stored value
     // that does not decode is logged and skipped.
     static QList<InstrumentType> loadCustomInstrumentTypes(const PreferenceStore &store);
-    static QList<InstrumentType> loadCustomInstrumentTypes();
 
     // Appends the type unless its id is present (then nothing happens);
     // stores the custom types when the new one is custom.
@@ -52,6 +54,7 @@ private:
     void mergeStoredCustomTypes();
     void saveCustomTypes() const;
 
+    std::shared_ptr<PreferenceStore> m_store;
     QList<InstrumentType> m_types;
 };
 

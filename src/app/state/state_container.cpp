@@ -23,9 +23,15 @@
 
 namespace velto {
 
-StateContainer::StateContainer(QObject *parent) : QObject(parent) {}
+StateContainer::StateContainer(QObject *parent, std::shared_ptr<PreferenceStore> preferences)
+    : QObject(parent), m_preferences(std::move(preferences))
+{
+}
 
-StateContainer::StateContainer(EngineServices &engine, QObject *parent) : QObject(parent), m_engine(&engine) {}
+StateContainer::StateContainer(EngineServices &engine, QObject *parent, std::shared_ptr<PreferenceStore> preferences)
+    : QObject(parent), m_engine(&engine), m_preferences(std::move(preferences))
+{
+}
 
 StateContainer::~StateContainer() = default;
 
@@ -78,7 +84,7 @@ InstrumentNotifier &StateContainer::instrumentNotifierProvider()
 
 InstrumentTypeNotifier &StateContainer::instrumentTypeProvider()
 {
-    return holder(m_instrumentTypes);
+    return holder(m_instrumentTypes, m_preferences);
 }
 
 ImportStateFlowNotifier &StateContainer::importStateFlowProvider()

@@ -26,6 +26,7 @@ class Automations;
 class EngineServices;
 class LocalServerApi;
 class PTSLApi;
+class PreferenceStore;
 class ProcessStopped;
 struct Deployment;
 template <typename Record>
@@ -40,8 +41,11 @@ class StateContainer : public QObject {
     Q_OBJECT
 public:
     // Without engine services, for holders only: the engine providers fail.
-    explicit StateContainer(QObject *parent = nullptr);
-    explicit StateContainer(EngineServices &engine, QObject *parent = nullptr);
+    // The holders that keep settings keep them in `preferences` (without
+    // it, for the run only).
+    explicit StateContainer(QObject *parent = nullptr, std::shared_ptr<PreferenceStore> preferences = {});
+    explicit StateContainer(EngineServices &engine, QObject *parent = nullptr,
+                            std::shared_ptr<PreferenceStore> preferences = {});
     ~StateContainer() override;
 
     AppModuleController &appModuleProvider();
@@ -108,6 +112,7 @@ private:
     StateValue<Deployment> *m_deployment = nullptr;
     EngineServices *m_engine = nullptr;
     ProcessStopped *m_processStopped = nullptr;
+    std::shared_ptr<PreferenceStore> m_preferences{};
 };
 
 } // namespace velto

@@ -17,17 +17,17 @@ class RouteOutputNotifier;
 // Every stored import setting, through the holder's setters. The Logic Pro
 // colour style is not read back (it returns only through import presets);
 // a stored cross-fade switch is handed to setCrossFade.
-void loadStoredImportSettings(InstrumentNotifier &holder, const PreferenceStore &store = preferenceStore());
+void loadStoredImportSettings(InstrumentNotifier &holder, const PreferenceStore &store);
 
 // The routing switch and the move-tracks switch.
-void loadStoredRoutingSwitches(RouteOutputNotifier &holder, const PreferenceStore &store = preferenceStore());
+void loadStoredRoutingSwitches(RouteOutputNotifier &holder, const PreferenceStore &store);
 
 // The stored categories, in stored order and with their stored ids; a
 // stored category that does not decode is logged and left out. Without
 // stored categories the holder takes the templates, which are then stored;
 // stored text that does not decode is left in place (the next save replaces
 // it) and the holder takes the templates.
-void loadStoredCategories(InstrumentClassNotifier &holder, PreferenceStore &store = preferenceStore());
+void loadStoredCategories(InstrumentClassNotifier &holder, PreferenceStore &store);
 
 // The import settings of the holder as the settings page saves them
 // (saveSettings).

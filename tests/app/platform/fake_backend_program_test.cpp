@@ -40,7 +40,7 @@ TEST_F(FakeBackendProgram, SignsInTheAccountGivenOnTheCommandLineAndServesTheSet
 {
     const QString url = start({"--email", "dev@example.com", "--password", "dev-pass"});
     ASSERT_FALSE(url.isEmpty());
-    HttpBackendClient client;
+    HttpBackendClient client{env.secrets};
     client.initialize(url, QStringLiteral("dev-key"));
     runTask(client.waitUntilRestored());
     EXPECT_EQ(runTask(client.signInWithPassword("dev@example.com", "dev-pass")).user.email,
@@ -63,7 +63,7 @@ TEST_F(FakeBackendProgram, TakesUsersAndTablesFromASeedFile)
     f.close();
     const QString url = start({"--seed", seed});
     ASSERT_FALSE(url.isEmpty());
-    HttpBackendClient client;
+    HttpBackendClient client{env.secrets};
     client.initialize(url, QStringLiteral("dev-key"));
     runTask(client.waitUntilRestored());
     const BackendSession session = runTask(client.signInWithPassword("a@example.com", "pw"));

@@ -46,7 +46,7 @@ protected:
 
     test::AppEnvironment env;
     FakeBackend backend;
-    HttpBackendClient client;
+    HttpBackendClient client{env.secrets};
     QString userId;
 };
 
@@ -314,7 +314,7 @@ TEST_F(HttpBackendClientTest, RestoreTakesAValidStoredSessionAsItIsAndRenewsAnEx
     const QString stored = *env.secrets->value(BackendClient::kSessionKey);
     backend.setTokenLifetime(7200);
 
-    HttpBackendClient later;
+    HttpBackendClient later{env.secrets};
     later.initialize(backend.baseUrl(), FakeBackend::kAnonKey);
     test::runTask(later.waitUntilRestored());
     ASSERT_TRUE(later.currentSession());
@@ -322,7 +322,7 @@ TEST_F(HttpBackendClientTest, RestoreTakesAValidStoredSessionAsItIsAndRenewsAnEx
     EXPECT_EQ(later.currentUser()->email, kEmail);
 
     backend.clearRequests();
-    HttpBackendClient muchLater;
+    HttpBackendClient muchLater{env.secrets};
     muchLater.setClock([end = *session.expiresAt] { return end + 60; });
     muchLater.initialize(backend.baseUrl(), FakeBackend::kAnonKey);
     test::runTask(muchLater.waitUntilRestored());
@@ -332,7 +332,7 @@ TEST_F(HttpBackendClientTest, RestoreTakesAValidStoredSessionAsItIsAndRenewsAnEx
 
     // A stored text that is no session is dropped.
     env.secrets->set(BackendClient::kSessionKey, QStringLiteral("{not json"));
-    HttpBackendClient broken;
+    HttpBackendClient broken{env.secrets};
     broken.initialize(backend.baseUrl(), FakeBackend::kAnonKey);
     test::runTask(broken.waitUntilRestored());
     EXPECT_FALSE(broken.currentSession());
@@ -346,7 +346,7 @@ TEST_F(HttpBackendClientTest, TheStoredSessionIsReadAfterTheFirstFrameAndWaiters
 {
     const BackendSession session = signIn();
     holdUntilFirstFrame(60 * 60 * 1000);
-    HttpBackendClient later;
+    HttpBackendClient later{env.secrets};
     bool finished = false;
     QObject::connect(&later, &BackendClient::restoreFinished, [&] { finished = true; });
     later.initialize(backend.baseUrl(), FakeBackend::kAnonKey);

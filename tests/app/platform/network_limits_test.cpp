@@ -75,7 +75,7 @@ TEST_F(NetworkLimitTest, EveryClientEndsACallToASilentPeer)
 {
     setDelayPace(0.001);
 
-    HttpBackendClient backend;
+    HttpBackendClient backend{env.secrets};
     backend.initialize(peer.baseUrl(), QStringLiteral("anon"));
     test::runTask(backend.waitUntilRestored());
     EXPECT_EQ(failureOf(backend.signInWithPassword(QStringLiteral("a@b.c"), QStringLiteral("secret1"))),
@@ -96,7 +96,7 @@ TEST_F(NetworkLimitTest, EveryClientEndsACallToASilentPeer)
     EXPECT_EQ(failureOf(tellCompanionLogout(peer.baseUrl())), QStringLiteral("<no failure>"));
 
     // A marketing event that is not answered is logged and tried again later.
-    test::runTask(sendBrevoEvent(peer.baseUrl(), QStringLiteral("t"), QStringLiteral("import_clicked")));
+    test::runTask(sendBrevoEvent(peer.baseUrl(), QStringLiteral("t"), QStringLiteral("import_clicked"), env.prefs.store()));
     EXPECT_TRUE(env.console.lines().join(u'\n').contains(QStringLiteral("Error event: ")));
     EXPECT_FALSE(env.prefs.store().contains(QStringLiteral("import_clicked")));
 }

@@ -152,11 +152,4 @@ TEST(PreferenceStoreTest, NumbersThatDoNotFitGiveNothing)
     EXPECT_EQ(store.getDouble(QStringLiteral("far")), 1e300);
 }
 
-TEST(PreferenceStoreTest, TheTemporaryStoreIsTheProcessWideOne)
-{
-    test::TempPreferenceStore temp;
-    preferenceStore().setBool(QStringLiteral("x"), true);
-    EXPECT_EQ(temp.store().getBool(QStringLiteral("x")), true);
-}
-
 } // namespace

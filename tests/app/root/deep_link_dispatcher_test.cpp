@@ -98,6 +98,7 @@ protected:
         return a;
     }
     void signIn() { backend.signIn(kEmail, kPassword); }
+    ZaridoTokenStores tokenStores() const { return ZaridoTokenStores{env.secrets, env.prefs.shared()}; }
     QStringList stripSilenceCalls() const
     {
         QStringList out;
@@ -167,7 +168,7 @@ TEST_F(DeepLinkDispatcherTest, EveryKindOfLink)
         // Text after a second "://" is not read.
         {"velto://dialog?title=A://functions?name=quit", false, "Logic Pro", {"dialog:A|"}, "zt-2"},
     };
-    DeepLinkDispatcher dispatcher(state, *backend.client, projectLists, recordingActions());
+    DeepLinkDispatcher dispatcher(state, *backend.client, projectLists, tokenStores(), recordingActions());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.link.toStdString());
         if (c.signedIn && !backend.signedIn())
@@ -189,7 +190,7 @@ TEST_F(DeepLinkDispatcherTest, EveryKindOfLink)
             seen << QStringLiteral("stripSilence:Logic Pro");
         }
         EXPECT_EQ(seen, c.events);
-        EXPECT_EQ(test::runTask(readZaridoToken()), c.storedToken);
+        EXPECT_EQ(test::runTask(readZaridoToken(tokenStores())), c.storedToken);
         // Only the tour stays pushed; every awaited route has closed.
         EXPECT_EQ(root.depth(), c.events == QStringList{QStringLiteral("onboarding")} ? 2 : 1);
         root.popUntil(Navigator::isFirst);
@@ -203,13 +204,13 @@ TEST_F(DeepLinkDispatcherTest, EveryKindOfLink)
 
 TEST_F(DeepLinkDispatcherTest, TokensComeOnlyWhenAskedFor)
 {
-    DeepLinkDispatcher dispatcher(state, *backend.client, projectLists, recordingActions());
+    DeepLinkDispatcher dispatcher(state, *backend.client, projectLists, tokenStores(), recordingActions());
     int invalidations = 0;
     QObject::connect(&projectLists, &ZaridoProjects::invalidated, [&] { ++invalidations; });
     clearExpectedLinks();
     test::runTask(dispatcher.handle(QStringLiteral("velto://zarido?token=zt-9")));
     test::runTask(dispatcher.handle(QStringLiteral("velto://signin?token=s-9")));
-    EXPECT_EQ(test::runTask(readZaridoToken()), QString());
+    EXPECT_EQ(test::runTask(readZaridoToken(tokenStores())), QString());
     EXPECT_TRUE(events.isEmpty());
     EXPECT_TRUE(env.console.contains(QStringLiteral("Zarido link dropped: no login to Zarido was started from Velto.")));
     EXPECT_TRUE(env.console.contains(
@@ -219,7 +220,7 @@ TEST_F(DeepLinkDispatcherTest, TokensComeOnlyWhenAskedFor)
     expectLink(LinkRequest::zaridoLogin);
     test::runTask(dispatcher.handle(QStringLiteral("velto://zarido?token=zt-8")));
     test::runTask(dispatcher.handle(QStringLiteral("velto://zarido?token=zt-7")));
-    EXPECT_EQ(test::runTask(readZaridoToken()), QStringLiteral("zt-8"));
+    EXPECT_EQ(test::runTask(readZaridoToken(tokenStores())), QStringLiteral("zt-8"));
     // The new token's project lists are fetched afresh; a dropped token
     // changes nothing.
     EXPECT_EQ(invalidations, 1);
@@ -232,7 +233,7 @@ TEST_F(DeepLinkDispatcherTest, LogoutSignsOutAndLeavesOnlyTheSignInPage)
 {
     signIn();
     root.push(new QLabel(QStringLiteral("settings")), QStringLiteral("Settings"));
-    DeepLinkDispatcher dispatcher(state, *backend.client, projectLists, recordingActions());
+    DeepLinkDispatcher dispatcher(state, *backend.client, projectLists, tokenStores(), recordingActions());
     test::runTask(dispatcher.handle(QStringLiteral("velto://functions?name=logout")));
     EXPECT_FALSE(backend.signedIn());
     EXPECT_EQ(events, QStringList{QStringLiteral("login:")});
@@ -244,19 +245,19 @@ TEST_F(DeepLinkDispatcherTest, ABusyProgramDropsEveryLinkAlsoQuit)
 {
     signIn();
     state.utilityStatesProvider().setBusy(true);
-    DeepLinkDispatcher dispatcher(state, *backend.client, projectLists, recordingActions());
+    DeepLinkDispatcher dispatcher(state, *backend.client, projectLists, tokenStores(), recordingActions());
     for (const char *link : {"velto://functions?name=quit", "velto://zarido?token=zz", "velto://route?name=export",
                              "velto://dialog?title=T"})
         test::runTask(dispatcher.handle(QString::fromLatin1(link)));
     EXPECT_TRUE(events.isEmpty()) << events.join(u',').toStdString();
-    EXPECT_EQ(test::runTask(readZaridoToken()), QString());
+    EXPECT_EQ(test::runTask(readZaridoToken(tokenStores())), QString());
     EXPECT_EQ(root.depth(), 1);
 }
 
 TEST_F(DeepLinkDispatcherTest, TheDialogLinkWaitsForItsDialogAndLinksDoNotWaitForEachOther)
 {
     root.disconnect(); // the dialogs stay open until the test closes them
-    DeepLinkDispatcher dispatcher(state, *backend.client, projectLists, recordingActions());
+    DeepLinkDispatcher dispatcher(state, *backend.client, projectLists, tokenStores(), recordingActions());
     bool firstDone = false;
     auto first = [&]() -> QCoro::Task<void> {
         co_await dispatcher.handle(QStringLiteral("velto://dialog?title=One&message=first"));
@@ -305,7 +306,7 @@ TEST_F(DeepLinkDispatcherTest, ALinkWithoutSchemeSeparatorFailsAloneAndTheStream
 
     // The root view hands the stream's links to the dispatcher: a token link
     // stores its token.
-    DeepLinkDispatcher dispatcher(state, *backend.client, projectLists, recordingActions());
+    DeepLinkDispatcher dispatcher(state, *backend.client, projectLists, tokenStores(), recordingActions());
     RootServices services = defaultRootServices();
     services.updateCheck = [] () -> QCoro::Task<void> { co_return; };
     services.initLocalServer = services.updateCheck;

@@ -227,10 +227,10 @@ TEST_F(WindowFitTest, TheExportDialogsFitTheWindow)
     // "Print settings" on Pro Tools and on Logic Pro (with its time range).
     for (const Daw daw : {Daw::protools, Daw::logicpro}) {
         state.utilityStatesProvider().setCurrentDaw(daw);
-        const QString localServer = composition.engine().peers().localServer;
-        spawnGuarded(showPrintPreparationDialog(
-                         state, enginePrintSettingsSeams(state, composition.zaridoProjects(), localServer), exports),
-                     QStringLiteral("test"));
+        const PrintSettingsSeams seams =
+            enginePrintSettingsSeams(state, composition.zaridoProjects(), ZaridoTokenStores{env.secrets, env.prefs.shared()},
+                                     composition.engine().peers().localServer);
+        spawnGuarded(showPrintPreparationDialog(state, seams, exports), QStringLiteral("test"));
         expectPopupFits(exports, daw == Daw::protools ? "print settings, Pro Tools" : "print settings, Logic Pro");
     }
 }
@@ -243,11 +243,11 @@ TEST_F(WindowFitTest, TheImportAndSettingsDialogsFitTheWindow)
 
     spawnGuarded(showCustomInstrumentsDialog(imports, state, 0), QStringLiteral("test"));
     expectPopupFits(imports, "the custom instruments dialog");
-    spawnGuarded(showStripSilenceOverlay(imports, settings), QStringLiteral("test"));
+    spawnGuarded(showStripSilenceOverlay(imports, settings, env.prefs.shared()), QStringLiteral("test"));
     expectPopupFits(imports, "strip silence, Pro Tools");
-    spawnGuarded(showStripSilenceLogicOverlay(imports, settings), QStringLiteral("test"));
+    spawnGuarded(showStripSilenceLogicOverlay(imports, settings, env.prefs.shared()), QStringLiteral("test"));
     expectPopupFits(imports, "strip silence, Logic Pro");
-    spawnGuarded(showStereoMonoConversionOverlay(imports, settings), QStringLiteral("test"));
+    spawnGuarded(showStereoMonoConversionOverlay(imports, settings, env.prefs.shared()), QStringLiteral("test"));
     expectPopupFits(imports, "stereo-to-mono settings");
     spawnGuarded(showDawTimeoutDialog(rootNavigator, QStringLiteral("Pro Tools")), QStringLiteral("test"));
     expectPopupFits(rootNavigator, "the time-out message");

@@ -21,7 +21,7 @@ Json storedTypes(const test::TempPreferenceStore &temp)
 TEST(InstrumentTypeNotifierTest, AFreshHolderHoldsTheBuiltInTypes)
 {
     test::TempPreferenceStore temp;
-    StateContainer state;
+    StateContainer state{nullptr, temp.shared()};
     const auto &types = state.instrumentTypeProvider().types();
     ASSERT_EQ(types.size(), 116);
     EXPECT_EQ(types[0].id, QStringLiteral("Percussion"));
@@ -43,8 +43,8 @@ TEST(InstrumentTypeNotifierTest, StoredCustomTypesFollowTheBuiltInOnesUnlessThei
                                      {"id":"Tabla","name":"Tabla","isCustom":true},
                                      {"name":"no id"},
                                      {"id":"Tabla","name":"Again","isCustom":true},
-                                     {"id":"Gong"}])"));
-    StateContainer state;
+                                     {"id":"Gong"}])"), temp.store());
+    StateContainer state{nullptr, temp.shared()};
     const auto &holder = state.instrumentTypeProvider();
     ASSERT_EQ(holder.types().size(), 118);
     EXPECT_EQ(holder.findById(QStringLiteral("Kick"))->name, QStringLiteral("Kick"));
@@ -62,7 +62,7 @@ TEST(InstrumentTypeNotifierTest, AStoredValueThatIsNotJsonLeavesTheBuiltInTypesW
     temp.store().setString(QStringLiteral("custom_instrument_types"), QStringLiteral("[{\"id\":"));
     QStringList lines;
     setConsoleSink([&](const QString &l) { lines << l; });
-    StateContainer state;
+    StateContainer state{nullptr, temp.shared()};
     const auto count = state.instrumentTypeProvider().types().size(); // built on first use
     resetConsoleSink();
     EXPECT_EQ(count, 116);
@@ -72,7 +72,7 @@ TEST(InstrumentTypeNotifierTest, AStoredValueThatIsNotJsonLeavesTheBuiltInTypesW
 TEST(InstrumentTypeNotifierTest, ChangesOfCustomTypesAreStoredAndBuiltInOnesAreNot)
 {
     test::TempPreferenceStore temp;
-    StateContainer state;
+    StateContainer state{nullptr, temp.shared()};
     auto &holder = state.instrumentTypeProvider();
     test::ChangeCounter counter(holder);
 

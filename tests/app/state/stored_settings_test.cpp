@@ -17,21 +17,21 @@ namespace {
 TEST(StoredSettingsTest, StoredImportSettingsReachTheHolderAndOthersKeepTheirValues)
 {
     test::TempPreferenceStore temp;
-    prefs::write(prefs::renamingStyle, QStringLiteral("2"));
-    prefs::write(prefs::presetName, QString());
-    prefs::write(prefs::trackHeight, 4);
-    prefs::write(prefs::stripThreshold, -60.0);
-    prefs::write(prefs::colorCodeSettingsLogic, QStringLiteral("Auto (24)"));
-    prefs::write(prefs::isRoutingActive, true);
+    prefs::write(prefs::renamingStyle, QStringLiteral("2"), temp.store());
+    prefs::write(prefs::presetName, QString(), temp.store());
+    prefs::write(prefs::trackHeight, 4, temp.store());
+    prefs::write(prefs::stripThreshold, -60.0, temp.store());
+    prefs::write(prefs::colorCodeSettingsLogic, QStringLiteral("Auto (24)"), temp.store());
+    prefs::write(prefs::isRoutingActive, true, temp.store());
     temp.store().setString(QStringLiteral("clipEnd"), QStringLiteral("100")); // does not decode
     Json rows = prefs::defaultStereoMonoRows();
     rows[0]["value"] = "1";
-    prefs::writeJson(prefs::stereoMono, rows);
+    prefs::writeJson(prefs::stereoMono, rows, temp.store());
 
     StateContainer state;
     auto &holder = state.instrumentNotifierProvider();
-    loadStoredImportSettings(holder);
-    loadStoredRoutingSwitches(state.routeOutputProvider());
+    loadStoredImportSettings(holder, temp.store());
+    loadStoredRoutingSwitches(state.routeOutputProvider(), temp.store());
     EXPECT_EQ(holder.renamingStyle(), QStringLiteral("2"));
     EXPECT_EQ(holder.presetName(), QString()); // an empty name, not an absent one
     EXPECT_EQ(holder.trackHeight(), 4);
@@ -56,11 +56,11 @@ TEST(StoredSettingsTest, SavedImportSettingsReadBackIntoAnotherHolder)
     from.setStripSilenceActive(false);
     from.setStereoMonoActive(false);
     from.setPresetName(QStringLiteral("Drums first"));
-    saveSettings(saved.instrumentClassProvider().categories(), importSettingsValues(from));
+    saveSettings(saved.instrumentClassProvider().categories(), importSettingsValues(from), temp.store());
 
     StateContainer later;
     auto &to = later.instrumentNotifierProvider();
-    loadStoredImportSettings(to);
+    loadStoredImportSettings(to, temp.store());
     EXPECT_EQ(to.renamingStyle(), QStringLiteral("4"));
     EXPECT_EQ(to.importSettings(), AudioOperation::copyAudio);
     EXPECT_EQ(to.clipRenameSettings(), RenameOption::renameClipAndFile);
@@ -95,7 +95,7 @@ TEST(StoredSettingsTest, CategoriesComeFromTheStoreOrFromTheTemplates)
     test::TempPreferenceStore temp;
     {
         StateContainer state;
-        loadStoredCategories(state.instrumentClassProvider());
+        loadStoredCategories(state.instrumentClassProvider(), temp.store());
         EXPECT_EQ(state.instrumentClassProvider().categories().size(), 15);
         // The templates are now stored, indented.
         const auto text = temp.reopen()->getString(QStringLiteral("classesConfigTest1"));
@@ -105,10 +105,10 @@ TEST(StoredSettingsTest, CategoriesComeFromTheStoreOrFromTheTemplates)
     // Stored ids stay as stored, a category that does not decode is left out.
     prefs::writeJson(prefs::classesConfigTest1,
                      Json::parse(R"([{"id":"Custom-1","color":1,"types":[]},{"id":"Custom","color":2,"types":[]},
-                                     {"id":"Broken","color":"red","types":[]}])"));
+                                     {"id":"Broken","color":"red","types":[]}])"), temp.store());
     {
         StateContainer state;
-        loadStoredCategories(state.instrumentClassProvider());
+        loadStoredCategories(state.instrumentClassProvider(), temp.store());
         const auto &categories = state.instrumentClassProvider().categories();
         ASSERT_EQ(categories.size(), 2);
         EXPECT_EQ(categories[0].id, QStringLiteral("Custom-1"));
@@ -118,7 +118,7 @@ TEST(StoredSettingsTest, CategoriesComeFromTheStoreOrFromTheTemplates)
     temp.store().setString(QStringLiteral("classesConfigTest1"), QStringLiteral("[{"));
     {
         StateContainer state;
-        loadStoredCategories(state.instrumentClassProvider());
+        loadStoredCategories(state.instrumentClassProvider(), temp.store());
         EXPECT_EQ(state.instrumentClassProvider().categories().size(), 15);
         EXPECT_EQ(temp.reopen()->getString(QStringLiteral("classesConfigTest1")), QStringLiteral("[{"));
     }

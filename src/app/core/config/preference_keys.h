@@ -117,32 +117,32 @@ IntKey marketingCounter(const QString &event);
 
 // The stored value when present and decodable; none otherwise (a value that
 // does not decode is logged).
-std::optional<QString> stored(const TextKey &key, const PreferenceStore &store = preferenceStore());
-std::optional<bool> stored(const BoolKey &key, const PreferenceStore &store = preferenceStore());
-std::optional<double> stored(const DoubleKey &key, const PreferenceStore &store = preferenceStore());
-std::optional<qint64> stored(const IntKey &key, const PreferenceStore &store = preferenceStore());
-std::optional<int> stored(const Int32Key &key, const PreferenceStore &store = preferenceStore());
+std::optional<QString> stored(const TextKey &key, const PreferenceStore &store);
+std::optional<bool> stored(const BoolKey &key, const PreferenceStore &store);
+std::optional<double> stored(const DoubleKey &key, const PreferenceStore &store);
+std::optional<qint64> stored(const IntKey &key, const PreferenceStore &store);
+std::optional<int> stored(const Int32Key &key, const PreferenceStore &store);
 
 // The stored value, else the key's absent value (which may be none).
 template <typename T>
-std::optional<T> read(const Key<T> &key, const PreferenceStore &store = preferenceStore())
+std::optional<T> read(const Key<T> &key, const PreferenceStore &store)
 {
     if (auto v = stored(key, store))
         return v;
     return key.absent;
 }
 
-void write(const TextKey &key, const QString &value, PreferenceStore &store = preferenceStore());
-void write(const BoolKey &key, bool value, PreferenceStore &store = preferenceStore());
-void write(const DoubleKey &key, double value, PreferenceStore &store = preferenceStore());
-void write(const IntKey &key, qint64 value, PreferenceStore &store = preferenceStore());
-void write(const Int32Key &key, int value, PreferenceStore &store = preferenceStore());
+void write(const TextKey &key, const QString &value, PreferenceStore &store);
+void write(const BoolKey &key, bool value, PreferenceStore &store);
+void write(const DoubleKey &key, double value, PreferenceStore &store);
+void write(const IntKey &key, qint64 value, PreferenceStore &store);
+void write(const Int32Key &key, int value, PreferenceStore &store);
 
 // The JSON held as text under the key, when present, parsable and of the
 // key's shape; none otherwise (a value that does not decode is logged).
-std::optional<Json> readJson(const JsonKey &key, const PreferenceStore &store = preferenceStore());
+std::optional<Json> readJson(const JsonKey &key, const PreferenceStore &store);
 // Stores the value as text in the key's form (indented or compact).
-void writeJson(const JsonKey &key, const Json &value, PreferenceStore &store = preferenceStore());
+void writeJson(const JsonKey &key, const Json &value, PreferenceStore &store);
 
 // Logs that the value under the key does not decode and that its default is
 // taken instead. For callers that decode a key's JSON further.
@@ -153,6 +153,6 @@ void logUndecodable(const QString &key, const QString &why);
 Json defaultStereoMonoRows();
 // The stored rows when they decode (an array of objects, each with a text
 // "title" and a text "value"), else the three initial rows.
-Json readStereoMono(const PreferenceStore &store = preferenceStore());
+Json readStereoMono(const PreferenceStore &store);
 
 } // namespace velto::prefs

@@ -14,11 +14,11 @@ namespace {
 constexpr int kEventLimitMs = 10000;
 } // namespace
 
-QCoro::Task<void> sendBrevoEvent(QString domainName, QString accessToken, QString eventName)
+QCoro::Task<void> sendBrevoEvent(QString domainName, QString accessToken, QString eventName, PreferenceStore &store)
 {
     try {
         const prefs::IntKey key = prefs::marketingCounter(eventName);
-        const qint64 counter = prefs::read(key).value_or(1);
+        const qint64 counter = prefs::read(key, store).value_or(1);
         if (counter > 1)
             co_return;
         HttpRequest request;
@@ -34,7 +34,7 @@ QCoro::Task<void> sendBrevoEvent(QString domainName, QString accessToken, QStrin
         if (!reply.ok())
             throw VeltoError(reply.errorText);
         logDebug(QStringLiteral("event: ") + eventName + QStringLiteral(", count: ") + QString::number(counter + 1));
-        prefs::write(key, counter + 1);
+        prefs::write(key, counter + 1, store);
     } catch (const std::exception &e) {
         logDebug(QStringLiteral("Error event: ") + errorText(e));
     }

@@ -21,6 +21,7 @@ namespace velto {
 class AnalyticsClient;
 class FileDialogs;
 class ImportHandOverSteps;
+class PreferenceStore;
 class ProcessRunner;
 class QueuePanelSteps;
 
@@ -67,6 +68,8 @@ struct HomeServices {
     // Runs the probe of the local server's port (none: the port is probed
     // directly).
     std::shared_ptr<ProcessRunner> processRunner{};
+    // The stored settings the screen reads and writes.
+    std::shared_ptr<PreferenceStore> preferences{};
 };
 
 } // namespace velto

@@ -57,7 +57,8 @@ LoginBody chooseLoginBody(std::optional<bool> accessibility, bool mandatoryUpdat
 }
 
 Login::Login(StateContainer &state, AppRoutes &routes, AnalyticsClient &analytics, QString token, QWidget *parent,
-             HotKeyManager &hotKeys, BackendClient &backend, QString applicationsFolder, ProcessRunner &runner)
+             HotKeyManager &hotKeys, BackendClient &backend, PreferenceStore &preferences,
+             std::shared_ptr<SecretStore> secrets, QString applicationsFolder, ProcessRunner &runner)
     : QWidget(parent),
       m_state(state),
       m_routes(routes),
@@ -65,8 +66,10 @@ Login::Login(StateContainer &state, AppRoutes &routes, AnalyticsClient &analytic
       m_analytics(analytics),
       m_backend(backend),
       m_runner(runner),
-      m_account(backend, analytics, preferenceStore(), std::move(applicationsFolder), runner),
-      m_token(std::move(token))
+      m_account(backend, analytics, preferences, std::move(applicationsFolder), runner),
+      m_token(std::move(token)),
+      m_preferences(preferences),
+      m_secrets(std::move(secrets))
 {
     setObjectName(QStringLiteral("Login"));
     setAutoFillBackground(true);
@@ -158,7 +161,7 @@ void Login::rebuild()
         break;
     case LoginBody::onboarding:
         if (!m_onboarding) {
-            m_onboarding = new Onboarding(m_state, m_routes, m_analytics, m_runner, this);
+            m_onboarding = new Onboarding(m_state, m_routes, m_analytics, m_preferences, m_runner, this);
             m_stack->addWidget(m_onboarding);
         }
         page = m_onboarding;
@@ -175,10 +178,10 @@ void Login::rebuild()
         // is ticked.
         if (m_body != LoginBody::form)
             spawnGuarded(
-                []() -> QCoro::Task<void> {
-                    const bool persists = co_await secretStore().persists();
+                [](std::shared_ptr<SecretStore> secrets) -> QCoro::Task<void> {
+                    const bool persists = co_await secrets->persists();
                     Q_UNUSED(persists);
-                }(),
+                }(m_secrets),
                 QStringLiteral("Login.askKeyring"));
         break;
     case LoginBody::spinner:
@@ -222,7 +225,8 @@ void Login::goToHome()
 QCoro::Task<void> Login::checkRememberMe()
 {
     QPointer<Login> self(this);
-    const bool persists = co_await secretStore().persists();
+    const std::shared_ptr<SecretStore> secrets = m_secrets;
+    const bool persists = co_await secrets->persists();
     if (!self || persists || !self->m_actions->remember())
         co_return;
     // Said where the box is, for as long as it is ticked.
@@ -230,11 +234,12 @@ QCoro::Task<void> Login::checkRememberMe()
     self->m_actions->setRememberNote(kNoKeyringNotice);
 }
 
-QCoro::Task<void> Login::tellSignInLastsThisRun(QPointer<Login> page, QPointer<QWidget> window)
+QCoro::Task<void> Login::tellSignInLastsThisRun(QPointer<Login> page, QPointer<QWidget> window,
+                                                std::shared_ptr<SecretStore> secrets)
 {
     // The answer may come after the page went (a quick "Login"): the
     // window says it then, once.
-    const bool persists = co_await secretStore().persists();
+    const bool persists = co_await secrets->persists();
     if (persists || (page && page->m_toldNoKeyring) || !window)
         co_return;
     if (page)
@@ -248,7 +253,7 @@ void Login::openSignUp()
     // the form is seen again after the sign-up page.
     m_actions->setMessage(QString());
     if (Navigator *nav = Navigator::of(this))
-        nav->push(new SignUp(m_state, m_routes, m_backend, m_runner), QStringLiteral("SignUp"));
+        nav->push(new SignUp(m_state, m_routes, m_backend, m_preferences, m_runner), QStringLiteral("SignUp"));
 }
 
 QCoro::Task<void> Login::initAll()
@@ -385,10 +390,11 @@ QCoro::Task<void> Login::login()
     const QString password = m_password->text();
     const bool remember = m_actions->remember();
     const QPointer<QWidget> window = this->window();
+    const std::shared_ptr<SecretStore> secrets = m_secrets;
     try {
         const BackendSession session = co_await account.signIn(email, password);
         if (remember && !(self && self->m_toldNoKeyring))
-            spawnGuarded(tellSignInLastsThisRun(self, window), QStringLiteral("Login.rememberMe"));
+            spawnGuarded(tellSignInLastsThisRun(self, window, secrets), QStringLiteral("Login.rememberMe"));
         co_await account.firstRunCheck(tourDue);
         if (self)
             self->m_signedIn = true;

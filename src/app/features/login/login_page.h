@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -14,7 +15,9 @@ class QStackedLayout;
 namespace velto {
 
 class HotKeyManager;
+class PreferenceStore;
 class ProcessRunner;
+class SecretStore;
 class StateContainer;
 class AppRoutes;
 class LoginEmailField;
@@ -47,11 +50,13 @@ public:
     static constexpr int kVersionWaitMs = 10000;
 
     // `hotKeys` takes the page's hand-over key; the account work goes to
-    // `backend`, which outlives the page; `applicationsFolder` holds the
-    // bundles whose versions are reported at sign-in; the permission probes
-    // and the machine reads run on `runner`.
+    // `backend`, which outlives the page; `preferences` keeps the saved
+    // e-mail and the tour's choice, `secrets` the sign-in;
+    // `applicationsFolder` holds the bundles whose versions are reported at
+    // sign-in; the permission probes and the machine reads run on `runner`.
     Login(StateContainer &state, AppRoutes &routes, AnalyticsClient &analytics, QString token, QWidget *parent,
-          HotKeyManager &hotKeys, BackendClient &backend, QString applicationsFolder, ProcessRunner &runner);
+          HotKeyManager &hotKeys, BackendClient &backend, PreferenceStore &preferences,
+          std::shared_ptr<SecretStore> secrets, QString applicationsFolder, ProcessRunner &runner);
 
     const QString &token() const { return m_token; }
     LoginBody body() const { return m_body; }
@@ -74,7 +79,8 @@ public:
     QCoro::Task<void> checkRememberMe();
     // Signed in with "Remember me" before that line could show: the window
     // says it once.
-    static QCoro::Task<void> tellSignInLastsThisRun(QPointer<Login> page, QPointer<QWidget> window);
+    static QCoro::Task<void> tellSignInLastsThisRun(QPointer<Login> page, QPointer<QWidget> window,
+                                                    std::shared_ptr<SecretStore> secrets);
 
 signals:
     // The body changed (tests and the screenshot wait for it).
@@ -123,6 +129,8 @@ private:
     LoginEmailField *m_email = nullptr;
     LoginPasswordField *m_password = nullptr;
     LoginActionsSection *m_actions = nullptr;
+    PreferenceStore &m_preferences;
+    std::shared_ptr<SecretStore> m_secrets;
 };
 
 } // namespace velto

@@ -56,14 +56,16 @@ QUrl registrationUrl(const QString &domainNoScheme, const QString &firstName, co
                 QUrl::TolerantMode);
 }
 
-SignUp::SignUp(StateContainer &state, AppRoutes &routes, BackendClient &backend, ProcessRunner &runner,
+SignUp::SignUp(StateContainer &state, AppRoutes &routes, BackendClient &backend, PreferenceStore &preferences,
+               ProcessRunner &runner,
                QWidget *parent)
     : QWidget(parent),
       m_state(state),
       m_dynamic(state.deploymentProvider().value().dynamicComponents),
       m_routes(routes),
       m_backend(backend),
-      m_runner(runner)
+      m_runner(runner),
+      m_preferences(preferences)
 {
     setObjectName(QStringLiteral("SignUp"));
     setAutoFillBackground(true);
@@ -102,7 +104,8 @@ SignUp::SignUp(StateContainer &state, AppRoutes &routes, BackendClient &backend,
         {m_first, &prefs::firstName}, {m_last, &prefs::lastName}, {m_email, &prefs::email}};
     for (const auto &[field, key] : keys) {
         const prefs::TextKey *k = key;
-        connect(field, &LoginTextField::submitted, this, [k](const QString &text) { prefs::write(*k, text); });
+        connect(field, &LoginTextField::submitted, this,
+                [k, store = &m_preferences](const QString &text) { prefs::write(*k, text, *store); });
     }
 
     auto *offers = new QHBoxLayout;
@@ -194,7 +197,7 @@ QCoro::Task<void> SignUp::signUpWithEmail()
     const QString first = m_first->text();
     const QString last = m_last->text();
     const QString email = m_email->text();
-    prefs::write(prefs::email, email);
+    prefs::write(prefs::email, email, m_preferences);
     logDebug(email);
     const QUrl url = registrationUrl(m_state.deploymentProvider().value().domainNameNoScheme, first, last, email);
     // The web application signs the new user in through a "signin" link.

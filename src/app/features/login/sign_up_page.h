@@ -13,6 +13,7 @@ namespace velto {
 class AppRoutes;
 class BackendClient;
 class LoginTextField;
+class PreferenceStore;
 class ProcessRunner;
 class StateContainer;
 class VeltoCheckbox;
@@ -30,8 +31,10 @@ class SignUp : public QWidget {
 public:
     // The deployment's dynamic components and web address come from the
     // state container; the newer components are read from `backend`, which
-    // outlives the page; the permission probe runs on `runner`.
-    SignUp(StateContainer &state, AppRoutes &routes, BackendClient &backend, ProcessRunner &runner,
+    // outlives the page; the names and e-mail are remembered in
+    // `preferences`; the permission probe runs on `runner`.
+    SignUp(StateContainer &state, AppRoutes &routes, BackendClient &backend, PreferenceStore &preferences,
+           ProcessRunner &runner,
            QWidget *parent = nullptr);
 
     LoginTextField *firstName() const { return m_first; }
@@ -59,6 +62,7 @@ private:
     LoginTextField *m_last = nullptr;
     LoginTextField *m_email = nullptr;
     VeltoCheckbox *m_offersBox = nullptr;
+    PreferenceStore &m_preferences;
 };
 
 // Asks the user to confirm the account by e-mail; returns to the first

@@ -226,9 +226,14 @@ void OnboardingVideo::paintEvent(QPaintEvent *)
     p.drawImage(box, m_frame);
 }
 
-Onboarding::Onboarding(StateContainer &state, AppRoutes &routes, AnalyticsClient &analytics, ProcessRunner &runner,
-                       QWidget *parent)
-    : QWidget(parent), m_state(state), m_routes(routes), m_analytics(analytics), m_runner(runner)
+Onboarding::Onboarding(StateContainer &state, AppRoutes &routes, AnalyticsClient &analytics,
+                       PreferenceStore &preferences, ProcessRunner &runner, QWidget *parent)
+    : QWidget(parent),
+      m_state(state),
+      m_routes(routes),
+      m_analytics(analytics),
+      m_preferences(preferences),
+      m_runner(runner)
 {
     setObjectName(QStringLiteral("Onboarding"));
     setAutoFillBackground(true);
@@ -473,7 +478,7 @@ QCoro::Task<void> Onboarding::finishTour()
     const bool downloaded = m_demoDownloaded;
     const QString preferred = m_preferredModule;
     switchModule(m_state, AppModule::Import);
-    prefs::write(prefs::currentModule, QStringLiteral("Import"));
+    prefs::write(prefs::currentModule, QStringLiteral("Import"), m_preferences);
     logDebug(QStringLiteral("Sending PostHog event: exit onboarding"));
     m_analytics.capture(QStringLiteral("exit onboarding"),
                               Json{{"Demo session downloaded", downloaded ? "yes" : "skipped"},

@@ -14,6 +14,7 @@ class QVariantAnimation;
 namespace velto {
 
 class AnalyticsClient;
+class PreferenceStore;
 class AppRoutes;
 class ProcessRunner;
 class StateContainer;
@@ -63,8 +64,11 @@ class Onboarding : public QWidget {
 public:
     static constexpr int kPages = 5;
 
-    // The script that brings the program back to the front runs on `runner`.
-    Onboarding(StateContainer &state, AppRoutes &routes, AnalyticsClient &analytics, ProcessRunner &runner,
+    // The chosen module is remembered in `preferences`, which outlives the
+    // tour; the script that brings the program back to the front runs on
+    // `runner`.
+    Onboarding(StateContainer &state, AppRoutes &routes, AnalyticsClient &analytics, PreferenceStore &preferences,
+               ProcessRunner &runner,
                QWidget *parent = nullptr);
 
     int currentPage() const { return m_page; }
@@ -89,6 +93,7 @@ private:
     StateContainer &m_state;
     AppRoutes &m_routes;
     AnalyticsClient &m_analytics;
+    PreferenceStore &m_preferences;
     ProcessRunner &m_runner;
     int m_page = 0;
     bool m_demoDownloaded = false;

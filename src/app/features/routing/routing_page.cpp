@@ -394,7 +394,7 @@ QCoro::Task<void> RoutingPage::addToQueue()
     const std::optional<QString> token = m_actions.accessToken ? m_actions.accessToken() : std::nullopt;
     if (token)
         spawnGuarded(sendBrevoEvent(m_state.deploymentProvider().value().domainName, *token,
-                                    QStringLiteral("import_add_to_queue_clicked")),
+                                    QStringLiteral("import_add_to_queue_clicked"), *m_actions.preferences),
                      QStringLiteral("sendBrevoEvent"));
     else
         logDebug(QStringLiteral("Error event"));

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -19,6 +20,7 @@ class QScrollArea;
 namespace velto {
 
 class DestinationPicker;
+class PreferenceStore;
 class StateContainer;
 class VeltoTextButton;
 
@@ -39,6 +41,8 @@ struct RoutingPageActions {
     std::function<QCoro::Task<void>()> readOutputs{};
     // The signed-in user's access token, none when nobody is signed in.
     std::function<std::optional<QString>()> accessToken{};
+    // Where the marketing events are counted.
+    std::shared_ptr<PreferenceStore> preferences{};
 };
 
 class RoutingPage : public QWidget {

@@ -73,7 +73,8 @@ void SwatchGrid::mouseReleaseEvent(QMouseEvent *event)
 }
 
 CategoryColorPicker::CategoryColorPicker(Variant variant, StateContainer &state, qsizetype index,
-                                         std::function<void()> rebuild, QWidget *parent)
+                                         std::function<void()> rebuild, PreferenceStore &preferences,
+                                         QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("categoryColorPicker"));
@@ -105,8 +106,9 @@ CategoryColorPicker::CategoryColorPicker(Variant variant, StateContainer &state,
     row->addStretch(1);
 
     StateContainer *s = &state;
-    connect(m_grid, &SwatchGrid::picked, this, [s, index, rebuild](quint32 picked) {
-        pickSwatch(*s, index, picked);
+    PreferenceStore *store = &preferences;
+    connect(m_grid, &SwatchGrid::picked, this, [s, index, rebuild, store](quint32 picked) {
+        pickSwatch(*s, index, picked, *store);
         if (rebuild)
             rebuild();
     });

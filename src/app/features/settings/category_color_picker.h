@@ -10,6 +10,8 @@
 
 namespace velto {
 
+class PreferenceStore;
+
 class StateContainer;
 class VeltoTextButton;
 
@@ -45,8 +47,9 @@ class CategoryColorPicker : public QWidget {
     Q_OBJECT
 public:
     enum class Variant { proTools, logicPro };
+    // A pick is stored in `preferences`, which outlives the picker.
     CategoryColorPicker(Variant variant, StateContainer &state, qsizetype index, std::function<void()> rebuild,
-                        QWidget *parent = nullptr);
+                        PreferenceStore &preferences, QWidget *parent = nullptr);
 
     SwatchGrid *swatches() const { return m_grid; }
     // Null in the Logic Pro variant.

@@ -180,7 +180,7 @@ CategoryRow::CategoryRow(CategoryRowContext context, qsizetype index, QWidget *p
     if (category.expanded) {
         const auto variant = utility.currentDaw() == Daw::protools ? CategoryColorPicker::Variant::proTools
                                                                     : CategoryColorPicker::Variant::logicPro;
-        m_picker = new CategoryColorPicker(variant, state, index, m_context.rebuild, this);
+        m_picker = new CategoryColorPicker(variant, state, index, m_context.rebuild, *m_context.preferences, this);
         column->addWidget(m_picker);
     }
     auto *divider = new QFrame(this);

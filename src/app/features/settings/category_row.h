@@ -16,6 +16,8 @@ class QMenu;
 
 namespace velto {
 
+class PreferenceStore;
+
 class CategoryColorPicker;
 class DestinationPicker;
 class DragHandle;
@@ -32,6 +34,8 @@ struct CategoryRowContext {
     std::function<QPointer<Navigator>()> navigator{};
     // Reads the DAW's routing destinations into the routing state.
     std::function<QCoro::Task<void>()> readOutputs{};
+    // The stored settings a colour pick writes.
+    PreferenceStore *preferences = nullptr;
 };
 
 class CategoryRow : public QWidget {

@@ -19,13 +19,13 @@
 
 namespace velto {
 
-void confirmSettings(StateContainer &state, const CategoryReport &report)
+void confirmSettings(StateContainer &state, const CategoryReport &report, PreferenceStore &preferences)
 {
     InstrumentClassNotifier &classes = state.instrumentClassProvider();
     InstrumentNotifier &instruments = state.instrumentNotifierProvider();
     if (report)
         spawnGuarded(report(classes.categories()), QStringLiteral("sending the categories"));
-    saveSettings(classes.categories(), importSettingsValues(instruments));
+    saveSettings(classes.categories(), importSettingsValues(instruments), preferences);
     recolorImportList(instruments, classes, state.utilityStatesProvider());
     InstrumentTypeList order;
     for (const auto &category : classes.categories())
@@ -148,7 +148,7 @@ const QList<quint32> &logicSwatches()
     return swatches;
 }
 
-void pickSwatch(StateContainer &state, qsizetype index, quint32 color)
+void pickSwatch(StateContainer &state, qsizetype index, quint32 color, PreferenceStore &preferences)
 {
     InstrumentClassNotifier &classes = state.instrumentClassProvider();
     if (index < 0 || index >= classes.categories().size())
@@ -158,7 +158,7 @@ void pickSwatch(StateContainer &state, qsizetype index, quint32 color)
     category.expanded = false;
     classes.updateInstrumentAt(index, category);
     state.instrumentNotifierProvider().reColorInstruments(classes.getColorsMap());
-    prefs::writeJson(prefs::audioClasses, Json::array());
+    prefs::writeJson(prefs::audioClasses, Json::array(), preferences);
 }
 
 void pickPlainColor(InstrumentClassNotifier &categories, qsizetype index, quint32 color)

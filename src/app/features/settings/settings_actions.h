@@ -15,6 +15,8 @@
 
 namespace velto {
 
+class PreferenceStore;
+
 class InstrumentClassNotifier;
 class InstrumentNotifier;
 class InstrumentTypeNotifier;
@@ -35,7 +37,7 @@ inline constexpr quint32 kNewCategoryColor = 0xFF122052;
 // categories and the import settings (and "isPreferencesSetTest" true),
 // re-colours the import list by the colour style and orders it by the
 // categories' instrument types.
-void confirmSettings(StateContainer &state, const CategoryReport &report);
+void confirmSettings(StateContainer &state, const CategoryReport &report, PreferenceStore &preferences);
 
 // "Restore to default": the restored import settings and fresh copies of
 // the category templates; the Logic Pro import and clip options, the
@@ -80,7 +82,7 @@ inline constexpr int kLogicSwatchesPerLine = 24;
 // A swatch pick: the category takes the colour, folds, replaces itself in
 // the list (notifying), the import list takes the categories' colours, and
 // "audioClasses" is stored as an empty list.
-void pickSwatch(StateContainer &state, qsizetype index, quint32 color);
+void pickSwatch(StateContainer &state, qsizetype index, quint32 color, PreferenceStore &preferences);
 // "None" (black) and "Default": the category alone changes; nobody is told,
 // nothing is re-coloured or stored.
 void pickPlainColor(InstrumentClassNotifier &categories, qsizetype index, quint32 color);

@@ -141,7 +141,7 @@ void SettingsPage::confirm(const QVariant &result)
 {
     if (!m_state)
         return;
-    confirmSettings(*m_state, m_context.report);
+    confirmSettings(*m_state, m_context.report, *m_context.preferences);
     close(result);
 }
 
@@ -288,6 +288,7 @@ void ImportSettingsTab::rebuild()
     rowContext.rebuild = [page] { page->rebuild(); };
     rowContext.navigator = [page] { return page->navigator(); };
     rowContext.readOutputs = m_page.context().readOutputs;
+    rowContext.preferences = m_page.context().preferences.get();
     for (qsizetype i = 0; i < classes.categories().size(); ++i) {
         auto *row = new CategoryRow(rowContext, i);
         m_table->addRow(row, row->handle());
@@ -315,13 +316,15 @@ void ImportSettingsTab::rebuild()
     connect(m_strip, &SettingsToggle::settingsTapped, this, [s, page] {
         QPointer<Navigator> nav = page->navigator();
         InstrumentNotifier &n = s->instrumentNotifierProvider();
+        const std::shared_ptr<PreferenceStore> preferences = page->context().preferences;
         if (s->utilityStatesProvider().daw() == RunningDaw::logic)
-            spawnGuarded(showStripSilenceLogicOverlay(nav, n), QStringLiteral("strip silence settings"));
+            spawnGuarded(showStripSilenceLogicOverlay(nav, n, preferences), QStringLiteral("strip silence settings"));
         else
-            spawnGuarded(showStripSilenceOverlay(nav, n), QStringLiteral("strip silence settings"));
+            spawnGuarded(showStripSilenceOverlay(nav, n, preferences), QStringLiteral("strip silence settings"));
     });
     connect(m_stereo, &SettingsToggle::settingsTapped, this, [s, page] {
-        spawnGuarded(showStereoMonoConversionOverlay(page->navigator(), s->instrumentNotifierProvider()),
+        spawnGuarded(showStereoMonoConversionOverlay(page->navigator(), s->instrumentNotifierProvider(),
+                                                     page->context().preferences),
                      QStringLiteral("stereo-to-mono settings"));
     });
     m_naming = new SettingsPicker(QStringLiteral("Naming style"), settings.renamingStyle(), textItems(kNamingStyles), 150,

@@ -20,6 +20,8 @@ class QVBoxLayout;
 
 namespace velto {
 
+class PreferenceStore;
+
 class FileDialogs;
 class Navigator;
 class ReorderableColumn;
@@ -38,6 +40,8 @@ struct SettingsPageContext {
     CategoryReport report;
     // Reads the DAW's routing destinations into the routing state.
     std::function<QCoro::Task<void>()> readOutputs{};
+    // The stored settings that Confirm and the dialogs write.
+    std::shared_ptr<PreferenceStore> preferences{};
 };
 
 class ImportSettingsTab;

@@ -15,7 +15,9 @@
 
 namespace velto {
 
-StereoMonoDialog::StereoMonoDialog(InstrumentNotifier &settings, QWidget *parent) : QFrame(parent), m_settings(&settings)
+StereoMonoDialog::StereoMonoDialog(InstrumentNotifier &settings, std::shared_ptr<PreferenceStore> preferences,
+                                   QWidget *parent)
+    : QFrame(parent), m_settings(&settings), m_preferences(std::move(preferences))
 {
     setObjectName(QStringLiteral("stereoMonoDialog"));
     setFixedWidth(560);
@@ -116,7 +118,7 @@ void StereoMonoDialog::save()
 {
     if (!m_settings)
         return;
-    prefs::writeJson(prefs::stereoMono, m_settings->stereoMono());
+    prefs::writeJson(prefs::stereoMono, m_settings->stereoMono(), *m_preferences);
     emit closeRequested();
 }
 
@@ -125,9 +127,10 @@ void StereoMonoDialog::paintEvent(QPaintEvent *)
     paintDialogCard(this);
 }
 
-QCoro::Task<void> showStereoMonoConversionOverlay(QPointer<Navigator> navigator, InstrumentNotifier &settings)
+QCoro::Task<void> showStereoMonoConversionOverlay(QPointer<Navigator> navigator, InstrumentNotifier &settings,
+                                                  std::shared_ptr<PreferenceStore> preferences)
 {
-    auto *dialog = new StereoMonoDialog(settings);
+    auto *dialog = new StereoMonoDialog(settings, std::move(preferences));
     QObject::connect(dialog, &StereoMonoDialog::closeRequested, dialog,
                      [navigator, dialog] { popIfTop(navigator, dialog); });
     const QVariant unused = co_await showPopup(navigator, dialog, QStringLiteral("Stereo-mono conversion settings"), true);

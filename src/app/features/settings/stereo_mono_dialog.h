@@ -7,12 +7,15 @@
 #include <QFrame>
 #include <QList>
 #include <QPointer>
+#include <memory>
 #include <qcoro/qcorotask.h>
 
 class QComboBox;
 class QVBoxLayout;
 
 namespace velto {
+
+class PreferenceStore;
 
 class InstrumentNotifier;
 class Navigator;
@@ -21,7 +24,9 @@ class VeltoTextButton;
 class StereoMonoDialog : public QFrame {
     Q_OBJECT
 public:
-    explicit StereoMonoDialog(InstrumentNotifier &settings, QWidget *parent = nullptr);
+    // Save stores the rows in `preferences`.
+    StereoMonoDialog(InstrumentNotifier &settings, std::shared_ptr<PreferenceStore> preferences,
+                     QWidget *parent = nullptr);
 
     // One drop-down per row, in row order.
     QList<QComboBox *> pickers() const { return m_pickers; }
@@ -45,6 +50,7 @@ private:
     void rebuild();
 
     QPointer<InstrumentNotifier> m_settings;
+    std::shared_ptr<PreferenceStore> m_preferences;
     QVBoxLayout *m_rows = nullptr;
     QList<QComboBox *> m_pickers;
     VeltoTextButton *m_restore = nullptr;
@@ -53,6 +59,7 @@ private:
 };
 
 // Opens the dialog over the navigator's page; completes when it closes.
-QCoro::Task<void> showStereoMonoConversionOverlay(QPointer<Navigator> navigator, InstrumentNotifier &settings);
+QCoro::Task<void> showStereoMonoConversionOverlay(QPointer<Navigator> navigator, InstrumentNotifier &settings,
+                                                  std::shared_ptr<PreferenceStore> preferences);
 
 } // namespace velto

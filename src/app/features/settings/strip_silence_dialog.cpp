@@ -88,8 +88,9 @@ QString fieldText(double value, bool wholeText)
     return shortestDecimal(value);
 }
 
-StripSilenceDialog::StripSilenceDialog(StripSilenceDaw daw, InstrumentNotifier &settings, QWidget *parent)
-    : QFrame(parent), m_daw(daw), m_settings(&settings)
+StripSilenceDialog::StripSilenceDialog(StripSilenceDaw daw, InstrumentNotifier &settings,
+                                       std::shared_ptr<PreferenceStore> preferences, QWidget *parent)
+    : QFrame(parent), m_daw(daw), m_settings(&settings), m_preferences(std::move(preferences))
 {
     setObjectName(QStringLiteral("stripSilenceDialog"));
     setFixedSize(550, 390);
@@ -195,9 +196,9 @@ void StripSilenceDialog::save()
 {
     if (!m_settings)
         return;
-    prefs::write(prefs::isStripSilenceActive, m_settings->isStripSilenceActive());
+    prefs::write(prefs::isStripSilenceActive, m_settings->isStripSilenceActive(), *m_preferences);
     for (const auto &r : stripSilenceRows(m_daw))
-        prefs::write(*r.key, (m_settings.data()->*r.get)());
+        prefs::write(*r.key, (m_settings.data()->*r.get)(), *m_preferences);
     emit closeRequested();
 }
 
@@ -208,9 +209,10 @@ void StripSilenceDialog::paintEvent(QPaintEvent *)
 
 namespace {
 
-QCoro::Task<void> showStripSilence(QPointer<Navigator> navigator, InstrumentNotifier &settings, StripSilenceDaw daw)
+QCoro::Task<void> showStripSilence(QPointer<Navigator> navigator, InstrumentNotifier &settings, StripSilenceDaw daw,
+                                   std::shared_ptr<PreferenceStore> preferences)
 {
-    auto *dialog = new StripSilenceDialog(daw, settings);
+    auto *dialog = new StripSilenceDialog(daw, settings, std::move(preferences));
     QObject::connect(dialog, &StripSilenceDialog::closeRequested, dialog,
                      [navigator, dialog] { popIfTop(navigator, dialog); });
     const QVariant unused = co_await showPopup(navigator, dialog, QStringLiteral("Strip silence settings"), true);
@@ -219,14 +221,16 @@ QCoro::Task<void> showStripSilence(QPointer<Navigator> navigator, InstrumentNoti
 
 } // namespace
 
-QCoro::Task<void> showStripSilenceOverlay(QPointer<Navigator> navigator, InstrumentNotifier &settings)
+QCoro::Task<void> showStripSilenceOverlay(QPointer<Navigator> navigator, InstrumentNotifier &settings,
+                                          std::shared_ptr<PreferenceStore> preferences)
 {
-    return showStripSilence(std::move(navigator), settings, StripSilenceDaw::proTools);
+    return showStripSilence(std::move(navigator), settings, StripSilenceDaw::proTools, std::move(preferences));
 }
 
-QCoro::Task<void> showStripSilenceLogicOverlay(QPointer<Navigator> navigator, InstrumentNotifier &settings)
+QCoro::Task<void> showStripSilenceLogicOverlay(QPointer<Navigator> navigator, InstrumentNotifier &settings,
+                                               std::shared_ptr<PreferenceStore> preferences)
 {
-    return showStripSilence(std::move(navigator), settings, StripSilenceDaw::logicPro);
+    return showStripSilence(std::move(navigator), settings, StripSilenceDaw::logicPro, std::move(preferences));
 }
 
 } // namespace velto

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QPointer>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -51,7 +52,9 @@ QString fieldText(double value, bool wholeText);
 class StripSilenceDialog : public QFrame {
     Q_OBJECT
 public:
-    StripSilenceDialog(StripSilenceDaw daw, InstrumentNotifier &settings, QWidget *parent = nullptr);
+    // Save stores the values in `preferences`.
+    StripSilenceDialog(StripSilenceDaw daw, InstrumentNotifier &settings, std::shared_ptr<PreferenceStore> preferences,
+                       QWidget *parent = nullptr);
 
     QLineEdit *field(int row) const { return m_fields.value(row); }
     QSlider *slider(int row) const { return m_sliders.value(row); }
@@ -77,6 +80,7 @@ private:
 
     StripSilenceDaw m_daw;
     QPointer<InstrumentNotifier> m_settings;
+    std::shared_ptr<PreferenceStore> m_preferences;
     QList<QPair<QString, double>> m_snapshot;
     QList<QSlider *> m_sliders;
     QList<QLineEdit *> m_fields;
@@ -86,7 +90,9 @@ private:
 };
 
 // Opens the dialog over the navigator's page; completes when it closes.
-QCoro::Task<void> showStripSilenceOverlay(QPointer<Navigator> navigator, InstrumentNotifier &settings);
-QCoro::Task<void> showStripSilenceLogicOverlay(QPointer<Navigator> navigator, InstrumentNotifier &settings);
+QCoro::Task<void> showStripSilenceOverlay(QPointer<Navigator> navigator, InstrumentNotifier &settings,
+                                          std::shared_ptr<PreferenceStore> preferences);
+QCoro::Task<void> showStripSilenceLogicOverlay(QPointer<Navigator> navigator, InstrumentNotifier &settings,
+                                               std::shared_ptr<PreferenceStore> preferences);
 
 } // namespace velto

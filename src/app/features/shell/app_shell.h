@@ -12,6 +12,7 @@ namespace velto {
 class AppRoutes;
 class BackendClient;
 class ModuleNavigation;
+class PreferenceStore;
 class StateContainer;
 
 // The marker around the shell's module area. InShell::of tells a widget
@@ -30,9 +31,10 @@ public:
 class AppShell : public QWidget {
     Q_OBJECT
 public:
-    // The side bar signs out of `backend`.
+    // The side bar signs out of `backend` and remembers the chosen module in
+    // `preferences`.
     AppShell(StateContainer &state, ModuleNavigation &navigation, AppRoutes &routes, BackendClient &backend,
-             QWidget *parent = nullptr);
+             PreferenceStore &preferences, QWidget *parent = nullptr);
 
     const QSet<AppModule> &visited() const { return m_visited; }
 

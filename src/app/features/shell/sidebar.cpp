@@ -85,8 +85,9 @@ void SidebarModuleButton::paintEvent(QPaintEvent *)
     p.drawText(QRect(0, 38, width(), 16), Qt::AlignCenter, m_label);
 }
 
-Sidebar::Sidebar(StateContainer &state, AppRoutes &routes, BackendClient &backend, QWidget *parent)
-    : QWidget(parent), m_state(state), m_routes(routes), m_backend(backend)
+Sidebar::Sidebar(StateContainer &state, AppRoutes &routes, BackendClient &backend, PreferenceStore &preferences,
+                 QWidget *parent)
+    : QWidget(parent), m_state(state), m_routes(routes), m_backend(backend), m_preferences(preferences)
 {
     setObjectName(QStringLiteral("Sidebar"));
     auto *outer = new QVBoxLayout(this);
@@ -211,7 +212,7 @@ QCoro::Task<void> Sidebar::chooseModule(AppModule module)
     QPointer<Navigator> root = Navigator::rootOf(this);
     if (state.appModuleProvider().module() != module) {
         switchModule(state, module);
-        prefs::write(prefs::currentModule, moduleText(module));
+        prefs::write(prefs::currentModule, moduleText(module), m_preferences);
     }
     if (root)
         root->popUntil(&Navigator::isFirstOrPopup);

@@ -15,6 +15,7 @@ namespace velto {
 class StateContainer;
 class AppRoutes;
 class BackendClient;
+class PreferenceStore;
 class SidebarModuleButton;
 
 // The column at the left of the window: the module buttons at the top, the
@@ -26,8 +27,10 @@ class Sidebar : public QWidget {
 public:
     static constexpr int kWidth = 80;
 
-    // "Log out" signs out of `backend`, which outlives the side bar.
-    Sidebar(StateContainer &state, AppRoutes &routes, BackendClient &backend, QWidget *parent = nullptr);
+    // "Log out" signs out of `backend`; the chosen module is remembered in
+    // `preferences`. Both outlive the side bar.
+    Sidebar(StateContainer &state, AppRoutes &routes, BackendClient &backend, PreferenceStore &preferences,
+            QWidget *parent = nullptr);
 
     bool hiddenInShell() const { return m_hiddenInShell; }
     SidebarModuleButton *moduleButton(AppModule module) const;
@@ -58,6 +61,7 @@ private:
     QWidget *m_content = nullptr;
     SidebarModuleButton *m_buttons[2] = {nullptr, nullptr};
     QMenu *m_menu = nullptr;
+    PreferenceStore &m_preferences;
 };
 
 // One module button: its icon, its label under it, a 3-point frame in the

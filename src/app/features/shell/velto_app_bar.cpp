@@ -115,8 +115,9 @@ SessionLine sessionLineFor(const QString &name, bool opening, bool ready, Daw cu
     return line;
 }
 
-VeltoAppBar::VeltoAppBar(ModuleNavigation &navigation, Flags flags, QWidget *parent)
-    : QWidget(parent), m_navigation(navigation), m_state(navigation.state()), m_flags(flags)
+VeltoAppBar::VeltoAppBar(ModuleNavigation &navigation, Flags flags, PreferenceStore &preferences, QWidget *parent)
+    : QWidget(parent), m_navigation(navigation), m_state(navigation.state()), m_preferences(preferences),
+      m_flags(flags)
 {
     setObjectName(QStringLiteral("VeltoAppBar"));
     auto *column = new QVBoxLayout(this);
@@ -316,7 +317,7 @@ void VeltoAppBar::setRouting(bool on)
 {
     RouteOutputNotifier &routes = m_state.routeOutputProvider();
     routes.setRoutingActive(on);
-    prefs::write(prefs::isRoutingActive, on);
+    prefs::write(prefs::isRoutingActive, on, m_preferences);
     if (on)
         spawnGuarded(m_navigation.screens().getOutputs(this), QStringLiteral("getOutputs"));
 }
@@ -324,7 +325,7 @@ void VeltoAppBar::setRouting(bool on)
 void VeltoAppBar::setMoveTracks(bool on)
 {
     m_state.routeOutputProvider().setMoveTracksToFolder(on);
-    prefs::write(prefs::moveTracks, on);
+    prefs::write(prefs::moveTracks, on, m_preferences);
 }
 
 namespace {

@@ -9,6 +9,8 @@ class QLabel;
 
 namespace velto {
 
+class PreferenceStore;
+
 class ModuleNavigation;
 class StateContainer;
 class ElegantSwitch;
@@ -39,7 +41,8 @@ public:
         bool showExportRefresh = false;
     };
 
-    VeltoAppBar(ModuleNavigation &navigation, Flags flags, QWidget *parent = nullptr);
+    // The switches are remembered in `preferences`, which outlives the bar.
+    VeltoAppBar(ModuleNavigation &navigation, Flags flags, PreferenceStore &preferences, QWidget *parent = nullptr);
 
     void setReady(bool ready);
     SessionLine line() const;
@@ -59,6 +62,7 @@ private:
 
     ModuleNavigation &m_navigation;
     StateContainer &m_state;
+    PreferenceStore &m_preferences;
     Flags m_flags;
     QHBoxLayout *m_firstRow = nullptr;
     QHBoxLayout *m_lineRow = nullptr;

@@ -26,35 +26,35 @@ struct LogCapture {
 TEST(PreferenceKeysTest, AnEmptyStoreGivesEachKeysAbsentValue)
 {
     test::TempPreferenceStore temp;
-    EXPECT_EQ(prefs::read(prefs::renamingStyle), QStringLiteral("3"));
-    EXPECT_EQ(prefs::read(prefs::colorCodeSettings), QStringLiteral("Color palette"));
-    EXPECT_EQ(prefs::read(prefs::trackHeight), 2);
-    EXPECT_EQ(prefs::read(prefs::stripThreshold), -90.0);
-    EXPECT_EQ(prefs::read(prefs::minimumTime), 1.5);
-    EXPECT_EQ(prefs::read(prefs::isStripSilenceActive), true);
-    EXPECT_EQ(prefs::read(prefs::isRoutingActive), false);
-    EXPECT_EQ(prefs::read(prefs::marketingCounter(QStringLiteral("import_clicked"))), 1);
+    EXPECT_EQ(prefs::read(prefs::renamingStyle, temp.store()), QStringLiteral("3"));
+    EXPECT_EQ(prefs::read(prefs::colorCodeSettings, temp.store()), QStringLiteral("Color palette"));
+    EXPECT_EQ(prefs::read(prefs::trackHeight, temp.store()), 2);
+    EXPECT_EQ(prefs::read(prefs::stripThreshold, temp.store()), -90.0);
+    EXPECT_EQ(prefs::read(prefs::minimumTime, temp.store()), 1.5);
+    EXPECT_EQ(prefs::read(prefs::isStripSilenceActive, temp.store()), true);
+    EXPECT_EQ(prefs::read(prefs::isRoutingActive, temp.store()), false);
+    EXPECT_EQ(prefs::read(prefs::marketingCounter(QStringLiteral("import_clicked")), temp.store()), 1);
     // Keys whose reader leaves its value alone when absent.
-    EXPECT_FALSE(prefs::read(prefs::presetName));
-    EXPECT_FALSE(prefs::read(prefs::crossFade));
-    EXPECT_FALSE(prefs::read(prefs::colorCodeSettingsLogic));
-    EXPECT_FALSE(prefs::readJson(prefs::classesConfigTest1));
-    EXPECT_EQ(prefs::readStereoMono(), prefs::defaultStereoMonoRows());
+    EXPECT_FALSE(prefs::read(prefs::presetName, temp.store()));
+    EXPECT_FALSE(prefs::read(prefs::crossFade, temp.store()));
+    EXPECT_FALSE(prefs::read(prefs::colorCodeSettingsLogic, temp.store()));
+    EXPECT_FALSE(prefs::readJson(prefs::classesConfigTest1, temp.store()));
+    EXPECT_EQ(prefs::readStereoMono(temp.store()), prefs::defaultStereoMonoRows());
 }
 
 TEST(PreferenceKeysTest, WrittenValuesSurviveAReopenInTheirForm)
 {
     test::TempPreferenceStore temp;
-    prefs::write(prefs::presetName, QString()); // empty name, not an absent one
-    prefs::write(prefs::trackHeight, 3);
-    prefs::write(prefs::stripThreshold, -96.0);
-    prefs::write(prefs::isStereoMonoActive, false);
-    prefs::write(prefs::marketingCounter(QStringLiteral("export_clicked")), 2);
+    prefs::write(prefs::presetName, QString(), temp.store()); // empty name, not an absent one
+    prefs::write(prefs::trackHeight, 3, temp.store());
+    prefs::write(prefs::stripThreshold, -96.0, temp.store());
+    prefs::write(prefs::isStereoMonoActive, false, temp.store());
+    prefs::write(prefs::marketingCounter(QStringLiteral("export_clicked")), 2, temp.store());
     Json rows = prefs::defaultStereoMonoRows();
     rows[1]["value"] = "1";
-    prefs::writeJson(prefs::stereoMono, rows);
+    prefs::writeJson(prefs::stereoMono, rows, temp.store());
     const Json types = Json::array({Json{{"id", "Tabla"}, {"name", "Tabla"}, {"isCustom", true}}});
-    prefs::writeJson(prefs::customInstrumentTypes, types);
+    prefs::writeJson(prefs::customInstrumentTypes, types, temp.store());
 
     auto reopened = temp.reopen();
     EXPECT_EQ(prefs::read(prefs::presetName, *reopened), QString());
@@ -86,17 +86,17 @@ TEST(PreferenceKeysTest, AValueThatDoesNotDecodeFallsBackForThatKeyAloneWithALog
     store.setDouble(QStringLiteral("export_clicked"), 3.0);
 
     LogCapture log;
-    EXPECT_EQ(prefs::read(prefs::trackHeight), 2);
-    EXPECT_EQ(prefs::read(prefs::isStripSilenceActive), true);
-    EXPECT_EQ(prefs::read(prefs::stripDuration), 4000.0);
-    EXPECT_EQ(prefs::readStereoMono(), prefs::defaultStereoMonoRows());
-    EXPECT_FALSE(prefs::readJson(prefs::classesConfigTest1));
-    EXPECT_FALSE(prefs::readJson(prefs::customInstrumentTypes));
-    EXPECT_EQ(prefs::read(prefs::renamingStyle), QStringLiteral("3"));
+    EXPECT_EQ(prefs::read(prefs::trackHeight, temp.store()), 2);
+    EXPECT_EQ(prefs::read(prefs::isStripSilenceActive, temp.store()), true);
+    EXPECT_EQ(prefs::read(prefs::stripDuration, temp.store()), 4000.0);
+    EXPECT_EQ(prefs::readStereoMono(temp.store()), prefs::defaultStereoMonoRows());
+    EXPECT_FALSE(prefs::readJson(prefs::classesConfigTest1, temp.store()));
+    EXPECT_FALSE(prefs::readJson(prefs::customInstrumentTypes, temp.store()));
+    EXPECT_EQ(prefs::read(prefs::renamingStyle, temp.store()), QStringLiteral("3"));
     // The other keys still read their stored values.
-    EXPECT_EQ(prefs::read(prefs::importSettings), QStringLiteral("2"));
-    EXPECT_EQ(prefs::read(prefs::clipStart), 100.0);
-    EXPECT_EQ(prefs::read(prefs::marketingCounter(QStringLiteral("export_clicked"))), 3);
+    EXPECT_EQ(prefs::read(prefs::importSettings, temp.store()), QStringLiteral("2"));
+    EXPECT_EQ(prefs::read(prefs::clipStart, temp.store()), 100.0);
+    EXPECT_EQ(prefs::read(prefs::marketingCounter(QStringLiteral("export_clicked")), temp.store()), 3);
 
     for (const char *key : {"trackHeight", "isStripSilenceActive", "stripDuration", "stereoMono",
                             "classesConfigTest1", "custom_instrument_types", "renamingStyle"})
@@ -145,8 +145,8 @@ TEST(PreferenceKeysTest, StereoMonoRowsWithoutTitleOrValueTextFallBackToTheIniti
         Json::array({"row"}),
     };
     for (const auto &rows : cases) {
-        prefs::writeJson(prefs::stereoMono, rows);
-        EXPECT_EQ(prefs::readStereoMono(), prefs::defaultStereoMonoRows()) << rows.dump();
+        prefs::writeJson(prefs::stereoMono, rows, temp.store());
+        EXPECT_EQ(prefs::readStereoMono(temp.store()), prefs::defaultStereoMonoRows()) << rows.dump();
     }
 }
 

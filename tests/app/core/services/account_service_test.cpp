@@ -55,7 +55,7 @@ protected:
     test::FakeTools tools{{QStringLiteral("uname"), QStringLiteral("defaults")}};
     FakeBackend backend;
     // The program's client: the usage report goes through it.
-    HttpBackendClient client;
+    HttpBackendClient client{env.secrets};
     // The applications folder whose bundles' versions are reported.
     QTemporaryDir apps;
     AccountService account{client, *env.analytics, env.prefs.store(), apps.path(), tools.runner};

@@ -106,7 +106,7 @@ TEST_F(MarketingEventTest, SentOncePerInstallationWithTheTokenAsBearer)
         if (c.stored)
             env.prefs.store().setInt(QStringLiteral("import_clicked"), *c.stored);
         web.clearRequests();
-        test::runTask(sendBrevoEvent(web.baseUrl(), QStringLiteral("token-1"), QStringLiteral("import_clicked")));
+        test::runTask(sendBrevoEvent(web.baseUrl(), QStringLiteral("token-1"), QStringLiteral("import_clicked"), env.prefs.store()));
         ASSERT_EQ(web.requests().size(), c.sends ? 1 : 0) << c.stored.value_or(-1);
         if (!c.sends) {
             EXPECT_EQ(env.prefs.store().getInt(QStringLiteral("import_clicked")), c.stored);
@@ -123,11 +123,11 @@ TEST_F(MarketingEventTest, SentOncePerInstallationWithTheTokenAsBearer)
 TEST_F(MarketingEventTest, AFailedSendIsLoggedAndTriedAgainNextTime)
 {
     web.respond(QStringLiteral("POST"), QStringLiteral("/api/brevo/event"), test::FakeResponse::text("down", 500));
-    test::runTask(sendBrevoEvent(web.baseUrl(), QStringLiteral("t"), QStringLiteral("export_clicked")));
+    test::runTask(sendBrevoEvent(web.baseUrl(), QStringLiteral("t"), QStringLiteral("export_clicked"), env.prefs.store()));
     EXPECT_FALSE(env.prefs.store().contains(QStringLiteral("export_clicked")));
     EXPECT_TRUE(env.console.lines().join(u'\n').contains(QStringLiteral("Error event: ")));
     web.respond(QStringLiteral("POST"), QStringLiteral("/api/brevo/event"), test::FakeResponse::json(Json::object()));
-    test::runTask(sendBrevoEvent(web.baseUrl(), QStringLiteral("t"), QStringLiteral("export_clicked")));
+    test::runTask(sendBrevoEvent(web.baseUrl(), QStringLiteral("t"), QStringLiteral("export_clicked"), env.prefs.store()));
     EXPECT_EQ(env.prefs.store().getInt(QStringLiteral("export_clicked")), 2);
     EXPECT_EQ(web.requests().size(), 2);
 }

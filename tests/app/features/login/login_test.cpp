@@ -141,7 +141,7 @@ TEST(LoginScreenTest, StartStatesSettleOnTheirGate)
 TEST(LoginScreenTest, APermissionProbeThatFailsShowsThePermissionScreenAndTheStartGoesOn)
 {
     AccountFixture f({QStringLiteral("open")}); // no osascript at all
-    preferenceStore().setString(QStringLiteral("email"), QStringLiteral("saved@velto.local"));
+    f.env.prefs.store().setString(QStringLiteral("email"), QStringLiteral("saved@velto.local"));
     Login *login = f.mountLogin();
     ASSERT_TRUE(waitForBody(login, LoginBody::permissions));
     // The hot key, the saved e-mail and the settings read still happen.
@@ -156,7 +156,7 @@ TEST(LoginScreenTest, APermissionProbeThatFailsShowsThePermissionScreenAndTheSta
 TEST(LoginScreenTest, BeforeTheFirstFrameOnlyTheSpinnerIsBuiltAndNothingStarts)
 {
     AccountFixture f;
-    preferenceStore().setString(QStringLiteral("email"), QStringLiteral("saved@velto.local"));
+    f.env.prefs.store().setString(QStringLiteral("email"), QStringLiteral("saved@velto.local"));
     const qsizetype requestsBefore = f.backend.requests().size();
     holdUntilFirstFrame(60 * 60 * 1000);
     Login *login = f.mountLogin();
@@ -249,7 +249,7 @@ TEST(LoginScreenTest, ASignInThroughTheFormStoresTheEmailReportsAndHandsOver)
     QTest::mouseClick(login->actions()->loginButton(), Qt::LeftButton);
     ASSERT_TRUE(f.waitForTop(QStringLiteral("AppShell")));
     EXPECT_EQ(f.nav.depth(), 1);
-    EXPECT_EQ(preferenceStore().getString(QStringLiteral("email")), AccountFixture::kEmail);
+    EXPECT_EQ(f.env.prefs.store().getString(QStringLiteral("email")), AccountFixture::kEmail);
 
     // Identification, then "login", at the analytics client.
     EXPECT_EQ(f.env.analytics->identified, QStringList{f.userId});
@@ -446,7 +446,7 @@ TEST(SignUpTest, ValidationRegistrationAddressAndTheNotice)
 {
     AccountFixture f;
     f.mountLogin();
-    auto *signUp = new SignUp(f.state, f.screens, f.client(), *f.screens.processRunner);
+    auto *signUp = new SignUp(f.state, f.screens, f.client(), f.env.prefs.store(), *f.screens.processRunner);
     f.nav.push(signUp, QStringLiteral("SignUp"));
 
     EXPECT_FALSE(signUp->validateFields());
@@ -470,7 +470,7 @@ TEST(SignUpTest, ValidationRegistrationAddressAndTheNotice)
     EXPECT_EQ(f.opener->opened[0].toString(QUrl::FullyEncoded),
               QStringLiteral("https://app.example/auth/app?appName=kestrologic&firstName=Jo+Ann&lastName=Zo%C3%AB+Smith"
                              "&email=+jo%40x.io+"));
-    EXPECT_EQ(preferenceStore().getString(QStringLiteral("email")), QStringLiteral(" jo@x.io "));
+    EXPECT_EQ(f.env.prefs.store().getString(QStringLiteral("email")), QStringLiteral(" jo@x.io "));
     EXPECT_EQ(f.topName(), QStringLiteral("VerificatonScreen"));
     EXPECT_EQ(f.nav.depth(), 2);
     // After its 30 seconds (paced) the notice returns to the first screen.
@@ -497,7 +497,7 @@ TEST(LinkNoticeTest, AddressesNoBrowserTakesAreShownToCopy)
     ASSERT_TRUE(f.waitForTop(QStringLiteral("Login")));
     EXPECT_TRUE(f.env.console.hasLineContaining(QStringLiteral("The link could not be opened (Could not launch ")));
 
-    auto *signUp = new SignUp(f.state, f.screens, f.client(), *f.screens.processRunner);
+    auto *signUp = new SignUp(f.state, f.screens, f.client(), f.env.prefs.store(), *f.screens.processRunner);
     f.nav.push(signUp, QStringLiteral("SignUp"));
     signUp->firstName()->setText(QStringLiteral("Jo"));
     signUp->lastName()->setText(QStringLiteral("Smith"));

@@ -23,10 +23,10 @@ protected:
     void SetUp() override
     {
         f.storeSession();
-        shell = new AppShell(f.state, f.screens.navigation, f.screens, f.client());
+        shell = new AppShell(f.state, f.screens.navigation, f.screens, f.client(), f.env.prefs.store());
         f.nav.replaceAll(shell, QStringLiteral("AppShell"));
         switchModule(f.state, AppModule::Export);
-        tour = new Onboarding(f.state, f.screens, *f.env.analytics, *f.screens.processRunner);
+        tour = new Onboarding(f.state, f.screens, *f.env.analytics, f.env.prefs.store(), *f.screens.processRunner);
         f.nav.push(tour, QStringLiteral("Onboarding"));
     }
     QStringList eventNames() const
@@ -81,7 +81,7 @@ TEST_F(OnboardingTest, EventsPagesAndFinish)
     EXPECT_EQ(last.properties, (Json{{"Demo session downloaded", "skipped"}, {"preferred module", "no choice"}}));
     // Always lands on Import, on a new shell.
     EXPECT_EQ(f.state.appModuleProvider().module(), AppModule::Import);
-    EXPECT_EQ(preferenceStore().getString(QStringLiteral("currentModule")), QStringLiteral("Import"));
+    EXPECT_EQ(f.env.prefs.store().getString(QStringLiteral("currentModule")), QStringLiteral("Import"));
     EXPECT_NE(f.nav.top().widget, static_cast<QWidget *>(shell));
 }
 
@@ -115,7 +115,8 @@ TEST_F(OnboardingTest, AVideoThatCannotLoadSaysSoAndTheTourGoesOn)
     QList<QUrl> asked;
     for (const auto answer : {FakeVideoPlayer::Answer::fail, FakeVideoPlayer::Answer::silence}) {
         setVideoPlayerFactory([&asked, answer] { return std::make_unique<FakeVideoPlayer>(&asked, answer); });
-        auto *again = new Onboarding(f.state, f.screens, *f.env.analytics, *f.screens.processRunner);
+        auto *again =
+            new Onboarding(f.state, f.screens, *f.env.analytics, f.env.prefs.store(), *f.screens.processRunner);
         // A second tour over the fixture's own.
         f.nav.pushAgain(again, QStringLiteral("Onboarding"));
         again->goToPage(3);

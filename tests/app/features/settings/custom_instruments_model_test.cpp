@@ -41,7 +41,7 @@ protected:
     void addCustom(const QString &id, const QString &name) { types().addInstrumentType(InstrumentType::custom(id, name)); }
 
     TempPreferenceStore prefs;
-    StateContainer state;
+    StateContainer state{nullptr, prefs.shared()};
 };
 
 TEST_F(CustomInstrumentsModelTest, NextCustomNumber)
@@ -62,7 +62,7 @@ TEST_F(CustomInstrumentsModelTest, NextCustomNumber)
     };
     for (const auto &c : cases) {
         prefs.store().clear(); // each case starts without stored custom types
-        StateContainer fresh;
+        StateContainer fresh{nullptr, prefs.shared()};
         for (int i = 0; i < c.names.size(); ++i)
             fresh.instrumentTypeProvider().addInstrumentType(InstrumentType::custom(QString::number(i), c.names[i]));
         fresh.instrumentClassProvider().setCategories({category("A", {})});

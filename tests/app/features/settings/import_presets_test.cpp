@@ -54,7 +54,7 @@ protected:
 
     TempPreferenceStore prefs;
     QTemporaryDir dir;
-    StateContainer state;
+    StateContainer state{nullptr, prefs.shared()};
     ScriptedFileDialogs dialogs;
     ConsoleCapture console;
 };

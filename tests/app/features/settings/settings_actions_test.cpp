@@ -62,7 +62,6 @@ TEST(ConfirmSettingsTest, StoresInOrderThenReportsRecoloursAndSortsTheImportList
 {
     QTemporaryDir dir;
     auto store = std::make_shared<RecordingPreferenceStore>(dir.filePath(QStringLiteral("p.json")));
-    setPreferenceStore(store);
     StateContainer state;
     auto &classes = state.instrumentClassProvider();
     classes.setCategories({category("Vocals", 0xFF112233, {"Vocal"}), category("Drums", 0xFF445566, {"Snare", "Kick"})});
@@ -77,7 +76,7 @@ TEST(ConfirmSettingsTest, StoresInOrderThenReportsRecoloursAndSortsTheImportList
         co_return;
     };
 
-    confirmSettings(state, report);
+    confirmSettings(state, report, *store);
 
     EXPECT_EQ(store->written,
               (QStringList{"classesConfigTest1", "isStripSilenceActive", "isPreferencesSetTest", "isStereoMonoActive",
@@ -92,13 +91,12 @@ TEST(ConfirmSettingsTest, StoresInOrderThenReportsRecoloursAndSortsTheImportList
     EXPECT_EQ(trackNames(n), (QStringList{"Lead", "Snare", "Kick"}));
     for (const auto &t : n.tracks())
         EXPECT_EQ(t.color, t.name == u"Lead" ? 0xFF112233u : 0xFF445566u) << t.name.toStdString();
-    setPreferenceStore(nullptr);
 }
 
 TEST(RestoreDefaultsTest, RestoresTheSameDefaultsTwiceAfterEdits)
 {
     TempPreferenceStore prefs;
-    StateContainer state;
+    StateContainer state{nullptr, prefs.shared()};
     auto &classes = state.instrumentClassProvider();
     auto &n = state.instrumentNotifierProvider();
     const InstrumentClassList templates = classes.templates();
@@ -279,7 +277,7 @@ TEST(ColorPickerActionsTest, SwatchTablesInTheirOrder)
 TEST(ColorPickerActionsTest, SwatchPickRecoloursAndStoresPlainPicksChangeTheCategoryAlone)
 {
     TempPreferenceStore prefs;
-    StateContainer state;
+    StateContainer state{nullptr, prefs.shared()};
     auto &classes = state.instrumentClassProvider();
     classes.setCategories({category("Drums", 1, {"Kick"}), category("Bass", 2, {"Bass"})});
     classes.editCategory(1)->expanded = true;
@@ -287,7 +285,7 @@ TEST(ColorPickerActionsTest, SwatchPickRecoloursAndStoresPlainPicksChangeTheCate
     n.setInstruments({track("Kick", "Drums", "Kick"), track("Bass", "Bass", "Bass")});
     QSignalSpy classChanges(&classes, &StateHolder::changed);
 
-    pickSwatch(state, 1, 0xFF00BE53);
+    pickSwatch(state, 1, 0xFF00BE53, prefs.store());
     EXPECT_EQ(classes.categories()[1].color, 0xFF00BE53u);
     EXPECT_FALSE(classes.categories()[1].expanded);
     EXPECT_EQ(n.tracks()[1].color, 0xFF00BE53u);
@@ -311,12 +309,12 @@ TEST(ColorPickerActionsTest, SwatchPickRecoloursAndStoresPlainPicksChangeTheCate
 TEST(ColorPickerActionsTest, PickOnOneOfTwoCategoriesWithTheSameIdLosesNeither)
 {
     TempPreferenceStore prefs;
-    StateContainer state;
+    StateContainer state{nullptr, prefs.shared()};
     auto &classes = state.instrumentClassProvider();
     classes.setCategories({category("Drums", 1, {"Kick"}), category("Perc", 2, {"Shaker"})});
     renameCategory(classes, 1, QStringLiteral("Drums"));
 
-    pickSwatch(state, 1, 0xFF00BE53);
+    pickSwatch(state, 1, 0xFF00BE53, prefs.store());
     ASSERT_EQ(classes.categories().size(), 2);
     EXPECT_EQ(classes.categories()[0].color, 1u);
     EXPECT_EQ(classes.categories()[0].types.first().id, QStringLiteral("Kick"));

@@ -54,7 +54,7 @@ protected:
 
 TEST_F(StripSilenceDialogTest, FieldsSetLiveRestoreThenCancelPutsTheOpeningValuesBack)
 {
-    StripSilenceDialog dialog(StripSilenceDaw::proTools, settings);
+    StripSilenceDialog dialog(StripSilenceDaw::proTools, settings, prefs.shared());
     dialog.field(0)->setText(QStringLiteral("-12.5"));
     dialog.submitField(0);
     EXPECT_EQ(settings.stripThreshold(), -12.5);
@@ -72,7 +72,7 @@ TEST_F(StripSilenceDialogTest, FieldsSetLiveRestoreThenCancelPutsTheOpeningValue
 TEST_F(StripSilenceDialogTest, SaveStoresTheSwitchAndTheFourValuesWithFractions)
 {
     settings.setStripSilenceActive(false);
-    StripSilenceDialog dialog(StripSilenceDaw::logicPro, settings);
+    StripSilenceDialog dialog(StripSilenceDaw::logicPro, settings, prefs.shared());
     dialog.field(2)->setText(QStringLiteral("1.234"));
     dialog.submitField(2);
     dialog.slider(1)->setValue(275); // 2.75 s
@@ -89,7 +89,7 @@ TEST_F(StripSilenceDialogTest, SaveStoresTheSwitchAndTheFourValuesWithFractions)
 TEST_F(StripSilenceDialogTest, AClickOutsideKeepsTheEditsUnsaved)
 {
     QPointer<Navigator> nav = navigator.get();
-    auto task = showStripSilenceOverlay(nav, settings);
+    auto task = showStripSilenceOverlay(nav, settings, prefs.shared());
     auto *dialog = navigator->top().widget;
     ASSERT_TRUE(qobject_cast<StripSilenceDialog *>(dialog));
     static_cast<StripSilenceDialog *>(dialog)->restoreDefaults();
@@ -104,7 +104,7 @@ TEST(StereoMonoDialogTest, FreshRowsRestoreAndSaveReadBack)
     TempPreferenceStore prefs;
     InstrumentNotifier settings;
     settings.setStereoMono(prefs::defaultStereoMonoRows());
-    StereoMonoDialog dialog(settings);
+    StereoMonoDialog dialog(settings, prefs.shared());
     ASSERT_EQ(dialog.pickers().size(), 3);
     for (QComboBox *picker : dialog.pickers())
         EXPECT_EQ(picker->currentText().left(15), QStringLiteral("Convert to Mono"));

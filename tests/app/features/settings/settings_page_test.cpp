@@ -47,6 +47,7 @@ protected:
         showWithHome(*exportNav);
         state.instrumentClassProvider().addTemplateInstruments();
         context.fileDialogs = &dialogs;
+        context.preferences = prefs.shared();
         context.report = [this](InstrumentClassList) -> QCoro::Task<void> {
             ++reports;
             co_return;
@@ -62,7 +63,7 @@ protected:
     SettingsPage *page(Navigator &nav) { return qobject_cast<SettingsPage *>(nav.top().widget); }
 
     TempPreferenceStore prefs;
-    StateContainer state;
+    StateContainer state{nullptr, prefs.shared()};
     ScriptedFileDialogs dialogs;
     SettingsPageContext context;
     std::unique_ptr<Navigator> importNav;

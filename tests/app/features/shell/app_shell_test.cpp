@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         f.storeSession();
-        shell = new AppShell(f.state, f.screens.navigation, f.screens, f.client());
+        shell = new AppShell(f.state, f.screens.navigation, f.screens, f.client(), f.env.prefs.store());
         f.nav.replaceAll(shell, QStringLiteral("AppShell"));
     }
     Navigator *importNavigator() const { return f.screens.navigation.importNavigator(); }
@@ -113,10 +113,10 @@ TEST_F(ShellTest, ModuleSwitchesOfThreeStrengths)
 TEST_F(ShellTest, InShellAndTheSecondSideBar)
 {
     auto *inside = new QWidget;
-    auto *insideBar = new Sidebar(f.state, f.screens, f.client(), inside);
+    auto *insideBar = new Sidebar(f.state, f.screens, f.client(), f.env.prefs.store(), inside);
     importNavigator()->push(inside, QStringLiteral("Routing"));
     auto *over = new QWidget;
-    auto *overBar = new Sidebar(f.state, f.screens, f.client(), over);
+    auto *overBar = new Sidebar(f.state, f.screens, f.client(), f.env.prefs.store(), over);
     f.nav.push(over, QStringLiteral("Routing"));
     EXPECT_TRUE(InShell::of(insideBar));
     EXPECT_FALSE(InShell::of(overBar));
@@ -135,12 +135,12 @@ TEST_F(ShellTest, SideBarModuleButtons)
     pushPage(&f.nav, QStringLiteral("Onboarding"));
     // The current module: no store, but the page over the shell closes.
     runTask(bar->chooseModule(AppModule::Import));
-    EXPECT_FALSE(preferenceStore().getString(QStringLiteral("currentModule")).has_value());
+    EXPECT_FALSE(f.env.prefs.store().getString(QStringLiteral("currentModule")).has_value());
     EXPECT_EQ(f.nav.depth(), 1);
 
     QTest::mouseClick(bar->moduleButton(AppModule::Export), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return f.state.appModuleProvider().module() == AppModule::Export; }));
-    EXPECT_EQ(preferenceStore().getString(QStringLiteral("currentModule")), QStringLiteral("Export"));
+    EXPECT_EQ(f.env.prefs.store().getString(QStringLiteral("currentModule")), QStringLiteral("Export"));
     EXPECT_TRUE(bar->moduleButton(AppModule::Export)->isCurrent());
 }
 
@@ -197,7 +197,7 @@ TEST_F(ShellTest, LogOutAlwaysReturnsToSignIn)
         if (!f.client().currentSession())
             f.storeSession();
         if (f.topName() != QStringLiteral("AppShell")) {
-            shell = new AppShell(f.state, f.screens.navigation, f.screens, f.client());
+            shell = new AppShell(f.state, f.screens.navigation, f.screens, f.client(), f.env.prefs.store());
             f.nav.replaceAll(shell, QStringLiteral("AppShell"));
         }
         HttpFakeServer companion;
@@ -286,7 +286,7 @@ TEST_F(ShellTest, TopBarTapsAndSwitches)
     QStringList &opened = f.screens.opened;
     opened.clear();
     const auto reads = [&] { return opened.count(QStringLiteral("outputs")); };
-    VeltoAppBar bar(f.screens.navigation, {true, false, false});
+    VeltoAppBar bar(f.screens.navigation, {true, false, false}, f.env.prefs.store());
     f.state.utilityStatesProvider().setDaw(RunningDaw::none);
     bar.tapSessionLine();
     f.state.sessionInfoProvider().setSessionName(QStringLiteral("Mix"));
@@ -301,7 +301,7 @@ TEST_F(ShellTest, TopBarTapsAndSwitches)
     ASSERT_NE(routing, nullptr);
     routing->click();
     EXPECT_TRUE(f.state.routeOutputProvider().routing());
-    EXPECT_EQ(preferenceStore().getBool(QStringLiteral("isRoutingActive")), true);
+    EXPECT_EQ(f.env.prefs.store().getBool(QStringLiteral("isRoutingActive")), true);
     EXPECT_TRUE(waitUntil([&] { return reads() == 1; }));
     bar.findChild<QAbstractButton *>(QStringLiteral("routingSwitch"))->click();
     QTest::qWait(20);
@@ -309,7 +309,7 @@ TEST_F(ShellTest, TopBarTapsAndSwitches)
     EXPECT_EQ(reads(), 1);
 
     // "Move tracks": only with Pro Tools; on Logic Pro it stays off.
-    VeltoAppBar routingPage(f.screens.navigation, {true, true, false});
+    VeltoAppBar routingPage(f.screens.navigation, {true, true, false}, f.env.prefs.store());
     f.state.utilityStatesProvider().setCurrentDaw(Daw::logicpro);
     auto *move = routingPage.findChild<QAbstractButton *>(QStringLiteral("moveTracksSwitch"));
     ASSERT_NE(move, nullptr);
@@ -320,7 +320,7 @@ TEST_F(ShellTest, TopBarTapsAndSwitches)
     ASSERT_TRUE(move->isEnabled());
     move->click();
     EXPECT_TRUE(f.state.routeOutputProvider().moveTracks());
-    EXPECT_EQ(preferenceStore().getBool(QStringLiteral("moveTracks")), true);
+    EXPECT_EQ(f.env.prefs.store().getBool(QStringLiteral("moveTracks")), true);
 }
 
 TEST_F(ShellTest, EveryControlOfTheShellHasANameAndTheSideBarEntriesArePressed)

@@ -96,7 +96,7 @@ QCoro::Task<OpenedExportPreset> getExportSettingsTemplate(Daw currentDaw, Export
         const QString message = *opened.refusal;
         co_await presenter.showNotice(kPresetNoticeTitle, message);
     } else if (opened.favoritePrints)
-        getFavoritePrintsLocal(currentDaw, exportData, opened.favoritePrints);
+        getFavoritePrintsFrom(currentDaw, exportData, *opened.favoritePrints);
     co_return opened;
 }
 

@@ -53,7 +53,7 @@ struct OpenedExportPreset {
 QCoro::Task<OpenedExportPreset> openExportPreset(FileDialogs &dialogs);
 
 // Opens a preset: its favourite prints are rebuilt into `exportData`
-// against its session tracks (see getFavoritePrintsLocal); the result holds
+// against its session tracks (see getFavoritePrintsFrom); the result holds
 // the categories for the export settings page and the preset's name. A
 // refused file changes nothing; the presenter tells the user why.
 QCoro::Task<OpenedExportPreset> getExportSettingsTemplate(Daw currentDaw, ExportDataModel &exportData,

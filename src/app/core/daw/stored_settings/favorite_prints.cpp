@@ -130,18 +130,21 @@ void applyFavoritePrints(ExportDataModel &model, const FavoritePrintsRebuild &re
     }
 }
 
-void getFavoritePrintsLocal(Daw currentDaw, ExportDataModel &model, const std::optional<QString> &fromFile)
+void getFavoritePrintsFrom(Daw currentDaw, ExportDataModel &model, const QString &storedText)
 {
-    const std::optional<QString> text = fromFile ? fromFile : preferenceStore().getString(prefs::favoritePrints.name);
-    if (!text)
-        return;
     try {
-        const FavoritePrintsRebuild rebuild = rebuildFavoritePrints(*text, model.sessionTracks, currentDaw);
+        const FavoritePrintsRebuild rebuild = rebuildFavoritePrints(storedText, model.sessionTracks, currentDaw);
         applyFavoritePrints(model, rebuild);
     } catch (const std::exception &e) {
         logDebug(QStringLiteral("Error decoding favorite prints: ") + errorText(e));
-        logDebug(QStringLiteral("Raw string: ") + *text);
+        logDebug(QStringLiteral("Raw string: ") + storedText);
     }
+}
+
+void getFavoritePrintsLocal(Daw currentDaw, ExportDataModel &model, const PreferenceStore &store)
+{
+    if (const std::optional<QString> text = store.getString(prefs::favoritePrints.name))
+        getFavoritePrintsFrom(currentDaw, model, *text);
 }
 
 } // namespace velto

@@ -10,6 +10,8 @@
 
 namespace velto {
 
+class PreferenceStore;
+
 // The favourite prints, stored as a JSON list of prints (the preference
 // "favoritePrints", or the "favoritePrints" of an export preset), rebuilt
 // against the tracks of the open session.
@@ -42,11 +44,12 @@ FavoritePrintsRebuild rebuildFavoritePrints(const QString &storedText, const Tra
 // selects the session tracks they reach.
 void applyFavoritePrints(ExportDataModel &model, const FavoritePrintsRebuild &rebuild);
 
-// Reads the stored favourites (`fromFile` when given, else the preference
-// "favoritePrints") and puts the rebuilt prints into the model. Nothing
-// stored: nothing changes. Text that does not decode is logged and changes
-// nothing either.
-void getFavoritePrintsLocal(Daw currentDaw, ExportDataModel &model,
-                            const std::optional<QString> &fromFile = std::nullopt);
+// Puts the prints rebuilt from the stored text (an export preset's
+// "favoritePrints") into the model. Text that does not decode is logged and
+// changes nothing.
+void getFavoritePrintsFrom(Daw currentDaw, ExportDataModel &model, const QString &storedText);
+// The same with the preference "favoritePrints" of the store. Nothing
+// stored: nothing changes.
+void getFavoritePrintsLocal(Daw currentDaw, ExportDataModel &model, const PreferenceStore &store);
 
 } // namespace velto

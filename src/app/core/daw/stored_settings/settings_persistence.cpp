@@ -6,25 +6,25 @@
 
 namespace velto {
 
-void saveSettings(const InstrumentClassList &categories, const ImportSettingsValues &s)
+void saveSettings(const InstrumentClassList &categories, const ImportSettingsValues &s, PreferenceStore &store)
 {
     Json list = Json::array();
     for (const auto &c : categories)
         list.push_back(c.toJson());
-    prefs::writeJson(prefs::classesConfigTest1, list);
-    prefs::write(prefs::isStripSilenceActive, s.isStripSilenceActive);
-    prefs::write(prefs::isPreferencesSetTest, true);
-    prefs::write(prefs::isStereoMonoActive, s.isStereoMonoActive);
-    prefs::write(prefs::renamingStyle, s.renamingStyle);
-    prefs::write(prefs::importSettings, audioOperationSetting(s.importSettings));
-    prefs::write(prefs::importSettingsLogic, logicAudioOperationSetting(s.importSettingsLogic));
-    prefs::write(prefs::clipRenameSettings, renameOptionDigit(s.clipRenameSettings));
-    prefs::write(prefs::clipRenameSettingsLogic, renameOptionDigit(s.clipRenameSettingsLogic));
-    prefs::write(prefs::trackRenameSettings, trackRenamingSetting(s.trackRenameSettings));
-    prefs::write(prefs::colorCodeSettings, s.colorCodeSettings);
-    prefs::write(prefs::colorCodeSettingsLogic, s.colorCodeSettingsLogic);
-    prefs::write(prefs::trackHeight, s.trackHeight);
-    prefs::write(prefs::presetName, s.presetName.value_or(QString()));
+    prefs::writeJson(prefs::classesConfigTest1, list, store);
+    prefs::write(prefs::isStripSilenceActive, s.isStripSilenceActive, store);
+    prefs::write(prefs::isPreferencesSetTest, true, store);
+    prefs::write(prefs::isStereoMonoActive, s.isStereoMonoActive, store);
+    prefs::write(prefs::renamingStyle, s.renamingStyle, store);
+    prefs::write(prefs::importSettings, audioOperationSetting(s.importSettings), store);
+    prefs::write(prefs::importSettingsLogic, logicAudioOperationSetting(s.importSettingsLogic), store);
+    prefs::write(prefs::clipRenameSettings, renameOptionDigit(s.clipRenameSettings), store);
+    prefs::write(prefs::clipRenameSettingsLogic, renameOptionDigit(s.clipRenameSettingsLogic), store);
+    prefs::write(prefs::trackRenameSettings, trackRenamingSetting(s.trackRenameSettings), store);
+    prefs::write(prefs::colorCodeSettings, s.colorCodeSettings, store);
+    prefs::write(prefs::colorCodeSettingsLogic, s.colorCodeSettingsLogic, store);
+    prefs::write(prefs::trackHeight, s.trackHeight, store);
+    prefs::write(prefs::presetName, s.presetName.value_or(QString()), store);
 }
 
 Json exportCategoriesDocument(const ExportLocalData &data)
@@ -52,9 +52,9 @@ std::vector<ExportCategory> exportCategoriesFromDocument(const Json &document)
     return out;
 }
 
-void getExportSettingsLocal(ExportLocalData &data)
+void getExportSettingsLocal(ExportLocalData &data, const PreferenceStore &store)
 {
-    const std::optional<QString> text = preferenceStore().getString(prefs::exportCategories.name);
+    const std::optional<QString> text = store.getString(prefs::exportCategories.name);
     if (!text) {
         logDebug(QStringLiteral("No export categories found in local storage"));
         return;
@@ -69,9 +69,9 @@ void getExportSettingsLocal(ExportLocalData &data)
     data.setAllCategories(std::move(categories));
 }
 
-void saveExportSettingsLocal(const ExportLocalData &data)
+void saveExportSettingsLocal(const ExportLocalData &data, PreferenceStore &store)
 {
-    prefs::writeJson(prefs::exportCategories, exportCategoriesDocument(data));
+    prefs::writeJson(prefs::exportCategories, exportCategoriesDocument(data), store);
 }
 
 } // namespace velto

@@ -30,13 +30,13 @@ struct ImportSettingsValues {
 };
 
 // Writes the categories ("classesConfigTest1", indented JSON) and the
-// import settings to the preference store, one entry after the other:
+// import settings to the store, one entry after the other:
 // "classesConfigTest1", "isStripSilenceActive", "isPreferencesSetTest"
 // (true), "isStereoMonoActive", "renamingStyle", "importSettings",
 // "importSettingsLogic", "clipRenameSettings", "clipRenameSettingsLogic",
 // "trackRenameSettings", "colorCodeSettings", "colorCodeSettingsLogic",
 // "trackHeight", "presetName" (the empty text when there is none).
-void saveSettings(const InstrumentClassList &categories, const ImportSettingsValues &settings);
+void saveSettings(const InstrumentClassList &categories, const ImportSettingsValues &settings, PreferenceStore &store);
 
 // The stored form of the export categories: {"categories": [...],
 // "version": "export"}.
@@ -47,8 +47,8 @@ std::vector<ExportCategory> exportCategoriesFromDocument(const Json &document);
 
 // Puts the stored export categories ("export_categories") into `data`.
 // Absent or unreadable: logged, and `data` keeps its categories.
-void getExportSettingsLocal(ExportLocalData &data);
+void getExportSettingsLocal(ExportLocalData &data, const PreferenceStore &store);
 // Stores the categories of `data` as compact JSON.
-void saveExportSettingsLocal(const ExportLocalData &data);
+void saveExportSettingsLocal(const ExportLocalData &data, PreferenceStore &store);
 
 } // namespace velto

@@ -22,15 +22,17 @@ class AppRoutes;
 class BackendClient;
 class ModuleNavigation;
 class Navigator;
+class PreferenceStore;
 class VeltoTextButton;
 
 class ExportedPrints : public QWidget {
     Q_OBJECT
 public:
     // The run starts at once; nobody awaits it. The side bar signs out of
-    // `backend`.
+    // `backend` and remembers the chosen module in `preferences`.
     ExportedPrints(StateContainer &state, ModuleNavigation &navigation, AppRoutes &routes, ExportViewModel &viewModel,
-                   BounceServices services, BackendClient &backend, QWidget *parent = nullptr);
+                   BounceServices services, BackendClient &backend, PreferenceStore &preferences,
+                   QWidget *parent = nullptr);
     ~ExportedPrints() override;
 
     const BounceRun &run() const { return *m_run; }
@@ -80,6 +82,6 @@ private:
 // navigator holds a bounce page already.
 ExportedPrints *pushExportedPrints(Navigator &navigator, StateContainer &state, ModuleNavigation &navigation,
                                    AppRoutes &routes, ExportViewModel &viewModel, BounceServices services,
-                                   BackendClient &backend);
+                                   BackendClient &backend, PreferenceStore &preferences);
 
 } // namespace velto

@@ -79,9 +79,10 @@ std::vector<ExportCategory> freshCopies(const NotifyingList<ExportCategory> &cat
 
 ExportCategoriesPage::ExportCategoriesPage(StateContainer &state, EnginePresenter &presenter,
                                            std::function<QCoro::Task<RouteOutputList>()> readExportOutputs,
-                                           std::shared_ptr<FileDialogs> fileDialogs, QWidget *parent)
+                                           std::shared_ptr<FileDialogs> fileDialogs,
+                                           std::shared_ptr<PreferenceStore> preferences, QWidget *parent)
     : QWidget(parent), m_state(state), m_presenter(presenter), m_fileDialogs(std::move(fileDialogs)),
-      m_readExportOutputs(std::move(readExportOutputs))
+      m_readExportOutputs(std::move(readExportOutputs)), m_preferences(std::move(preferences))
 {
     setObjectName(QStringLiteral("exportCategoriesPage"));
     m_working.setAllCategories(freshCopies(m_state.exportCategoriesProvider()->categories()));
@@ -312,7 +313,7 @@ QCoro::Task<void> ExportCategoriesPage::confirm()
     QPointer<ExportCategoriesPage> self(this);
     ExportLocalData &shared = m_state.exportCategoriesProvider().value();
     shared.setAllCategories(freshCopies(m_working.categories()));
-    saveExportSettingsLocal(shared);
+    saveExportSettingsLocal(shared, *m_preferences);
     if (self)
         emit self->closeRequested(true);
     co_return;
@@ -361,11 +362,13 @@ QCoro::Task<void> ExportCategoriesPage::openPreset()
 
 QCoro::Task<void> showExportSettings(StateContainer &state, EnginePresenter &presenter,
                                      std::function<QCoro::Task<RouteOutputList>()> readExportOutputs,
-                                     QPointer<Navigator> exportNavigator, std::shared_ptr<FileDialogs> fileDialogs)
+                                     QPointer<Navigator> exportNavigator, std::shared_ptr<FileDialogs> fileDialogs,
+                                     std::shared_ptr<PreferenceStore> preferences)
 {
     if (!exportNavigator)
         co_return;
-    auto *page = new ExportCategoriesPage(state, presenter, std::move(readExportOutputs), std::move(fileDialogs));
+    auto *page = new ExportCategoriesPage(state, presenter, std::move(readExportOutputs), std::move(fileDialogs),
+                                          std::move(preferences));
     QPointer<Navigator> nav = exportNavigator;
     QObject::connect(page, &ExportCategoriesPage::closeRequested, page,
                      [nav, page](bool confirmed) { popIfTop(nav, page, confirmed); });

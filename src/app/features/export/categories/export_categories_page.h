@@ -20,6 +20,7 @@ class DestinationPicker;
 class EnginePresenter;
 class FileDialogs;
 class Navigator;
+class PreferenceStore;
 class StateContainer;
 class VeltoTextButton;
 
@@ -35,10 +36,11 @@ public:
     // `readExportOutputs` reads the DAW's export sources when a routing
     // picker opens while none are known.
     // The presets are saved and opened in `fileDialogs` (none: the preset
-    // actions do nothing).
+    // actions do nothing). Confirm stores the categories in `preferences`.
     ExportCategoriesPage(StateContainer &state, EnginePresenter &presenter,
                          std::function<QCoro::Task<RouteOutputList>()> readExportOutputs,
-                         std::shared_ptr<FileDialogs> fileDialogs, QWidget *parent = nullptr);
+                         std::shared_ptr<FileDialogs> fileDialogs, std::shared_ptr<PreferenceStore> preferences,
+                         QWidget *parent = nullptr);
 
     const ExportLocalData &workingCopy() const { return m_working; }
 
@@ -69,6 +71,7 @@ private:
     EnginePresenter &m_presenter;
     std::shared_ptr<FileDialogs> m_fileDialogs;
     std::function<QCoro::Task<RouteOutputList>()> m_readExportOutputs{};
+    std::shared_ptr<PreferenceStore> m_preferences;
     ExportLocalData m_working;
     QVBoxLayout *m_body = nullptr;
     QVBoxLayout *m_rows = nullptr;
@@ -81,6 +84,7 @@ private:
 // closed; without that navigator nothing is shown.
 QCoro::Task<void> showExportSettings(StateContainer &state, EnginePresenter &presenter,
                                      std::function<QCoro::Task<RouteOutputList>()> readExportOutputs,
-                                     QPointer<Navigator> exportNavigator, std::shared_ptr<FileDialogs> fileDialogs);
+                                     QPointer<Navigator> exportNavigator, std::shared_ptr<FileDialogs> fileDialogs,
+                                     std::shared_ptr<PreferenceStore> preferences);
 
 } // namespace velto

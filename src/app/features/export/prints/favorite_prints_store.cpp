@@ -13,9 +13,9 @@ Json favoritePrintsJson(const ExportDataModel &data)
     return list;
 }
 
-void writeFavoritePrints(const ExportDataModel &data)
+void writeFavoritePrints(const ExportDataModel &data, PreferenceStore &store)
 {
-    prefs::writeJson(prefs::favoritePrints, favoritePrintsJson(data));
+    prefs::writeJson(prefs::favoritePrints, favoritePrintsJson(data), store);
 }
 
 } // namespace velto

@@ -195,7 +195,7 @@ void PrintEditorDialog::save()
         logDebug(QStringLiteral("new favorite print added: ") +
                  (saved.isSetSoloExport ? QStringLiteral("true") : QStringLiteral("false")));
     }
-    writeFavoritePrints(data);
+    writeFavoritePrints(data, *m_seams.preferences);
     emit closeRequested();
 }
 

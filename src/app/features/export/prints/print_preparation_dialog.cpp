@@ -241,9 +241,9 @@ QCoro::Task<void> PrintPreparationDialog::addToQueue()
     if (!pass)
         co_return;
     const std::optional<QString> token = seams.accessToken ? seams.accessToken() : std::nullopt;
-    if (token)
+    if (token && seams.preferences)
         spawnGuarded(sendBrevoEvent(state->deploymentProvider().value().domainName, *token,
-                                    QStringLiteral("export_add_to_queue_clicked")),
+                                    QStringLiteral("export_add_to_queue_clicked"), *seams.preferences),
                      QStringLiteral("sendBrevoEvent"));
     else
         logDebug(QStringLiteral("Error event"));

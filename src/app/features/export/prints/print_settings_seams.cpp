@@ -24,22 +24,24 @@ QCoro::Task<std::optional<LogicTimeSelection>> readSelectionOn(StateContainer *s
     co_return co_await readLogicTimeSelection(localServer, state->engine().runner());
 }
 
-QCoro::Task<void> showLibrary(StateContainer *state, QPointer<Navigator> navigator, ZaridoProjects *projectLists)
+QCoro::Task<void> showLibrary(StateContainer *state, QPointer<Navigator> navigator, ZaridoProjects *projectLists,
+                              ZaridoTokenStores tokenStores)
 {
-    co_await showZaridoFilesystem(*state, std::move(navigator), *projectLists);
+    co_await showZaridoFilesystem(*state, std::move(navigator), *projectLists, std::move(tokenStores));
 }
 
 } // namespace
 
-PrintSettingsSeams enginePrintSettingsSeams(StateContainer &state, ZaridoProjects &projectLists, QString localServer)
+PrintSettingsSeams enginePrintSettingsSeams(StateContainer &state, ZaridoProjects &projectLists,
+                                            ZaridoTokenStores zaridoToken, QString localServer)
 {
     PrintSettingsSeams seams;
     StateContainer *s = &state;
     seams.readExportOutputs = [s] { return readProToolsExportOutputs(s); };
     seams.readTimeSelection = [s, localServer] { return readSelectionOn(s, localServer); };
     ZaridoProjects *lists = &projectLists;
-    seams.showZaridoLibrary = [s, lists](QWidget *context) {
-        return showLibrary(s, Navigator::rootOf(context), lists);
+    seams.showZaridoLibrary = [s, lists, zaridoToken](QWidget *context) {
+        return showLibrary(s, Navigator::rootOf(context), lists, zaridoToken);
     };
     return seams;
 }

@@ -2,6 +2,7 @@
 
 #include "core/daw/logic/logic_local_server.h"
 #include "core/models/route_output.h"
+#include "features/export/zarido/zarido_token.h"
 
 #include <QWidget>
 #include <functional>
@@ -13,6 +14,7 @@ namespace velto {
 
 class FileDialogs;
 class Navigator;
+class PreferenceStore;
 class StateContainer;
 class ZaridoProjects;
 
@@ -43,12 +45,15 @@ struct PrintSettingsSeams {
     // The signed-in user's access token for the marketing events; none when
     // nobody is signed in.
     std::function<std::optional<QString>()> accessToken{};
+    // Where the marketing events are counted (none: none is sent).
+    std::shared_ptr<PreferenceStore> preferences{};
 };
 
 // The engine's own readers for the first two, and the upload service's
-// dialog over `projectLists` for the fourth; the rest stay empty for the
-// caller to fill. Logic Pro's time selection comes from the local server at
-// `localServer`.
-PrintSettingsSeams enginePrintSettingsSeams(StateContainer &state, ZaridoProjects &projectLists, QString localServer);
+// dialog over `projectLists` for the fourth (its token in `zaridoToken`'s
+// stores); the rest stay empty for the caller to fill. Logic Pro's time
+// selection comes from the local server at `localServer`.
+PrintSettingsSeams enginePrintSettingsSeams(StateContainer &state, ZaridoProjects &projectLists,
+                                            ZaridoTokenStores zaridoToken, QString localServer);
 
 } // namespace velto

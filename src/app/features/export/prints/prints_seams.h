@@ -1,8 +1,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 namespace velto {
+
+class PreferenceStore;
 
 // What the prints table, the print editor and its picker open in other
 // parts of the program; the export screen fills these when it makes the
@@ -15,6 +18,8 @@ struct PrintsSeams {
     std::function<void()> showExportSettings{};
     // The session chooser shown when no DAW is detected.
     std::function<void()> sessionDialogNone{};
+    // Where the favourite prints are stored.
+    std::shared_ptr<PreferenceStore> preferences{};
 };
 
 } // namespace velto

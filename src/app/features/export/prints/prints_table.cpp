@@ -475,7 +475,7 @@ QWidget *PrintsTable::ghostRow()
 
 void PrintsTable::rewriteFavorites()
 {
-    writeFavoritePrints(m_state.exportProvider().value());
+    writeFavoritePrints(m_state.exportProvider().value(), *m_seams.preferences);
 }
 
 void PrintsTable::tapSelectAll()

@@ -54,7 +54,7 @@ QString counts(const ExportDataModel &data, const AudioFormatList &formats)
 // The state may go while Logic Pro is read (the program's composition with
 // it): nothing is touched after a wait then.
 QCoro::Task<void> readLogicExport(QPointer<StateContainer> state, std::function<QCoro::Task<bool>()> logicPath,
-                                  QString localServer)
+                                  PreferenceStore *preferences, QString localServer)
 {
     if (!state)
         co_return;
@@ -62,7 +62,7 @@ QCoro::Task<void> readLogicExport(QPointer<StateContainer> state, std::function<
                                    localServer, state->engine().runner());
     if (!state)
         co_return;
-    getFavoritePrintsLocal(state->utilityStatesProvider().currentDaw(), state->exportProvider().value());
+    getFavoritePrintsLocal(state->utilityStatesProvider().currentDaw(), state->exportProvider().value(), *preferences);
     if (logicPath) {
         const bool read = co_await logicPath();
         Q_UNUSED(read);
@@ -78,7 +78,7 @@ ExportMain::ExportMain(StateContainer &state, ModuleNavigation &navigation, Expo
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_appBar = new VeltoAppBar(navigation, {false, true, true}, this);
+    m_appBar = new VeltoAppBar(navigation, {false, true, true}, *m_services.preferences, this);
     column->addWidget(m_appBar);
     if (m_services.queueHeader) {
         if (QWidget *header = m_services.queueHeader(this))
@@ -174,7 +174,7 @@ QCoro::Task<void> ExportMain::setExportDataModel()
 
 QCoro::Task<void> ExportMain::getPreferences()
 {
-    auto &store = preferenceStore();
+    auto &store = *m_services.preferences;
     // Each group stands alone: a value that does not decode is logged and
     // skipped, and the rest is still read.
     auto &categories = m_state.instrumentClassProvider();
@@ -224,7 +224,7 @@ QCoro::Task<void> ExportMain::readStoredSettings()
     if (!self)
         co_return;
     try {
-        getExportSettingsLocal(m_state.exportCategoriesProvider().value());
+        getExportSettingsLocal(m_state.exportCategoriesProvider().value(), *m_services.preferences);
     } catch (const std::exception &e) {
         logDebug(QStringLiteral("Stored export categories unusable: ") + errorText(e));
     }
@@ -260,10 +260,15 @@ QCoro::Task<void> ExportMain::readDaw()
 
     logDebug(QStringLiteral("Getting outputs export"));
     StateContainer *state = &m_state;
-    co_await runWithDawLoadingOverlay([state]() -> QCoro::Task<void> {
+    // The overlays' actions are built before their waits: a closure made
+    // inside a co_await expression can be destroyed twice (GCC 12), which
+    // releases what it captured once too often.
+    std::function<QCoro::Task<void>()> readOutputs = [state]() -> QCoro::Task<void> {
         return getOutputsExport(&state->engine().presenter(), state->utilityStatesProvider(),
-                                state->routeOutputProvider(), &state->engine().proToolsEnglishWarning(), state->engine().runner());
-    });
+                                state->routeOutputProvider(), &state->engine().proToolsEnglishWarning(),
+                                state->engine().runner());
+    };
+    co_await runWithDawLoadingOverlay(std::move(readOutputs));
     // The user may have left the screen while the DAW was read.
     if (!self)
         co_return;
@@ -272,7 +277,7 @@ QCoro::Task<void> ExportMain::readDaw()
         co_await initData();
         if (!self)
             co_return;
-        getFavoritePrintsLocal(utility.currentDaw(), live);
+        getFavoritePrintsLocal(utility.currentDaw(), live, *m_services.preferences);
         for (qsizetype i = 0; i < live.prints().size(); ++i) {
             PrintModel &print = live.print(i);
             if (!print.favorite)
@@ -285,10 +290,14 @@ QCoro::Task<void> ExportMain::readDaw()
         co_return;
     }
     auto logicPath = m_services.getLogicProjectPath;
+    // The store outlives the state, which the read looks for after each
+    // wait; a plain pointer keeps the closure free of counted references.
+    PreferenceStore *preferences = m_services.preferences.get();
     const QString localServer = m_services.peers.localServer;
-    co_await runWithDawLoadingOverlay([state, logicPath, localServer] {
-        return readLogicExport(QPointer<StateContainer>(state), logicPath, localServer);
-    });
+    std::function<QCoro::Task<void>()> readLogic = [state, logicPath, preferences, localServer] {
+        return readLogicExport(QPointer<StateContainer>(state), logicPath, preferences, localServer);
+    };
+    co_await runWithDawLoadingOverlay(std::move(readLogic));
 }
 
 QCoro::Task<void> ExportMain::initData()

@@ -18,6 +18,7 @@ namespace velto {
 
 class AnalyticsClient;
 class Notifications;
+class PreferenceStore;
 class PrintModel;
 
 struct ExportScreenServices {
@@ -55,6 +56,8 @@ struct ExportScreenServices {
     // Where the local server (Logic Pro's tracks) and the companion (the
     // module shown) listen.
     PeerAddresses peers{};
+    // The stored settings the screen reads and writes.
+    std::shared_ptr<PreferenceStore> preferences{};
 };
 
 } // namespace velto

@@ -260,8 +260,9 @@ void ZaridoProjectRow::mouseReleaseEvent(QMouseEvent *event)
 // ---- the dialog ----
 
 ZaridoFilesystemDialog::ZaridoFilesystemDialog(StateContainer &state, ZaridoProjects &projectLists, QString token,
-                                               QWidget *parent)
-    : QFrame(parent), m_state(state), m_projectLists(projectLists), m_token(std::move(token))
+                                               ZaridoTokenStores tokenStores, QWidget *parent)
+    : QFrame(parent), m_state(state), m_projectLists(projectLists), m_token(std::move(token)),
+      m_tokenStores(std::move(tokenStores))
 {
     setObjectName(QStringLiteral("zaridoFilesystem"));
     const ExportDataModel &data = m_state.exportProvider().value();
@@ -535,7 +536,7 @@ QCoro::Task<void> ZaridoFilesystemDialog::logout()
 {
     QPointer<ZaridoFilesystemDialog> self(this);
     m_state.exportProvider().value().emptyZaridoProjectSelection();
-    co_await forgetZaridoToken();
+    co_await forgetZaridoToken(m_tokenStores);
     if (!self)
         co_return;
     m_token.clear();
@@ -610,16 +611,16 @@ QCoro::Task<std::optional<QString>> showProjectNameDialog(QPointer<Navigator> na
 }
 
 QCoro::Task<void> showZaridoFilesystem(StateContainer &state, QPointer<Navigator> navigator,
-                                       ZaridoProjects &projectLists)
+                                       ZaridoProjects &projectLists, ZaridoTokenStores tokenStores)
 {
     if (!navigator)
         throw StateError(QStringLiteral("No root navigator to show the Zarido library on"));
-    const QString token = co_await readZaridoToken();
+    const QString token = co_await readZaridoToken(tokenStores);
     if (token.isEmpty())
         logDebug(QStringLiteral("Token is empty."));
     if (!navigator)
         co_return;
-    auto *dialog = new ZaridoFilesystemDialog(state, projectLists, token);
+    auto *dialog = new ZaridoFilesystemDialog(state, projectLists, token, std::move(tokenStores));
     QObject::connect(dialog, &ZaridoFilesystemDialog::closeRequested, dialog,
                      [navigator, dialog] { popIfTop(navigator, dialog); });
     co_await showPopup(navigator, dialog, QStringLiteral("zaridoFilesystem"), true);

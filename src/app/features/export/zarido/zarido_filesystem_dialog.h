@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/utils/json.h"
+#include "features/export/zarido/zarido_token.h"
 
 #include <QFrame>
 #include <QList>
@@ -71,9 +72,10 @@ public:
     enum class Face { login, library };
     enum class ListState { loading, creating, failedOrEmpty, projects };
 
-    // The projects are read from `projectLists`, which outlives the dialog.
+    // The projects are read from `projectLists`, which outlives the dialog;
+    // "Logout" removes the token from `tokenStores`.
     ZaridoFilesystemDialog(StateContainer &state, ZaridoProjects &projectLists, QString token,
-                           QWidget *parent = nullptr);
+                           ZaridoTokenStores tokenStores, QWidget *parent = nullptr);
 
     Face face() const { return m_face; }
     ListState listState() const { return m_listState; }
@@ -132,13 +134,14 @@ private:
     QWidget *m_rowsPage = nullptr;
     QVBoxLayout *m_rowsLayout = nullptr;
     QList<VeltoTextButton *> m_buttons;
+    ZaridoTokenStores m_tokenStores;
 };
 
 // Opens the dialog over the whole window on the root navigator and completes
 // when it closes (a click outside closes it like Cancel). Fails without a
-// navigator.
+// navigator. The token is read from `tokenStores`.
 QCoro::Task<void> showZaridoFilesystem(StateContainer &state, QPointer<Navigator> navigator,
-                                       ZaridoProjects &projectLists);
+                                       ZaridoProjects &projectLists, ZaridoTokenStores tokenStores);
 
 // The name dialog of "+ Add new": the entered text, or none when cancelled.
 QCoro::Task<std::optional<QString>> showProjectNameDialog(QPointer<Navigator> navigator, QString initialName);

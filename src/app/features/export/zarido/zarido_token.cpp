@@ -10,43 +10,43 @@ namespace velto {
 namespace {
 // Moves a token stored in the clear by an earlier version into the secret
 // store; the preference is removed whatever it held.
-QCoro::Task<void> migrateStoredToken()
+QCoro::Task<void> migrateStoredToken(ZaridoTokenStores stores)
 {
-    PreferenceStore &prefs = preferenceStore();
+    PreferenceStore &prefs = *stores.preferences;
     if (!prefs.contains(prefs::zaridoToken.name))
         co_return;
     const QString old = prefs::stored(prefs::zaridoToken, prefs).value_or(QString());
     if (!old.isEmpty()) {
-        const std::optional<QString> current = co_await secretStore().read(kZaridoTokenKey);
+        const std::optional<QString> current = co_await stores.secrets->read(kZaridoTokenKey);
         if (!current || current->isEmpty())
-            co_await secretStore().write(kZaridoTokenKey, old);
+            co_await stores.secrets->write(kZaridoTokenKey, old);
     }
-    preferenceStore().remove(prefs::zaridoToken.name);
+    prefs.remove(prefs::zaridoToken.name);
     logDebug(QStringLiteral("Zarido token moved from the preferences to the secret store."));
 }
 } // namespace
 
-QCoro::Task<QString> readZaridoToken()
+QCoro::Task<QString> readZaridoToken(ZaridoTokenStores stores)
 {
-    co_await migrateStoredToken();
-    const std::optional<QString> token = co_await secretStore().read(kZaridoTokenKey);
+    co_await migrateStoredToken(stores);
+    const std::optional<QString> token = co_await stores.secrets->read(kZaridoTokenKey);
     co_return token.value_or(QString());
 }
 
-QCoro::Task<void> storeZaridoToken(QString token)
+QCoro::Task<void> storeZaridoToken(ZaridoTokenStores stores, QString token)
 {
-    co_await migrateStoredToken();
+    co_await migrateStoredToken(stores);
     if (token.isEmpty()) {
         logDebug(QStringLiteral("Zarido link without a token; the stored token is kept."));
         co_return;
     }
-    co_await secretStore().write(kZaridoTokenKey, token);
+    co_await stores.secrets->write(kZaridoTokenKey, token);
 }
 
-QCoro::Task<void> forgetZaridoToken()
+QCoro::Task<void> forgetZaridoToken(ZaridoTokenStores stores)
 {
-    co_await migrateStoredToken();
-    co_await secretStore().remove(kZaridoTokenKey);
+    co_await migrateStoredToken(stores);
+    co_await stores.secrets->remove(kZaridoTokenKey);
 }
 
 } // namespace velto

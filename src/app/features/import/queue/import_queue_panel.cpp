@@ -14,8 +14,9 @@ namespace velto {
 
 // --- the import panel --------------------------------------------------------------
 
-BatchSessionsImport::BatchSessionsImport(StateContainer &state, QueuePanelSteps &steps, QWidget *parent)
-    : QueuePanel(QStringLiteral("Import all"), parent), m_state(state), m_steps(steps)
+BatchSessionsImport::BatchSessionsImport(StateContainer &state, QueuePanelSteps &steps, PreferenceStore &preferences,
+                                         QWidget *parent)
+    : QueuePanel(QStringLiteral("Import all"), parent), m_state(state), m_steps(steps), m_preferences(preferences)
 {
     watch(&state.importSessionStateProvider());
 }
@@ -60,7 +61,7 @@ void BatchSessionsImport::deleteSession(int index)
 QCoro::Task<void> BatchSessionsImport::recallSession(int index)
 {
     QPointer<QWidget> context(this);
-    co_await recallImportSession(m_state, m_steps, index, context);
+    co_await recallImportSession(m_state, m_steps, index, context, m_preferences);
 }
 
 } // namespace velto

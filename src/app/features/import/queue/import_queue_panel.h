@@ -4,14 +4,17 @@
 
 namespace velto {
 
+class PreferenceStore;
 class QueuePanelSteps;
 class StateContainer;
 
-// The import queue panel: "Import all" runs the queue page.
+// The import queue panel: "Import all" runs the queue page. A recalled
+// entry's switches are remembered in `preferences`, which outlives the panel.
 class BatchSessionsImport : public QueuePanel {
     Q_OBJECT
 public:
-    BatchSessionsImport(StateContainer &state, QueuePanelSteps &steps, QWidget *parent = nullptr);
+    BatchSessionsImport(StateContainer &state, QueuePanelSteps &steps, PreferenceStore &preferences,
+                        QWidget *parent = nullptr);
 
     QCoro::Task<void> runAll() override;
     void deleteAll() override;
@@ -26,6 +29,7 @@ protected:
 private:
     StateContainer &m_state;
     QueuePanelSteps &m_steps;
+    PreferenceStore &m_preferences;
 };
 
 } // namespace velto

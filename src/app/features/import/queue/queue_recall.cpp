@@ -33,7 +33,8 @@ void clearRecallingSoon(StateContainer &state)
     spawnGuarded(clearRecallingLater(state), QStringLiteral("batch recall flag"));
 }
 
-QCoro::Task<void> recallImportSteps(StateContainer &state, QueuePanelSteps &steps, VeltoSessionImport entry)
+QCoro::Task<void> recallImportSteps(StateContainer &state, QueuePanelSteps &steps, VeltoSessionImport entry,
+                                    PreferenceStore &preferences)
 {
     auto &session = state.sessionInfoProvider();
     auto &instruments = state.instrumentNotifierProvider();
@@ -71,9 +72,9 @@ QCoro::Task<void> recallImportSteps(StateContainer &state, QueuePanelSteps &step
         logDebug(kImport + QStringLiteral("Added track: ") + track.name);
     }
 
-    prefs::write(prefs::isStripSilenceActive, copy.stripSilence);
-    prefs::write(prefs::moveTracks, copy.moveTracks);
-    prefs::write(prefs::isRoutingActive, copy.routing);
+    prefs::write(prefs::isStripSilenceActive, copy.stripSilence, preferences);
+    prefs::write(prefs::moveTracks, copy.moveTracks, preferences);
+    prefs::write(prefs::isRoutingActive, copy.routing, preferences);
     instruments.setStripSilenceActive(false);
     routing.setRoutingActive(false);
     routing.setMoveTracksToFolder(false);
@@ -89,7 +90,7 @@ QCoro::Task<void> recallImportSteps(StateContainer &state, QueuePanelSteps &step
 } // namespace
 
 QCoro::Task<void> recallImportSession(StateContainer &state, QueuePanelSteps &steps, int index,
-                                      QPointer<QWidget> context)
+                                      QPointer<QWidget> context, PreferenceStore &preferences)
 {
     const auto &queue = state.importSessionStateProvider().sessions();
     if (index < 0 || index >= queue.size())
@@ -103,7 +104,7 @@ QCoro::Task<void> recallImportSession(StateContainer &state, QueuePanelSteps &st
 
     std::optional<QString> failure;
     try {
-        co_await recallImportSteps(state, steps, std::move(entry));
+        co_await recallImportSteps(state, steps, std::move(entry), preferences);
     } catch (const std::exception &e) {
         failure = errorText(e);
     }

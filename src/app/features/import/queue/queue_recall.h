@@ -11,6 +11,7 @@ class QWidget;
 
 namespace velto {
 
+class PreferenceStore;
 class QueuePanelSteps;
 class StateContainer;
 
@@ -18,8 +19,9 @@ class StateContainer;
 // that copy is used throughout, so a queue changed meanwhile changes nothing
 // here. A failure is logged and, while `context` is shown, reported in a
 // snack bar. The batch-recalling flag is set for the recall and cleared
-// 500 ms after it ended.
+// 500 ms after it ended. The entry's switches are remembered in
+// `preferences`.
 QCoro::Task<void> recallImportSession(StateContainer &state, QueuePanelSteps &steps, int index,
-                                      QPointer<QWidget> context);
+                                      QPointer<QWidget> context, PreferenceStore &preferences);
 
 } // namespace velto

@@ -204,7 +204,7 @@ QCoro::Task<void> Home::initManagerModule()
 QCoro::Task<void> Home::warmUpCheck()
 {
     QPointer<Home> self(this);
-    auto &store = preferenceStore();
+    auto &store = *m_services.preferences;
     if (prefs::stored(prefs::currentVersion, store) != appVersion())
         prefs::write(prefs::currentVersion, appVersion(), store);
     const int port = QUrl(m_services.peers.localServer).port(64183);
@@ -266,7 +266,7 @@ QCoro::Task<void> Home::initAll()
 
 QCoro::Task<void> Home::getPreferences()
 {
-    auto &store = preferenceStore();
+    auto &store = *m_services.preferences;
     // Each step stands alone: a stored value that does not decode falls
     // back (with a log line) and the later steps still run.
     try {
@@ -331,7 +331,8 @@ QCoro::Task<void> Home::ensureFirstRunSettings()
     QPointer<Home> self(this);
     if (m_firstRunSettingsDone)
         co_return;
-    auto &store = preferenceStore();
+    const std::shared_ptr<PreferenceStore> preferences = m_services.preferences;
+    auto &store = *preferences;
     if (prefs::stored(prefs::isPreferencesSetTest, store) != true) {
         // The check counts as done only once a settings page was shown and
         // closed; without one it asks again next time.

@@ -18,8 +18,9 @@ QWidget *makeImportPage(ModuleNavigation &navigation, HomeServices services, boo
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *bar = new VeltoAppBar(navigation, {}, page);
+    auto *bar = new VeltoAppBar(navigation, {}, *services.preferences, page);
     const std::shared_ptr<QueuePanelSteps> queuePanel = services.queuePanel;
+    const std::shared_ptr<PreferenceStore> preferences = services.preferences;
     auto *home = new Home(navigation.state(), std::move(services), needImportDialog, page);
     QObject::connect(home, &Home::serverReadyChanged, bar, &VeltoAppBar::setReady);
     // The screen may have found its server before the bar was connected.
@@ -27,7 +28,7 @@ QWidget *makeImportPage(ModuleNavigation &navigation, HomeServices services, boo
     column->addWidget(bar);
     // The import queue, above the track area (shown while it holds entries).
     if (queuePanel) {
-        auto *panel = new BatchSessionsImport(navigation.state(), *queuePanel, page);
+        auto *panel = new BatchSessionsImport(navigation.state(), *queuePanel, *preferences, page);
         column->addWidget(panel);
     }
     column->addWidget(home, 1);

@@ -74,7 +74,7 @@ TEST_F(FavoritePrintsTest, RebuildReplacesTheFavouritesAndTakesTheSessionTracksO
                            favorite("Bass", {category("Bass", "Active. Bass Bus")})};
     prefs.store().setString(prefs::favoritePrints.name, storedText(stored));
 
-    getFavoritePrintsLocal(Daw::protools, model);
+    getFavoritePrintsLocal(Daw::protools, model, prefs.store());
 
     ASSERT_EQ(model.prints().size(), 3);
     EXPECT_EQ(model.prints()[0].name, QStringLiteral("Mix"));
@@ -113,7 +113,7 @@ TEST_F(FavoritePrintsTest, ACategoryWithoutRoutingSourceGivesNoTracksAndTheFollo
                            favorite("After", {category("Drums", "Drum Bus")})};
     const QString text = storedText(stored);
 
-    getFavoritePrintsLocal(Daw::protools, model, text);
+    getFavoritePrintsFrom(Daw::protools, model, text);
 
     ASSERT_EQ(model.prints().size(), 3);
     EXPECT_EQ(model.prints()[1].name, QStringLiteral("Broken"));
@@ -127,13 +127,13 @@ TEST_F(FavoritePrintsTest, StoredTextThatDoesNotDecodeChangesNothing)
     for (const QString &text : {QStringLiteral("{not json"), QStringLiteral("{\"a\":1}"),
                                 QStringLiteral("[{\"name\":\"no format\"}]")}) {
         console.clear();
-        getFavoritePrintsLocal(Daw::protools, model, text);
+        getFavoritePrintsFrom(Daw::protools, model, text);
         ASSERT_EQ(model.prints().size(), 2) << text.toStdString();
         EXPECT_EQ(model.prints()[1].name, QStringLiteral("Old favourite"));
         EXPECT_TRUE(console.contains(QStringLiteral("Raw string: ") + text)) << text.toStdString();
     }
     // Nothing stored: nothing happens.
-    getFavoritePrintsLocal(Daw::protools, model);
+    getFavoritePrintsLocal(Daw::protools, model, prefs.store());
     EXPECT_EQ(model.prints().size(), 2);
 }
 
@@ -142,7 +142,7 @@ TEST_F(FavoritePrintsTest, WithoutSessionTracksThePrintsKeepTheirCategoriesColou
     model.sessionTracks.clear();
     ExportCategory drums = category("Drums", "Drum Bus");
     drums.color = kBlue;
-    getFavoritePrintsLocal(Daw::protools, model, storedText({favorite("Drums", {drums})}));
+    getFavoritePrintsFrom(Daw::protools, model, storedText({favorite("Drums", {drums})}));
     ASSERT_EQ(model.prints().size(), 2);
     EXPECT_TRUE(model.prints()[1].tracks.isEmpty());
     EXPECT_EQ(model.prints()[1].categories()[0].color, kBlue);
@@ -154,10 +154,10 @@ TEST_F(FavoritePrintsTest, LogicProAddsTheTracksFeedingTheBusThroughInputsOnceBy
                            track("Snare", "Drum Bus", kRed)};
     const QString text = storedText({favorite("Drums", {category("Drums", "Drum Bus")})});
 
-    getFavoritePrintsLocal(Daw::protools, model, text);
+    getFavoritePrintsFrom(Daw::protools, model, text);
     EXPECT_EQ(names(model.prints()[1].tracks), QStringList({"Group", "Snare"}));
 
-    getFavoritePrintsLocal(Daw::logicpro, model, text);
+    getFavoritePrintsFrom(Daw::logicpro, model, text);
     ASSERT_EQ(model.prints().size(), 2);
     EXPECT_EQ(names(model.prints()[1].tracks), QStringList({"Group", "Snare", "Kick"}));
 }
@@ -195,7 +195,7 @@ TEST_F(FavoritePrintsTest, AStoredTextThatExpandsPastTheLimitIsRefused)
     model.sessionTracks = session;
     const PrintList past{favorite("A", repeated(withinLimit + 1))};
     prefs.store().setString(prefs::favoritePrints.name, storedText(past));
-    getFavoritePrintsLocal(Daw::protools, model);
+    getFavoritePrintsLocal(Daw::protools, model, prefs.store());
     ASSERT_EQ(model.prints().size(), 2);
     EXPECT_EQ(model.prints()[1].name, QStringLiteral("Old favourite"));
     EXPECT_TRUE(console.contains(

@@ -45,7 +45,6 @@ TEST(SaveSettingsTest, WritesTheCategoriesAndTheImportSettingsInOrder)
 {
     QTemporaryDir dir;
     auto store = std::make_shared<RecordingPreferenceStore>(dir.filePath(QStringLiteral("p.json")));
-    setPreferenceStore(store);
     InstrumentClassList categories;
     categories.append(InstrumentClass::fromJson(
         Json{{"id", "c1"}, {"name", "Drums"}, {"color", 4294901760u}, {"route", nullptr}, {"types", Json::array()}}));
@@ -62,7 +61,7 @@ TEST(SaveSettingsTest, WritesTheCategoriesAndTheImportSettingsInOrder)
     values.colorCodeSettingsLogic = QStringLiteral("None");
     values.trackHeight = 4;
 
-    saveSettings(categories, values);
+    saveSettings(categories, values, *store);
 
     EXPECT_EQ(store->written,
               QStringList({"classesConfigTest1", "isStripSilenceActive", "isPreferencesSetTest", "isStereoMonoActive",
@@ -82,7 +81,6 @@ TEST(SaveSettingsTest, WritesTheCategoriesAndTheImportSettingsInOrder)
     EXPECT_EQ(store->getString(QStringLiteral("clipRenameSettings")), QStringLiteral("2"));
     EXPECT_EQ(store->getString(QStringLiteral("clipRenameSettingsLogic")), QStringLiteral("3"));
     EXPECT_EQ(store->getString(QStringLiteral("trackRenameSettings")), QStringLiteral("2"));
-    setPreferenceStore(nullptr);
 }
 
 class ExportCategoriesStoreTest : public ::testing::Test {
@@ -95,7 +93,7 @@ TEST_F(ExportCategoriesStoreTest, RoundTripsTheCategoriesInTheirCompactForm)
 {
     ExportLocalData data;
     data.setAllCategories({category("Drums", "Drum Bus"), category("Loose", std::nullopt)});
-    saveExportSettingsLocal(data);
+    saveExportSettingsLocal(data, prefs.store());
 
     const QString text = *prefs.store().getString(QStringLiteral("export_categories"));
     EXPECT_TRUE(text.startsWith(QStringLiteral("{\"categories\":[{\"id\":\"id-Drums\",\"categoryName\":\"Drums\","
@@ -104,7 +102,7 @@ TEST_F(ExportCategoriesStoreTest, RoundTripsTheCategoriesInTheirCompactForm)
     EXPECT_FALSE(text.contains(u'\n'));
 
     ExportLocalData loaded;
-    getExportSettingsLocal(loaded);
+    getExportSettingsLocal(loaded, prefs.store());
     ASSERT_EQ(loaded.categories().size(), 2);
     EXPECT_EQ(loaded.categories()[0], data.categories()[0]);
     EXPECT_EQ(loaded.categories()[1], data.categories()[1]);
@@ -115,7 +113,7 @@ TEST_F(ExportCategoriesStoreTest, ReadsOneCategoryObjectAndKeepsTheListOnUnreada
     prefs.store().setString(QStringLiteral("export_categories"),
                             QStringLiteral("{\"id\":\"x\",\"categoryName\":\"Solo\"}"));
     ExportLocalData data;
-    getExportSettingsLocal(data);
+    getExportSettingsLocal(data, prefs.store());
     ASSERT_EQ(data.categories().size(), 1);
     EXPECT_EQ(data.categories()[0].categoryName, QStringLiteral("Solo"));
     // Missing keys take their defaults.
@@ -126,12 +124,12 @@ TEST_F(ExportCategoriesStoreTest, ReadsOneCategoryObjectAndKeepsTheListOnUnreada
     for (const QString &bad : {QStringLiteral("[1,2]"), QStringLiteral("{\"categories\":[{\"color\":\"red\"}]}"),
                                QStringLiteral("not json")}) {
         prefs.store().setString(QStringLiteral("export_categories"), bad);
-        getExportSettingsLocal(data);
+        getExportSettingsLocal(data, prefs.store());
         ASSERT_EQ(data.categories().size(), 1) << bad.toStdString();
         EXPECT_TRUE(console.contains(QStringLiteral("Raw string: ") + bad)) << bad.toStdString();
     }
     prefs.store().remove(QStringLiteral("export_categories"));
-    getExportSettingsLocal(data);
+    getExportSettingsLocal(data, prefs.store());
     EXPECT_TRUE(console.contains(QStringLiteral("No export categories found in local storage")));
     EXPECT_EQ(data.categories().size(), 1);
 }

@@ -26,7 +26,7 @@ protected:
     {
         PrintsFixture::SetUp();
         saveExportSettingsLocalNow();
-        stored = prefs::readJson(prefs::exportCategories).value_or(Json());
+        stored = prefs::readJson(prefs::exportCategories, env.prefs.store()).value_or(Json());
         exportNavigator = new Navigator(&window);
         exportNavigator->resize(1000, 700);
         exportNavigator->push(new QLabel(QStringLiteral("ExportMain")), QStringLiteral("ExportMain"));
@@ -34,11 +34,12 @@ protected:
     void saveExportSettingsLocalNow()
     {
         prefs::writeJson(prefs::exportCategories,
-                         Json{{"categories", categories().categoriesToJson()}, {"version", "export"}});
+                         Json{{"categories", categories().categoriesToJson()}, {"version", "export"}}, env.prefs.store());
     }
     ExportCategoriesPage *open()
     {
-        spawnGuarded(showExportSettings(state, presenter, {}, exportNavigator, nullptr), QStringLiteral("test"));
+        spawnGuarded(showExportSettings(state, presenter, {}, exportNavigator, nullptr, env.prefs.shared()),
+                     QStringLiteral("test"));
         EXPECT_TRUE(test::waitUntil([&] { return exportNavigator->depth() == 2; }));
         return qobject_cast<ExportCategoriesPage *>(exportNavigator->currentPage());
     }
@@ -68,7 +69,7 @@ TEST_F(CategoriesPageTest, CancelLeavesTheSharedCategoriesAndTheStoreUnchanged)
     page->cancel();
     ASSERT_TRUE(test::waitUntil([&] { return exportNavigator->depth() == 1; }));
     EXPECT_EQ(sharedNames(), (QStringList{QStringLiteral("Kicks"), QStringLiteral("Vocals")}));
-    EXPECT_EQ(prefs::readJson(prefs::exportCategories).value_or(Json()), stored);
+    EXPECT_EQ(prefs::readJson(prefs::exportCategories, env.prefs.store()).value_or(Json()), stored);
 }
 
 TEST_F(CategoriesPageTest, ConfirmStoresNewCategoriesInThePagesOrder)
@@ -91,7 +92,7 @@ TEST_F(CategoriesPageTest, ConfirmStoresNewCategoriesInThePagesOrder)
         EXPECT_FALSE(c.selected);
     }
     EXPECT_EQ(state.exportCategoriesProvider()->categories()[1].id, QStringLiteral("Kicks"));
-    const Json saved = prefs::readJson(prefs::exportCategories).value_or(Json());
+    const Json saved = prefs::readJson(prefs::exportCategories, env.prefs.store()).value_or(Json());
     ASSERT_TRUE(saved.contains("categories"));
     EXPECT_EQ(saved["categories"], state.exportCategoriesProvider()->categoriesToJson());
     EXPECT_EQ(saved["version"], "export");
@@ -105,7 +106,7 @@ TEST_F(CategoriesPageTest, ConfirmWithEveryRowDeletedStoresAnEmptyList)
     page->deleteCategory(0);
     test::runTask(page->confirm());
     EXPECT_TRUE(state.exportCategoriesProvider()->categories().isEmpty());
-    EXPECT_EQ(prefs::readJson(prefs::exportCategories).value_or(Json())["categories"], Json::array());
+    EXPECT_EQ(prefs::readJson(prefs::exportCategories, env.prefs.store()).value_or(Json())["categories"], Json::array());
 }
 
 TEST_F(CategoriesPageTest, AddingTwiceGivesTwoCustomCategoriesWithTheirOwnIds)
@@ -135,7 +136,8 @@ TEST_F(CategoriesPageTest, ARowsRoutingSourceIsChosenInTheSearchableMenuOfTheExp
                                   RouteOutput(QStringLiteral("Inactive. Out 1-2"), QStringLiteral("out"))};
     };
     state.routeOutputProvider().setRouteOutputsExport({});
-    spawnGuarded(showExportSettings(state, presenter, read, exportNavigator, nullptr), QStringLiteral("test"));
+    spawnGuarded(showExportSettings(state, presenter, read, exportNavigator, nullptr, env.prefs.shared()),
+                 QStringLiteral("test"));
     ASSERT_TRUE(test::waitUntil([&] { return exportNavigator->depth() == 2; }));
     auto *page = qobject_cast<ExportCategoriesPage *>(exportNavigator->currentPage());
     ASSERT_NE(page, nullptr);

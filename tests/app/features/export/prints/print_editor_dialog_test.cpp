@@ -38,7 +38,7 @@ protected:
         QTest::mouseClick(scrim, Qt::LeftButton, {}, QPoint(3, 3));
     }
 
-    PrintsSeams seams;
+    PrintsSeams seams{.preferences = env.prefs.shared()};
 };
 
 TEST_F(PrintEditorTest, ANewPrintListsEverythingUnselectedAndIsCreatedOnceATrackIsChosen)
@@ -73,7 +73,7 @@ TEST_F(PrintEditorTest, ANewPrintListsEverythingUnselectedAndIsCreatedOnceATrack
     EXPECT_EQ(data().prints()[3].name, QStringLiteral("Bass print"));
     EXPECT_EQ(data().prints()[3].getSelectedTracks().size(), 1);
     EXPECT_TRUE(data().prints()[3].selected);
-    ASSERT_TRUE(prefs::readJson(prefs::favoritePrints).has_value()) << "every save rewrites the favourites";
+    ASSERT_TRUE(prefs::readJson(prefs::favoritePrints, env.prefs.store()).has_value()) << "every save rewrites the favourites";
     EXPECT_TRUE(storedFavoriteNames().isEmpty());
 }
 
@@ -172,7 +172,7 @@ TEST_F(PrintEditorTest, AClickOutsideDropsANewPrintAndKeepsEditsOfAnExistingOne)
     EXPECT_TRUE(data().prints().isEmpty());
 
     data().addPrint(print("Fav", {0}, true));
-    prefs::writeJson(prefs::favoritePrints, Json::array({data().prints()[0].toJson()}));
+    prefs::writeJson(prefs::favoritePrints, Json::array({data().prints()[0].toJson()}), env.prefs.store());
     editor = open(0);
     ASSERT_NE(editor, nullptr);
     editor->nameField()->setText(QStringLiteral("Renamed"));

@@ -74,7 +74,10 @@ protected:
 
     ExportDataModel &data() { return state.exportProvider().value(); }
     ExportLocalData &categories() { return state.exportCategoriesProvider().value(); }
-    Json storedFavorites() const { return prefs::readJson(prefs::favoritePrints).value_or(Json()); }
+    Json storedFavorites() const
+    {
+        return prefs::readJson(prefs::favoritePrints, env.prefs.store()).value_or(Json());
+    }
     QStringList storedFavoriteNames() const
     {
         QStringList names;
@@ -86,7 +89,7 @@ protected:
     }
 
     AppEnvironment env;
-    StateContainer state;
+    StateContainer state{nullptr, env.prefs.shared()};
     QWidget window;
     Navigator *navigator = nullptr;
 };

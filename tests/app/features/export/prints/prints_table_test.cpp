@@ -50,7 +50,7 @@ protected:
         throw std::out_of_range("no row");
     }
 
-    PrintsSeams seams;
+    PrintsSeams seams{.preferences = env.prefs.shared()};
     PrintsTable *m_table = nullptr;
 };
 
@@ -262,7 +262,7 @@ TEST_F(PrintsTableTest, RenamingRewritesTheStoredFavouritesOnEveryKeystroke)
     EXPECT_EQ(storedFavoriteNames(), QStringList{QStringLiteral("Mix")});
     EXPECT_EQ(field, rowOf(0).name) << "typing does not rebuild the row";
 
-    prefs::writeJson(prefs::favoritePrints, Json::array());
+    prefs::writeJson(prefs::favoritePrints, Json::array(), env.prefs.store());
     QTest::keyClicks(rowOf(1).name, QStringLiteral("!"));
     EXPECT_EQ(storedFavoriteNames(), QStringList{QStringLiteral("Mix")}) << "a custom print's rename rewrites too";
 }

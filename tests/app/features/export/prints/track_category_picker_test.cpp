@@ -33,7 +33,7 @@ protected:
     }
 
     PrintModel edited;
-    PrintsSeams seams;
+    PrintsSeams seams{.preferences = env.prefs.shared()};
     int changes = 0;
     StickyHeadersListScreen *m_picker = nullptr;
 };

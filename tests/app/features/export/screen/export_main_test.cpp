@@ -42,6 +42,7 @@ protected:
     ExportMainTest()
     {
         setDelayPace(0.001);
+        screens.preferences = prefs.shared();
         navigator.resize(1100, 800);
         navigator.show();
     }
@@ -62,6 +63,7 @@ protected:
         };
         s.showPrintPreparationDialog = [this](QWidget *) { ++preparations; };
         s.shouldWarnProToolsNotEnglish = [this]() -> QCoro::Task<bool> { co_return notEnglish; };
+        s.preferences = prefs.shared();
         return s;
     }
 
@@ -83,7 +85,7 @@ protected:
 
     TempPreferenceStore prefs;
     ConsoleCapture console;
-    StateContainer state;
+    StateContainer state{nullptr, prefs.shared()};
     TestScreens screens{state};
     HotKeyManager keys;
     Navigator navigator;
@@ -137,8 +139,9 @@ TEST_F(ExportMainTest, AScreenLeftWhileTheDawIsReadStopsThereAndTheReadingStillL
     const QString outputs = QStringLiteral("1\nOut 1 Active. \n") + scripts::kIoListMarker + QStringLiteral("\n0\n\n");
     tools.answer(kOsascript, {scripts::kIoListMarker}, {}, outputs, 0, 300);
     EngineServices engine;
-    StateContainer live(engine);
+    StateContainer live(engine, nullptr, prefs.shared());
     TestScreens liveScreens{live};
+    liveScreens.preferences = prefs.shared();
     UtilityStates &utility = live.utilityStatesProvider();
     utility.setCurrentDaw(Daw::protools);
     utility.setDaw(RunningDaw::protools);

@@ -30,6 +30,8 @@ protected:
         ASSERT_NE(port, 0);
     }
 
+    ZaridoTokenStores tokenStores() const { return ZaridoTokenStores{env.secrets, env.prefs.shared()}; }
+
     QString writeFile(const QString &name, const QByteArray &bytes)
     {
         QFile f(dir.filePath(name));
@@ -319,25 +321,25 @@ TEST_F(ZaridoClientTest, ProjectListsAreKeptPerTokenUntilInvalidated)
 TEST_F(ZaridoClientTest, TheTokenLivesInTheSecretStoreAndAStoredPreferenceMovesThereOnce)
 {
     env.prefs.store().setString(QStringLiteral("zarido_token"), QStringLiteral("old-token"));
-    EXPECT_EQ(test::runTask(readZaridoToken()), QStringLiteral("old-token"));
+    EXPECT_EQ(test::runTask(readZaridoToken(tokenStores())), QStringLiteral("old-token"));
     EXPECT_FALSE(env.prefs.store().contains(QStringLiteral("zarido_token")));
     EXPECT_FALSE(env.prefs.reopen()->contains(QStringLiteral("zarido_token"))) << "gone from the file";
     EXPECT_EQ(env.secrets->value(kZaridoTokenKey), QStringLiteral("old-token"));
 
     // An empty token (a link without one) keeps the stored one.
-    test::runTask(storeZaridoToken(QString()));
-    EXPECT_EQ(test::runTask(readZaridoToken()), QStringLiteral("old-token"));
-    test::runTask(storeZaridoToken(QStringLiteral("new-token")));
-    EXPECT_EQ(test::runTask(readZaridoToken()), QStringLiteral("new-token"));
+    test::runTask(storeZaridoToken(tokenStores(), QString()));
+    EXPECT_EQ(test::runTask(readZaridoToken(tokenStores())), QStringLiteral("old-token"));
+    test::runTask(storeZaridoToken(tokenStores(), QStringLiteral("new-token")));
+    EXPECT_EQ(test::runTask(readZaridoToken(tokenStores())), QStringLiteral("new-token"));
     EXPECT_FALSE(env.prefs.store().contains(QStringLiteral("zarido_token")));
 
     // A preference left over beside a newer secret does not replace it.
     env.prefs.store().setString(QStringLiteral("zarido_token"), QStringLiteral("stale"));
-    EXPECT_EQ(test::runTask(readZaridoToken()), QStringLiteral("new-token"));
+    EXPECT_EQ(test::runTask(readZaridoToken(tokenStores())), QStringLiteral("new-token"));
     EXPECT_FALSE(env.prefs.store().contains(QStringLiteral("zarido_token")));
 
-    test::runTask(forgetZaridoToken());
-    EXPECT_EQ(test::runTask(readZaridoToken()), QString());
+    test::runTask(forgetZaridoToken(tokenStores()));
+    EXPECT_EQ(test::runTask(readZaridoToken(tokenStores())), QString());
     for (const QString &line : env.console.lines())
         for (const char *secret : {"old-token", "new-token", "stale"})
             EXPECT_FALSE(line.contains(QLatin1String(secret))) << line.toStdString();

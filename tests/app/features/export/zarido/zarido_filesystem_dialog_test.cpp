@@ -60,15 +60,16 @@ protected:
     ZaridoFilesystemDialog *open()
     {
         done = std::make_shared<bool>(false);
-        spawnGuarded([](StateContainer *s, QPointer<Navigator> nav, ZaridoProjects *lists,
+        spawnGuarded([](StateContainer *s, QPointer<Navigator> nav, ZaridoProjects *lists, ZaridoTokenStores stores,
                         std::shared_ptr<bool> flag) -> QCoro::Task<void> {
-            co_await showZaridoFilesystem(*s, nav, *lists);
+            co_await showZaridoFilesystem(*s, nav, *lists, std::move(stores));
             *flag = true;
-        }(&state, navigator, &projectLists, done), QStringLiteral("dialog"));
+        }(&state, navigator, &projectLists, tokenStores(), done), QStringLiteral("dialog"));
         EXPECT_TRUE(test::waitUntil([&] { return navigator->top().popup; }));
         return qobject_cast<ZaridoFilesystemDialog *>(navigator->top().widget);
     }
-    void connectWithToken() { test::runTask(storeZaridoToken(FakeZarido::kToken)); }
+    ZaridoTokenStores tokenStores() const { return ZaridoTokenStores{env.secrets, env.prefs.shared()}; }
+    void connectWithToken() { test::runTask(storeZaridoToken(tokenStores(), FakeZarido::kToken)); }
     static bool listed(ZaridoFilesystemDialog *d)
     {
         return d->listState() != ZaridoFilesystemDialog::ListState::loading;

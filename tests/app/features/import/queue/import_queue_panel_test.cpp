@@ -57,7 +57,7 @@ TEST_F(QueuePanelTest, HeaderCountsAndAnEmptyQueueShowsNothing)
 {
     EXPECT_EQ(queuedSessionsText(1), QStringLiteral("1 Queued Session"));
     EXPECT_EQ(queuedSessionsText(3), QStringLiteral("3 Queued Sessions"));
-    BatchSessionsImport panel(state, steps);
+    BatchSessionsImport panel(state, steps, prefs.store());
     EXPECT_TRUE(panel.isHidden());
     queueImport("A", "/a/A.ptx", {"Kick"});
     EXPECT_FALSE(panel.isHidden());
@@ -74,7 +74,7 @@ TEST_F(QueuePanelTest, HeaderCountsAndAnEmptyQueueShowsNothing)
 TEST_F(QueuePanelTest, DeletingShowsWhatWasDeleted)
 {
     QWidget window;
-    auto *panel = new BatchSessionsImport(state, steps, &window);
+    auto *panel = new BatchSessionsImport(state, steps, prefs.store(), &window);
     queueImport("A", "/a/A.ptx", {"Kick"});
     queueImport("B", "/b/B.ptx", {"Bass"});
     panel->deleteSession(0);
@@ -91,7 +91,7 @@ TEST_F(QueuePanelTest, DeletingShowsWhatWasDeleted)
 
 TEST_F(QueuePanelTest, ImportAllOpensTheQueuePage)
 {
-    BatchSessionsImport panel(state, steps);
+    BatchSessionsImport panel(state, steps, prefs.store());
     queueImport("A", "/a/A.ptx", {"Kick"});
     runTask(panel.runAll());
     EXPECT_EQ(steps.log.calls, (QStringList{"openImportQueue"}));
@@ -108,7 +108,7 @@ TEST_F(QueuePanelTest, ImportRecallLoadsCopiesAndRestartsTheScreen)
     bool recallingWhileOpening = false;
     steps.onOpen = [&] { recallingWhileOpening = state.sessionInfoProvider().isBatchRecalling(); };
 
-    runTask(recallImportSession(state, steps, 0, nullptr));
+    runTask(recallImportSession(state, steps, 0, nullptr, prefs.store()));
     EXPECT_EQ(steps.log.calls, (QStringList{"openSession /a/A.ptx Logic Pro", "openImportSession false"}));
     EXPECT_TRUE(recallingWhileOpening);
     EXPECT_TRUE(state.fileProvider().files().isEmpty());
@@ -125,7 +125,7 @@ TEST_F(QueuePanelTest, ImportRecallLoadsCopiesAndRestartsTheScreen)
     auto &live = state.instrumentNotifierProvider();
     live.renameTrack(live.tracks().first().key(), QStringLiteral("Edited"));
     ASSERT_EQ(state.importSessionStateProvider().sessions().size(), 1);
-    runTask(recallImportSession(state, steps, 0, nullptr));
+    runTask(recallImportSession(state, steps, 0, nullptr, prefs.store()));
     EXPECT_EQ(liveNames(), (QStringList{"Kick", "Snare"}));
     // The recalling flag goes 500 ms after the end.
     EXPECT_TRUE(waitUntil([&] { return !state.sessionInfoProvider().isBatchRecalling(); }));
@@ -143,7 +143,7 @@ TEST_F(QueuePanelTest, ARecallWithoutDestinationsKeepsTheLiveOnes)
 {
     queueImport("A", "/a/A.ptx", {"Kick"});
     state.routeOutputProvider().addRouteOutput(route("Live"));
-    runTask(recallImportSession(state, steps, 0, nullptr));
+    runTask(recallImportSession(state, steps, 0, nullptr, prefs.store()));
     ASSERT_EQ(state.routeOutputProvider().outputs().size(), 1);
     EXPECT_EQ(state.routeOutputProvider().outputs()[0].name, QStringLiteral("Live"));
     EXPECT_TRUE(console.contains(QStringLiteral("DEBUG IMPORT RECALL: WARNING - No route outputs found in session data!")));
@@ -155,7 +155,7 @@ TEST_F(QueuePanelTest, TheRecallUsesTheEntryAsItWasWhenItStarted)
     queueImport("B", "/b/B.ptx", {"Bass"});
     // The first entry is deleted while the session opens.
     steps.onOpen = [&] { state.importSessionStateProvider().removeAt(0); };
-    runTask(recallImportSession(state, steps, 0, nullptr));
+    runTask(recallImportSession(state, steps, 0, nullptr, prefs.store()));
     EXPECT_EQ(liveNames(), (QStringList{"Kick"}));
     EXPECT_EQ(state.sessionInfoProvider().sessionName(), QStringLiteral("A"));
 }
@@ -165,7 +165,7 @@ TEST_F(QueuePanelTest, AFailedRecallIsShownAndRestartsNothing)
     queueImport("A", "/a/A.ptx", {"Kick"});
     steps.log.failing = {{"openSession", "Pro Tools is gone"}};
     QWidget context;
-    runTask(recallImportSession(state, steps, 0, &context));
+    runTask(recallImportSession(state, steps, 0, &context, prefs.store()));
     EXPECT_EQ(steps.log.calls, (QStringList{"openSession /a/A.ptx Logic Pro"}));
     EXPECT_TRUE(console.contains(QStringLiteral("DEBUG IMPORT RECALL ERROR: Failed to recall session: Pro Tools is gone")));
     auto *snack = context.findChild<SnackBar *>();

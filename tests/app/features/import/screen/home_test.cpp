@@ -53,6 +53,7 @@ protected:
         services.analytics = analytics;
         services.fileDialogs = dialogs;
         services.peers.localServer = server.baseUrl();
+        services.preferences = prefs.shared();
     }
     ~HomeTest() override
     {
