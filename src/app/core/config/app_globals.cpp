@@ -4,12 +4,6 @@
 
 namespace velto {
 
-AppGlobals &appGlobals()
-{
-    static AppGlobals g;
-    return g;
-}
-
 namespace {
 double linear(quint32 channel)
 {

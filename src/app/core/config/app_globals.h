@@ -5,9 +5,9 @@
 
 namespace velto {
 
-// Process-wide values that code without a screen reads: the pages of the
-// deployment that nothing changes at run time. What the backend's settings
-// row gives lives in the state container (Deployment).
+// The pages of the deployment that nothing changes at run time; a
+// default-made value holds them (AppGlobals{}.manualUrl). What the backend's
+// settings row gives lives in the state container (Deployment).
 struct AppGlobals {
     // Pages of the account menu (deployment settings).
     QString manualUrl = QStringLiteral("http://localhost:3000/manual");
@@ -16,8 +16,6 @@ struct AppGlobals {
     // Where the tour's demo archive ("Test%20material.zip") and videos lie.
     QString onboardingMediaUrl = QStringLiteral("http://localhost:3000/media");
 };
-
-AppGlobals &appGlobals();
 
 // White (0xFFFFFFFF) on a dark colour, else black at 87 % (0xDD000000).
 quint32 readableTextColor(quint32 argb);

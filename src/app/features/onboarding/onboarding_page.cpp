@@ -157,10 +157,10 @@ QUrl onboardingVideoUrl(bool exportModule, bool logicPro)
                                                   : QStringLiteral("ProTools_Export_Onboarding.mp4"))
                                       : (logicPro ? QStringLiteral("LogicPro_Import_onboarding.mp4")
                                                   : QStringLiteral("ProTools_Import_Onboarding.mp4"));
-    return QUrl(appGlobals().onboardingMediaUrl + u'/' + file);
+    return QUrl(AppGlobals{}.onboardingMediaUrl + u'/' + file);
 }
 
-QUrl onboardingDemoUrl() { return QUrl(appGlobals().onboardingMediaUrl + QStringLiteral("/Test%20material.zip")); }
+QUrl onboardingDemoUrl() { return QUrl(AppGlobals{}.onboardingMediaUrl + QStringLiteral("/Test%20material.zip")); }
 
 OnboardingVideo::OnboardingVideo(const QUrl &url, QWidget *parent)
     : QWidget(parent), m_url(url), m_player(makeVideoPlayer())

@@ -128,11 +128,11 @@ Sidebar::Sidebar(StateContainer &state, AppRoutes &routes, BackendClient &backen
     };
     add(VeltoIcon::account, QStringLiteral("Account"),
         [this] { openLinkFrom(m_state.deploymentProvider().value().domainName + QStringLiteral("/account"), this); });
-    add(VeltoIcon::manual, QStringLiteral("Manual"), [this] { openLinkFrom(appGlobals().manualUrl, this); });
+    add(VeltoIcon::manual, QStringLiteral("Manual"), [this] { openLinkFrom(AppGlobals{}.manualUrl, this); });
     add(VeltoIcon::featureRequest, QStringLiteral("Feature request"),
-        [this] { openLinkFrom(appGlobals().featureRequestUrl, this); });
+        [this] { openLinkFrom(AppGlobals{}.featureRequestUrl, this); });
     add(VeltoIcon::reportIssue, QStringLiteral("Report issue"),
-        [this] { openLinkFrom(appGlobals().reportIssueUrl, this); });
+        [this] { openLinkFrom(AppGlobals{}.reportIssueUrl, this); });
     add(VeltoIcon::onboarding, QStringLiteral("Onboarding"), [this] {
         if (Navigator *root = Navigator::rootOf(this))
             root->push(m_routes.onboarding(), QStringLiteral("Onboarding"));

@@ -176,9 +176,9 @@ TEST_F(ShellTest, AccountMenuPagesNoBrowserTakesShowTheirAddress)
     f.state.deploymentProvider().set(deployment);
     const QList<std::pair<QString, QString>> entries = {
         {QStringLiteral("Account"), QStringLiteral("https://app.example/account")},
-        {QStringLiteral("Manual"), appGlobals().manualUrl},
-        {QStringLiteral("Feature request"), appGlobals().featureRequestUrl},
-        {QStringLiteral("Report issue"), appGlobals().reportIssueUrl}};
+        {QStringLiteral("Manual"), AppGlobals{}.manualUrl},
+        {QStringLiteral("Feature request"), AppGlobals{}.featureRequestUrl},
+        {QStringLiteral("Report issue"), AppGlobals{}.reportIssueUrl}};
     for (const auto &[entry, address] : entries) {
         bar->menuEntry(entry)->trigger();
         ASSERT_TRUE(waitUntil([&] { return shownLinkNotice(f.nav).dialog != nullptr; })) << entry.toStdString();
