@@ -4,6 +4,7 @@
 // program, asks it to show its window and ends.
 
 #include "root/app_main.h"
+#include "core/daw/ptsl/ptsl_worker.h"
 #include "platform/allocator_tuning.h"
 #include "platform/analytics_client.h"
 #include "platform/deep_link_stream.h"
@@ -46,6 +47,7 @@ int main(int argc, char *argv[])
     auto *control = new velto::WindowControl(window, &app);
     velto::PlatformServices platform = velto::desktopPlatformServices();
     platform.windowControl = control;
+    platform.ptslWorker = std::make_shared<velto::PtslWorker>();
     // Development: the stand-ins name a folder whose "Applications" holds
     // the DAW bundles the program finds installed (the real one is "/").
     const QString fileSystemRoot = qEnvironmentVariable("VELTO_FILE_SYSTEM_ROOT");

@@ -1,6 +1,7 @@
 #include "support/app_environment.h"
 
 #include "core/config/velto_config.h"
+#include "core/daw/ptsl/ptsl_worker.h"
 #include "core/logging/file_logger.h"
 #include "core/logging/log_interceptor.h"
 #include "platform/app_launcher.h"
@@ -56,6 +57,7 @@ PlatformServices AppEnvironment::platform()
     services.hotKeys = &hotKeys;
     services.windowControl = control;
     services.appLauncher = std::make_shared<SystemAppLauncher>(services.processRunner);
+    services.ptslWorker = std::make_shared<PtslWorker>();
     return services;
 }
 

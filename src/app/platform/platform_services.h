@@ -15,6 +15,7 @@ class HotKeyManager;
 class Notifications;
 class PreferenceStore;
 class ProcessRunner;
+class PtslWorker;
 class SecretStore;
 class WindowControl;
 
@@ -42,6 +43,9 @@ struct PlatformServices {
     // Where the program looks on this machine (the host takes the file-system
     // root from the environment, for the development stand-ins).
     MachinePaths paths{};
+    // The thread for the gRPC start and wind-down of every PTSL client (the
+    // host makes it; none: the engine makes its own).
+    std::shared_ptr<PtslWorker> ptslWorker{};
 };
 
 // The desktop's own services, as a run of the program uses them.

@@ -25,7 +25,7 @@ AppComposition::AppComposition(PlatformServices platform, QObject *parent)
     : QObject(parent), m_platform(std::move(platform))
 {
     // One worker for the gRPC start and wind-down of every PTSL client.
-    m_engine = new EngineServices(this, std::make_shared<PtslWorker>(), m_platform.notifications, m_platform.peers,
+    m_engine = new EngineServices(this, m_platform.ptslWorker, m_platform.notifications, m_platform.peers,
                                   m_platform.paths, m_platform.processRunner);
     // The engine shows its dialogs through the root navigator, once the
     // root view has made it.
