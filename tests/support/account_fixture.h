@@ -78,7 +78,7 @@ public:
     {
         auto *login = new Login(state, screens, *env.analytics, token, nullptr, screens.hotKeys, client(),
                                 env.prefs.store(), env.secrets, MachinePaths{}.applicationsFolder,
-                                *screens.processRunner);
+                                *screens.processRunner, screens.linkRequests);
         // A link's sign-in page goes over the form on purpose.
         nav.pushAgain(login, QStringLiteral("Login"));
         return login;

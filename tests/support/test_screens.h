@@ -12,6 +12,7 @@
 #include "features/shell/app_routes.h"
 #include "features/shell/app_shell.h"
 #include "features/shell/module_navigation.h"
+#include "core/services/link_requests.h"
 #include "features/shell/module_screens.h"
 #include "platform/hot_keys.h"
 #include "platform/http_backend_client.h"
@@ -32,7 +33,7 @@ public:
     QWidget *login(const QString &token = {}) override
     {
         return new Login(state, *this, *analytics, token, nullptr, hotKeys, *backend, *preferences, secrets,
-                         MachinePaths{}.applicationsFolder, *processRunner);
+                         MachinePaths{}.applicationsFolder, *processRunner, linkRequests);
     }
     QWidget *shell() override { return new AppShell(state, navigation, *this, *backend, *preferences); }
     QWidget *onboarding() override { return new Onboarding(state, *this, *analytics, *preferences, *processRunner); }
@@ -83,6 +84,8 @@ public:
     ModuleNavigation navigation;
     // The registry of the sign-in page's key.
     HotKeyManager hotKeys;
+    // The links the sign-in pages send the user for.
+    LinkRequests linkRequests;
     // What the sign-in and tour pages report to.
     std::shared_ptr<AnalyticsClient> analytics = std::make_shared<RecordingAnalyticsClient>();
     // Where the pages keep their settings and the sign-in (a test may give

@@ -4,6 +4,7 @@
 #include "core/daw/engine_services.h"
 #include "core/daw/pro_tools/pro_tools_session_ops.h"
 #include "core/daw/ptsl/ptsl_worker.h"
+#include "core/services/link_requests.h"
 #include "core/services/companion_processes.h"
 #include "features/export/screen/export_view_model.h"
 #include "features/export/zarido/zarido_projects.h"
@@ -22,7 +23,7 @@ QCoro::Task<void> showSettingsPage(ProgramScreens *screens) { co_await screens->
 } // namespace
 
 AppComposition::AppComposition(PlatformServices platform, QObject *parent)
-    : QObject(parent), m_platform(std::move(platform))
+    : QObject(parent), m_platform(std::move(platform)), m_linkRequests(std::make_unique<LinkRequests>())
 {
     // One worker for the gRPC start and wind-down of every PTSL client.
     m_engine = new EngineServices(this, m_platform.ptslWorker, m_platform.notifications, m_platform.peers,
@@ -36,7 +37,7 @@ AppComposition::AppComposition(PlatformServices platform, QObject *parent)
     StateContainer *state = m_state;
     m_exportViewModel = new ExportViewModel([state] { return state->automationsProvider(); }, this);
     m_screens = std::make_unique<ProgramScreens>(*m_state, *m_engine, m_platform, *m_zaridoProjects,
-                                                 *m_exportViewModel);
+                                                 *m_exportViewModel, *m_linkRequests);
     m_navigation = new ModuleNavigation(*m_state, *m_screens, this);
     m_screens->setNavigation(*m_navigation);
 
@@ -57,7 +58,7 @@ AppComposition::AppComposition(PlatformServices platform, QObject *parent)
     actions.rootNavigator = [navigation] { return navigation->root(); };
     m_deepLinks = new DeepLinkDispatcher(*m_state, *m_platform.backend, *m_zaridoProjects,
                                          ZaridoTokenStores{m_platform.secrets, m_platform.preferences},
-                                         std::move(actions), this);
+                                         *m_linkRequests, std::move(actions), this);
     m_companions = new CompanionProcesses(QString(), this, *m_platform.processRunner, *m_platform.appLauncher,
                                           *m_platform.backend);
 }

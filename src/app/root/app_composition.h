@@ -10,6 +10,7 @@ namespace velto {
 class CompanionProcesses;
 class DeepLinkDispatcher;
 class EngineServices;
+class LinkRequests;
 class ExportViewModel;
 class ModuleNavigation;
 class ProgramScreens;
@@ -42,9 +43,13 @@ public:
     ZaridoProjects &zaridoProjects() const { return *m_zaridoProjects; }
     // The one bounce runner of the export screen's prints.
     ExportViewModel &exportViewModel() const { return *m_exportViewModel; }
+    // The links with a token that the pages sent the user for.
+    LinkRequests &linkRequests() const { return *m_linkRequests; }
 
 private:
     PlatformServices m_platform;
+    // The links the pages asked for; kept until every screen is gone.
+    std::unique_ptr<LinkRequests> m_linkRequests;
     EngineServices *m_engine;
     StateContainer *m_state;
     std::unique_ptr<ProgramScreens> m_screens;

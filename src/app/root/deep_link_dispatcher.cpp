@@ -116,9 +116,10 @@ QString maskedLinkText(const QString &link)
 }
 
 DeepLinkDispatcher::DeepLinkDispatcher(StateContainer &state, BackendClient &backend, ZaridoProjects &zaridoProjects,
-                                       ZaridoTokenStores zaridoToken, DeepLinkActions actions, QObject *parent)
+                                       ZaridoTokenStores zaridoToken, LinkRequests &linkRequests,
+                                       DeepLinkActions actions, QObject *parent)
     : QObject(parent), m_state(state), m_backend(backend), m_zaridoProjects(zaridoProjects),
-      m_zaridoToken(std::move(zaridoToken)), m_actions(std::move(actions))
+      m_zaridoToken(std::move(zaridoToken)), m_linkRequests(linkRequests), m_actions(std::move(actions))
 {
     if (!m_actions.proToolsStripSilence)
         m_actions.proToolsStripSilence = [this]() {
@@ -149,7 +150,7 @@ QCoro::Task<void> DeepLinkDispatcher::handle(QString link)
     }
     // A token is taken only when the program sent the user for it.
     if (l.is(QStringLiteral("zarido"))) {
-        if (takeExpectedLink(LinkRequest::zaridoLogin)) {
+        if (m_linkRequests.take(LinkRequest::zaridoLogin)) {
             co_await storeZaridoToken(m_zaridoToken, l.token);
             m_zaridoProjects.invalidate();
         } else {
@@ -157,7 +158,7 @@ QCoro::Task<void> DeepLinkDispatcher::handle(QString link)
         }
     }
     if (l.is(QStringLiteral("signin")) && !l.token.isEmpty()) {
-        if (takeExpectedLink(LinkRequest::browserSignIn)) {
+        if (m_linkRequests.take(LinkRequest::browserSignIn)) {
             Navigator &navigator = requireRootNavigator(m_actions);
             if (!m_actions.loginPage)
                 throw StateError(QStringLiteral("No sign-in page to open"));

@@ -14,6 +14,7 @@ namespace velto {
 
 class BackendClient;
 class Navigator;
+class LinkRequests;
 class StateContainer;
 class ZaridoProjects;
 
@@ -66,9 +67,11 @@ class DeepLinkDispatcher : public QObject {
 public:
     // A "route" link needs a session of `backend`, "logout" signs out of it;
     // a new upload-service token goes to `zaridoToken`'s stores and
-    // invalidates `zaridoProjects`. Both outlive the dispatcher.
+    // invalidates `zaridoProjects`. A link with a token is taken only when
+    // `linkRequests` waits for it. All three outlive the dispatcher.
     DeepLinkDispatcher(StateContainer &state, BackendClient &backend, ZaridoProjects &zaridoProjects,
-                       ZaridoTokenStores zaridoToken, DeepLinkActions actions = {}, QObject *parent = nullptr);
+                       ZaridoTokenStores zaridoToken, LinkRequests &linkRequests, DeepLinkActions actions = {},
+                       QObject *parent = nullptr);
 
     // Starts handling the link without waiting.
     void dispatch(const QString &link);
@@ -83,6 +86,7 @@ private:
     BackendClient &m_backend;
     ZaridoProjects &m_zaridoProjects;
     ZaridoTokenStores m_zaridoToken;
+    LinkRequests &m_linkRequests;
     DeepLinkActions m_actions;
 };
 

@@ -133,7 +133,7 @@ QWidget *ProgramScreens::makeExportMain(const ExportSessionArgs &args)
     prints.preferences = m_platform.preferences;
     PrintSettingsSeams settings =
         enginePrintSettingsSeams(m_state, m_zaridoProjects, ZaridoTokenStores{m_platform.secrets, m_platform.preferences},
-                                 m_engine.peers().localServer);
+                                 m_engine.peers().localServer, m_linkRequests);
     settings.fileDialogs = m_platform.fileDialogs;
     settings.accessToken = [backend = m_platform.backend.get()]() -> std::optional<QString> {
         const std::optional<BackendSession> session = backend->currentSession();
@@ -201,7 +201,7 @@ void ProgramScreens::showExportSettings()
     // routing pickers.
     spawnGuarded(velto::showExportSettings(m_state, m_engine.presenter(),
                                            enginePrintSettingsSeams(m_state, m_zaridoProjects, {},
-                                                                    m_engine.peers().localServer)
+                                                                    m_engine.peers().localServer, m_linkRequests)
                                                .readExportOutputs,
                                            navigation().exportNavigator(), m_platform.fileDialogs,
                                            m_platform.preferences),

@@ -8,9 +8,10 @@
 namespace velto {
 
 ProgramScreens::ProgramScreens(StateContainer &state, EngineServices &engine, const PlatformServices &platform,
-                               ZaridoProjects &zaridoProjects, ExportViewModel &exportViewModel)
+                               ZaridoProjects &zaridoProjects, ExportViewModel &exportViewModel,
+                               LinkRequests &linkRequests)
     : m_state(state), m_engine(engine), m_platform(platform), m_zaridoProjects(zaridoProjects),
-      m_exportViewModel(exportViewModel)
+      m_exportViewModel(exportViewModel), m_linkRequests(linkRequests)
 {
 }
 

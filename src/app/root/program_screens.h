@@ -16,6 +16,7 @@ class ExportViewModel;
 class ImportHandOverSteps;
 class ImportQueueRun;
 class ImportQueueSteps;
+class LinkRequests;
 class QueuePanelSteps;
 class ModuleNavigation;
 class Navigator;
@@ -32,7 +33,7 @@ class ZaridoProjects;
 class ProgramScreens : public AppRoutes, public ModuleScreens {
 public:
     ProgramScreens(StateContainer &state, EngineServices &engine, const PlatformServices &platform,
-                   ZaridoProjects &zaridoProjects, ExportViewModel &exportViewModel);
+                   ZaridoProjects &zaridoProjects, ExportViewModel &exportViewModel, LinkRequests &linkRequests);
     ~ProgramScreens() override;
 
     // Set once by the composition root, right after both exist.
@@ -99,6 +100,7 @@ private:
     PlatformServices m_platform;
     ZaridoProjects &m_zaridoProjects;
     ExportViewModel &m_exportViewModel;
+    LinkRequests &m_linkRequests;
 };
 
 } // namespace velto

@@ -491,7 +491,7 @@ TEST_F(AppCompositionTest, TheDeepLinksFollowTheProgramsBackendSessionAndRefresh
     // A new upload-service token drops the lists the library dialog reads.
     int invalidations = 0;
     QObject::connect(&composition.zaridoProjects(), &ZaridoProjects::invalidated, [&] { ++invalidations; });
-    expectLink(LinkRequest::zaridoLogin);
+    composition.linkRequests().expect(LinkRequest::zaridoLogin);
     test::runTask(links.handle(QStringLiteral("velto://zarido?token=zt-1")));
     EXPECT_EQ(invalidations, 1);
 }

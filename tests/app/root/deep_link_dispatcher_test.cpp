@@ -111,6 +111,8 @@ protected:
     test::AppEnvironment env;
     test::TestBackend backend;
     ZaridoProjects projectLists;
+    // The links the program sent the user for.
+    LinkRequests linkRequests;
     // The fake local server, started, as the engine's peer.
     PeerAddresses startedPeers()
     {
@@ -168,7 +170,7 @@ TEST_F(DeepLinkDispatcherTest, EveryKindOfLink)
         // Text after a second "://" is not read.
         {"velto://dialog?title=A://functions?name=quit", false, "Logic Pro", {"dialog:A|"}, "zt-2"},
     };
-    DeepLinkDispatcher dispatcher(state, *backend.client, projectLists, tokenStores(), recordingActions());
+    DeepLinkDispatcher dispatcher(state, *backend.client, projectLists, tokenStores(), linkRequests, recordingActions());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.link.toStdString());
         if (c.signedIn && !backend.signedIn())
@@ -180,10 +182,10 @@ TEST_F(DeepLinkDispatcherTest, EveryKindOfLink)
         localServer.clearRequests();
         // The program asked for both kinds of token (see
         // TokensComeOnlyWhenAskedFor for links it did not ask for).
-        expectLink(LinkRequest::zaridoLogin);
-        expectLink(LinkRequest::browserSignIn);
+        linkRequests.expect(LinkRequest::zaridoLogin);
+        linkRequests.expect(LinkRequest::browserSignIn);
         test::runTask(dispatcher.handle(c.link));
-        clearExpectedLinks();
+        linkRequests.clear();
         QStringList seen = events;
         if (!stripSilenceCalls().isEmpty()) {
             EXPECT_EQ(stripSilenceCalls(), QStringList{QStringLiteral("/strip_silence_on_selected_tracks_logic")});
@@ -204,10 +206,10 @@ TEST_F(DeepLinkDispatcherTest, EveryKindOfLink)
 
 TEST_F(DeepLinkDispatcherTest, TokensComeOnlyWhenAskedFor)
 {
-    DeepLinkDispatcher dispatcher(state, *backend.client, projectLists, tokenStores(), recordingActions());
+    DeepLinkDispatcher dispatcher(state, *backend.client, projectLists, tokenStores(), linkRequests, recordingActions());
     int invalidations = 0;
     QObject::connect(&projectLists, &ZaridoProjects::invalidated, [&] { ++invalidations; });
-    clearExpectedLinks();
+    linkRequests.clear();
     test::runTask(dispatcher.handle(QStringLiteral("velto://zarido?token=zt-9")));
     test::runTask(dispatcher.handle(QStringLiteral("velto://signin?token=s-9")));
     EXPECT_EQ(test::runTask(readZaridoToken(tokenStores())), QString());
@@ -217,7 +219,7 @@ TEST_F(DeepLinkDispatcherTest, TokensComeOnlyWhenAskedFor)
         QStringLiteral("Sign-in link dropped: no sign-in in the browser was started from Velto.")));
 
     // Asked for: taken once.
-    expectLink(LinkRequest::zaridoLogin);
+    linkRequests.expect(LinkRequest::zaridoLogin);
     test::runTask(dispatcher.handle(QStringLiteral("velto://zarido?token=zt-8")));
     test::runTask(dispatcher.handle(QStringLiteral("velto://zarido?token=zt-7")));
     EXPECT_EQ(test::runTask(readZaridoToken(tokenStores())), QStringLiteral("zt-8"));
@@ -233,7 +235,7 @@ TEST_F(DeepLinkDispatcherTest, LogoutSignsOutAndLeavesOnlyTheSignInPage)
 {
     signIn();
     root.push(new QLabel(QStringLiteral("settings")), QStringLiteral("Settings"));
-    DeepLinkDispatcher dispatcher(state, *backend.client, projectLists, tokenStores(), recordingActions());
+    DeepLinkDispatcher dispatcher(state, *backend.client, projectLists, tokenStores(), linkRequests, recordingActions());
     test::runTask(dispatcher.handle(QStringLiteral("velto://functions?name=logout")));
     EXPECT_FALSE(backend.signedIn());
     EXPECT_EQ(events, QStringList{QStringLiteral("login:")});
@@ -245,7 +247,7 @@ TEST_F(DeepLinkDispatcherTest, ABusyProgramDropsEveryLinkAlsoQuit)
 {
     signIn();
     state.utilityStatesProvider().setBusy(true);
-    DeepLinkDispatcher dispatcher(state, *backend.client, projectLists, tokenStores(), recordingActions());
+    DeepLinkDispatcher dispatcher(state, *backend.client, projectLists, tokenStores(), linkRequests, recordingActions());
     for (const char *link : {"velto://functions?name=quit", "velto://zarido?token=zz", "velto://route?name=export",
                              "velto://dialog?title=T"})
         test::runTask(dispatcher.handle(QString::fromLatin1(link)));
@@ -257,7 +259,7 @@ TEST_F(DeepLinkDispatcherTest, ABusyProgramDropsEveryLinkAlsoQuit)
 TEST_F(DeepLinkDispatcherTest, TheDialogLinkWaitsForItsDialogAndLinksDoNotWaitForEachOther)
 {
     root.disconnect(); // the dialogs stay open until the test closes them
-    DeepLinkDispatcher dispatcher(state, *backend.client, projectLists, tokenStores(), recordingActions());
+    DeepLinkDispatcher dispatcher(state, *backend.client, projectLists, tokenStores(), linkRequests, recordingActions());
     bool firstDone = false;
     auto first = [&]() -> QCoro::Task<void> {
         co_await dispatcher.handle(QStringLiteral("velto://dialog?title=One&message=first"));
@@ -306,7 +308,7 @@ TEST_F(DeepLinkDispatcherTest, ALinkWithoutSchemeSeparatorFailsAloneAndTheStream
 
     // The root view hands the stream's links to the dispatcher: a token link
     // stores its token.
-    DeepLinkDispatcher dispatcher(state, *backend.client, projectLists, tokenStores(), recordingActions());
+    DeepLinkDispatcher dispatcher(state, *backend.client, projectLists, tokenStores(), linkRequests, recordingActions());
     RootServices services = defaultRootServices();
     services.updateCheck = [] () -> QCoro::Task<void> { co_return; };
     services.initLocalServer = services.updateCheck;
@@ -315,7 +317,7 @@ TEST_F(DeepLinkDispatcherTest, ALinkWithoutSchemeSeparatorFailsAloneAndTheStream
     test::TestScreens screens(state);
     MyApp app(&state, nullptr, services, screens, screens.navigation, nullptr, env.hotKeys, *screens.processRunner);
     deepLinkStream().deliver(QStringLiteral("velto:broken"));
-    expectLink(LinkRequest::zaridoLogin);
+    linkRequests.expect(LinkRequest::zaridoLogin);
     deepLinkStream().deliver(QStringLiteral("velto://zarido?token=from-stream"));
     EXPECT_TRUE(test::waitUntil([&] { return env.secrets->value(kZaridoTokenKey) == u"from-stream"; }));
     EXPECT_TRUE(test::waitUntil([&] {

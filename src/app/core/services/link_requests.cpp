@@ -1,52 +1,30 @@
 #include "core/services/link_requests.h"
 
-#include <QElapsedTimer>
-#include <QHash>
-
 namespace velto {
 
 namespace {
-struct Requests {
-    QHash<int, qint64> deadlines;
-    std::function<qint64()> clock;
-};
-
-Requests &requests()
-{
-    static Requests r;
-    return r;
-}
-
-qint64 now()
-{
-    if (requests().clock)
-        return requests().clock();
-    static QElapsedTimer steady;
-    if (!steady.isValid())
-        steady.start();
-    return steady.elapsed();
-}
-
 qint64 windowOf(LinkRequest request)
 {
     return request == LinkRequest::zaridoLogin ? kZaridoLoginWindowMs : kBrowserSignInWindowMs;
 }
 } // namespace
 
-void expectLink(LinkRequest request) { requests().deadlines[int(request)] = now() + windowOf(request); }
+LinkRequests::LinkRequests(std::function<qint64()> clock) : m_clock(std::move(clock)) { m_steady.start(); }
 
-bool takeExpectedLink(LinkRequest request)
+qint64 LinkRequests::now() const { return m_clock ? m_clock() : m_steady.elapsed(); }
+
+void LinkRequests::expect(LinkRequest request) { m_deadlines[int(request)] = now() + windowOf(request); }
+
+bool LinkRequests::take(LinkRequest request)
 {
-    const auto it = requests().deadlines.constFind(int(request));
-    if (it == requests().deadlines.constEnd())
+    const auto it = m_deadlines.constFind(int(request));
+    if (it == m_deadlines.constEnd())
         return false;
     const bool inTime = now() <= *it;
-    requests().deadlines.erase(it);
+    m_deadlines.erase(it);
     return inTime;
 }
 
-void clearExpectedLinks() { requests().deadlines.clear(); }
-
-void setLinkRequestClock(std::function<qint64()> clock) { requests().clock = std::move(clock); }
+void LinkRequests::clear() { m_deadlines.clear(); }
 
 } // namespace velto

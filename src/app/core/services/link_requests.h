@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QString>
 #include <functional>
 
@@ -18,15 +20,29 @@ enum class LinkRequest {
 inline constexpr qint64 kZaridoLoginWindowMs = 15LL * 60 * 1000;
 inline constexpr qint64 kBrowserSignInWindowMs = 60LL * 60 * 1000;
 
-// The program is about to send the user to the browser for this link.
-void expectLink(LinkRequest request);
-// True (once) when the program asked for this link and the bound has not
-// passed; the request is then used up.
-bool takeExpectedLink(LinkRequest request);
-// Forgets every request.
-void clearExpectedLinks();
+// The links the program is waiting for. The composition keeps one for the
+// pages that send the user to the browser and the deep-link dispatcher that
+// takes the links.
+class LinkRequests {
+public:
+    // `clock` gives the bounds' time in milliseconds (a steady clock when
+    // none is given).
+    explicit LinkRequests(std::function<qint64()> clock = {});
 
-// The clock of the bounds, in milliseconds (a steady clock unless set).
-void setLinkRequestClock(std::function<qint64()> clock);
+    // The program is about to send the user to the browser for this link.
+    void expect(LinkRequest request);
+    // True (once) when the program asked for this link and the bound has
+    // not passed; the request is then used up.
+    bool take(LinkRequest request);
+    // Forgets every request.
+    void clear();
+
+private:
+    qint64 now() const;
+
+    QHash<int, qint64> m_deadlines;
+    std::function<qint64()> m_clock;
+    QElapsedTimer m_steady;
+};
 
 } // namespace velto

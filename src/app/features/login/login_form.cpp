@@ -194,11 +194,12 @@ QString dynamicButtonAddress(const DynamicButtonRecord &record, const QString &e
     return url.replace(QStringLiteral("{appname}"), appIdentifierWord(executablePath));
 }
 
-QCoro::Task<void> openDynamicButtonPage(DynamicButtonRecord record, QPointer<Navigator> navigator)
+QCoro::Task<void> openDynamicButtonPage(DynamicButtonRecord record, QPointer<Navigator> navigator,
+                                        LinkRequests &linkRequests)
 {
     // The backend's buttons lead to the web application, which may sign
     // the user in by link.
-    expectLink(LinkRequest::browserSignIn);
+    linkRequests.expect(LinkRequest::browserSignIn);
     co_await openLink(dynamicButtonAddress(record, QCoreApplication::applicationFilePath()), navigator);
 }
 

@@ -16,6 +16,7 @@ class QToolButton;
 
 namespace velto {
 
+class LinkRequests;
 class Navigator;
 class VeltoCheckbox;
 class VeltoTextButton;
@@ -106,8 +107,10 @@ struct DynamicButtonRecord {
 QString appIdentifierWord(const QString &executablePath);
 // The record's page with every "{appname}" replaced.
 QString dynamicButtonAddress(const DynamicButtonRecord &record, const QString &executablePath);
-// Opens the record's page in the browser (its notice on `navigator`).
-QCoro::Task<void> openDynamicButtonPage(DynamicButtonRecord record, QPointer<Navigator> navigator);
+// Opens the record's page in the browser (its notice on `navigator`); a
+// sign-in link back is then awaited in `linkRequests`.
+QCoro::Task<void> openDynamicButtonPage(DynamicButtonRecord record, QPointer<Navigator> navigator,
+                                        LinkRequests &linkRequests);
 
 // The dynamic sign-in button: 300 × 30, corner radius 20, the record's
 // colours, its picture and label centred.

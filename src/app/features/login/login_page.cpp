@@ -58,7 +58,8 @@ LoginBody chooseLoginBody(std::optional<bool> accessibility, bool mandatoryUpdat
 
 Login::Login(StateContainer &state, AppRoutes &routes, AnalyticsClient &analytics, QString token, QWidget *parent,
              HotKeyManager &hotKeys, BackendClient &backend, PreferenceStore &preferences,
-             std::shared_ptr<SecretStore> secrets, QString applicationsFolder, ProcessRunner &runner)
+             std::shared_ptr<SecretStore> secrets, QString applicationsFolder, ProcessRunner &runner,
+             LinkRequests &linkRequests)
     : QWidget(parent),
       m_state(state),
       m_routes(routes),
@@ -69,7 +70,8 @@ Login::Login(StateContainer &state, AppRoutes &routes, AnalyticsClient &analytic
       m_account(backend, analytics, preferences, std::move(applicationsFolder), runner),
       m_token(std::move(token)),
       m_preferences(preferences),
-      m_secrets(std::move(secrets))
+      m_secrets(std::move(secrets)),
+      m_linkRequests(linkRequests)
 {
     setObjectName(QStringLiteral("Login"));
     setAutoFillBackground(true);
@@ -130,11 +132,12 @@ void Login::buildForm()
             m_actions->setRememberNote(QString());
     });
     connect(m_actions, &LoginActionsSection::forgotPassword, this, [this] {
-        expectLink(LinkRequest::browserSignIn);
+        m_linkRequests.expect(LinkRequest::browserSignIn);
         openLinkFrom(m_state.deploymentProvider().value().domainName + QStringLiteral("/signin"), this);
     });
     connect(m_actions, &LoginActionsSection::dynamicButtonPressed, this, [this](const DynamicButtonRecord &record) {
-        spawnGuarded(openDynamicButtonPage(record, Navigator::rootOf(this)), QStringLiteral("dynamicButton"));
+        spawnGuarded(openDynamicButtonPage(record, Navigator::rootOf(this), m_linkRequests),
+                     QStringLiteral("dynamicButton"));
     });
     connect(m_actions, &LoginActionsSection::signUp, this, &Login::openSignUp);
 }
@@ -253,7 +256,7 @@ void Login::openSignUp()
     // the form is seen again after the sign-up page.
     m_actions->setMessage(QString());
     if (Navigator *nav = Navigator::of(this))
-        nav->push(new SignUp(m_state, m_routes, m_backend, m_preferences, m_runner), QStringLiteral("SignUp"));
+        nav->push(new SignUp(m_state, m_routes, m_backend, m_preferences, m_runner, m_linkRequests), QStringLiteral("SignUp"));
 }
 
 QCoro::Task<void> Login::initAll()

@@ -15,6 +15,7 @@ class QStackedLayout;
 namespace velto {
 
 class HotKeyManager;
+class LinkRequests;
 class PreferenceStore;
 class ProcessRunner;
 class SecretStore;
@@ -54,9 +55,12 @@ public:
     // e-mail and the tour's choice, `secrets` the sign-in;
     // `applicationsFolder` holds the bundles whose versions are reported at
     // sign-in; the permission probes and the machine reads run on `runner`.
+    // Pages that send the user to the browser for a sign-in link tell
+    // `linkRequests`, which outlives the page.
     Login(StateContainer &state, AppRoutes &routes, AnalyticsClient &analytics, QString token, QWidget *parent,
           HotKeyManager &hotKeys, BackendClient &backend, PreferenceStore &preferences,
-          std::shared_ptr<SecretStore> secrets, QString applicationsFolder, ProcessRunner &runner);
+          std::shared_ptr<SecretStore> secrets, QString applicationsFolder, ProcessRunner &runner,
+          LinkRequests &linkRequests);
 
     const QString &token() const { return m_token; }
     LoginBody body() const { return m_body; }
@@ -131,6 +135,7 @@ private:
     LoginActionsSection *m_actions = nullptr;
     PreferenceStore &m_preferences;
     std::shared_ptr<SecretStore> m_secrets;
+    LinkRequests &m_linkRequests;
 };
 
 } // namespace velto

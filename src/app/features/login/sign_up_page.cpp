@@ -57,7 +57,7 @@ QUrl registrationUrl(const QString &domainNoScheme, const QString &firstName, co
 }
 
 SignUp::SignUp(StateContainer &state, AppRoutes &routes, BackendClient &backend, PreferenceStore &preferences,
-               ProcessRunner &runner,
+               ProcessRunner &runner, LinkRequests &linkRequests,
                QWidget *parent)
     : QWidget(parent),
       m_state(state),
@@ -65,7 +65,8 @@ SignUp::SignUp(StateContainer &state, AppRoutes &routes, BackendClient &backend,
       m_routes(routes),
       m_backend(backend),
       m_runner(runner),
-      m_preferences(preferences)
+      m_preferences(preferences),
+      m_linkRequests(linkRequests)
 {
     setObjectName(QStringLiteral("SignUp"));
     setAutoFillBackground(true);
@@ -155,7 +156,8 @@ void SignUp::showDynamicButton()
     const DynamicButtonRecord r = button->record();
     connect(button, &DynamicLoginButton::clicked, this,
             [this, r] {
-                spawnGuarded(openDynamicButtonPage(r, Navigator::rootOf(this)), QStringLiteral("dynamicButton"));
+                spawnGuarded(openDynamicButtonPage(r, Navigator::rootOf(this), m_linkRequests),
+                             QStringLiteral("dynamicButton"));
             });
 }
 
@@ -202,7 +204,7 @@ QCoro::Task<void> SignUp::signUpWithEmail()
     const QUrl url = registrationUrl(m_state.deploymentProvider().value().domainNameNoScheme, first, last, email);
     // The web application signs the new user in through a "signin" link.
     // Where no browser opens, the notice holds the address until it is closed.
-    expectLink(LinkRequest::browserSignIn);
+    m_linkRequests.expect(LinkRequest::browserSignIn);
     co_await openLink(url.toString(QUrl::FullyEncoded), Navigator::of(this));
     logDebug(QStringLiteral("registered"));
     if (!self)

@@ -12,6 +12,7 @@ namespace velto {
 
 class AppRoutes;
 class BackendClient;
+class LinkRequests;
 class LoginTextField;
 class PreferenceStore;
 class ProcessRunner;
@@ -32,9 +33,10 @@ public:
     // The deployment's dynamic components and web address come from the
     // state container; the newer components are read from `backend`, which
     // outlives the page; the names and e-mail are remembered in
-    // `preferences`; the permission probe runs on `runner`.
+    // `preferences`; the permission probe runs on `runner`; the sign-in link
+    // the web application sends back is awaited in `linkRequests`.
     SignUp(StateContainer &state, AppRoutes &routes, BackendClient &backend, PreferenceStore &preferences,
-           ProcessRunner &runner,
+           ProcessRunner &runner, LinkRequests &linkRequests,
            QWidget *parent = nullptr);
 
     LoginTextField *firstName() const { return m_first; }
@@ -63,6 +65,7 @@ private:
     LoginTextField *m_email = nullptr;
     VeltoCheckbox *m_offersBox = nullptr;
     PreferenceStore &m_preferences;
+    LinkRequests &m_linkRequests;
 };
 
 // Asks the user to confirm the account by e-mail; returns to the first

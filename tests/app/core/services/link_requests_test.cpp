@@ -9,25 +9,34 @@ namespace {
 TEST(LinkRequestsTest, ALinkIsTakenOnceWithinItsBoundAndOnlyWhenAskedFor)
 {
     qint64 clock = 1000;
-    setLinkRequestClock([&clock] { return clock; });
-    clearExpectedLinks();
+    LinkRequests links([&clock] { return clock; });
 
-    EXPECT_FALSE(takeExpectedLink(LinkRequest::zaridoLogin)) << "nobody asked";
-    expectLink(LinkRequest::zaridoLogin);
-    EXPECT_FALSE(takeExpectedLink(LinkRequest::browserSignIn)) << "another kind";
-    EXPECT_TRUE(takeExpectedLink(LinkRequest::zaridoLogin));
-    EXPECT_FALSE(takeExpectedLink(LinkRequest::zaridoLogin)) << "used up";
+    EXPECT_FALSE(links.take(LinkRequest::zaridoLogin)) << "nobody asked";
+    links.expect(LinkRequest::zaridoLogin);
+    EXPECT_FALSE(links.take(LinkRequest::browserSignIn)) << "another kind";
+    EXPECT_TRUE(links.take(LinkRequest::zaridoLogin));
+    EXPECT_FALSE(links.take(LinkRequest::zaridoLogin)) << "used up";
 
-    expectLink(LinkRequest::zaridoLogin);
+    links.expect(LinkRequest::zaridoLogin);
     clock += kZaridoLoginWindowMs;
-    EXPECT_TRUE(takeExpectedLink(LinkRequest::zaridoLogin)) << "at the bound";
-    expectLink(LinkRequest::browserSignIn);
+    EXPECT_TRUE(links.take(LinkRequest::zaridoLogin)) << "at the bound";
+    links.expect(LinkRequest::browserSignIn);
     clock += kBrowserSignInWindowMs + 1;
-    EXPECT_FALSE(takeExpectedLink(LinkRequest::browserSignIn)) << "too late";
-    EXPECT_FALSE(takeExpectedLink(LinkRequest::browserSignIn));
+    EXPECT_FALSE(links.take(LinkRequest::browserSignIn)) << "too late";
+    EXPECT_FALSE(links.take(LinkRequest::browserSignIn));
 
-    setLinkRequestClock(nullptr);
-    clearExpectedLinks();
+    links.expect(LinkRequest::zaridoLogin);
+    links.clear();
+    EXPECT_FALSE(links.take(LinkRequest::zaridoLogin)) << "forgotten";
+}
+
+TEST(LinkRequestsTest, TwoProgramsDoNotShareTheirRequests)
+{
+    LinkRequests first;
+    LinkRequests second;
+    first.expect(LinkRequest::browserSignIn);
+    EXPECT_FALSE(second.take(LinkRequest::browserSignIn));
+    EXPECT_TRUE(first.take(LinkRequest::browserSignIn));
 }
 
 } // namespace

@@ -382,9 +382,12 @@ TEST(LoginScreenTest, TheSettingsRowSetsTheAddressesAndTheDynamicButton)
 
     // "Forgot Password?" opens the web application's sign-in page.
     ASSERT_TRUE(waitForBody(login, LoginBody::form));
+    EXPECT_FALSE(f.screens.linkRequests.take(LinkRequest::browserSignIn));
     emit login->actions()->forgotPassword();
     ASSERT_TRUE(waitUntil([&] { return !f.opener->opened.isEmpty(); }));
     EXPECT_EQ(f.opener->opened.last(), QUrl(QStringLiteral("https://app.example/signin")));
+    // The sign-in link the web application sends back is awaited.
+    EXPECT_TRUE(f.screens.linkRequests.take(LinkRequest::browserSignIn));
 }
 
 TEST(DynamicButtonTest, RecordAndAddress)
@@ -446,7 +449,8 @@ TEST(SignUpTest, ValidationRegistrationAddressAndTheNotice)
 {
     AccountFixture f;
     f.mountLogin();
-    auto *signUp = new SignUp(f.state, f.screens, f.client(), f.env.prefs.store(), *f.screens.processRunner);
+    auto *signUp = new SignUp(f.state, f.screens, f.client(), f.env.prefs.store(), *f.screens.processRunner,
+                              f.screens.linkRequests);
     f.nav.push(signUp, QStringLiteral("SignUp"));
 
     EXPECT_FALSE(signUp->validateFields());
@@ -497,7 +501,8 @@ TEST(LinkNoticeTest, AddressesNoBrowserTakesAreShownToCopy)
     ASSERT_TRUE(f.waitForTop(QStringLiteral("Login")));
     EXPECT_TRUE(f.env.console.hasLineContaining(QStringLiteral("The link could not be opened (Could not launch ")));
 
-    auto *signUp = new SignUp(f.state, f.screens, f.client(), f.env.prefs.store(), *f.screens.processRunner);
+    auto *signUp = new SignUp(f.state, f.screens, f.client(), f.env.prefs.store(), *f.screens.processRunner,
+                              f.screens.linkRequests);
     f.nav.push(signUp, QStringLiteral("SignUp"));
     signUp->firstName()->setText(QStringLiteral("Jo"));
     signUp->lastName()->setText(QStringLiteral("Smith"));

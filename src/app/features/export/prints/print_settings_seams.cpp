@@ -25,23 +25,25 @@ QCoro::Task<std::optional<LogicTimeSelection>> readSelectionOn(StateContainer *s
 }
 
 QCoro::Task<void> showLibrary(StateContainer *state, QPointer<Navigator> navigator, ZaridoProjects *projectLists,
-                              ZaridoTokenStores tokenStores)
+                              ZaridoTokenStores tokenStores, LinkRequests *linkRequests)
 {
-    co_await showZaridoFilesystem(*state, std::move(navigator), *projectLists, std::move(tokenStores));
+    co_await showZaridoFilesystem(*state, std::move(navigator), *projectLists, std::move(tokenStores), *linkRequests);
 }
 
 } // namespace
 
 PrintSettingsSeams enginePrintSettingsSeams(StateContainer &state, ZaridoProjects &projectLists,
-                                            ZaridoTokenStores zaridoToken, QString localServer)
+                                            ZaridoTokenStores zaridoToken, QString localServer,
+                                            LinkRequests &linkRequests)
 {
     PrintSettingsSeams seams;
     StateContainer *s = &state;
     seams.readExportOutputs = [s] { return readProToolsExportOutputs(s); };
     seams.readTimeSelection = [s, localServer] { return readSelectionOn(s, localServer); };
     ZaridoProjects *lists = &projectLists;
-    seams.showZaridoLibrary = [s, lists, zaridoToken](QWidget *context) {
-        return showLibrary(s, Navigator::rootOf(context), lists, zaridoToken);
+    LinkRequests *links = &linkRequests;
+    seams.showZaridoLibrary = [s, lists, zaridoToken, links](QWidget *context) {
+        return showLibrary(s, Navigator::rootOf(context), lists, zaridoToken, links);
     };
     return seams;
 }

@@ -13,6 +13,7 @@
 namespace velto {
 
 class FileDialogs;
+class LinkRequests;
 class Navigator;
 class PreferenceStore;
 class StateContainer;
@@ -51,9 +52,11 @@ struct PrintSettingsSeams {
 
 // The engine's own readers for the first two, and the upload service's
 // dialog over `projectLists` for the fourth (its token in `zaridoToken`'s
-// stores); the rest stay empty for the caller to fill. Logic Pro's time
-// selection comes from the local server at `localServer`.
+// stores, its login link awaited in `linkRequests`); the rest stay empty for
+// the caller to fill. Logic Pro's time selection comes from the local server
+// at `localServer`.
 PrintSettingsSeams enginePrintSettingsSeams(StateContainer &state, ZaridoProjects &projectLists,
-                                            ZaridoTokenStores zaridoToken, QString localServer);
+                                            ZaridoTokenStores zaridoToken, QString localServer,
+                                            LinkRequests &linkRequests);
 
 } // namespace velto

@@ -18,6 +18,7 @@ class QScrollArea;
 namespace velto {
 
 class AlertDialog;
+class LinkRequests;
 class Navigator;
 class StateContainer;
 class VeltoMenuSearchField;
@@ -73,9 +74,10 @@ public:
     enum class ListState { loading, creating, failedOrEmpty, projects };
 
     // The projects are read from `projectLists`, which outlives the dialog;
-    // "Logout" removes the token from `tokenStores`.
+    // "Logout" removes the token from `tokenStores`; "Login" has
+    // `linkRequests` (which outlives the dialog) await the token's link.
     ZaridoFilesystemDialog(StateContainer &state, ZaridoProjects &projectLists, QString token,
-                           ZaridoTokenStores tokenStores, QWidget *parent = nullptr);
+                           ZaridoTokenStores tokenStores, LinkRequests &linkRequests, QWidget *parent = nullptr);
 
     Face face() const { return m_face; }
     ListState listState() const { return m_listState; }
@@ -135,13 +137,16 @@ private:
     QVBoxLayout *m_rowsLayout = nullptr;
     QList<VeltoTextButton *> m_buttons;
     ZaridoTokenStores m_tokenStores;
+    LinkRequests &m_linkRequests;
 };
 
 // Opens the dialog over the whole window on the root navigator and completes
 // when it closes (a click outside closes it like Cancel). Fails without a
-// navigator. The token is read from `tokenStores`.
+// navigator. The token is read from `tokenStores`; its login link is awaited
+// in `linkRequests`.
 QCoro::Task<void> showZaridoFilesystem(StateContainer &state, QPointer<Navigator> navigator,
-                                       ZaridoProjects &projectLists, ZaridoTokenStores tokenStores);
+                                       ZaridoProjects &projectLists, ZaridoTokenStores tokenStores,
+                                       LinkRequests &linkRequests);
 
 // The name dialog of "+ Add new": the entered text, or none when cancelled.
 QCoro::Task<std::optional<QString>> showProjectNameDialog(QPointer<Navigator> navigator, QString initialName);

@@ -1,5 +1,6 @@
 #include "features/export/zarido/zarido_filesystem_dialog.h"
 
+#include "core/services/link_requests.h"
 #include "core/models/deployment.h"
 #include "core/models/export_data_model.h"
 #include "core/utils/task_spawner.h"
@@ -61,10 +62,10 @@ protected:
     {
         done = std::make_shared<bool>(false);
         spawnGuarded([](StateContainer *s, QPointer<Navigator> nav, ZaridoProjects *lists, ZaridoTokenStores stores,
-                        std::shared_ptr<bool> flag) -> QCoro::Task<void> {
-            co_await showZaridoFilesystem(*s, nav, *lists, std::move(stores));
+                        LinkRequests *links, std::shared_ptr<bool> flag) -> QCoro::Task<void> {
+            co_await showZaridoFilesystem(*s, nav, *lists, std::move(stores), *links);
             *flag = true;
-        }(&state, navigator, &projectLists, tokenStores(), done), QStringLiteral("dialog"));
+        }(&state, navigator, &projectLists, tokenStores(), &linkRequests, done), QStringLiteral("dialog"));
         EXPECT_TRUE(test::waitUntil([&] { return navigator->top().popup; }));
         return qobject_cast<ZaridoFilesystemDialog *>(navigator->top().widget);
     }
@@ -92,6 +93,8 @@ protected:
     StateContainer state;
     // Outlives the window, and with it any dialog a test leaves open.
     ZaridoProjects projectLists;
+    // Outlives the dialogs a test leaves open (it is made before them).
+    LinkRequests linkRequests;
     std::shared_ptr<test::RecordingUrlOpener> browser = std::make_shared<test::RecordingUrlOpener>();
     QWidget window;
     Navigator *navigator = nullptr;
@@ -110,7 +113,10 @@ TEST_F(ZaridoDialogTest, WithoutATokenTheLoginFaceOpensTheLoginPageAndItsCrossCl
         texts << l->text();
     EXPECT_TRUE(texts.contains(QStringLiteral("Login to Zarido")));
 
+    EXPECT_FALSE(linkRequests.take(LinkRequest::zaridoLogin)) << "not asked before the login";
     dialog->button(QStringLiteral("Login"))->click();
+    // The token's link is now awaited.
+    EXPECT_TRUE(linkRequests.take(LinkRequest::zaridoLogin));
     ASSERT_EQ(browser->opened.size(), 1);
     EXPECT_EQ(browser->opened[0], QUrl(QStringLiteral("http://web.example.com/auth/partner/zarido")));
     EXPECT_EQ(dialog->face(), ZaridoFilesystemDialog::Face::login) << "the library shows at the next opening";
