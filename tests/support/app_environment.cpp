@@ -61,6 +61,14 @@ PlatformServices AppEnvironment::platform()
     return services;
 }
 
+PlatformServices AppEnvironment::platform(const QString &ptsl, const QString &fileSystemRoot)
+{
+    PlatformServices services = platform();
+    services.peers.ptsl = ptsl;
+    services.paths.fileSystemRoot = fileSystemRoot;
+    return services;
+}
+
 QString AppEnvironment::writeEnv(const QString &text) const
 {
     const QString path = home.filePath(QStringLiteral("test.env"));

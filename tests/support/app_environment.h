@@ -43,6 +43,9 @@ public:
     // backend client (a new one at each call), file dialogs and application
     // launcher.
     PlatformServices platform();
+    // The same, with Pro Tools' scripting service at `ptsl` (a fake's
+    // address) and the DAW bundles looked for below `fileSystemRoot`.
+    PlatformServices platform(const QString &ptsl, const QString &fileSystemRoot);
 
     TempHome home;
     TempPreferenceStore prefs;

@@ -107,10 +107,7 @@ protected:
     PlatformServices platformWithProTools()
     {
         proTools.start();
-        PlatformServices platform = env.platform();
-        platform.peers.ptsl = proTools.address();
-        platform.paths.fileSystemRoot = root.path();
-        return platform;
+        return env.platform(proTools.address(), root.path());
     }
 
     test::AppEnvironment env;
