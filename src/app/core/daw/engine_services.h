@@ -15,6 +15,7 @@ class Automations;
 class DawDetectionService;
 class EnginePresenter;
 class LocalServerApi;
+class LogicProcess;
 class Notifications;
 class PTSLApi;
 class PtslClient;
@@ -65,6 +66,9 @@ public:
     ProcessRunner &runner() const { return *m_runner; }
     // The same runner, for a task that may outlive the engine.
     std::shared_ptr<ProcessRunner> sharedRunner() const { return m_runner; }
+    // Logic Pro's running process, found with the runner and remembered for
+    // the engine's Logic scripts.
+    LogicProcess &logic() const { return *m_logic; }
     // Where the engine's peers listen.
     const PeerAddresses &peers() const { return m_peers; }
     // Where the engine looks on this machine.
@@ -87,6 +91,7 @@ private:
     std::shared_ptr<ProcessRunner> m_runner;
     MacDawDetectionService m_detection;
     ProToolsEnglishWarning m_englishWarning;
+    std::unique_ptr<LogicProcess> m_logic;
 };
 
 } // namespace velto
