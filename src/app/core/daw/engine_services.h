@@ -32,7 +32,9 @@ class SessionInfoRepository;
 // (none: not announced). The PTSL clients and the local server's client talk
 // to `peers`; the DAW detection and the Pro Tools language check look below
 // `paths`. The engine's scripts and tools run on `processRunner` (a
-// QtProcessRunner of its own when none is given).
+// QtProcessRunner of its own when none is given); its Logic scripts run
+// through one LogicProcess over that runner, which remembers the name Logic
+// Pro runs under.
 class EngineServices : public QObject {
     Q_OBJECT
 public:
