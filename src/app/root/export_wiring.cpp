@@ -57,7 +57,7 @@ public:
     {
         const BatchZivaro::OpenedSession opened =
             co_await BatchZivaro::openSession(m_engine.ptsl(), m_engine.sessionInfo(), std::move(sessionPath), daw,
-                                          m_engine.paths().applicationsFolder, m_engine.runner());
+                                          m_engine.paths().applicationsFolder, m_engine.runner(), m_engine.logic());
         Q_UNUSED(opened);
     }
     void openExportSession(ExportDataModel data, RouteOutputList routes) override

@@ -157,7 +157,7 @@ public:
     {
         const BatchZivaro::OpenedSession opened =
             co_await BatchZivaro::openSession(m_engine.ptsl(), m_engine.sessionInfo(), std::move(sessionPath), daw,
-                                          m_engine.paths().applicationsFolder, m_engine.runner());
+                                          m_engine.paths().applicationsFolder, m_engine.runner(), m_engine.logic());
         Q_UNUSED(opened);
     }
     void openImportSession(bool needImportDialog) override
@@ -285,7 +285,7 @@ QCoro::Task<void> ProgramScreens::getOutputs(QWidget *)
     // The overlay goes over the window through the engine's presenter.
     co_await velto::getOutputs(m_engine.presenter(), m_state.utilityStatesProvider(), m_state.routeOutputProvider(),
                                m_state.instrumentNotifierProvider(), m_engine.peers().localServer,
-                               m_engine.proToolsEnglishWarning(), m_engine.runner());
+                               m_engine.proToolsEnglishWarning(), m_engine.runner(), m_engine.logic());
 }
 
 } // namespace velto

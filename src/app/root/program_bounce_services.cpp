@@ -47,7 +47,7 @@ QCoro::Task<void> openQueuedSession(EngineServices &engine, QString sessionPath,
 {
     const BatchZivaro::OpenedSession opened =
         co_await BatchZivaro::openSession(engine.ptsl(), engine.sessionInfo(), std::move(sessionPath), daw,
-                                          engine.paths().applicationsFolder, engine.runner());
+                                          engine.paths().applicationsFolder, engine.runner(), engine.logic());
     Q_UNUSED(opened);
 }
 } // namespace

@@ -37,7 +37,7 @@ QCoro::Task<BatchZivaro::OpenedSession> ProgramImportQueueSteps::openSession(QSt
 {
     const BatchZivaro::OpenedSession shown =
         co_await BatchZivaro::openSession(m_engine.ptsl(), m_engine.sessionInfo(), std::move(sessionPath), daw,
-                                          m_engine.paths().applicationsFolder, m_engine.runner());
+                                          m_engine.paths().applicationsFolder, m_engine.runner(), m_engine.logic());
     co_return shown;
 }
 

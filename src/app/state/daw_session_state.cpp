@@ -32,20 +32,20 @@ QCoro::Task<void> getDawInstalled(UtilityStates &states, const DawDetectionServi
         states.setProtoolsSet(*protoolsSet);
 }
 
-QCoro::Task<bool> setLogicSessionName(SessionInfoNotifier &session, ProcessRunner &runner)
+QCoro::Task<bool> setLogicSessionName(SessionInfoNotifier &session, LogicProcess &logic)
 {
     // The holder may go with the program's state while Logic Pro answers.
     const QPointer<SessionInfoNotifier> alive(&session);
-    const std::optional<QString> name = co_await readLogicSessionName(runner);
+    const std::optional<QString> name = co_await readLogicSessionName(logic);
     if (!name || !alive)
         co_return false;
     session.setSessionName(*name);
     co_return true;
 }
 
-QCoro::Task<bool> setLogicProSessionInfo(SessionInfoNotifier &session, ProcessRunner &runner)
+QCoro::Task<bool> setLogicProSessionInfo(SessionInfoNotifier &session, LogicProcess &logic)
 {
-    const bool open = co_await logicProjectIsOpen(runner);
+    const bool open = co_await logicProjectIsOpen(logic);
     if (!open)
         session.setSessionName(kLogicClosed);
     co_return open;

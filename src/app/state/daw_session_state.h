@@ -13,6 +13,7 @@
 namespace velto {
 
 class ExportDataModel;
+class LogicProcess;
 class ProcessRunner;
 class SessionInfoNotifier;
 class UtilityStates;
@@ -23,12 +24,13 @@ QCoro::Task<std::optional<RunningDaw>> getRunningDaw(UtilityStates &states, cons
 // Sets protoolsSet from the installed DAWs.
 QCoro::Task<void> getDawInstalled(UtilityStates &states, const DawDetectionService &detection);
 
-// The Logic scripts and pgrep below run on `runner`.
+// The Logic scripts below run through `logic`; pgrep and the path script on
+// `runner`.
 
 // Stores the open Logic project's name; false (nothing stored) without one.
-QCoro::Task<bool> setLogicSessionName(SessionInfoNotifier &session, ProcessRunner &runner);
+QCoro::Task<bool> setLogicSessionName(SessionInfoNotifier &session, LogicProcess &logic);
 // False with "@@@LOGICCLOSED@@@" stored when no Logic project is open.
-QCoro::Task<bool> setLogicProSessionInfo(SessionInfoNotifier &session, ProcessRunner &runner);
+QCoro::Task<bool> setLogicProSessionInfo(SessionInfoNotifier &session, LogicProcess &logic);
 
 // `pgrep "Pro Tools"`: true (and isProtoolsRunning turned on) when it
 // printed anything; false on any failure, leaving the flag as it was.

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "core/daw/logic/logic_process.h"
 #include "core/daw/logic/logic_track_reading.h"
 #include "core/daw/outputs/outputs_reading.h"
 #include "core/daw/pro_tools/pro_tools_session_ops.h"
@@ -37,7 +38,7 @@ QCoro::Task<void> fillExportRoutes(UtilityStates &utility, RouteOutputNotifier &
 
 QCoro::Task<void> getOutputs(EnginePresenter &presenter, UtilityStates &utility, RouteOutputNotifier &routing,
                              InstrumentNotifier &instruments, QString localServer,
-                             ProToolsEnglishWarning &englishWarning, ProcessRunner &runner)
+                             ProToolsEnglishWarning &englishWarning, ProcessRunner &runner, LogicProcess &logic)
 {
     const bool proTools = usesProTools(utility);
     bool destinationNeeded = false;
@@ -49,7 +50,7 @@ QCoro::Task<void> getOutputs(EnginePresenter &presenter, UtilityStates &utility,
         routing.clearOutputs();
     const QPointer<RouteOutputNotifier> alive(&routing);
     const OutputsReading reading =
-        co_await velto::getOutputs(presenter, proTools, destinationNeeded, localServer, englishWarning, runner);
+        co_await velto::getOutputs(presenter, proTools, destinationNeeded, localServer, englishWarning, runner, logic);
     // The holders went while the DAW was read (with the program's state).
     if (!alive)
         co_return;
@@ -101,17 +102,17 @@ void applyLogicExportTracks(RouteOutputNotifier &routing, ExportDataModel &expor
 }
 
 QCoro::Task<void> getOutputsLogicExport(RouteOutputNotifier &routing, ExportDataModel &exportData,
-                                        QString localServer, ProcessRunner &runner)
+                                        QString localServer, LogicProcess &logic)
 {
     routing.clearOutputs();
     // The export data lives in a holder of the same state as `routing`.
     const QPointer<RouteOutputNotifier> alive(&routing);
-    const TrackList tracks = co_await getAllLogicTracks(localServer, runner);
-    const int sampleRate = co_await getLogicDefaultSampleRate(runner);
+    const TrackList tracks = co_await getAllLogicTracks(localServer, logic);
+    const int sampleRate = co_await getLogicDefaultSampleRate(logic);
     if (!alive)
         co_return;
     applyLogicExportTracks(routing, exportData, tracks, sampleRate);
-    co_await focusVelto(runner);
+    co_await focusVelto(logic.runner());
 }
 
 } // namespace velto

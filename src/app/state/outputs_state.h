@@ -12,6 +12,7 @@ namespace velto {
 class EnginePresenter;
 class ExportDataModel;
 class InstrumentNotifier;
+class LogicProcess;
 class ProcessRunner;
 class RouteOutputNotifier;
 class UtilityStates;
@@ -20,10 +21,10 @@ class ProToolsEnglishWarning;
 // Import destinations of the DAW in use ("Pro Tools" or else Logic Pro):
 // Pro Tools' replace the list, Logic Pro's are added to it. After a Pro Tools
 // reading, each track without a destination gets the first one. Logic Pro
-// is read with the local server at `localServer`.
+// is read with the local server at `localServer` through `logic`.
 QCoro::Task<void> getOutputs(EnginePresenter &presenter, UtilityStates &utility, RouteOutputNotifier &routing,
                              InstrumentNotifier &instruments, QString localServer,
-                             ProToolsEnglishWarning &englishWarning, ProcessRunner &runner);
+                             ProToolsEnglishWarning &englishWarning, ProcessRunner &runner, LogicProcess &logic);
 // Pro Tools only: refills the export destinations. Without a presenter a
 // failure shows no panel (and no language warning).
 QCoro::Task<void> getOutputsExport(EnginePresenter *presenter, UtilityStates &utility, RouteOutputNotifier &routing,
@@ -40,6 +41,6 @@ void applyLogicExportTracks(RouteOutputNotifier &routing, ExportDataModel &expor
 // failure of the reading goes on to the caller with the import list emptied.
 // The tracks come from the local server at `localServer`.
 QCoro::Task<void> getOutputsLogicExport(RouteOutputNotifier &routing, ExportDataModel &exportData,
-                                        QString localServer, ProcessRunner &runner);
+                                        QString localServer, LogicProcess &logic);
 
 } // namespace velto

@@ -1,5 +1,6 @@
 #include "state/outputs_state.h"
 
+#include "core/daw/logic/logic_process.h"
 #include "core/models/export_data_model.h"
 #include "state/route_output_notifier.h"
 
@@ -30,6 +31,7 @@ using velto::test::names;
 class LogicExportOutputsTest : public test::LogicLoopbackTest {
 protected:
     test::FakeTools tools{{QStringLiteral("pgrep"), QStringLiteral("osascript")}};
+    LogicProcess logic{tools.runner};
 };
 
 } // namespace
@@ -47,7 +49,7 @@ TEST_F(LogicExportOutputsTest, TracksAndSampleRateGoToTheExportDataAndTheirBuses
     int exportDataChanges = 0;
     exportData.changes().addListener([&] { ++exportDataChanges; });
 
-    test::runTask(getOutputsLogicExport(routing, exportData, localServer(), tools.runner));
+    test::runTask(getOutputsLogicExport(routing, exportData, localServer(), logic));
 
     EXPECT_TRUE(routing.outputs().isEmpty());
     ASSERT_EQ(exportData.sessionTracks.size(), 3);

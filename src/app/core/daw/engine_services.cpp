@@ -2,6 +2,7 @@
 
 #include "core/daw/automations/automations_factory.h"
 #include "core/daw/engine_presenter.h"
+#include "core/daw/logic/logic_process.h"
 #include "core/daw/ptsl/ptsl_repository.h"
 #include "core/daw/ptsl/ptsl_worker.h"
 #include "core/daw/session/daw_detection.h"
@@ -19,7 +20,8 @@ EngineServices::EngineServices(QObject *parent, std::shared_ptr<PtslWorker> ptsl
       m_sessionInfo(std::make_unique<PtslSessionInfoRepository>(m_ptslWorker, peers.ptsl)),
       m_notifications(std::move(notifications)), m_peers(std::move(peers)), m_paths(std::move(paths)),
       m_runner(processRunner ? std::move(processRunner) : std::make_shared<QtProcessRunner>()),
-      m_detection(m_paths, m_runner), m_englishWarning(m_paths)
+      m_detection(m_paths, m_runner), m_englishWarning(m_paths),
+      m_logic(std::make_unique<LogicProcess>(*m_runner))
 {
 }
 

@@ -15,6 +15,7 @@ class Automations;
 class DawDetectionService;
 class EnginePresenter;
 class LocalServerApi;
+class LogicProcess;
 class Notifications;
 class PTSLApi;
 class PtslClient;
@@ -31,7 +32,9 @@ class SessionInfoRepository;
 // (none: not announced). The PTSL clients and the local server's client talk
 // to `peers`; the DAW detection and the Pro Tools language check look below
 // `paths`. The engine's scripts and tools run on `processRunner` (a
-// QtProcessRunner of its own when none is given).
+// QtProcessRunner of its own when none is given); its Logic scripts run
+// through one LogicProcess over that runner, which remembers the name Logic
+// Pro runs under.
 class EngineServices : public QObject {
     Q_OBJECT
 public:
@@ -65,6 +68,9 @@ public:
     ProcessRunner &runner() const { return *m_runner; }
     // The same runner, for a task that may outlive the engine.
     std::shared_ptr<ProcessRunner> sharedRunner() const { return m_runner; }
+    // Logic Pro's running process, found with the runner and remembered for
+    // the engine's Logic scripts.
+    LogicProcess &logic() const { return *m_logic; }
     // Where the engine's peers listen.
     const PeerAddresses &peers() const { return m_peers; }
     // Where the engine looks on this machine.
@@ -87,6 +93,7 @@ private:
     std::shared_ptr<ProcessRunner> m_runner;
     MacDawDetectionService m_detection;
     ProToolsEnglishWarning m_englishWarning;
+    std::unique_ptr<LogicProcess> m_logic;
 };
 
 } // namespace velto

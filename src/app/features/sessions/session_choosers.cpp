@@ -61,10 +61,11 @@ bool isRealSessionName(const QString &name)
 
 SessionChoosers::SessionChoosers(StateContainer &state, SessionSetup &setup, const SessionInfoRepository &sessionInfo,
                                  std::function<Navigator *()> root, SessionChooserPages pages,
-                                 FileDialogs &fileDialogs, QString localServer, ProcessRunner &runner)
+                                 FileDialogs &fileDialogs, QString localServer, ProcessRunner &runner,
+                                 LogicProcess &logic)
     : m_state(state), m_setup(setup), m_sessionInfo(sessionInfo), m_root(std::move(root)), m_pages(std::move(pages)),
       m_fileDialogs(fileDialogs), m_localServer(std::move(localServer)),
-      m_runner(runner)
+      m_runner(runner), m_logic(logic)
 {
 }
 
@@ -162,10 +163,10 @@ QCoro::Task<bool> SessionChoosers::waitForLogicProject(QString name, QString bef
         while (!found) {
             if (roundLine)
                 logDebug(QStringLiteral("session aneme ") + session.sessionName());
-            const std::optional<QString> shown = co_await readLogicSessionName(m_runner);
+            const std::optional<QString> shown = co_await readLogicSessionName(m_logic);
             if (shown && (name.isEmpty() ? (before.isEmpty() || *shown != before) : *shown == name)) {
                 session.setSessionName(*shown);
-                const bool open = co_await setLogicProSessionInfo(session, m_runner);
+                const bool open = co_await setLogicProSessionInfo(session, m_logic);
                 Q_UNUSED(open);
                 found = true;
                 break;
@@ -376,9 +377,9 @@ QCoro::Task<void> SessionChoosers::logicCreateNew(QPointer<SessionChooserDialog>
     session.setIsSettingSession(true);
     QString before;
     try {
-        QString shown = co_await getLogicSessionName(m_runner);
+        QString shown = co_await getLogicSessionName(m_logic);
         before = shown;
-        co_await newLogicSession(m_runner);
+        co_await newLogicSession(m_logic);
     } catch (...) {
         session.setIsSettingSession(false);
         throw;
@@ -439,7 +440,7 @@ QCoro::Task<void> SessionChoosers::sessionDialogLogicPro(QPointer<QWidget> conte
     const bool running = co_await proToolsRunning(m_state.utilityStatesProvider(), m_runner);
     Q_UNUSED(running);
     try {
-        const bool stored = co_await setLogicSessionName(m_state.sessionInfoProvider(), m_runner);
+        const bool stored = co_await setLogicSessionName(m_state.sessionInfoProvider(), m_logic);
         Q_UNUSED(stored);
     } catch (const std::exception &e) {
         logDebug(errorText(e));
@@ -565,7 +566,7 @@ QCoro::Task<void> SessionChoosers::sessionDialogAll(QPointer<QWidget> context)
     QString logicName;
     QString proToolsName;
     try {
-        QString readLogic = co_await getLogicSessionName(m_runner);
+        QString readLogic = co_await getLogicSessionName(m_logic);
         logicName = readLogic;
         const Json facts = co_await m_sessionInfo.getSessionInfo();
         logDebug(QStringLiteral("ppt: ") + json::textOf(facts));
@@ -630,7 +631,7 @@ QCoro::Task<void> SessionChoosers::allProToolsTile(QPointer<SessionChooserDialog
 
 QCoro::Task<void> SessionChoosers::allLogicTile(QPointer<SessionChooserDialog> chooser)
 {
-    const bool stored = co_await setLogicSessionName(m_state.sessionInfoProvider(), m_runner);
+    const bool stored = co_await setLogicSessionName(m_state.sessionInfoProvider(), m_logic);
     Q_UNUSED(stored);
     m_state.utilityStatesProvider().setCurrentDaw(Daw::logicpro);
     if (chooser)

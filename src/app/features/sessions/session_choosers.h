@@ -18,6 +18,7 @@ namespace velto {
 
 class FileDialogs;
 
+class LogicProcess;
 class Navigator;
 class ProcessRunner;
 class SessionChooserDialog;
@@ -44,10 +45,11 @@ public:
     static constexpr int kSessionNameCallLimitMs = 8'000;
 
     // "Open existing" asks for the session file in `fileDialogs`; `open` and
-    // the DAW scripts run on `runner`.
+    // the Pro Tools scripts run on `runner`, the Logic scripts through
+    // `logic`.
     SessionChoosers(StateContainer &state, SessionSetup &setup, const SessionInfoRepository &sessionInfo,
                     std::function<Navigator *()> root, SessionChooserPages pages, FileDialogs &fileDialogs,
-                    QString localServer, ProcessRunner &runner);
+                    QString localServer, ProcessRunner &runner, LogicProcess &logic);
 
     // Each completes when its chooser has closed, or at once (after the
     // opening reads) when `context` is gone. Flows started from a tile may
@@ -111,6 +113,7 @@ private:
     // The local server that reports the session an opened file became.
     QString m_localServer;
     ProcessRunner &m_runner;
+    LogicProcess &m_logic;
 };
 
 } // namespace velto

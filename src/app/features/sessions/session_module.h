@@ -15,6 +15,7 @@ class DawDetectionService;
 class ProToolsEnglishWarning;
 class EnginePresenter;
 class FileDialogs;
+class LogicProcess;
 class Navigator;
 class ProcessRunner;
 class SessionInfoRepository;
@@ -23,11 +24,12 @@ class StateContainer;
 class SessionModule {
 public:
     // `root` gives the root navigator (the choosers and their messages show
-    // there; the watcher's set-up runs while it exists).
+    // there; the watcher's set-up runs while it exists). The Logic scripts
+    // run through `logic`.
     SessionModule(StateContainer &state, EnginePresenter &presenter, std::function<Navigator *()> root,
                   SessionChooserPages pages, const SessionInfoRepository &sessionInfo,
                   const DawDetectionService &detection, FileDialogs &fileDialogs, QString localServer,
-                  ProToolsEnglishWarning &englishWarning, ProcessRunner &runner);
+                  ProToolsEnglishWarning &englishWarning, ProcessRunner &runner, LogicProcess &logic);
 
     SessionSetup &setup() { return m_setup; }
     SessionChoosers &choosers() { return m_choosers; }

@@ -78,10 +78,10 @@ void storeSessionFacts(SessionInfoNotifier &session, const Json &facts)
 
 SessionSetup::SessionSetup(StateContainer &state, const SessionInfoRepository &sessionInfo, EnginePresenter &presenter,
                            std::function<Navigator *()> root, QString localServer,
-                           ProToolsEnglishWarning &englishWarning, ProcessRunner &runner)
+                           ProToolsEnglishWarning &englishWarning, ProcessRunner &runner, LogicProcess &logic)
     : m_state(state), m_presenter(presenter), m_root(std::move(root)), m_viewModel(sessionInfo),
       m_localServer(std::move(localServer)), m_englishWarning(englishWarning),
-      m_runner(runner)
+      m_runner(runner), m_logic(logic)
 {
 }
 
@@ -130,7 +130,7 @@ QCoro::Task<void> SessionSetup::setSession(QPointer<QWidget> context, Options op
         co_return;
     if (context)
         co_await getOutputs(m_presenter, m_state.utilityStatesProvider(), m_state.routeOutputProvider(),
-                            m_state.instrumentNotifierProvider(), m_localServer, m_englishWarning, m_runner);
+                            m_state.instrumentNotifierProvider(), m_localServer, m_englishWarning, m_runner, m_logic);
     co_await focusVelto(m_runner);
 }
 

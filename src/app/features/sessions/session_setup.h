@@ -16,6 +16,7 @@ namespace velto {
 
 class ProToolsEnglishWarning;
 class EnginePresenter;
+class LogicProcess;
 class Navigator;
 class ProcessRunner;
 class SessionInfoRepository;
@@ -57,11 +58,11 @@ public:
 
     // `root` gives the navigator the time-out message is shown on;
     // `localServer` reads Logic Pro's destinations; `englishWarning` is the
-    // engine's language warning for Pro Tools'; the DAW scripts run on
-    // `runner`.
+    // engine's language warning for Pro Tools'; the Pro Tools scripts run
+    // on `runner`, the Logic scripts through `logic`.
     SessionSetup(StateContainer &state, const SessionInfoRepository &sessionInfo, EnginePresenter &presenter,
                  std::function<Navigator *()> root, QString localServer, ProToolsEnglishWarning &englishWarning,
-                 ProcessRunner &runner);
+                 ProcessRunner &runner, LogicProcess &logic);
 
     SessionSetupViewModel &viewModel() { return m_viewModel; }
 
@@ -95,6 +96,7 @@ private:
     QString m_localServer;
     ProToolsEnglishWarning &m_englishWarning;
     ProcessRunner &m_runner;
+    LogicProcess &m_logic;
 };
 
 class SessionInfoNotifier;

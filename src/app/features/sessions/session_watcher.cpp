@@ -24,8 +24,8 @@ void watcherWarning(const QString &text) { logDebug(QStringLiteral("PerpetualChe
 
 SessionWatcher::SessionWatcher(StateContainer &state, const DawDetectionService &detection,
                                const SessionInfoRepository &sessionInfo, ProcessRunner &runner,
-                               std::function<QCoro::Task<void>()> setSession)
-    : m_state(state), m_detection(detection), m_sessionInfo(sessionInfo), m_runner(runner),
+                               LogicProcess &logic, std::function<QCoro::Task<void>()> setSession)
+    : m_state(state), m_detection(detection), m_sessionInfo(sessionInfo), m_runner(runner), m_logic(logic),
       m_setSession(std::move(setSession))
 {
 }
@@ -114,7 +114,7 @@ QCoro::Task<void> SessionWatcher::readLogicProject()
     SessionInfoNotifier &session = m_state.sessionInfoProvider();
     const QString before = session.sessionName();
     const std::shared_ptr<bool> alive = m_alive;
-    const bool read = co_await setLogicSessionName(session, m_runner);
+    const bool read = co_await setLogicSessionName(session, m_logic);
     if (!*alive)
         co_return;
     if (read && session.sessionName() != before && !session.sessionName().isEmpty() &&
@@ -175,7 +175,7 @@ QCoro::Task<void> SessionWatcher::bothCycle()
     Json info = Json::object();
     const std::shared_ptr<bool> alive = m_alive;
     try {
-        QString read = co_await getLogicSessionName(m_runner);
+        QString read = co_await getLogicSessionName(m_logic);
         logicName = read;
         // The watcher (and all it holds) may have gone meanwhile.
         if (!*alive)

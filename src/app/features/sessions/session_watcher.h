@@ -16,6 +16,7 @@
 namespace velto {
 
 class DawDetectionService;
+class LogicProcess;
 class ProcessRunner;
 class SessionInfoRepository;
 class StateContainer;
@@ -28,10 +29,10 @@ public:
 
     // `setSession` waits until Pro Tools reports its session and stores its
     // facts, showing that a session opens meanwhile (the session set-up's);
-    // without it the facts just read are stored directly. pgrep and the Logic
-    // scripts run on `runner`.
+    // without it the facts just read are stored directly. pgrep runs on
+    // `runner`, the Logic scripts through `logic`.
     SessionWatcher(StateContainer &state, const DawDetectionService &detection,
-                   const SessionInfoRepository &sessionInfo, ProcessRunner &runner,
+                   const SessionInfoRepository &sessionInfo, ProcessRunner &runner, LogicProcess &logic,
                    std::function<QCoro::Task<void>()> setSession = {});
     ~SessionWatcher();
     SessionWatcher(const SessionWatcher &) = delete;
@@ -67,6 +68,7 @@ private:
     const DawDetectionService &m_detection;
     const SessionInfoRepository &m_sessionInfo;
     ProcessRunner &m_runner;
+    LogicProcess &m_logic;
     std::function<QCoro::Task<void>()> m_setSession{};
     bool m_started = false;
     int m_missCount = 0;

@@ -1,5 +1,6 @@
 #include "features/sessions/session_choosers.h"
 
+#include "core/daw/logic/logic_process.h"
 #include "core/daw/session/pro_tools_poll.h"
 #include "core/daw/pro_tools/pro_tools_language.h"
 #include "platform/peer_addresses.h"
@@ -90,7 +91,9 @@ struct ChooserRig {
     int captured = 0;
     QString localServer;
     ProToolsEnglishWarning englishWarning{MachinePaths{}};
-    SessionSetup setup{state, sessionInfo, presenter, [this] { return &navigator; }, localServer, englishWarning, *runner};
+    LogicProcess logic{*runner};
+    SessionSetup setup{state, sessionInfo, presenter, [this] { return &navigator; }, localServer, englishWarning, *runner,
+                       logic};
     SessionChoosers choosers{state, setup, sessionInfo, [this] { return &navigator; },
                              SessionChooserPages{[this] {
                                                      ++importQueueOpened;
@@ -101,7 +104,7 @@ struct ChooserRig {
                                                      return new QWidget;
                                                  },
                                                  [this] { return capture(); }},
-                             *dialogs, localServer, *runner};
+                             *dialogs, localServer, *runner, logic};
     QCoro::Task<void> capture()
     {
         ++captured;

@@ -1,3 +1,4 @@
+#include "core/daw/logic/logic_process.h"
 #include "core/daw/pro_tools/pro_tools_language.h"
 #include "features/sessions/session_setup.h"
 #include "platform/peer_addresses.h"
@@ -51,8 +52,9 @@ protected:
     std::shared_ptr<test::ScriptedProcessRunner> runner = std::make_shared<test::ScriptedProcessRunner>();
     Navigator navigator;
     ProToolsEnglishWarning englishWarning{MachinePaths{}};
+    LogicProcess logic{*runner};
     SessionSetup setup{state, sessionInfo, presenter, [this] { return &navigator; }, PeerAddresses{}.localServer,
-                       englishWarning, *runner};
+                       englishWarning, *runner, logic};
 };
 
 TEST_F(SessionSetupTest, AnOpenSessionIsStoredAtOnceAndTheDestinationsAreReadForAShownCaller)

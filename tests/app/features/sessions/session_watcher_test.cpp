@@ -1,5 +1,6 @@
 #include "features/sessions/session_watcher.h"
 
+#include "core/daw/logic/logic_process.h"
 #include "core/daw/pro_tools/pro_tools_language.h"
 #include "features/sessions/session_setup.h"
 #include "platform/peer_addresses.h"
@@ -54,7 +55,8 @@ protected:
     bool proToolsRunning = false;
     bool pgrepFails = false;
     QString logicTitle;
-    SessionWatcher watcher{state, detection, sessionInfo, *runner};
+    LogicProcess logic{*runner};
+    SessionWatcher watcher{state, detection, sessionInfo, *runner, logic};
 };
 
 TEST_F(SessionWatcherTest, WithoutADawTheThirdEmptyCycleMarksTheSessionClosed)
@@ -223,8 +225,8 @@ TEST_F(SessionWatcherTest, BothRunningSetsTheProToolsSessionUpThroughTheSessionS
     sessionInfo.answers = {test::ScriptedSessionInfo::session(QStringLiteral("Song"), QStringLiteral("/s/Song.ptx"))};
     ProToolsEnglishWarning englishWarning{MachinePaths{}};
     SessionSetup setup(state, sessionInfo, presenter, [] { return static_cast<Navigator *>(nullptr); },
-                       PeerAddresses{}.localServer, englishWarning, *runner);
-    SessionWatcher withSetUp(state, detection, sessionInfo, *runner, [&setup] {
+                       PeerAddresses{}.localServer, englishWarning, *runner, logic);
+    SessionWatcher withSetUp(state, detection, sessionInfo, *runner, logic, [&setup] {
         return setup.setSession(nullptr, SessionSetup::Options{.getOuts = false, .reportTimeout = false});
     });
     // What the top bar reads: "Opening your session" while the flag is up.

@@ -9,7 +9,7 @@ namespace velto {
 std::unique_ptr<Automations> AutomationsFactory::getAutomations(Daw daw, EngineServices &engine)
 {
     if (daw == Daw::logicpro)
-        return std::make_unique<LogicAutomations>(engine.peers().localServer, engine.runner());
+        return std::make_unique<LogicAutomations>(engine.peers().localServer, engine.logic());
     return std::make_unique<ProToolsAutomations>(engine.ptsl(), engine.localServer());
 }
 

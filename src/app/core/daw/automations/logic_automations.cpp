@@ -1,6 +1,7 @@
 #include "core/daw/automations/logic_automations.h"
 
 #include "core/daw/logic/logic_print_steps.h"
+#include "core/daw/logic/logic_process.h"
 #include "core/daw/logic/logic_track_reading.h"
 #include "core/daw/pro_tools/bounce_completion.h"
 #include "core/logging/log.h"
@@ -106,23 +107,23 @@ struct MixerHold {
     QString localServer;
 };
 
-QCoro::Task<void> release(MixerHold hold, ProcessRunner &runner)
+QCoro::Task<void> release(MixerHold hold, LogicProcess &logic)
 {
     if (hold.clickMuted)
-        co_await setClickStripMuted(false, runner);
+        co_await setClickStripMuted(false, logic);
     if (hold.tracksSet) {
         if (hold.solo)
-            co_await setTracksToSolo(hold.localServer, hold.targets, runner, false);
+            co_await setTracksToSolo(hold.localServer, hold.targets, logic.runner(), false);
         else
-            co_await setTracksToMute(hold.localServer, hold.targets, runner, false);
+            co_await setTracksToMute(hold.localServer, hold.targets, logic.runner(), false);
     }
 }
 
 // Release after a failure: the failure stays the one reported.
-QCoro::Task<void> releaseQuietly(MixerHold hold, ProcessRunner &runner)
+QCoro::Task<void> releaseQuietly(MixerHold hold, LogicProcess &logic)
 {
     try {
-        co_await release(hold, runner);
+        co_await release(hold, logic);
     } catch (const std::exception &e) {
         logDebug(QStringLiteral("Releasing the mixer after a failed bounce failed: ") + errorText(e));
     }
@@ -143,9 +144,9 @@ struct BounceTarget {
 // ends it early), then its files settling. False when a stop came first;
 // throws when the bounce did not end in time, Logic could not be asked, or
 // no settled file was written.
-QCoro::Task<bool> awaitLogicBounce(BounceTarget target, StopToken stop, int limitMs, ProcessRunner &runner)
+QCoro::Task<bool> awaitLogicBounce(BounceTarget target, StopToken stop, int limitMs, LogicProcess &logic)
 {
-    const LogicBounceWait wait = co_await checkIfBounceIsDone(stop, runner, limitMs);
+    const LogicBounceWait wait = co_await checkIfBounceIsDone(stop, logic, limitMs);
     switch (wait.end) {
     case LogicBounceEnd::cancelled:
         co_return false;
@@ -352,17 +353,17 @@ LogicAutomations::bounceWithFormat(ExportDataModel exportData, PrintModel print,
     hold.targets = selectedOf(tracks);
     hold.localServer = m_localServer;
 
-    co_await preparePrint(m_localServer, m_runner);
+    co_await preparePrint(m_localServer, m_logic.runner());
     if (!labels)
         labels = std::make_shared<PrintLabels>();
     if (!labels->resolved) {
-        labels->tracks = co_await resolveChannelLabels(m_localServer, selectedOf(print.tracks), m_runner);
+        labels->tracks = co_await resolveChannelLabels(m_localServer, selectedOf(print.tracks), m_logic.runner());
         labels->resolved = true;
     }
     hold.targets = withLabels(hold.targets, labels->tracks);
-    co_await unSoloTracks(m_localServer, m_runner);
+    co_await unSoloTracks(m_localServer, m_logic.runner());
     co_await delay(300);
-    co_await deselectAll(m_runner);
+    co_await deselectAll(m_logic);
     co_await delay(500);
 
     BounceOutcome outcome;
@@ -370,17 +371,17 @@ LogicAutomations::bounceWithFormat(ExportDataModel exportData, PrintModel print,
     try {
         hold.tracksSet = true;
         if (hold.solo)
-            co_await setTracksToSolo(hold.localServer, hold.targets, m_runner);
+            co_await setTracksToSolo(hold.localServer, hold.targets, m_logic.runner());
         else
-            co_await setTracksToMute(hold.localServer, hold.targets, m_runner);
+            co_await setTracksToMute(hold.localServer, hold.targets, m_logic.runner());
         hold.clickMuted = true;
-        co_await setClickStripMuted(true, m_runner);
+        co_await setClickStripMuted(true, m_logic);
         co_await delay(800);
 
         const ExportDataModel perFormat = perFormatData(exportData, format);
-        co_await openBouncePcm(perFormat, m_localServer, m_runner);
+        co_await openBouncePcm(perFormat, m_localServer, m_logic);
         co_await delay(200);
-        co_await setPcmParams(perFormat, print.format.channel, m_runner);
+        co_await setPcmParams(perFormat, print.format.channel, m_logic);
         co_await delay(200);
 
         std::vector<std::optional<QString>> parts{exportData.baseFileName, print.name};
@@ -390,26 +391,26 @@ LogicAutomations::bounceWithFormat(ExportDataModel exportData, PrintModel print,
         const QString fileName = freeFileName(folder, joinNameParts(parts));
 
         const BounceFolderState before = BounceFolderState::read(folder, fileName);
-        co_await startBounce(fileName, folder, m_runner);
+        co_await startBounce(fileName, folder, m_logic);
         co_await delay(1000);
         const BounceTarget target{QStringLiteral("bounce"), folder, fileName, before, fileName};
-        const bool ended = co_await awaitLogicBounce(target, stop, m_bounceLimitMs, m_runner);
+        const bool ended = co_await awaitLogicBounce(target, stop, m_bounceLimitMs, m_logic);
         if (ended)
             outcome.path = bouncePath(folder, fileName, format.audioFormat);
         else
             outcome.cancelled = true;
         hold.clickMuted = false;
-        co_await setClickStripMuted(false, m_runner);
+        co_await setClickStripMuted(false, m_logic);
         hold.tracksSet = false;
         if (hold.solo)
-            co_await setTracksToSolo(hold.localServer, hold.targets, m_runner, false);
+            co_await setTracksToSolo(hold.localServer, hold.targets, m_logic.runner(), false);
         else
-            co_await setTracksToMute(hold.localServer, hold.targets, m_runner, false);
+            co_await setTracksToMute(hold.localServer, hold.targets, m_logic.runner(), false);
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
-        co_await releaseQuietly(hold, m_runner);
+        co_await releaseQuietly(hold, m_logic);
         std::rethrow_exception(failure);
     }
     co_return outcome;
@@ -428,20 +429,20 @@ QCoro::Task<PrintBounceResult> LogicAutomations::bounceWithoutMaster(ExportDataM
         QStringList names;
         for (const TrackModel &t : selectedOf(tracks))
             names << t.name;
-        co_await selectTracks(names, m_runner);
+        co_await selectTracks(names, m_logic);
         co_await delay(400);
         if (print.format.individualTracks)
-            openExportSingle(m_runner);
+            openExportSingle(m_logic);
         else
-            openExportMulti(m_runner);
+            openExportMulti(m_logic);
         co_await delay(600);
         // Files of the same name from an earlier export do not count.
         const QString prefix = exportData.baseFileName + print.name;
         const BounceFolderState before = BounceFolderState::read(folder, prefix);
-        co_await setAndStartBounceWithoutMaster(exportData, print, m_runner);
+        co_await setAndStartBounceWithoutMaster(exportData, print, m_logic);
         co_await delay(1500);
         const BounceTarget target{QStringLiteral("export"), folder, prefix, before, std::nullopt};
-        const bool ended = co_await awaitLogicBounce(target, stop, m_bounceLimitMs, m_runner);
+        const bool ended = co_await awaitLogicBounce(target, stop, m_bounceLimitMs, m_logic);
         if (!ended)
             result.ending = PrintBounceResult::Ending::cancelled;
     } catch (const std::exception &e) {
@@ -451,6 +452,6 @@ QCoro::Task<PrintBounceResult> LogicAutomations::bounceWithoutMaster(ExportDataM
     co_return result;
 }
 
-QCoro::Task<TrackList> LogicAutomations::getSelectedTracks() { co_return co_await getSelectedLogicTracks(m_runner); }
+QCoro::Task<TrackList> LogicAutomations::getSelectedTracks() { co_return co_await getSelectedLogicTracks(m_logic); }
 
 } // namespace velto

@@ -10,7 +10,7 @@
 
 namespace velto {
 
-class ProcessRunner;
+class LogicProcess;
 
 // Logic Pro: prints through the Bounce window (with the master) or the
 // export of the selected tracks (without it), driven by AppleScript (run on
@@ -19,8 +19,8 @@ class ProcessRunner;
 class LogicAutomations : public Automations {
 public:
     // `localServer` is the local server's base address.
-    LogicAutomations(QString localServer, ProcessRunner &runner)
-        : m_localServer(std::move(localServer)), m_runner(runner)
+    LogicAutomations(QString localServer, LogicProcess &logic)
+        : m_localServer(std::move(localServer)), m_logic(logic)
     {
     }
 
@@ -84,7 +84,7 @@ public:
 private:
     int m_bounceLimitMs = kLogicBounceLimitMs;
     QString m_localServer;
-    ProcessRunner &m_runner;
+    LogicProcess &m_logic;
 };
 
 } // namespace velto

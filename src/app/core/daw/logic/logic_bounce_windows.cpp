@@ -20,9 +20,9 @@ namespace {
 
 int flag(bool value) { return value ? 1 : 0; }
 
-void startUnread(const QString &script, const QString &where, ProcessRunner &runner)
+void startUnread(const QString &script, const QString &where, LogicProcess &logic)
 {
-    spawnGuarded(runLogicScriptUnread(script, runner), where);
+    spawnGuarded(logic.runScriptUnread(script), where);
 }
 
 constexpr int kBounceFirstLookMs = 2000;
@@ -30,43 +30,43 @@ constexpr int kBounceLookMs = 300;
 
 } // namespace
 
-QCoro::Task<void> openBouncePcm(ExportDataModel perFormat, QString localServer, ProcessRunner &runner)
+QCoro::Task<void> openBouncePcm(ExportDataModel perFormat, QString localServer, LogicProcess &logic)
 {
     co_await openBounceWithRange(localServer, perFormat.timeRangeOn, perFormat.timeRangeStart, perFormat.timeRangeEnd,
-                                 runner);
+                                 logic.runner());
     const QString script = scripts::buildOpenBouncePcmScript(
         scripts::logicMethodItem(perFormat.method), flag(perFormat.bounceSecondCyclePass),
         flag(perFormat.includeAudioTail), scripts::logicNormalizeItem(perFormat.normalize));
-    co_await runLogicScriptUnread(script, runner);
+    co_await logic.runScriptUnread(script);
 }
 
-QCoro::Task<void> setPcmParams(ExportDataModel perFormat, Channel channel, ProcessRunner &runner)
+QCoro::Task<void> setPcmParams(ExportDataModel perFormat, Channel channel, LogicProcess &logic)
 {
     if (perFormat.audioFormat == AudioFormat::mp3) {
-        co_await setMp3Parameters(perFormat.mp3Quality, runner);
+        co_await setMp3Parameters(perFormat.mp3Quality, logic);
         co_return;
     }
     const QString script = scripts::buildSetPcmParamsScript(
         scripts::logicFileTypeText(perFormat.audioFormat), scripts::logicBitDepthText(perFormat.bitDepth),
         scripts::logicSampleRateText(perFormat.sampleRate), scripts::logicChannelFormatText(channel),
         flag(perFormat.addToProject));
-    co_await runLogicScriptUnread(script, runner);
+    co_await logic.runScriptUnread(script);
 }
 
-QCoro::Task<void> setMp3Parameters(MP3Quality quality, ProcessRunner &runner)
+QCoro::Task<void> setMp3Parameters(MP3Quality quality, LogicProcess &logic)
 {
     const auto [stereo, mono] = scripts::logicMp3BitRates(quality);
     const QString script = scripts::buildSetMp3ParametersScript(mono, stereo);
-    co_await runLogicScriptUnread(script, runner);
+    co_await logic.runScriptUnread(script);
 }
 
-QCoro::Task<void> startBounce(QString fileName, QString folder, ProcessRunner &runner)
+QCoro::Task<void> startBounce(QString fileName, QString folder, LogicProcess &logic)
 {
     const QString script = scripts::buildStartBounceScript(fileName, folder);
-    co_await runLogicScriptUnread(script, runner);
+    co_await logic.runScriptUnread(script);
 }
 
-QCoro::Task<LogicBounceWait> checkIfBounceIsDone(StopToken stop, ProcessRunner &runner, int limitMs)
+QCoro::Task<LogicBounceWait> checkIfBounceIsDone(StopToken stop, LogicProcess &logic, int limitMs)
 {
     // The budget is the time that went by, the probes' own time included,
     // not only the pauses between them.
@@ -86,8 +86,7 @@ QCoro::Task<LogicBounceWait> checkIfBounceIsDone(StopToken stop, ProcessRunner &
         // failed, was killed or answered neither way leaves it open.
         QString failure;
         try {
-            const ScriptResult r = co_await runLogicScript(probe, runner,
-                                                           std::chrono::milliseconds(kBounceProbeLimitMs));
+            const ScriptResult r = co_await logic.runScript(probe, std::chrono::milliseconds(kBounceProbeLimitMs));
             if (r.exitCode == 0 && r.stderrText.contains(QStringView(scripts::kBounceDoneMarker))) {
                 wait.end = LogicBounceEnd::done;
                 co_return wait;
@@ -116,32 +115,32 @@ QCoro::Task<LogicBounceWait> checkIfBounceIsDone(StopToken stop, ProcessRunner &
     }
 }
 
-QCoro::Task<void> setClickStripMuted(bool muted, ProcessRunner &runner)
+QCoro::Task<void> setClickStripMuted(bool muted, LogicProcess &logic)
 {
     const QString script = scripts::buildClickStripMuteScript(muted);
-    co_await runLogicScriptUnread(script, runner);
+    co_await logic.runScriptUnread(script);
 }
 
-QCoro::Task<void> deselectAll(ProcessRunner &runner)
+QCoro::Task<void> deselectAll(LogicProcess &logic)
 {
     const QString script = scripts::logicDeselectAllScript();
-    co_await runLogicScriptUnread(script, runner);
+    co_await logic.runScriptUnread(script);
 }
 
-QCoro::Task<void> selectTracks(QStringList names, ProcessRunner &runner)
+QCoro::Task<void> selectTracks(QStringList names, LogicProcess &logic)
 {
     const QString script = scripts::buildSelectTracksScript(names);
-    co_await runLogicScriptUnread(script, runner);
+    co_await logic.runScriptUnread(script);
 }
 
-void openExportMulti(ProcessRunner &runner)
+void openExportMulti(LogicProcess &logic)
 {
-    startUnread(scripts::logicOpenExportMultiScript(), QStringLiteral("openExportMulti"), runner);
+    startUnread(scripts::logicOpenExportMultiScript(), QStringLiteral("openExportMulti"), logic);
 }
 
-void openExportSingle(ProcessRunner &runner)
+void openExportSingle(LogicProcess &logic)
 {
-    startUnread(scripts::logicOpenExportSingleScript(), QStringLiteral("openExportSingle"), runner);
+    startUnread(scripts::logicOpenExportSingleScript(), QStringLiteral("openExportSingle"), logic);
 }
 
 QString withoutMasterMp3Warning()
@@ -149,7 +148,7 @@ QString withoutMasterMp3Warning()
     return QStringLiteral("Logic exports selected tracks without the master as WAVE only; MP3 was not written.");
 }
 
-QCoro::Task<void> setAndStartBounceWithoutMaster(ExportDataModel exportData, PrintModel print, ProcessRunner &runner)
+QCoro::Task<void> setAndStartBounceWithoutMaster(ExportDataModel exportData, PrintModel print, LogicProcess &logic)
 {
     co_await delay(400);
     if (exportData.audioFormat == AudioFormat::mp3)
@@ -165,7 +164,7 @@ QCoro::Task<void> setAndStartBounceWithoutMaster(ExportDataModel exportData, Pri
     values.customText = exportData.baseFileName + print.name;
     values.folder = exportData.location ? exportData.location->customDirectory : QString();
     const QString script = scripts::buildExportWithoutMasterScript(values);
-    startUnread(script, QStringLiteral("setAndStartBounceWithoutMaster"), runner);
+    startUnread(script, QStringLiteral("setAndStartBounceWithoutMaster"), logic);
     logDebug(script);
 }
 

@@ -17,7 +17,7 @@
 
 namespace velto {
 
-class ProcessRunner;
+class LogicProcess;
 
 // The longest a Logic bounce is waited for, as a Pro Tools real-time bounce.
 inline constexpr int kLogicBounceLimitMs = kOnlineBounceLimitMs;
@@ -25,13 +25,13 @@ inline constexpr int kLogicBounceLimitMs = kOnlineBounceLimitMs;
 // Opens the Bounce window with the range (see openBounceWithRange) and sets
 // its destination, mode, second-cycle pass, audio tail and normalize; the
 // range goes through the local server at `localServer`.
-QCoro::Task<void> openBouncePcm(ExportDataModel perFormat, QString localServer, ProcessRunner &runner);
+QCoro::Task<void> openBouncePcm(ExportDataModel perFormat, QString localServer, LogicProcess &logic);
 // File type, bit depth, sample rate, channel format and add-to-project;
 // for mp3 only the MP3 settings.
-QCoro::Task<void> setPcmParams(ExportDataModel perFormat, Channel channel, ProcessRunner &runner);
-QCoro::Task<void> setMp3Parameters(MP3Quality quality, ProcessRunner &runner);
+QCoro::Task<void> setPcmParams(ExportDataModel perFormat, Channel channel, LogicProcess &logic);
+QCoro::Task<void> setMp3Parameters(MP3Quality quality, LogicProcess &logic);
 // Names the file, chooses the folder and starts the bounce.
-QCoro::Task<void> startBounce(QString fileName, QString folder, ProcessRunner &runner);
+QCoro::Task<void> startBounce(QString fileName, QString folder, LogicProcess &logic);
 
 // One look at Logic's windows may take this long before it counts as failed.
 inline constexpr int kBounceProbeLimitMs = 30'000;
@@ -51,17 +51,17 @@ struct LogicBounceWait {
 // Waits 2 s, then looks every 0.3 s whether the bounce still runs; ends
 // when a look answers that it is over, when a stop is requested, when looks
 // keep failing, or once `limitMs` (scaled like every limit) has gone by.
-QCoro::Task<LogicBounceWait> checkIfBounceIsDone(StopToken stop, ProcessRunner &runner,
+QCoro::Task<LogicBounceWait> checkIfBounceIsDone(StopToken stop, LogicProcess &logic,
                                                  int limitMs = kLogicBounceLimitMs);
 
-QCoro::Task<void> setClickStripMuted(bool muted, ProcessRunner &runner);
-QCoro::Task<void> deselectAll(ProcessRunner &runner);
+QCoro::Task<void> setClickStripMuted(bool muted, LogicProcess &logic);
+QCoro::Task<void> deselectAll(LogicProcess &logic);
 // Selects exactly the named tracks in the Tracks area.
-QCoro::Task<void> selectTracks(QStringList names, ProcessRunner &runner);
+QCoro::Task<void> selectTracks(QStringList names, LogicProcess &logic);
 
 // Open the export dialog; the script is started and not waited for.
-void openExportMulti(ProcessRunner &runner);
-void openExportSingle(ProcessRunner &runner);
+void openExportMulti(LogicProcess &logic);
+void openExportSingle(LogicProcess &logic);
 
 // The warning a without-master print carries when MP3 was asked: that
 // export can only write WAVE.
@@ -70,6 +70,6 @@ QString withoutMasterMp3Warning();
 // Fills the export dialog from the export data and the print and starts
 // the export: waits 400 ms, starts the script without waiting for it and
 // logs its text.
-QCoro::Task<void> setAndStartBounceWithoutMaster(ExportDataModel exportData, PrintModel print, ProcessRunner &runner);
+QCoro::Task<void> setAndStartBounceWithoutMaster(ExportDataModel exportData, PrintModel print, LogicProcess &logic);
 
 } // namespace velto

@@ -10,12 +10,6 @@ namespace {
 
 const QString kDefaultName = QStringLiteral("Logic Pro");
 
-QString &cachedName()
-{
-    static QString name;
-    return name;
-}
-
 QCoro::Task<bool> isRunning(QString name, ProcessRunner &runner)
 {
     QStringList args;
@@ -39,33 +33,31 @@ QString keystrokeScript(const QString &key)
 
 } // namespace
 
-QCoro::Task<std::optional<QString>> runningLogicProcessName(ProcessRunner &runner)
+QCoro::Task<std::optional<QString>> LogicProcess::runningName()
 {
-    const QString cached = cachedName();
-    if (!cached.isEmpty()) {
-        if (co_await isRunning(cached, runner))
-            co_return cached;
+    const QString remembered = m_name;
+    if (!remembered.isEmpty()) {
+        if (co_await isRunning(remembered, m_runner))
+            co_return remembered;
         // Only forget what this call looked at; an overlapping call may
         // already have stored a newer name.
-        if (cachedName() == cached)
-            cachedName().clear();
+        if (m_name == remembered)
+            m_name.clear();
     }
-    for (const QString &name : logicProcessCandidates()) {
-        if (co_await isRunning(name, runner)) {
-            cachedName() = name;
-            co_return name;
+    for (const QString &candidate : logicProcessCandidates()) {
+        if (co_await isRunning(candidate, m_runner)) {
+            m_name = candidate;
+            co_return candidate;
         }
     }
     co_return std::nullopt;
 }
 
-QCoro::Task<QString> logicProcessName(ProcessRunner &runner)
+QCoro::Task<QString> LogicProcess::name()
 {
-    const auto running = co_await runningLogicProcessName(runner);
+    const auto running = co_await runningName();
     co_return running.value_or(kDefaultName);
 }
-
-void forgetLogicProcessName() { cachedName().clear(); }
 
 QString scriptForLogicProcess(const QString &script, const QString &processName)
 {
@@ -80,14 +72,13 @@ QString scriptForLogicProcess(const QString &script, const QString &processName)
     return out;
 }
 
-QCoro::Task<ScriptResult> runLogicScript(QString script, ProcessRunner &runner,
-                                         std::optional<std::chrono::milliseconds> timeout)
+QCoro::Task<ScriptResult> LogicProcess::runScript(QString script, std::optional<std::chrono::milliseconds> timeout)
 {
-    const QString name = co_await logicProcessName(runner);
-    const QString adapted = scriptForLogicProcess(script, name);
+    const QString running = co_await name();
+    const QString adapted = scriptForLogicProcess(script, running);
     if (!timeout)
-        co_return co_await runScript(adapted, runner);
-    auto result = co_await runScriptBounded(adapted, *timeout, runner);
+        co_return co_await velto::runScript(adapted, m_runner);
+    auto result = co_await runScriptBounded(adapted, *timeout, m_runner);
     if (!result) {
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(*timeout).count();
         throw TimeoutError(QStringLiteral("Logic Pro script timed out after %1s").arg(seconds));
@@ -95,9 +86,9 @@ QCoro::Task<ScriptResult> runLogicScript(QString script, ProcessRunner &runner,
     co_return *result;
 }
 
-QCoro::Task<void> runLogicScriptUnread(QString script, ProcessRunner &runner)
+QCoro::Task<void> LogicProcess::runScriptUnread(QString script)
 {
-    const ScriptResult unused = co_await runLogicScript(std::move(script), runner);
+    const ScriptResult unused = co_await runScript(std::move(script));
     Q_UNUSED(unused);
 }
 

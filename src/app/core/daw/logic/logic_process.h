@@ -11,8 +11,6 @@ namespace velto {
 
 class ProcessRunner;
 
-// Every call below runs its tools and scripts with `runner`.
-
 // Logic Pro runs under one of these names, tried in this order. Every Logic
 // script of the program is written against the first one.
 inline const QStringList &logicProcessCandidates()
@@ -22,29 +20,50 @@ inline const QStringList &logicProcessCandidates()
     return names;
 }
 
-// The name of the running Logic process (`pgrep -x NAME`), or nothing. The
-// last name found is remembered and checked again first on the next call.
-QCoro::Task<std::optional<QString>> runningLogicProcessName(ProcessRunner &runner);
-// The running name, or "Logic Pro" when none runs.
-QCoro::Task<QString> logicProcessName(ProcessRunner &runner);
-// Drops the remembered name; the next lookup tries every candidate.
-void forgetLogicProcessName();
-
 // The script with every `process "Logic Pro"` and `application "Logic Pro"`
 // addressing `processName` instead; window titles stay as written.
 QString scriptForLogicProcess(const QString &script, const QString &processName);
 
-// Runs a Logic script under the running process name. With a timeout, a
-// script still running at the limit is killed and the call fails with a
-// TimeoutError; without one it runs under runScript's own bound
-// (kScriptLimitMs), past which it comes back as a failed run.
-QCoro::Task<ScriptResult> runLogicScript(QString script, ProcessRunner &runner,
-                                         std::optional<std::chrono::milliseconds> timeout = std::nullopt);
-// Runs a Logic script (under runScript's bound) whose answer is not read.
-QCoro::Task<void> runLogicScriptUnread(QString script, ProcessRunner &runner);
+// Logic Pro as the program finds it running: the name of its process,
+// remembered between calls, and its scripts run under that name. The
+// engine holds the one the program uses; each test makes its own. Its tools
+// and scripts run on `runner`, which must outlive it; a call that waits
+// keeps using the object, which must outlive every call started on it.
+class LogicProcess {
+public:
+    explicit LogicProcess(ProcessRunner &runner) : m_runner(runner) {}
+    LogicProcess(const LogicProcess &) = delete;
+    LogicProcess &operator=(const LogicProcess &) = delete;
+
+    // What runs the tools and scripts.
+    ProcessRunner &runner() const { return m_runner; }
+
+    // The name of the running Logic process (`pgrep -x NAME`), or nothing.
+    // The last name found is remembered and checked again first on the
+    // next call.
+    QCoro::Task<std::optional<QString>> runningName();
+    // The running name, or "Logic Pro" when none runs.
+    QCoro::Task<QString> name();
+    // Drops the remembered name; the next lookup tries every candidate.
+    void forget() { m_name.clear(); }
+
+    // Runs a Logic script under the running process name. With a timeout,
+    // a script still running at the limit is killed and the call fails with
+    // a TimeoutError; without one it runs under the script runner's own
+    // bound (kScriptLimitMs), past which it comes back as a failed run.
+    QCoro::Task<ScriptResult> runScript(QString script, std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+    // Runs a Logic script (under that bound) whose answer is not read.
+    QCoro::Task<void> runScriptUnread(QString script);
+
+private:
+    ProcessRunner &m_runner;
+    QString m_name; // the last running name found; empty: none
+};
 
 // The text as an AppleScript string literal (quotes included).
 inline QString quotedAppleScript(const QString &text) { return appleScriptString(text); }
+
+// Each call below runs its tools and scripts with `runner`.
 
 // True when a Logic project window ("- Tracks") is open.
 QCoro::Task<bool> checkLogicRunning(ProcessRunner &runner);

@@ -163,18 +163,18 @@ int logicSampleRateFromLog(const QString &log)
     return static_cast<int>(khz * 1000);
 }
 
-QCoro::Task<TrackList> getAllLogicTracks(QString localServer, ProcessRunner &runner)
+QCoro::Task<TrackList> getAllLogicTracks(QString localServer, LogicProcess &logic)
 {
-    const auto running = co_await runningLogicProcessName(runner);
+    const auto running = co_await logic.runningName();
     if (!running)
         co_return TrackList{};
 
     const LocalServerReply labels =
-        co_await postLocalServer(localServer, QStringLiteral("/ensure_labels"), runner, std::nullopt, 30);
+        co_await postLocalServer(localServer, QStringLiteral("/ensure_labels"), logic.runner(), std::nullopt, 30);
     logDebug(statusLine(QStringLiteral("ensure_labels "), labels) + labels.body);
 
     const LocalServerReply rows =
-        co_await postLocalServer(localServer, QStringLiteral("/track_rows"), runner, std::nullopt, 30,
+        co_await postLocalServer(localServer, QStringLiteral("/track_rows"), logic.runner(), std::nullopt, 30,
                                  QStringLiteral("GET"));
     if (rows.status != 200) {
         logDebug(statusLine(QStringLiteral("track_rows "), rows) + localServerDetail(rows));
@@ -183,7 +183,7 @@ QCoro::Task<TrackList> getAllLogicTracks(QString localServer, ProcessRunner &run
     const QStringList rowNames = logicRowNames(json::parse(rows.body));
 
     const LocalServerReply strips =
-        co_await postLocalServer(localServer, QStringLiteral("/mixer_strips"), runner, std::nullopt, 30,
+        co_await postLocalServer(localServer, QStringLiteral("/mixer_strips"), logic.runner(), std::nullopt, 30,
                                  QStringLiteral("GET"));
     std::optional<Json> stripsReply;
     if (strips.status == 200)
@@ -202,15 +202,15 @@ QCoro::Task<TrackList> getAllLogicTracks(QString localServer, ProcessRunner &run
     co_return tracks;
 }
 
-QCoro::Task<TrackList> getSelectedLogicTracks(ProcessRunner &runner)
+QCoro::Task<TrackList> getSelectedLogicTracks(LogicProcess &logic)
 {
-    const ScriptResult r = co_await runLogicScript(scripts::logicSelectedTracksScript(), runner);
+    const ScriptResult r = co_await logic.runScript(scripts::logicSelectedTracksScript());
     co_return selectedLogicTracksFromLog(r.stderrText);
 }
 
-QCoro::Task<int> getLogicDefaultSampleRate(ProcessRunner &runner)
+QCoro::Task<int> getLogicDefaultSampleRate(LogicProcess &logic)
 {
-    const ScriptResult r = co_await runLogicScript(scripts::logicSampleRateScript(), runner);
+    const ScriptResult r = co_await logic.runScript(scripts::logicSampleRateScript());
     const int rate = logicSampleRateFromLog(r.stderrText);
     logDebug(QStringLiteral("Default sample rate result: ") + QString::number(rate));
     co_return rate == 0 ? 44100 : rate;

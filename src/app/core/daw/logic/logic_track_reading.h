@@ -16,6 +16,7 @@
 
 namespace velto {
 
+class LogicProcess;
 class ProcessRunner;
 
 // Every Logic track has this colour; none is read from Logic.
@@ -49,14 +50,15 @@ int logicSampleRateFromLog(const QString &log);
 
 // All tracks of the open project; empty when Logic does not run or the
 // rows cannot be read. A 200 reply that is not JSON fails.
-// The rows and strips come from the local server at `localServer`.
-QCoro::Task<TrackList> getAllLogicTracks(QString localServer, ProcessRunner &runner);
+// The rows and strips come from the local server at `localServer`, asked
+// on `logic`'s runner.
+QCoro::Task<TrackList> getAllLogicTracks(QString localServer, LogicProcess &logic);
 
 // The tracks selected in the Tracks area; empty when the script fails.
-QCoro::Task<TrackList> getSelectedLogicTracks(ProcessRunner &runner);
+QCoro::Task<TrackList> getSelectedLogicTracks(LogicProcess &logic);
 
 // The project sample rate in Hz; 44100 when it cannot be read.
-QCoro::Task<int> getLogicDefaultSampleRate(ProcessRunner &runner);
+QCoro::Task<int> getLogicDefaultSampleRate(LogicProcess &logic);
 
 // The tracks with every missing channel label filled from the mixer strips
 // (the strip of the same name nearest to the track's position). Fails with

@@ -226,14 +226,15 @@ QCoro::Task<void> readProToolsOutputs(RouteOutputList &outputs, bool destination
 }
 
 QCoro::Task<OutputsReading> getOutputs(EnginePresenter &presenter, bool proTools, bool destinationNeeded,
-                                       QString localServer, ProToolsEnglishWarning &englishWarning, ProcessRunner &runner)
+                                       QString localServer, ProToolsEnglishWarning &englishWarning, ProcessRunner &runner,
+                                       LogicProcess &logic)
 {
     OutputsReading reading;
     presenter.showLoadingPanel(kReadingDawText);
     if (!proTools) {
         reading.replace = false;
         try {
-            reading.outputs = co_await getOutputsLogic(localServer, runner);
+            reading.outputs = co_await getOutputsLogic(localServer, logic);
         } catch (...) {
             presenter.hideLoadingPanel();
             throw;
@@ -264,27 +265,27 @@ QCoro::Task<OutputsReading> getOutputs(EnginePresenter &presenter, bool proTools
     }
 }
 
-QCoro::Task<void> removeObstaclesLogicPro(ProcessRunner &runner)
+QCoro::Task<void> removeObstaclesLogicPro(LogicProcess &logic)
 {
     try {
-        co_await runLogicScript(scripts::removeObstaclesLogicProScript(), runner);
+        co_await logic.runScript(scripts::removeObstaclesLogicProScript());
     } catch (const std::exception &e) {
         logDebug(QStringLiteral("removeObstaclesLogicPro failed: ") + errorText(e));
     }
 }
 
-QCoro::Task<RouteOutputList> getOutputsLogic(QString localServer, ProcessRunner &runner)
+QCoro::Task<RouteOutputList> getOutputsLogic(QString localServer, LogicProcess &logic)
 {
-    co_await reopenLogic(runner);
-    co_await closeMixerLogic(runner);
-    co_await createNewTrackDialog(runner);
-    co_await removeObstaclesLogicPro(runner);
-    const ScriptResult result = co_await runLogicScript(scripts::getIOLogicScript(localServer), runner,
+    co_await reopenLogic(logic);
+    co_await closeMixerLogic(logic);
+    co_await createNewTrackDialog(logic);
+    co_await removeObstaclesLogicPro(logic);
+    const ScriptResult result = co_await logic.runScript(scripts::getIOLogicScript(localServer),
                                                         std::chrono::milliseconds(kReadLimit));
     const RouteOutputList outputs = parseLogicOutputs(result.stderrText);
     if (outputs.isEmpty())
         logDebug(QStringLiteral("getOutputsLogic: no routing destination read (osascript exit %1)").arg(result.exitCode));
-    co_await focusVelto(runner);
+    co_await focusVelto(logic.runner());
     co_return outputs;
 }
 

@@ -18,6 +18,7 @@
 namespace velto {
 
 class EnginePresenter;
+class LogicProcess;
 class ProToolsEnglishWarning;
 class ProcessRunner;
 
@@ -66,15 +67,17 @@ struct OutputsReading {
 // the error panel: "Retry" reads again, "Cancel" ends with what was read.
 // `destinationNeeded`: some track has no destination yet, so the reading
 // fails without any. Logic Pro's list is read with the local server at
-// `localServer`; `englishWarning` remembers the language warning.
+// `localServer` through `logic`; `englishWarning` remembers the language
+// warning. Pro Tools is read on `runner`.
 QCoro::Task<OutputsReading> getOutputs(EnginePresenter &presenter, bool proTools, bool destinationNeeded,
-                                       QString localServer, ProToolsEnglishWarning &englishWarning, ProcessRunner &runner);
+                                       QString localServer, ProToolsEnglishWarning &englishWarning, ProcessRunner &runner,
+                                       LogicProcess &logic);
 // Pro Tools import destinations into `outputs` (emptied first); throws on
 // a failure, with `outputs` as far as it was filled.
 QCoro::Task<void> readProToolsOutputs(RouteOutputList &outputs, bool destinationNeeded, ProcessRunner &runner);
 // Logic Pro import destinations; a time-out of the reading script is raised.
-QCoro::Task<RouteOutputList> getOutputsLogic(QString localServer, ProcessRunner &runner);
-QCoro::Task<void> removeObstaclesLogicPro(ProcessRunner &runner);
+QCoro::Task<RouteOutputList> getOutputsLogic(QString localServer, LogicProcess &logic);
+QCoro::Task<void> removeObstaclesLogicPro(LogicProcess &logic);
 
 // Pro Tools export destinations (outputs, then buses); on a failure, with
 // a presenter, the error panel ("Retry" reads again). None when the reading

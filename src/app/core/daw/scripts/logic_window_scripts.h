@@ -11,7 +11,7 @@
 // Tracks area (selection, reading), the Project Settings, the Bounce window
 // with its save panel and go-to sheet, the mixer's Click strip and Deselect
 // All, and the export dialog of selected tracks. They only build text;
-// callers run them with runLogicScript, which points "Logic Pro" at the
+// callers run them with LogicProcess::runScript, which points "Logic Pro" at the
 // running process. Every name and folder is inserted through
 // appleScriptString; numbers are inserted as decimal digits.
 namespace velto::scripts {

@@ -166,12 +166,12 @@ QCoro::Task<void> openInLogic(QString sessionPath, ProcessRunner &runner)
 
 // What the DAW shows now, read back from it.
 QCoro::Task<BatchZivaro::OpenedSession> shownSession(const SessionInfoRepository &sessionInfo, Daw daw,
-                                                     QString wanted, ProcessRunner &runner)
+                                                     QString wanted, ProcessRunner &runner, LogicProcess &logic)
 {
     BatchZivaro::OpenedSession shown;
     if (daw == Daw::logicpro) {
         const std::optional<QString> path = co_await readLogicProjectPath(runner);
-        const std::optional<QString> name = co_await readLogicSessionName(runner);
+        const std::optional<QString> name = co_await readLogicSessionName(logic);
         if (!path || path->isEmpty() || !name || name->isEmpty())
             throw VeltoError(QStringLiteral("Logic Pro shows no project after opening ") + wanted);
         shown.name = *name;
@@ -195,13 +195,13 @@ QCoro::Task<BatchZivaro::OpenedSession> shownSession(const SessionInfoRepository
 namespace BatchZivaro {
 
 QCoro::Task<OpenedSession> openSession(PTSLApi &ptsl, const SessionInfoRepository &sessionInfo, QString sessionPath,
-                                       Daw daw, QString applicationsFolder, ProcessRunner &runner)
+                                       Daw daw, QString applicationsFolder, ProcessRunner &runner, LogicProcess &logic)
 {
     if (daw == Daw::logicpro)
         co_await openInLogic(sessionPath, runner);
     else
         co_await openInProTools(ptsl, sessionPath, applicationsFolder, runner);
-    const OpenedSession shown = co_await shownSession(sessionInfo, daw, sessionPath, runner);
+    const OpenedSession shown = co_await shownSession(sessionInfo, daw, sessionPath, runner, logic);
     co_return shown;
 }
 

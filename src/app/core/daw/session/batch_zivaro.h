@@ -7,6 +7,7 @@
 
 namespace velto {
 
+class LogicProcess;
 class PTSLApi;
 class ProcessRunner;
 class SessionInfoRepository;
@@ -29,9 +30,10 @@ struct OpenedSession {
 // project, or when the close of the Pro Tools session failed (nothing is
 // opened then; a close refused because no session is open is no failure).
 // Pro Tools' open session is read back through `sessionInfo`; its version
-// is read from its bundle in `applicationsFolder`.
+// is read from its bundle in `applicationsFolder`; Logic Pro's project name
+// through `logic`.
 QCoro::Task<OpenedSession> openSession(PTSLApi &ptsl, const SessionInfoRepository &sessionInfo, QString sessionPath,
-                                       Daw daw, QString applicationsFolder, ProcessRunner &runner);
+                                       Daw daw, QString applicationsFolder, ProcessRunner &runner, LogicProcess &logic);
 
 } // namespace BatchZivaro
 

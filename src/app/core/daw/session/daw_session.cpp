@@ -123,23 +123,23 @@ QString logicProjectTitleScript()
         "end tell");
 }
 
-QCoro::Task<std::optional<QString>> readLogicSessionName(ProcessRunner &runner)
+QCoro::Task<std::optional<QString>> readLogicSessionName(LogicProcess &logic)
 {
-    const ScriptResult r = co_await runLogicScript(logicProjectTitleScript(), runner);
+    const ScriptResult r = co_await logic.runScript(logicProjectTitleScript());
     if (r.stderrText.contains(kExecutionError))
         co_return std::nullopt;
     co_return cleanedTitle(r.stderrText);
 }
 
-QCoro::Task<QString> getLogicSessionName(ProcessRunner &runner)
+QCoro::Task<QString> getLogicSessionName(LogicProcess &logic)
 {
-    const std::optional<QString> name = co_await readLogicSessionName(runner);
+    const std::optional<QString> name = co_await readLogicSessionName(logic);
     co_return name.value_or(QString());
 }
 
-QCoro::Task<bool> logicProjectIsOpen(ProcessRunner &runner)
+QCoro::Task<bool> logicProjectIsOpen(LogicProcess &logic)
 {
-    const ScriptResult r = co_await runLogicScript(logicProjectTitleScript(), runner);
+    const ScriptResult r = co_await logic.runScript(logicProjectTitleScript());
     const QString firstLine = r.stderrText.section(u'\n', 0, 0);
     co_return !firstLine.contains(kExecutionError);
 }
@@ -179,21 +179,20 @@ QCoro::Task<std::optional<QString>> readLogicProjectPath(ProcessRunner &runner)
     co_return path;
 }
 
-QCoro::Task<void> newLogicSession(ProcessRunner &runner)
+QCoro::Task<void> newLogicSession(LogicProcess &logic)
 {
     for (const QString &name : logicProcessCandidates()) {
         QStringList args{QStringLiteral("-a"), name};
-        const ProcessResult r = co_await runner.run(QStringLiteral("open"), args);
+        const ProcessResult r = co_await logic.runner().run(QStringLiteral("open"), args);
         if (r.ok())
             break;
     }
-    spawnGuarded(runLogicScriptUnread(QStringLiteral(
+    spawnGuarded(logic.runScriptUnread(QStringLiteral(
                      "tell application \"System Events\"\n"
                      "\ttell process \"Logic Pro\"\n"
                      "\t\tclick UI element \"New\" of menu \"File\" of menu bar item \"File\" of menu bar 1\n"
                      "\tend tell\n"
-                     "end tell"),
-                     runner),
+                     "end tell")),
                  QStringLiteral("newLogicSession"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/daw/windows/daw_window_operations.h"
 #include "core/daw/logic/logic_automation_readiness.h"
+#include "core/daw/logic/logic_process.h"
 #include "core/daw/track_operations/color_data.h"
 #include "core/daw/track_operations/color_translation.h"
 #include "core/daw/track_operations/track_groups.h"
@@ -80,10 +81,10 @@ QString logicColorIndex(quint32 color)
 
 QCoro::Task<LogicImportResult> addTrackInBatchLogic(QStringList categoryNames, LogicImportSettings settings,
                                                     InstrumentList tracks, LocalServerApi &localServer,
-                                                    EnginePresenter &presenter, LogicImportProgress &progress, ProcessRunner &runner,
+                                                    EnginePresenter &presenter, LogicImportProgress &progress, LogicProcess &logic,
                                                     StopToken stop)
 {
-    const bool ready = co_await ensureLogicAutomationReady(presenter, runner);
+    const bool ready = co_await ensureLogicAutomationReady(presenter, logic.runner());
     if (!ready) {
         progress.reportMessage(QStringLiteral(
             "Import cancelled — Velto can't control Logic Pro. Fix the permissions shown and try again."));
@@ -91,9 +92,9 @@ QCoro::Task<LogicImportResult> addTrackInBatchLogic(QStringList categoryNames, L
     }
 
     progress.namesGiven(makeInstrumentNamesUnique(tracks));
-    co_await reopenLogic(runner);
-    co_await createNewTrackDialog(runner);
-    co_await closeMixerLogic(runner);
+    co_await reopenLogic(logic);
+    co_await createNewTrackDialog(logic);
+    co_await closeMixerLogic(logic);
     progress.resetProgress();
     progress.reportMessage(QStringLiteral("Importing your audio files into Logic Pro..."));
     progress.reportDone(false);

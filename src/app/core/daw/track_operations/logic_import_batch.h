@@ -23,7 +23,7 @@ namespace velto {
 
 class EnginePresenter;
 class LocalServerApi;
-class ProcessRunner;
+class LogicProcess;
 
 // What the Logic Pro import reads of the user's settings, taken when it
 // starts.
@@ -77,7 +77,7 @@ QString logicColorIndex(quint32 color);
 // failed request then reaches the caller.
 QCoro::Task<LogicImportResult> addTrackInBatchLogic(QStringList categoryNames, LogicImportSettings settings,
                                                     InstrumentList tracks, LocalServerApi &localServer,
-                                                    EnginePresenter &presenter, LogicImportProgress &progress, ProcessRunner &runner,
+                                                    EnginePresenter &presenter, LogicImportProgress &progress, LogicProcess &logic,
                                                     StopToken stop = {});
 
 } // namespace velto

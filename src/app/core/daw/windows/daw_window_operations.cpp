@@ -47,9 +47,9 @@ QCoro::Task<void> runLogged(QString script, QString errorLine, ProcessRunner &ru
         logDebug(errorLine);
 }
 
-QCoro::Task<void> runLogicLogged(QString script, QString errorLine, ProcessRunner &runner)
+QCoro::Task<void> runLogicLogged(QString script, QString errorLine, LogicProcess &logic)
 {
-    const ScriptResult r = co_await runLogicScript(script, runner);
+    const ScriptResult r = co_await logic.runScript(script);
     if (r.hasExecutionError())
         logDebug(errorLine);
 }
@@ -105,7 +105,7 @@ QCoro::Task<void> closeScrollToView(ProcessRunner &runner)
     Q_UNUSED(unused);
 }
 
-QCoro::Task<void> closeMixerLogic(ProcessRunner &runner)
+QCoro::Task<void> closeMixerLogic(LogicProcess &logic)
 {
     co_await runLogicLogged(kActivateLogic + QStringLiteral("tell application \"System Events\"\n"
                                                             "\ttell process \"Logic Pro\"\n"
@@ -114,10 +114,10 @@ QCoro::Task<void> closeMixerLogic(ProcessRunner &runner)
                                                             "\t\tend try\n"
                                                             "\tend tell\n"
                                                             "end tell"),
-                            QStringLiteral("Error on close mixer logic"), runner);
+                            QStringLiteral("Error on close mixer logic"), logic);
 }
 
-QCoro::Task<void> createNewTrackDialog(ProcessRunner &runner)
+QCoro::Task<void> createNewTrackDialog(LogicProcess &logic)
 {
     co_await runLogicLogged(
         kActivateLogic + QStringLiteral("tell application \"System Events\"\n"
@@ -138,10 +138,10 @@ QCoro::Task<void> createNewTrackDialog(ProcessRunner &runner)
                                         "\t\tend tell\n"
                                         "\tend tell\n"
                                         "end tell"),
-        QStringLiteral("Error on create new track dialog"), runner);
+        QStringLiteral("Error on create new track dialog"), logic);
 }
 
-QCoro::Task<void> reopenLogic(ProcessRunner &runner)
+QCoro::Task<void> reopenLogic(LogicProcess &logic)
 {
     co_await runLogicLogged(QStringLiteral("tell application \"Logic Pro\"\n"
                                            "\ttry\n"
@@ -151,7 +151,7 @@ QCoro::Task<void> reopenLogic(ProcessRunner &runner)
                                            "\t\tset collapsed of every window to false\n"
                                            "\tend try\n"
                                            "end tell"),
-                            QStringLiteral("Error on reopen logic"), runner);
+                            QStringLiteral("Error on reopen logic"), logic);
 }
 
 } // namespace velto

@@ -9,9 +9,10 @@
 // osascript reaches the caller.
 namespace velto {
 
+class LogicProcess;
 class ProcessRunner;
 
-// Every step runs its script with `runner`.
+// Every Pro Tools step runs its script with `runner`.
 
 // Pro Tools (menu bar 1 of process "Pro Tools").
 QCoro::Task<void> setMixView(ProcessRunner &runner);
@@ -28,9 +29,9 @@ QCoro::Task<bool> hasProToolsWindowOpen(QString title, ProcessRunner &runner);
 // script's answer is not read.
 QCoro::Task<void> closeScrollToView(ProcessRunner &runner);
 
-// Logic Pro, through the Logic script runner (no time limit).
-QCoro::Task<void> closeMixerLogic(ProcessRunner &runner);
-QCoro::Task<void> createNewTrackDialog(ProcessRunner &runner);
-QCoro::Task<void> reopenLogic(ProcessRunner &runner);
+// Logic Pro, under the running process name of `logic` (no time limit).
+QCoro::Task<void> closeMixerLogic(LogicProcess &logic);
+QCoro::Task<void> createNewTrackDialog(LogicProcess &logic);
+QCoro::Task<void> reopenLogic(LogicProcess &logic);
 
 } // namespace velto

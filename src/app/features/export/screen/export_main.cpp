@@ -59,7 +59,7 @@ QCoro::Task<void> readLogicExport(QPointer<StateContainer> state, std::function<
     if (!state)
         co_return;
     co_await getOutputsLogicExport(state->routeOutputProvider(), state->exportProvider().value(),
-                                   localServer, state->engine().runner());
+                                   localServer, state->engine().logic());
     if (!state)
         co_return;
     getFavoritePrintsLocal(state->utilityStatesProvider().currentDaw(), state->exportProvider().value(), *preferences);

@@ -28,7 +28,7 @@ QCoro::Task<LogicImportResult> EngineLogicImportSteps::importBatch(QStringList c
 {
     co_return co_await addTrackInBatchLogic(std::move(categoryNames), std::move(settings), std::move(tracks),
                                             m_engine.localServer(), m_engine.presenter(), progress,
-                                            m_engine.runner(), std::move(stop));
+                                            m_engine.logic(), std::move(stop));
 }
 
 QStringList logicImportCategoryNames(const QList<QString> &categoryNames)

@@ -1,6 +1,7 @@
 #include "core/daw/automations/logic_automations.h"
 
 #include "core/daw/logic/logic_print_steps.h"
+#include "core/daw/logic/logic_process.h"
 #include "core/utils/delay.h"
 #include "fakes/fake_tools.h"
 #include "support/console_capture.h"
@@ -59,7 +60,7 @@ protected:
         if (IsSkipped())
             return;
         setDelayPace(0.001);
-        logic.emplace(localServer(), tools.runner);
+        logic.emplace(localServer(), logicProcess);
         ASSERT_TRUE(folder.isValid());
         // Each request notes how many scripts ran before it, so requests and
         // scripts can be read back as one sequence.
@@ -157,6 +158,7 @@ protected:
     };
     QList<Arrival> arrivals;
     FakeTools tools{{QStringLiteral("pgrep"), kOsascript}};
+    LogicProcess logicProcess{tools.runner};
     ConsoleCapture console;
     QTemporaryDir folder;
     // Made once the fake local server listens.
@@ -446,7 +448,7 @@ TEST_F(LogicPrintTest, OnlyALookThatFindsTheBounceOverEndsTheWait)
         tools.addRule({{"tool", "osascript"}, {"contains", Json::array({"@@@BOUNCING@@@"})}, {"responses", c.responses}});
         // A wait that goes on past what the case allows is stopped.
         const StopWhen tooMany([&] { return probes() - before > c.probes + 5; });
-        const LogicBounceWait wait = runTask(checkIfBounceIsDone(tooMany.token(), tools.runner, 36'000'000), 120000);
+        const LogicBounceWait wait = runTask(checkIfBounceIsDone(tooMany.token(), logicProcess, 36'000'000), 120000);
         EXPECT_EQ(wait.end, c.end);
         EXPECT_EQ(probes() - before, c.probes);
         if (c.end == LogicBounceEnd::unanswered) {
@@ -465,7 +467,7 @@ TEST_F(LogicPrintTest, TheLooksOwnTimeCountsAgainstTheBounceBudget)
                    {"stderr", "@@@BOUNCING@@@\n"},
                    {"sleepMs", kAimedFloorMs / 3 + 50}});
     const StopWhen tooMany([&] { return probes() > 8; });
-    const LogicBounceWait wait = runTask(checkIfBounceIsDone(tooMany.token(), tools.runner, 60'000), 120000);
+    const LogicBounceWait wait = runTask(checkIfBounceIsDone(tooMany.token(), logicProcess, 60'000), 120000);
     EXPECT_EQ(wait.end, LogicBounceEnd::timeLimit);
     EXPECT_LE(probes(), 4);
 }

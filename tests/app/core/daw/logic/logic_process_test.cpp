@@ -21,17 +21,14 @@ using velto::test::kOsascript;
 
 class LogicProcessTest : public ::testing::Test {
 protected:
-    void SetUp() override { forgetLogicProcessName(); }
-    void TearDown() override
-    {
-        setDelayPace(1.0);
-        forgetLogicProcessName();
-    }
+    void TearDown() override { setDelayPace(1.0); }
     // Only `name` runs (none when empty).
-    void running(const QString &name)
+    void running(const QString &name) { runningAll(name.isEmpty() ? QStringList{} : QStringList{name}); }
+    // Only `names` run.
+    void runningAll(const QStringList &names)
     {
         tools.clearRules();
-        if (!name.isEmpty())
+        for (const QString &name : names)
             tools.answerExact(kPgrep, {QStringLiteral("-x"), name}, {});
         tools.answer(kPgrep, {}, {}, {}, 1);
     }
@@ -44,6 +41,7 @@ protected:
     }
 
     test::FakeTools tools{{kPgrep, kOsascript, QStringLiteral("open")}};
+    LogicProcess logic{tools.runner};
     test::ConsoleCapture console;
 };
 
@@ -55,8 +53,8 @@ TEST_F(LogicProcessTest, ScriptsRunUnderTheRunningNameWhichIsRemembered)
         "tell application \"System Events\" to tell process \"Logic Pro\"\n"
         "\tclick button 1 of (first window whose name contains \"Logic Pro - Tracks\")\n"
         "end tell");
-    test::runTask(runLogicScript(script, tools.runner));
-    test::runTask(runLogicScript(script, tools.runner));
+    test::runTask(logic.runScript(script));
+    test::runTask(logic.runScript(script));
 
     // Three candidates on the first call, one check of the remembered name
     // on the second.
@@ -76,17 +74,36 @@ TEST_F(LogicProcessTest, ScriptsRunUnderTheRunningNameWhichIsRemembered)
 TEST_F(LogicProcessTest, QuittingLogicClearsTheRememberedName)
 {
     running(QStringLiteral("Logic Pro Creator Studio"));
-    EXPECT_EQ(test::runTask(runningLogicProcessName(tools.runner)), QStringLiteral("Logic Pro Creator Studio"));
+    EXPECT_EQ(test::runTask(logic.runningName()), QStringLiteral("Logic Pro Creator Studio"));
     running({});
     const int before = static_cast<int>(tools.callsOf(kPgrep).size());
-    EXPECT_EQ(test::runTask(runningLogicProcessName(tools.runner)), std::nullopt);
+    EXPECT_EQ(test::runTask(logic.runningName()), std::nullopt);
     EXPECT_EQ(tools.callsOf(kPgrep).size(), before + 4); // the remembered name, then all three
-    EXPECT_EQ(test::runTask(logicProcessName(tools.runner)), QStringLiteral("Logic Pro"));
+    EXPECT_EQ(test::runTask(logic.name()), QStringLiteral("Logic Pro"));
 
     // With the default name the script is run as written.
     const QString script = QStringLiteral("tell application \"Logic Pro\" to activate");
-    test::runTask(runLogicScript(script, tools.runner));
+    test::runTask(logic.runScript(script));
     EXPECT_EQ(tools.callsOf(kOsascript).last().argv.value(1), script);
+}
+
+TEST_F(LogicProcessTest, EachObjectRemembersItsOwnNameUntilItForgetsIt)
+{
+    running(QStringLiteral("Logic Pro X"));
+    EXPECT_EQ(test::runTask(logic.runningName()), QStringLiteral("Logic Pro X"));
+
+    // With two names running, the remembered one is kept; another object
+    // remembers nothing yet and takes the first candidate.
+    runningAll({QStringLiteral("Logic Pro"), QStringLiteral("Logic Pro X")});
+    LogicProcess other{tools.runner};
+    EXPECT_EQ(test::runTask(other.runningName()), QStringLiteral("Logic Pro"));
+    EXPECT_EQ(test::runTask(logic.runningName()), QStringLiteral("Logic Pro X"));
+
+    // What one object forgets, the other keeps.
+    other.forget();
+    EXPECT_EQ(test::runTask(logic.runningName()), QStringLiteral("Logic Pro X"));
+    logic.forget();
+    EXPECT_EQ(test::runTask(logic.runningName()), QStringLiteral("Logic Pro"));
 }
 
 TEST_F(LogicProcessTest, TimedOutScriptIsKilledAndReportedAsATimeOut)
@@ -95,7 +112,7 @@ TEST_F(LogicProcessTest, TimedOutScriptIsKilledAndReportedAsATimeOut)
     running(QStringLiteral("Logic Pro"));
     tools.answer(kOsascript, {}, QStringLiteral("late"), {}, 0, 60000);
     setDelayPace(0.03); // 20 s become 600 ms
-    EXPECT_THROW(test::runTask(runLogicScript(QStringLiteral("tell application \"Logic Pro\" to activate"), tools.runner, 20s)),
+    EXPECT_THROW(test::runTask(logic.runScript(QStringLiteral("tell application \"Logic Pro\" to activate"), 20s)),
                  TimeoutError);
     const auto runs = tools.callsOf(kOsascript);
     ASSERT_EQ(runs.size(), 1);

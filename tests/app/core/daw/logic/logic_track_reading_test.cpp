@@ -1,4 +1,5 @@
 #include "core/daw/logic/logic_export_errors.h"
+#include "core/daw/logic/logic_process.h"
 #include "core/daw/logic/logic_track_reading.h"
 
 #include "fakes/fake_tools.h"
@@ -114,6 +115,7 @@ TEST(LogicSampleRate, LoggedValueReadsAsHertz)
 class LogicTrackReadingTest : public test::LogicLoopbackTest {
 protected:
     test::FakeTools tools{{QStringLiteral("pgrep"), QStringLiteral("osascript")}};
+    LogicProcess logic{tools.runner};
     test::ConsoleCapture console;
 };
 
@@ -121,7 +123,7 @@ TEST_F(LogicTrackReadingTest, AllTracksAskLabelsRowsAndStripsInTurn)
 {
     server.setTrackRows(Json::array({Json{{"name", "Kick"}}, Json{{"name", "Bass"}}}));
     server.setMixerStrips(Json::array({strip("Kick", "In 1", "Audio 1"), strip("Bass", "In 2", "Audio 2")}));
-    const TrackList tracks = test::runTask(getAllLogicTracks(localServer(), tools.runner));
+    const TrackList tracks = test::runTask(getAllLogicTracks(localServer(), logic));
     EXPECT_EQ(describe(tracks),
               (QStringList{QStringLiteral("1 Kick in=In 1 out=Stereo Out label=Audio 1 exportable"),
                            QStringLiteral("2 Bass in=In 2 out=Stereo Out label=Audio 2 exportable")}));
@@ -134,12 +136,12 @@ TEST_F(LogicTrackReadingTest, AllTracksAreEmptyWhenLogicIsAwayOrRowsFail)
 {
     server.setTrackRows(Json::array({Json{{"name", "Kick"}}}));
     server.failWithDetail(QStringLiteral("GET"), QStringLiteral("/track_rows"), QStringLiteral("no project"), 500);
-    EXPECT_TRUE(test::runTask(getAllLogicTracks(localServer(), tools.runner)).isEmpty());
+    EXPECT_TRUE(test::runTask(getAllLogicTracks(localServer(), logic)).isEmpty());
     EXPECT_EQ(requestLines(), (QStringList{QStringLiteral("POST /ensure_labels"), QStringLiteral("GET /track_rows")}));
 
     server.clearRequests();
     tools.answer(QStringLiteral("pgrep"), {}, {}, {}, 1);
-    EXPECT_TRUE(test::runTask(getAllLogicTracks(localServer(), tools.runner)).isEmpty());
+    EXPECT_TRUE(test::runTask(getAllLogicTracks(localServer(), logic)).isEmpty());
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
@@ -147,7 +149,7 @@ TEST_F(LogicTrackReadingTest, UnreadableMixerKeepsTheRows)
 {
     server.setTrackRows(Json::array({Json{{"name", "Kick"}}}));
     server.failWithDetail(QStringLiteral("GET"), QStringLiteral("/mixer_strips"), QStringLiteral("closed"), 500);
-    EXPECT_EQ(describe(test::runTask(getAllLogicTracks(localServer(), tools.runner))),
+    EXPECT_EQ(describe(test::runTask(getAllLogicTracks(localServer(), logic))),
               (QStringList{QStringLiteral("1 Kick in=Not Found out=Not Found label= exportable")}));
     EXPECT_TRUE(console.contains(QStringLiteral("mixer_strips 500: Mixer not readable, track list from the rows only")));
 }
@@ -157,15 +159,15 @@ TEST_F(LogicTrackReadingTest, SelectionAndSampleRateComeFromScripts)
     tools.answer(QStringLiteral("osascript"), {QStringLiteral("Tracks header")}, {},
                  QStringLiteral("Kick") + kSep + QStringLiteral("Snare\ntrue") + kSep + QStringLiteral("false\n"));
     tools.answer(QStringLiteral("osascript"), {QStringLiteral("Project Settings")}, {}, QStringLiteral("48 kHz\n"));
-    const TrackList selected = test::runTask(getSelectedLogicTracks(tools.runner));
+    const TrackList selected = test::runTask(getSelectedLogicTracks(logic));
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(selected[0].name, QStringLiteral("Kick"));
-    EXPECT_EQ(test::runTask(getLogicDefaultSampleRate(tools.runner)), 48000);
+    EXPECT_EQ(test::runTask(getLogicDefaultSampleRate(logic)), 48000);
 
     tools.clearRules();
     tools.answer(QStringLiteral("osascript"), {}, {}, QStringLiteral("execution error: no window (-1728)\n"), 1);
-    EXPECT_TRUE(test::runTask(getSelectedLogicTracks(tools.runner)).isEmpty());
-    EXPECT_EQ(test::runTask(getLogicDefaultSampleRate(tools.runner)), 44100);
+    EXPECT_TRUE(test::runTask(getSelectedLogicTracks(logic)).isEmpty());
+    EXPECT_EQ(test::runTask(getLogicDefaultSampleRate(logic)), 44100);
 }
 
 TEST_F(LogicTrackReadingTest, MissingLabelsTakeTheNearestStripOfTheSameName)

@@ -118,11 +118,7 @@ TEST(OutputsParsingTest, ExportTakesActiveTitlesOnly)
 
 class OutputsReadingTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        forgetLogicProcessName();
-        utility.setCurrentDaw(Daw::protools);
-    }
+    void SetUp() override { utility.setCurrentDaw(Daw::protools); }
     void TearDown() override
     {
         setDelayPace(1.0);
@@ -151,6 +147,7 @@ protected:
     ProToolsEnglishWarning englishWarning{rootedPaths()};
     const QString localServer = PeerAddresses{}.localServer;
     test::FakeTools tools{{kOsascript, QStringLiteral("defaults"), QStringLiteral("pgrep"), QStringLiteral("open")}};
+    LogicProcess logic{tools.runner};
     test::ConsoleCapture console;
     test::RecordingEnginePresenter presenter;
     UtilityStates utility;
@@ -167,7 +164,7 @@ TEST_F(OutputsReadingTest, ProToolsReadingFillsTheDestinationsAndTheTracksWithou
     proToolsAnswers({QStringLiteral("Out 1-2 Active. ")},
                     {QStringLiteral("Checked."), QStringLiteral("Active. Drums, Room"), QStringLiteral("x"),
                      QStringLiteral("Checked."), QStringLiteral("Active. Main"), QStringLiteral("Out 1-2")});
-    runTask(getOutputs(presenter, utility, routing, instruments, localServer, englishWarning, tools.runner));
+    runTask(getOutputs(presenter, utility, routing, instruments, localServer, englishWarning, tools.runner, logic));
     EXPECT_EQ(routing.outputs(), (RouteOutputList{bus("Active. Drums, Room"), out("Active. Main")}));
     EXPECT_EQ(instruments.tracks().at(0).outputRoute, bus("Active. Drums, Room"));
     EXPECT_EQ(instruments.tracks().at(1).outputRoute, bus("Mine"));
@@ -181,12 +178,12 @@ TEST_F(OutputsReadingTest, AnEmptyBusTabFailsOnlyWhenATrackNeedsADestination)
     InstrumentList tracks{instrument("Kick")};
     tracks[0].outputRoute = bus("Mine");
     instruments.setInstruments(tracks);
-    runTask(getOutputs(presenter, utility, routing, instruments, localServer, englishWarning, tools.runner));
+    runTask(getOutputs(presenter, utility, routing, instruments, localServer, englishWarning, tools.runner, logic));
     EXPECT_TRUE(routing.outputs().isEmpty());
     EXPECT_FALSE(presenter.dialogs().contains(QStringLiteral("error")));
 
     instruments.setInstruments({instrument("Snare")});
-    runTask(getOutputs(presenter, utility, routing, instruments, localServer, englishWarning, tools.runner));
+    runTask(getOutputs(presenter, utility, routing, instruments, localServer, englishWarning, tools.runner, logic));
     EXPECT_EQ(presenter.dialogs().count(QStringLiteral("error")), 1);
     EXPECT_EQ(presenter.calls.last().text,
               QStringLiteral("Failed to read Pro Tools I/O Setup\nMake sure Pro Tools is open and accessible"));
@@ -202,7 +199,7 @@ TEST_F(OutputsReadingTest, RetryReadsAgainAndAFailedScriptNamesItsList)
                  counted({QStringLiteral("Checked."), QStringLiteral("Active. Main"), QStringLiteral("x")}));
     instruments.setInstruments({instrument("Kick")});
     presenter.errorAnswers = {true};
-    runTask(getOutputs(presenter, utility, routing, instruments, localServer, englishWarning, tools.runner));
+    runTask(getOutputs(presenter, utility, routing, instruments, localServer, englishWarning, tools.runner, logic));
     EXPECT_EQ(presenter.dialogs(),
               (QStringList{QStringLiteral("loading"), QStringLiteral("loadingRemoved"), QStringLiteral("error"),
                            QStringLiteral("loading"), QStringLiteral("loadingRemoved")}));
@@ -216,7 +213,7 @@ TEST_F(OutputsReadingTest, BrokenListsAreRefused)
     tools.answer(kOsascript, {kOutputsTab}, {}, counted({QStringLiteral("Out 1-2 Active. ")}));
     tools.answer(kOsascript, {kBusTab}, {}, QStringLiteral("5\nChecked.\n"));
     instruments.setInstruments({instrument("Kick")});
-    runTask(getOutputs(presenter, utility, routing, instruments, localServer, englishWarning, tools.runner));
+    runTask(getOutputs(presenter, utility, routing, instruments, localServer, englishWarning, tools.runner, logic));
     EXPECT_TRUE(routing.outputs().isEmpty());
     EXPECT_TRUE(console.contains(QStringLiteral("Refused the bus titles: 1 items read where 5 were listed")));
     EXPECT_TRUE(presenter.dialogs().contains(QStringLiteral("error")));
@@ -228,8 +225,8 @@ TEST_F(OutputsReadingTest, LanguageWarningIsShownOncePerRun)
     tools.answer(QStringLiteral("defaults"), {QStringLiteral("ProToolsPreferredLanguage")}, QStringLiteral("3\n"));
     proToolsAnswers({QStringLiteral("Out 1-2 Active. ")},
                     {QStringLiteral("Checked."), QStringLiteral("Active. Main"), QStringLiteral("x")});
-    runTask(getOutputs(presenter, utility, routing, instruments, localServer, englishWarning, tools.runner));
-    runTask(getOutputs(presenter, utility, routing, instruments, localServer, englishWarning, tools.runner));
+    runTask(getOutputs(presenter, utility, routing, instruments, localServer, englishWarning, tools.runner, logic));
+    runTask(getOutputs(presenter, utility, routing, instruments, localServer, englishWarning, tools.runner, logic));
     EXPECT_EQ(presenter.dialogs().count(QStringLiteral("proToolsLanguage")), 1);
 
     // The import road checks every time, and only for Pro Tools.
@@ -282,7 +279,7 @@ TEST_F(OutputsReadingTest, ProToolsReadingEmptiesTheListBeforeItsFirstScript)
     tools.answer(kOsascript, {kOutputsTab}, {}, QStringLiteral("execution error: no window"), 1);
     QList<RouteOutputList> seen;
     presenter.onPanel = [&](const test::RecordingEnginePresenter::Call &) { seen << routing.outputs(); };
-    runTask(getOutputs(presenter, utility, routing, instruments, localServer, englishWarning, tools.runner));
+    runTask(getOutputs(presenter, utility, routing, instruments, localServer, englishWarning, tools.runner, logic));
     // While loading and when the failure is shown, the earlier reading is gone.
     ASSERT_EQ(seen.size(), 2);
     EXPECT_TRUE(seen[0].isEmpty());
@@ -308,7 +305,7 @@ TEST_F(OutputsReadingTest, LogicReadingAddsToTheList)
     routing.addRouteOutput(bus("Earlier"));
     tools.answer(kOsascript, {QStringLiteral("@@OUTS@@")}, {},
                  QStringLiteral("Bus 1\n@@OUTS@@\nStereo Out\n"));
-    runTask(getOutputs(presenter, utility, routing, instruments, localServer, englishWarning, tools.runner));
+    runTask(getOutputs(presenter, utility, routing, instruments, localServer, englishWarning, tools.runner, logic));
     EXPECT_EQ(routing.outputs(), (RouteOutputList{bus("Earlier"), bus("Bus 1"), out("Stereo Out")}));
     EXPECT_EQ(presenter.dialogs(), (QStringList{QStringLiteral("loading"), QStringLiteral("loadingRemoved")}));
 }
@@ -344,7 +341,7 @@ TEST_F(OutputsReadingTest, ErrorPanelRetryRunsTheReadingAgainOffscreen)
 
     bool done = false;
     auto run = [&]() -> QCoro::Task<void> {
-        co_await getOutputs(shown, utility, routing, instruments, localServer, englishWarning, tools.runner);
+        co_await getOutputs(shown, utility, routing, instruments, localServer, englishWarning, tools.runner, logic);
         done = true;
     };
     auto task = run();

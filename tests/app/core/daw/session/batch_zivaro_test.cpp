@@ -1,4 +1,5 @@
 #include "core/daw/session/batch_zivaro.h"
+#include "core/daw/logic/logic_process.h"
 
 #include "core/daw/ptsl/ptsl_client.h"
 #include "core/daw/ptsl/ptsl_repository.h"
@@ -52,7 +53,7 @@ protected:
     // the test's applications folder.
     QCoro::Task<BatchZivaro::OpenedSession> open(QString path, Daw daw = Daw::protools)
     {
-        return BatchZivaro::openSession(*repository, sessionInfo, std::move(path), daw, apps.path(), tools.runner);
+        return BatchZivaro::openSession(*repository, sessionInfo, std::move(path), daw, apps.path(), tools.runner, logic);
     }
     QString startedAddress()
     {
@@ -118,6 +119,7 @@ protected:
     QTemporaryDir apps;
     test::FakeTools tools{{QStringLiteral("osascript"), QStringLiteral("defaults"), QStringLiteral("open"),
                            QStringLiteral("pgrep")}};
+    LogicProcess logic{tools.runner};
     test::FakeProTools fake;
     std::unique_ptr<PTSLRepository> repository;
     // The session shown afterwards is read over a client of its own.

@@ -239,14 +239,13 @@ TEST_F(ProToolsSessionInfoTest, GivesTheEmptyMapWhenACommandFails)
 
 class LogicProjectTest : public ::testing::Test {
 protected:
-    void SetUp() override { forgetLogicProcessName(); }
-    void TearDown() override { forgetLogicProcessName(); }
     void logicRunsAs(const QString &name)
     {
         tools.answerExact(kPgrep, {QStringLiteral("-x"), name}, QStringLiteral("12\n"));
         tools.answer(kPgrep, {}, {}, {}, 1);
     }
     test::FakeTools tools{{kPgrep, kOsascript, kOpen}};
+    LogicProcess logic{tools.runner};
     test::ConsoleCapture console;
 };
 
@@ -254,11 +253,11 @@ TEST_F(LogicProjectTest, ReadsTheProjectNameFromTheTracksWindow)
 {
     logicRunsAs(QStringLiteral("Logic Pro"));
     tools.answer(kOsascript, {QStringLiteral("- Tracks")}, {}, QStringLiteral("MySong - Tracks\n"));
-    EXPECT_EQ(runTask(getLogicSessionName(tools.runner)), QStringLiteral("MySong"));
+    EXPECT_EQ(runTask(getLogicSessionName(logic)), QStringLiteral("MySong"));
     SessionInfoNotifier session;
-    EXPECT_TRUE(runTask(setLogicSessionName(session, tools.runner)));
+    EXPECT_TRUE(runTask(setLogicSessionName(session, logic)));
     EXPECT_EQ(session.sessionName(), QStringLiteral("MySong"));
-    EXPECT_TRUE(runTask(setLogicProSessionInfo(session, tools.runner)));
+    EXPECT_TRUE(runTask(setLogicProSessionInfo(session, logic)));
     EXPECT_EQ(session.sessionName(), QStringLiteral("MySong"));
 }
 
@@ -266,12 +265,12 @@ TEST_F(LogicProjectTest, NoProjectWindowMarksLogicClosed)
 {
     logicRunsAs(QStringLiteral("Logic Pro"));
     tools.answer(kOsascript, {}, {}, QStringLiteral("execution error\n"));
-    EXPECT_EQ(runTask(getLogicSessionName(tools.runner)), QString());
+    EXPECT_EQ(runTask(getLogicSessionName(logic)), QString());
     SessionInfoNotifier session;
     session.setSessionName(QStringLiteral("Old"));
-    EXPECT_FALSE(runTask(setLogicSessionName(session, tools.runner)));
+    EXPECT_FALSE(runTask(setLogicSessionName(session, logic)));
     EXPECT_EQ(session.sessionName(), QStringLiteral("Old"));
-    EXPECT_FALSE(runTask(setLogicProSessionInfo(session, tools.runner)));
+    EXPECT_FALSE(runTask(setLogicProSessionInfo(session, logic)));
     EXPECT_EQ(session.sessionName(), kLogicClosed);
 }
 
@@ -279,7 +278,7 @@ TEST_F(LogicProjectTest, ScriptAddressesTheRunningLogicName)
 {
     logicRunsAs(QStringLiteral("Logic Pro X"));
     tools.answer(kOsascript, {}, {}, QStringLiteral("Song - Tracks\n"));
-    runTask(getLogicSessionName(tools.runner));
+    runTask(getLogicSessionName(logic));
     const QString script = tools.callsOf(kOsascript).last().argv.value(1);
     EXPECT_TRUE(script.contains(QStringLiteral("tell process \"Logic Pro X\"")));
     EXPECT_TRUE(script.contains(QStringLiteral("display dialog \"To use Velto!, make sure Logic Pro is set to English.\"")));
@@ -290,7 +289,7 @@ TEST_F(LogicProjectTest, NewSessionStopsAtTheFirstNameThatOpens)
     logicRunsAs(QStringLiteral("Logic Pro"));
     tools.answerExact(kOpen, {QStringLiteral("-a"), QStringLiteral("Logic Pro")}, {}, {}, 1);
     tools.answer(kOpen, {}, {});
-    runTask(newLogicSession(tools.runner));
+    runTask(newLogicSession(logic));
     const auto opens = tools.callsOf(kOpen);
     ASSERT_EQ(opens.size(), 2);
     EXPECT_EQ(opens.at(1).argv, (QStringList{QStringLiteral("-a"), QStringLiteral("Logic Pro Creator Studio")}));

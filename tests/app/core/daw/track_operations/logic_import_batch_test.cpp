@@ -1,4 +1,5 @@
 #include "core/daw/track_operations/logic_import_batch.h"
+#include "core/daw/logic/logic_process.h"
 
 #include "core/repositories/local_server_repository.h"
 #include "fakes/fake_local_server.h"
@@ -73,7 +74,7 @@ protected:
     LogicImportResult run(const QStringList &categories, const InstrumentList &tracks,
                           const LogicImportSettings &settings, StopToken stop = {})
     {
-        return runTask(addTrackInBatchLogic(categories, settings, tracks, *localServer, presenter, progress, tools.runner, stop));
+        return runTask(addTrackInBatchLogic(categories, settings, tracks, *localServer, presenter, progress, logic, stop));
     }
 
     // Method, path, query and body of every request, in order.
@@ -110,6 +111,7 @@ protected:
     FakeLocalServer server;
     std::unique_ptr<LocalServerRepository> localServer;
     FakeTools tools{{kOsascript}};
+    LogicProcess logic{tools.runner};
     RecordingEnginePresenter presenter;
     RecordingProgress progress;
 };

@@ -25,12 +25,7 @@ const QString kFailed = QStringLiteral("0:42: execution error: System Events got
 
 class DawWindowOperationsTest : public ::testing::Test {
 protected:
-    void SetUp() override { forgetLogicProcessName(); }
-    void TearDown() override
-    {
-        setDelayPace(1.0);
-        forgetLogicProcessName();
-    }
+    void TearDown() override { setDelayPace(1.0); }
     void answers(const QString &stderrText, int exitCode)
     {
         tools.clearRules();
@@ -41,6 +36,7 @@ protected:
     QString lastScript() const { return tools.callsOf(kOsascript).last().argv.value(1); }
 
     test::FakeTools tools{{kOsascript, kPgrep}};
+    LogicProcess logic{tools.runner};
     test::ConsoleCapture console;
 };
 
@@ -76,15 +72,15 @@ TEST_F(DawWindowOperationsTest, FailedScriptsLogTheirLineAndGoOn)
          {QStringLiteral("if title of w contains \"Mix:\" then"),
           QStringLiteral("whose role description is \"close button\"")},
          QStringLiteral("Error on close pro tools window")},
-        {"closeMixerLogic", [this] { return closeMixerLogic(tools.runner); },
+        {"closeMixerLogic", [this] { return closeMixerLogic(logic); },
          {logicX, QStringLiteral("application \"Logic Pro X\" to activate"),
           QStringLiteral("click button 1 of (first window whose name contains \"Mixer\")")},
          QStringLiteral("Error on close mixer logic")},
-        {"createNewTrackDialog", [this] { return createNewTrackDialog(tools.runner); },
+        {"createNewTrackDialog", [this] { return createNewTrackDialog(logic); },
          {logicX, QStringLiteral("radio button \"Audio\" of radio group 1 of sheet 1"),
           QStringLiteral("last group of group 1 of group 1 of sheet 1")},
          QStringLiteral("Error on create new track dialog")},
-        {"reopenLogic", [this] { return reopenLogic(tools.runner); },
+        {"reopenLogic", [this] { return reopenLogic(logic); },
          {QStringLiteral("tell application \"Logic Pro X\""), QStringLiteral("miniaturized"),
           QStringLiteral("collapsed")},
          QStringLiteral("Error on reopen logic")},
