@@ -38,7 +38,7 @@ SessionModule &ProgramScreens::sessions()
         m_sessions = std::make_unique<SessionModule>(
             m_state, m_engine.presenter(), [this] { return navigation().root(); }, std::move(pages),
             m_engine.sessionInfo(), m_engine.detection(), *m_platform.fileDialogs, m_engine.peers().localServer,
-            m_engine.proToolsEnglishWarning(), *m_platform.processRunner, m_engine.logic());
+            m_engine.proToolsEnglishWarning(), m_engine.runner(), m_engine.logic());
     }
     return *m_sessions;
 }

@@ -32,7 +32,7 @@ QCoro::Task<void> getDawInstalled(UtilityStates &states, const DawDetectionServi
         states.setProtoolsSet(*protoolsSet);
 }
 
-QCoro::Task<bool> setLogicSessionName(SessionInfoNotifier &session, LogicProcess &logic)
+QCoro::Task<bool> setLogicSessionName(SessionInfoNotifier &session, LogicProcess logic)
 {
     // The holder may go with the program's state while Logic Pro answers.
     const QPointer<SessionInfoNotifier> alive(&session);
@@ -43,7 +43,7 @@ QCoro::Task<bool> setLogicSessionName(SessionInfoNotifier &session, LogicProcess
     co_return true;
 }
 
-QCoro::Task<bool> setLogicProSessionInfo(SessionInfoNotifier &session, LogicProcess &logic)
+QCoro::Task<bool> setLogicProSessionInfo(SessionInfoNotifier &session, LogicProcess logic)
 {
     const bool open = co_await logicProjectIsOpen(logic);
     if (!open)

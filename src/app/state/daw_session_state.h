@@ -3,6 +3,7 @@
 // Applies the engine's answers about the DAW and its session to the state
 // holders.
 
+#include "core/daw/logic/logic_process.h"
 #include "core/daw/session/daw_detection.h"
 #include "core/daw/session/pro_tools_poll.h"
 
@@ -13,7 +14,6 @@
 namespace velto {
 
 class ExportDataModel;
-class LogicProcess;
 class ProcessRunner;
 class SessionInfoNotifier;
 class UtilityStates;
@@ -28,9 +28,9 @@ QCoro::Task<void> getDawInstalled(UtilityStates &states, const DawDetectionServi
 // `runner`.
 
 // Stores the open Logic project's name; false (nothing stored) without one.
-QCoro::Task<bool> setLogicSessionName(SessionInfoNotifier &session, LogicProcess &logic);
+QCoro::Task<bool> setLogicSessionName(SessionInfoNotifier &session, LogicProcess logic);
 // False with "@@@LOGICCLOSED@@@" stored when no Logic project is open.
-QCoro::Task<bool> setLogicProSessionInfo(SessionInfoNotifier &session, LogicProcess &logic);
+QCoro::Task<bool> setLogicProSessionInfo(SessionInfoNotifier &session, LogicProcess logic);
 
 // `pgrep "Pro Tools"`: true (and isProtoolsRunning turned on) when it
 // printed anything; false on any failure, leaving the flag as it was.

@@ -38,7 +38,7 @@ QCoro::Task<void> fillExportRoutes(UtilityStates &utility, RouteOutputNotifier &
 
 QCoro::Task<void> getOutputs(EnginePresenter &presenter, UtilityStates &utility, RouteOutputNotifier &routing,
                              InstrumentNotifier &instruments, QString localServer,
-                             ProToolsEnglishWarning &englishWarning, ProcessRunner &runner, LogicProcess &logic)
+                             ProToolsEnglishWarning &englishWarning, ProcessRunner &runner, LogicProcess logic)
 {
     const bool proTools = usesProTools(utility);
     bool destinationNeeded = false;
@@ -102,7 +102,7 @@ void applyLogicExportTracks(RouteOutputNotifier &routing, ExportDataModel &expor
 }
 
 QCoro::Task<void> getOutputsLogicExport(RouteOutputNotifier &routing, ExportDataModel &exportData,
-                                        QString localServer, LogicProcess &logic)
+                                        QString localServer, LogicProcess logic)
 {
     routing.clearOutputs();
     // The export data lives in a holder of the same state as `routing`.

@@ -3,6 +3,7 @@
 // Reads the DAW's routing destinations through the engine and puts them
 // into the routing state.
 
+#include "core/daw/logic/logic_process.h"
 #include "core/models/track_model.h"
 
 #include <qcoro/qcorotask.h>
@@ -12,7 +13,6 @@ namespace velto {
 class EnginePresenter;
 class ExportDataModel;
 class InstrumentNotifier;
-class LogicProcess;
 class ProcessRunner;
 class RouteOutputNotifier;
 class UtilityStates;
@@ -24,7 +24,7 @@ class ProToolsEnglishWarning;
 // is read with the local server at `localServer` through `logic`.
 QCoro::Task<void> getOutputs(EnginePresenter &presenter, UtilityStates &utility, RouteOutputNotifier &routing,
                              InstrumentNotifier &instruments, QString localServer,
-                             ProToolsEnglishWarning &englishWarning, ProcessRunner &runner, LogicProcess &logic);
+                             ProToolsEnglishWarning &englishWarning, ProcessRunner &runner, LogicProcess logic);
 // Pro Tools only: refills the export destinations. Without a presenter a
 // failure shows no panel (and no language warning).
 QCoro::Task<void> getOutputsExport(EnginePresenter *presenter, UtilityStates &utility, RouteOutputNotifier &routing,
@@ -41,6 +41,6 @@ void applyLogicExportTracks(RouteOutputNotifier &routing, ExportDataModel &expor
 // failure of the reading goes on to the caller with the import list emptied.
 // The tracks come from the local server at `localServer`.
 QCoro::Task<void> getOutputsLogicExport(RouteOutputNotifier &routing, ExportDataModel &exportData,
-                                        QString localServer, LogicProcess &logic);
+                                        QString localServer, LogicProcess logic);
 
 } // namespace velto

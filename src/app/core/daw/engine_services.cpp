@@ -21,7 +21,7 @@ EngineServices::EngineServices(QObject *parent, std::shared_ptr<PtslWorker> ptsl
       m_notifications(std::move(notifications)), m_peers(std::move(peers)), m_paths(std::move(paths)),
       m_runner(processRunner ? std::move(processRunner) : std::make_shared<QtProcessRunner>()),
       m_detection(m_paths, m_runner), m_englishWarning(m_paths),
-      m_logic(std::make_unique<LogicProcess>(*m_runner))
+      m_logic(std::make_unique<LogicProcess>(m_runner))
 {
 }
 

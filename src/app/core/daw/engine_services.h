@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/daw/logic/logic_process.h"
 #include "core/daw/pro_tools/pro_tools_language.h"
 #include "core/daw/session/daw_detection.h"
 #include "core/models/daw.h"
@@ -15,7 +16,6 @@ class Automations;
 class DawDetectionService;
 class EnginePresenter;
 class LocalServerApi;
-class LogicProcess;
 class Notifications;
 class PTSLApi;
 class PtslClient;
@@ -34,7 +34,8 @@ class SessionInfoRepository;
 // `paths`. The engine's scripts and tools run on `processRunner` (a
 // QtProcessRunner of its own when none is given); its Logic scripts run
 // through one LogicProcess over that runner, which remembers the name Logic
-// Pro runs under.
+// Pro runs under; what receives it keeps a copy of the handle, so a task
+// still running when the engine goes keeps the runner and the name.
 class EngineServices : public QObject {
     Q_OBJECT
 public:
@@ -69,8 +70,8 @@ public:
     // The same runner, for a task that may outlive the engine.
     std::shared_ptr<ProcessRunner> sharedRunner() const { return m_runner; }
     // Logic Pro's running process, found with the runner and remembered for
-    // the engine's Logic scripts.
-    LogicProcess &logic() const { return *m_logic; }
+    // the engine's Logic scripts (a handle: callers take copies).
+    const LogicProcess &logic() const { return *m_logic; }
     // Where the engine's peers listen.
     const PeerAddresses &peers() const { return m_peers; }
     // Where the engine looks on this machine.

@@ -62,7 +62,7 @@ bool isRealSessionName(const QString &name)
 SessionChoosers::SessionChoosers(StateContainer &state, SessionSetup &setup, const SessionInfoRepository &sessionInfo,
                                  std::function<Navigator *()> root, SessionChooserPages pages,
                                  FileDialogs &fileDialogs, QString localServer, ProcessRunner &runner,
-                                 LogicProcess &logic)
+                                 LogicProcess logic)
     : m_state(state), m_setup(setup), m_sessionInfo(sessionInfo), m_root(std::move(root)), m_pages(std::move(pages)),
       m_fileDialogs(fileDialogs), m_localServer(std::move(localServer)),
       m_runner(runner), m_logic(logic)

@@ -4,6 +4,7 @@
 // works on, for Pro Tools (import side, export side, import queue), Logic
 // Pro and no or both DAWs detected.
 
+#include "core/daw/logic/logic_process.h"
 #include "core/models/daw.h"
 
 #include <QPointer>
@@ -18,7 +19,6 @@ namespace velto {
 
 class FileDialogs;
 
-class LogicProcess;
 class Navigator;
 class ProcessRunner;
 class SessionChooserDialog;
@@ -49,7 +49,7 @@ public:
     // `logic`.
     SessionChoosers(StateContainer &state, SessionSetup &setup, const SessionInfoRepository &sessionInfo,
                     std::function<Navigator *()> root, SessionChooserPages pages, FileDialogs &fileDialogs,
-                    QString localServer, ProcessRunner &runner, LogicProcess &logic);
+                    QString localServer, ProcessRunner &runner, LogicProcess logic);
 
     // Each completes when its chooser has closed, or at once (after the
     // opening reads) when `context` is gone. Flows started from a tile may
@@ -113,7 +113,7 @@ private:
     // The local server that reports the session an opened file became.
     QString m_localServer;
     ProcessRunner &m_runner;
-    LogicProcess &m_logic;
+    LogicProcess m_logic;
 };
 
 } // namespace velto

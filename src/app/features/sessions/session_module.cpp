@@ -8,7 +8,7 @@ SessionModule::SessionModule(StateContainer &state, EnginePresenter &presenter, 
                              SessionChooserPages pages, const SessionInfoRepository &sessionInfo,
                              const DawDetectionService &detection, FileDialogs &fileDialogs, QString localServer,
                              ProToolsEnglishWarning &englishWarning,
-                             ProcessRunner &runner, LogicProcess &logic)
+                             ProcessRunner &runner, LogicProcess logic)
     : m_setup(state, sessionInfo, presenter, root, localServer, englishWarning, runner, logic),
       m_choosers(state, m_setup, sessionInfo, root, std::move(pages), fileDialogs, localServer, runner, logic),
       m_watcher(state, detection, sessionInfo, runner, logic, [this] {

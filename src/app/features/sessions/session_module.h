@@ -3,6 +3,7 @@
 // The sessions module as the program holds it: one session set-up, the
 // choosers over it and the process-wide session watcher.
 
+#include "core/daw/logic/logic_process.h"
 #include "features/sessions/session_choosers.h"
 #include "features/sessions/session_setup.h"
 #include "features/sessions/session_watcher.h"
@@ -15,7 +16,6 @@ class DawDetectionService;
 class ProToolsEnglishWarning;
 class EnginePresenter;
 class FileDialogs;
-class LogicProcess;
 class Navigator;
 class ProcessRunner;
 class SessionInfoRepository;
@@ -29,7 +29,7 @@ public:
     SessionModule(StateContainer &state, EnginePresenter &presenter, std::function<Navigator *()> root,
                   SessionChooserPages pages, const SessionInfoRepository &sessionInfo,
                   const DawDetectionService &detection, FileDialogs &fileDialogs, QString localServer,
-                  ProToolsEnglishWarning &englishWarning, ProcessRunner &runner, LogicProcess &logic);
+                  ProToolsEnglishWarning &englishWarning, ProcessRunner &runner, LogicProcess logic);
 
     SessionSetup &setup() { return m_setup; }
     SessionChoosers &choosers() { return m_choosers; }

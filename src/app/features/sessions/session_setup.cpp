@@ -78,7 +78,7 @@ void storeSessionFacts(SessionInfoNotifier &session, const Json &facts)
 
 SessionSetup::SessionSetup(StateContainer &state, const SessionInfoRepository &sessionInfo, EnginePresenter &presenter,
                            std::function<Navigator *()> root, QString localServer,
-                           ProToolsEnglishWarning &englishWarning, ProcessRunner &runner, LogicProcess &logic)
+                           ProToolsEnglishWarning &englishWarning, ProcessRunner &runner, LogicProcess logic)
     : m_state(state), m_presenter(presenter), m_root(std::move(root)), m_viewModel(sessionInfo),
       m_localServer(std::move(localServer)), m_englishWarning(englishWarning),
       m_runner(runner), m_logic(logic)

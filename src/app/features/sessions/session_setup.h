@@ -3,6 +3,7 @@
 // Session set-up (wait until Pro Tools reports the chosen session, store its
 // facts, read the destinations) and the workspace reset.
 
+#include "core/daw/logic/logic_process.h"
 #include "core/utils/json.h"
 
 #include <QObject>
@@ -16,7 +17,6 @@ namespace velto {
 
 class ProToolsEnglishWarning;
 class EnginePresenter;
-class LogicProcess;
 class Navigator;
 class ProcessRunner;
 class SessionInfoRepository;
@@ -62,7 +62,7 @@ public:
     // on `runner`, the Logic scripts through `logic`.
     SessionSetup(StateContainer &state, const SessionInfoRepository &sessionInfo, EnginePresenter &presenter,
                  std::function<Navigator *()> root, QString localServer, ProToolsEnglishWarning &englishWarning,
-                 ProcessRunner &runner, LogicProcess &logic);
+                 ProcessRunner &runner, LogicProcess logic);
 
     SessionSetupViewModel &viewModel() { return m_viewModel; }
 
@@ -96,7 +96,7 @@ private:
     QString m_localServer;
     ProToolsEnglishWarning &m_englishWarning;
     ProcessRunner &m_runner;
-    LogicProcess &m_logic;
+    LogicProcess m_logic;
 };
 
 class SessionInfoNotifier;

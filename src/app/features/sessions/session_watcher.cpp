@@ -24,7 +24,7 @@ void watcherWarning(const QString &text) { logDebug(QStringLiteral("PerpetualChe
 
 SessionWatcher::SessionWatcher(StateContainer &state, const DawDetectionService &detection,
                                const SessionInfoRepository &sessionInfo, ProcessRunner &runner,
-                               LogicProcess &logic, std::function<QCoro::Task<void>()> setSession)
+                               LogicProcess logic, std::function<QCoro::Task<void>()> setSession)
     : m_state(state), m_detection(detection), m_sessionInfo(sessionInfo), m_runner(runner), m_logic(logic),
       m_setSession(std::move(setSession))
 {

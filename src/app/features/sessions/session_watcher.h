@@ -3,6 +3,7 @@
 // The process-wide loop that follows the running DAW and its open session
 // every 5 seconds.
 
+#include "core/daw/logic/logic_process.h"
 #include "core/utils/json.h"
 
 #include <QPointer>
@@ -16,7 +17,6 @@
 namespace velto {
 
 class DawDetectionService;
-class LogicProcess;
 class ProcessRunner;
 class SessionInfoRepository;
 class StateContainer;
@@ -32,7 +32,7 @@ public:
     // without it the facts just read are stored directly. pgrep runs on
     // `runner`, the Logic scripts through `logic`.
     SessionWatcher(StateContainer &state, const DawDetectionService &detection,
-                   const SessionInfoRepository &sessionInfo, ProcessRunner &runner, LogicProcess &logic,
+                   const SessionInfoRepository &sessionInfo, ProcessRunner &runner, LogicProcess logic,
                    std::function<QCoro::Task<void>()> setSession = {});
     ~SessionWatcher();
     SessionWatcher(const SessionWatcher &) = delete;
@@ -68,7 +68,7 @@ private:
     const DawDetectionService &m_detection;
     const SessionInfoRepository &m_sessionInfo;
     ProcessRunner &m_runner;
-    LogicProcess &m_logic;
+    LogicProcess m_logic;
     std::function<QCoro::Task<void>()> m_setSession{};
     bool m_started = false;
     int m_missCount = 0;

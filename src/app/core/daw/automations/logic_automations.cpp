@@ -107,7 +107,7 @@ struct MixerHold {
     QString localServer;
 };
 
-QCoro::Task<void> release(MixerHold hold, LogicProcess &logic)
+QCoro::Task<void> release(MixerHold hold, LogicProcess logic)
 {
     if (hold.clickMuted)
         co_await setClickStripMuted(false, logic);
@@ -120,7 +120,7 @@ QCoro::Task<void> release(MixerHold hold, LogicProcess &logic)
 }
 
 // Release after a failure: the failure stays the one reported.
-QCoro::Task<void> releaseQuietly(MixerHold hold, LogicProcess &logic)
+QCoro::Task<void> releaseQuietly(MixerHold hold, LogicProcess logic)
 {
     try {
         co_await release(hold, logic);
@@ -144,7 +144,7 @@ struct BounceTarget {
 // ends it early), then its files settling. False when a stop came first;
 // throws when the bounce did not end in time, Logic could not be asked, or
 // no settled file was written.
-QCoro::Task<bool> awaitLogicBounce(BounceTarget target, StopToken stop, int limitMs, LogicProcess &logic)
+QCoro::Task<bool> awaitLogicBounce(BounceTarget target, StopToken stop, int limitMs, LogicProcess logic)
 {
     const LogicBounceWait wait = co_await checkIfBounceIsDone(stop, logic, limitMs);
     switch (wait.end) {

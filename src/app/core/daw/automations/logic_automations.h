@@ -2,6 +2,7 @@
 
 #include "core/daw/automations/automations.h"
 #include "core/daw/logic/logic_bounce_windows.h"
+#include "core/daw/logic/logic_process.h"
 #include "core/models/multiple_audio_format_model.h"
 
 #include <QString>
@@ -10,7 +11,6 @@
 
 namespace velto {
 
-class LogicProcess;
 
 // Logic Pro: prints through the Bounce window (with the master) or the
 // export of the selected tracks (without it), driven by AppleScript (run on
@@ -19,7 +19,7 @@ class LogicProcess;
 class LogicAutomations : public Automations {
 public:
     // `localServer` is the local server's base address.
-    LogicAutomations(QString localServer, LogicProcess &logic)
+    LogicAutomations(QString localServer, LogicProcess logic)
         : m_localServer(std::move(localServer)), m_logic(logic)
     {
     }
@@ -84,7 +84,7 @@ public:
 private:
     int m_bounceLimitMs = kLogicBounceLimitMs;
     QString m_localServer;
-    LogicProcess &m_logic;
+    LogicProcess m_logic;
 };
 
 } // namespace velto

@@ -20,7 +20,7 @@ namespace {
 
 int flag(bool value) { return value ? 1 : 0; }
 
-void startUnread(const QString &script, const QString &where, LogicProcess &logic)
+void startUnread(const QString &script, const QString &where, LogicProcess logic)
 {
     spawnGuarded(logic.runScriptUnread(script), where);
 }
@@ -30,7 +30,7 @@ constexpr int kBounceLookMs = 300;
 
 } // namespace
 
-QCoro::Task<void> openBouncePcm(ExportDataModel perFormat, QString localServer, LogicProcess &logic)
+QCoro::Task<void> openBouncePcm(ExportDataModel perFormat, QString localServer, LogicProcess logic)
 {
     co_await openBounceWithRange(localServer, perFormat.timeRangeOn, perFormat.timeRangeStart, perFormat.timeRangeEnd,
                                  logic.runner());
@@ -40,7 +40,7 @@ QCoro::Task<void> openBouncePcm(ExportDataModel perFormat, QString localServer, 
     co_await logic.runScriptUnread(script);
 }
 
-QCoro::Task<void> setPcmParams(ExportDataModel perFormat, Channel channel, LogicProcess &logic)
+QCoro::Task<void> setPcmParams(ExportDataModel perFormat, Channel channel, LogicProcess logic)
 {
     if (perFormat.audioFormat == AudioFormat::mp3) {
         co_await setMp3Parameters(perFormat.mp3Quality, logic);
@@ -53,20 +53,20 @@ QCoro::Task<void> setPcmParams(ExportDataModel perFormat, Channel channel, Logic
     co_await logic.runScriptUnread(script);
 }
 
-QCoro::Task<void> setMp3Parameters(MP3Quality quality, LogicProcess &logic)
+QCoro::Task<void> setMp3Parameters(MP3Quality quality, LogicProcess logic)
 {
     const auto [stereo, mono] = scripts::logicMp3BitRates(quality);
     const QString script = scripts::buildSetMp3ParametersScript(mono, stereo);
     co_await logic.runScriptUnread(script);
 }
 
-QCoro::Task<void> startBounce(QString fileName, QString folder, LogicProcess &logic)
+QCoro::Task<void> startBounce(QString fileName, QString folder, LogicProcess logic)
 {
     const QString script = scripts::buildStartBounceScript(fileName, folder);
     co_await logic.runScriptUnread(script);
 }
 
-QCoro::Task<LogicBounceWait> checkIfBounceIsDone(StopToken stop, LogicProcess &logic, int limitMs)
+QCoro::Task<LogicBounceWait> checkIfBounceIsDone(StopToken stop, LogicProcess logic, int limitMs)
 {
     // The budget is the time that went by, the probes' own time included,
     // not only the pauses between them.
@@ -115,30 +115,30 @@ QCoro::Task<LogicBounceWait> checkIfBounceIsDone(StopToken stop, LogicProcess &l
     }
 }
 
-QCoro::Task<void> setClickStripMuted(bool muted, LogicProcess &logic)
+QCoro::Task<void> setClickStripMuted(bool muted, LogicProcess logic)
 {
     const QString script = scripts::buildClickStripMuteScript(muted);
     co_await logic.runScriptUnread(script);
 }
 
-QCoro::Task<void> deselectAll(LogicProcess &logic)
+QCoro::Task<void> deselectAll(LogicProcess logic)
 {
     const QString script = scripts::logicDeselectAllScript();
     co_await logic.runScriptUnread(script);
 }
 
-QCoro::Task<void> selectTracks(QStringList names, LogicProcess &logic)
+QCoro::Task<void> selectTracks(QStringList names, LogicProcess logic)
 {
     const QString script = scripts::buildSelectTracksScript(names);
     co_await logic.runScriptUnread(script);
 }
 
-void openExportMulti(LogicProcess &logic)
+void openExportMulti(LogicProcess logic)
 {
     startUnread(scripts::logicOpenExportMultiScript(), QStringLiteral("openExportMulti"), logic);
 }
 
-void openExportSingle(LogicProcess &logic)
+void openExportSingle(LogicProcess logic)
 {
     startUnread(scripts::logicOpenExportSingleScript(), QStringLiteral("openExportSingle"), logic);
 }
@@ -148,7 +148,7 @@ QString withoutMasterMp3Warning()
     return QStringLiteral("Logic exports selected tracks without the master as WAVE only; MP3 was not written.");
 }
 
-QCoro::Task<void> setAndStartBounceWithoutMaster(ExportDataModel exportData, PrintModel print, LogicProcess &logic)
+QCoro::Task<void> setAndStartBounceWithoutMaster(ExportDataModel exportData, PrintModel print, LogicProcess logic)
 {
     co_await delay(400);
     if (exportData.audioFormat == AudioFormat::mp3)

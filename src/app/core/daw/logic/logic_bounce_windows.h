@@ -6,6 +6,7 @@
 // selected tracks. Script failures are not read: a failed script does not
 // stop the print (a bounce that was not written shows as a missing file).
 
+#include "core/daw/logic/logic_process.h"
 #include "core/daw/pro_tools/bounce_completion.h"
 #include "core/models/export_data_model.h"
 #include "core/models/print_model.h"
@@ -17,7 +18,6 @@
 
 namespace velto {
 
-class LogicProcess;
 
 // The longest a Logic bounce is waited for, as a Pro Tools real-time bounce.
 inline constexpr int kLogicBounceLimitMs = kOnlineBounceLimitMs;
@@ -25,13 +25,13 @@ inline constexpr int kLogicBounceLimitMs = kOnlineBounceLimitMs;
 // Opens the Bounce window with the range (see openBounceWithRange) and sets
 // its destination, mode, second-cycle pass, audio tail and normalize; the
 // range goes through the local server at `localServer`.
-QCoro::Task<void> openBouncePcm(ExportDataModel perFormat, QString localServer, LogicProcess &logic);
+QCoro::Task<void> openBouncePcm(ExportDataModel perFormat, QString localServer, LogicProcess logic);
 // File type, bit depth, sample rate, channel format and add-to-project;
 // for mp3 only the MP3 settings.
-QCoro::Task<void> setPcmParams(ExportDataModel perFormat, Channel channel, LogicProcess &logic);
-QCoro::Task<void> setMp3Parameters(MP3Quality quality, LogicProcess &logic);
+QCoro::Task<void> setPcmParams(ExportDataModel perFormat, Channel channel, LogicProcess logic);
+QCoro::Task<void> setMp3Parameters(MP3Quality quality, LogicProcess logic);
 // Names the file, chooses the folder and starts the bounce.
-QCoro::Task<void> startBounce(QString fileName, QString folder, LogicProcess &logic);
+QCoro::Task<void> startBounce(QString fileName, QString folder, LogicProcess logic);
 
 // One look at Logic's windows may take this long before it counts as failed.
 inline constexpr int kBounceProbeLimitMs = 30'000;
@@ -51,17 +51,17 @@ struct LogicBounceWait {
 // Waits 2 s, then looks every 0.3 s whether the bounce still runs; ends
 // when a look answers that it is over, when a stop is requested, when looks
 // keep failing, or once `limitMs` (scaled like every limit) has gone by.
-QCoro::Task<LogicBounceWait> checkIfBounceIsDone(StopToken stop, LogicProcess &logic,
+QCoro::Task<LogicBounceWait> checkIfBounceIsDone(StopToken stop, LogicProcess logic,
                                                  int limitMs = kLogicBounceLimitMs);
 
-QCoro::Task<void> setClickStripMuted(bool muted, LogicProcess &logic);
-QCoro::Task<void> deselectAll(LogicProcess &logic);
+QCoro::Task<void> setClickStripMuted(bool muted, LogicProcess logic);
+QCoro::Task<void> deselectAll(LogicProcess logic);
 // Selects exactly the named tracks in the Tracks area.
-QCoro::Task<void> selectTracks(QStringList names, LogicProcess &logic);
+QCoro::Task<void> selectTracks(QStringList names, LogicProcess logic);
 
 // Open the export dialog; the script is started and not waited for.
-void openExportMulti(LogicProcess &logic);
-void openExportSingle(LogicProcess &logic);
+void openExportMulti(LogicProcess logic);
+void openExportSingle(LogicProcess logic);
 
 // The warning a without-master print carries when MP3 was asked: that
 // export can only write WAVE.
@@ -70,6 +70,6 @@ QString withoutMasterMp3Warning();
 // Fills the export dialog from the export data and the print and starts
 // the export: waits 400 ms, starts the script without waiting for it and
 // logs its text.
-QCoro::Task<void> setAndStartBounceWithoutMaster(ExportDataModel exportData, PrintModel print, LogicProcess &logic);
+QCoro::Task<void> setAndStartBounceWithoutMaster(ExportDataModel exportData, PrintModel print, LogicProcess logic);
 
 } // namespace velto

@@ -33,30 +33,45 @@ QString keystrokeScript(const QString &key)
 
 } // namespace
 
-QCoro::Task<std::optional<QString>> LogicProcess::runningName()
+LogicProcess::LogicProcess(std::shared_ptr<ProcessRunner> runner)
+    : m_shared(std::make_shared<Shared>(Shared{std::move(runner), QString()}))
 {
-    const QString remembered = m_name;
+}
+
+LogicProcess::LogicProcess(ProcessRunner &runner)
+    : LogicProcess(std::shared_ptr<ProcessRunner>(std::shared_ptr<ProcessRunner>(), &runner))
+{
+}
+
+QCoro::Task<std::optional<QString>> LogicProcess::runningName() const { return runningNameOf(m_shared); }
+
+QCoro::Task<std::optional<QString>> LogicProcess::runningNameOf(std::shared_ptr<Shared> shared)
+{
+    const QString remembered = shared->name;
     if (!remembered.isEmpty()) {
-        if (co_await isRunning(remembered, m_runner))
+        if (co_await isRunning(remembered, *shared->runner))
             co_return remembered;
         // Only forget what this call looked at; an overlapping call may
         // already have stored a newer name.
-        if (m_name == remembered)
-            m_name.clear();
+        if (shared->name == remembered)
+            shared->name.clear();
     }
     for (const QString &candidate : logicProcessCandidates()) {
-        if (co_await isRunning(candidate, m_runner)) {
-            m_name = candidate;
+        if (co_await isRunning(candidate, *shared->runner)) {
+            shared->name = candidate;
             co_return candidate;
         }
     }
     co_return std::nullopt;
 }
 
-QCoro::Task<QString> LogicProcess::name()
+QCoro::Task<QString> LogicProcess::name() const
 {
-    const auto running = co_await runningName();
-    co_return running.value_or(kDefaultName);
+    // The handle is copied into the wait's frame.
+    return [](LogicProcess self) -> QCoro::Task<QString> {
+        const auto running = co_await self.runningName();
+        co_return running.value_or(kDefaultName);
+    }(*this);
 }
 
 QString scriptForLogicProcess(const QString &script, const QString &processName)
@@ -72,13 +87,20 @@ QString scriptForLogicProcess(const QString &script, const QString &processName)
     return out;
 }
 
-QCoro::Task<ScriptResult> LogicProcess::runScript(QString script, std::optional<std::chrono::milliseconds> timeout)
+QCoro::Task<ScriptResult> LogicProcess::runScript(QString script,
+                                                 std::optional<std::chrono::milliseconds> timeout) const
 {
-    const QString running = co_await name();
-    const QString adapted = scriptForLogicProcess(script, running);
+    return runScriptOn(m_shared, std::move(script), timeout);
+}
+
+QCoro::Task<ScriptResult> LogicProcess::runScriptOn(std::shared_ptr<Shared> shared, QString script,
+                                                    std::optional<std::chrono::milliseconds> timeout)
+{
+    const auto running = co_await runningNameOf(shared);
+    const QString adapted = scriptForLogicProcess(script, running.value_or(kDefaultName));
     if (!timeout)
-        co_return co_await velto::runScript(adapted, m_runner);
-    auto result = co_await runScriptBounded(adapted, *timeout, m_runner);
+        co_return co_await velto::runScript(adapted, *shared->runner);
+    auto result = co_await runScriptBounded(adapted, *timeout, *shared->runner);
     if (!result) {
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(*timeout).count();
         throw TimeoutError(QStringLiteral("Logic Pro script timed out after %1s").arg(seconds));
@@ -86,10 +108,12 @@ QCoro::Task<ScriptResult> LogicProcess::runScript(QString script, std::optional<
     co_return *result;
 }
 
-QCoro::Task<void> LogicProcess::runScriptUnread(QString script)
+QCoro::Task<void> LogicProcess::runScriptUnread(QString script) const
 {
-    const ScriptResult unused = co_await runScript(std::move(script));
-    Q_UNUSED(unused);
+    return [](std::shared_ptr<Shared> shared, QString script) -> QCoro::Task<void> {
+        const ScriptResult unused = co_await runScriptOn(std::move(shared), std::move(script), std::nullopt);
+        Q_UNUSED(unused);
+    }(m_shared, std::move(script));
 }
 
 QCoro::Task<bool> checkLogicRunning(ProcessRunner &runner)

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -24,40 +25,50 @@ inline const QStringList &logicProcessCandidates()
 // addressing `processName` instead; window titles stay as written.
 QString scriptForLogicProcess(const QString &script, const QString &processName);
 
-// Logic Pro as the program finds it running: the name of its process,
-// remembered between calls, and its scripts run under that name. The
-// engine holds the one the program uses; each test makes its own. Its tools
-// and scripts run on `runner`, which must outlive it; a call that waits
-// keeps using the object, which must outlive every call started on it.
+// Logic Pro's running process, as the engine's Logic scripts address it. A
+// handle: its copies share the runner and the name they remember, and a copy
+// keeps both for as long as the task holding it runs, so a task may outlive
+// the object that handed the handle out.
 class LogicProcess {
 public:
-    explicit LogicProcess(ProcessRunner &runner) : m_runner(runner) {}
-    LogicProcess(const LogicProcess &) = delete;
-    LogicProcess &operator=(const LogicProcess &) = delete;
+    explicit LogicProcess(std::shared_ptr<ProcessRunner> runner);
+    // Over a runner that its owner keeps alive for as long as any copy is
+    // used.
+    explicit LogicProcess(ProcessRunner &runner);
 
     // What runs the tools and scripts.
-    ProcessRunner &runner() const { return m_runner; }
+    ProcessRunner &runner() const { return *m_shared->runner; }
 
     // The name of the running Logic process (`pgrep -x NAME`), or nothing.
     // The last name found is remembered and checked again first on the
     // next call.
-    QCoro::Task<std::optional<QString>> runningName();
+    QCoro::Task<std::optional<QString>> runningName() const;
     // The running name, or "Logic Pro" when none runs.
-    QCoro::Task<QString> name();
+    QCoro::Task<QString> name() const;
     // Drops the remembered name; the next lookup tries every candidate.
-    void forget() { m_name.clear(); }
+    void forget() const { m_shared->name.clear(); }
 
     // Runs a Logic script under the running process name. With a timeout,
     // a script still running at the limit is killed and the call fails with
     // a TimeoutError; without one it runs under the script runner's own
     // bound (kScriptLimitMs), past which it comes back as a failed run.
-    QCoro::Task<ScriptResult> runScript(QString script, std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+    QCoro::Task<ScriptResult> runScript(QString script,
+                                        std::optional<std::chrono::milliseconds> timeout = std::nullopt) const;
     // Runs a Logic script (under that bound) whose answer is not read.
-    QCoro::Task<void> runScriptUnread(QString script);
+    QCoro::Task<void> runScriptUnread(QString script) const;
 
 private:
-    ProcessRunner &m_runner;
-    QString m_name; // the last running name found; empty: none
+    struct Shared {
+        std::shared_ptr<ProcessRunner> runner;
+        QString name; // the last running name found; empty: none
+    };
+    // The waits run in static functions over the shared part: nothing
+    // touches this handle once a wait has begun.
+    static QCoro::Task<std::optional<QString>> runningNameOf(std::shared_ptr<Shared> shared);
+    static QCoro::Task<ScriptResult> runScriptOn(std::shared_ptr<Shared> shared, QString script,
+                                                 std::optional<std::chrono::milliseconds> timeout);
+
+    std::shared_ptr<Shared> m_shared;
 };
 
 // The text as an AppleScript string literal (quotes included).

@@ -163,7 +163,7 @@ int logicSampleRateFromLog(const QString &log)
     return static_cast<int>(khz * 1000);
 }
 
-QCoro::Task<TrackList> getAllLogicTracks(QString localServer, LogicProcess &logic)
+QCoro::Task<TrackList> getAllLogicTracks(QString localServer, LogicProcess logic)
 {
     const auto running = co_await logic.runningName();
     if (!running)
@@ -202,13 +202,13 @@ QCoro::Task<TrackList> getAllLogicTracks(QString localServer, LogicProcess &logi
     co_return tracks;
 }
 
-QCoro::Task<TrackList> getSelectedLogicTracks(LogicProcess &logic)
+QCoro::Task<TrackList> getSelectedLogicTracks(LogicProcess logic)
 {
     const ScriptResult r = co_await logic.runScript(scripts::logicSelectedTracksScript());
     co_return selectedLogicTracksFromLog(r.stderrText);
 }
 
-QCoro::Task<int> getLogicDefaultSampleRate(LogicProcess &logic)
+QCoro::Task<int> getLogicDefaultSampleRate(LogicProcess logic)
 {
     const ScriptResult r = co_await logic.runScript(scripts::logicSampleRateScript());
     const int rate = logicSampleRateFromLog(r.stderrText);

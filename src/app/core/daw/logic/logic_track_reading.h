@@ -6,6 +6,7 @@
 // project's sample rate (from AppleScript), and the late lookup of missing
 // channel labels before a print.
 
+#include "core/daw/logic/logic_process.h"
 #include "core/models/track_model.h"
 #include "core/utils/json.h"
 
@@ -16,7 +17,6 @@
 
 namespace velto {
 
-class LogicProcess;
 class ProcessRunner;
 
 // Every Logic track has this colour; none is read from Logic.
@@ -52,13 +52,13 @@ int logicSampleRateFromLog(const QString &log);
 // rows cannot be read. A 200 reply that is not JSON fails.
 // The rows and strips come from the local server at `localServer`, asked
 // on `logic`'s runner.
-QCoro::Task<TrackList> getAllLogicTracks(QString localServer, LogicProcess &logic);
+QCoro::Task<TrackList> getAllLogicTracks(QString localServer, LogicProcess logic);
 
 // The tracks selected in the Tracks area; empty when the script fails.
-QCoro::Task<TrackList> getSelectedLogicTracks(LogicProcess &logic);
+QCoro::Task<TrackList> getSelectedLogicTracks(LogicProcess logic);
 
 // The project sample rate in Hz; 44100 when it cannot be read.
-QCoro::Task<int> getLogicDefaultSampleRate(LogicProcess &logic);
+QCoro::Task<int> getLogicDefaultSampleRate(LogicProcess logic);
 
 // The tracks with every missing channel label filled from the mixer strips
 // (the strip of the same name nearest to the track's position). Fails with

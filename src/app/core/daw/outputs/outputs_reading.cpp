@@ -227,7 +227,7 @@ QCoro::Task<void> readProToolsOutputs(RouteOutputList &outputs, bool destination
 
 QCoro::Task<OutputsReading> getOutputs(EnginePresenter &presenter, bool proTools, bool destinationNeeded,
                                        QString localServer, ProToolsEnglishWarning &englishWarning, ProcessRunner &runner,
-                                       LogicProcess &logic)
+                                       LogicProcess logic)
 {
     OutputsReading reading;
     presenter.showLoadingPanel(kReadingDawText);
@@ -265,7 +265,7 @@ QCoro::Task<OutputsReading> getOutputs(EnginePresenter &presenter, bool proTools
     }
 }
 
-QCoro::Task<void> removeObstaclesLogicPro(LogicProcess &logic)
+QCoro::Task<void> removeObstaclesLogicPro(LogicProcess logic)
 {
     try {
         co_await logic.runScript(scripts::removeObstaclesLogicProScript());
@@ -274,7 +274,7 @@ QCoro::Task<void> removeObstaclesLogicPro(LogicProcess &logic)
     }
 }
 
-QCoro::Task<RouteOutputList> getOutputsLogic(QString localServer, LogicProcess &logic)
+QCoro::Task<RouteOutputList> getOutputsLogic(QString localServer, LogicProcess logic)
 {
     co_await reopenLogic(logic);
     co_await closeMixerLogic(logic);

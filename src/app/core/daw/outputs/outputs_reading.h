@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/daw/logic/logic_process.h"
 #include "core/models/route_output.h"
 #include "core/models/track_model.h"
 
@@ -18,7 +19,6 @@
 namespace velto {
 
 class EnginePresenter;
-class LogicProcess;
 class ProToolsEnglishWarning;
 class ProcessRunner;
 
@@ -71,13 +71,13 @@ struct OutputsReading {
 // warning. Pro Tools is read on `runner`.
 QCoro::Task<OutputsReading> getOutputs(EnginePresenter &presenter, bool proTools, bool destinationNeeded,
                                        QString localServer, ProToolsEnglishWarning &englishWarning, ProcessRunner &runner,
-                                       LogicProcess &logic);
+                                       LogicProcess logic);
 // Pro Tools import destinations into `outputs` (emptied first); throws on
 // a failure, with `outputs` as far as it was filled.
 QCoro::Task<void> readProToolsOutputs(RouteOutputList &outputs, bool destinationNeeded, ProcessRunner &runner);
 // Logic Pro import destinations; a time-out of the reading script is raised.
-QCoro::Task<RouteOutputList> getOutputsLogic(QString localServer, LogicProcess &logic);
-QCoro::Task<void> removeObstaclesLogicPro(LogicProcess &logic);
+QCoro::Task<RouteOutputList> getOutputsLogic(QString localServer, LogicProcess logic);
+QCoro::Task<void> removeObstaclesLogicPro(LogicProcess logic);
 
 // Pro Tools export destinations (outputs, then buses); on a failure, with
 // a presenter, the error panel ("Retry" reads again). None when the reading

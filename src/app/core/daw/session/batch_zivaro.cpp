@@ -166,7 +166,7 @@ QCoro::Task<void> openInLogic(QString sessionPath, ProcessRunner &runner)
 
 // What the DAW shows now, read back from it.
 QCoro::Task<BatchZivaro::OpenedSession> shownSession(const SessionInfoRepository &sessionInfo, Daw daw,
-                                                     QString wanted, ProcessRunner &runner, LogicProcess &logic)
+                                                     QString wanted, ProcessRunner &runner, LogicProcess logic)
 {
     BatchZivaro::OpenedSession shown;
     if (daw == Daw::logicpro) {
@@ -195,7 +195,7 @@ QCoro::Task<BatchZivaro::OpenedSession> shownSession(const SessionInfoRepository
 namespace BatchZivaro {
 
 QCoro::Task<OpenedSession> openSession(PTSLApi &ptsl, const SessionInfoRepository &sessionInfo, QString sessionPath,
-                                       Daw daw, QString applicationsFolder, ProcessRunner &runner, LogicProcess &logic)
+                                       Daw daw, QString applicationsFolder, ProcessRunner &runner, LogicProcess logic)
 {
     if (daw == Daw::logicpro)
         co_await openInLogic(sessionPath, runner);

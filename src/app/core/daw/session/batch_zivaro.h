@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/daw/logic/logic_process.h"
 #include "core/models/velto_session.h"
 
 #include <QString>
@@ -7,7 +8,6 @@
 
 namespace velto {
 
-class LogicProcess;
 class PTSLApi;
 class ProcessRunner;
 class SessionInfoRepository;
@@ -33,7 +33,7 @@ struct OpenedSession {
 // is read from its bundle in `applicationsFolder`; Logic Pro's project name
 // through `logic`.
 QCoro::Task<OpenedSession> openSession(PTSLApi &ptsl, const SessionInfoRepository &sessionInfo, QString sessionPath,
-                                       Daw daw, QString applicationsFolder, ProcessRunner &runner, LogicProcess &logic);
+                                       Daw daw, QString applicationsFolder, ProcessRunner &runner, LogicProcess logic);
 
 } // namespace BatchZivaro
 

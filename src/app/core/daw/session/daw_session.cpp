@@ -123,7 +123,7 @@ QString logicProjectTitleScript()
         "end tell");
 }
 
-QCoro::Task<std::optional<QString>> readLogicSessionName(LogicProcess &logic)
+QCoro::Task<std::optional<QString>> readLogicSessionName(LogicProcess logic)
 {
     const ScriptResult r = co_await logic.runScript(logicProjectTitleScript());
     if (r.stderrText.contains(kExecutionError))
@@ -131,13 +131,13 @@ QCoro::Task<std::optional<QString>> readLogicSessionName(LogicProcess &logic)
     co_return cleanedTitle(r.stderrText);
 }
 
-QCoro::Task<QString> getLogicSessionName(LogicProcess &logic)
+QCoro::Task<QString> getLogicSessionName(LogicProcess logic)
 {
     const std::optional<QString> name = co_await readLogicSessionName(logic);
     co_return name.value_or(QString());
 }
 
-QCoro::Task<bool> logicProjectIsOpen(LogicProcess &logic)
+QCoro::Task<bool> logicProjectIsOpen(LogicProcess logic)
 {
     const ScriptResult r = co_await logic.runScript(logicProjectTitleScript());
     const QString firstLine = r.stderrText.section(u'\n', 0, 0);
@@ -179,7 +179,7 @@ QCoro::Task<std::optional<QString>> readLogicProjectPath(ProcessRunner &runner)
     co_return path;
 }
 
-QCoro::Task<void> newLogicSession(LogicProcess &logic)
+QCoro::Task<void> newLogicSession(LogicProcess logic)
 {
     for (const QString &name : logicProcessCandidates()) {
         QStringList args{QStringLiteral("-a"), name};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/daw/logic/logic_process.h"
 #include "core/daw/session/daw_detection.h"
 #include "core/utils/json.h"
 
@@ -14,7 +15,6 @@
 // values; the caller stores them.
 namespace velto {
 
-class LogicProcess;
 class ProcessRunner;
 class PtslWorker;
 
@@ -69,13 +69,13 @@ QString logicProjectTitleScript();
 
 // The open Logic project's name ("MySong - Tracks" gives "MySong"); the
 // empty text when no project window answers.
-QCoro::Task<QString> getLogicSessionName(LogicProcess &logic);
+QCoro::Task<QString> getLogicSessionName(LogicProcess logic);
 // The same, none when no project window answers (setLogicSessionName
 // stores a name only then).
-QCoro::Task<std::optional<QString>> readLogicSessionName(LogicProcess &logic);
+QCoro::Task<std::optional<QString>> readLogicSessionName(LogicProcess logic);
 // True when a Logic project window answers; false means the caller stores
 // kLogicClosed as the session name.
-QCoro::Task<bool> logicProjectIsOpen(LogicProcess &logic);
+QCoro::Task<bool> logicProjectIsOpen(LogicProcess logic);
 
 // Logs the document ("AXDocument") of Logic Pro's "- Tracks" window.
 QString logicProjectPathScript();
@@ -89,6 +89,6 @@ QCoro::Task<std::optional<QString>> readLogicProjectPath(ProcessRunner &runner);
 // Starts Logic Pro under the first candidate name `open -a` accepts and,
 // without waiting, asks it for a new project. Callers poll
 // logicProjectIsOpen afterwards. `open` runs on `logic`'s runner.
-QCoro::Task<void> newLogicSession(LogicProcess &logic);
+QCoro::Task<void> newLogicSession(LogicProcess logic);
 
 } // namespace velto

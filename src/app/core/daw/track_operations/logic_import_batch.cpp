@@ -81,7 +81,7 @@ QString logicColorIndex(quint32 color)
 
 QCoro::Task<LogicImportResult> addTrackInBatchLogic(QStringList categoryNames, LogicImportSettings settings,
                                                     InstrumentList tracks, LocalServerApi &localServer,
-                                                    EnginePresenter &presenter, LogicImportProgress &progress, LogicProcess &logic,
+                                                    EnginePresenter &presenter, LogicImportProgress &progress, LogicProcess logic,
                                                     StopToken stop)
 {
     const bool ready = co_await ensureLogicAutomationReady(presenter, logic.runner());

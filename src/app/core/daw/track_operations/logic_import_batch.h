@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/config/preference_keys.h"
+#include "core/daw/logic/logic_process.h"
 // The Logic Pro side of turning the import track list into tracks of the
 // open project. Logic Pro has no import command that can be scripted, so
 // the local server performs each import inside Logic Pro: one
@@ -23,7 +24,6 @@ namespace velto {
 
 class EnginePresenter;
 class LocalServerApi;
-class LogicProcess;
 
 // What the Logic Pro import reads of the user's settings, taken when it
 // starts.
@@ -77,7 +77,7 @@ QString logicColorIndex(quint32 color);
 // failed request then reaches the caller.
 QCoro::Task<LogicImportResult> addTrackInBatchLogic(QStringList categoryNames, LogicImportSettings settings,
                                                     InstrumentList tracks, LocalServerApi &localServer,
-                                                    EnginePresenter &presenter, LogicImportProgress &progress, LogicProcess &logic,
+                                                    EnginePresenter &presenter, LogicImportProgress &progress, LogicProcess logic,
                                                     StopToken stop = {});
 
 } // namespace velto

@@ -47,7 +47,7 @@ QCoro::Task<void> runLogged(QString script, QString errorLine, ProcessRunner &ru
         logDebug(errorLine);
 }
 
-QCoro::Task<void> runLogicLogged(QString script, QString errorLine, LogicProcess &logic)
+QCoro::Task<void> runLogicLogged(QString script, QString errorLine, LogicProcess logic)
 {
     const ScriptResult r = co_await logic.runScript(script);
     if (r.hasExecutionError())
@@ -105,7 +105,7 @@ QCoro::Task<void> closeScrollToView(ProcessRunner &runner)
     Q_UNUSED(unused);
 }
 
-QCoro::Task<void> closeMixerLogic(LogicProcess &logic)
+QCoro::Task<void> closeMixerLogic(LogicProcess logic)
 {
     co_await runLogicLogged(kActivateLogic + QStringLiteral("tell application \"System Events\"\n"
                                                             "\ttell process \"Logic Pro\"\n"
@@ -117,7 +117,7 @@ QCoro::Task<void> closeMixerLogic(LogicProcess &logic)
                             QStringLiteral("Error on close mixer logic"), logic);
 }
 
-QCoro::Task<void> createNewTrackDialog(LogicProcess &logic)
+QCoro::Task<void> createNewTrackDialog(LogicProcess logic)
 {
     co_await runLogicLogged(
         kActivateLogic + QStringLiteral("tell application \"System Events\"\n"
@@ -141,7 +141,7 @@ QCoro::Task<void> createNewTrackDialog(LogicProcess &logic)
         QStringLiteral("Error on create new track dialog"), logic);
 }
 
-QCoro::Task<void> reopenLogic(LogicProcess &logic)
+QCoro::Task<void> reopenLogic(LogicProcess logic)
 {
     co_await runLogicLogged(QStringLiteral("tell application \"Logic Pro\"\n"
                                            "\ttry\n"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/daw/logic/logic_process.h"
+
 #include <QString>
 #include <qcoro/qcorotask.h>
 
@@ -9,7 +11,6 @@
 // osascript reaches the caller.
 namespace velto {
 
-class LogicProcess;
 class ProcessRunner;
 
 // Every Pro Tools step runs its script with `runner`.
@@ -30,8 +31,8 @@ QCoro::Task<bool> hasProToolsWindowOpen(QString title, ProcessRunner &runner);
 QCoro::Task<void> closeScrollToView(ProcessRunner &runner);
 
 // Logic Pro, under the running process name of `logic` (no time limit).
-QCoro::Task<void> closeMixerLogic(LogicProcess &logic);
-QCoro::Task<void> createNewTrackDialog(LogicProcess &logic);
-QCoro::Task<void> reopenLogic(LogicProcess &logic);
+QCoro::Task<void> closeMixerLogic(LogicProcess logic);
+QCoro::Task<void> createNewTrackDialog(LogicProcess logic);
+QCoro::Task<void> reopenLogic(LogicProcess logic);
 
 } // namespace velto

@@ -106,6 +106,22 @@ TEST_F(LogicProcessTest, EachObjectRemembersItsOwnNameUntilItForgetsIt)
     EXPECT_EQ(test::runTask(logic.runningName()), QStringLiteral("Logic Pro"));
 }
 
+TEST_F(LogicProcessTest, AScriptStillRunningWhenItsHandleGoesFinishesOnTheRunnerItKept)
+{
+    // The engine that handed the handle out may go while a screen's task
+    // still runs a Logic script: the task keeps the runner and the name.
+    running(QStringLiteral("Logic Pro"));
+    auto runner = std::make_shared<QtProcessRunner>();
+    const std::weak_ptr<ProcessRunner> watched = runner;
+    auto handle = std::make_unique<LogicProcess>(std::move(runner));
+    QCoro::Task<ScriptResult> task = handle->runScript(QStringLiteral("tell application \"Logic Pro\" to activate"));
+    handle.reset();
+    EXPECT_FALSE(watched.expired()) << "the running script keeps its runner";
+    EXPECT_EQ(test::runTask(std::move(task)).exitCode, 0);
+    EXPECT_EQ(tools.callsOf(kOsascript).size(), 1);
+    EXPECT_TRUE(watched.expired()) << "and lets it go when it ends";
+}
+
 TEST_F(LogicProcessTest, TimedOutScriptIsKilledAndReportedAsATimeOut)
 {
     const test::LimitFloor floor; // aims at a limit
