@@ -56,6 +56,7 @@ PlatformServices AppEnvironment::platform()
     services.hotKeys = &hotKeys;
     services.windowControl = control;
     services.appLauncher = std::make_shared<SystemAppLauncher>(services.processRunner);
+    services.deepLinks = deepLinks;
     return services;
 }
 

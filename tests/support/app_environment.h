@@ -2,6 +2,7 @@
 
 #include "fakes/recording_analytics_client.h"
 #include "fakes/recording_notifications.h"
+#include "platform/deep_link_stream.h"
 #include "platform/hot_keys.h"
 #include "platform/main_window.h"
 #include "platform/platform_services.h"
@@ -50,6 +51,8 @@ public:
     std::shared_ptr<RecordingAnalyticsClient> analytics = std::make_shared<RecordingAnalyticsClient>();
     std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
     HotKeyManager hotKeys;
+    // The test's own incoming links.
+    std::shared_ptr<DeepLinkStream> deepLinks = std::make_shared<DeepLinkStream>();
     QPointer<MainWindow> window;
     QPointer<WindowControl> control;
     int quitCalls = 0;

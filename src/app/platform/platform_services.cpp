@@ -4,6 +4,7 @@
 #include "platform/app_launcher.h"
 #include "platform/backend_client.h"
 #include "platform/child_thread.h"
+#include "platform/deep_link_stream.h"
 #include "platform/file_dialogs.h"
 #include "platform/hot_keys.h"
 #include "platform/http_backend_client.h"
@@ -29,6 +30,7 @@ PlatformServices desktopPlatformServices()
     services.analytics = std::make_shared<PostHogAnalyticsClient>();
     services.hotKeys = new HotKeyManager(QCoreApplication::instance());
     services.appLauncher = std::make_shared<SystemAppLauncher>(services.processRunner);
+    services.deepLinks = std::make_shared<DeepLinkStream>();
     return services;
 }
 

@@ -10,6 +10,7 @@ namespace velto {
 class AnalyticsClient;
 class AppLauncher;
 class BackendClient;
+class DeepLinkStream;
 class FileDialogs;
 class HotKeyManager;
 class Notifications;
@@ -42,6 +43,9 @@ struct PlatformServices {
     // Where the program looks on this machine (the host takes the file-system
     // root from the environment, for the development stand-ins).
     MachinePaths paths{};
+    // The incoming links (later launches, the start link); the root view
+    // listens to it.
+    std::shared_ptr<DeepLinkStream> deepLinks{};
 };
 
 // The desktop's own services, as a run of the program uses them.
