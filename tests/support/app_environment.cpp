@@ -57,6 +57,7 @@ PlatformServices AppEnvironment::platform()
     services.windowControl = control;
     services.appLauncher = std::make_shared<SystemAppLauncher>(services.processRunner);
     services.deepLinks = deepLinks;
+    services.urlOpener = urlOpener;
     return services;
 }
 

@@ -2,6 +2,7 @@
 
 #include "fakes/recording_analytics_client.h"
 #include "fakes/recording_notifications.h"
+#include "fakes/recording_url_opener.h"
 #include "platform/deep_link_stream.h"
 #include "platform/hot_keys.h"
 #include "platform/main_window.h"
@@ -22,8 +23,8 @@ namespace velto::test {
 // What the host gives the application, for one test: a temporary home and
 // preference store, the main window with its window control (quitting is
 // only counted), recording notifications and analytics, an in-memory secret
-// store, its own hot-key registry, a video player that only notes its
-// addresses, and the console captured.
+// store, its own hot-key registry and deep-link stream, a link opener and a
+// video player that only note their addresses, and the console captured.
 class AppEnvironment {
 public:
     AppEnvironment();
@@ -40,9 +41,9 @@ public:
     QStringList logFileLines() const;
 
     // The platform services of this test: its fakes, the temporary
-    // preference store and hot-key registry, and the real process runner,
-    // backend client (a new one at each call), file dialogs and application
-    // launcher.
+    // preference store and hot-key registry, its link opener and deep-link
+    // stream, and the real process runner, backend client (a new one at each
+    // call), file dialogs and application launcher.
     PlatformServices platform();
 
     TempHome home;
@@ -53,6 +54,8 @@ public:
     HotKeyManager hotKeys;
     // The test's own incoming links.
     std::shared_ptr<DeepLinkStream> deepLinks = std::make_shared<DeepLinkStream>();
+    // Notes the web addresses the program opens; no browser starts.
+    std::shared_ptr<RecordingUrlOpener> urlOpener = std::make_shared<RecordingUrlOpener>();
     QPointer<MainWindow> window;
     QPointer<WindowControl> control;
     int quitCalls = 0;

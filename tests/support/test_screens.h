@@ -17,6 +17,7 @@
 #include "platform/http_backend_client.h"
 #include "platform/process_runner.h"
 #include "platform/secret_store.h"
+#include "platform/url_opener.h"
 #include "support/temp_preference_store.h"
 
 #include <QLabel>
@@ -32,10 +33,13 @@ public:
     QWidget *login(const QString &token = {}) override
     {
         return new Login(state, *this, *analytics, token, nullptr, hotKeys, *backend, *preferences, secrets,
-                         MachinePaths{}.applicationsFolder, *processRunner);
+                         MachinePaths{}.applicationsFolder, *processRunner, *urlOpener);
     }
-    QWidget *shell() override { return new AppShell(state, navigation, *this, *backend, *preferences); }
-    QWidget *onboarding() override { return new Onboarding(state, *this, *analytics, *preferences, *processRunner); }
+    QWidget *shell() override { return new AppShell(state, navigation, *this, *backend, *preferences, *urlOpener); }
+    QWidget *onboarding() override
+    {
+        return new Onboarding(state, *this, *analytics, *preferences, *processRunner, *urlOpener);
+    }
     QString companionAddress() const override { return companion; }
 
     QWidget *makeHome(bool needImportDialog) override
@@ -98,6 +102,9 @@ public:
     QString companion = PeerAddresses{}.companion;
     // What the sign-in and tour pages run their probes and scripts on.
     std::shared_ptr<ProcessRunner> processRunner = std::make_shared<QtProcessRunner>();
+    // Where the pages open web addresses (the desktop's browser unless a
+    // test gives its own).
+    std::shared_ptr<UrlOpener> urlOpener = std::make_shared<DesktopUrlOpener>();
     // What a test puts in place of the plain pages and the empty operations.
     std::function<QWidget *(bool needImportDialog)> home{};
     std::function<QWidget *(const ExportSessionArgs &)> exportMain{};

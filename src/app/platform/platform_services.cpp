@@ -13,6 +13,7 @@
 #include "platform/preference_store.h"
 #include "platform/process_runner.h"
 #include "platform/secret_store.h"
+#include "platform/url_opener.h"
 
 #include <QCoreApplication>
 
@@ -31,6 +32,7 @@ PlatformServices desktopPlatformServices()
     services.hotKeys = new HotKeyManager(QCoreApplication::instance());
     services.appLauncher = std::make_shared<SystemAppLauncher>(services.processRunner);
     services.deepLinks = std::make_shared<DeepLinkStream>();
+    services.urlOpener = std::make_shared<DesktopUrlOpener>();
     return services;
 }
 

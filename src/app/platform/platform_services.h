@@ -17,6 +17,7 @@ class Notifications;
 class PreferenceStore;
 class ProcessRunner;
 class SecretStore;
+class UrlOpener;
 class WindowControl;
 
 // The services the platform gives the program. The host builds them once
@@ -46,6 +47,8 @@ struct PlatformServices {
     // The incoming links (later launches, the start link); the root view
     // listens to it.
     std::shared_ptr<DeepLinkStream> deepLinks{};
+    // Hands addresses to the browser.
+    std::shared_ptr<UrlOpener> urlOpener{};
 };
 
 // The desktop's own services, as a run of the program uses them.

@@ -70,6 +70,9 @@ QCoro::Task<StartupResult> startApp(MainWindow *window, StartupOptions options)
     const std::shared_ptr<DeepLinkStream> deepLinks = options.platform.deepLinks;
     if (!deepLinks)
         throw StateError(QStringLiteral("Start-up needs the deep-link stream"));
+    const std::shared_ptr<UrlOpener> urlOpener = options.platform.urlOpener;
+    if (!urlOpener)
+        throw StateError(QStringLiteral("Start-up needs the link opener"));
     // Work that the first screen does not show (processes, the keyring,
     // requests) waits for its first frame; the root view opens the gate.
     holdUntilFirstFrame(MyApp::kBackgroundWorkLatestMs);
@@ -158,8 +161,8 @@ QCoro::Task<StartupResult> startApp(MainWindow *window, StartupOptions options)
     }
     if (!services.updateCheck) {
         ModuleNavigation *navigation = &result.composition->navigation();
-        services.updateCheck = [navigation, backend] {
-            return runUpdateCheck([navigation] { return navigation->root(); }, *backend);
+        services.updateCheck = [navigation, backend, urlOpener] {
+            return runUpdateCheck([navigation] { return navigation->root(); }, *backend, *urlOpener);
         };
     }
     if (!services.screenView && analyticsClient)

@@ -260,7 +260,8 @@ QWidget *ProgramScreens::makeImportQueue()
     flags.showExportRefresh = true;
     ImportQueueRun &run = importQueueRun();
     PreferenceStore &preferences = *m_platform.preferences;
-    auto *page = new MultiImport(m_state, run, new Sidebar(m_state, *this, *m_platform.backend, preferences),
+    auto *page = new MultiImport(m_state, run,
+                                 new Sidebar(m_state, *this, *m_platform.backend, preferences, *m_platform.urlOpener),
                                  new VeltoAppBar(navigation(), flags, preferences));
     run.start();
     return page;

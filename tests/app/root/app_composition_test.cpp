@@ -28,6 +28,8 @@
 #include "core/utils/task_spawner.h"
 #include "features/import/screen/wave_forms.h"
 #include "features/settings/settings_page.h"
+#include "features/shell/sidebar.h"
+#include "core/config/app_globals.h"
 #include "state/instrument_class_notifier.h"
 
 #include <QLabel>
@@ -203,6 +205,32 @@ TEST_F(AppCompositionTest, TheShellHoldsTheImportScreenAndTheWatcherFollowsTheOp
     });
     EXPECT_TRUE(test::waitUntil([&] { return state.sessionInfoProvider().changedSession(); }, 10000));
     EXPECT_EQ(state.sessionInfoProvider().sessionName(), QStringLiteral("Second"));
+    composition.navigation().setRoot(nullptr);
+}
+
+TEST_F(AppCompositionTest, TheShellsSideBarOpensItsPagesThroughThePlatformsLinkOpener)
+{
+    Navigator window;
+    composition.navigation().setRoot(&window);
+    window.push(composition.screens().shell(), QStringLiteral("AppShell"));
+    auto *sidebar = window.currentPage()->findChild<Sidebar *>();
+    ASSERT_NE(sidebar, nullptr);
+    const struct {
+        const char *entry;
+        QString address;
+    } entries[] = {
+        {"Manual", AppGlobals{}.manualUrl},
+        {"Feature request", AppGlobals{}.featureRequestUrl},
+        {"Report issue", AppGlobals{}.reportIssueUrl},
+    };
+    for (const auto &e : entries) {
+        QAction *action = sidebar->menuEntry(QString::fromLatin1(e.entry));
+        ASSERT_NE(action, nullptr) << e.entry;
+        const qsizetype before = env.urlOpener->opened.size();
+        action->trigger();
+        ASSERT_TRUE(test::waitUntil([&] { return env.urlOpener->opened.size() == before + 1; })) << e.entry;
+        EXPECT_EQ(env.urlOpener->opened.last(), QUrl(e.address)) << e.entry;
+    }
     composition.navigation().setRoot(nullptr);
 }
 

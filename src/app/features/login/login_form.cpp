@@ -194,12 +194,13 @@ QString dynamicButtonAddress(const DynamicButtonRecord &record, const QString &e
     return url.replace(QStringLiteral("{appname}"), appIdentifierWord(executablePath));
 }
 
-QCoro::Task<void> openDynamicButtonPage(DynamicButtonRecord record, QPointer<Navigator> navigator)
+QCoro::Task<void> openDynamicButtonPage(DynamicButtonRecord record, QPointer<Navigator> navigator,
+                                        UrlOpener &urlOpener)
 {
     // The backend's buttons lead to the web application, which may sign
     // the user in by link.
     expectLink(LinkRequest::browserSignIn);
-    co_await openLink(dynamicButtonAddress(record, QCoreApplication::applicationFilePath()), navigator);
+    co_await openLink(dynamicButtonAddress(record, QCoreApplication::applicationFilePath()), navigator, urlOpener);
 }
 
 DynamicLoginButton::DynamicLoginButton(const DynamicButtonRecord &record, const QString &label, QWidget *parent)

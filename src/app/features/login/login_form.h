@@ -17,6 +17,7 @@ class QToolButton;
 namespace velto {
 
 class Navigator;
+class UrlOpener;
 class VeltoCheckbox;
 class VeltoTextButton;
 
@@ -107,7 +108,8 @@ QString appIdentifierWord(const QString &executablePath);
 // The record's page with every "{appname}" replaced.
 QString dynamicButtonAddress(const DynamicButtonRecord &record, const QString &executablePath);
 // Opens the record's page in the browser (its notice on `navigator`).
-QCoro::Task<void> openDynamicButtonPage(DynamicButtonRecord record, QPointer<Navigator> navigator);
+QCoro::Task<void> openDynamicButtonPage(DynamicButtonRecord record, QPointer<Navigator> navigator,
+                                        UrlOpener &urlOpener);
 
 // The dynamic sign-in button: 300 × 30, corner radius 20, the record's
 // colours, its picture and label centred.

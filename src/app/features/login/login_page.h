@@ -18,6 +18,7 @@ class HotKeyManager;
 class PreferenceStore;
 class ProcessRunner;
 class SecretStore;
+class UrlOpener;
 class StateContainer;
 class AppRoutes;
 class LoginEmailField;
@@ -53,10 +54,12 @@ public:
     // `backend`, which outlives the page; `preferences` keeps the saved
     // e-mail and the tour's choice, `secrets` the sign-in;
     // `applicationsFolder` holds the bundles whose versions are reported at
-    // sign-in; the permission probes and the machine reads run on `runner`.
+    // sign-in; the permission probes and the machine reads run on `runner`;
+    // web pages open through `urlOpener`.
     Login(StateContainer &state, AppRoutes &routes, AnalyticsClient &analytics, QString token, QWidget *parent,
           HotKeyManager &hotKeys, BackendClient &backend, PreferenceStore &preferences,
-          std::shared_ptr<SecretStore> secrets, QString applicationsFolder, ProcessRunner &runner);
+          std::shared_ptr<SecretStore> secrets, QString applicationsFolder, ProcessRunner &runner,
+          UrlOpener &urlOpener);
 
     const QString &token() const { return m_token; }
     LoginBody body() const { return m_body; }
@@ -131,6 +134,7 @@ private:
     LoginActionsSection *m_actions = nullptr;
     PreferenceStore &m_preferences;
     std::shared_ptr<SecretStore> m_secrets;
+    UrlOpener &m_urlOpener;
 };
 
 } // namespace velto

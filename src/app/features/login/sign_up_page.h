@@ -16,6 +16,7 @@ class LoginTextField;
 class PreferenceStore;
 class ProcessRunner;
 class StateContainer;
+class UrlOpener;
 class VeltoCheckbox;
 
 // The web application's registration page with the names and e-mail filled
@@ -32,9 +33,10 @@ public:
     // The deployment's dynamic components and web address come from the
     // state container; the newer components are read from `backend`, which
     // outlives the page; the names and e-mail are remembered in
-    // `preferences`; the permission probe runs on `runner`.
+    // `preferences`; the permission probe runs on `runner`; web pages open
+    // through `urlOpener`.
     SignUp(StateContainer &state, AppRoutes &routes, BackendClient &backend, PreferenceStore &preferences,
-           ProcessRunner &runner,
+           ProcessRunner &runner, UrlOpener &urlOpener,
            QWidget *parent = nullptr);
 
     LoginTextField *firstName() const { return m_first; }
@@ -63,6 +65,7 @@ private:
     LoginTextField *m_email = nullptr;
     VeltoCheckbox *m_offersBox = nullptr;
     PreferenceStore &m_preferences;
+    UrlOpener &m_urlOpener;
 };
 
 // Asks the user to confirm the account by e-mail; returns to the first

@@ -227,13 +227,14 @@ void OnboardingVideo::paintEvent(QPaintEvent *)
 }
 
 Onboarding::Onboarding(StateContainer &state, AppRoutes &routes, AnalyticsClient &analytics,
-                       PreferenceStore &preferences, ProcessRunner &runner, QWidget *parent)
+                       PreferenceStore &preferences, ProcessRunner &runner, UrlOpener &urlOpener, QWidget *parent)
     : QWidget(parent),
       m_state(state),
       m_routes(routes),
       m_analytics(analytics),
       m_preferences(preferences),
-      m_runner(runner)
+      m_runner(runner),
+      m_urlOpener(urlOpener)
 {
     setObjectName(QStringLiteral("Onboarding"));
     setAutoFillBackground(true);
@@ -464,7 +465,7 @@ QCoro::Task<void> Onboarding::downloadDemo()
 {
     QPointer<Onboarding> self(this);
     ProcessRunner &runner = m_runner;
-    if (!co_await openLink(onboardingDemoUrl().toString(QUrl::FullyEncoded), Navigator::of(this)))
+    if (!co_await openLink(onboardingDemoUrl().toString(QUrl::FullyEncoded), Navigator::of(this), m_urlOpener))
         co_return; // the notice offered the address instead
     // Back to the front once the browser has the archive.
     co_await focusVelto(runner);

@@ -18,6 +18,7 @@ class PreferenceStore;
 class AppRoutes;
 class ProcessRunner;
 class StateContainer;
+class UrlOpener;
 class VeltoLogo;
 class VeltoSegmentedControl;
 class VideoPlayer;
@@ -66,9 +67,9 @@ public:
 
     // The chosen module is remembered in `preferences`, which outlives the
     // tour; the script that brings the program back to the front runs on
-    // `runner`.
+    // `runner`; the demo download opens through `urlOpener`.
     Onboarding(StateContainer &state, AppRoutes &routes, AnalyticsClient &analytics, PreferenceStore &preferences,
-               ProcessRunner &runner,
+               ProcessRunner &runner, UrlOpener &urlOpener,
                QWidget *parent = nullptr);
 
     int currentPage() const { return m_page; }
@@ -95,6 +96,7 @@ private:
     AnalyticsClient &m_analytics;
     PreferenceStore &m_preferences;
     ProcessRunner &m_runner;
+    UrlOpener &m_urlOpener;
     int m_page = 0;
     bool m_demoDownloaded = false;
     const QString m_preferredModule = QStringLiteral("no choice");

@@ -25,23 +25,25 @@ QCoro::Task<std::optional<LogicTimeSelection>> readSelectionOn(StateContainer *s
 }
 
 QCoro::Task<void> showLibrary(StateContainer *state, QPointer<Navigator> navigator, ZaridoProjects *projectLists,
-                              ZaridoTokenStores tokenStores)
+                              ZaridoTokenStores tokenStores, UrlOpener *urlOpener)
 {
-    co_await showZaridoFilesystem(*state, std::move(navigator), *projectLists, std::move(tokenStores));
+    co_await showZaridoFilesystem(*state, std::move(navigator), *projectLists, std::move(tokenStores), *urlOpener);
 }
 
 } // namespace
 
 PrintSettingsSeams enginePrintSettingsSeams(StateContainer &state, ZaridoProjects &projectLists,
-                                            ZaridoTokenStores zaridoToken, QString localServer)
+                                            ZaridoTokenStores zaridoToken, QString localServer,
+                                            UrlOpener &urlOpener)
 {
     PrintSettingsSeams seams;
     StateContainer *s = &state;
     seams.readExportOutputs = [s] { return readProToolsExportOutputs(s); };
     seams.readTimeSelection = [s, localServer] { return readSelectionOn(s, localServer); };
     ZaridoProjects *lists = &projectLists;
-    seams.showZaridoLibrary = [s, lists, zaridoToken](QWidget *context) {
-        return showLibrary(s, Navigator::rootOf(context), lists, zaridoToken);
+    UrlOpener *opener = &urlOpener;
+    seams.showZaridoLibrary = [s, lists, zaridoToken, opener](QWidget *context) {
+        return showLibrary(s, Navigator::rootOf(context), lists, zaridoToken, opener);
     };
     return seams;
 }

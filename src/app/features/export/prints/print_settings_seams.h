@@ -16,6 +16,7 @@ class FileDialogs;
 class Navigator;
 class PreferenceStore;
 class StateContainer;
+class UrlOpener;
 class ZaridoProjects;
 
 // What the print settings dialog reaches outside itself.
@@ -52,8 +53,10 @@ struct PrintSettingsSeams {
 // The engine's own readers for the first two, and the upload service's
 // dialog over `projectLists` for the fourth (its token in `zaridoToken`'s
 // stores); the rest stay empty for the caller to fill. Logic Pro's time
-// selection comes from the local server at `localServer`.
+// selection comes from the local server at `localServer`. The dialog opens
+// the service's login page through `urlOpener`, which outlives the seams.
 PrintSettingsSeams enginePrintSettingsSeams(StateContainer &state, ZaridoProjects &projectLists,
-                                            ZaridoTokenStores zaridoToken, QString localServer);
+                                            ZaridoTokenStores zaridoToken, QString localServer,
+                                            UrlOpener &urlOpener);
 
 } // namespace velto

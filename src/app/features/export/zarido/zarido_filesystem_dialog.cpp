@@ -260,9 +260,9 @@ void ZaridoProjectRow::mouseReleaseEvent(QMouseEvent *event)
 // ---- the dialog ----
 
 ZaridoFilesystemDialog::ZaridoFilesystemDialog(StateContainer &state, ZaridoProjects &projectLists, QString token,
-                                               ZaridoTokenStores tokenStores, QWidget *parent)
+                                               ZaridoTokenStores tokenStores, UrlOpener &urlOpener, QWidget *parent)
     : QFrame(parent), m_state(state), m_projectLists(projectLists), m_token(std::move(token)),
-      m_tokenStores(std::move(tokenStores))
+      m_tokenStores(std::move(tokenStores)), m_urlOpener(urlOpener)
 {
     setObjectName(QStringLiteral("zaridoFilesystem"));
     const ExportDataModel &data = m_state.exportProvider().value();
@@ -329,7 +329,7 @@ void ZaridoFilesystemDialog::buildLogin()
     connect(login, &QAbstractButton::clicked, this, [this] {
         // The token comes back by link; only then is it taken.
         expectLink(LinkRequest::zaridoLogin);
-        openLinkFrom(m_state.deploymentProvider().value().zaridoLoginUrl, this);
+        openLinkFrom(m_state.deploymentProvider().value().zaridoLoginUrl, this, m_urlOpener);
         m_projectLists.invalidate();
     });
     auto *row = new QHBoxLayout;
@@ -611,7 +611,8 @@ QCoro::Task<std::optional<QString>> showProjectNameDialog(QPointer<Navigator> na
 }
 
 QCoro::Task<void> showZaridoFilesystem(StateContainer &state, QPointer<Navigator> navigator,
-                                       ZaridoProjects &projectLists, ZaridoTokenStores tokenStores)
+                                       ZaridoProjects &projectLists, ZaridoTokenStores tokenStores,
+                                       UrlOpener &urlOpener)
 {
     if (!navigator)
         throw StateError(QStringLiteral("No root navigator to show the Zarido library on"));
@@ -620,7 +621,7 @@ QCoro::Task<void> showZaridoFilesystem(StateContainer &state, QPointer<Navigator
         logDebug(QStringLiteral("Token is empty."));
     if (!navigator)
         co_return;
-    auto *dialog = new ZaridoFilesystemDialog(state, projectLists, token, std::move(tokenStores));
+    auto *dialog = new ZaridoFilesystemDialog(state, projectLists, token, std::move(tokenStores), urlOpener);
     QObject::connect(dialog, &ZaridoFilesystemDialog::closeRequested, dialog,
                      [navigator, dialog] { popIfTop(navigator, dialog); });
     co_await showPopup(navigator, dialog, QStringLiteral("zaridoFilesystem"), true);

@@ -20,6 +20,7 @@ namespace velto {
 class AlertDialog;
 class Navigator;
 class StateContainer;
+class UrlOpener;
 class VeltoMenuSearchField;
 class VeltoTextButton;
 class ZaridoProjects;
@@ -73,9 +74,10 @@ public:
     enum class ListState { loading, creating, failedOrEmpty, projects };
 
     // The projects are read from `projectLists`, which outlives the dialog;
-    // "Logout" removes the token from `tokenStores`.
+    // "Logout" removes the token from `tokenStores`; "Login" opens the login
+    // page through `urlOpener`, which outlives the dialog.
     ZaridoFilesystemDialog(StateContainer &state, ZaridoProjects &projectLists, QString token,
-                           ZaridoTokenStores tokenStores, QWidget *parent = nullptr);
+                           ZaridoTokenStores tokenStores, UrlOpener &urlOpener, QWidget *parent = nullptr);
 
     Face face() const { return m_face; }
     ListState listState() const { return m_listState; }
@@ -135,13 +137,15 @@ private:
     QVBoxLayout *m_rowsLayout = nullptr;
     QList<VeltoTextButton *> m_buttons;
     ZaridoTokenStores m_tokenStores;
+    UrlOpener &m_urlOpener;
 };
 
 // Opens the dialog over the whole window on the root navigator and completes
 // when it closes (a click outside closes it like Cancel). Fails without a
 // navigator. The token is read from `tokenStores`.
 QCoro::Task<void> showZaridoFilesystem(StateContainer &state, QPointer<Navigator> navigator,
-                                       ZaridoProjects &projectLists, ZaridoTokenStores tokenStores);
+                                       ZaridoProjects &projectLists, ZaridoTokenStores tokenStores,
+                                       UrlOpener &urlOpener);
 
 // The name dialog of "+ Add new": the entered text, or none when cancelled.
 QCoro::Task<std::optional<QString>> showProjectNameDialog(QPointer<Navigator> navigator, QString initialName);
