@@ -46,12 +46,12 @@ int main(int argc, char **argv)
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
     bool ok = true;
 
-    setAudioPlayerFactory([](QObject *parent) { return std::make_unique<test::FakeAudioPlayer>(parent); });
     test::FakeLocalServer server;
     server.start();
     // The screens ask the fake local server.
     HomeServices homeServices;
     homeServices.peers.localServer = server.baseUrl();
+    homeServices.audioPlayers = [](QObject *parent) { return std::make_unique<test::FakeAudioPlayer>(parent); };
     // Commands answer as done (the import screen probes its local server
     // with one).
     homeServices.processRunner = std::make_shared<test::ScriptedProcessRunner>();
@@ -88,7 +88,7 @@ int main(int argc, char **argv)
 
     // The tour's page on demo material.
     auto *tour = new Onboarding(f.state, f.screens, *f.env.analytics, f.env.prefs.store(), *f.screens.processRunner,
-                                *f.opener);
+                                *f.opener, f.env.videoPlayers);
     f.nav.replaceAll(tour, QStringLiteral("Onboarding"));
     tour->goToPage(2);
     // After the logo area has shrunk away.

@@ -41,6 +41,7 @@ public:
         client().initialize(backend.baseUrl(), FakeBackend::kAnonKey);
         runTask(client().waitUntilRestored());
         screens.urlOpener = opener;
+        screens.videoPlayers = env.videoPlayers;
         screens.analytics = env.analytics;
         screens.preferences = env.prefs.shared();
         screens.secrets = env.secrets;
@@ -77,7 +78,7 @@ public:
     {
         auto *login = new Login(state, screens, *env.analytics, token, nullptr, screens.hotKeys, client(),
                                 env.prefs.store(), env.secrets, MachinePaths{}.applicationsFolder,
-                                *screens.processRunner, *opener);
+                                *screens.processRunner, *opener, env.videoPlayers);
         // A link's sign-in page goes over the form on purpose.
         nav.pushAgain(login, QStringLiteral("Login"));
         return login;

@@ -8,9 +8,8 @@
 #include "platform/hot_keys.h"
 #include "platform/http_backend_client.h"
 #include "platform/process_runner.h"
+#include "platform/audio_player.h"
 #include "platform/video_player.h"
-
-#include "fakes/fake_video_player.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -24,7 +23,6 @@ AppEnvironment::AppEnvironment()
     FileLogger::init();
     LogInterceptor::reset();
     VeltoConfig::reset();
-    setVideoPlayerFactory([this] { return std::make_unique<FakeVideoPlayer>(&videos); });
     window = new MainWindow;
     control = new WindowControl(window);
     control->setQuitHandler([this] { ++quitCalls; });
@@ -37,7 +35,6 @@ AppEnvironment::~AppEnvironment()
     // Deferred deletions of this test's widgets happen now, not in the next test.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     hotKeys.unregisterAll();
-    setVideoPlayerFactory(nullptr);
     VeltoConfig::reset();
     FileLogger::reset();
     LogInterceptor::reset();
@@ -58,6 +55,8 @@ PlatformServices AppEnvironment::platform()
     services.appLauncher = std::make_shared<SystemAppLauncher>(services.processRunner);
     services.deepLinks = deepLinks;
     services.urlOpener = urlOpener;
+    services.audioPlayers = [](QObject *parent) { return makeAudioPlayer(parent); };
+    services.videoPlayers = videoPlayers;
     return services;
 }
 

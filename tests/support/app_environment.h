@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fakes/recording_analytics_client.h"
+#include "fakes/fake_video_player.h"
 #include "fakes/recording_notifications.h"
 #include "fakes/recording_url_opener.h"
 #include "platform/deep_link_stream.h"
@@ -41,9 +42,10 @@ public:
     QStringList logFileLines() const;
 
     // The platform services of this test: its fakes, the temporary
-    // preference store and hot-key registry, its link opener and deep-link
-    // stream, and the real process runner, backend client (a new one at each
-    // call), file dialogs and application launcher.
+    // preference store and hot-key registry, its link opener, deep-link
+    // stream and video players, and the real process runner, backend client
+    // (a new one at each call), file dialogs, application launcher and audio
+    // player.
     PlatformServices platform();
 
     TempHome home;
@@ -60,6 +62,8 @@ public:
     QPointer<WindowControl> control;
     int quitCalls = 0;
     QList<QUrl> videos;
+    // Makes players that note their addresses in `videos`.
+    VideoPlayerFactory videoPlayers = [this] { return std::make_unique<FakeVideoPlayer>(&videos); };
     ConsoleCapture console;
 };
 

@@ -4,6 +4,7 @@
 // plain named pages for the module screens unless a test gives its own, and
 // a record of every chooser, settings page and outputs read asked for.
 
+#include "fakes/fake_video_player.h"
 #include "fakes/recording_analytics_client.h"
 #include "features/login/login_page.h"
 #include "platform/machine_paths.h"
@@ -33,12 +34,12 @@ public:
     QWidget *login(const QString &token = {}) override
     {
         return new Login(state, *this, *analytics, token, nullptr, hotKeys, *backend, *preferences, secrets,
-                         MachinePaths{}.applicationsFolder, *processRunner, *urlOpener);
+                         MachinePaths{}.applicationsFolder, *processRunner, *urlOpener, videoPlayers);
     }
     QWidget *shell() override { return new AppShell(state, navigation, *this, *backend, *preferences, *urlOpener); }
     QWidget *onboarding() override
     {
-        return new Onboarding(state, *this, *analytics, *preferences, *processRunner, *urlOpener);
+        return new Onboarding(state, *this, *analytics, *preferences, *processRunner, *urlOpener, videoPlayers);
     }
     QString companionAddress() const override { return companion; }
 
@@ -105,6 +106,10 @@ public:
     // Where the pages open web addresses (the desktop's browser unless a
     // test gives its own).
     std::shared_ptr<UrlOpener> urlOpener = std::make_shared<DesktopUrlOpener>();
+    // What the tour's videos play on (players that note their addresses in
+    // `videos` unless a test gives its own).
+    QList<QUrl> videos;
+    VideoPlayerFactory videoPlayers = [this] { return std::make_unique<FakeVideoPlayer>(&videos); };
     // What a test puts in place of the plain pages and the empty operations.
     std::function<QWidget *(bool needImportDialog)> home{};
     std::function<QWidget *(const ExportSessionArgs &)> exportMain{};

@@ -33,6 +33,8 @@ PlatformServices desktopPlatformServices()
     services.appLauncher = std::make_shared<SystemAppLauncher>(services.processRunner);
     services.deepLinks = std::make_shared<DeepLinkStream>();
     services.urlOpener = std::make_shared<DesktopUrlOpener>();
+    services.audioPlayers = [](QObject *parent) { return makeAudioPlayer(parent); };
+    services.videoPlayers = [] { return makeVideoPlayer(); };
     return services;
 }
 

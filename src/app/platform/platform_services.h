@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/audio_player.h"
 #include "platform/machine_paths.h"
 #include "platform/peer_addresses.h"
+#include "platform/video_player.h"
 
 #include <memory>
 
@@ -49,6 +51,9 @@ struct PlatformServices {
     std::shared_ptr<DeepLinkStream> deepLinks{};
     // Hands addresses to the browser.
     std::shared_ptr<UrlOpener> urlOpener{};
+    // Make the import screen's preview player and the tour's video players.
+    AudioPlayerFactory audioPlayers{};
+    VideoPlayerFactory videoPlayers{};
 };
 
 // The desktop's own services, as a run of the program uses them.

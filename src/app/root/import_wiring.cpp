@@ -213,6 +213,7 @@ HomeServices ProgramScreens::homeServices()
     services.monoConverter = m_engine.paths().monoConverter;
     services.processRunner = m_platform.processRunner;
     services.preferences = m_platform.preferences;
+    services.audioPlayers = m_platform.audioPlayers;
     return services;
 }
 

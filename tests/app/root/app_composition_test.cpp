@@ -29,6 +29,7 @@
 #include "features/import/screen/wave_forms.h"
 #include "features/settings/settings_page.h"
 #include "features/shell/sidebar.h"
+#include "features/onboarding/onboarding_page.h"
 #include "core/config/app_globals.h"
 #include "state/instrument_class_notifier.h"
 
@@ -52,6 +53,7 @@
 #include "state/state_container.h"
 #include "state/utility_states.h"
 
+#include "fakes/fake_audio_player.h"
 #include "fakes/fake_backend.h"
 #include "fakes/fake_pro_tools.h"
 #include "fakes/fake_tools.h"
@@ -150,6 +152,32 @@ TEST(AppCompositionPeersTest, ThePlatformsAddressesAndPathsReachTheEngineAndTheS
     EXPECT_EQ(home.peers.companion, QStringLiteral("http://127.0.0.1:5003"));
     EXPECT_EQ(home.monoConverter, QStringLiteral("/opt/vm"));
     EXPECT_EQ(composition.screens().companionAddress(), QStringLiteral("http://127.0.0.1:5003"));
+}
+
+// The import screen's preview and the tour's videos play on the platform's
+// players.
+TEST(AppCompositionPlayersTest, TheImportScreenAndTheTourUseThePlatformsPlayers)
+{
+    test::AppEnvironment env;
+    PlatformServices platform = env.platform();
+    int audioPlayersMade = 0;
+    platform.audioPlayers = [&audioPlayersMade](QObject *parent) {
+        ++audioPlayersMade;
+        return std::make_unique<test::FakeAudioPlayer>(parent);
+    };
+    AppComposition composition{platform};
+
+    const HomeServices home = composition.screens().homeServices();
+    ASSERT_TRUE(home.audioPlayers);
+    EXPECT_NE(dynamic_cast<test::FakeAudioPlayer *>(home.audioPlayers(nullptr).get()), nullptr);
+    EXPECT_EQ(audioPlayersMade, 1);
+
+    std::unique_ptr<QWidget> page(composition.screens().onboarding());
+    auto *tour = qobject_cast<Onboarding *>(page.get());
+    ASSERT_NE(tour, nullptr);
+    tour->goToPage(3);
+    const QUrl video = onboardingVideoUrl(false, tour->logicChosen(3));
+    EXPECT_TRUE(test::waitUntil([&] { return env.videos.contains(video); })) << video.toString().toStdString();
 }
 
 TEST_F(AppCompositionTest, TheImportScreenIsGivenTheProgramsDetectionLanguageCheckAndOutputsRead)

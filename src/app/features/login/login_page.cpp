@@ -59,7 +59,7 @@ LoginBody chooseLoginBody(std::optional<bool> accessibility, bool mandatoryUpdat
 Login::Login(StateContainer &state, AppRoutes &routes, AnalyticsClient &analytics, QString token, QWidget *parent,
              HotKeyManager &hotKeys, BackendClient &backend, PreferenceStore &preferences,
              std::shared_ptr<SecretStore> secrets, QString applicationsFolder, ProcessRunner &runner,
-             UrlOpener &urlOpener)
+             UrlOpener &urlOpener, VideoPlayerFactory videoPlayers)
     : QWidget(parent),
       m_state(state),
       m_routes(routes),
@@ -71,7 +71,8 @@ Login::Login(StateContainer &state, AppRoutes &routes, AnalyticsClient &analytic
       m_token(std::move(token)),
       m_preferences(preferences),
       m_secrets(std::move(secrets)),
-      m_urlOpener(urlOpener)
+      m_urlOpener(urlOpener),
+      m_videoPlayers(std::move(videoPlayers))
 {
     setObjectName(QStringLiteral("Login"));
     setAutoFillBackground(true);
@@ -164,7 +165,8 @@ void Login::rebuild()
         break;
     case LoginBody::onboarding:
         if (!m_onboarding) {
-            m_onboarding = new Onboarding(m_state, m_routes, m_analytics, m_preferences, m_runner, m_urlOpener, this);
+            m_onboarding = new Onboarding(m_state, m_routes, m_analytics, m_preferences, m_runner, m_urlOpener,
+                                          m_videoPlayers, this);
             m_stack->addWidget(m_onboarding);
         }
         page = m_onboarding;

@@ -2,6 +2,7 @@
 
 #include "core/services/account_service.h"
 #include "core/utils/json.h"
+#include "platform/video_player.h"
 
 #include <QPointer>
 #include <QString>
@@ -55,11 +56,12 @@ public:
     // e-mail and the tour's choice, `secrets` the sign-in;
     // `applicationsFolder` holds the bundles whose versions are reported at
     // sign-in; the permission probes and the machine reads run on `runner`;
-    // web pages open through `urlOpener`.
+    // web pages open through `urlOpener`; the tour's videos play on players
+    // of `videoPlayers`.
     Login(StateContainer &state, AppRoutes &routes, AnalyticsClient &analytics, QString token, QWidget *parent,
           HotKeyManager &hotKeys, BackendClient &backend, PreferenceStore &preferences,
           std::shared_ptr<SecretStore> secrets, QString applicationsFolder, ProcessRunner &runner,
-          UrlOpener &urlOpener);
+          UrlOpener &urlOpener, VideoPlayerFactory videoPlayers);
 
     const QString &token() const { return m_token; }
     LoginBody body() const { return m_body; }
@@ -135,6 +137,7 @@ private:
     PreferenceStore &m_preferences;
     std::shared_ptr<SecretStore> m_secrets;
     UrlOpener &m_urlOpener;
+    VideoPlayerFactory m_videoPlayers;
 };
 
 } // namespace velto
