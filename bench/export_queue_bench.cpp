@@ -142,7 +142,7 @@ void BM_ExportQueue3Sessions8Prints(benchmark::State &bench)
         probe.start(1);
         ExportedPrints *page =
             pushExportedPrints(navigator, state, screens.navigation, screens, viewModel, std::move(services),
-                               *screens.backend, *screens.preferences);
+                               *screens.backend, *screens.preferences, *screens.urlOpener);
         const bool finished = test::waitUntil([&] { return page->run().finished(); }, 600000);
         ms = double(timer.elapsed());
         probe.stop();

@@ -56,8 +56,8 @@ int main(int argc, char *argv[])
 
     // A later launch: its link goes to the deep-link stream, the window comes
     // back.
-    velto::forwardLaterLaunches(instance, control, velto::deepLinkStream());
-    velto::deepLinkStream().deliver(link);
+    velto::forwardLaterLaunches(instance, control, *platform.deepLinks);
+    platform.deepLinks->deliver(link);
 
     // Measuring and documentation aids: report the first shown window on the
     // error stream, or save a picture of the window and quit.

@@ -46,12 +46,12 @@ int main(int argc, char **argv)
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
     bool ok = true;
 
-    setAudioPlayerFactory([](QObject *parent) { return std::make_unique<test::FakeAudioPlayer>(parent); });
     test::FakeLocalServer server;
     server.start();
     // The screens ask the fake local server.
     HomeServices homeServices;
     homeServices.peers.localServer = server.baseUrl();
+    homeServices.audioPlayers = [](QObject *parent) { return std::make_unique<test::FakeAudioPlayer>(parent); };
     // Commands answer as done (the import screen probes its local server
     // with one).
     homeServices.processRunner = std::make_shared<test::ScriptedProcessRunner>();
@@ -79,7 +79,7 @@ int main(int argc, char **argv)
     f.state.sessionInfoProvider().setSessionName(QStringLiteral("Demo Session"));
     f.state.sessionInfoProvider().setSessionSampleRate(48000);
     f.state.sessionInfoProvider().setSessionBitDepth(24);
-    f.nav.replaceAll(new AppShell(f.state, f.screens.navigation, f.screens, f.client(), f.env.prefs.store()),
+    f.nav.replaceAll(new AppShell(f.state, f.screens.navigation, f.screens, f.client(), f.env.prefs.store(), *f.opener),
                      QStringLiteral("AppShell"));
     // The top bar fills in once the import screen has found its local server.
     if (!test::waitUntil([&] { return f.nav.findChild<QWidget *>(QStringLiteral("settingsButton")) != nullptr; }, 10000))
@@ -87,7 +87,8 @@ int main(int argc, char **argv)
     ok = save(f.nav, out.filePath(QStringLiteral("shell-import.png"))) && ok;
 
     // The tour's page on demo material.
-    auto *tour = new Onboarding(f.state, f.screens, *f.env.analytics, f.env.prefs.store(), *f.screens.processRunner);
+    auto *tour = new Onboarding(f.state, f.screens, *f.env.analytics, f.env.prefs.store(), *f.screens.processRunner,
+                                *f.opener, f.env.videoPlayers);
     f.nav.replaceAll(tour, QStringLiteral("Onboarding"));
     tour->goToPage(2);
     // After the logo area has shrunk away.

@@ -39,7 +39,6 @@ int main(int argc, char **argv)
 
     test::TempPreferenceStore prefs;
     prefs.store().setValue(QStringLiteral("isPreferencesSetTest"), true);
-    setAudioPlayerFactory([](QObject *parent) { return std::make_unique<test::FakeAudioPlayer>(parent); });
     setDelayPace(0.01);
 
     test::FakeLocalServer server;
@@ -47,6 +46,7 @@ int main(int argc, char **argv)
     // The screens ask the fake local server.
     HomeServices homeServices;
     homeServices.peers.localServer = server.baseUrl();
+    homeServices.audioPlayers = [](QObject *parent) { return std::make_unique<test::FakeAudioPlayer>(parent); };
     // Commands answer as done (the screen probes its local server with one).
     homeServices.processRunner = std::make_shared<test::ScriptedProcessRunner>();
     const Json info = {{"duration", 40.0}, {"channels", 2}, {"sample_rate", 48000}, {"bit_depth", 24},

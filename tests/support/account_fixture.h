@@ -40,7 +40,8 @@ public:
         screens.backend = std::make_shared<HttpBackendClient>(env.secrets);
         client().initialize(backend.baseUrl(), FakeBackend::kAnonKey);
         runTask(client().waitUntilRestored());
-        setUrlOpener(opener);
+        screens.urlOpener = opener;
+        screens.videoPlayers = env.videoPlayers;
         screens.analytics = env.analytics;
         screens.preferences = env.prefs.shared();
         screens.secrets = env.secrets;
@@ -52,7 +53,6 @@ public:
     {
         nav.replaceAll(new QWidget);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        setUrlOpener(nullptr);
         setDelayPace(1.0);
     }
 
@@ -78,7 +78,7 @@ public:
     {
         auto *login = new Login(state, screens, *env.analytics, token, nullptr, screens.hotKeys, client(),
                                 env.prefs.store(), env.secrets, MachinePaths{}.applicationsFolder,
-                                *screens.processRunner, screens.linkRequests);
+                                *screens.processRunner, screens.linkRequests, *opener, env.videoPlayers);
         // A link's sign-in page goes over the form on purpose.
         nav.pushAgain(login, QStringLiteral("Login"));
         return login;

@@ -9,9 +9,8 @@
 #include "platform/hot_keys.h"
 #include "platform/http_backend_client.h"
 #include "platform/process_runner.h"
+#include "platform/audio_player.h"
 #include "platform/video_player.h"
-
-#include "fakes/fake_video_player.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -25,7 +24,6 @@ AppEnvironment::AppEnvironment()
     FileLogger::init();
     LogInterceptor::reset();
     VeltoConfig::reset();
-    setVideoPlayerFactory([this] { return std::make_unique<FakeVideoPlayer>(&videos); });
     window = new MainWindow;
     control = new WindowControl(window);
     control->setQuitHandler([this] { ++quitCalls; });
@@ -38,7 +36,6 @@ AppEnvironment::~AppEnvironment()
     // Deferred deletions of this test's widgets happen now, not in the next test.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     hotKeys.unregisterAll();
-    setVideoPlayerFactory(nullptr);
     VeltoConfig::reset();
     FileLogger::reset();
     LogInterceptor::reset();
@@ -58,6 +55,10 @@ PlatformServices AppEnvironment::platform()
     services.windowControl = control;
     services.appLauncher = std::make_shared<SystemAppLauncher>(services.processRunner);
     services.ptslWorker = std::make_shared<PtslWorker>();
+    services.deepLinks = deepLinks;
+    services.urlOpener = urlOpener;
+    services.audioPlayers = [](QObject *parent) { return makeAudioPlayer(parent); };
+    services.videoPlayers = videoPlayers;
     return services;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "fakes/recording_analytics_client.h"
+#include "fakes/fake_video_player.h"
 #include "fakes/recording_notifications.h"
+#include "fakes/recording_url_opener.h"
+#include "platform/deep_link_stream.h"
 #include "platform/hot_keys.h"
 #include "platform/main_window.h"
 #include "platform/platform_services.h"
@@ -21,8 +24,8 @@ namespace velto::test {
 // What the host gives the application, for one test: a temporary home and
 // preference store, the main window with its window control (quitting is
 // only counted), recording notifications and analytics, an in-memory secret
-// store, its own hot-key registry, a video player that only notes its
-// addresses, and the console captured.
+// store, its own hot-key registry and deep-link stream, a link opener and a
+// video player that only note their addresses, and the console captured.
 class AppEnvironment {
 public:
     AppEnvironment();
@@ -39,9 +42,10 @@ public:
     QStringList logFileLines() const;
 
     // The platform services of this test: its fakes, the temporary
-    // preference store and hot-key registry, and the real process runner,
-    // backend client (a new one at each call), file dialogs and application
-    // launcher.
+    // preference store and hot-key registry, its link opener, deep-link
+    // stream and video players, and the real process runner, backend client
+    // (a new one at each call), file dialogs, application launcher and audio
+    // player.
     PlatformServices platform();
     // The same, with Pro Tools' scripting service at `ptsl` (a fake's
     // address) and the DAW bundles looked for below `fileSystemRoot`.
@@ -53,10 +57,16 @@ public:
     std::shared_ptr<RecordingAnalyticsClient> analytics = std::make_shared<RecordingAnalyticsClient>();
     std::shared_ptr<MemorySecretStore> secrets = std::make_shared<MemorySecretStore>();
     HotKeyManager hotKeys;
+    // The test's own incoming links.
+    std::shared_ptr<DeepLinkStream> deepLinks = std::make_shared<DeepLinkStream>();
+    // Notes the web addresses the program opens; no browser starts.
+    std::shared_ptr<RecordingUrlOpener> urlOpener = std::make_shared<RecordingUrlOpener>();
     QPointer<MainWindow> window;
     QPointer<WindowControl> control;
     int quitCalls = 0;
     QList<QUrl> videos;
+    // Makes players that note their addresses in `videos`.
+    VideoPlayerFactory videoPlayers = [this] { return std::make_unique<FakeVideoPlayer>(&videos); };
     ConsoleCapture console;
 };
 

@@ -4,6 +4,7 @@
 // plain named pages for the module screens unless a test gives its own, and
 // a record of every chooser, settings page and outputs read asked for.
 
+#include "fakes/fake_video_player.h"
 #include "fakes/recording_analytics_client.h"
 #include "features/login/login_page.h"
 #include "platform/machine_paths.h"
@@ -18,6 +19,7 @@
 #include "platform/http_backend_client.h"
 #include "platform/process_runner.h"
 #include "platform/secret_store.h"
+#include "platform/url_opener.h"
 #include "support/temp_preference_store.h"
 
 #include <QLabel>
@@ -33,10 +35,13 @@ public:
     QWidget *login(const QString &token = {}) override
     {
         return new Login(state, *this, *analytics, token, nullptr, hotKeys, *backend, *preferences, secrets,
-                         MachinePaths{}.applicationsFolder, *processRunner, linkRequests);
+                         MachinePaths{}.applicationsFolder, *processRunner, linkRequests, *urlOpener, videoPlayers);
     }
-    QWidget *shell() override { return new AppShell(state, navigation, *this, *backend, *preferences); }
-    QWidget *onboarding() override { return new Onboarding(state, *this, *analytics, *preferences, *processRunner); }
+    QWidget *shell() override { return new AppShell(state, navigation, *this, *backend, *preferences, *urlOpener); }
+    QWidget *onboarding() override
+    {
+        return new Onboarding(state, *this, *analytics, *preferences, *processRunner, *urlOpener, videoPlayers);
+    }
     QString companionAddress() const override { return companion; }
 
     QWidget *makeHome(bool needImportDialog) override
@@ -101,6 +106,13 @@ public:
     QString companion = PeerAddresses{}.companion;
     // What the sign-in and tour pages run their probes and scripts on.
     std::shared_ptr<ProcessRunner> processRunner = std::make_shared<QtProcessRunner>();
+    // Where the pages open web addresses (the desktop's browser unless a
+    // test gives its own).
+    std::shared_ptr<UrlOpener> urlOpener = std::make_shared<DesktopUrlOpener>();
+    // What the tour's videos play on (players that note their addresses in
+    // `videos` unless a test gives its own).
+    QList<QUrl> videos;
+    VideoPlayerFactory videoPlayers = [this] { return std::make_unique<FakeVideoPlayer>(&videos); };
     // What a test puts in place of the plain pages and the empty operations.
     std::function<QWidget *(bool needImportDialog)> home{};
     std::function<QWidget *(const ExportSessionArgs &)> exportMain{};

@@ -67,21 +67,11 @@ private:
     std::unique_ptr<AudioPlayer> m_player;
 };
 
-std::function<std::unique_ptr<AudioPlayer>(QObject *)> &audioPlayerFactory()
-{
-    static std::function<std::unique_ptr<AudioPlayer>(QObject *)> f;
-    return f;
-}
-
 } // namespace
 
 std::unique_ptr<AudioPlayer> makeAudioPlayer(QObject *parent)
 {
-    if (audioPlayerFactory())
-        return audioPlayerFactory()(parent);
     return std::make_unique<DeferredAudioPlayer>(parent);
 }
-
-void setAudioPlayerFactory(std::function<std::unique_ptr<AudioPlayer>(QObject *)> f) { audioPlayerFactory() = std::move(f); }
 
 } // namespace velto

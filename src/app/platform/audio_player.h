@@ -33,11 +33,12 @@ signals:
     void failed(const QString &message);
 };
 
+// Makes a player with the given parent.
+using AudioPlayerFactory = std::function<std::unique_ptr<AudioPlayer>(QObject *parent)>;
+
 // Qt Multimedia's player on the default audio output, from libVeltoMedia,
 // which is opened at the first source (a library that cannot be opened
 // fails that source with the reason).
 std::unique_ptr<AudioPlayer> makeAudioPlayer(QObject *parent = nullptr);
-// Tests hand in their own player; null gives Qt Multimedia's again.
-void setAudioPlayerFactory(std::function<std::unique_ptr<AudioPlayer>(QObject *)> factory);
 
 } // namespace velto

@@ -1,16 +1,9 @@
 #include "platform/deep_link_stream.h"
 
-#include <QCoreApplication>
 #include <QTimer>
 #include <QUrl>
 
 namespace velto {
-
-DeepLinkStream &deepLinkStream()
-{
-    static DeepLinkStream *stream = new DeepLinkStream(QCoreApplication::instance());
-    return *stream;
-}
 
 void DeepLinkStream::deliver(const QString &link)
 {

@@ -30,8 +30,6 @@ private:
     bool m_listened = false;
 };
 
-DeepLinkStream &deepLinkStream();
-
 // The first argument that reads as a link ("scheme:...", not a file path),
 // or the empty text.
 QString linkArgument(const QStringList &arguments);

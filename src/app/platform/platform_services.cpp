@@ -4,6 +4,7 @@
 #include "platform/app_launcher.h"
 #include "platform/backend_client.h"
 #include "platform/child_thread.h"
+#include "platform/deep_link_stream.h"
 #include "platform/file_dialogs.h"
 #include "platform/hot_keys.h"
 #include "platform/http_backend_client.h"
@@ -12,6 +13,7 @@
 #include "platform/preference_store.h"
 #include "platform/process_runner.h"
 #include "platform/secret_store.h"
+#include "platform/url_opener.h"
 
 #include <QCoreApplication>
 
@@ -29,6 +31,10 @@ PlatformServices desktopPlatformServices()
     services.analytics = std::make_shared<PostHogAnalyticsClient>();
     services.hotKeys = new HotKeyManager(QCoreApplication::instance());
     services.appLauncher = std::make_shared<SystemAppLauncher>(services.processRunner);
+    services.deepLinks = std::make_shared<DeepLinkStream>();
+    services.urlOpener = std::make_shared<DesktopUrlOpener>();
+    services.audioPlayers = [](QObject *parent) { return makeAudioPlayer(parent); };
+    services.videoPlayers = [] { return makeVideoPlayer(); };
     return services;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/audio_player.h"
 #include "platform/machine_paths.h"
 #include "platform/peer_addresses.h"
+#include "platform/video_player.h"
 
 #include <memory>
 
@@ -10,6 +12,7 @@ namespace velto {
 class AnalyticsClient;
 class AppLauncher;
 class BackendClient;
+class DeepLinkStream;
 class FileDialogs;
 class HotKeyManager;
 class Notifications;
@@ -17,6 +20,7 @@ class PreferenceStore;
 class ProcessRunner;
 class PtslWorker;
 class SecretStore;
+class UrlOpener;
 class WindowControl;
 
 // The services the platform gives the program. The host builds them once
@@ -46,6 +50,14 @@ struct PlatformServices {
     // The thread for the gRPC start and wind-down of every PTSL client (the
     // host makes it; none: the engine makes its own).
     std::shared_ptr<PtslWorker> ptslWorker{};
+    // The incoming links (later launches, the start link); the root view
+    // listens to it.
+    std::shared_ptr<DeepLinkStream> deepLinks{};
+    // Hands addresses to the browser.
+    std::shared_ptr<UrlOpener> urlOpener{};
+    // Make the import screen's preview player and the tour's video players.
+    AudioPlayerFactory audioPlayers{};
+    VideoPlayerFactory videoPlayers{};
 };
 
 // The desktop's own services, as a run of the program uses them.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QUrl>
-#include <memory>
 
 namespace velto {
 
@@ -18,9 +17,5 @@ class DesktopUrlOpener : public UrlOpener {
 public:
     bool open(const QUrl &url) override;
 };
-
-UrlOpener &urlOpener();
-// Replaces the process-wide opener; nullptr gives back the desktop one.
-void setUrlOpener(std::shared_ptr<UrlOpener> opener);
 
 } // namespace velto

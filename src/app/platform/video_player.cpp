@@ -52,20 +52,10 @@ private:
     bool m_looping = false;
 };
 
-VideoPlayerFactory &videoPlayerFactory()
-{
-    static VideoPlayerFactory f;
-    return f;
-}
-
 } // namespace
-
-void setVideoPlayerFactory(VideoPlayerFactory f) { videoPlayerFactory() = std::move(f); }
 
 std::unique_ptr<VideoPlayer> makeVideoPlayer()
 {
-    if (videoPlayerFactory())
-        return videoPlayerFactory()();
     return std::make_unique<DeferredVideoPlayer>();
 }
 

@@ -27,12 +27,11 @@ signals:
     void frameChanged(const QImage &frame);
 };
 
+// Makes a player.
 using VideoPlayerFactory = std::function<std::unique_ptr<VideoPlayer>()>;
 
-// Makes the player of the process (Qt Multimedia from libVeltoMedia, opened
-// when the player is initialised, unless a test set another; nullptr gives
-// it back).
+// Qt Multimedia's player, from libVeltoMedia, which is opened when the
+// player is initialised.
 std::unique_ptr<VideoPlayer> makeVideoPlayer();
-void setVideoPlayerFactory(VideoPlayerFactory factory);
 
 } // namespace velto

@@ -18,6 +18,7 @@
 #include "core/utils/task_spawner.h"
 #include "platform/analytics_client.h"
 #include "platform/backend_client.h"
+#include "platform/deep_link_stream.h"
 #include "platform/hot_keys.h"
 #include "platform/system_hot_keys.h"
 #include "platform/main_window.h"
@@ -66,6 +67,12 @@ QCoro::Task<StartupResult> startApp(MainWindow *window, StartupOptions options)
     const std::shared_ptr<PreferenceStore> preferences = options.platform.preferences;
     if (!preferences)
         throw StateError(QStringLiteral("Start-up needs the preference store"));
+    const std::shared_ptr<DeepLinkStream> deepLinks = options.platform.deepLinks;
+    if (!deepLinks)
+        throw StateError(QStringLiteral("Start-up needs the deep-link stream"));
+    const std::shared_ptr<UrlOpener> urlOpener = options.platform.urlOpener;
+    if (!urlOpener)
+        throw StateError(QStringLiteral("Start-up needs the link opener"));
     // Work that the first screen does not show (processes, the keyring,
     // requests) waits for its first frame; the root view opens the gate.
     holdUntilFirstFrame(MyApp::kBackgroundWorkLatestMs);
@@ -154,14 +161,14 @@ QCoro::Task<StartupResult> startApp(MainWindow *window, StartupOptions options)
     }
     if (!services.updateCheck) {
         ModuleNavigation *navigation = &result.composition->navigation();
-        services.updateCheck = [navigation, backend] {
-            return runUpdateCheck([navigation] { return navigation->root(); }, *backend);
+        services.updateCheck = [navigation, backend, urlOpener] {
+            return runUpdateCheck([navigation] { return navigation->root(); }, *backend, *urlOpener);
         };
     }
     if (!services.screenView && analyticsClient)
         services.screenView = [analyticsClient](const QString &name) { analyticsClient->screen(name); };
     result.root = new MyApp(result.state, control, std::move(services), result.composition->screens(),
-                            result.composition->navigation(), nullptr, *hotKeys, runner);
+                            result.composition->navigation(), nullptr, *hotKeys, runner, *deepLinks);
     window->setContent(result.root);
     co_return result;
 }

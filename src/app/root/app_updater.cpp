@@ -24,9 +24,10 @@ QString columnText(const Json &row, const char *column)
     return json::textOf(row[column]);
 }
 
-QCoro::Task<void> openInstaller(QString address, QPointer<UpdateNotice> notice, QPointer<Navigator> navigator)
+QCoro::Task<void> openInstaller(QString address, QPointer<UpdateNotice> notice, QPointer<Navigator> navigator,
+                                UrlOpener &opener)
 {
-    co_await openLink(address, navigator);
+    co_await openLink(address, navigator, opener);
     if (notice && navigator)
         notice->hideNotice();
     co_return;
@@ -79,21 +80,23 @@ void VeltoUpdater::showManualUpdateSnackBar(const QString &installerUrl)
     QObject::connect(notice, &UpdateNotice::dismissClicked, notice, &UpdateNotice::hideNotice);
     QPointer<UpdateNotice> guard(notice);
     QPointer<Navigator> root(navigator);
-    QObject::connect(notice, &UpdateNotice::downloadClicked, notice, [installerUrl, guard, root] {
-        spawnGuarded(openInstaller(installerUrl, guard, root), QStringLiteral("update notice Download"));
+    UrlOpener *opener = &m_urlOpener;
+    QObject::connect(notice, &UpdateNotice::downloadClicked, notice, [installerUrl, guard, root, opener] {
+        spawnGuarded(openInstaller(installerUrl, guard, root, *opener), QStringLiteral("update notice Download"));
     });
 }
 
-std::unique_ptr<AppUpdater> appUpdaterProvider(std::function<Navigator *()> root, BackendClient &backend)
+std::unique_ptr<AppUpdater> appUpdaterProvider(std::function<Navigator *()> root, BackendClient &backend,
+                                               UrlOpener &urlOpener)
 {
     if (!backend.isInitialized())
         throw StateError(QStringLiteral("The backend client is not initialised"));
-    return std::make_unique<VeltoUpdater>(std::move(root), backend);
+    return std::make_unique<VeltoUpdater>(std::move(root), backend, urlOpener);
 }
 
-QCoro::Task<void> runUpdateCheck(std::function<Navigator *()> root, BackendClient &backend)
+QCoro::Task<void> runUpdateCheck(std::function<Navigator *()> root, BackendClient &backend, UrlOpener &urlOpener)
 {
-    std::unique_ptr<AppUpdater> updater = appUpdaterProvider(std::move(root), backend);
+    std::unique_ptr<AppUpdater> updater = appUpdaterProvider(std::move(root), backend, urlOpener);
     co_await updater->init();
 }
 

@@ -9,6 +9,7 @@ namespace velto {
 
 class BackendClient;
 class Navigator;
+class UrlOpener;
 
 // The update check: once per start, the newest released version from the
 // backend; a newer one than the running program shows the update notice.
@@ -23,9 +24,10 @@ public:
     static constexpr int kRetryMs = 300 * 1000;
 
     // The notice shows over the window of the navigator `root` gives; the
-    // versions are read from `backend`, which outlives the updater.
-    VeltoUpdater(std::function<Navigator *()> root, BackendClient &backend)
-        : m_root(std::move(root)), m_backend(backend)
+    // versions are read from `backend`, which outlives the updater; its
+    // download goes to `urlOpener`, which outlives the notice.
+    VeltoUpdater(std::function<Navigator *()> root, BackendClient &backend, UrlOpener &urlOpener)
+        : m_root(std::move(root)), m_backend(backend), m_urlOpener(urlOpener)
     {
     }
 
@@ -40,12 +42,14 @@ public:
 private:
     std::function<Navigator *()> m_root{};
     BackendClient &m_backend;
+    UrlOpener &m_urlOpener;
 };
 
 // A new updater over `backend`, which must have been initialised.
-std::unique_ptr<AppUpdater> appUpdaterProvider(std::function<Navigator *()> root, BackendClient &backend);
+std::unique_ptr<AppUpdater> appUpdaterProvider(std::function<Navigator *()> root, BackendClient &backend,
+                                               UrlOpener &urlOpener);
 
 // The root view's update check: the provider's updater, kept for the check.
-QCoro::Task<void> runUpdateCheck(std::function<Navigator *()> root, BackendClient &backend);
+QCoro::Task<void> runUpdateCheck(std::function<Navigator *()> root, BackendClient &backend, UrlOpener &urlOpener);
 
 } // namespace velto

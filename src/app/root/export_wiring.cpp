@@ -46,10 +46,10 @@ public:
     ProgramExportQueuePanelSteps(ProgramScreens &screens, StateContainer &state, EngineServices &engine,
                                  std::shared_ptr<AnalyticsClient> analytics, ExportViewModel &viewModel,
                                  BackendClient &backend, std::shared_ptr<SecretStore> secrets,
-                                 std::shared_ptr<PreferenceStore> preferences)
+                                 std::shared_ptr<PreferenceStore> preferences, UrlOpener &urlOpener)
         : m_screens(screens), m_state(state), m_engine(engine), m_analytics(std::move(analytics)),
           m_viewModel(viewModel), m_backend(backend), m_secrets(std::move(secrets)),
-          m_preferences(std::move(preferences))
+          m_preferences(std::move(preferences)), m_urlOpener(urlOpener)
     {
     }
 
@@ -93,7 +93,7 @@ public:
             co_return;
         }
         QWidget *page = makeBouncePage(m_state, m_screens.navigation(), m_screens, m_analytics, m_viewModel,
-                                       m_backend, m_secrets, m_preferences);
+                                       m_backend, m_secrets, m_preferences, m_urlOpener);
         const QVariant unused = co_await navigator->pushAndWait(page, QStringLiteral("ExportedPrints"));
         Q_UNUSED(unused);
     }
@@ -107,6 +107,7 @@ private:
     BackendClient &m_backend;
     std::shared_ptr<SecretStore> m_secrets;
     std::shared_ptr<PreferenceStore> m_preferences;
+    UrlOpener &m_urlOpener;
 };
 } // namespace
 
@@ -115,7 +116,7 @@ std::shared_ptr<ExportQueuePanelSteps> ProgramScreens::exportQueuePanelSteps()
     if (!m_exportQueuePanel)
         m_exportQueuePanel = std::make_shared<ProgramExportQueuePanelSteps>(
             *this, m_state, m_engine, m_platform.analytics, m_exportViewModel, *m_platform.backend,
-            m_platform.secrets, m_platform.preferences);
+            m_platform.secrets, m_platform.preferences, *m_platform.urlOpener);
     return m_exportQueuePanel;
 }
 
@@ -133,7 +134,7 @@ QWidget *ProgramScreens::makeExportMain(const ExportSessionArgs &args)
     prints.preferences = m_platform.preferences;
     PrintSettingsSeams settings =
         enginePrintSettingsSeams(m_state, m_zaridoProjects, ZaridoTokenStores{m_platform.secrets, m_platform.preferences},
-                                 m_engine.peers().localServer, m_linkRequests);
+                                 m_engine.peers().localServer, m_linkRequests, *m_platform.urlOpener);
     settings.fileDialogs = m_platform.fileDialogs;
     settings.accessToken = [backend = m_platform.backend.get()]() -> std::optional<QString> {
         const std::optional<BackendSession> session = backend->currentSession();
@@ -149,7 +150,7 @@ QWidget *ProgramScreens::makeExportMain(const ExportSessionArgs &args)
     settings.exportNavigator = [this] { return navigation().exportNavigator(); };
     settings.makeBouncePage = [this, state]() -> QWidget * {
         return makeBouncePage(*state, navigation(), *this, m_platform.analytics, m_exportViewModel,
-                              *m_platform.backend, m_platform.secrets, m_platform.preferences);
+                              *m_platform.backend, m_platform.secrets, m_platform.preferences, *m_platform.urlOpener);
     };
     settings.sessionDialogProToolsBatch = [this] {
         spawnGuarded(sessionDialogProToolsBatch(navigation().exportNavigator()),
@@ -201,7 +202,8 @@ void ProgramScreens::showExportSettings()
     // routing pickers.
     spawnGuarded(velto::showExportSettings(m_state, m_engine.presenter(),
                                            enginePrintSettingsSeams(m_state, m_zaridoProjects, {},
-                                                                    m_engine.peers().localServer, m_linkRequests)
+                                                                    m_engine.peers().localServer, m_linkRequests,
+                                                                    *m_platform.urlOpener)
                                                .readExportOutputs,
                                            navigation().exportNavigator(), m_platform.fileDialogs,
                                            m_platform.preferences),

@@ -213,6 +213,7 @@ HomeServices ProgramScreens::homeServices()
     services.monoConverter = m_engine.paths().monoConverter;
     services.processRunner = m_platform.processRunner;
     services.preferences = m_platform.preferences;
+    services.audioPlayers = m_platform.audioPlayers;
     return services;
 }
 
@@ -260,7 +261,8 @@ QWidget *ProgramScreens::makeImportQueue()
     flags.showExportRefresh = true;
     ImportQueueRun &run = importQueueRun();
     PreferenceStore &preferences = *m_platform.preferences;
-    auto *page = new MultiImport(m_state, run, new Sidebar(m_state, *this, *m_platform.backend, preferences),
+    auto *page = new MultiImport(m_state, run,
+                                 new Sidebar(m_state, *this, *m_platform.backend, preferences, *m_platform.urlOpener),
                                  new VeltoAppBar(navigation(), flags, preferences));
     run.start();
     return page;

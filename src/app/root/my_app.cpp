@@ -45,13 +45,14 @@ RootServices defaultRootServices()
 }
 
 MyApp::MyApp(StateContainer *state, WindowControl *window, RootServices services, AppRoutes &routes,
-             ModuleNavigation &navigation, QWidget *parent, HotKeyManager &hotKeys, ProcessRunner &runner)
+             ModuleNavigation &navigation, QWidget *parent, HotKeyManager &hotKeys, ProcessRunner &runner,
+             DeepLinkStream &deepLinks)
     : QWidget(parent), m_state(state), m_window(window), m_services(std::move(services)), m_routes(routes),
       m_navigation(&navigation), m_hotKeys(hotKeys), m_runner(runner)
 {
     setObjectName(QStringLiteral("MyApp"));
     build();
-    initState();
+    initState(deepLinks);
 }
 
 MyApp::~MyApp()
@@ -64,7 +65,7 @@ MyApp::~MyApp()
         m_navigation->setRoot(nullptr);
 }
 
-void MyApp::initState()
+void MyApp::initState(DeepLinkStream &deepLinks)
 {
     // The update check and the companion processes (child processes, a
     // process scan, a request) wait until the first frame is on the screen,
@@ -79,7 +80,7 @@ void MyApp::initState()
     }
     spawnGuarded(initAll(), QStringLiteral("_initAll"));
     initWindow();
-    initDeepLinks();
+    initDeepLinks(deepLinks);
 }
 
 void MyApp::startBackgroundWork()
@@ -128,10 +129,10 @@ void MyApp::initWindow()
     update();
 }
 
-void MyApp::initDeepLinks()
+void MyApp::initDeepLinks(DeepLinkStream &deepLinks)
 {
     auto dispatch = m_services.dispatchDeepLink;
-    m_deepLinks = deepLinkStream().listen(this, [dispatch](const QString &link) {
+    m_deepLinks = deepLinks.listen(this, [dispatch](const QString &link) {
         if (dispatch)
             dispatch(link);
         else

@@ -8,6 +8,7 @@
 namespace velto {
 
 class AppRoutes;
+class DeepLinkStream;
 class HotKeyManager;
 class ModuleNavigation;
 class Navigator;
@@ -48,9 +49,10 @@ class MyApp : public QWidget {
     Q_OBJECT
 public:
     // `hotKeys` takes the in-application keys; the kill switch runs on
-    // `runner`.
+    // `runner`; the links of `deepLinks` go to the deep-link dispatcher.
     MyApp(StateContainer *state, WindowControl *window, RootServices services, AppRoutes &routes,
-          ModuleNavigation &navigation, QWidget *parent, HotKeyManager &hotKeys, ProcessRunner &runner);
+          ModuleNavigation &navigation, QWidget *parent, HotKeyManager &hotKeys, ProcessRunner &runner,
+          DeepLinkStream &deepLinks);
     ~MyApp() override;
 
     Navigator *navigator() const { return m_navigator; }
@@ -72,11 +74,11 @@ public:
     static constexpr int kBackgroundWorkLatestMs = 1000;
 
 private:
-    void initState();
+    void initState(DeepLinkStream &deepLinks);
     void startBackgroundWork();
     QCoro::Task<void> initAll();
     void initWindow();
-    void initDeepLinks();
+    void initDeepLinks(DeepLinkStream &deepLinks);
     void build();
 
     // Runs a window operation, then rebuilds.

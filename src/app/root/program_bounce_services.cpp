@@ -99,7 +99,7 @@ BounceServices programBounceServices(StateContainer &state, std::function<void()
 ExportedPrints *makeBouncePage(StateContainer &state, ModuleNavigation &navigation, AppRoutes &routes,
                                std::shared_ptr<AnalyticsClient> analytics, ExportViewModel &viewModel,
                                BackendClient &backend, std::shared_ptr<SecretStore> secrets,
-                               std::shared_ptr<PreferenceStore> preferences)
+                               std::shared_ptr<PreferenceStore> preferences, UrlOpener &urlOpener)
 {
     state.utilityStatesProvider().setBusy(true);
     ModuleNavigation *nav = &navigation;
@@ -107,7 +107,7 @@ ExportedPrints *makeBouncePage(StateContainer &state, ModuleNavigation &navigati
     return new ExportedPrints(state, navigation, routes, viewModel,
                               programBounceServices(state, [nav] { nav->openExportSession({}); }, std::move(analytics),
                                                     backend, std::move(secrets), std::move(preferences)),
-                              backend, sidebarPreferences);
+                              backend, sidebarPreferences, urlOpener);
 }
 
 } // namespace velto

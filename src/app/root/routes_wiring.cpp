@@ -13,17 +13,19 @@ QWidget *ProgramScreens::login(const QString &token)
 {
     return new Login(m_state, *this, *m_platform.analytics, token, nullptr, *m_platform.hotKeys, *m_platform.backend,
                      *m_platform.preferences, m_platform.secrets, m_engine.paths().applicationsFolder,
-                     *m_platform.processRunner, m_linkRequests);
+                     *m_platform.processRunner, m_linkRequests, *m_platform.urlOpener, m_platform.videoPlayers);
 }
 
 QWidget *ProgramScreens::shell()
 {
-    return new AppShell(m_state, navigation(), *this, *m_platform.backend, *m_platform.preferences);
+    return new AppShell(m_state, navigation(), *this, *m_platform.backend, *m_platform.preferences,
+                        *m_platform.urlOpener);
 }
 
 QWidget *ProgramScreens::onboarding()
 {
-    return new Onboarding(m_state, *this, *m_platform.analytics, *m_platform.preferences, *m_platform.processRunner);
+    return new Onboarding(m_state, *this, *m_platform.analytics, *m_platform.preferences, *m_platform.processRunner,
+                          *m_platform.urlOpener, m_platform.videoPlayers);
 }
 
 QString ProgramScreens::companionAddress() const { return m_engine.peers().companion; }

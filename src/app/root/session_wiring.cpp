@@ -31,7 +31,8 @@ SessionModule &ProgramScreens::sessions()
             [this] { return makeImportQueue(); },
             [this]() -> QWidget * {
                 return makeBouncePage(m_state, navigation(), *this, m_platform.analytics, m_exportViewModel,
-                                      *m_platform.backend, m_platform.secrets, m_platform.preferences);
+                                      *m_platform.backend, m_platform.secrets, m_platform.preferences,
+                                      *m_platform.urlOpener);
             },
             [this] { return captureExportSession(m_state, CaptureCaller::printQueue, PrintSettingsSeams{}); },
         };
@@ -96,7 +97,7 @@ QWidget *ProgramScreens::makeRoutingPage()
     flags.ready = true;
     flags.hideRoutingToggle = true;
     flags.showExportRefresh = false;
-    auto *sidebar = new Sidebar(m_state, *this, *m_platform.backend, *m_platform.preferences);
+    auto *sidebar = new Sidebar(m_state, *this, *m_platform.backend, *m_platform.preferences, *m_platform.urlOpener);
     auto *appBar = new VeltoAppBar(navigation(), flags, *m_platform.preferences);
     return new RoutingPage(m_state, std::move(actions), sidebar, appBar);
 }

@@ -28,6 +28,9 @@
 #include "core/utils/task_spawner.h"
 #include "features/import/screen/wave_forms.h"
 #include "features/settings/settings_page.h"
+#include "features/shell/sidebar.h"
+#include "features/onboarding/onboarding_page.h"
+#include "core/config/app_globals.h"
 #include "state/instrument_class_notifier.h"
 
 #include <QLabel>
@@ -50,6 +53,7 @@
 #include "state/state_container.h"
 #include "state/utility_states.h"
 
+#include "fakes/fake_audio_player.h"
 #include "fakes/fake_backend.h"
 #include "fakes/fake_pro_tools.h"
 #include "fakes/fake_tools.h"
@@ -147,6 +151,32 @@ TEST(AppCompositionPeersTest, ThePlatformsAddressesAndPathsReachTheEngineAndTheS
     EXPECT_EQ(composition.screens().companionAddress(), QStringLiteral("http://127.0.0.1:5003"));
 }
 
+// The import screen's preview and the tour's videos play on the platform's
+// players.
+TEST(AppCompositionPlayersTest, TheImportScreenAndTheTourUseThePlatformsPlayers)
+{
+    test::AppEnvironment env;
+    PlatformServices platform = env.platform();
+    int audioPlayersMade = 0;
+    platform.audioPlayers = [&audioPlayersMade](QObject *parent) {
+        ++audioPlayersMade;
+        return std::make_unique<test::FakeAudioPlayer>(parent);
+    };
+    AppComposition composition{platform};
+
+    const HomeServices home = composition.screens().homeServices();
+    ASSERT_TRUE(home.audioPlayers);
+    EXPECT_NE(dynamic_cast<test::FakeAudioPlayer *>(home.audioPlayers(nullptr).get()), nullptr);
+    EXPECT_EQ(audioPlayersMade, 1);
+
+    std::unique_ptr<QWidget> page(composition.screens().onboarding());
+    auto *tour = qobject_cast<Onboarding *>(page.get());
+    ASSERT_NE(tour, nullptr);
+    tour->goToPage(3);
+    const QUrl video = onboardingVideoUrl(false, tour->logicChosen(3));
+    EXPECT_TRUE(test::waitUntil([&] { return env.videos.contains(video); })) << video.toString().toStdString();
+}
+
 TEST_F(AppCompositionTest, TheImportScreenIsGivenTheProgramsDetectionLanguageCheckAndOutputsRead)
 {
     const HomeServices services = composition.screens().homeServices();
@@ -200,6 +230,32 @@ TEST_F(AppCompositionTest, TheShellHoldsTheImportScreenAndTheWatcherFollowsTheOp
     });
     EXPECT_TRUE(test::waitUntil([&] { return state.sessionInfoProvider().changedSession(); }, 10000));
     EXPECT_EQ(state.sessionInfoProvider().sessionName(), QStringLiteral("Second"));
+    composition.navigation().setRoot(nullptr);
+}
+
+TEST_F(AppCompositionTest, TheShellsSideBarOpensItsPagesThroughThePlatformsLinkOpener)
+{
+    Navigator window;
+    composition.navigation().setRoot(&window);
+    window.push(composition.screens().shell(), QStringLiteral("AppShell"));
+    auto *sidebar = window.currentPage()->findChild<Sidebar *>();
+    ASSERT_NE(sidebar, nullptr);
+    const struct {
+        const char *entry;
+        QString address;
+    } entries[] = {
+        {"Manual", AppGlobals{}.manualUrl},
+        {"Feature request", AppGlobals{}.featureRequestUrl},
+        {"Report issue", AppGlobals{}.reportIssueUrl},
+    };
+    for (const auto &e : entries) {
+        QAction *action = sidebar->menuEntry(QString::fromLatin1(e.entry));
+        ASSERT_NE(action, nullptr) << e.entry;
+        const qsizetype before = env.urlOpener->opened.size();
+        action->trigger();
+        ASSERT_TRUE(test::waitUntil([&] { return env.urlOpener->opened.size() == before + 1; })) << e.entry;
+        EXPECT_EQ(env.urlOpener->opened.last(), QUrl(e.address)) << e.entry;
+    }
     composition.navigation().setRoot(nullptr);
 }
 

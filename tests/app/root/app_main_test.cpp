@@ -116,6 +116,23 @@ TEST_F(StartupTest, AccessibilityIsCheckedOnlyUntilItWasStored)
     EXPECT_TRUE(tools.callsOf(QStringLiteral("open")).isEmpty());
 }
 
+TEST_F(StartupTest, TheLinksOfTheHandedInStreamReachTheDispatcher)
+{
+    // The start link is delivered before anyone listens, as the host does;
+    // a later one while the program runs.
+    StartupOptions o = options(test::AppEnvironment::validEnv());
+    QStringList links;
+    o.rootServices.dispatchDeepLink = [&links](const QString &link) { links.append(link); };
+    env.deepLinks->deliver(QStringLiteral("velto://zarido?token=first"));
+    const StartupResult result = test::runTask(startApp(env.window, std::move(o)));
+    ASSERT_TRUE(result.root);
+    EXPECT_TRUE(test::waitUntil([&] { return links.size() == 1; }));
+    env.deepLinks->deliver(QStringLiteral("velto://route?module=export"));
+    EXPECT_TRUE(test::waitUntil([&] { return links.size() == 2; }));
+    EXPECT_EQ(links, (QStringList{QStringLiteral("velto://zarido?token=first"),
+                                  QStringLiteral("velto://route?module=export")}));
+}
+
 TEST_F(StartupTest, RequestFailuresAreOnlyLogged)
 {
     tools.answer(QStringLiteral("osascript"), {QStringLiteral("get version")}, {},

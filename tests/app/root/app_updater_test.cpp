@@ -39,7 +39,6 @@ protected:
     {
         setDelayPace(0.001);
         setVersion(QStringLiteral("1.9.3"));
-        setUrlOpener(browser);
         window.resize(771, 823);
         navigator = new Navigator(&window);
         navigator->resize(window.size());
@@ -48,7 +47,6 @@ protected:
     }
     void TearDown() override
     {
-        setUrlOpener(nullptr);
         setVersion(QString());
         setDelayPace(1.0);
     }
@@ -81,7 +79,7 @@ TEST_F(AppUpdaterTest, AnEqualOrOlderReleaseShowsNothing)
                          Json::array({release(QString::fromLatin1(remote), "2026-01-01"),
                                       release(QStringLiteral("9.9.9"), "2025-01-01")}));
         env.console.clear();
-        test::runTask(appUpdaterProvider(rootGiver(), *backend.client)->init());
+        test::runTask(appUpdaterProvider(rootGiver(), *backend.client, *browser)->init());
         EXPECT_TRUE(printed(QStringLiteral("Latest version: ") + QString::fromLatin1(remote))) << remote;
         EXPECT_TRUE(printed(QStringLiteral("No updates available"))) << remote;
         EXPECT_EQ(UpdateNotice::current(&window), nullptr);
@@ -95,7 +93,7 @@ TEST_F(AppUpdaterTest, ANewerReleaseShowsTheNoticeWhoseButtonsDismissOrDownload)
 {
     root = navigator;
     backend.server.setTable(QStringLiteral("product_versions_logic"), Json::array({release("1.10.0", "2026-02-01")}));
-    test::runTask(appUpdaterProvider(rootGiver(), *backend.client)->init());
+    test::runTask(appUpdaterProvider(rootGiver(), *backend.client, *browser)->init());
     for (const char *line : {"Current version: 1.9.3", "Latest version: 1.10.0", "Changelog: Faster prints",
                              "Download URL: https://dl.example.com/", "Is mandatory: false"})
         EXPECT_TRUE(printed(QString::fromUtf8(line))) << line;
@@ -121,7 +119,8 @@ TEST_F(AppUpdaterTest, ANewerReleaseShowsTheNoticeWhoseButtonsDismissOrDownload)
     EXPECT_TRUE(test::waitUntil([&] { return !browser->opened.isEmpty() && !UpdateNotice::current(&window); }));
     EXPECT_EQ(browser->opened.value(0), QUrl(QStringLiteral("https://dl.example.com/velto-1.10.0.pkg")));
 
-    VeltoUpdater(rootGiver(), *backend.client).showManualUpdateSnackBar(QStringLiteral("https://x.example.com/i.pkg"));
+    VeltoUpdater(rootGiver(), *backend.client, *browser)
+        .showManualUpdateSnackBar(QStringLiteral("https://x.example.com/i.pkg"));
     notice = UpdateNotice::current(&window);
     ASSERT_NE(notice, nullptr);
     notice->dismissButton()->click();
@@ -134,10 +133,11 @@ TEST_F(AppUpdaterTest, AFailedCheckIsRetriedEvery300SecondsUntilOnePasses)
     // No row yet, and no root navigator either.
     backend.server.setTable(QStringLiteral("product_versions_logic"), Json::array());
     bool done = false;
-    spawnGuarded([](bool *flag, std::function<Navigator *()> root, BackendClient *client) -> QCoro::Task<void> {
-        co_await VeltoUpdater(std::move(root), *client).checkForUpdates();
+    spawnGuarded([](bool *flag, std::function<Navigator *()> root, BackendClient *client,
+                    std::shared_ptr<UrlOpener> opener) -> QCoro::Task<void> {
+        co_await VeltoUpdater(std::move(root), *client, *opener).checkForUpdates();
         *flag = true;
-    }(&done, rootGiver(), backend.client.get()), QStringLiteral("update check"));
+    }(&done, rootGiver(), backend.client.get(), browser), QStringLiteral("update check"));
     EXPECT_TRUE(test::waitUntil([&] { return reads() >= 2; }));
     EXPECT_FALSE(done);
     EXPECT_TRUE(std::any_of(env.console.lines().cbegin(), env.console.lines().cend(), [](const QString &l) {

@@ -315,10 +315,11 @@ TEST_F(DeepLinkDispatcherTest, ALinkWithoutSchemeSeparatorFailsAloneAndTheStream
     services.watchCompanion = services.updateCheck;
     services.dispatchDeepLink = [&dispatcher](const QString &link) { dispatcher.dispatch(link); };
     test::TestScreens screens(state);
-    MyApp app(&state, nullptr, services, screens, screens.navigation, nullptr, env.hotKeys, *screens.processRunner);
-    deepLinkStream().deliver(QStringLiteral("velto:broken"));
+    MyApp app(&state, nullptr, services, screens, screens.navigation, nullptr, env.hotKeys, *screens.processRunner,
+              *env.deepLinks);
+    env.deepLinks->deliver(QStringLiteral("velto:broken"));
     linkRequests.expect(LinkRequest::zaridoLogin);
-    deepLinkStream().deliver(QStringLiteral("velto://zarido?token=from-stream"));
+    env.deepLinks->deliver(QStringLiteral("velto://zarido?token=from-stream"));
     EXPECT_TRUE(test::waitUntil([&] { return env.secrets->value(kZaridoTokenKey) == u"from-stream"; }));
     EXPECT_TRUE(test::waitUntil([&] {
         for (const QString &line : env.logFileLines())

@@ -36,7 +36,7 @@ protected:
     MyApp *mount(RootServices services)
     {
         auto *root = new MyApp(&state, env.control, std::move(services), screens, screens.navigation, nullptr, env.hotKeys,
-                           *screens.processRunner);
+                           *screens.processRunner, *env.deepLinks);
         env.window->setContent(root);
         env.window->show();
         EXPECT_TRUE(test::waitUntil([&] { return root->hotKeyIds().size() == 2 && env.control->isPreventClose(); }));
@@ -79,7 +79,7 @@ protected:
 TEST_F(MyAppTest, TheBackgroundWorkWaitsForTheFirstFrame)
 {
     auto *root = new MyApp(&state, env.control, recordingServices(), screens, screens.navigation, nullptr, env.hotKeys,
-                           *screens.processRunner);
+                           *screens.processRunner, *env.deepLinks);
     env.window->setContent(root);
     EXPECT_EQ(localServerStarts, 0) << "nothing starts before the window is painted";
     EXPECT_EQ(watchdogCycles, 0);
@@ -90,7 +90,7 @@ TEST_F(MyAppTest, TheBackgroundWorkWaitsForTheFirstFrame)
 TEST_F(MyAppTest, AWindowThatIsNeverPaintedDoesNotHoldUpTheBackgroundWork)
 {
     MyApp root(&state, nullptr, recordingServices(), screens, screens.navigation, nullptr, env.hotKeys,
-                           *screens.processRunner);
+                           *screens.processRunner, *env.deepLinks);
     EXPECT_EQ(localServerStarts, 0);
     EXPECT_TRUE(test::waitUntil([&] { return localServerStarts == 1 && watchdogCycles >= 1; }));
 }
@@ -108,7 +108,7 @@ TEST_F(MyAppTest, ClosingTheWindowHidesItAndTheBackgroundWorkGoesOn)
     const int cycles = watchdogCycles;
     EXPECT_TRUE(test::waitUntil([&] { return watchdogCycles > cycles + 2; }));
     // A link still reaches the dispatcher while the window is hidden.
-    deepLinkStream().deliver(QStringLiteral("velto://route?module=export"));
+    env.deepLinks->deliver(QStringLiteral("velto://route?module=export"));
     EXPECT_TRUE(test::waitUntil([&] { return links.size() == 1; }));
     EXPECT_EQ(links.value(0), QStringLiteral("velto://route?module=export"));
 

@@ -226,7 +226,8 @@ TEST_F(WindowFitTest, TheExportDialogsFitTheWindow)
         state.utilityStatesProvider().setCurrentDaw(daw);
         const PrintSettingsSeams seams =
             enginePrintSettingsSeams(state, composition.zaridoProjects(), ZaridoTokenStores{env.secrets, env.prefs.shared()},
-                                     composition.engine().peers().localServer, composition.linkRequests());
+                                     composition.engine().peers().localServer, composition.linkRequests(),
+                                     *composition.platform().urlOpener);
         spawnGuarded(showPrintPreparationDialog(state, seams, exports), QStringLiteral("test"));
         expectPopupFits(exports, daw == Daw::protools ? "print settings, Pro Tools" : "print settings, Logic Pro");
     }

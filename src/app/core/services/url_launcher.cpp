@@ -7,12 +7,12 @@
 
 namespace velto {
 
-void launchUrl(const QString &address)
+void launchUrl(const QString &address, UrlOpener &opener)
 {
     const QUrl url(address, QUrl::StrictMode);
     if (!url.isValid())
         throw VeltoError(url.errorString());
-    if (!urlOpener().open(url))
+    if (!opener.open(url))
         throw VeltoError(QStringLiteral("Could not launch ") + address);
 }
 

@@ -7,6 +7,7 @@
 // hands them to its track list.
 
 #include "core/models/instrument.h"
+#include "platform/audio_player.h"
 #include "platform/peer_addresses.h"
 
 #include <QString>
@@ -70,6 +71,8 @@ struct HomeServices {
     std::shared_ptr<ProcessRunner> processRunner{};
     // The stored settings the screen reads and writes.
     std::shared_ptr<PreferenceStore> preferences{};
+    // Makes the preview's player (none: Qt Multimedia's).
+    AudioPlayerFactory audioPlayers{};
 };
 
 } // namespace velto

@@ -42,8 +42,10 @@ protected:
 };
 } // namespace
 
-CheckUpdate::CheckUpdate(QString siliconLink, QString intelLink, ProcessRunner &runner, QWidget *parent)
-    : QWidget(parent), m_siliconLink(std::move(siliconLink)), m_intelLink(std::move(intelLink)), m_runner(runner)
+CheckUpdate::CheckUpdate(QString siliconLink, QString intelLink, ProcessRunner &runner, UrlOpener &urlOpener,
+                         QWidget *parent)
+    : QWidget(parent), m_siliconLink(std::move(siliconLink)), m_intelLink(std::move(intelLink)), m_runner(runner),
+      m_urlOpener(urlOpener)
 {
     setObjectName(QStringLiteral("CheckUpdate"));
     auto *column = new QVBoxLayout(this);
@@ -65,10 +67,11 @@ QCoro::Task<void> CheckUpdate::download()
 {
     const QString silicon = m_siliconLink;
     const QString intel = m_intelLink;
+    UrlOpener &opener = m_urlOpener;
     const QPointer<Navigator> root = Navigator::rootOf(this);
     const QString arch = co_await machineArchitecture(m_runner);
     const QString link = arch == QStringLiteral("arm64") ? silicon : intel;
-    openLinkFrom(link, root.data());
+    openLinkFrom(link, root.data(), opener);
 }
 
 } // namespace velto

@@ -195,12 +195,12 @@ QString dynamicButtonAddress(const DynamicButtonRecord &record, const QString &e
 }
 
 QCoro::Task<void> openDynamicButtonPage(DynamicButtonRecord record, QPointer<Navigator> navigator,
-                                        LinkRequests &linkRequests)
+                                        LinkRequests &linkRequests, UrlOpener &urlOpener)
 {
     // The backend's buttons lead to the web application, which may sign
     // the user in by link.
     linkRequests.expect(LinkRequest::browserSignIn);
-    co_await openLink(dynamicButtonAddress(record, QCoreApplication::applicationFilePath()), navigator);
+    co_await openLink(dynamicButtonAddress(record, QCoreApplication::applicationFilePath()), navigator, urlOpener);
 }
 
 DynamicLoginButton::DynamicLoginButton(const DynamicButtonRecord &record, const QString &label, QWidget *parent)

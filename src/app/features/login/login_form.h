@@ -18,6 +18,7 @@ namespace velto {
 
 class LinkRequests;
 class Navigator;
+class UrlOpener;
 class VeltoCheckbox;
 class VeltoTextButton;
 
@@ -107,10 +108,10 @@ struct DynamicButtonRecord {
 QString appIdentifierWord(const QString &executablePath);
 // The record's page with every "{appname}" replaced.
 QString dynamicButtonAddress(const DynamicButtonRecord &record, const QString &executablePath);
-// Opens the record's page in the browser (its notice on `navigator`); a
-// sign-in link back is then awaited in `linkRequests`.
+// Opens the record's page in the browser through `urlOpener` (its notice on
+// `navigator`); a sign-in link back is then awaited in `linkRequests`.
 QCoro::Task<void> openDynamicButtonPage(DynamicButtonRecord record, QPointer<Navigator> navigator,
-                                        LinkRequests &linkRequests);
+                                        LinkRequests &linkRequests, UrlOpener &urlOpener);
 
 // The dynamic sign-in button: 300 × 30, corner radius 20, the record's
 // colours, its picture and label centred.

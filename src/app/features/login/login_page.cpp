@@ -59,7 +59,7 @@ LoginBody chooseLoginBody(std::optional<bool> accessibility, bool mandatoryUpdat
 Login::Login(StateContainer &state, AppRoutes &routes, AnalyticsClient &analytics, QString token, QWidget *parent,
              HotKeyManager &hotKeys, BackendClient &backend, PreferenceStore &preferences,
              std::shared_ptr<SecretStore> secrets, QString applicationsFolder, ProcessRunner &runner,
-             LinkRequests &linkRequests)
+             LinkRequests &linkRequests, UrlOpener &urlOpener, VideoPlayerFactory videoPlayers)
     : QWidget(parent),
       m_state(state),
       m_routes(routes),
@@ -71,7 +71,9 @@ Login::Login(StateContainer &state, AppRoutes &routes, AnalyticsClient &analytic
       m_token(std::move(token)),
       m_preferences(preferences),
       m_secrets(std::move(secrets)),
-      m_linkRequests(linkRequests)
+      m_linkRequests(linkRequests),
+      m_urlOpener(urlOpener),
+      m_videoPlayers(std::move(videoPlayers))
 {
     setObjectName(QStringLiteral("Login"));
     setAutoFillBackground(true);
@@ -133,10 +135,10 @@ void Login::buildForm()
     });
     connect(m_actions, &LoginActionsSection::forgotPassword, this, [this] {
         m_linkRequests.expect(LinkRequest::browserSignIn);
-        openLinkFrom(m_state.deploymentProvider().value().domainName + QStringLiteral("/signin"), this);
+        openLinkFrom(m_state.deploymentProvider().value().domainName + QStringLiteral("/signin"), this, m_urlOpener);
     });
     connect(m_actions, &LoginActionsSection::dynamicButtonPressed, this, [this](const DynamicButtonRecord &record) {
-        spawnGuarded(openDynamicButtonPage(record, Navigator::rootOf(this), m_linkRequests),
+        spawnGuarded(openDynamicButtonPage(record, Navigator::rootOf(this), m_linkRequests, m_urlOpener),
                      QStringLiteral("dynamicButton"));
     });
     connect(m_actions, &LoginActionsSection::signUp, this, &Login::openSignUp);
@@ -157,14 +159,15 @@ void Login::rebuild()
         break;
     case LoginBody::update:
         if (!m_update) {
-            m_update = new CheckUpdate(m_siliconLink, m_intelLink, m_runner, this);
+            m_update = new CheckUpdate(m_siliconLink, m_intelLink, m_runner, m_urlOpener, this);
             m_stack->addWidget(m_update);
         }
         page = m_update;
         break;
     case LoginBody::onboarding:
         if (!m_onboarding) {
-            m_onboarding = new Onboarding(m_state, m_routes, m_analytics, m_preferences, m_runner, this);
+            m_onboarding = new Onboarding(m_state, m_routes, m_analytics, m_preferences, m_runner, m_urlOpener,
+                                          m_videoPlayers, this);
             m_stack->addWidget(m_onboarding);
         }
         page = m_onboarding;
@@ -256,7 +259,8 @@ void Login::openSignUp()
     // the form is seen again after the sign-up page.
     m_actions->setMessage(QString());
     if (Navigator *nav = Navigator::of(this))
-        nav->push(new SignUp(m_state, m_routes, m_backend, m_preferences, m_runner, m_linkRequests), QStringLiteral("SignUp"));
+        nav->push(new SignUp(m_state, m_routes, m_backend, m_preferences, m_runner, m_linkRequests, m_urlOpener),
+                  QStringLiteral("SignUp"));
 }
 
 QCoro::Task<void> Login::initAll()

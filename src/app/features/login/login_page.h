@@ -2,6 +2,7 @@
 
 #include "core/services/account_service.h"
 #include "core/utils/json.h"
+#include "platform/video_player.h"
 
 #include <QPointer>
 #include <QString>
@@ -19,6 +20,7 @@ class LinkRequests;
 class PreferenceStore;
 class ProcessRunner;
 class SecretStore;
+class UrlOpener;
 class StateContainer;
 class AppRoutes;
 class LoginEmailField;
@@ -54,13 +56,14 @@ public:
     // `backend`, which outlives the page; `preferences` keeps the saved
     // e-mail and the tour's choice, `secrets` the sign-in;
     // `applicationsFolder` holds the bundles whose versions are reported at
-    // sign-in; the permission probes and the machine reads run on `runner`.
-    // Pages that send the user to the browser for a sign-in link tell
-    // `linkRequests`, which outlives the page.
+    // sign-in; the permission probes and the machine reads run on `runner`;
+    // pages that send the user to the browser for a sign-in link tell
+    // `linkRequests`, which outlives the page; web pages open through
+    // `urlOpener`; the tour's videos play on players of `videoPlayers`.
     Login(StateContainer &state, AppRoutes &routes, AnalyticsClient &analytics, QString token, QWidget *parent,
           HotKeyManager &hotKeys, BackendClient &backend, PreferenceStore &preferences,
           std::shared_ptr<SecretStore> secrets, QString applicationsFolder, ProcessRunner &runner,
-          LinkRequests &linkRequests);
+          LinkRequests &linkRequests, UrlOpener &urlOpener, VideoPlayerFactory videoPlayers);
 
     const QString &token() const { return m_token; }
     LoginBody body() const { return m_body; }
@@ -136,6 +139,8 @@ private:
     PreferenceStore &m_preferences;
     std::shared_ptr<SecretStore> m_secrets;
     LinkRequests &m_linkRequests;
+    UrlOpener &m_urlOpener;
+    VideoPlayerFactory m_videoPlayers;
 };
 
 } // namespace velto

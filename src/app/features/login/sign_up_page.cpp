@@ -57,7 +57,7 @@ QUrl registrationUrl(const QString &domainNoScheme, const QString &firstName, co
 }
 
 SignUp::SignUp(StateContainer &state, AppRoutes &routes, BackendClient &backend, PreferenceStore &preferences,
-               ProcessRunner &runner, LinkRequests &linkRequests,
+               ProcessRunner &runner, LinkRequests &linkRequests, UrlOpener &urlOpener,
                QWidget *parent)
     : QWidget(parent),
       m_state(state),
@@ -66,7 +66,8 @@ SignUp::SignUp(StateContainer &state, AppRoutes &routes, BackendClient &backend,
       m_backend(backend),
       m_runner(runner),
       m_preferences(preferences),
-      m_linkRequests(linkRequests)
+      m_linkRequests(linkRequests),
+      m_urlOpener(urlOpener)
 {
     setObjectName(QStringLiteral("SignUp"));
     setAutoFillBackground(true);
@@ -156,7 +157,7 @@ void SignUp::showDynamicButton()
     const DynamicButtonRecord r = button->record();
     connect(button, &DynamicLoginButton::clicked, this,
             [this, r] {
-                spawnGuarded(openDynamicButtonPage(r, Navigator::rootOf(this), m_linkRequests),
+                spawnGuarded(openDynamicButtonPage(r, Navigator::rootOf(this), m_linkRequests, m_urlOpener),
                              QStringLiteral("dynamicButton"));
             });
 }
@@ -205,7 +206,7 @@ QCoro::Task<void> SignUp::signUpWithEmail()
     // The web application signs the new user in through a "signin" link.
     // Where no browser opens, the notice holds the address until it is closed.
     m_linkRequests.expect(LinkRequest::browserSignIn);
-    co_await openLink(url.toString(QUrl::FullyEncoded), Navigator::of(this));
+    co_await openLink(url.toString(QUrl::FullyEncoded), Navigator::of(this), m_urlOpener);
     logDebug(QStringLiteral("registered"));
     if (!self)
         co_return;

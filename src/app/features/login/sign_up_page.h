@@ -17,6 +17,7 @@ class LoginTextField;
 class PreferenceStore;
 class ProcessRunner;
 class StateContainer;
+class UrlOpener;
 class VeltoCheckbox;
 
 // The web application's registration page with the names and e-mail filled
@@ -33,10 +34,11 @@ public:
     // The deployment's dynamic components and web address come from the
     // state container; the newer components are read from `backend`, which
     // outlives the page; the names and e-mail are remembered in
-    // `preferences`; the permission probe runs on `runner`; the sign-in link
-    // the web application sends back is awaited in `linkRequests`.
+    // `preferences`; the permission probe runs on `runner`; web pages open
+    // through `urlOpener`, and the sign-in link the web application sends
+    // back is awaited in `linkRequests`.
     SignUp(StateContainer &state, AppRoutes &routes, BackendClient &backend, PreferenceStore &preferences,
-           ProcessRunner &runner, LinkRequests &linkRequests,
+           ProcessRunner &runner, LinkRequests &linkRequests, UrlOpener &urlOpener,
            QWidget *parent = nullptr);
 
     LoginTextField *firstName() const { return m_first; }
@@ -66,6 +68,7 @@ private:
     VeltoCheckbox *m_offersBox = nullptr;
     PreferenceStore &m_preferences;
     LinkRequests &m_linkRequests;
+    UrlOpener &m_urlOpener;
 };
 
 // Asks the user to confirm the account by e-mail; returns to the first

@@ -162,8 +162,8 @@ QUrl onboardingVideoUrl(bool exportModule, bool logicPro)
 
 QUrl onboardingDemoUrl() { return QUrl(AppGlobals{}.onboardingMediaUrl + QStringLiteral("/Test%20material.zip")); }
 
-OnboardingVideo::OnboardingVideo(const QUrl &url, QWidget *parent)
-    : QWidget(parent), m_url(url), m_player(makeVideoPlayer())
+OnboardingVideo::OnboardingVideo(const QUrl &url, std::unique_ptr<VideoPlayer> player, QWidget *parent)
+    : QWidget(parent), m_url(url), m_player(std::move(player))
 {
     setObjectName(QStringLiteral("OnboardingVideo"));
     setMinimumHeight(200);
@@ -227,13 +227,16 @@ void OnboardingVideo::paintEvent(QPaintEvent *)
 }
 
 Onboarding::Onboarding(StateContainer &state, AppRoutes &routes, AnalyticsClient &analytics,
-                       PreferenceStore &preferences, ProcessRunner &runner, QWidget *parent)
+                       PreferenceStore &preferences, ProcessRunner &runner, UrlOpener &urlOpener,
+                       VideoPlayerFactory videoPlayers, QWidget *parent)
     : QWidget(parent),
       m_state(state),
       m_routes(routes),
       m_analytics(analytics),
       m_preferences(preferences),
-      m_runner(runner)
+      m_runner(runner),
+      m_urlOpener(urlOpener),
+      m_videoPlayers(std::move(videoPlayers))
 {
     setObjectName(QStringLiteral("Onboarding"));
     setAutoFillBackground(true);
@@ -363,7 +366,8 @@ void Onboarding::placeVideo(int page)
     QLayout *slot = m_videoSlot[page]->layout();
     if (m_videos[page])
         m_videos[page]->deleteLater(); // its player goes with it
-    m_videos[page] = new OnboardingVideo(onboardingVideoUrl(page == 4, m_logic[page]), m_videoSlot[page]);
+    m_videos[page] = new OnboardingVideo(onboardingVideoUrl(page == 4, m_logic[page]),
+                                         m_videoPlayers ? m_videoPlayers() : makeVideoPlayer(), m_videoSlot[page]);
     slot->addWidget(m_videos[page]);
 }
 
@@ -464,7 +468,7 @@ QCoro::Task<void> Onboarding::downloadDemo()
 {
     QPointer<Onboarding> self(this);
     ProcessRunner &runner = m_runner;
-    if (!co_await openLink(onboardingDemoUrl().toString(QUrl::FullyEncoded), Navigator::of(this)))
+    if (!co_await openLink(onboardingDemoUrl().toString(QUrl::FullyEncoded), Navigator::of(this), m_urlOpener))
         co_return; // the notice offered the address instead
     // Back to the front once the browser has the archive.
     co_await focusVelto(runner);

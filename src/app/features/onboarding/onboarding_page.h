@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/video_player.h"
+
 #include <QPointer>
 #include <QString>
 #include <QUrl>
@@ -18,6 +20,7 @@ class PreferenceStore;
 class AppRoutes;
 class ProcessRunner;
 class StateContainer;
+class UrlOpener;
 class VeltoLogo;
 class VeltoSegmentedControl;
 class VideoPlayer;
@@ -31,7 +34,8 @@ QUrl onboardingDemoUrl();
 class OnboardingVideo : public QWidget {
     Q_OBJECT
 public:
-    explicit OnboardingVideo(const QUrl &url, QWidget *parent = nullptr);
+    // Plays the address on `player`.
+    OnboardingVideo(const QUrl &url, std::unique_ptr<VideoPlayer> player, QWidget *parent = nullptr);
     ~OnboardingVideo() override;
     // How long a video may take to load before the page says it could not.
     static constexpr int kLoadLimitMs = 20000;
@@ -66,9 +70,10 @@ public:
 
     // The chosen module is remembered in `preferences`, which outlives the
     // tour; the script that brings the program back to the front runs on
-    // `runner`.
+    // `runner`; the demo download opens through `urlOpener`; the videos play
+    // on players of `videoPlayers` (none: Qt Multimedia's).
     Onboarding(StateContainer &state, AppRoutes &routes, AnalyticsClient &analytics, PreferenceStore &preferences,
-               ProcessRunner &runner,
+               ProcessRunner &runner, UrlOpener &urlOpener, VideoPlayerFactory videoPlayers,
                QWidget *parent = nullptr);
 
     int currentPage() const { return m_page; }
@@ -95,6 +100,8 @@ private:
     AnalyticsClient &m_analytics;
     PreferenceStore &m_preferences;
     ProcessRunner &m_runner;
+    UrlOpener &m_urlOpener;
+    VideoPlayerFactory m_videoPlayers;
     int m_page = 0;
     bool m_demoDownloaded = false;
     const QString m_preferredModule = QStringLiteral("no choice");

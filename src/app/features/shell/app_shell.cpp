@@ -23,7 +23,7 @@ bool InShell::of(const QWidget *widget)
 }
 
 AppShell::AppShell(StateContainer &state, ModuleNavigation &navigation, AppRoutes &routes, BackendClient &backend,
-                   PreferenceStore &preferences, QWidget *parent)
+                   PreferenceStore &preferences, UrlOpener &urlOpener, QWidget *parent)
     : QWidget(parent), m_state(state), m_navigation(navigation)
 {
     setObjectName(QStringLiteral("AppShell"));
@@ -31,7 +31,7 @@ AppShell::AppShell(StateContainer &state, ModuleNavigation &navigation, AppRoute
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(new Sidebar(state, routes, backend, preferences, this));
+    row->addWidget(new Sidebar(state, routes, backend, preferences, urlOpener, this));
 
     auto *area = new InShell(this);
     m_stack = new QStackedLayout(area);

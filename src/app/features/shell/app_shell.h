@@ -13,6 +13,7 @@ class AppRoutes;
 class BackendClient;
 class ModuleNavigation;
 class PreferenceStore;
+class UrlOpener;
 class StateContainer;
 
 // The marker around the shell's module area. InShell::of tells a widget
@@ -31,10 +32,10 @@ public:
 class AppShell : public QWidget {
     Q_OBJECT
 public:
-    // The side bar signs out of `backend` and remembers the chosen module in
-    // `preferences`.
+    // The side bar signs out of `backend`, remembers the chosen module in
+    // `preferences` and opens its pages through `urlOpener`.
     AppShell(StateContainer &state, ModuleNavigation &navigation, AppRoutes &routes, BackendClient &backend,
-             PreferenceStore &preferences, QWidget *parent = nullptr);
+             PreferenceStore &preferences, UrlOpener &urlOpener, QWidget *parent = nullptr);
 
     const QSet<AppModule> &visited() const { return m_visited; }
 

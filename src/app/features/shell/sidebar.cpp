@@ -86,8 +86,9 @@ void SidebarModuleButton::paintEvent(QPaintEvent *)
 }
 
 Sidebar::Sidebar(StateContainer &state, AppRoutes &routes, BackendClient &backend, PreferenceStore &preferences,
-                 QWidget *parent)
-    : QWidget(parent), m_state(state), m_routes(routes), m_backend(backend), m_preferences(preferences)
+                 UrlOpener &urlOpener, QWidget *parent)
+    : QWidget(parent), m_state(state), m_routes(routes), m_backend(backend), m_preferences(preferences),
+      m_urlOpener(urlOpener)
 {
     setObjectName(QStringLiteral("Sidebar"));
     auto *outer = new QVBoxLayout(this);
@@ -127,12 +128,16 @@ Sidebar::Sidebar(StateContainer &state, AppRoutes &routes, BackendClient &backen
         connect(a, &QAction::triggered, this, std::move(action));
     };
     add(VeltoIcon::account, QStringLiteral("Account"),
-        [this] { openLinkFrom(m_state.deploymentProvider().value().domainName + QStringLiteral("/account"), this); });
-    add(VeltoIcon::manual, QStringLiteral("Manual"), [this] { openLinkFrom(AppGlobals{}.manualUrl, this); });
+        [this] {
+            openLinkFrom(m_state.deploymentProvider().value().domainName + QStringLiteral("/account"), this,
+                         m_urlOpener);
+        });
+    add(VeltoIcon::manual, QStringLiteral("Manual"),
+        [this] { openLinkFrom(AppGlobals{}.manualUrl, this, m_urlOpener); });
     add(VeltoIcon::featureRequest, QStringLiteral("Feature request"),
-        [this] { openLinkFrom(AppGlobals{}.featureRequestUrl, this); });
+        [this] { openLinkFrom(AppGlobals{}.featureRequestUrl, this, m_urlOpener); });
     add(VeltoIcon::reportIssue, QStringLiteral("Report issue"),
-        [this] { openLinkFrom(AppGlobals{}.reportIssueUrl, this); });
+        [this] { openLinkFrom(AppGlobals{}.reportIssueUrl, this, m_urlOpener); });
     add(VeltoIcon::onboarding, QStringLiteral("Onboarding"), [this] {
         if (Navigator *root = Navigator::rootOf(this))
             root->push(m_routes.onboarding(), QStringLiteral("Onboarding"));

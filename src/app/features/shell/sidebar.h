@@ -17,6 +17,7 @@ class AppRoutes;
 class BackendClient;
 class PreferenceStore;
 class SidebarModuleButton;
+class UrlOpener;
 
 // The column at the left of the window: the module buttons at the top, the
 // account menu at the bottom. Inside the shell's module area it shows
@@ -28,9 +29,10 @@ public:
     static constexpr int kWidth = 80;
 
     // "Log out" signs out of `backend`; the chosen module is remembered in
-    // `preferences`. Both outlive the side bar.
+    // `preferences`; the account menu's pages open through `urlOpener`. All
+    // outlive the side bar.
     Sidebar(StateContainer &state, AppRoutes &routes, BackendClient &backend, PreferenceStore &preferences,
-            QWidget *parent = nullptr);
+            UrlOpener &urlOpener, QWidget *parent = nullptr);
 
     bool hiddenInShell() const { return m_hiddenInShell; }
     SidebarModuleButton *moduleButton(AppModule module) const;
@@ -62,6 +64,7 @@ private:
     SidebarModuleButton *m_buttons[2] = {nullptr, nullptr};
     QMenu *m_menu = nullptr;
     PreferenceStore &m_preferences;
+    UrlOpener &m_urlOpener;
 };
 
 // One module button: its icon, its label under it, a 3-point frame in the

@@ -36,11 +36,11 @@ AlertDialog *linkNotice(const QString &address)
 
 } // namespace
 
-QCoro::Task<bool> openLink(QString address, QPointer<Navigator> navigator)
+QCoro::Task<bool> openLink(QString address, QPointer<Navigator> navigator, UrlOpener &opener)
 {
     QString failure;
     try {
-        launchUrl(address);
+        launchUrl(address, opener);
         co_return true;
     } catch (const std::exception &e) {
         failure = errorText(e);
@@ -56,16 +56,16 @@ QCoro::Task<bool> openLink(QString address, QPointer<Navigator> navigator)
 }
 
 namespace {
-QCoro::Task<void> openLinkUnawaited(QString address, QPointer<Navigator> navigator)
+QCoro::Task<void> openLinkUnawaited(QString address, QPointer<Navigator> navigator, UrlOpener &opener)
 {
-    co_await openLink(std::move(address), std::move(navigator));
+    co_await openLink(std::move(address), std::move(navigator), opener);
 }
 } // namespace
 
-void openLinkFrom(const QString &address, QWidget *context)
+void openLinkFrom(const QString &address, QWidget *context, UrlOpener &opener)
 {
     Navigator *navigator = Navigator::rootOf(context);
-    spawnGuarded(openLinkUnawaited(address, navigator), QStringLiteral("openLink"));
+    spawnGuarded(openLinkUnawaited(address, navigator, opener), QStringLiteral("openLink"));
 }
 
 } // namespace velto

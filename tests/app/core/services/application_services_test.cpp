@@ -134,29 +134,27 @@ TEST_F(MarketingEventTest, AFailedSendIsLoggedAndTriedAgainNextTime)
 
 TEST(LaunchUrlTest, OpensThroughTheSystemOrSaysWhyNot)
 {
-    auto opener = std::make_shared<test::RecordingUrlOpener>();
-    setUrlOpener(opener);
-    launchUrl(QStringLiteral("https://example.com/auth/app?email=a%40b.c"));
-    ASSERT_EQ(opener->opened.size(), 1);
-    EXPECT_EQ(opener->opened[0].toString(), QStringLiteral("https://example.com/auth/app?email=a%40b.c"));
+    test::RecordingUrlOpener opener;
+    launchUrl(QStringLiteral("https://example.com/auth/app?email=a%40b.c"), opener);
+    ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_EQ(opener.opened[0].toString(), QStringLiteral("https://example.com/auth/app?email=a%40b.c"));
 
-    opener->accept = false;
+    opener.accept = false;
     try {
-        launchUrl(QStringLiteral("https://example.com"));
+        launchUrl(QStringLiteral("https://example.com"), opener);
         FAIL();
     } catch (const VeltoError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Could not launch https://example.com"));
     }
     // Text that is no address fails with the parser's message.
     try {
-        launchUrl(QStringLiteral("http://exa mple.com:port"));
+        launchUrl(QStringLiteral("http://exa mple.com:port"), opener);
         FAIL();
     } catch (const VeltoError &e) {
         EXPECT_FALSE(e.message().startsWith(QStringLiteral("Could not launch")));
         EXPECT_FALSE(e.message().isEmpty());
     }
-    EXPECT_EQ(opener->opened.size(), 2);
-    setUrlOpener(nullptr);
+    EXPECT_EQ(opener.opened.size(), 2);
 }
 
 class BackendReportsTest : public ::testing::Test {

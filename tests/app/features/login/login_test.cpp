@@ -450,7 +450,7 @@ TEST(SignUpTest, ValidationRegistrationAddressAndTheNotice)
     AccountFixture f;
     f.mountLogin();
     auto *signUp = new SignUp(f.state, f.screens, f.client(), f.env.prefs.store(), *f.screens.processRunner,
-                              f.screens.linkRequests);
+                              f.screens.linkRequests, *f.opener);
     f.nav.push(signUp, QStringLiteral("SignUp"));
 
     EXPECT_FALSE(signUp->validateFields());
@@ -502,7 +502,7 @@ TEST(LinkNoticeTest, AddressesNoBrowserTakesAreShownToCopy)
     EXPECT_TRUE(f.env.console.hasLineContaining(QStringLiteral("The link could not be opened (Could not launch ")));
 
     auto *signUp = new SignUp(f.state, f.screens, f.client(), f.env.prefs.store(), *f.screens.processRunner,
-                              f.screens.linkRequests);
+                              f.screens.linkRequests, *f.opener);
     f.nav.push(signUp, QStringLiteral("SignUp"));
     signUp->firstName()->setText(QStringLiteral("Jo"));
     signUp->lastName()->setText(QStringLiteral("Smith"));
@@ -575,7 +575,8 @@ TEST(CheckUpdateTest, TheLinkFollowsTheProcessor)
                                          std::pair{QStringLiteral("x86_64\n"), QStringLiteral("https://s.example/i")}}) {
         AccountFixture f({QStringLiteral("uname")});
         f.fakeTools->answer(QStringLiteral("uname"), {QStringLiteral("-m")}, arch);
-        CheckUpdate update(QStringLiteral("https://s.example/a"), QStringLiteral("https://s.example/i"), f.fakeTools->runner);
+        CheckUpdate update(QStringLiteral("https://s.example/a"), QStringLiteral("https://s.example/i"),
+                           f.fakeTools->runner, *f.opener);
         runTask(update.download());
         ASSERT_TRUE(waitUntil([&] { return !f.opener->opened.isEmpty(); }));
         EXPECT_EQ(f.opener->opened[0], QUrl(expected));

@@ -23,10 +23,11 @@ protected:
     void SetUp() override
     {
         f.storeSession();
-        shell = new AppShell(f.state, f.screens.navigation, f.screens, f.client(), f.env.prefs.store());
+        shell = new AppShell(f.state, f.screens.navigation, f.screens, f.client(), f.env.prefs.store(), *f.opener);
         f.nav.replaceAll(shell, QStringLiteral("AppShell"));
         switchModule(f.state, AppModule::Export);
-        tour = new Onboarding(f.state, f.screens, *f.env.analytics, f.env.prefs.store(), *f.screens.processRunner);
+        tour = new Onboarding(f.state, f.screens, *f.env.analytics, f.env.prefs.store(), *f.screens.processRunner,
+                              *f.opener, f.env.videoPlayers);
         f.nav.push(tour, QStringLiteral("Onboarding"));
     }
     QStringList eventNames() const
@@ -114,9 +115,9 @@ TEST_F(OnboardingTest, AVideoThatCannotLoadSaysSoAndTheTourGoesOn)
 {
     QList<QUrl> asked;
     for (const auto answer : {FakeVideoPlayer::Answer::fail, FakeVideoPlayer::Answer::silence}) {
-        setVideoPlayerFactory([&asked, answer] { return std::make_unique<FakeVideoPlayer>(&asked, answer); });
         auto *again =
-            new Onboarding(f.state, f.screens, *f.env.analytics, f.env.prefs.store(), *f.screens.processRunner);
+            new Onboarding(f.state, f.screens, *f.env.analytics, f.env.prefs.store(), *f.screens.processRunner,
+                           *f.opener, [&asked, answer] { return std::make_unique<FakeVideoPlayer>(&asked, answer); });
         // A second tour over the fixture's own.
         f.nav.pushAgain(again, QStringLiteral("Onboarding"));
         again->goToPage(3);
@@ -130,7 +131,6 @@ TEST_F(OnboardingTest, AVideoThatCannotLoadSaysSoAndTheTourGoesOn)
         EXPECT_EQ(again->currentPage(), 4);
         f.nav.pop();
     }
-    setVideoPlayerFactory([this] { return std::make_unique<FakeVideoPlayer>(&f.env.videos); });
 }
 
 TEST_F(OnboardingTest, ShowingAModuleClosesTheTourWithoutAnExitEvent)

@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         f.storeSession();
-        shell = new AppShell(f.state, f.screens.navigation, f.screens, f.client(), f.env.prefs.store());
+        shell = new AppShell(f.state, f.screens.navigation, f.screens, f.client(), f.env.prefs.store(), *f.opener);
         f.nav.replaceAll(shell, QStringLiteral("AppShell"));
     }
     Navigator *importNavigator() const { return f.screens.navigation.importNavigator(); }
@@ -113,10 +113,10 @@ TEST_F(ShellTest, ModuleSwitchesOfThreeStrengths)
 TEST_F(ShellTest, InShellAndTheSecondSideBar)
 {
     auto *inside = new QWidget;
-    auto *insideBar = new Sidebar(f.state, f.screens, f.client(), f.env.prefs.store(), inside);
+    auto *insideBar = new Sidebar(f.state, f.screens, f.client(), f.env.prefs.store(), *f.opener, inside);
     importNavigator()->push(inside, QStringLiteral("Routing"));
     auto *over = new QWidget;
-    auto *overBar = new Sidebar(f.state, f.screens, f.client(), f.env.prefs.store(), over);
+    auto *overBar = new Sidebar(f.state, f.screens, f.client(), f.env.prefs.store(), *f.opener, over);
     f.nav.push(over, QStringLiteral("Routing"));
     EXPECT_TRUE(InShell::of(insideBar));
     EXPECT_FALSE(InShell::of(overBar));
@@ -197,7 +197,7 @@ TEST_F(ShellTest, LogOutAlwaysReturnsToSignIn)
         if (!f.client().currentSession())
             f.storeSession();
         if (f.topName() != QStringLiteral("AppShell")) {
-            shell = new AppShell(f.state, f.screens.navigation, f.screens, f.client(), f.env.prefs.store());
+            shell = new AppShell(f.state, f.screens.navigation, f.screens, f.client(), f.env.prefs.store(), *f.opener);
             f.nav.replaceAll(shell, QStringLiteral("AppShell"));
         }
         HttpFakeServer companion;

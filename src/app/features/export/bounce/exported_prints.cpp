@@ -39,7 +39,7 @@ bool insideShell(const QWidget *widget)
 
 ExportedPrints::ExportedPrints(StateContainer &state, ModuleNavigation &navigation, AppRoutes &routes,
                                ExportViewModel &viewModel, BounceServices services, BackendClient &backend,
-                               PreferenceStore &preferences, QWidget *parent)
+                               PreferenceStore &preferences, UrlOpener &urlOpener, QWidget *parent)
     : QWidget(parent), m_state(state),
       m_run(std::make_shared<BounceRun>(state, viewModel, std::move(services)))
 {
@@ -47,7 +47,7 @@ ExportedPrints::ExportedPrints(StateContainer &state, ModuleNavigation &navigati
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(new Sidebar(state, routes, backend, preferences, this));
+    row->addWidget(new Sidebar(state, routes, backend, preferences, urlOpener, this));
 
     auto *right = new QVBoxLayout;
     right->setContentsMargins(0, 0, 0, 0);
@@ -270,14 +270,14 @@ void ExportedPrints::toggleExpand(int index)
 
 ExportedPrints *pushExportedPrints(Navigator &navigator, StateContainer &state, ModuleNavigation &navigation,
                                    AppRoutes &routes, ExportViewModel &viewModel, BounceServices services,
-                                   BackendClient &backend, PreferenceStore &preferences)
+                                   BackendClient &backend, PreferenceStore &preferences, UrlOpener &urlOpener)
 {
     // The page starts its run when it is made: a second one is never made.
     if (navigator.holds(QStringLiteral("ExportedPrints")))
         return nullptr;
     state.utilityStatesProvider().setBusy(true);
     auto *page =
-        new ExportedPrints(state, navigation, routes, viewModel, std::move(services), backend, preferences);
+        new ExportedPrints(state, navigation, routes, viewModel, std::move(services), backend, preferences, urlOpener);
     navigator.push(page, QStringLiteral("ExportedPrints"));
     return page;
 }

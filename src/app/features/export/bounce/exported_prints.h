@@ -23,16 +23,18 @@ class BackendClient;
 class ModuleNavigation;
 class Navigator;
 class PreferenceStore;
+class UrlOpener;
 class VeltoTextButton;
 
 class ExportedPrints : public QWidget {
     Q_OBJECT
 public:
     // The run starts at once; nobody awaits it. The side bar signs out of
-    // `backend` and remembers the chosen module in `preferences`.
+    // `backend`, remembers the chosen module in `preferences` and opens its
+    // pages through `urlOpener`.
     ExportedPrints(StateContainer &state, ModuleNavigation &navigation, AppRoutes &routes, ExportViewModel &viewModel,
                    BounceServices services, BackendClient &backend, PreferenceStore &preferences,
-                   QWidget *parent = nullptr);
+                   UrlOpener &urlOpener, QWidget *parent = nullptr);
     ~ExportedPrints() override;
 
     const BounceRun &run() const { return *m_run; }
@@ -82,6 +84,6 @@ private:
 // navigator holds a bounce page already.
 ExportedPrints *pushExportedPrints(Navigator &navigator, StateContainer &state, ModuleNavigation &navigation,
                                    AppRoutes &routes, ExportViewModel &viewModel, BounceServices services,
-                                   BackendClient &backend, PreferenceStore &preferences);
+                                   BackendClient &backend, PreferenceStore &preferences, UrlOpener &urlOpener);
 
 } // namespace velto

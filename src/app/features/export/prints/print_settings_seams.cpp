@@ -25,16 +25,17 @@ QCoro::Task<std::optional<LogicTimeSelection>> readSelectionOn(StateContainer *s
 }
 
 QCoro::Task<void> showLibrary(StateContainer *state, QPointer<Navigator> navigator, ZaridoProjects *projectLists,
-                              ZaridoTokenStores tokenStores, LinkRequests *linkRequests)
+                              ZaridoTokenStores tokenStores, LinkRequests *linkRequests, UrlOpener *urlOpener)
 {
-    co_await showZaridoFilesystem(*state, std::move(navigator), *projectLists, std::move(tokenStores), *linkRequests);
+    co_await showZaridoFilesystem(*state, std::move(navigator), *projectLists, std::move(tokenStores), *linkRequests,
+                                  *urlOpener);
 }
 
 } // namespace
 
 PrintSettingsSeams enginePrintSettingsSeams(StateContainer &state, ZaridoProjects &projectLists,
                                             ZaridoTokenStores zaridoToken, QString localServer,
-                                            LinkRequests &linkRequests)
+                                            LinkRequests &linkRequests, UrlOpener &urlOpener)
 {
     PrintSettingsSeams seams;
     StateContainer *s = &state;
@@ -42,8 +43,9 @@ PrintSettingsSeams enginePrintSettingsSeams(StateContainer &state, ZaridoProject
     seams.readTimeSelection = [s, localServer] { return readSelectionOn(s, localServer); };
     ZaridoProjects *lists = &projectLists;
     LinkRequests *links = &linkRequests;
-    seams.showZaridoLibrary = [s, lists, zaridoToken, links](QWidget *context) {
-        return showLibrary(s, Navigator::rootOf(context), lists, zaridoToken, links);
+    UrlOpener *opener = &urlOpener;
+    seams.showZaridoLibrary = [s, lists, zaridoToken, links, opener](QWidget *context) {
+        return showLibrary(s, Navigator::rootOf(context), lists, zaridoToken, links, opener);
     };
     return seams;
 }

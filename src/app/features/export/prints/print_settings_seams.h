@@ -17,6 +17,7 @@ class LinkRequests;
 class Navigator;
 class PreferenceStore;
 class StateContainer;
+class UrlOpener;
 class ZaridoProjects;
 
 // What the print settings dialog reaches outside itself.
@@ -52,11 +53,12 @@ struct PrintSettingsSeams {
 
 // The engine's own readers for the first two, and the upload service's
 // dialog over `projectLists` for the fourth (its token in `zaridoToken`'s
-// stores, its login link awaited in `linkRequests`); the rest stay empty for
-// the caller to fill. Logic Pro's time selection comes from the local server
-// at `localServer`.
+// stores, its login link awaited in `linkRequests`, its login page opened
+// through `urlOpener`, both outliving the seams); the rest stay empty for the
+// caller to fill. Logic Pro's time selection comes from the local server at
+// `localServer`.
 PrintSettingsSeams enginePrintSettingsSeams(StateContainer &state, ZaridoProjects &projectLists,
                                             ZaridoTokenStores zaridoToken, QString localServer,
-                                            LinkRequests &linkRequests);
+                                            LinkRequests &linkRequests, UrlOpener &urlOpener);
 
 } // namespace velto

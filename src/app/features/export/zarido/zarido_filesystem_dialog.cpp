@@ -261,9 +261,9 @@ void ZaridoProjectRow::mouseReleaseEvent(QMouseEvent *event)
 
 ZaridoFilesystemDialog::ZaridoFilesystemDialog(StateContainer &state, ZaridoProjects &projectLists, QString token,
                                                ZaridoTokenStores tokenStores, LinkRequests &linkRequests,
-                                               QWidget *parent)
+                                               UrlOpener &urlOpener, QWidget *parent)
     : QFrame(parent), m_state(state), m_projectLists(projectLists), m_token(std::move(token)),
-      m_tokenStores(std::move(tokenStores)), m_linkRequests(linkRequests)
+      m_tokenStores(std::move(tokenStores)), m_linkRequests(linkRequests), m_urlOpener(urlOpener)
 {
     setObjectName(QStringLiteral("zaridoFilesystem"));
     const ExportDataModel &data = m_state.exportProvider().value();
@@ -330,7 +330,7 @@ void ZaridoFilesystemDialog::buildLogin()
     connect(login, &QAbstractButton::clicked, this, [this] {
         // The token comes back by link; only then is it taken.
         m_linkRequests.expect(LinkRequest::zaridoLogin);
-        openLinkFrom(m_state.deploymentProvider().value().zaridoLoginUrl, this);
+        openLinkFrom(m_state.deploymentProvider().value().zaridoLoginUrl, this, m_urlOpener);
         m_projectLists.invalidate();
     });
     auto *row = new QHBoxLayout;
@@ -613,7 +613,7 @@ QCoro::Task<std::optional<QString>> showProjectNameDialog(QPointer<Navigator> na
 
 QCoro::Task<void> showZaridoFilesystem(StateContainer &state, QPointer<Navigator> navigator,
                                        ZaridoProjects &projectLists, ZaridoTokenStores tokenStores,
-                                       LinkRequests &linkRequests)
+                                       LinkRequests &linkRequests, UrlOpener &urlOpener)
 {
     if (!navigator)
         throw StateError(QStringLiteral("No root navigator to show the Zarido library on"));
@@ -622,7 +622,8 @@ QCoro::Task<void> showZaridoFilesystem(StateContainer &state, QPointer<Navigator
         logDebug(QStringLiteral("Token is empty."));
     if (!navigator)
         co_return;
-    auto *dialog = new ZaridoFilesystemDialog(state, projectLists, token, std::move(tokenStores), linkRequests);
+    auto *dialog =
+        new ZaridoFilesystemDialog(state, projectLists, token, std::move(tokenStores), linkRequests, urlOpener);
     QObject::connect(dialog, &ZaridoFilesystemDialog::closeRequested, dialog,
                      [navigator, dialog] { popIfTop(navigator, dialog); });
     co_await showPopup(navigator, dialog, QStringLiteral("zaridoFilesystem"), true);

@@ -21,6 +21,7 @@ class AlertDialog;
 class LinkRequests;
 class Navigator;
 class StateContainer;
+class UrlOpener;
 class VeltoMenuSearchField;
 class VeltoTextButton;
 class ZaridoProjects;
@@ -74,10 +75,12 @@ public:
     enum class ListState { loading, creating, failedOrEmpty, projects };
 
     // The projects are read from `projectLists`, which outlives the dialog;
-    // "Logout" removes the token from `tokenStores`; "Login" has
-    // `linkRequests` (which outlives the dialog) await the token's link.
+    // "Logout" removes the token from `tokenStores`; "Login" opens the login
+    // page through `urlOpener` and has `linkRequests` await the token's link
+    // (both outlive the dialog).
     ZaridoFilesystemDialog(StateContainer &state, ZaridoProjects &projectLists, QString token,
-                           ZaridoTokenStores tokenStores, LinkRequests &linkRequests, QWidget *parent = nullptr);
+                           ZaridoTokenStores tokenStores, LinkRequests &linkRequests, UrlOpener &urlOpener,
+                           QWidget *parent = nullptr);
 
     Face face() const { return m_face; }
     ListState listState() const { return m_listState; }
@@ -138,6 +141,7 @@ private:
     QList<VeltoTextButton *> m_buttons;
     ZaridoTokenStores m_tokenStores;
     LinkRequests &m_linkRequests;
+    UrlOpener &m_urlOpener;
 };
 
 // Opens the dialog over the whole window on the root navigator and completes
@@ -146,7 +150,7 @@ private:
 // in `linkRequests`.
 QCoro::Task<void> showZaridoFilesystem(StateContainer &state, QPointer<Navigator> navigator,
                                        ZaridoProjects &projectLists, ZaridoTokenStores tokenStores,
-                                       LinkRequests &linkRequests);
+                                       LinkRequests &linkRequests, UrlOpener &urlOpener);
 
 // The name dialog of "+ Add new": the entered text, or none when cancelled.
 QCoro::Task<std::optional<QString>> showProjectNameDialog(QPointer<Navigator> navigator, QString initialName);

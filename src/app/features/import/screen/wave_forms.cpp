@@ -47,7 +47,8 @@ QCoro::Task<void> showSettingsFrom(std::function<QCoro::Task<bool>()> show) { co
 } // namespace
 
 WaveForms::WaveForms(StateContainer &state, HomeServices services, QWidget *parent)
-    : QAbstractScrollArea(parent), m_state(state), m_services(std::move(services)), m_player(makeAudioPlayer())
+    : QAbstractScrollArea(parent), m_state(state), m_services(std::move(services)),
+      m_player(m_services.audioPlayers ? m_services.audioPlayers(nullptr) : makeAudioPlayer())
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

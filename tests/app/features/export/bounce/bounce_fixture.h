@@ -111,7 +111,7 @@ protected:
     ExportedPrints *open()
     {
         page = pushExportedPrints(navigator, state, screens.navigation, screens, viewModel, services(),
-                                  *screens.backend, *screens.preferences);
+                                  *screens.backend, *screens.preferences, *screens.urlOpener);
         return page;
     }
 

@@ -69,7 +69,8 @@ TEST_F(BouncePageTest, AThrownSessionErrorShowsItsSnackAndTheWalkGoesOn)
         co_return;
     };
     state.utilityStatesProvider().setBusy(true);
-    page = new ExportedPrints(state, screens.navigation, screens, viewModel, s, *screens.backend, *screens.preferences);
+    page = new ExportedPrints(state, screens.navigation, screens, viewModel, s, *screens.backend, *screens.preferences,
+                              *screens.urlOpener);
     navigator.push(page);
     ASSERT_TRUE(waitFinished());
     EXPECT_EQ(page->snacks(), QStringList{"Session \"Alpha\" failed: Pro Tools did not open it"});
@@ -152,7 +153,7 @@ TEST_F(BouncePageTest, BackRemovesOnlyCompletedSessionsOnceTheWalkHasFinished)
 
     // A fresh page over the same queue: walk to its end, then Back.
     page = pushExportedPrints(navigator, state, screens.navigation, screens, viewModel, services(),
-                              *screens.backend, *screens.preferences);
+                              *screens.backend, *screens.preferences, *screens.urlOpener);
     ASSERT_TRUE(waitFinished());
     page->back();
     QStringList left;

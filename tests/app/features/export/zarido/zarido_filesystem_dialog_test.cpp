@@ -40,7 +40,6 @@ protected:
         deployment.zaridoBaseApiUrl = service.baseUrl();
         deployment.zaridoLoginUrl = QStringLiteral("http://web.example.com/auth/partner/zarido");
         state.deploymentProvider().set(deployment);
-        setUrlOpener(browser);
         window.resize(771, 823);
         navigator = new Navigator(&window);
         navigator->resize(window.size());
@@ -50,11 +49,6 @@ protected:
         service.addProject(QStringLiteral("Film Score"), QStringLiteral("Bo"));
         service.addProject(QStringLiteral("album stems"), QStringLiteral("Cy"));
     }
-    void TearDown() override
-    {
-        setUrlOpener(nullptr);
-    }
-
     ExportDataModel &data() { return state.exportProvider().value(); }
     // Opens the dialog; `done` turns true when it has closed. The flag is
     // shared: a dialog a test leaves open closes after the fixture is gone.
@@ -62,10 +56,11 @@ protected:
     {
         done = std::make_shared<bool>(false);
         spawnGuarded([](StateContainer *s, QPointer<Navigator> nav, ZaridoProjects *lists, ZaridoTokenStores stores,
-                        LinkRequests *links, std::shared_ptr<bool> flag) -> QCoro::Task<void> {
-            co_await showZaridoFilesystem(*s, nav, *lists, std::move(stores), *links);
+                        LinkRequests *links, std::shared_ptr<UrlOpener> opener,
+                        std::shared_ptr<bool> flag) -> QCoro::Task<void> {
+            co_await showZaridoFilesystem(*s, nav, *lists, std::move(stores), *links, *opener);
             *flag = true;
-        }(&state, navigator, &projectLists, tokenStores(), &linkRequests, done), QStringLiteral("dialog"));
+        }(&state, navigator, &projectLists, tokenStores(), &linkRequests, browser, done), QStringLiteral("dialog"));
         EXPECT_TRUE(test::waitUntil([&] { return navigator->top().popup; }));
         return qobject_cast<ZaridoFilesystemDialog *>(navigator->top().widget);
     }

@@ -44,7 +44,7 @@ protected:
     HomeTest()
     {
         services.processRunner = runner;
-        setAudioPlayerFactory([](QObject *parent) { return std::make_unique<FakeAudioPlayer>(parent); });
+        services.audioPlayers = [](QObject *parent) { return std::make_unique<FakeAudioPlayer>(parent); };
         services.showSettings = [this] { return recordSettings(); };
         services.getRunningDaw = [this] { return recordDetection(); };
         services.sessionChooserBatchImport = [this](QWidget *) { return recordChooser("batch"); };
@@ -54,10 +54,6 @@ protected:
         services.fileDialogs = dialogs;
         services.peers.localServer = server.baseUrl();
         services.preferences = prefs.shared();
-    }
-    ~HomeTest() override
-    {
-        setAudioPlayerFactory({});
     }
     QCoro::Task<bool> recordSettings()
     {

@@ -26,11 +26,9 @@ class WaveFormsTest : public HomeFixture {
 protected:
     WaveFormsTest()
     {
-        setAudioPlayerFactory([](QObject *parent) { return std::make_unique<FakeAudioPlayer>(parent); });
         categories().setCategories({InstrumentClass(0xFF0000AA, "drums", {InstrumentType("kick", "Kick")}, "Drums"),
                                     InstrumentClass(0xFF0000BB, "bass", {InstrumentType("bass", "Bass")}, "Bass")});
     }
-    ~WaveFormsTest() override { setAudioPlayerFactory({}); }
 
     void fill(int count, const Json &info = {{"sample_rate", 44100}, {"bit_depth", 16}, {"channels", 2}})
     {
@@ -47,7 +45,9 @@ protected:
     }
     std::unique_ptr<WaveForms> makeList()
     {
-        auto list = std::make_unique<WaveForms>(state, withFakeServer());
+        HomeServices services = withFakeServer();
+        services.audioPlayers = [](QObject *parent) { return std::make_unique<FakeAudioPlayer>(parent); };
+        auto list = std::make_unique<WaveForms>(state, services);
         list->resize(740, 600);
         list->show();
         list->refreshNow();
