@@ -34,10 +34,9 @@ QCoro::Task<void> SystemAppLauncher::open(QString bundlePath)
     const QString program = bundleProgram(bundlePath);
     if (program.isEmpty() || !QProcess::startDetached(program, QStringList{})) {
         // Said once per bundle: a watchdog asks again every few seconds.
-        static QSet<QString> reported;
-        if (!reported.contains(bundlePath))
+        if (!m_reported.contains(bundlePath))
             logDebug(QStringLiteral("Could not open ") + bundlePath);
-        reported.insert(bundlePath);
+        m_reported.insert(bundlePath);
     }
     co_return;
 #endif

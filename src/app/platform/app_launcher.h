@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
+#include <memory>
 #include <qcoro/qcorotask.h>
 
 namespace velto {
@@ -32,6 +34,8 @@ public:
 
 private:
     std::shared_ptr<ProcessRunner> m_runner;
+    // Bundles this launcher could not open, said once each.
+    QSet<QString> m_reported;
 };
 
 } // namespace velto
