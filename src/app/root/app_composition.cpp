@@ -3,7 +3,6 @@
 #include "core/daw/automations/automations.h"
 #include "core/daw/engine_services.h"
 #include "core/daw/pro_tools/pro_tools_session_ops.h"
-#include "core/daw/ptsl/ptsl_worker.h"
 #include "core/services/link_requests.h"
 #include "core/services/companion_processes.h"
 #include "features/export/screen/export_view_model.h"

@@ -23,7 +23,6 @@ class StateContainer;
 class UrlOpener;
 class VeltoLogo;
 class VeltoSegmentedControl;
-class VideoPlayer;
 
 // The address of a tour video: Import or Export, Pro Tools or Logic Pro.
 QUrl onboardingVideoUrl(bool exportModule, bool logicPro);

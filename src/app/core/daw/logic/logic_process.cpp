@@ -65,13 +65,12 @@ QCoro::Task<std::optional<QString>> LogicProcess::runningNameOf(std::shared_ptr<
     co_return std::nullopt;
 }
 
-QCoro::Task<QString> LogicProcess::name() const
+QCoro::Task<QString> LogicProcess::name() const { return nameOf(m_shared); }
+
+QCoro::Task<QString> LogicProcess::nameOf(std::shared_ptr<Shared> shared)
 {
-    // The handle is copied into the wait's frame.
-    return [](LogicProcess self) -> QCoro::Task<QString> {
-        const auto running = co_await self.runningName();
-        co_return running.value_or(kDefaultName);
-    }(*this);
+    const auto running = co_await runningNameOf(std::move(shared));
+    co_return running.value_or(kDefaultName);
 }
 
 QString scriptForLogicProcess(const QString &script, const QString &processName)
@@ -96,8 +95,8 @@ QCoro::Task<ScriptResult> LogicProcess::runScript(QString script,
 QCoro::Task<ScriptResult> LogicProcess::runScriptOn(std::shared_ptr<Shared> shared, QString script,
                                                     std::optional<std::chrono::milliseconds> timeout)
 {
-    const auto running = co_await runningNameOf(shared);
-    const QString adapted = scriptForLogicProcess(script, running.value_or(kDefaultName));
+    const QString running = co_await nameOf(shared);
+    const QString adapted = scriptForLogicProcess(script, running);
     if (!timeout)
         co_return co_await velto::runScript(adapted, *shared->runner);
     auto result = co_await runScriptBounded(adapted, *timeout, *shared->runner);
@@ -110,10 +109,13 @@ QCoro::Task<ScriptResult> LogicProcess::runScriptOn(std::shared_ptr<Shared> shar
 
 QCoro::Task<void> LogicProcess::runScriptUnread(QString script) const
 {
-    return [](std::shared_ptr<Shared> shared, QString script) -> QCoro::Task<void> {
-        const ScriptResult unused = co_await runScriptOn(std::move(shared), std::move(script), std::nullopt);
-        Q_UNUSED(unused);
-    }(m_shared, std::move(script));
+    return runScriptUnreadOn(m_shared, std::move(script));
+}
+
+QCoro::Task<void> LogicProcess::runScriptUnreadOn(std::shared_ptr<Shared> shared, QString script)
+{
+    const ScriptResult unused = co_await runScriptOn(std::move(shared), std::move(script), std::nullopt);
+    Q_UNUSED(unused);
 }
 
 QCoro::Task<bool> checkLogicRunning(ProcessRunner &runner)

@@ -65,8 +65,10 @@ private:
     // The waits run in static functions over the shared part: nothing
     // touches this handle once a wait has begun.
     static QCoro::Task<std::optional<QString>> runningNameOf(std::shared_ptr<Shared> shared);
+    static QCoro::Task<QString> nameOf(std::shared_ptr<Shared> shared);
     static QCoro::Task<ScriptResult> runScriptOn(std::shared_ptr<Shared> shared, QString script,
                                                  std::optional<std::chrono::milliseconds> timeout);
+    static QCoro::Task<void> runScriptUnreadOn(std::shared_ptr<Shared> shared, QString script);
 
     std::shared_ptr<Shared> m_shared;
 };
