@@ -17,6 +17,7 @@
 #include "shared/navigation/navigator.h"
 #include "state/engine_values.h"
 #include "state/instrument_notifier.h"
+#include "state/daw_work.h"
 #include "state/state_container.h"
 #include "state/utility_states.h"
 
@@ -144,8 +145,17 @@ QCoro::Task<void> DeepLinkDispatcher::handle(QString link)
 {
     const DeepLink l = readDeepLink(link);
     logDebug(QStringLiteral("Deep link received: ") + maskedLinkText(link));
-    if (m_state.utilityStatesProvider().busy()) {
-        logDebug(QStringLiteral("Deep link dropped: the program is busy."));
+    DawWork &work = m_state.dawWorkProvider();
+    if (l.is(QStringLiteral("functions")) && l.name == u"quit") {
+        // A quit is never dropped: the DAW work under way is stopped first,
+        // so that it puts the session back as it found it.
+        const bool ended = co_await work.stopAndWait(kQuitStopLimitMs);
+        Q_UNUSED(ended);
+        m_actions.quit();
+        co_return;
+    }
+    if (work.busy()) {
+        logInfo(QStringLiteral("Deep link dropped: ") + work.refusal());
         co_return;
     }
     // A token is taken only when the program sent the user for it.
@@ -187,6 +197,12 @@ QCoro::Task<void> DeepLinkDispatcher::handle(QString link)
 QCoro::Task<void> DeepLinkDispatcher::runFunction(QString name)
 {
     if (name == u"stripSilence") {
+        DawWork &work = m_state.dawWorkProvider();
+        const DawWork::Claim claim = work.claim(QStringLiteral("Strip silence"));
+        if (!claim) {
+            logInfo(QStringLiteral("Strip silence link dropped: ") + work.refusal());
+            co_return;
+        }
         if (m_state.utilityStatesProvider().currentDaw() == Daw::protools) {
             co_await m_actions.proToolsStripSilence();
         } else {
@@ -206,8 +222,6 @@ QCoro::Task<void> DeepLinkDispatcher::runFunction(QString name)
         if (!m_actions.onboardingPage)
             throw StateError(QStringLiteral("No tour page to open"));
         navigator.push(m_actions.onboardingPage(), QStringLiteral("Onboarding"));
-    } else if (name == u"quit") {
-        m_actions.quit();
     } else if (name == u"logout") {
         // The sign-in page comes whatever the service answers.
         try {

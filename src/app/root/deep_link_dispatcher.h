@@ -65,6 +65,10 @@ struct DeepLinkActions {
 class DeepLinkDispatcher : public QObject {
     Q_OBJECT
 public:
+    // How long a quit waits for the DAW work under way to stop and put the
+    // session back.
+    static constexpr int kQuitStopLimitMs = 30'000;
+
     // A "route" link needs a session of `backend`, "logout" signs out of it;
     // a new upload-service token goes to `zaridoToken`'s stores and
     // invalidates `zaridoProjects`. A link with a token is taken only when

@@ -26,6 +26,8 @@
 #include "platform/hot_keys.h"
 #include "shared/navigation/navigator.h"
 #include "state/daw_session_state.h"
+#include "state/daw_work.h"
+#include "core/utils/errors.h"
 #include "state/record_holder.h"
 #include "state/state_container.h"
 #include "state/utility_states.h"
@@ -43,13 +45,8 @@ QCoro::Task<void> awaitPreparation(StateContainer *state, PrintSettingsSeams sea
 // What the export queue panel does: recall, print the export queue.
 class ProgramExportQueuePanelSteps : public ExportQueuePanelSteps {
 public:
-    ProgramExportQueuePanelSteps(ProgramScreens &screens, StateContainer &state, EngineServices &engine,
-                                 std::shared_ptr<AnalyticsClient> analytics, ExportViewModel &viewModel,
-                                 BackendClient &backend, std::shared_ptr<SecretStore> secrets,
-                                 std::shared_ptr<PreferenceStore> preferences, UrlOpener &urlOpener)
-        : m_screens(screens), m_state(state), m_engine(engine), m_analytics(std::move(analytics)),
-          m_viewModel(viewModel), m_backend(backend), m_secrets(std::move(secrets)),
-          m_preferences(std::move(preferences)), m_urlOpener(urlOpener)
+    ProgramExportQueuePanelSteps(ProgramScreens &screens, StateContainer &state, EngineServices &engine)
+        : m_screens(screens), m_state(state), m_engine(engine)
     {
     }
 
@@ -69,6 +66,17 @@ public:
     }
     QCoro::Task<void> printQueue(QPointer<QWidget> context) override
     {
+        QPointer<Navigator> navigator = context ? Navigator::of(context) : nullptr;
+        if (!navigator)
+            navigator = m_screens.navigation().exportNavigator();
+        // While the print run goes on, its page is shown again; other DAW
+        // work refuses the start, and the panel says why.
+        DawWork &work = m_state.dawWorkProvider();
+        if (work.busy()) {
+            if (work.runningName() == BounceRun::workName())
+                showBouncePage(navigator);
+            throw VeltoError(work.refusal());
+        }
         // The open session joins the queue first, so that the page bounces
         // it with the rest.
         PrintSettingsSeams seams;
@@ -78,45 +86,45 @@ public:
                                        state->engine().runner());
         };
         co_await captureExportSession(m_state, CaptureCaller::queuePanel, std::move(seams));
-        // The bounce page goes onto the navigator that holds the panel, the
-        // Export module's; nothing is shown once the panel is gone.
-        if (!context)
-            co_return;
-        QPointer<Navigator> navigator = Navigator::of(context);
-        if (!navigator)
-            navigator = m_screens.navigation().exportNavigator();
-        if (!navigator)
-            co_return;
-        // One bounce page at a time: its run starts with it.
-        if (navigator->holds(QStringLiteral("ExportedPrints"))) {
-            logDebug(QStringLiteral("A page named ExportedPrints is open already; no second one is shown"));
-            co_return;
-        }
-        QWidget *page = makeBouncePage(m_state, m_screens.navigation(), m_screens, m_analytics, m_viewModel,
-                                       m_backend, m_secrets, m_preferences, m_urlOpener);
-        const QVariant unused = co_await navigator->pushAndWait(page, QStringLiteral("ExportedPrints"));
-        Q_UNUSED(unused);
+        if (work.busy() && work.runningName() != BounceRun::workName())
+            throw VeltoError(work.refusal());
+        showBouncePage(navigator);
     }
 
 private:
+    // The bounce page over the print run on the navigator (the Export
+    // module's when none), unless one is shown there already.
+    void showBouncePage(QPointer<Navigator> navigator)
+    {
+        if (!navigator || navigator->holds(QStringLiteral("ExportedPrints")))
+            return;
+        if (QWidget *page = m_screens.makeBouncePage())
+            navigator->push(page, QStringLiteral("ExportedPrints"));
+    }
+
     ProgramScreens &m_screens;
     StateContainer &m_state;
     EngineServices &m_engine;
-    std::shared_ptr<AnalyticsClient> m_analytics;
-    ExportViewModel &m_viewModel;
-    BackendClient &m_backend;
-    std::shared_ptr<SecretStore> m_secrets;
-    std::shared_ptr<PreferenceStore> m_preferences;
-    UrlOpener &m_urlOpener;
 };
 } // namespace
+
+QWidget *ProgramScreens::makeBouncePage()
+{
+    ModuleNavigation *nav = &navigation();
+    BounceServices services = programBounceServices(
+        m_state, [nav] { nav->openExportSession({}); }, m_platform.analytics, *m_platform.backend, m_platform.secrets,
+        m_platform.preferences);
+    std::shared_ptr<BounceRun> run = printRunToShow(m_printRun, m_state, m_exportViewModel, std::move(services));
+    if (!run)
+        return nullptr;
+    return new ExportedPrints(m_state, navigation(), *this, std::move(run), *m_platform.backend,
+                              *m_platform.preferences, *m_platform.urlOpener);
+}
 
 std::shared_ptr<ExportQueuePanelSteps> ProgramScreens::exportQueuePanelSteps()
 {
     if (!m_exportQueuePanel)
-        m_exportQueuePanel = std::make_shared<ProgramExportQueuePanelSteps>(
-            *this, m_state, m_engine, m_platform.analytics, m_exportViewModel, *m_platform.backend,
-            m_platform.secrets, m_platform.preferences, *m_platform.urlOpener);
+        m_exportQueuePanel = std::make_shared<ProgramExportQueuePanelSteps>(*this, m_state, m_engine);
     return m_exportQueuePanel;
 }
 
@@ -148,10 +156,7 @@ QWidget *ProgramScreens::makeExportMain(const ExportSessionArgs &args)
                                    state->engine().runner());
     };
     settings.exportNavigator = [this] { return navigation().exportNavigator(); };
-    settings.makeBouncePage = [this, state]() -> QWidget * {
-        return makeBouncePage(*state, navigation(), *this, m_platform.analytics, m_exportViewModel,
-                              *m_platform.backend, m_platform.secrets, m_platform.preferences, *m_platform.urlOpener);
-    };
+    settings.makeBouncePage = [this]() -> QWidget * { return makeBouncePage(); };
     settings.sessionDialogProToolsBatch = [this] {
         spawnGuarded(sessionDialogProToolsBatch(navigation().exportNavigator()),
                      QStringLiteral("sessionDialogProToolsBatch"));

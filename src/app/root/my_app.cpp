@@ -1,5 +1,7 @@
 #include "root/my_app.h"
 
+#include "state/daw_work.h"
+
 #include "core/logging/log.h"
 #include "root/app_updater.h"
 #include "core/utils/delay.h"
@@ -102,7 +104,7 @@ QCoro::Task<void> MyApp::initAll()
     HotKey quitKey{Qt::Key_Q, Qt::ControlModifier, HotKeyScope::inApp};
     m_hotKeyIds << m_hotKeys.registerHotKey(quitKey, [self] {
         if (self)
-            self->quit();
+            spawnGuarded(self->quitWhenStopped(), QStringLiteral("quit"));
     });
     co_await delay(0);
     if (!self)
@@ -176,6 +178,19 @@ void MyApp::onWindowClose() { windowAction(&WindowControl::hide); }
 void MyApp::onWindowFocus() { update(); }
 
 void MyApp::onWindowRestore() { windowAction(&WindowControl::show); }
+
+QCoro::Task<void> MyApp::quitWhenStopped()
+{
+    QPointer<MyApp> self(this);
+    // DAW work under way is stopped first, so that it puts the session back
+    // as it found it (solos, mutes, the view).
+    if (m_state) {
+        const bool ended = co_await m_state->dawWorkProvider().stopAndWait(kQuitStopLimitMs);
+        Q_UNUSED(ended);
+    }
+    if (self)
+        self->quit();
+}
 
 void MyApp::quit()
 {

@@ -62,6 +62,9 @@ public:
 
     // Cmd+Q: allow closing again, close the window, destroy it.
     void quit();
+    // Stops the DAW work under way (at most kQuitStopLimitMs), then quits.
+    QCoro::Task<void> quitWhenStopped();
+    static constexpr int kQuitStopLimitMs = 30'000;
     // Cmd+Ctrl+F: kill every process that listens on the local server's port
     // with signal 9, then start the local server again.
     QCoro::Task<void> killSwitch();

@@ -96,18 +96,4 @@ BounceServices programBounceServices(StateContainer &state, std::function<void()
     return services;
 }
 
-ExportedPrints *makeBouncePage(StateContainer &state, ModuleNavigation &navigation, AppRoutes &routes,
-                               std::shared_ptr<AnalyticsClient> analytics, ExportViewModel &viewModel,
-                               BackendClient &backend, std::shared_ptr<SecretStore> secrets,
-                               std::shared_ptr<PreferenceStore> preferences, UrlOpener &urlOpener)
-{
-    state.utilityStatesProvider().setBusy(true);
-    ModuleNavigation *nav = &navigation;
-    PreferenceStore &sidebarPreferences = *preferences;
-    return new ExportedPrints(state, navigation, routes, viewModel,
-                              programBounceServices(state, [nav] { nav->openExportSession({}); }, std::move(analytics),
-                                                    backend, std::move(secrets), std::move(preferences)),
-                              backend, sidebarPreferences, urlOpener);
-}
-
 } // namespace velto

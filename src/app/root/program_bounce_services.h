@@ -18,18 +18,4 @@ BounceServices programBounceServices(StateContainer &state, std::function<void()
                                      std::shared_ptr<AnalyticsClient> analytics, BackendClient &backend,
                                      std::shared_ptr<SecretStore> secrets, std::shared_ptr<PreferenceStore> preferences);
 
-class AppRoutes;
-class ExportedPrints;
-class ModuleNavigation;
-class UrlOpener;
-
-// The bounce page with the program's services, for openers that push it
-// themselves (busy is set). The page clears busy itself when its run ends.
-// It bounces through `viewModel`; its side bar opens pages through
-// `urlOpener`.
-ExportedPrints *makeBouncePage(StateContainer &state, ModuleNavigation &navigation, AppRoutes &routes,
-                               std::shared_ptr<AnalyticsClient> analytics, ExportViewModel &viewModel,
-                               BackendClient &backend, std::shared_ptr<SecretStore> secrets,
-                               std::shared_ptr<PreferenceStore> preferences, UrlOpener &urlOpener);
-
 } // namespace velto

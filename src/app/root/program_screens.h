@@ -18,6 +18,7 @@ class ImportQueueRun;
 class ImportQueueSteps;
 class LinkRequests;
 class QueuePanelSteps;
+class BounceRun;
 class ModuleNavigation;
 class Navigator;
 class StateContainer;
@@ -66,6 +67,10 @@ public:
     void showExportSettings() override;
     // What the export queue panel does.
     std::shared_ptr<ExportQueuePanelSteps> exportQueuePanelSteps();
+    // The bounce page over the print run: the one under way, else a new
+    // run over the export queue, started now. Null, with nothing started,
+    // while other DAW work runs.
+    QWidget *makeBouncePage();
 
     // Settings (settings_wiring.cpp).
     QCoro::Task<bool> showSettings() override;
@@ -96,6 +101,8 @@ private:
     std::shared_ptr<ImportQueueSteps> m_importQueue;
     std::unique_ptr<ImportQueueRun> m_importQueueRun;
     std::shared_ptr<ExportQueuePanelSteps> m_exportQueuePanel;
+    // The print run, kept across bounce pages (export_wiring.cpp).
+    std::shared_ptr<BounceRun> m_printRun;
     std::unique_ptr<SessionModule> m_sessions;
     PlatformServices m_platform;
     ZaridoProjects &m_zaridoProjects;

@@ -29,11 +29,7 @@ SessionModule &ProgramScreens::sessions()
     if (!m_sessions) {
         SessionChooserPages pages{
             [this] { return makeImportQueue(); },
-            [this]() -> QWidget * {
-                return makeBouncePage(m_state, navigation(), *this, m_platform.analytics, m_exportViewModel,
-                                      *m_platform.backend, m_platform.secrets, m_platform.preferences,
-                                      *m_platform.urlOpener);
-            },
+            [this]() -> QWidget * { return makeBouncePage(); },
             [this] { return captureExportSession(m_state, CaptureCaller::printQueue, PrintSettingsSeams{}); },
         };
         m_sessions = std::make_unique<SessionModule>(

@@ -52,6 +52,24 @@ public:
         notify();
     }
 
+    // The place of the entry with that key, or -1.
+    qsizetype indexOfKey(const QString &key) const
+    {
+        for (qsizetype i = 0; i < m_sessions.size(); ++i) {
+            if (m_sessions[i].key == key)
+                return i;
+        }
+        return -1;
+    }
+
+    // Removes the entry with that key, if it is still queued.
+    void removeKey(const QString &key)
+    {
+        const qsizetype index = indexOfKey(key);
+        if (index >= 0)
+            removeAt(index);
+    }
+
     // Removes every entry of the session path.
     void removeSession(const QString &sessionPath)
     {

@@ -1,5 +1,7 @@
 #include "state/state_container.h"
 
+#include "state/daw_work.h"
+
 #include "core/daw/automations/automations.h"
 #include "core/daw/engine_services.h"
 #include "core/models/audio_format_list.h"
@@ -121,6 +123,8 @@ ProcessStopped &StateContainer::processStoppedProvider()
 {
     return holder(m_processStopped);
 }
+
+DawWork &StateContainer::dawWorkProvider() { return holder(m_dawWork); }
 
 StateValue<bool> &StateContainer::printCancelledProvider()
 {

@@ -28,6 +28,7 @@ class LocalServerApi;
 class PTSLApi;
 class PreferenceStore;
 class ProcessStopped;
+class DawWork;
 struct Deployment;
 template <typename Record>
 class RecordHolder;
@@ -77,6 +78,8 @@ public:
     StateValue<Deployment> &deploymentProvider();
     // The import's stop switch.
     ProcessStopped &processStoppedProvider();
+    // The one owner of work that drives a DAW: one run at a time.
+    DawWork &dawWorkProvider();
 
     // The engine services' objects (see EngineServices): Pro Tools over
     // PTSL, and the local server's client. Fail with a StateError when the
@@ -112,6 +115,7 @@ private:
     StateValue<Deployment> *m_deployment = nullptr;
     EngineServices *m_engine = nullptr;
     ProcessStopped *m_processStopped = nullptr;
+    DawWork *m_dawWork = nullptr;
     std::shared_ptr<PreferenceStore> m_preferences{};
 };
 

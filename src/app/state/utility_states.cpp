@@ -4,11 +4,6 @@ namespace velto {
 
 UtilityStates::UtilityStates(QObject *parent) : StateHolder(parent), m_scrollController(new ScrollController(this)) {}
 
-void UtilityStates::setBusy(bool value)
-{
-    store(m_busy, value);
-}
-
 void UtilityStates::setGettingExportTracks(bool value)
 {
     store(m_gettingExportTracks, value);

@@ -37,9 +37,7 @@ public:
         return m_currentDaw;
     }
     bool onboarding() const { return m_onboarding; }
-    bool busy() const { return m_busy; }
 
-    void setBusy(bool value);
     void setGettingExportTracks(bool value);
     void setExportTrackCount(int value);
     // Only ever turns the flag on.
@@ -61,7 +59,6 @@ private:
     bool m_protoolsSet = false;
     RunningDaw m_daw = RunningDaw::unknown;
     bool m_onboarding = false;
-    bool m_busy = false;
 };
 
 } // namespace velto

@@ -50,6 +50,7 @@
 #include "state/instrument_notifier.h"
 #include "state/route_output_notifier.h"
 #include "state/session_info_notifier.h"
+#include "state/daw_work.h"
 #include "state/state_container.h"
 #include "state/utility_states.h"
 
@@ -430,13 +431,13 @@ TEST_F(AppCompositionTest, PrintQueueOnTheChooserQueuesTheOpenProToolsSessionBef
     EXPECT_EQ(queue.first().sessionPath, QStringLiteral("/tmp/Fake Session/Fake Session.ptx"));
     ASSERT_EQ(queue.first().routeOutputs.size(), 1);
     EXPECT_EQ(queue.first().routeOutputs.first().name, QStringLiteral("Mix Bus"));
-    EXPECT_TRUE(state.utilityStatesProvider().busy());
 
-    // The page walks the queue (one session without prints) to its end.
+    // The page walks the queue (one session without prints) to its end; the
+    // DAW is free then.
     auto *page = qobject_cast<ExportedPrints *>(window.top().widget);
-    ASSERT_TRUE(test::waitUntil([&] { return page->run().finished(); }, 30000));
+    ASSERT_TRUE(test::waitUntil([&] { return page->run().finished() && !page->run().running(); }, 30000));
+    EXPECT_FALSE(state.dawWorkProvider().busy());
     window.pop();
-    EXPECT_TRUE(test::waitUntil([&] { return !state.utilityStatesProvider().busy(); }, 10000));
     if (window.top().popup)
         emit chooser->closeRequested();
     test::runTask(std::move(shown));
@@ -480,13 +481,12 @@ TEST_F(AppCompositionTest, TheExportScreenIsHeadedByTheQueuePanelWhosePrintQueue
     EXPECT_EQ(queue.last().sessionPath, QStringLiteral("/tmp/Fake Session/Fake Session.ptx"));
     EXPECT_EQ(queue.last().daw, Daw::protools);
     ASSERT_EQ(queue.last().routeOutputs.size(), 1);
-    EXPECT_TRUE(state.utilityStatesProvider().busy());
 
     auto *page = qobject_cast<ExportedPrints *>(exports->currentPage());
-    ASSERT_TRUE(test::waitUntil([&] { return page->run().finished(); }, 30000));
+    ASSERT_TRUE(test::waitUntil([&] { return page->run().finished() && !page->run().running(); }, 30000));
     EXPECT_EQ(page->run().doneSessions().size(), 2);
+    EXPECT_FALSE(state.dawWorkProvider().busy());
     exports->pop();
-    EXPECT_TRUE(test::waitUntil([&] { return !state.utilityStatesProvider().busy(); }, 10000));
     composition.navigation().setRoot(nullptr);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/http_backend_client.h"
 #include "shared/dialogs/alert_dialog.h"
 #include "shared/navigation/navigator.h"
+#include "state/daw_work.h"
 #include "state/state_container.h"
 #include "state/utility_states.h"
 
@@ -243,17 +244,34 @@ TEST_F(DeepLinkDispatcherTest, LogoutSignsOutAndLeavesOnlyTheSignInPage)
     EXPECT_EQ(root.top().name, QStringLiteral("Login"));
 }
 
-TEST_F(DeepLinkDispatcherTest, ABusyProgramDropsEveryLinkAlsoQuit)
+TEST_F(DeepLinkDispatcherTest, WhileDawWorkRunsLinksAreDroppedButQuitStopsItFirst)
 {
     signIn();
-    state.utilityStatesProvider().setBusy(true);
+    DawWork &work = state.dawWorkProvider();
+    std::optional<DawWork::Claim> running(work.claim(QStringLiteral("Printing")));
+    int stops = 0;
+    // The work lets go of the DAW a moment after its stop, as a print
+    // puts the session back first.
+    running->onStop([&] {
+        ++stops;
+        QTimer::singleShot(20, &root, [&] {
+            events << QStringLiteral("released");
+            running.reset();
+        });
+    });
     DeepLinkDispatcher dispatcher(state, *backend.client, projectLists, tokenStores(), linkRequests, recordingActions());
-    for (const char *link : {"velto://functions?name=quit", "velto://zarido?token=zz", "velto://route?name=export",
-                             "velto://dialog?title=T"})
+    for (const char *link : {"velto://zarido?token=zz", "velto://route?name=export", "velto://dialog?title=T",
+                             "velto://functions?name=stripSilence"})
         test::runTask(dispatcher.handle(QString::fromLatin1(link)));
     EXPECT_TRUE(events.isEmpty()) << events.join(u',').toStdString();
     EXPECT_EQ(test::runTask(readZaridoToken(tokenStores())), QString());
     EXPECT_EQ(root.depth(), 1);
+    EXPECT_EQ(stops, 0);
+
+    test::runTask(dispatcher.handle(QStringLiteral("velto://functions?name=quit")));
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(events, (QStringList{"released", "quit"})) << "the quit comes once the work has let go";
+    EXPECT_FALSE(work.busy());
 }
 
 TEST_F(DeepLinkDispatcherTest, TheDialogLinkWaitsForItsDialogAndLinksDoNotWaitForEachOther)

@@ -40,7 +40,6 @@ TEST(SimpleHoldersTest, SettersNotifyOnEveryCallUnlessTheyNotifyOnlyOnChange)
          [](StateContainer &s) { s.appModuleProvider().set(AppModule::Import); }, 0},
         {"module export", [](StateContainer &s) -> StateHolder & { return s.appModuleProvider(); },
          [](StateContainer &s) { switchModule(s, AppModule::Export); }, 1},
-        {"setBusy", utility, [](StateContainer &s) { s.utilityStatesProvider().setBusy(false); }, 2},
         {"setGettingExportTracks", utility,
          [](StateContainer &s) { s.utilityStatesProvider().setGettingExportTracks(true); }, 2},
         {"setExportTrackCount", utility, [](StateContainer &s) { s.utilityStatesProvider().setExportTrackCount(4); },

@@ -1,10 +1,15 @@
 #include "core/models/velto_session.h"
 
+#include <QUuid>
+
 namespace velto {
+
+QString newQueueEntryKey() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
 VeltoSessionImport::VeltoSessionImport(Daw daw, MultiTrackImportData importData,
                                        QString sessionName, QString sessionPath)
-    : sessionName(std::move(sessionName)),
+    : key(newQueueEntryKey()),
+      sessionName(std::move(sessionName)),
       sessionPath(std::move(sessionPath)),
       daw(daw),
       importData(std::move(importData))
@@ -33,7 +38,8 @@ VeltoSessionImport VeltoSessionImport::queue(Daw daw, const QString &sessionName
 
 VeltoSessionExport::VeltoSessionExport(Daw daw, ExportDataModel exportData, QString sessionName,
                                        QString sessionPath)
-    : sessionName(std::move(sessionName)),
+    : key(newQueueEntryKey()),
+      sessionName(std::move(sessionName)),
       sessionPath(std::move(sessionPath)),
       daw(daw),
       exportData(std::move(exportData))

@@ -3,7 +3,9 @@
 // Queue entries: one DAW session to import into or to print from later.
 // Entries hold deep copies of the live state, so later edits of the track
 // list, the export settings or the destinations leave a queued entry as it
-// was queued. An entry is identified by its session path.
+// was queued. Each entry carries a key of its own, made when it is made:
+// what a run did with an entry is kept by that key, so it survives entries
+// removed or added before it.
 
 #include "core/models/daw.h"
 #include "core/models/enum_names.h"
@@ -15,6 +17,9 @@
 #include <QString>
 
 namespace velto {
+
+// A new queue entry key.
+QString newQueueEntryKey();
 
 
 // The switches an import is queued with.
@@ -35,6 +40,8 @@ public:
                                     const InstrumentList &tracks, ImportSwitches switches,
                                     const RouteOutputList &routeOutputs);
 
+    // Made anew for every entry (a session queued again is a new entry).
+    QString key;
     QString sessionName;
     QString sessionPath;
     Daw daw = Daw::protools;
@@ -54,6 +61,8 @@ public:
                                     const ExportDataModel &exportData,
                                     const RouteOutputList &routeOutputs);
 
+    // Made anew for every entry (a session queued again is a new entry).
+    QString key;
     QString sessionName;
     QString sessionPath;
     Daw daw = Daw::protools;

@@ -20,6 +20,7 @@
 #include "state/route_output_notifier.h"
 #include "state/session_info_notifier.h"
 #include "core/models/deployment.h"
+#include "state/daw_work.h"
 #include "state/state_container.h"
 #include "state/utility_states.h"
 
@@ -417,11 +418,25 @@ QCoro::Task<void> RoutingPage::addToQueue()
 QCoro::Task<void> RoutingPage::import()
 {
     QPointer<RoutingPage> page(this);
+    DawWork &work = m_state.dawWorkProvider();
+    if (work.busy()) {
+        // One run at a time: an import under way is shown again, any other
+        // work is named.
+        showSnack(work.refusal(), 3000);
+        Navigator *navigator = Navigator::of(this);
+        if (work.runs(DawWork::importRunName()) && navigator && m_actions.importQueuePage &&
+            !navigator->holds(QStringLiteral("MultiImport")))
+            navigator->push(m_actions.importQueuePage(), QStringLiteral("MultiImport"));
+        co_return;
+    }
     const RunningDaw daw = m_state.utilityStatesProvider().daw();
     // With both DAWs running the session was chosen in one of them (the
     // capture follows it): the queue runs as with one.
     if (daw == RunningDaw::protools || daw == RunningDaw::logic || daw == RunningDaw::all) {
         try {
+            // Held while the session is read; the queue's run takes the DAW
+            // after it.
+            DawWork::Claim claim = work.claim(QStringLiteral("Preparing the import"));
             logCapture();
             co_await runKept(m_actions.captureImportSession);
             logDebug(kCaptureTag + QStringLiteral("Session added to queue successfully"));

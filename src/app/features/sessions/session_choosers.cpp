@@ -21,6 +21,8 @@
 #include "state/daw_session_state.h"
 #include "state/session_info_notifier.h"
 #include "state/state_container.h"
+#include "shared/widgets/snack_bar.h"
+#include "state/daw_work.h"
 #include "state/utility_states.h"
 
 #include <QDeadlineTimer>
@@ -41,6 +43,14 @@ const QString kProTools = QStringLiteral("Pro Tools");
 const QString kLogicPro = QStringLiteral("Logic Pro");
 
 QIcon tileIcon(VeltoIcon icon) { return veltoIcon(icon, appTheme().secondaryLabel); }
+
+// Runs `flow` to its end, its claim on the DAW held meanwhile (also when
+// the flow fails).
+QCoro::Task<void> holdingClaim(DawWork::Claim claim, QCoro::Task<void> flow)
+{
+    co_await std::move(flow);
+    claim.release();
+}
 
 bool isLogicProject(const QString &path) { return path.toLower().endsWith(QStringLiteral(".logicx")); }
 
@@ -120,6 +130,19 @@ QCoro::Task<void> SessionChoosers::runOpen(QStringList arguments)
     const ProcessResult r = co_await m_runner.run(QStringLiteral("open"), arguments);
     logDebug(r.failedToStart ? r.errorString : r.stderrText());
     logDebug(r.stdoutText());
+}
+
+void SessionChoosers::startDawFlow(QPointer<SessionChooserDialog> chooser, QString name,
+                                   std::function<QCoro::Task<void>()> flow)
+{
+    DawWork &work = m_state.dawWorkProvider();
+    DawWork::Claim claim = work.claim(name);
+    if (!claim) {
+        if (chooser)
+            SnackBar::show(chooser, work.refusal(), SnackBar::Tone::failure);
+        return;
+    }
+    spawnGuarded(holdingClaim(std::move(claim), flow()), name);
 }
 
 void SessionChoosers::startSetSession(QPointer<QWidget> context)
@@ -232,7 +255,7 @@ QCoro::Task<void> SessionChoosers::proToolsChooser(QPointer<QWidget> context, Pr
                 chooser->close();
         };
         auto openExisting = [this, chooser] {
-            spawnGuarded(proToolsOpenExisting(chooser), QStringLiteral("Open existing session"));
+            startDawFlow(chooser, QStringLiteral("Open existing session"), [this, chooser] { return proToolsOpenExisting(chooser); });
         };
         if (kind == ProToolsKind::batchImport) {
             if (isRealSessionName(name))
@@ -241,14 +264,12 @@ QCoro::Task<void> SessionChoosers::proToolsChooser(QPointer<QWidget> context, Pr
             if (utility.daw() == RunningDaw::protools)
                 content.tiles.append({QStringLiteral("Create new Pro Tools session"), tileIcon(VeltoIcon::plus),
                                       [this, chooser] {
-                                          spawnGuarded(proToolsCreateNew(chooser),
-                                                       QStringLiteral("Create new Pro Tools session"));
+                                          startDawFlow(chooser, QStringLiteral("Create new Pro Tools session"), [this, chooser] { return proToolsCreateNew(chooser); });
                                       }});
             else
                 content.tiles.append({QStringLiteral("Create Logic Pro project"), tileIcon(VeltoIcon::plus),
                                       [this, chooser] {
-                                          spawnGuarded(logicCreateNew(chooser, false),
-                                                       QStringLiteral("Create Logic Pro project"));
+                                          startDawFlow(chooser, QStringLiteral("Create Logic Pro project"), [this, chooser] { return logicCreateNew(chooser, false); });
                                       }});
             content.tiles.append({QStringLiteral("Open existing session"), tileIcon(VeltoIcon::folder), openExisting});
             if (protoolsSet)
@@ -265,8 +286,7 @@ QCoro::Task<void> SessionChoosers::proToolsChooser(QPointer<QWidget> context, Pr
         if (protoolsSet && kind == ProToolsKind::import)
             content.tiles.append({QStringLiteral("Create new Pro Tools session"), tileIcon(VeltoIcon::plus),
                                   [this, chooser] {
-                                      spawnGuarded(proToolsCreateNew(chooser),
-                                                   QStringLiteral("Create new Pro Tools session"));
+                                      startDawFlow(chooser, QStringLiteral("Create new Pro Tools session"), [this, chooser] { return proToolsCreateNew(chooser); });
                                   }});
         if (protoolsSet && kind == ProToolsKind::batch)
             content.tiles.append({QStringLiteral("Print queue"), tileIcon(VeltoIcon::printer), [this, chooser] {
@@ -400,28 +420,35 @@ QCoro::Task<void> SessionChoosers::logicCreateNew(QPointer<SessionChooserDialog>
 
 QCoro::Task<void> SessionChoosers::printQueue(QPointer<SessionChooserDialog> chooser)
 {
-    // A print queue runs already (its bounce page is held): a second press
-    // starts nothing.
+    // A bounce page is held already: a second press starts nothing.
     {
         QPointer<Navigator> navigator = chooser ? Navigator::of(chooser) : (m_root ? m_root() : nullptr);
         if (navigator && navigator->holds(QStringLiteral("ExportedPrints")))
             co_return;
     }
-    if (m_pages.captureProToolsExport) {
+    DawWork &work = m_state.dawWorkProvider();
+    // While the print run goes on, the page shows it (nothing is captured);
+    // other DAW work refuses the start.
+    const bool printing = work.runs(DawWork::printRunName());
+    if (work.busy() && !printing) {
+        if (chooser)
+            SnackBar::show(chooser, work.refusal(), SnackBar::Tone::failure);
+        co_return;
+    }
+    if (!printing && m_pages.captureProToolsExport) {
         auto capture = m_pages.captureProToolsExport;
         co_await capture();
     }
-    UtilityStates &utility = m_state.utilityStatesProvider();
-    utility.setBusy(true);
-    try {
-        QPointer<Navigator> navigator = chooser ? Navigator::of(chooser) : (m_root ? m_root() : nullptr);
-        if (navigator && m_pages.bouncePage)
-            co_await coverChooser(chooser, navigator, m_pages.bouncePage(), QStringLiteral("ExportedPrints"));
-    } catch (...) {
-        utility.setBusy(false);
-        throw;
+    QPointer<Navigator> navigator = chooser ? Navigator::of(chooser) : (m_root ? m_root() : nullptr);
+    if (!navigator || !m_pages.bouncePage)
+        co_return;
+    QWidget *page = m_pages.bouncePage();
+    if (!page) {
+        if (chooser)
+            SnackBar::show(chooser, work.refusal(), SnackBar::Tone::failure);
+        co_return;
     }
-    utility.setBusy(false);
+    co_await coverChooser(chooser, navigator, page, QStringLiteral("ExportedPrints"));
 }
 
 QCoro::Task<void> SessionChoosers::importQueue(QPointer<SessionChooserDialog> chooser)
@@ -461,12 +488,11 @@ QCoro::Task<void> SessionChoosers::sessionDialogLogicPro(QPointer<QWidget> conte
                                           chooser->close();
                                   }});
         content.tiles.append({QStringLiteral("Open existing project"), tileIcon(VeltoIcon::folder), [this, chooser] {
-                                  spawnGuarded(logicOpenExisting(chooser), QStringLiteral("Open existing project"));
+                                  startDawFlow(chooser, QStringLiteral("Open existing project"), [this, chooser] { return logicOpenExisting(chooser); });
                               }});
         content.tiles.append({QStringLiteral("Create new Logic Pro project"), tileIcon(VeltoIcon::plus),
                               [this, chooser] {
-                                  spawnGuarded(logicCreateNew(chooser, false),
-                                               QStringLiteral("Create new Logic Pro project"));
+                                  startDawFlow(chooser, QStringLiteral("Create new Logic Pro project"), [this, chooser] { return logicCreateNew(chooser, false); });
                               }});
         return content;
     };
@@ -518,13 +544,11 @@ QCoro::Task<void> SessionChoosers::sessionDialogNone(QPointer<QWidget> context)
         content.title = QStringLiteral("Select your session or project");
         content.tiles.append({QStringLiteral("Open existing session or project"), tileIcon(VeltoIcon::folder),
                               [this, chooser] {
-                                  spawnGuarded(anyOpenExisting(chooser),
-                                               QStringLiteral("Open existing session or project"));
+                                  startDawFlow(chooser, QStringLiteral("Open existing session or project"), [this, chooser] { return anyOpenExisting(chooser); });
                               }});
         content.tiles.append({QStringLiteral("Create new Logic Pro project"), tileIcon(VeltoIcon::plus),
                               [this, chooser] {
-                                  spawnGuarded(logicCreateNew(chooser, true),
-                                               QStringLiteral("Create new Logic Pro project"));
+                                  startDawFlow(chooser, QStringLiteral("Create new Logic Pro project"), [this, chooser] { return logicCreateNew(chooser, true); });
                               }});
         return content;
     };
@@ -593,21 +617,20 @@ QCoro::Task<void> SessionChoosers::sessionDialogAll(QPointer<QWidget> context)
         if (!proToolsName.isEmpty())
             content.tiles.append({QStringLiteral("Current Pro Tools session: ") + proToolsName,
                                   tileIcon(VeltoIcon::check), [this, chooser] {
-                                      spawnGuarded(allProToolsTile(chooser), QStringLiteral("Current Pro Tools session"));
+                                      startDawFlow(chooser, QStringLiteral("Current Pro Tools session"), [this, chooser] { return allProToolsTile(chooser); });
                                   }});
         if (!logicName.isEmpty())
             content.tiles.append({QStringLiteral("Current Logic Pro session: ") + logicName, tileIcon(VeltoIcon::check),
                                   [this, chooser] {
-                                      spawnGuarded(allLogicTile(chooser), QStringLiteral("Current Logic Pro session"));
+                                      startDawFlow(chooser, QStringLiteral("Current Logic Pro session"), [this, chooser] { return allLogicTile(chooser); });
                                   }});
         content.tiles.append({QStringLiteral("Open existing session or project"), tileIcon(VeltoIcon::folder),
                               [this, chooser] {
-                                  spawnGuarded(simpleOpen(chooser), QStringLiteral("Open existing session or project"));
+                                  startDawFlow(chooser, QStringLiteral("Open existing session or project"), [this, chooser] { return simpleOpen(chooser); });
                               }});
         content.tiles.append({QStringLiteral("Create new Logic Pro project"), tileIcon(VeltoIcon::plus),
                               [this, chooser] {
-                                  spawnGuarded(logicCreateNew(chooser, true),
-                                               QStringLiteral("Create new Logic Pro project"));
+                                  startDawFlow(chooser, QStringLiteral("Create new Logic Pro project"), [this, chooser] { return logicCreateNew(chooser, true); });
                               }});
         return content;
     };

@@ -92,6 +92,9 @@ private:
     // kOpenWaitLimitMs; then stores its name. sessionOpening is set
     // meanwhile. False on a time-out (the caller shows the message).
     QCoro::Task<bool> waitForLogicProject(QString name, QString before, bool roundLine);
+    // Starts a tile's flow that drives the DAW, holding the program's claim
+    // on it until the flow ends; a refused start is said over the chooser.
+    void startDawFlow(QPointer<SessionChooserDialog> chooser, QString name, std::function<QCoro::Task<void>()> flow);
     // Session set-up started from a tile without waiting; a time-out is
     // only logged (the flow that started it reports its own).
     void startSetSession(QPointer<QWidget> context);

@@ -9,6 +9,7 @@
 #include "platform/process_runner.h"
 #include "state/daw_session_state.h"
 #include "state/session_info_notifier.h"
+#include "state/daw_work.h"
 #include "state/state_container.h"
 #include "state/utility_states.h"
 
@@ -195,7 +196,8 @@ QCoro::Task<void> SessionWatcher::bothCycle()
         co_return;
     if (!proToolsName.isEmpty()) {
         utility.setCurrentDaw(Daw::protools);
-        if (m_setSession) {
+        // The set-up drives the DAW: not while other DAW work holds it.
+        if (m_setSession && !m_state.dawWorkProvider().busy()) {
             // The session set-up stores the facts and shows that the
             // session opens meanwhile.
             const std::function<QCoro::Task<void>()> setSession = m_setSession;

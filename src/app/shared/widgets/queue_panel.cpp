@@ -1,6 +1,9 @@
 #include "shared/widgets/queue_panel.h"
 
+#include "core/logging/log.h"
+#include "core/utils/errors.h"
 #include "core/utils/task_spawner.h"
+#include "shared/widgets/snack_bar.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/hover_icon_button.h"
 #include "shared/widgets/velto_text_button.h"
@@ -18,14 +21,27 @@ namespace {
 
 const QColor kFailedRed = QColor::fromRgba(0xFFFF453A);
 
+// A run or a recall that did not happen is said over the panel.
 QCoro::Task<void> runGuarded(QPointer<QueuePanel> panel, int which, int index)
 {
     if (!panel)
         co_return;
-    if (which == 0)
-        co_await panel->runAll();
-    else
-        co_await panel->recallSession(index);
+    QString failure;
+    try {
+        if (which == 0)
+            co_await panel->runAll();
+        else
+            co_await panel->recallSession(index);
+    } catch (const std::exception &e) {
+        failure = errorText(e);
+    }
+    if (failure.isEmpty())
+        co_return;
+    logDebug((which == 0 ? QStringLiteral("The queue did not start: ") : QStringLiteral("The recall failed: ")) +
+                 failure,
+             LogLevel::error);
+    if (panel)
+        SnackBar::show(panel, failure, SnackBar::Tone::failure);
 }
 
 } // namespace
@@ -119,6 +135,14 @@ void QueuePanel::rebuild()
         return;
     for (int i = 0; i < count; ++i)
         m_rows->addWidget(buildRow(i));
+}
+
+bool QueuePanel::refuse(const QString &why)
+{
+    if (why.isEmpty())
+        return false;
+    SnackBar::show(this, why, SnackBar::Tone::failure);
+    return true;
 }
 
 QWidget *QueuePanel::buildRow(int index)

@@ -45,6 +45,9 @@ protected:
     // What the row shows after the name.
     virtual QWidget *rowDetails(int index, QWidget *parent) const = 0;
     void rebuild();
+    // Says `why` over the panel and answers true, unless `why` is empty
+    // (then the action goes on).
+    bool refuse(const QString &why);
 
 private:
     QWidget *buildRow(int index);

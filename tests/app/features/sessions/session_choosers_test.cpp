@@ -414,9 +414,7 @@ TEST_F(SessionChoosersTest, QueueTilesOpenTheirPagesOverTheChooser)
     QTest::mouseClick(chooser->tile(QStringLiteral("Print queue")), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return rig.bounceOpened == 1; }));
     EXPECT_EQ(rig.captured, 1);
-    EXPECT_TRUE(rig.state.utilityStatesProvider().busy());
     rig.navigator.pop();
-    ASSERT_TRUE(waitUntil([&] { return !rig.state.utilityStatesProvider().busy(); }));
     EXPECT_EQ(rig.chooser(), chooser) << "the chooser stays beneath the page";
     QTest::mouseClick(chooser->closeIcon(), Qt::LeftButton);
     runTask(std::move(shown));

@@ -186,7 +186,12 @@ BatchSessionCard::BatchSessionCard(BatchSessionCardInputs in, const VeltoSession
 {
     setObjectName(QStringLiteral("BatchSessionCard"));
     setCursor(Qt::PointingHandCursor);
-    setAccessibleControl(this, session.sessionName + (m_look.chip.isEmpty() ? QString() : QStringLiteral(", ") + m_look.chip),
+    QString accessibleName = session.sessionName;
+    if (!m_look.chip.isEmpty())
+        accessibleName += QStringLiteral(", ") + m_look.chip;
+    if (m_look.failed && !in.failure.isEmpty())
+        accessibleName += QStringLiteral(": ") + in.failure;
+    setAccessibleControl(this, accessibleName,
                          {.role = QAccessible::Button, .press = [this] {
                               if (m_onToggleExpand)
                                   m_onToggleExpand();
@@ -222,6 +227,13 @@ BatchSessionCard::BatchSessionCard(BatchSessionCardInputs in, const VeltoSession
     auto *summary = themedLabel(sessionSummaryLine(session.exportData), 12, QFont::Normal, theme.secondaryLabel, this);
     summary->setObjectName(QStringLiteral("summary"));
     names->addWidget(summary);
+    if (m_look.failed && !in.failure.isEmpty()) {
+        auto *reason = themedLabel(in.failure, 12, QFont::Normal, kRed, this);
+        reason->setObjectName(QStringLiteral("failureReason"));
+        reason->setTextFormat(Qt::PlainText);
+        reason->setWordWrap(true);
+        names->addWidget(reason);
+    }
     header->addLayout(names, 1);
     if (!m_look.chip.isEmpty())
         header->addWidget(chipLabel(m_look.chip, m_look.chipColor, this));

@@ -31,6 +31,8 @@ struct BatchSessionCardInputs {
     QSet<int> expandedSessions;
     // Names of prints of this session whose upload failed.
     QSet<QString> uploadFailures;
+    // Why the session failed; empty unless it did.
+    QString failure;
 };
 
 enum class SessionCircle { failed, completed, opening, numberActive, numberQueued };

@@ -15,7 +15,7 @@
 #include "state/utility_states.h"
 
 #include <QFile>
-#include <QTimer>
+#include <utility>
 #include <algorithm>
 
 namespace velto {
@@ -37,123 +37,248 @@ BounceRun::BounceRun(StateContainer &state, ExportViewModel &viewModel, BounceSe
 
 BounceRun::~BounceRun() { QObject::disconnect(m_cancelWatch); }
 
-void BounceRun::clearView()
+void BounceRun::clearView(const void *page)
 {
-    m_view = {};
-    std::weak_ptr<BounceRun> weak = weak_from_this();
-    QTimer::singleShot(0, &m_state, [weak] {
-        if (auto run = weak.lock())
-            run->releaseBusyWhenIdle();
-    });
+    if (m_view.page == page)
+        m_view = {};
 }
 
 void BounceRun::redraw() const
 {
-    if (shown() && m_view.redraw)
+    if (m_view.redraw)
         m_view.redraw();
 }
 
-void BounceRun::snack(const QString &text) const
+void BounceRun::setView(View view)
 {
-    if (shown() && m_view.snack)
-        m_view.snack(text);
+    m_view = std::move(view);
+    const QStringList pending = std::exchange(m_unshownSnacks, {});
+    if (m_view.snack) {
+        for (const QString &text : pending)
+            m_view.snack(text);
+    }
 }
+
+void BounceRun::snack(const QString &text)
+{
+    if (m_view.snack) {
+        m_view.snack(text);
+        return;
+    }
+    constexpr qsizetype kKeptSnacks = 5;
+    m_unshownSnacks.append(text);
+    if (m_unshownSnacks.size() > kKeptSnacks)
+        m_unshownSnacks.removeFirst();
+}
+
+const QList<VeltoSessionExport> &BounceRun::liveQueue() const { return m_state.exportSessionStateProvider().sessions(); }
+
+QString BounceRun::keyAt(int index) const
+{
+    const auto &queue = liveQueue();
+    return index >= 0 && index < queue.size() ? queue[index].key : QString();
+}
+
+int BounceRun::indexOfKey(const QString &key) const
+{
+    if (key.isEmpty())
+        return -1;
+    const auto &queue = liveQueue();
+    for (int i = 0; i < queue.size(); ++i) {
+        if (queue[i].key == key)
+            return i;
+    }
+    return -1;
+}
+
+std::optional<int> BounceRun::openingSessionIndex() const
+{
+    const int index = indexOfKey(m_openingKey);
+    return index >= 0 ? std::optional<int>(index) : std::nullopt;
+}
+
+QSet<int> BounceRun::doneSessions() const
+{
+    QSet<int> out;
+    const auto &queue = liveQueue();
+    for (int i = 0; i < queue.size(); ++i) {
+        if (m_doneKeys.contains(queue[i].key))
+            out.insert(i);
+    }
+    return out;
+}
+
+QSet<int> BounceRun::failedSessions() const
+{
+    QSet<int> out;
+    const auto &queue = liveQueue();
+    for (int i = 0; i < queue.size(); ++i) {
+        if (m_failures.contains(queue[i].key))
+            out.insert(i);
+    }
+    return out;
+}
+
+QString BounceRun::sessionFailure(int index) const { return m_failures.value(keyAt(index)); }
+
+QSet<int> BounceRun::expandedSessions() const
+{
+    QSet<int> out;
+    const auto &queue = liveQueue();
+    for (int i = 0; i < queue.size(); ++i) {
+        if (m_expanded.contains(queue[i].key))
+            out.insert(i);
+    }
+    return out;
+}
+
+void BounceRun::toggleExpanded(int index)
+{
+    const QString key = keyAt(index);
+    if (key.isEmpty())
+        return;
+    if (!m_expanded.remove(key))
+        m_expanded.insert(key);
+}
+
+QSet<QString> BounceRun::uploadFailures(int sessionIndex) const { return m_uploadFailures.value(keyAt(sessionIndex)); }
 
 bool BounceRun::allDone() const
 {
-    return std::all_of(m_printStates.cbegin(), m_printStates.cend(), [](const PrintStates &s) { return s.done; });
+    // An empty queue leaves nothing to do.
+    const auto &queue = liveQueue();
+    return std::all_of(queue.cbegin(), queue.cend(),
+                       [this](const VeltoSessionExport &entry) { return m_doneKeys.contains(entry.key); });
 }
 
-bool BounceRun::showsSpinner() const { return !allDone() && !m_stopped; }
+bool BounceRun::resumable() const { return !m_walking && !m_loopRunning && !allDone() && !liveQueue().isEmpty(); }
+
+bool BounceRun::showsSpinner() const { return m_walking && !m_stopped; }
 
 QString BounceRun::statusText() const
 {
-    if (!m_printStates.isEmpty() && allDone())
+    if (liveQueue().isEmpty() && !m_walking)
+        return QStringLiteral("Nothing to print");
+    if (allDone())
         return QStringLiteral("Bounce completed");
-    if (m_stopped)
+    if (m_stopped || (m_finished && !m_walking))
         return QStringLiteral("Bounce stopped");
     return QStringLiteral("Bouncing");
 }
 
-void BounceRun::releaseBusyWhenIdle()
+bool BounceRun::stopRequested() const
 {
-    // busy stays set while the walk or a print loop runs; it is cleared once
-    // nothing runs any more.
-    if (!m_walking && !m_loopRunning)
-        m_state.utilityStatesProvider().setBusy(false);
+    return m_stopped || m_stop.stop_requested() || m_state.printCancelledProvider().value();
 }
 
 void BounceRun::followQueue()
 {
-    const QList<VeltoSessionExport> &live = m_state.exportSessionStateProvider().sessions();
+    const QList<VeltoSessionExport> &live = liveQueue();
     if (live.size() <= m_queue.size())
         return;
     for (qsizetype i = 0; i < m_queue.size(); ++i) {
-        if (live[i].sessionPath != m_queue[i].sessionPath)
-            return; // the queue was replaced: the walk keeps its own
+        if (live[i].key != m_queue[i].key)
+            return; // the queue was changed: the walk keeps its own
     }
     for (qsizetype i = m_queue.size(); i < live.size(); ++i)
         m_queue.append(live[i]);
+}
+
+bool BounceRun::start(DawWork::Claim claim)
+{
+    if (m_walking || !claim)
+        return false;
+    m_claim = std::move(claim);
+    std::weak_ptr<BounceRun> weak = weak_from_this();
+    m_claim.onStop([weak] {
+        if (auto run = weak.lock())
+            run->stopPrinting();
+    });
+    m_walking = true;
+    m_finished = false;
+    m_stopped = false;
+    m_stop = StopSource();
+    m_state.printCancelledProvider().set(false);
+    redraw();
+    spawnGuarded(batchBouncer(), QStringLiteral("ExportedPrints.batchBouncer"));
+    return true;
 }
 
 QCoro::Task<void> BounceRun::batchBouncer()
 {
     auto self = shared_from_this();
     m_walking = true;
-    m_state.utilityStatesProvider().setBusy(true);
-    m_queue = m_state.exportSessionStateProvider().sessions();
+    m_queue = liveQueue();
     for (int i = 0;; ++i) {
         followQueue();
         if (i >= m_queue.size())
             break;
-        if (i > 0 && !shown()) {
-            // Preparing a session needs the page: a closed page ends the
-            // run with the session under way.
-            logDebug(QStringLiteral("Bounce page closed: the queue stops before ") + inQuotes(m_queue[i].sessionName));
+        const VeltoSessionExport entry = m_queue[i];
+        if (m_doneKeys.contains(entry.key))
+            continue;
+        if (stopRequested()) {
+            m_stopped = true;
             break;
         }
-        const VeltoSessionExport entry = m_queue[i];
+        m_failures.remove(entry.key);
         bool ended = false;
         try {
-            m_openingSessionIndex = i;
+            m_openingKey = entry.key;
             redraw();
             if (m_state.sessionInfoProvider().sessionName() != entry.sessionName && m_services.openSession)
                 co_await m_services.openSession(entry.sessionPath, entry.daw);
-            if (m_services.focusApp)
+            if (!stopRequested() && m_services.focusApp)
                 co_await m_services.focusApp();
-            co_await delay(2000);
-            m_openingSessionIndex.reset();
+            if (!stopRequested())
+                co_await delay(2000);
+            m_openingKey.clear();
             redraw();
+            if (stopRequested()) {
+                // A stop pressed while the session was being prepared.
+                m_stopped = true;
+                break;
+            }
             auto data = std::make_shared<ExportDataModel>(entry.exportData.queueCopy());
-            m_sessionIndex = i;
+            m_sessionKey = entry.key;
             initPrintsBatch(data);
+            // A session left part-way goes on after its last bounced print.
+            const int already = std::min<int>(m_printsDone.value(entry.key), int(m_printStates.size()));
+            for (int k = 0; k < already; ++k) {
+                m_printStates[k].bouncing = true;
+                m_printStates[k].done = true;
+            }
+            m_nextPrintIndex = already;
             const BounceOutcome outcome = co_await bounce(data);
+            m_printsDone.insert(entry.key, m_nextPrintIndex);
             switch (outcome) {
             case BounceOutcome::failed:
-                m_failedSessions.insert(i);
+                if (!m_failures.contains(entry.key))
+                    m_failures.insert(entry.key, QStringLiteral("A print failed"));
                 break;
             case BounceOutcome::cancelled:
                 ended = true;
                 break;
             case BounceOutcome::completed:
-                m_doneSessions.insert(i);
-                m_doneOrder.append(i);
+                m_doneKeys.insert(entry.key);
+                m_doneOrder.append(entry.key);
+                m_printsDone.remove(entry.key);
                 break;
             }
         } catch (const std::exception &e) {
-            m_failedSessions.insert(i);
+            m_failures.insert(entry.key, errorText(e));
             logDebug(QStringLiteral("Batch export session ") + inQuotes(entry.sessionName) + QStringLiteral(" failed: ") +
-                     errorText(e));
+                         errorText(e),
+                     LogLevel::error);
             snack(QStringLiteral("Session ") + inQuotes(entry.sessionName) + QStringLiteral(" failed: ") + errorText(e));
         }
-        m_openingSessionIndex.reset();
+        m_openingKey.clear();
         redraw();
         if (ended)
             break;
     }
     m_finished = true;
     m_walking = false;
-    releaseBusyWhenIdle();
+    m_claim.release();
     redraw();
 }
 
@@ -207,15 +332,13 @@ QCoro::Task<void> BounceRun::telemetry(std::shared_ptr<ExportDataModel> data)
 QCoro::Task<BounceOutcome> BounceRun::bounce(std::shared_ptr<ExportDataModel> data)
 {
     auto self = shared_from_this();
-    if (!shown())
-        throw StateError(QStringLiteral("The bounce page is closed"));
     co_await telemetry(data);
-    logDebug(QStringLiteral("Bouncing prints: ") + QString::number(data->prints().size()));
+    logInfo(QStringLiteral("Bouncing prints: ") + QString::number(data->prints().size()));
 
     auto &routing = m_state.routeOutputProvider();
     if (m_state.utilityStatesProvider().currentDaw() == Daw::protools) {
         if (routing.exportOutputs().isEmpty()) {
-            if (!shown())
+            if (stopRequested())
                 co_return BounceOutcome::cancelled;
             // The export sources, never the import destinations.
             if (m_services.readExportOutputs)
@@ -226,20 +349,7 @@ QCoro::Task<BounceOutcome> BounceRun::bounce(std::shared_ptr<ExportDataModel> da
     }
     logDebug(QStringLiteral("Selected route output: ") + (data->routeOutput ? data->routeOutput->name : QString()));
 
-    BounceOutcome outcome = BounceOutcome::completed;
-    for (;;) {
-        m_stopped = false;
-        m_state.printCancelledProvider().set(false);
-        logDebug(QStringLiteral("bounce ") + QString::number(m_printStates.size()));
-        outcome = co_await printLoop(data);
-        if (outcome == BounceOutcome::cancelled && m_resumePending) {
-            // Resume was pressed while the stopped print was still ending.
-            m_resumePending = false;
-            continue;
-        }
-        break;
-    }
-    m_resumePending = false;
+    const BounceOutcome outcome = co_await printLoop(data);
     if (m_services.focusApp) {
         try {
             co_await m_services.focusApp();
@@ -254,9 +364,7 @@ QCoro::Task<BounceOutcome> BounceRun::printLoop(std::shared_ptr<ExportDataModel>
 {
     auto self = shared_from_this();
     m_loopRunning = true;
-    m_stop = StopSource();
     const StopToken stop = m_stop.get_token();
-    auto &cancelled = m_state.printCancelledProvider();
     BounceOutcome outcome = BounceOutcome::completed;
     int i = m_nextPrintIndex;
     for (;;) {
@@ -264,30 +372,32 @@ QCoro::Task<BounceOutcome> BounceRun::printLoop(std::shared_ptr<ExportDataModel>
             outcome = BounceOutcome::completed;
             break;
         }
-        if (m_stopped || cancelled.value()) {
-            outcome = cancelled.value() ? BounceOutcome::cancelled : BounceOutcome::completed;
+        if (stopRequested()) {
+            m_stopped = true;
+            outcome = BounceOutcome::cancelled;
             break;
         }
         m_printStates[i].bouncing = true;
         const qsizetype printIndex = m_printStates[i].print;
         const QString name = m_printStates[i].name;
-        logDebug(QStringLiteral("Bouncing ") + name);
+        logInfo(QStringLiteral("Bouncing ") + name);
         redraw();
         PrintModel print = data->prints()[printIndex];
         const PrintBounceResult result = co_await m_viewModel.bounce(*data, print, stop);
         result.applyTo(data->print(printIndex));
-        logDebug(QStringLiteral("Bouncing ") + name);
         logDebug(data->prints()[printIndex].paths.join(QStringLiteral(", ")));
         if (m_viewModel.state().isFailure()) {
             m_printStates[i].bouncing = false;
-            m_stopped = true;
-            snack(QStringLiteral("Export failed for ") + name + QStringLiteral(": ") + m_viewModel.state().message());
+            const QString reason = QStringLiteral("Export failed for ") + name + QStringLiteral(": ") +
+                                   m_viewModel.state().message();
+            m_failures.insert(m_sessionKey, reason);
+            snack(reason);
             m_viewModel.reset();
             redraw();
             outcome = BounceOutcome::failed;
             break;
         }
-        if (cancelled.value() || result.ending == PrintBounceResult::Ending::cancelled) {
+        if (stopRequested() || result.ending == PrintBounceResult::Ending::cancelled) {
             m_stopped = true;
             m_printStates[i].bouncing = false;
             redraw();
@@ -303,7 +413,7 @@ QCoro::Task<BounceOutcome> BounceRun::printLoop(std::shared_ptr<ExportDataModel>
             try {
                 token = co_await m_services.uploadToken();
             } catch (const std::exception &e) {
-                logDebug(QStringLiteral("Upload token unreadable: ") + errorText(e));
+                logDebug(QStringLiteral("Upload token unreadable: ") + errorText(e), LogLevel::error);
             }
         }
         if (!projectId.isEmpty() && !token.isEmpty())
@@ -315,7 +425,6 @@ QCoro::Task<BounceOutcome> BounceRun::printLoop(std::shared_ptr<ExportDataModel>
         redraw();
     }
     m_loopRunning = false;
-    releaseBusyWhenIdle();
     co_return outcome;
 }
 
@@ -323,12 +432,15 @@ QCoro::Task<void> BounceRun::uploadPrint(qsizetype stateIndex, std::shared_ptr<E
                                          QString projectId, QString token)
 {
     auto self = shared_from_this();
+    const QString sessionKey = m_sessionKey;
     const qsizetype printIndex = m_printStates[stateIndex].print;
+    const QString printName = m_printStates[stateIndex].name;
     m_printStates[stateIndex].uploading = true;
     redraw();
     const QStringList paths = data->prints()[printIndex].paths;
+    bool failed = false;
     for (const QString &path : paths) {
-        logDebug(QStringLiteral("Uploading ") + path + QStringLiteral(" to project ") + projectId);
+        logInfo(QStringLiteral("Uploading ") + path + QStringLiteral(" to project ") + projectId);
         if (!QFile::exists(path)) {
             logDebug(QStringLiteral("File ") + path + QStringLiteral(" does not exist, skipping upload."));
             continue;
@@ -341,68 +453,58 @@ QCoro::Task<void> BounceRun::uploadPrint(qsizetype stateIndex, std::shared_ptr<E
             // a transfer.
             co_await m_services.upload(projectId, token, path, StopToken());
         } catch (const std::exception &e) {
-            logDebug(QStringLiteral("Zarido upload failed for ") + path + QStringLiteral(": ") + errorText(e));
-            m_printStates[stateIndex].uploadFailed = true;
-            m_uploadFailures[m_sessionIndex].insert(m_printStates[stateIndex].name);
+            logDebug(QStringLiteral("Zarido upload failed for ") + path + QStringLiteral(": ") + errorText(e),
+                     LogLevel::error);
+            failed = true;
         }
     }
-    logDebug(QStringLiteral("completed Zarido upload for ") + m_printStates[stateIndex].name);
-    m_printStates[stateIndex].uploading = false;
+    logDebug(QStringLiteral("completed Zarido upload for ") + printName);
+    if (failed)
+        m_uploadFailures[sessionKey].insert(printName);
+    // The print states are those of this session as long as nothing else
+    // was prepared meanwhile.
+    if (m_sessionKey == sessionKey && stateIndex < m_printStates.size()) {
+        m_printStates[stateIndex].uploading = false;
+        m_printStates[stateIndex].uploadFailed = m_printStates[stateIndex].uploadFailed || failed;
+    }
 }
 
 void BounceRun::stopPrinting()
 {
+    if (!m_walking && !m_loopRunning)
+        return;
     m_stopped = true;
     m_state.printCancelledProvider().set(true);
     m_stop.request_stop();
     redraw();
 }
 
-void BounceRun::resumePrinting()
+bool BounceRun::resumePrinting()
 {
-    if (!m_sessionData)
-        return;
-    m_stopped = false;
-    if (m_loopRunning) {
-        // The stopped print is still ending; the loop goes on after it.
-        m_resumePending = true;
-        redraw();
-        return;
+    if (m_walking || m_loopRunning)
+        return false;
+    DawWork &work = m_state.dawWorkProvider();
+    DawWork::Claim claim = work.claim(workName());
+    if (!claim) {
+        snack(work.refusal());
+        return false;
     }
-    m_state.printCancelledProvider().set(false);
-    redraw();
-    spawnGuarded(resumeAlone(m_sessionData), QStringLiteral("ExportedPrints.resume"));
-}
-
-QCoro::Task<void> BounceRun::resumeAlone(std::shared_ptr<ExportDataModel> data)
-{
-    auto self = shared_from_this();
-    m_state.utilityStatesProvider().setBusy(true);
-    try {
-        co_await bounce(std::move(data));
-    } catch (const std::exception &e) {
-        logDebug(QStringLiteral("Resumed bounce failed: ") + errorText(e));
-        snack(QStringLiteral("Export failed: ") + errorText(e));
-    }
-    releaseBusyWhenIdle();
-    redraw();
+    return start(std::move(claim));
 }
 
 void BounceRun::removeCompletedSessions()
 {
+    if (m_walking)
+        return;
     auto &queue = m_state.exportSessionStateProvider();
-    QStringList paths;
-    const QList<VeltoSessionExport> &sessions = queue.sessions();
-    for (int index : std::as_const(m_doneOrder)) {
-        if (index < sessions.size())
-            paths << sessions[index].sessionPath;
-    }
-    for (const QString &path : std::as_const(paths))
-        queue.removeSession(path);
+    for (const QString &key : std::as_const(m_doneOrder))
+        queue.removeKey(key);
 }
 
 void BounceRun::startNew()
 {
+    if (m_walking)
+        return;
     m_state.sessionInfoProvider().setChangedSession(false);
     m_state.routeOutputProvider().clearExportOutputs();
     auto &live = m_state.exportProvider().value();

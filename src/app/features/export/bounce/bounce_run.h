@@ -1,15 +1,16 @@
 #pragma once
 
-// The run of the bounce page: the walk over the export queue, session after
-// session and print after print, with its flags. It lives apart from the
-// page so that a run goes on when the page is closed; the page draws it
-// while it is shown.
+// The print run: the walk over the export queue, session after session and
+// print after print, with its flags. The composition keeps it, not the
+// bounce page: a run goes on when its page is closed and is shown again by
+// the next one; the page draws it while it is shown.
 
 #include "core/models/daw.h"
 #include "core/models/export_data_model.h"
 #include "core/models/velto_session.h"
 #include "core/utils/stop_token.h"
 #include "features/export/bounce/print_states.h"
+#include "state/daw_work.h"
 
 #include <QHash>
 #include <QList>
@@ -55,24 +56,34 @@ struct BounceServices {
 
 enum class BounceOutcome { completed, cancelled, failed };
 
+// The walk over the export queue. It holds the program's claim on the DAW
+// from its start to its end, whether or not a page shows it; what became of
+// each queued session is kept by the entry's key.
 class BounceRun : public std::enable_shared_from_this<BounceRun> {
 public:
     BounceRun(StateContainer &state, ExportViewModel &viewModel, BounceServices services);
     ~BounceRun();
 
-    // The page that shows the run: whether it is still open, a redraw, a
-    // snack bar. Unset when the page goes.
+    // The name the run holds the DAW under.
+    static QString workName() { return DawWork::printRunName(); }
+
+    // The page that shows the run: a redraw, a snack bar. A run shown by no
+    // page goes on; its snack bars go to the log only.
     struct View {
-        std::function<bool()> shown{};
+        const void *page = nullptr;
         std::function<void()> redraw{};
         std::function<void(QString text)> snack{};
     };
-    void setView(View view) { m_view = std::move(view); }
-    // The page has gone; busy is released on the next turn of the event
-    // loop when nothing runs (the page's own widgets may still be going).
-    void clearView();
+    // The new page is shown the snack bars no page could show meanwhile.
+    void setView(View view);
+    // `page` has gone (a later page may have taken the view already).
+    void clearView(const void *page);
 
-    // Walks the queue once (the page starts it when it is made).
+    // Starts a walk over the export queue with the claim it was given (the
+    // sessions already printed are passed over). False, with nothing
+    // started, when the claim is empty or a walk runs.
+    bool start(DawWork::Claim claim);
+    // Walks the queue once; `start` spawns it.
     QCoro::Task<void> batchBouncer();
 
     // One entry per selected print of the session's data, from the start.
@@ -80,69 +91,88 @@ public:
     // Bounces the prints from nextPrintIndex on.
     QCoro::Task<BounceOutcome> bounce(std::shared_ptr<ExportDataModel> data);
 
-    // The footer's controls.
+    // The footer's controls. A stop is honoured at every step, the
+    // preparation of a session included.
     void stopPrinting();
-    // Bounces the rest of the session last prepared, with that session's
-    // own data. While a print loop still runs (a stop not yet taken), the
-    // resume waits for it to end and then goes on.
-    void resumePrinting();
+    // Walks the queue again over the sessions not printed yet: a stopped
+    // session goes on with its next print, a failed one is tried again.
+    // Only while nothing runs; false (and a snack bar naming the running
+    // work) otherwise.
+    bool resumePrinting();
     // Takes the completed sessions out of the queue (only once the walk
     // has finished).
     void removeCompletedSessions();
     void startNew();
 
-    // For the page.
+    // For the page. Sessions are named by their place in the queue as it is
+    // now.
     const PrintStateList &printStates() const { return m_printStates; }
     int nextPrintIndex() const { return m_nextPrintIndex; }
     bool stopped() const { return m_stopped; }
     bool finished() const { return m_finished; }
+    // A walk is under way (it holds the DAW).
+    bool running() const { return m_walking; }
     bool loopRunning() const { return m_loopRunning; }
-    std::optional<int> openingSessionIndex() const { return m_openingSessionIndex; }
-    const QSet<int> &doneSessions() const { return m_doneSessions; }
-    const QSet<int> &failedSessions() const { return m_failedSessions; }
-    QSet<int> &expandedSessions() { return m_expandedSessions; }
-    QSet<QString> uploadFailures(int sessionIndex) const { return m_uploadFailures.value(sessionIndex); }
+    std::optional<int> openingSessionIndex() const;
+    QSet<int> doneSessions() const;
+    QSet<int> failedSessions() const;
+    // Why the session at `index` failed; empty for other sessions.
+    QString sessionFailure(int index) const;
+    QSet<int> expandedSessions() const;
+    void toggleExpanded(int index);
+    QSet<QString> uploadFailures(int sessionIndex) const;
     const BounceServices &services() const { return m_services; }
-    // "Bounce completed", "Bounce stopped" or "Bouncing".
+    // "Bounce completed", "Bounce stopped", "Bouncing", or "Nothing to
+    // print" for an empty queue.
     QString statusText() const;
+    // Every queued session has been printed.
     bool allDone() const;
+    // "Resume printing" has something to do and nothing runs.
+    bool resumable() const;
     bool showsSpinner() const;
 
 private:
-    bool shown() const { return m_view.shown && m_view.shown(); }
     void redraw() const;
-    void snack(const QString &text) const;
+    void snack(const QString &text);
+    bool stopRequested() const;
     QCoro::Task<BounceOutcome> printLoop(std::shared_ptr<ExportDataModel> data);
-    QCoro::Task<void> resumeAlone(std::shared_ptr<ExportDataModel> data);
     QCoro::Task<void> uploadPrint(qsizetype stateIndex, std::shared_ptr<ExportDataModel> data, QString projectId,
                                   QString token);
     QCoro::Task<void> telemetry(std::shared_ptr<ExportDataModel> data);
     // The queue as the walk sees it: the entries it started with plus those
     // appended since; a replaced queue is not followed.
     void followQueue();
-    void releaseBusyWhenIdle();
+    const QList<VeltoSessionExport> &liveQueue() const;
+    QString keyAt(int index) const;
+    int indexOfKey(const QString &key) const;
 
     StateContainer &m_state;
     ExportViewModel &m_viewModel;
     BounceServices m_services;
     View m_view;
+    // What no page was there to show (the latest few), for the next page.
+    QStringList m_unshownSnacks;
+    DawWork::Claim m_claim;
 
     QList<VeltoSessionExport> m_queue;
     PrintStateList m_printStates;
     std::shared_ptr<ExportDataModel> m_sessionData;
-    int m_sessionIndex = -1;
+    // The key of the session whose prints m_printStates holds.
+    QString m_sessionKey;
     int m_nextPrintIndex = 0;
     bool m_stopped = false;
-    std::optional<int> m_openingSessionIndex;
-    QSet<int> m_doneSessions;
-    QSet<int> m_failedSessions;
-    QList<int> m_doneOrder;
-    QSet<int> m_expandedSessions;
-    QHash<int, QSet<QString>> m_uploadFailures;
+    QString m_openingKey;
+    QSet<QString> m_doneKeys;
+    QHash<QString, QString> m_failures;
+    QList<QString> m_doneOrder;
+    QSet<QString> m_expanded;
+    QHash<QString, QSet<QString>> m_uploadFailures;
+    // Prints already bounced of a session the walk left (stopped or
+    // failed): a later walk goes on from there.
+    QHash<QString, int> m_printsDone;
     bool m_finished = false;
     bool m_walking = false;
     bool m_loopRunning = false;
-    bool m_resumePending = false;
     StopSource m_stop;
     QMetaObject::Connection m_cancelWatch;
 };

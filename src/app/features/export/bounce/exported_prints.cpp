@@ -12,6 +12,7 @@
 #include "state/export_session_state_notifier.h"
 #include "state/record_holder.h"
 #include "state/state_container.h"
+#include "state/daw_work.h"
 #include "state/utility_states.h"
 
 #include <QHBoxLayout>
@@ -38,10 +39,9 @@ bool insideShell(const QWidget *widget)
 } // namespace
 
 ExportedPrints::ExportedPrints(StateContainer &state, ModuleNavigation &navigation, AppRoutes &routes,
-                               ExportViewModel &viewModel, BounceServices services, BackendClient &backend,
-                               PreferenceStore &preferences, UrlOpener &urlOpener, QWidget *parent)
-    : QWidget(parent), m_state(state),
-      m_run(std::make_shared<BounceRun>(state, viewModel, std::move(services)))
+                               std::shared_ptr<BounceRun> run, BackendClient &backend, PreferenceStore &preferences,
+                               UrlOpener &urlOpener, QWidget *parent)
+    : QWidget(parent), m_state(state), m_run(std::move(run))
 {
     setObjectName(QStringLiteral("ExportedPrints"));
     auto *row = new QHBoxLayout(this);
@@ -98,7 +98,7 @@ ExportedPrints::ExportedPrints(StateContainer &state, ModuleNavigation &navigati
 
     connect(&state.exportSessionStateProvider(), &StateHolder::changed, this, &ExportedPrints::scheduleRebuild);
     QPointer<ExportedPrints> self(this);
-    m_run->setView({[self] { return !self.isNull(); },
+    m_run->setView({this,
                     [self] {
                         if (self)
                             self->scheduleRebuild();
@@ -108,10 +108,9 @@ ExportedPrints::ExportedPrints(StateContainer &state, ModuleNavigation &navigati
                             self->showSnack(text);
                     }});
     rebuildNow();
-    spawnGuarded(m_run->batchBouncer(), QStringLiteral("ExportedPrints.batchBouncer"));
 }
 
-ExportedPrints::~ExportedPrints() { m_run->clearView(); }
+ExportedPrints::~ExportedPrints() { m_run->clearView(this); }
 
 void ExportedPrints::scheduleRebuild() { m_rebuild.request(); }
 
@@ -136,8 +135,9 @@ void ExportedPrints::rebuildNow()
         in.openingSessionIndex = run.openingSessionIndex();
         in.doneSessions = run.doneSessions();
         in.failedSessions = run.failedSessions();
-        in.expandedSessions = m_run->expandedSessions();
+        in.expandedSessions = run.expandedSessions();
         in.uploadFailures = run.uploadFailures(i);
+        in.failure = run.sessionFailure(i);
         auto *card = new BatchSessionCard(
             in, queue[i], live,
             [self, i] {
@@ -162,15 +162,19 @@ void ExportedPrints::rebuildNow()
         connect(button, &VeltoTextButton::clicked, this, action);
         m_buttons->addWidget(button);
     };
-    if (run.allDone()) {
+    if (run.running()) {
+        addButton(QStringLiteral("Back"), VeltoTextButtonVariant::secondary, &ExportedPrints::back);
+        // A stop already asked for is shown by the status line; the button
+        // stays until the run has let go of the DAW.
+        addButton(QStringLiteral("Stop printing"), VeltoTextButtonVariant::primary, &ExportedPrints::stopPrinting);
+    } else if (run.allDone()) {
         addButton(QStringLiteral("Start new"), VeltoTextButtonVariant::primary, &ExportedPrints::startNew);
     } else {
         addButton(QStringLiteral("Back"), VeltoTextButtonVariant::secondary, &ExportedPrints::back);
-        if (run.stopped())
+        // "Resume printing" only once nothing runs.
+        if (run.resumable())
             addButton(QStringLiteral("Resume printing"), VeltoTextButtonVariant::primary,
                       &ExportedPrints::resumePrinting);
-        else
-            addButton(QStringLiteral("Stop printing"), VeltoTextButtonVariant::primary, &ExportedPrints::stopPrinting);
     }
     layoutOverlays();
 }
@@ -246,7 +250,11 @@ void ExportedPrints::resizeEvent(QResizeEvent *event)
 }
 
 void ExportedPrints::stopPrinting() { m_run->stopPrinting(); }
-void ExportedPrints::resumePrinting() { m_run->resumePrinting(); }
+void ExportedPrints::resumePrinting()
+{
+    m_run->resumePrinting();
+    scheduleRebuild();
+}
 
 void ExportedPrints::back()
 {
@@ -260,24 +268,37 @@ void ExportedPrints::startNew() { m_run->startNew(); }
 
 void ExportedPrints::toggleExpand(int index)
 {
-    auto &expanded = m_run->expandedSessions();
-    if (expanded.contains(index))
-        expanded.remove(index);
-    else
-        expanded.insert(index);
+    m_run->toggleExpanded(index);
     scheduleRebuild();
 }
 
-ExportedPrints *pushExportedPrints(Navigator &navigator, StateContainer &state, ModuleNavigation &navigation,
-                                   AppRoutes &routes, ExportViewModel &viewModel, BounceServices services,
-                                   BackendClient &backend, PreferenceStore &preferences, UrlOpener &urlOpener)
+std::shared_ptr<BounceRun> printRunToShow(std::shared_ptr<BounceRun> &kept, StateContainer &state,
+                                          ExportViewModel &viewModel, BounceServices services)
 {
-    // The page starts its run when it is made: a second one is never made.
+    if (kept && kept->running())
+        return kept;
+    DawWork::Claim claim = state.dawWorkProvider().claim(BounceRun::workName());
+    if (!claim)
+        return nullptr;
+    // The same run walks again: what it printed before stays printed.
+    if (!kept)
+        kept = std::make_shared<BounceRun>(state, viewModel, std::move(services));
+    kept->start(std::move(claim));
+    return kept;
+}
+
+ExportedPrints *pushExportedPrints(Navigator &navigator, std::shared_ptr<BounceRun> &kept, StateContainer &state,
+                                   ModuleNavigation &navigation, AppRoutes &routes, ExportViewModel &viewModel,
+                                   BounceServices services, BackendClient &backend, PreferenceStore &preferences,
+                                   UrlOpener &urlOpener)
+{
+    // One bounce page at a time; it shows the run under way, if any.
     if (navigator.holds(QStringLiteral("ExportedPrints")))
         return nullptr;
-    state.utilityStatesProvider().setBusy(true);
-    auto *page =
-        new ExportedPrints(state, navigation, routes, viewModel, std::move(services), backend, preferences, urlOpener);
+    std::shared_ptr<BounceRun> run = printRunToShow(kept, state, viewModel, std::move(services));
+    if (!run)
+        return nullptr;
+    auto *page = new ExportedPrints(state, navigation, routes, std::move(run), backend, preferences, urlOpener);
     navigator.push(page, QStringLiteral("ExportedPrints"));
     return page;
 }

@@ -29,11 +29,12 @@ class VeltoTextButton;
 class ExportedPrints : public QWidget {
     Q_OBJECT
 public:
-    // The run starts at once; nobody awaits it. The side bar signs out of
-    // `backend`, remembers the chosen module in `preferences` and opens its
-    // pages through `urlOpener`.
-    ExportedPrints(StateContainer &state, ModuleNavigation &navigation, AppRoutes &routes, ExportViewModel &viewModel,
-                   BounceServices services, BackendClient &backend, PreferenceStore &preferences,
+    // The page shows `run`, which its caller keeps and started (the run
+    // goes on when the page goes). The side bar signs out of `backend`,
+    // remembers the chosen module in `preferences` and opens its pages
+    // through `urlOpener`.
+    ExportedPrints(StateContainer &state, ModuleNavigation &navigation, AppRoutes &routes,
+                   std::shared_ptr<BounceRun> run, BackendClient &backend, PreferenceStore &preferences,
                    UrlOpener &urlOpener, QWidget *parent = nullptr);
     ~ExportedPrints() override;
 
@@ -78,12 +79,20 @@ private:
     QVBoxLayout *m_snackColumn = nullptr;
 };
 
-// Sets busy and pushes the bounce page on the navigator. The page clears
-// busy once its run has ended (or at once when it is closed with nothing
-// running); the caller does not. Null, with nothing changed, when the
-// navigator holds a bounce page already.
-ExportedPrints *pushExportedPrints(Navigator &navigator, StateContainer &state, ModuleNavigation &navigation,
-                                   AppRoutes &routes, ExportViewModel &viewModel, BounceServices services,
-                                   BackendClient &backend, PreferenceStore &preferences, UrlOpener &urlOpener);
+// The print run a bounce page shows: `kept` while it walks the queue; else
+// a new walk over the export queue, started now with a claim on the DAW, by
+// `kept` (made and kept there the first time), which passes over the
+// sessions it printed before. Null, with nothing started, while other DAW
+// work runs.
+std::shared_ptr<BounceRun> printRunToShow(std::shared_ptr<BounceRun> &kept, StateContainer &state,
+                                          ExportViewModel &viewModel, BounceServices services);
+
+// Pushes the bounce page over printRunToShow(kept, ...) on the navigator.
+// Null, with nothing started, when the navigator holds a bounce page
+// already or other DAW work runs.
+ExportedPrints *pushExportedPrints(Navigator &navigator, std::shared_ptr<BounceRun> &kept, StateContainer &state,
+                                   ModuleNavigation &navigation, AppRoutes &routes, ExportViewModel &viewModel,
+                                   BounceServices services, BackendClient &backend, PreferenceStore &preferences,
+                                   UrlOpener &urlOpener);
 
 } // namespace velto

@@ -25,6 +25,7 @@
 #include "state/session_info_notifier.h"
 #include "core/models/deployment.h"
 #include "state/state_container.h"
+#include "state/daw_work.h"
 #include "state/utility_states.h"
 
 #include <QHBoxLayout>
@@ -186,6 +187,22 @@ void PrintPreparationDialog::rebuildNow()
     m_location->refresh();
 }
 
+namespace {
+// The bounce page over the print run: the one under way, or a new one.
+void showBouncePage(StateContainer &state, const PrintSettingsSeams &seams)
+{
+    Navigator *exportNav = seams.exportNavigator ? seams.exportNavigator() : nullptr;
+    // One bounce page: it shows the run under way, or starts one.
+    if (!exportNav || !seams.makeBouncePage || exportNav->holds(QStringLiteral("ExportedPrints")))
+        return;
+    if (QWidget *page = seams.makeBouncePage())
+        exportNav->push(page, QStringLiteral("ExportedPrints"));
+    else
+        logDebug(QStringLiteral("Print refused: ") + state.dawWorkProvider().refusal(), LogLevel::error);
+}
+
+} // namespace
+
 QCoro::Task<bool> PrintPreparationDialog::captureOrTell(QPointer<PrintPreparationDialog> self, StateContainer &state,
                                                        CaptureCaller caller, PrintSettingsSeams seams)
 {
@@ -206,30 +223,25 @@ QCoro::Task<void> PrintPreparationDialog::print()
     QPointer<PrintPreparationDialog> self(this);
     StateContainer *state = &m_state;
     const PrintSettingsSeams seams = m_seams;
-    const std::optional<RunGate::Pass> pass = m_gate.enter();
-    if (!pass)
+    DawWork &work = state->dawWorkProvider();
+    if (work.busy()) {
+        // One run at a time: the print run under way is shown again, any
+        // other work is named.
+        SnackBar::show(this, work.refusal(), SnackBar::Tone::failure);
+        if (work.runs(DawWork::printRunName()))
+            showBouncePage(*state, seams);
         co_return;
-    const bool captured = co_await captureOrTell(self, *state, CaptureCaller::print, seams);
-    if (!captured)
-        co_return;
-    UtilityStates &utility = state->utilityStatesProvider();
-    utility.setBusy(true);
-    try {
-        if (self && self->stillShown()) {
-            emit self->closeRequested();
-            Navigator *exportNav = seams.exportNavigator ? seams.exportNavigator() : nullptr;
-            // The bounce page starts its run when it is made: never a second.
-            if (exportNav && seams.makeBouncePage && !exportNav->holds(QStringLiteral("ExportedPrints"))) {
-                QWidget *page = seams.makeBouncePage();
-                const QVariant unused = co_await exportNav->pushAndWait(page, QStringLiteral("ExportedPrints"));
-                Q_UNUSED(unused);
-            }
-        }
-    } catch (...) {
-        utility.setBusy(false);
-        throw;
     }
-    utility.setBusy(false);
+    bool captured = false;
+    {
+        // Reading the Logic project's path drives Logic: held meanwhile.
+        DawWork::Claim claim = work.claim(QStringLiteral("Preparing the print"));
+        captured = co_await captureOrTell(self, *state, CaptureCaller::print, seams);
+    }
+    if (!captured || !self || !self->stillShown())
+        co_return;
+    emit self->closeRequested();
+    showBouncePage(*state, seams);
 }
 
 QCoro::Task<void> PrintPreparationDialog::addToQueue()
@@ -237,9 +249,12 @@ QCoro::Task<void> PrintPreparationDialog::addToQueue()
     QPointer<PrintPreparationDialog> self(this);
     StateContainer *state = &m_state;
     const PrintSettingsSeams seams = m_seams;
-    const std::optional<RunGate::Pass> pass = m_gate.enter();
-    if (!pass)
+    DawWork &work = state->dawWorkProvider();
+    DawWork::Claim claim = work.claim(QStringLiteral("Adding the session to the queue"));
+    if (!claim) {
+        SnackBar::show(this, work.refusal(), SnackBar::Tone::failure);
         co_return;
+    }
     const std::optional<QString> token = seams.accessToken ? seams.accessToken() : std::nullopt;
     if (token && seams.preferences)
         spawnGuarded(sendBrevoEvent(state->deploymentProvider().value().domainName, *token,
@@ -248,6 +263,7 @@ QCoro::Task<void> PrintPreparationDialog::addToQueue()
     else
         logDebug(QStringLiteral("Error event"));
     const bool captured = co_await captureOrTell(self, *state, CaptureCaller::addToQueue, seams);
+    claim.release();
     if (!captured || !self || !self->stillShown())
         co_return;
     const bool proTools = state->utilityStatesProvider().daw() == RunningDaw::protools;
@@ -270,8 +286,26 @@ void PrintPreparationDialog::paintEvent(QPaintEvent *)
 QCoro::Task<void> showPrintPreparationDialog(StateContainer &state, PrintSettingsSeams seams,
                                              QPointer<Navigator> navigator)
 {
-    const PreparationFlags flags = co_await preparePrintSettings(state, seams);
+    // One print settings dialog: a second press while it is prepared or
+    // shown opens none.
+    if (!navigator || navigator->holds(QStringLiteral("printSettings")))
+        co_return;
+    static constexpr char kPreparing[] = "veltoPrintSettingsPreparing";
+    if (navigator->property(kPreparing).toBool())
+        co_return;
+    navigator->setProperty(kPreparing, true);
+    PreparationFlags flags;
+    try {
+        flags = co_await preparePrintSettings(state, seams);
+    } catch (...) {
+        if (navigator)
+            navigator->setProperty(kPreparing, false);
+        throw;
+    }
     if (!navigator)
+        co_return;
+    navigator->setProperty(kPreparing, false);
+    if (navigator->holds(QStringLiteral("printSettings")))
         co_return;
     auto *dialog = new PrintPreparationDialog(state, std::move(seams), flags);
     QPointer<Navigator> nav = navigator;

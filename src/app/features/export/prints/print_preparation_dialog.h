@@ -2,7 +2,6 @@
 
 #include "features/export/prints/capture_export_session.h"
 
-#include "core/utils/run_gate.h"
 
 #include <QFrame>
 #include <QPointer>
@@ -73,7 +72,6 @@ protected:
 
 private:
     // "Print" and "Add to queue": one at a time.
-    RunGate m_gate;
     StateContainer &m_state;
     PrintSettingsSeams m_seams;
     PreparationFlags m_flags;

@@ -6,7 +6,7 @@
 #include "shared/widgets/velto_icons.h"
 #include "state/export_session_state_notifier.h"
 #include "state/state_container.h"
-#include "state/utility_states.h"
+#include "state/daw_work.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -87,23 +87,29 @@ QWidget *BatchSessions::rowDetails(int index, QWidget *parent) const
 
 QCoro::Task<void> BatchSessions::runAll()
 {
+    // A start that did not happen fails with the reason, which the panel
+    // shows.
     QPointer<QWidget> context(this);
-    // The state outlives the panel in the program, but not a composition
-    // that goes while the queue prints.
-    const QPointer<StateContainer> state(&m_state);
-    state->utilityStatesProvider().setBusy(true);
-    try {
-        co_await m_steps.printQueue(context);
-    } catch (const std::exception &) {
-        // A failure while the bounce page runs is not reported further.
-    }
-    if (state)
-        state->utilityStatesProvider().setBusy(false);
+    co_await m_steps.printQueue(context);
 }
 
-void BatchSessions::deleteAll() { m_state.exportSessionStateProvider().clearSessions(); }
+QString BatchSessions::whilePrinting() const
+{
+    const DawWork &work = m_state.dawWorkProvider();
+    return work.runs(DawWork::printRunName()) ? work.refusal() : QString();
+}
 
-void BatchSessions::deleteSession(int index) { m_state.exportSessionStateProvider().removeAt(index); }
+void BatchSessions::deleteAll()
+{
+    if (!refuse(whilePrinting()))
+        m_state.exportSessionStateProvider().clearSessions();
+}
+
+void BatchSessions::deleteSession(int index)
+{
+    if (!refuse(whilePrinting()))
+        m_state.exportSessionStateProvider().removeAt(index);
+}
 
 QCoro::Task<void> BatchSessions::recallSession(int index) { co_await recallExportSession(m_state, m_steps, index); }
 

@@ -29,6 +29,9 @@ protected:
     QWidget *rowDetails(int index, QWidget *parent) const override;
 
 private:
+    // Why the queue cannot change now (the print run walks it), or empty.
+    QString whilePrinting() const;
+
     StateContainer &m_state;
     ExportQueuePanelSteps &m_steps;
 };

@@ -6,6 +6,7 @@
 #include "core/utils/json.h"
 #include "core/utils/task_spawner.h"
 #include "features/export/queue/export_queue_panel_steps.h"
+#include "state/daw_work.h"
 #include "state/export_session_state_notifier.h"
 #include "state/route_output_notifier.h"
 #include "state/session_info_notifier.h"
@@ -42,6 +43,12 @@ QCoro::Task<void> recallExportSession(StateContainer &state, ExportQueuePanelSte
     const auto &queue = state.exportSessionStateProvider().sessions();
     if (index < 0 || index >= queue.size())
         co_return;
+    // A recall opens a session: never while other DAW work runs (the print
+    // run walking this queue among them).
+    DawWork &work = state.dawWorkProvider();
+    DawWork::Claim claim = work.claim(QStringLiteral("Recalling a session"));
+    if (!claim)
+        throw VeltoError(work.refusal());
     // The entry as it is now; everything below works on this copy.
     const VeltoSessionExport entry = queue[index];
     state.routeOutputProvider().clearExportOutputs();

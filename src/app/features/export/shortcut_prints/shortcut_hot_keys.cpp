@@ -2,6 +2,7 @@
 
 #include "core/logging/log.h"
 #include "core/utils/task_spawner.h"
+#include "state/daw_work.h"
 #include "state/state_container.h"
 #include "state/utility_states.h"
 
@@ -53,18 +54,15 @@ void ShortcutHotKeys::unregisterHotkeys()
     m_ids.clear();
 }
 
+bool ShortcutHotKeys::running() const { return m_state.dawWorkProvider().runs(shortcutPrintWorkName()); }
+
 QCoro::Task<void> ShortcutHotKeys::groupedKey(bool isSetSoloExport)
 {
     const bool proTools = m_state.utilityStatesProvider().daw() == RunningDaw::protools;
-    logDebug(QStringLiteral("HOTKEY TRIGGERED"));
-    logDebug(proTools ? QStringLiteral("true") : QStringLiteral("false"));
+    logInfo(QStringLiteral("Shortcut print key pressed (") + (proTools ? QStringLiteral("Pro Tools") : QStringLiteral("other DAW")) +
+            QStringLiteral(")"));
     if (!m_screen)
         co_return;
-    const std::optional<RunGate::Pass> pass = m_gate.enter();
-    if (!pass) {
-        logDebug(QStringLiteral("A shortcut print is running; the key is ignored"));
-        co_return;
-    }
     if (proTools) {
         logDebug(QStringLiteral("CREATING PRINT FROM HOTKEY"));
         co_await createCustomPrintFromShortcut(m_state, m_road, isSetSoloExport);
@@ -77,11 +75,6 @@ QCoro::Task<void> ShortcutHotKeys::individualKey()
 {
     if (!m_screen)
         co_return;
-    const std::optional<RunGate::Pass> pass = m_gate.enter();
-    if (!pass) {
-        logDebug(QStringLiteral("A shortcut print is running; the key is ignored"));
-        co_return;
-    }
     if (m_state.utilityStatesProvider().currentDaw() == Daw::protools)
         co_await createCustomPrintFromShortcutMultipleFiles(m_state, m_road);
     else

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/utils/run_gate.h"
 
 // The three system-wide keys of the export screen: Cmd+Opt+C (a grouped
 // print of the selected tracks), Ctrl+Opt+C (a grouped print of everything
@@ -33,12 +32,13 @@ public:
     void unregisterHotkeys();
     const QStringList &identifiers() const { return m_ids; }
 
-    // What each key does. One shortcut print runs at a time: a key pressed
-    // while one runs is ignored.
+    // What each key does. A shortcut print drives the DAW: a key pressed
+    // while any DAW work runs (another shortcut print among them) is
+    // ignored.
     QCoro::Task<void> groupedKey(bool isSetSoloExport);
     QCoro::Task<void> individualKey();
     // A shortcut print is under way.
-    bool running() const { return m_gate.busy(); }
+    bool running() const;
 
 private:
     HotKeyManager &m_keys;
@@ -46,8 +46,6 @@ private:
     ShortcutPrintRoad m_road;
     QPointer<QWidget> m_screen;
     QStringList m_ids;
-    // One shortcut print at a time: a key pressed while one runs is ignored.
-    RunGate m_gate;
 };
 
 } // namespace velto

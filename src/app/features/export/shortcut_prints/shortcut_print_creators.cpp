@@ -7,6 +7,7 @@
 #include "core/utils/delay.h"
 #include "platform/notifications.h"
 #include "state/record_holder.h"
+#include "state/daw_work.h"
 #include "state/state_container.h"
 #include "state/utility_states.h"
 
@@ -21,13 +22,15 @@ constexpr int kShortcutNotificationId = 2701;
 enum class Road { proTools, otherDaw };
 enum class Kind { grouped, individual };
 
-// Steps 1 and 2: nothing while a print run or a session set-up is under
-// way; the session chooser when no DAW is found.
-bool mayCreate(StateContainer &state, const ShortcutPrintRoad &road)
+// Steps 1 and 2: nothing while other DAW work runs (another shortcut print
+// among them); the session chooser when no DAW is found.
+bool mayCreate(StateContainer &state, const ShortcutPrintRoad &road, const DawWork::Claim &claim)
 {
-    UtilityStates &utility = state.utilityStatesProvider();
-    if (utility.busy())
+    if (!claim) {
+        logInfo(QStringLiteral("Shortcut print ignored: ") + state.dawWorkProvider().refusal());
         return false;
+    }
+    UtilityStates &utility = state.utilityStatesProvider();
     if (utility.daw() == RunningDaw::none) {
         if (road.sessionDialogNone)
             road.sessionDialogNone();
@@ -64,7 +67,8 @@ QCoro::Task<std::optional<QString>> printName(const TrackList &tracks, int print
 
 QCoro::Task<void> create(StateContainer &state, ShortcutPrintRoad road, Road dawRoad, Kind kind, bool isSetSoloExport)
 {
-    if (!mayCreate(state, road))
+    DawWork::Claim claim = state.dawWorkProvider().claim(shortcutPrintWorkName());
+    if (!mayCreate(state, road, claim))
         co_return;
     TrackList tracks;
     if (dawRoad == Road::proTools)
@@ -106,6 +110,8 @@ QCoro::Task<void> create(StateContainer &state, ShortcutPrintRoad road, Road daw
     init.selectionTimeline = timeline;
     const qsizetype trackCount = tracks.size();
     state.exportProvider()->addPrint(PrintModel(std::move(init)));
+    // The DAW is done with; the notice below only shows for a while.
+    claim.release();
 
     // The notifications live with the program, longer than this print.
     const std::shared_ptr<Notifications> notifications = road.notifications;

@@ -15,6 +15,9 @@
 
 namespace velto {
 
+// The name a shortcut print holds the DAW under.
+inline QString shortcutPrintWorkName() { return QStringLiteral("A shortcut print"); }
+
 class Notifications;
 class StateContainer;
 

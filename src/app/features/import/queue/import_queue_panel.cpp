@@ -4,6 +4,7 @@
 #include "features/import/queue/queue_recall.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/snack_bar.h"
+#include "state/daw_work.h"
 #include "state/import_session_state_notifier.h"
 #include "state/state_container.h"
 
@@ -45,14 +46,24 @@ QCoro::Task<void> BatchSessionsImport::runAll()
     co_await m_steps.openImportQueue(context);
 }
 
+QString BatchSessionsImport::whileImporting() const
+{
+    const DawWork &work = m_state.dawWorkProvider();
+    return work.runs(DawWork::importRunName()) ? work.refusal() : QString();
+}
+
 void BatchSessionsImport::deleteAll()
 {
+    if (refuse(whileImporting()))
+        return;
     m_state.importSessionStateProvider().clearSessions();
     SnackBar::show(this, QStringLiteral("All import sessions cleared"), SnackBar::Tone::confirmation);
 }
 
 void BatchSessionsImport::deleteSession(int index)
 {
+    if (refuse(whileImporting()))
+        return;
     const QString name = sessionName(index);
     m_state.importSessionStateProvider().removeAt(index);
     SnackBar::show(this, QStringLiteral("Deleted session: ") + name, SnackBar::Tone::confirmation);

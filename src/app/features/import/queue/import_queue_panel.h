@@ -27,6 +27,9 @@ protected:
     QWidget *rowDetails(int index, QWidget *parent) const override;
 
 private:
+    // Why the queue cannot change now (the import run walks it), or empty.
+    QString whileImporting() const;
+
     StateContainer &m_state;
     QueuePanelSteps &m_steps;
     PreferenceStore &m_preferences;

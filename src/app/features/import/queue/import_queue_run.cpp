@@ -35,7 +35,11 @@ ImportQueueRun::ImportQueueRun(StateContainer &state, ImportQueueSteps &steps, Q
 
 ImportQueueRun::~ImportQueueRun() = default;
 
+QString ImportQueueRun::workName() { return DawWork::importRunName(); }
+
 void ImportQueueRun::setPage(QWidget *page) { m_page = page; }
+
+bool ImportQueueRun::stopRequested() const { return m_stopped || m_state.processStoppedProvider().stopped(); }
 
 void ImportQueueRun::start()
 {
@@ -43,18 +47,37 @@ void ImportQueueRun::start()
     if (m_running)
         return;
     m_stopped = false;
-    m_isOpening = false;
-    m_openingIndex.reset();
-    m_completedSessions.clear();
-    m_failedSessions.clear();
-    m_resumeWhenEnded = false;
-    m_openFailed = false;
+    m_openingKey.clear();
+    m_failures.clear();
     m_processes = initialImportProcesses();
+    m_processKey.clear();
+    launch();
+}
+
+void ImportQueueRun::launch()
+{
+    DawWork &work = m_state.dawWorkProvider();
+    DawWork::Claim claim = work.claim(workName());
+    if (!claim) {
+        emit refused(work.refusal());
+        emit changed();
+        return;
+    }
+    m_claim = std::move(claim);
+    QPointer<ImportQueueRun> self(this);
+    m_claim.onStop([self] {
+        if (self)
+            self->stop();
+    });
+    m_running = true;
+    emit changed();
     spawnGuarded(run(), QStringLiteral("MultiImport.batchImporter"));
 }
 
 void ImportQueueRun::stop()
 {
+    if (!m_running)
+        return;
     m_stopped = true;
     m_state.processStoppedProvider().setStopped(true);
     emit changed();
@@ -62,19 +85,50 @@ void ImportQueueRun::stop()
 
 void ImportQueueRun::resume()
 {
-    m_stopped = false;
+    // Offered only once the stopped run has ended.
     if (m_running)
-        m_resumeWhenEnded = true;
-    else
-        spawnGuarded(run(), QStringLiteral("MultiImport.batchImporter"));
-    emit changed();
+        return;
+    m_stopped = false;
+    launch();
 }
 
 QCoro::Task<void> ImportQueueRun::startNew(QPointer<QWidget> context)
 {
+    if (m_running)
+        co_return;
+    m_completed.clear();
+    m_failures.clear();
     m_state.sessionInfoProvider().setChangedSession(false);
     m_state.importSessionStateProvider().clearSessions();
     co_await m_steps.startNew(std::move(context));
+}
+
+QString ImportQueueRun::keyAt(int index) const
+{
+    const auto &queue = m_state.importSessionStateProvider().sessions();
+    return index >= 0 && index < queue.size() ? queue[index].key : QString();
+}
+
+int ImportQueueRun::indexOfKey(const QString &key) const
+{
+    return key.isEmpty() ? -1 : int(m_state.importSessionStateProvider().indexOfKey(key));
+}
+
+std::optional<int> ImportQueueRun::openingIndex() const
+{
+    const int index = indexOfKey(m_openingKey);
+    return index >= 0 ? std::optional<int>(index) : std::nullopt;
+}
+
+QSet<int> ImportQueueRun::completedSessions() const
+{
+    QSet<int> out;
+    const auto &queue = m_state.importSessionStateProvider().sessions();
+    for (int i = 0; i < queue.size(); ++i) {
+        if (m_completed.contains(queue[i].key))
+            out.insert(i);
+    }
+    return out;
 }
 
 // --- the run ------------------------------------------------------------------------
@@ -82,19 +136,12 @@ QCoro::Task<void> ImportQueueRun::startNew(QPointer<QWidget> context)
 QCoro::Task<void> ImportQueueRun::run()
 {
     QPointer<ImportQueueRun> self(this);
-    m_running = true;
-    emit changed();
     co_await batchImporter();
     if (!self)
         co_return;
     m_running = false;
-    // A Resume pressed while this run was finishing starts now: one run at a
-    // time drives the DAW.
-    if (m_resumeWhenEnded && !m_stopped && pageShown()) {
-        m_resumeWhenEnded = false;
-        spawnGuarded(run(), QStringLiteral("MultiImport.batchImporter"));
-    }
-    m_resumeWhenEnded = false;
+    m_openingKey.clear();
+    m_claim.release();
     emit changed();
     emit runEnded();
 }
@@ -107,18 +154,27 @@ QCoro::Task<void> ImportQueueRun::batchImporter()
     auto &queue = state.importSessionStateProvider();
     m_state.processStoppedProvider().setStopped(false);
 
-    for (qsizetype i = 0; i < queue.sessions().size(); ++i) {
-        // The switch too: a Resume pressed meanwhile waits for this run.
-        if (m_stopped || m_state.processStoppedProvider().stopped() || !pageShown())
+    // The walk goes by key: entries removed or added meanwhile never shift
+    // what it does.
+    QSet<QString> visited;
+    for (;;) {
+        if (!self || stopRequested())
             co_return;
-        if (m_completedSessions.contains(int(i)))
-            continue;
-        const VeltoSessionImport entry = queue.sessions()[i];
-        m_failedSessions.remove(int(i));
+        std::optional<VeltoSessionImport> next;
+        for (const VeltoSessionImport &candidate : queue.sessions()) {
+            if (!m_completed.contains(candidate.key) && !visited.contains(candidate.key)) {
+                next = candidate;
+                break;
+            }
+        }
+        if (!next)
+            break;
+        const VeltoSessionImport entry = *next;
+        visited.insert(entry.key);
+        m_failures.remove(entry.key);
         bool leave = false;
         try {
-            m_isOpening = true;
-            m_openingIndex = int(i);
+            m_openingKey = entry.key;
             emit changed();
             const auto &session = state.sessionInfoProvider();
             const bool otherName = session.sessionName() != entry.sessionName;
@@ -144,47 +200,48 @@ QCoro::Task<void> ImportQueueRun::batchImporter()
                     state.sessionInfoProvider().setSessionPath(opened.path);
                 }
             }
-            if (!self || !pageShown())
+            if (!self || stopRequested())
                 co_return;
             co_await steps.focusVelto();
             co_await delay(2000);
-            if (!self || !pageShown())
+            if (!self || stopRequested())
                 co_return;
-            m_isOpening = false;
-            m_openingIndex.reset();
+            m_openingKey.clear();
             m_processes = initialImportProcesses();
+            m_processKey = entry.key;
             emit changed();
 
-            const std::optional<ImportOutcome> outcome = co_await importSession(entry);
-            // Without the page the run ends here: nothing more is opened
-            // and nothing is counted completed.
-            if (!self || !pageShown())
+            const ImportOutcome outcome = co_await importSession(entry);
+            if (!self)
                 co_return;
-            if (m_stopped || m_state.processStoppedProvider().stopped() || (outcome && outcome->stopped)) {
+            if (outcome.complete()) {
+                // Imported whole, also when a stop came meanwhile: a resume
+                // must not import it twice.
+                m_completed.insert(entry.key, m_processes);
+                logInfo(QStringLiteral("Batch import session ") + sessionInQuotes(entry.sessionName) +
+                        QStringLiteral(" completed"));
+                leave = stopRequested();
+            } else if (stopRequested() || outcome.stopped) {
                 leave = true;
-            } else if (outcome && outcome->complete()) {
-                m_completedSessions.insert(int(i));
-                m_processes.clear();
+            } else {
+                const QString text = outcome.failureText();
+                m_failures.insert(entry.key, text);
                 logDebug(QStringLiteral("Batch import session ") + sessionInQuotes(entry.sessionName) +
-                         QStringLiteral(" completed"));
-            } else if (outcome) {
-                const QString text = outcome->failureText();
-                m_failedSessions.insert(int(i), text);
-                logDebug(QStringLiteral("Batch import session ") + sessionInQuotes(entry.sessionName) +
-                         QStringLiteral(" failed: ") + text);
+                             QStringLiteral(" failed: ") + text,
+                         LogLevel::error);
             }
         } catch (const std::exception &e) {
             const QString text = errorText(e);
             logDebug(QStringLiteral("Batch import session ") + sessionInQuotes(entry.sessionName) +
-                     QStringLiteral(" failed: ") + text);
-            if (!self || !pageShown())
+                         QStringLiteral(" failed: ") + text,
+                     LogLevel::error);
+            if (!self)
                 co_return;
-            m_failedSessions.insert(int(i), text);
+            m_failures.insert(entry.key, text);
             emit sessionFailed(QStringLiteral("Import session ") + sessionInQuotes(entry.sessionName) +
                                QStringLiteral(" failed: ") + text);
         }
-        m_isOpening = false;
-        m_openingIndex.reset();
+        m_openingKey.clear();
         emit changed();
         if (leave)
             co_return;
@@ -192,12 +249,14 @@ QCoro::Task<void> ImportQueueRun::batchImporter()
     emit changed();
 }
 
-QCoro::Task<std::optional<ImportOutcome>> ImportQueueRun::importSession(VeltoSessionImport entry)
+QCoro::Task<ImportOutcome> ImportQueueRun::importSession(VeltoSessionImport entry)
 {
     QPointer<ImportQueueRun> self(this);
     ImportQueueSteps &steps = m_steps;
     auto &utility = m_state.utilityStatesProvider();
     ImportRequest request = queuedImportRequest(entry, m_state);
+    const bool routing = request.routing;
+    const bool stripSilence = request.settings.isStripSilenceActive;
 
     steps.reportImportStarted(QStringLiteral("Batch import"));
 
@@ -222,10 +281,12 @@ QCoro::Task<std::optional<ImportOutcome>> ImportQueueRun::importSession(VeltoSes
     importData["current_daw"] = dawName(utility.currentDaw());
     m_steps.captureEvent(QStringLiteral("import_data"), importData);
 
-    logDebug(QStringLiteral("Importing tracks: %1").arg(request.tracks.size()));
-    // The orchestrator runs only while the page is shown.
-    if (!self || !pageShown())
-        co_return std::nullopt;
+    logInfo(QStringLiteral("Importing tracks: %1").arg(request.tracks.size()));
+    if (!self || stopRequested()) {
+        ImportOutcome stoppedBefore;
+        stoppedBefore.stopped = true;
+        co_return stoppedBefore;
+    }
     m_processes = initialImportProcesses();
     m_processes[0].active = true;
     emit changed();
@@ -237,13 +298,19 @@ QCoro::Task<std::optional<ImportOutcome>> ImportQueueRun::importSession(VeltoSes
     else
         outcome = co_await steps.importIntoLogic(std::move(request));
 
-    if (self && !m_processes.isEmpty()) {
+    if (self && m_processes.size() == 3) {
+        // Only the steps that ran are ticked.
         m_processes[0].active = false;
-        m_processes[0].done = true;
+        m_processes[0].done = outcome.notRun.isEmpty();
+        m_processes[1].done = routing && outcome.complete();
+        m_processes[2].done = stripSilence && outcome.complete();
+        if (!routing)
+            m_processes[1].description = QStringLiteral("Skipped: routing was off");
+        if (!stripSilence)
+            m_processes[2].description = QStringLiteral("Skipped: strip silence was off");
         emit changed();
     }
     co_await steps.focusVelto();
-    utility.setBusy(false);
     co_return outcome;
 }
 
@@ -251,13 +318,10 @@ QCoro::Task<std::optional<ImportOutcome>> ImportQueueRun::importSession(VeltoSes
 
 QList<ImportProcessState> ImportQueueRun::processesForSession(int index) const
 {
-    if (m_completedSessions.contains(index)) {
-        QList<ImportProcessState> done = initialImportProcesses();
-        for (auto &p : done)
-            p.done = true;
-        return done;
-    }
-    if (index == nextOpenIndex() && !m_isOpening)
+    const QString key = keyAt(index);
+    if (m_completed.contains(key))
+        return m_completed.value(key);
+    if (!key.isEmpty() && key == m_processKey && m_openingKey.isEmpty())
         return m_processes;
     return initialImportProcesses();
 }
@@ -266,21 +330,23 @@ int ImportQueueRun::sessionCount() const { return int(m_state.importSessionState
 
 int ImportQueueRun::nextOpenIndex() const
 {
-    for (int k = 0; k < sessionCount(); ++k)
-        if (!m_completedSessions.contains(k) && !m_failedSessions.contains(k))
+    const auto &queue = m_state.importSessionStateProvider().sessions();
+    for (int k = 0; k < queue.size(); ++k)
+        if (!m_completed.contains(queue[k].key) && !m_failures.contains(queue[k].key))
             return k;
     return -1;
 }
 
-QString ImportQueueRun::rowFailure(int index) const { return m_failedSessions.value(index); }
+QString ImportQueueRun::rowFailure(int index) const { return m_failures.value(keyAt(index)); }
 
 ImportQueueRun::RowState ImportQueueRun::rowState(int index) const
 {
-    if (m_completedSessions.contains(index))
+    const QString key = keyAt(index);
+    if (m_completed.contains(key))
         return RowState::completed;
-    if (m_openingIndex == index)
+    if (!key.isEmpty() && key == m_openingKey)
         return RowState::opening;
-    if (m_failedSessions.contains(index))
+    if (m_failures.contains(key))
         return RowState::failed;
     if (index == nextOpenIndex())
         return RowState::active;

@@ -3,12 +3,14 @@
 // The run over the import queue: opens each queued session in its DAW when
 // it is not the open one, runs the orchestrator of that DAW over a copy of
 // the session's tracks with the switches it was queued with, and keeps what
-// became of each session. It is not a widget: the composition owns it and
-// the queue page shows it (and goes by its signals). One run at a time.
+// became of each session, by the entry's key. It is not a widget: the
+// composition owns it, it holds the program's claim on the DAW while it
+// runs, and the queue page shows it (and goes by its signals).
 
 #include "core/models/daw.h"
 #include "core/models/velto_session.h"
 #include "features/import/orchestrators/import_outcome.h"
+#include "state/daw_work.h"
 
 #include <QHash>
 #include <QList>
@@ -44,27 +46,31 @@ public:
     ImportQueueRun(StateContainer &state, ImportQueueSteps &steps, QObject *parent = nullptr);
     ~ImportQueueRun() override;
 
-    // The page that shows the run. The run goes on only while it is there:
-    // once it is gone, the session under way ends, nothing more is opened
-    // and nothing is counted completed. Its failure dialogs go on it.
+    // The page that shows the run, for the failure dialogs. The run does not
+    // depend on it: a page that goes leaves the run going, and the next
+    // page shows it.
     void setPage(QWidget *page);
 
     // Starts a run over the queue, unless one runs (which then goes on).
-    // A new run starts afresh: no session completed, failed or stopped.
+    // Sessions already imported are passed over; a refused start (other DAW
+    // work runs) is said through refused().
     void start();
     // Stops after the step under way.
     void stop();
-    // Goes on with the sessions not completed; while the stopped run is
-    // still returning, the new one waits for it.
+    // Goes on with the sessions not imported, once nothing runs.
     void resume();
     // "Start new": empties the queue and hands over to a fresh import screen.
     QCoro::Task<void> startNew(QPointer<QWidget> context);
 
+    // The name the run holds the DAW under.
+    static QString workName();
+
     const QList<ImportProcessState> &processes() const { return m_processes; }
     bool stopped() const { return m_stopped; }
-    bool isOpening() const { return m_isOpening; }
-    std::optional<int> openingIndex() const { return m_openingIndex; }
-    const QSet<int> &completedSessions() const { return m_completedSessions; }
+    bool isOpening() const { return !m_openingKey.isEmpty(); }
+    // Sessions are named by their place in the queue as it is now.
+    std::optional<int> openingIndex() const;
+    QSet<int> completedSessions() const;
     // A run over the queue is under way.
     bool running() const { return m_running; }
 
@@ -83,29 +89,36 @@ signals:
     // A session failed with an error (not an import that came back with
     // failures): what the user is told.
     void sessionFailed(const QString &message);
+    // A start was refused: what the user is told.
+    void refused(const QString &message);
     // A run over the queue has ended (also a stopped one).
     void runEnded();
 
 private:
+    void launch();
     QCoro::Task<void> run();
     QCoro::Task<void> batchImporter();
     // The import of one queued session into its DAW; what the orchestrator
-    // gave back, none when the page was gone before it ran.
-    QCoro::Task<std::optional<ImportOutcome>> importSession(VeltoSessionImport entry);
-    bool pageShown() const { return !m_page.isNull(); }
+    // gave back.
+    QCoro::Task<ImportOutcome> importSession(VeltoSessionImport entry);
+    bool stopRequested() const;
+    QString keyAt(int index) const;
+    int indexOfKey(const QString &key) const;
 
     StateContainer &m_state;
     ImportQueueSteps &m_steps;
     QPointer<QWidget> m_page;
+    DawWork::Claim m_claim;
     QList<ImportProcessState> m_processes;
+    // The key of the session m_processes belongs to.
+    QString m_processKey;
     bool m_stopped = false;
-    bool m_isOpening = false;
-    std::optional<int> m_openingIndex;
-    QSet<int> m_completedSessions;
-    // Queue index -> what went wrong, until a later run tries it again.
-    QHash<int, QString> m_failedSessions;
+    QString m_openingKey;
+    // Entry key -> the steps as they ended, for imported sessions.
+    QHash<QString, QList<ImportProcessState>> m_completed;
+    // Entry key -> what went wrong, until a later run tries it again.
+    QHash<QString, QString> m_failures;
     bool m_running = false;
-    bool m_resumeWhenEnded = false;
     // The last open of a session failed: the next entry is opened whatever
     // the holders name.
     bool m_openFailed = false;

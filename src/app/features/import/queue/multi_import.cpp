@@ -144,6 +144,8 @@ MultiImport::MultiImport(StateContainer &state, ImportQueueRun &run, QWidget *si
     connect(&run, &ImportQueueRun::changed, this, &MultiImport::refresh);
     connect(&run, &ImportQueueRun::sessionFailed, this,
             [this](const QString &message) { SnackBar::show(this, message, SnackBar::Tone::failure); });
+    connect(&run, &ImportQueueRun::refused, this,
+            [this](const QString &message) { SnackBar::show(this, message, SnackBar::Tone::failure); });
     run.setPage(this);
     refresh();
 }
@@ -392,10 +394,11 @@ QString MultiImport::rowsShown() const
 
 QStringList MultiImport::footerActionsWanted() const
 {
-    if (m_run.stopped())
-        return {QStringLiteral("Back"), QStringLiteral("Resume import")};
+    // "Resume import" only once nothing runs.
     if (m_run.running())
         return {QStringLiteral("Back"), QStringLiteral("Stop import")};
+    if (m_run.stopped())
+        return {QStringLiteral("Back"), QStringLiteral("Resume import")};
     return {QStringLiteral("Back"), QStringLiteral("Start new")};
 }
 
@@ -415,15 +418,15 @@ void MultiImport::rebuildFooter()
         if (self)
             self->back();
     });
-    if (m_run.stopped()) {
-        add(QStringLiteral("Resume import"), VeltoTextButtonVariant::primary, [self] {
-            if (self)
-                self->resumeImport();
-        });
-    } else if (m_run.running()) {
+    if (m_run.running()) {
         add(QStringLiteral("Stop import"), VeltoTextButtonVariant::primary, [self] {
             if (self)
                 self->stopImport();
+        });
+    } else if (m_run.stopped()) {
+        add(QStringLiteral("Resume import"), VeltoTextButtonVariant::primary, [self] {
+            if (self)
+                self->resumeImport();
         });
     } else {
         add(QStringLiteral("Start new"), VeltoTextButtonVariant::primary, [self] {

@@ -7,6 +7,7 @@
 #include "core/utils/task_spawner.h"
 #include "features/import/queue/queue_panel_steps.h"
 #include "shared/widgets/snack_bar.h"
+#include "state/daw_work.h"
 #include "state/file_notifier.h"
 #include "state/import_session_state_notifier.h"
 #include "state/instrument_notifier.h"
@@ -95,6 +96,15 @@ QCoro::Task<void> recallImportSession(StateContainer &state, QueuePanelSteps &st
     const auto &queue = state.importSessionStateProvider().sessions();
     if (index < 0 || index >= queue.size())
         co_return;
+    // A recall opens a session: never while other DAW work runs (an import
+    // walking this queue among them).
+    DawWork &work = state.dawWorkProvider();
+    DawWork::Claim claim = work.claim(QStringLiteral("Recalling a session"));
+    if (!claim) {
+        if (context)
+            SnackBar::show(context, work.refusal(), SnackBar::Tone::failure);
+        co_return;
+    }
     // The entry as it is now, with copies of its tracks and destinations.
     VeltoSessionImport entry = queue[index];
     entry.importData = entry.importData.deepCopy();

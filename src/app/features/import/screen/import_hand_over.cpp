@@ -11,6 +11,7 @@
 #include "state/instrument_notifier.h"
 #include "state/route_output_notifier.h"
 #include "state/session_info_notifier.h"
+#include "state/daw_work.h"
 #include "state/state_container.h"
 #include "state/utility_states.h"
 
@@ -76,11 +77,21 @@ QCoro::Task<void> ImportHandOver::handleImportOrRoutingAction(QPointer<QWidget> 
     const auto &flow = state.importStateFlowProvider();
     if (flow.isClassifying() || flow.isConvertingToMono() || state.sessionInfoProvider().isSettingSession())
         co_return;
-    const std::optional<RunGate::Pass> pass = m_gate.enter();
-    if (!pass)
-        co_return;
-
     auto &routing = state.routeOutputProvider();
+    DawWork &work = state.dawWorkProvider();
+    if (work.busy()) {
+        // One run at a time: an import under way is shown again, any other
+        // work is named.
+        if (context)
+            SnackBar::show(context, work.refusal(), SnackBar::Tone::failure);
+        if (work.runs(DawWork::importRunName()) && !routing.routing() && context)
+            co_await steps.openImportQueue(context);
+        co_return;
+    }
+    // Reading the DAW for the hand-over; let go before the queue's run
+    // takes the DAW.
+    DawWork::Claim claim = work.claim(QStringLiteral("Preparing the import"));
+
     if (routing.routing()) {
         if (routing.outputs().isEmpty() || !routing.hasOuts()) {
             if (!context)
@@ -88,9 +99,10 @@ QCoro::Task<void> ImportHandOver::handleImportOrRoutingAction(QPointer<QWidget> 
             try {
                 co_await steps.getOutputs(context);
             } catch (const std::exception &e) {
-                logDebug(QStringLiteral("Reading the outputs failed: ") + errorText(e));
+                logDebug(QStringLiteral("Reading the outputs failed: ") + errorText(e), LogLevel::error);
             }
         }
+        claim.release();
         if (context)
             steps.openRoutingPage(context);
         co_return;
@@ -106,6 +118,7 @@ QCoro::Task<void> ImportHandOver::handleImportOrRoutingAction(QPointer<QWidget> 
             SnackBar::show(context, QStringLiteral("Failed to add session to queue: ") + errorText(e),
                            SnackBar::Tone::failure, 3000);
     }
+    claim.release();
     // Nothing was queued: the queue page would run without this session.
     if (!captured || !context)
         co_return;
@@ -129,9 +142,6 @@ QCoro::Task<void> ImportHandOver::addToQueue(QPointer<QWidget> context)
 {
     StateContainer &state = m_state;
     ImportHandOverSteps &steps = m_steps;
-    const std::optional<RunGate::Pass> pass = m_gate.enter();
-    if (!pass)
-        co_return;
     co_await steps.sendMarketingEvent(QStringLiteral("import_add_to_queue_clicked"));
     try {
         co_await captureImportSession(state, steps);

@@ -5,7 +5,6 @@
 // to queue", "Import" / "Set routing outputs", "Next").
 
 #include "core/models/daw.h"
-#include "core/utils/run_gate.h"
 
 #include <QPointer>
 #include <QString>
@@ -66,8 +65,8 @@ public:
     ImportHandOver(StateContainer &state, ImportHandOverSteps &steps) : m_state(state), m_steps(steps) {}
 
     QCoro::Task<void> clear(QPointer<QWidget> context);
-    // "Import" and "Set routing outputs". One of these and "Add to queue"
-    // runs at a time: a press while one runs is ignored.
+    // "Import" and "Set routing outputs". Refused, with the reason, while
+    // DAW work runs (an import under way shows its queue page again).
     QCoro::Task<void> handleImportOrRoutingAction(QPointer<QWidget> context);
     QCoro::Task<void> addToQueue(QPointer<QWidget> context);
     void next(QPointer<QWidget> context);
@@ -77,7 +76,6 @@ public:
 private:
     StateContainer &m_state;
     ImportHandOverSteps &m_steps;
-    RunGate m_gate;
 };
 
 } // namespace velto

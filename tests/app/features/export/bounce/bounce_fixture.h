@@ -16,6 +16,7 @@
 #include "state/route_output_notifier.h"
 #include "state/session_info_notifier.h"
 #include "state/state_container.h"
+#include "state/daw_work.h"
 #include "state/utility_states.h"
 #include "support/console_capture.h"
 #include "support/navigator_fixture.h"
@@ -110,12 +111,12 @@ protected:
 
     ExportedPrints *open()
     {
-        page = pushExportedPrints(navigator, state, screens.navigation, screens, viewModel, services(),
+        page = pushExportedPrints(navigator, keptRun, state, screens.navigation, screens, viewModel, services(),
                                   *screens.backend, *screens.preferences, *screens.urlOpener);
         return page;
     }
 
-    bool waitFinished() { return waitUntil([this] { return page && page->run().finished(); }, 10000); }
+    bool waitFinished() { return waitUntil([this] { return page && page->run().finished() && !page->run().running(); }, 10000); }
 
     QStringList cardChips() const
     {
@@ -138,6 +139,8 @@ protected:
         return std::make_unique<ScriptedAutomations>(script, dawName(state.utilityStatesProvider().currentDaw()));
     }};
     Navigator navigator;
+    // The print run, kept across pages as the composition keeps it.
+    std::shared_ptr<BounceRun> keptRun;
     QPointer<ExportedPrints> page;
 
     QStringList opened;

@@ -46,9 +46,12 @@ TEST_F(BouncePageTest, AFailedPrintFailsItsSessionAndTheWalkGoesOn)
     EXPECT_EQ(opened.size(), 2) << "both sessions differ from the open one";
     page->rebuildNow();
     EXPECT_EQ(cardChips(), (QStringList{"Failed", "Completed"}));
-    EXPECT_EQ(page->statusLabel()->text(), "Bounce completed");
-    EXPECT_EQ(buttonsOf(page), QStringList{"Start new"});
-    EXPECT_FALSE(state.utilityStatesProvider().busy()) << "busy ends with the walk";
+    // Not every queued session was printed: the page does not say so, and
+    // offers to try the failed one again.
+    EXPECT_EQ(page->statusLabel()->text(), "Bounce stopped");
+    EXPECT_EQ(buttonsOf(page), (QStringList{"Back", "Resume printing"}));
+    EXPECT_EQ(page->run().sessionFailure(0), "Export failed for A2: Disk full");
+    EXPECT_FALSE(state.dawWorkProvider().busy()) << "the DAW is free once the walk has ended";
     EXPECT_EQ(state.exportSessionStateProvider().sessions().size(), 2) << "nothing leaves the queue by itself";
     // The export data report holds every print, selected or not.
     ASSERT_FALSE(analytics->events.isEmpty());
@@ -68,9 +71,8 @@ TEST_F(BouncePageTest, AThrownSessionErrorShowsItsSnackAndTheWalkGoesOn)
             throw VeltoError(QStringLiteral("Pro Tools did not open it"));
         co_return;
     };
-    state.utilityStatesProvider().setBusy(true);
-    page = new ExportedPrints(state, screens.navigation, screens, viewModel, s, *screens.backend, *screens.preferences,
-                              *screens.urlOpener);
+    page = new ExportedPrints(state, screens.navigation, screens, printRunToShow(keptRun, state, viewModel, s),
+                              *screens.backend, *screens.preferences, *screens.urlOpener);
     navigator.push(page);
     ASSERT_TRUE(waitFinished());
     EXPECT_EQ(page->snacks(), QStringList{"Session \"Alpha\" failed: Pro Tools did not open it"});
@@ -100,41 +102,81 @@ TEST_F(BouncePageTest, StopEndsThePrintUnderWayAndResumeFinishesTheSessionWithIt
     EXPECT_EQ(page->statusLabel()->text(), "Bounce stopped");
     EXPECT_EQ(buttonsOf(page), (QStringList{"Back", "Resume printing"}));
     EXPECT_EQ(cardChips(), (QStringList{"Active", ""}));
-    EXPECT_FALSE(state.utilityStatesProvider().busy());
+    EXPECT_FALSE(state.dawWorkProvider().busy());
 
+    // Resume walks on: the stopped session from its stopped print, with
+    // its own data, then the sessions after it.
     script->onBounce = {};
     script->byName["P1"] = {BounceScript::Kind::write, {}, {file("P1")}};
     page->resumePrinting();
-    ASSERT_TRUE(waitUntil([&] { return page->run().allDone() && !page->run().loopRunning(); }));
-    EXPECT_EQ(script->calls, (QStringList{"Pro Tools:P1", "Pro Tools:P1", "Pro Tools:P2"}));
-    EXPECT_EQ(script->data.last().baseFileName, "queued") << "the stopped session's own data, not the live one";
-    EXPECT_TRUE(page->run().doneSessions().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return page->run().allDone() && !page->run().running(); }));
+    EXPECT_EQ(script->calls, (QStringList{"Pro Tools:P1", "Pro Tools:P1", "Pro Tools:P2", "Pro Tools:B1"}));
+    ASSERT_EQ(script->data.size(), 4);
+    EXPECT_EQ(script->data[1].baseFileName, "queued") << "the stopped session's own data, not the live one";
+    EXPECT_EQ(page->run().doneSessions(), (QSet<int>{0, 1}));
     page->rebuildNow();
     EXPECT_EQ(page->statusLabel()->text(), "Bounce completed");
-    EXPECT_FALSE(state.utilityStatesProvider().busy());
+    EXPECT_FALSE(state.dawWorkProvider().busy());
 }
 
-TEST_F(BouncePageTest, ResumeWhileTheStoppedPrintIsStillEndingRunsOneLoopOnly)
+// "Resume printing" is offered, and taken, only once nothing runs: while
+// the stopped print is still ending the footer keeps "Stop printing" and a
+// resume starts no second loop.
+TEST_F(BouncePageTest, ResumeIsRefusedWhileTheStoppedRunStillEnds)
 {
     bool stopOnce = true;
     script->byName["P1"] = {BounceScript::Kind::untilStopped, {}, {}};
     queue("Alpha", {print("P1"), print("P2")});
+    bool resumedMidStop = true;
+    QStringList footerMidStop;
     script->onBounce = [&](const QString &name) {
         if (name == "P1" && stopOnce) {
             stopOnce = false;
-            QTimer::singleShot(5, page, [this] {
+            QTimer::singleShot(5, page, [&] {
                 page->stopPrinting();
                 // Before the engine has taken the stop.
+                page->rebuildNow();
+                footerMidStop = buttonsOf(page);
                 script->byName["P1"] = {BounceScript::Kind::write, {}, {file("P1")}};
+                resumedMidStop = page->run().resumable();
                 page->resumePrinting();
             });
         }
     };
     open();
     ASSERT_TRUE(waitFinished());
+    EXPECT_FALSE(resumedMidStop);
+    EXPECT_EQ(footerMidStop, (QStringList{"Back", "Stop printing"}));
+    EXPECT_EQ(script->calls, QStringList{"Pro Tools:P1"});
+    EXPECT_EQ(script->maxActive, 1);
+
+    page->resumePrinting();
+    ASSERT_TRUE(waitUntil([&] { return page->run().allDone() && !page->run().running(); }));
     EXPECT_EQ(script->calls, (QStringList{"Pro Tools:P1", "Pro Tools:P1", "Pro Tools:P2"}));
     EXPECT_EQ(script->maxActive, 1);
-    EXPECT_EQ(page->run().doneSessions(), QSet<int>{0}) << "the walk's own loop went on";
+    EXPECT_EQ(page->run().doneSessions(), QSet<int>{0});
+}
+
+// A stop pressed while a session is being prepared (opened, brought to the
+// front) is kept: nothing of that session is bounced.
+TEST_F(BouncePageTest, AStopDuringThePreparationIsHonoured)
+{
+    queue("Alpha", {print("A1")});
+    BounceServices s = services();
+    s.openSession = [this](QString path, Daw) -> QCoro::Task<void> {
+        opened << path;
+        keptRun->stopPrinting();
+        co_return;
+    };
+    page = new ExportedPrints(state, screens.navigation, screens, printRunToShow(keptRun, state, viewModel, s),
+                              *screens.backend, *screens.preferences, *screens.urlOpener);
+    navigator.push(page);
+    ASSERT_TRUE(waitFinished());
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_TRUE(script->calls.isEmpty());
+    EXPECT_TRUE(page->run().stopped());
+    EXPECT_TRUE(page->run().doneSessions().isEmpty());
+    EXPECT_FALSE(state.dawWorkProvider().busy());
 }
 
 TEST_F(BouncePageTest, BackRemovesOnlyCompletedSessionsOnceTheWalkHasFinished)
@@ -144,17 +186,20 @@ TEST_F(BouncePageTest, BackRemovesOnlyCompletedSessionsOnceTheWalkHasFinished)
     queue("Beta", {print("B1")});
     queue("Gamma", {print("C1")});
     open();
-    // Before the end nothing goes; the closed page ends the run.
+    // Before the end nothing goes; the closed page leaves the run going.
     const std::shared_ptr<BounceRun> first = page->sharedRun();
     page->back();
     EXPECT_EQ(state.exportSessionStateProvider().sessions().size(), 3);
-    ASSERT_TRUE(waitUntil([&] { return first->finished(); }));
-    EXPECT_FALSE(state.utilityStatesProvider().busy());
+    EXPECT_TRUE(state.dawWorkProvider().busy());
+    ASSERT_TRUE(waitUntil([&] { return first->finished() && !first->running(); }));
+    EXPECT_FALSE(state.dawWorkProvider().busy());
+    EXPECT_EQ(script->calls, (QStringList{"Pro Tools:A1", "Pro Tools:B1", "Pro Tools:C1"}));
 
-    // A fresh page over the same queue: walk to its end, then Back.
-    page = pushExportedPrints(navigator, state, screens.navigation, screens, viewModel, services(),
+    // A fresh page walks again: only the failed session is tried again.
+    page = pushExportedPrints(navigator, keptRun, state, screens.navigation, screens, viewModel, services(),
                               *screens.backend, *screens.preferences, *screens.urlOpener);
     ASSERT_TRUE(waitFinished());
+    EXPECT_EQ(script->calls, (QStringList{"Pro Tools:A1", "Pro Tools:B1", "Pro Tools:C1", "Pro Tools:A1"}));
     page->back();
     QStringList left;
     for (const auto &s : state.exportSessionStateProvider().sessions())
@@ -167,9 +212,9 @@ TEST_F(BouncePageTest, AnEmptyQueueEndsAtOnce)
     open();
     ASSERT_TRUE(waitFinished());
     page->rebuildNow();
-    EXPECT_EQ(page->statusLabel()->text(), "Bouncing");
+    EXPECT_EQ(page->statusLabel()->text(), "Nothing to print");
     EXPECT_EQ(buttonsOf(page), QStringList{"Start new"});
-    EXPECT_FALSE(state.utilityStatesProvider().busy());
+    EXPECT_FALSE(state.dawWorkProvider().busy());
 
     page->footerButton("Start new")->click();
     EXPECT_EQ(startNewCalls, 1);

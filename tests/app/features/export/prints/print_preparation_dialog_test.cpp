@@ -16,6 +16,7 @@
 #include "core/utils/errors.h"
 #include "shared/widgets/velto_checkbox.h"
 #include "shared/widgets/velto_text_button.h"
+#include "state/daw_work.h"
 #include "state/export_session_state_notifier.h"
 #include "state/session_info_notifier.h"
 
@@ -252,7 +253,7 @@ TEST_F(PreparationTest, ThePrintQueueTileLogsTheRouteOutputsItCaptures)
     EXPECT_EQ(queue().first().routeOutputs.value(1).getDisplayName(), QStringLiteral("Stems"));
 }
 
-TEST_F(PreparationTest, PrintClosesTheDialogAndIsBusyUntilTheBouncePageCloses)
+TEST_F(PreparationTest, PrintClosesTheDialogAndShowsTheBouncePage)
 {
     PrintPreparationDialog *dialog = open();
     ASSERT_NE(dialog, nullptr);
@@ -261,9 +262,19 @@ TEST_F(PreparationTest, PrintClosesTheDialogAndIsBusyUntilTheBouncePageCloses)
     ASSERT_TRUE(test::waitUntil([&] { return exportNavigator->depth() == 2; }));
     EXPECT_EQ(bouncePages, 1);
     EXPECT_EQ(queue().size(), 1);
-    EXPECT_TRUE(state.utilityStatesProvider().busy());
-    exportNavigator->pop();
-    EXPECT_TRUE(test::waitUntil([&] { return !state.utilityStatesProvider().busy(); }));
+    EXPECT_FALSE(state.dawWorkProvider().busy()) << "the capture let go of the DAW";
+}
+
+TEST_F(PreparationTest, PrintWhileOtherDawWorkRunsIsRefusedWithItsName)
+{
+    const DawWork::Claim importing = state.dawWorkProvider().claim(DawWork::importRunName());
+    PrintPreparationDialog *dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    dialog->button(QStringLiteral("Print"))->click();
+    ASSERT_TRUE(test::waitUntil([&] { return SnackBar::current(dialog) != nullptr; }));
+    EXPECT_TRUE(SnackBar::current(dialog)->text().startsWith("Importing is running"));
+    EXPECT_EQ(bouncePages, 0);
+    EXPECT_TRUE(queue().isEmpty()) << "nothing was captured";
 }
 
 TEST_F(PreparationTest, AddToQueueStartsTheNextSessionChooserOfTheDaw)

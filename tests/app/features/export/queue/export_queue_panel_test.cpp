@@ -6,6 +6,8 @@
 #include "state/export_session_state_notifier.h"
 #include "state/route_output_notifier.h"
 #include "state/session_info_notifier.h"
+#include "shared/widgets/snack_bar.h"
+#include "state/daw_work.h"
 #include "state/state_container.h"
 #include "state/utility_states.h"
 #include "support/drawable_texts.h"
@@ -95,17 +97,25 @@ TEST_F(ExportQueuePanelTest, TheRecallHandsCopiesToANewExportScreen)
     EXPECT_EQ(steps.exportRoutes[0].name, QStringLiteral("Fallback"));
 }
 
-TEST_F(ExportQueuePanelTest, PrintQueueKeepsTheBusyFlagWhileTheBouncePageIsUp)
+TEST_F(ExportQueuePanelTest, WhileThePrintRunWalksTheQueueItsEntriesStay)
 {
+    queueExport(QStringLiteral("Alpha"), QStringLiteral("/s/Alpha.ptx"), ExportDataModel());
+    queueExport(QStringLiteral("Beta"), QStringLiteral("/s/Beta.ptx"), ExportDataModel());
     BatchSessions panel(state, steps);
-    bool busyDuring = false;
-    steps.onPrintQueue = [&] { busyDuring = state.utilityStatesProvider().busy(); };
-    steps.log.failing = {{"printQueue", "bounce page failed"}};
-    // The failure is swallowed and the flag cleared all the same.
-    runTask(panel.runAll());
-    EXPECT_TRUE(busyDuring);
-    EXPECT_FALSE(state.utilityStatesProvider().busy());
-    EXPECT_EQ(steps.log.calls, (QStringList{"printQueue"}));
+    {
+        const DawWork::Claim printing = state.dawWorkProvider().claim(DawWork::printRunName());
+        panel.deleteSession(0);
+        panel.deleteAll();
+        EXPECT_EQ(state.exportSessionStateProvider().sessions().size(), 2);
+        ASSERT_NE(SnackBar::current(&panel), nullptr);
+        EXPECT_EQ(SnackBar::current(&panel)->text(), state.dawWorkProvider().refusal());
+        // A recall opens a session: refused as well, and said.
+        EXPECT_THROW(runTask(panel.recallSession(0)), VeltoError);
+        EXPECT_FALSE(steps.log.calls.contains("openSession"));
+    }
+    panel.deleteSession(0);
+    ASSERT_EQ(state.exportSessionStateProvider().sessions().size(), 1);
+    EXPECT_EQ(state.exportSessionStateProvider().sessions()[0].sessionName, "Beta");
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "platform/hot_keys.h"
 #include "state/record_holder.h"
 #include "state/state_container.h"
+#include "state/daw_work.h"
 #include "state/utility_states.h"
 #include "support/console_capture.h"
 #include "support/run_task.h"
@@ -147,13 +148,15 @@ TEST_F(ShortcutPrintTest, SeveralTracksAskForTheNameAndCancelMakesNoPrint)
 TEST_F(ShortcutPrintTest, BusyDoesNothingAndNoDawOpensTheChooser)
 {
     select({"Bass"});
-    state.utilityStatesProvider().setBusy(true);
-    fake.clearRequests();
-    runTask(createCustomPrintFromShortcut(state, road()));
-    EXPECT_TRUE(data().prints().isEmpty());
-    EXPECT_TRUE(fake.requests().empty());
+    {
+        // Other DAW work under way: the key does nothing.
+        const DawWork::Claim running = state.dawWorkProvider().claim(QStringLiteral("Printing"));
+        fake.clearRequests();
+        runTask(createCustomPrintFromShortcut(state, road()));
+        EXPECT_TRUE(data().prints().isEmpty());
+        EXPECT_TRUE(fake.requests().empty());
+    }
 
-    state.utilityStatesProvider().setBusy(false);
     state.utilityStatesProvider().setDaw(RunningDaw::none);
     runTask(createCustomPrintFromShortcutMultipleFiles(state, road()));
     EXPECT_TRUE(data().prints().isEmpty());
@@ -219,7 +222,7 @@ TEST_F(ShortcutPrintTest, AKeyPressedWhileAShortcutPrintRunsIsIgnored)
     QTest::keyClick(screen.get(), Qt::Key_V, Qt::ControlModifier | Qt::AltModifier);
     ASSERT_TRUE(waitUntil([&] { return !shortcut.running(); }));
     EXPECT_EQ(data().prints().size(), 1);
-    EXPECT_TRUE(console.contains("A shortcut print is running; the key is ignored"));
+    EXPECT_TRUE(console.hasLineContaining("Shortcut print ignored: A shortcut print is running."));
 
     QTest::keyClick(screen.get(), Qt::Key_V, Qt::ControlModifier | Qt::AltModifier);
     ASSERT_TRUE(waitUntil([&] { return data().prints().size() == 2 && !shortcut.running(); }));

@@ -30,7 +30,6 @@ protected:
     {
         setDelayPace(0.001);
         state.utilityStatesProvider().setCurrentDaw(Daw::protools);
-        state.utilityStatesProvider().setBusy(true);
         state.sessionInfoProvider().setSessionName(QStringLiteral("A"));
         state.sessionInfoProvider().setSessionPath(QStringLiteral("/a/A.ptx"));
     }
@@ -95,7 +94,7 @@ TEST_F(MultiImportTest, TwoSessionsOpenTheSecondOnceAndCompleteBoth)
     EXPECT_EQ(page->rowDetails(1), QStringLiteral("1 tracks • Routing off"));
     EXPECT_EQ(page->footerActions(), (QStringList{"Back", "Start new"}));
     EXPECT_FALSE(page->footerSpinnerShown());
-    EXPECT_FALSE(state.utilityStatesProvider().busy());
+    EXPECT_FALSE(state.dawWorkProvider().busy());
     // Each import reports itself.
     EXPECT_EQ(steps.log.only({"report"}), (QStringList{"report Batch import", "report Batch import"}));
     const auto buttons = eventsNamed(QStringLiteral("import_button"));
@@ -106,9 +105,24 @@ TEST_F(MultiImportTest, TwoSessionsOpenTheSecondOnceAndCompleteBoth)
     EXPECT_EQ(data[1].properties.value("tracks", 0), 1);
     EXPECT_EQ(data[1].properties.value("current_daw", std::string()), "Pro Tools");
     EXPECT_TRUE(console.contains(QStringLiteral("Importing tracks: 2")));
-    // A completed row shows its three steps done.
+    // A completed row ticks only the steps that ran: routing and strip
+    // silence were off.
+    QList<bool> done;
     for (const auto &p : run.processesForSession(0))
-        EXPECT_TRUE(p.done);
+        done << p.done;
+    EXPECT_EQ(done, (QList<bool>{true, false, false}));
+    EXPECT_EQ(run.processesForSession(0)[1].description, QStringLiteral("Skipped: routing was off"));
+}
+
+TEST_F(MultiImportTest, ACompletedRowTicksTheStepsThatRan)
+{
+    queue("A", "/a/A.ptx", {"Kick"}, ImportSwitches{.stripSilence = true, .routing = true});
+    open();
+    ASSERT_TRUE(ended());
+    QList<bool> done;
+    for (const auto &p : run.processesForSession(0))
+        done << p.done;
+    EXPECT_EQ(done, (QList<bool>{true, true, true}));
 }
 
 TEST_F(MultiImportTest, ASessionOfTheSameNameElsewhereIsOpened)
@@ -292,7 +306,7 @@ TEST_F(MultiImportTest, StopThenResumeSkipsTheCompletedSessions)
     };
     open();
     ASSERT_TRUE(ended());
-    EXPECT_EQ(completed(), (QList<int>{0}));
+    EXPECT_EQ(completed(), (QList<int>{0, 1}));
     EXPECT_TRUE(state.processStoppedProvider().stopped());
     EXPECT_EQ(page->footerActions(), (QStringList{"Back", "Resume import"}));
     EXPECT_EQ(steps.log.only({"openSession"}), (QStringList{"openSession /b/B.ptx"}));
@@ -301,10 +315,13 @@ TEST_F(MultiImportTest, StopThenResumeSkipsTheCompletedSessions)
     ASSERT_TRUE(waitUntil([&] { return run.completedSessions().size() == 3; }));
     ASSERT_TRUE(ended());
     EXPECT_FALSE(state.processStoppedProvider().stopped());
-    EXPECT_EQ(steps.imports, (QStringList{"Kick", "Bass", "Bass", "Pad"}));
+    // B went in whole before the stop was taken: it is not imported twice.
+    EXPECT_EQ(steps.imports, (QStringList{"Kick", "Bass", "Pad"}));
 }
 
-TEST_F(MultiImportTest, ResumeWaitsForTheStoppedRunToReturn)
+// "Resume import" is offered, and taken, only once the stopped run has
+// returned: no second run beside it.
+TEST_F(MultiImportTest, ResumeIsRefusedWhileTheStoppedRunStillReturns)
 {
     queue("A", "/a/A.ptx", {"Kick"});
     queue("B", "/b/B.ptx", {"Bass"});
@@ -312,17 +329,20 @@ TEST_F(MultiImportTest, ResumeWaitsForTheStoppedRunToReturn)
     open();
     ASSERT_TRUE(waitUntil([&] { return steps.running == 1; }));
     page->stopImport();
+    EXPECT_EQ(page->footerActions(), (QStringList{"Back", "Stop import"}));
     page->resumeImport();
-    // The stopped run is still importing A: nothing else starts.
-    for (int i = 0; i < 20; ++i)
-        runTask(delay(10));
-    EXPECT_EQ(steps.imports.size(), 1);
     EXPECT_TRUE(run.running());
     steps.hold = false;
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(steps.imports, QStringList{"Kick"});
+    EXPECT_EQ(completed(), QList<int>{0});
+    EXPECT_EQ(page->footerActions(), (QStringList{"Back", "Resume import"}));
+
+    page->resumeImport();
     ASSERT_TRUE(waitUntil([&] { return run.completedSessions().size() == 2; }));
     ASSERT_TRUE(ended());
     EXPECT_EQ(steps.mostAtOnce, 1);
-    EXPECT_EQ(steps.imports, (QStringList{"Kick", "Kick", "Bass"}));
+    EXPECT_EQ(steps.imports, (QStringList{"Kick", "Bass"}));
 }
 
 TEST_F(MultiImportTest, AFailingSessionIsReportedAndTheNextStillRuns)
@@ -347,7 +367,9 @@ TEST_F(MultiImportTest, AFailingSessionIsReportedAndTheNextStillRuns)
     EXPECT_EQ(run.rowFailure(0), QStringLiteral("PTSL gone"));
 }
 
-TEST_F(MultiImportTest, LeavingThePageMidRunCompletesAndOpensNothingMore)
+// The run belongs to the program, not to its page: leaving the page leaves
+// it going, and a page opened again shows it.
+TEST_F(MultiImportTest, LeavingThePageMidRunLeavesTheRunGoing)
 {
     queue("A", "/a/A.ptx", {"Kick"});
     queue("B", "/b/B.ptx", {"Bass"});
@@ -355,13 +377,43 @@ TEST_F(MultiImportTest, LeavingThePageMidRunCompletesAndOpensNothingMore)
     open();
     ASSERT_TRUE(waitUntil([&] { return steps.running == 1; }));
     delete page.data();
+    EXPECT_TRUE(state.dawWorkProvider().busy());
+    page = new MultiImport(state, run);
+    run.start(); // as the page opened again does: the run under way goes on
+    EXPECT_EQ(page->footerActions(), (QStringList{"Back", "Stop import"}));
     steps.hold = false;
-    ASSERT_TRUE(waitUntil([&] { return steps.running == 0; }));
-    for (int i = 0; i < 20; ++i)
-        runTask(delay(10));
-    EXPECT_EQ(steps.imports, (QStringList{"Kick"}));
-    EXPECT_TRUE(steps.log.only({"openSession"}).isEmpty());
-    EXPECT_FALSE(state.utilityStatesProvider().busy());
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(steps.imports, (QStringList{"Kick", "Bass"}));
+    EXPECT_EQ(steps.log.only({"openSession"}), QStringList{"openSession /b/B.ptx"});
+    EXPECT_EQ(completed(), (QList<int>{0, 1}));
+    EXPECT_FALSE(state.dawWorkProvider().busy());
+}
+
+// What became of a session is kept by its entry, not its place: an entry
+// removed before it never shifts a result onto another; an imported entry
+// is not imported again by the next start; while the run walks the queue
+// the panel refuses to change it.
+TEST_F(MultiImportTest, ResultsFollowTheirEntries)
+{
+    queue("A", "/a/A.ptx", {"Kick"});
+    queue("B", "/b/B.ptx", {"Bass"});
+    queue("C", "/c/C.ptx", {"Pad"});
+    steps.outcomeFor = [](const QString &tracks) {
+        ImportOutcome outcome;
+        if (tracks == QLatin1String("Bass"))
+            outcome.notRun = QStringLiteral("Nothing was imported: no outputs.");
+        return outcome;
+    };
+    open();
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(completed(), (QList<int>{0, 2}));
+    state.importSessionStateProvider().removeAt(0);
+    EXPECT_EQ(run.rowState(0), MultiImport::RowState::failed) << "B keeps its failure";
+    EXPECT_EQ(run.rowState(1), MultiImport::RowState::completed) << "C keeps its completion";
+    steps.outcomeFor = {};
+    run.start();
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(steps.imports, (QStringList{"Kick", "Bass", "Pad", "Bass"})) << "C is not imported again";
 }
 
 TEST_F(MultiImportTest, RowsWhileASessionRuns)
