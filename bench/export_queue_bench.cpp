@@ -140,10 +140,12 @@ void BM_ExportQueue3Sessions8Prints(benchmark::State &bench)
             longest = std::max(longest, tick.restart());
         });
         probe.start(1);
+        std::shared_ptr<BounceRun> run;
         ExportedPrints *page =
-            pushExportedPrints(navigator, state, screens.navigation, screens, viewModel, std::move(services),
+            pushExportedPrints(navigator, run, state, screens.navigation, screens, viewModel, std::move(services),
                                *screens.backend, *screens.preferences, *screens.urlOpener);
-        const bool finished = test::waitUntil([&] { return page->run().finished(); }, 600000);
+        const bool finished =
+            test::waitUntil([&] { return page->run().finished() && !page->run().running(); }, 600000);
         ms = double(timer.elapsed());
         probe.stop();
 

@@ -271,6 +271,8 @@ Json FakeSessionState::toJson() const
     j["track_height"] = trackHeight;
     if (!openError.empty())
         j["open_error"] = openError;
+    if (exportErrors > 0)
+        j["export_errors"] = exportErrors;
     j["timeline_selection"] = timelineSelection;
     // What ExportMix was asked for and wrote (read back by nobody: the
     // session file loads without it).
@@ -297,6 +299,7 @@ FakeSessionState FakeSessionState::fromJson(const Json &j)
         s.memoryLocations[std::stoi(number)] = body;
     s.trackHeight = j.value("track_height", s.trackHeight);
     s.openError = j.value("open_error", std::string());
+    s.exportErrors = j.value("export_errors", 0);
     s.timelineSelection = j.value("timeline_selection", s.timelineSelection);
     return s;
 }
@@ -644,6 +647,10 @@ Json FakeProToolsSession::exportMix(const Json &body)
     const auto ext = extensions.find(fileType);
     if (ext == extensions.end())
         refuse("unknown file_type: " + fileType);
+    if (state.exportErrors > 0) {
+        --state.exportErrors;
+        refuse("The bounce could not be written", "PT_UnknownError");
+    }
     const std::string sourceType = sources.at(0).value("source_type", "");
     if (std::find(refusedExportSources.begin(), refusedExportSources.end(), sourceType)
         != refusedExportSources.end())

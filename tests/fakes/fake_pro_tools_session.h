@@ -90,6 +90,9 @@ struct FakeSessionState {
     // A session on disk that Pro Tools cannot open: OpenSession of its path
     // is refused with this text ("open_error"; empty: it opens).
     std::string openError;
+    // The next this many ExportMix requests in this session are refused
+    // with a real error ("export_errors"; each source type asked counts).
+    int exportErrors = 0;
     Json timelineSelection = Json{{"in_time", "0"}, {"out_time", "0"},
                                   {"pre_roll_enabled", false}, {"post_roll_enabled", false}};
     std::vector<FakeBounce> bounces;

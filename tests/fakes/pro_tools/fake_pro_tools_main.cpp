@@ -152,6 +152,11 @@ int main(int argc, char **argv)
                 const auto known = velto::test::FakeSessionState::fromJson(other);
                 fake.addKnownSession(known.path, known);
             }
+        // "delays": {"Command": ms, ...}: every such command answers that
+        // much later, as a slow Pro Tools does (a bounce that takes time).
+        if (const auto delays = file.find("delays"); delays != file.end() && delays->is_object())
+            for (auto it = delays->begin(); it != delays->end(); ++it)
+                fake.delay(it.key(), it.value().get<int>());
     }
     if (!stateFile.empty()) {
         // Written whole to a neighbour, then renamed: a reader never sees half.

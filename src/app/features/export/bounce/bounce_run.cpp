@@ -391,6 +391,7 @@ QCoro::Task<BounceOutcome> BounceRun::printLoop(std::shared_ptr<ExportDataModel>
             const QString reason = QStringLiteral("Export failed for ") + name + QStringLiteral(": ") +
                                    m_viewModel.state().message();
             m_failures.insert(m_sessionKey, reason);
+            logDebug(reason, LogLevel::error);
             snack(reason);
             m_viewModel.reset();
             redraw();

@@ -188,17 +188,21 @@ void PrintPreparationDialog::rebuildNow()
 }
 
 namespace {
-// The bounce page over the print run: the one under way, or a new one.
-void showBouncePage(StateContainer &state, const PrintSettingsSeams &seams)
+// The bounce page over the print run: the one under way, or a new one;
+// null when none could be shown.
+QWidget *showBouncePage(StateContainer &state, const PrintSettingsSeams &seams)
 {
     Navigator *exportNav = seams.exportNavigator ? seams.exportNavigator() : nullptr;
     // One bounce page: it shows the run under way, or starts one.
     if (!exportNav || !seams.makeBouncePage || exportNav->holds(QStringLiteral("ExportedPrints")))
-        return;
-    if (QWidget *page = seams.makeBouncePage())
-        exportNav->push(page, QStringLiteral("ExportedPrints"));
-    else
+        return nullptr;
+    QWidget *page = seams.makeBouncePage();
+    if (!page) {
         logDebug(QStringLiteral("Print refused: ") + state.dawWorkProvider().refusal(), LogLevel::error);
+        return nullptr;
+    }
+    exportNav->push(page, QStringLiteral("ExportedPrints"));
+    return page;
 }
 
 } // namespace
@@ -225,11 +229,18 @@ QCoro::Task<void> PrintPreparationDialog::print()
     const PrintSettingsSeams seams = m_seams;
     DawWork &work = state->dawWorkProvider();
     if (work.busy()) {
-        // One run at a time: the print run under way is shown again, any
-        // other work is named.
-        SnackBar::show(this, work.refusal(), SnackBar::Tone::failure);
-        if (work.runs(DawWork::printRunName()))
-            showBouncePage(*state, seams);
+        // One run at a time: the print run under way is shown again (the
+        // message goes over its page), any other work is named over the
+        // dialog, which stays.
+        const QString refusal = work.refusal();
+        logInfo(QStringLiteral("Print refused: ") + refusal);
+        if (!work.runs(DawWork::printRunName())) {
+            SnackBar::show(this, refusal, SnackBar::Tone::failure);
+            co_return;
+        }
+        emit closeRequested();
+        if (QWidget *page = showBouncePage(*state, seams))
+            SnackBar::show(page, refusal, SnackBar::Tone::failure);
         co_return;
     }
     bool captured = false;
