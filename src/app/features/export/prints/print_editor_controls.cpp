@@ -91,6 +91,10 @@ QList<PrintTypeItem> PrintFormatSelector::items() const
 
 void PrintFormatSelector::choose(const PrintTypeItem &item)
 {
+    // A choice closes the menu, also one made through assistive technology
+    // (whose press triggers the entry and leaves the menu open).
+    if (m_menu)
+        m_menu->close();
     m_print().setFormat(FormatModel(item.channel, item.individualTracks));
     refresh();
     if (m_onChanged)

@@ -295,8 +295,11 @@ TEST_F(PrintEditorTest, TheTypeMenuIsFoundUnderItsControlInTheAccessibilityTree)
     ASSERT_GE(type->childCount(), 1);
     EXPECT_EQ(type->child(type->childCount() - 1), menu);
     EXPECT_EQ(type->indexOfChild(menu), type->childCount() - 1);
+    QPointer<QObject> shown = menu->object();
     ASSERT_TRUE(pressAccessible(item));
     EXPECT_EQ(editor->print().format, FormatModel(Channel::mono, true));
+    // The choice closes the menu.
+    ASSERT_TRUE(test::waitUntil([&] { return !shown || !static_cast<QWidget *>(shown.data())->isVisible(); }));
 }
 
 TEST(PrintEditorSize, FollowsTheWindowWithinItsLimits)
