@@ -16,6 +16,16 @@ namespace {
 class QtAudioPlayer : public AudioPlayer {
 public:
     using AudioPlayer::AudioPlayer;
+    ~QtAudioPlayer() override
+    {
+        // A player taken down while it plays stops and says so; the
+        // listeners here read the player that is going.
+        if (m_player) {
+            m_player->disconnect(this);
+            m_player->stop();
+            m_player.reset();
+        }
+    }
 
     void setSource(const QString &path) override
     {

@@ -28,13 +28,23 @@ public:
         connect(&m_sink, &QVideoSink::videoFrameChanged, this,
                 [this](const QVideoFrame &frame) { emit frameChanged(frame.toImage()); });
     }
+    ~MediaVideoPlayer() override
+    {
+        // Stopping the player and letting go of the sink report a last
+        // (empty) frame and a new state: nobody listens by then.
+        m_sink.disconnect(this);
+        m_player.disconnect(this);
+        m_player.stop();
+        m_player.setVideoSink(nullptr);
+    }
     void initialize(const QUrl &url) override { m_player.setSource(url); }
     void setLooping(bool looping) override { m_player.setLoops(looping ? QMediaPlayer::Infinite : 1); }
     void play() override { m_player.play(); }
 
 private:
-    QMediaPlayer m_player;
+    // The sink outlives the player that draws into it.
     QVideoSink m_sink;
+    QMediaPlayer m_player;
     bool m_ready = false;
 };
 

@@ -10,10 +10,19 @@ namespace velto::test {
 
 // A player that plays nothing and records each call ("source /a.wav",
 // "seek 120", "resume", "pause", "stop"). Tests move its position and send
-// its reports themselves.
+// its reports themselves. Like Qt's player, one taken down while it plays
+// stops and reports where it stopped from its destructor: a listener that
+// is half gone by then breaks here as it does with the real player.
 class FakeAudioPlayer : public AudioPlayer {
 public:
     using AudioPlayer::AudioPlayer;
+    ~FakeAudioPlayer() override
+    {
+        if (playing) {
+            playing = false;
+            emit positionReported(positionMs);
+        }
+    }
 
     void setSource(const QString &path) override
     {

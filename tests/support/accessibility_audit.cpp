@@ -146,4 +146,28 @@ bool pressAccessible(QAccessibleInterface *node)
     return false;
 }
 
+bool setAccessibleText(QAccessibleInterface *node, const QString &text)
+{
+    QAccessibleEditableTextInterface *editable = node ? node->editableTextInterface() : nullptr;
+    QAccessibleTextInterface *shown = node ? node->textInterface() : nullptr;
+    if (!editable || !shown)
+        return false;
+    editable->replaceText(0, shown->characterCount(), text);
+    return true;
+}
+
+bool setAccessibleText(QWidget *field, const QString &text)
+{
+    return setAccessibleText(QAccessible::queryAccessibleInterface(field), text);
+}
+
+bool doAccessibleAction(QAccessibleInterface *node, const QString &action)
+{
+    QAccessibleActionInterface *actions = node ? node->actionInterface() : nullptr;
+    if (!actions || !actions->actionNames().contains(action))
+        return false;
+    actions->doAction(action);
+    return true;
+}
+
 } // namespace velto::test

@@ -31,4 +31,15 @@ QString accessibleNames(QWidget *root, QAccessible::Role role);
 // action (or "Toggle" where it has no "Press"). False: no such action.
 bool pressAccessible(QAccessibleInterface *node);
 
+// Replaces the whole text of an editable node as assistive technology does
+// (AT-SPI's setTextContents: a screen reader, dictation, assistive typing).
+// False: the node takes no text.
+bool setAccessibleText(QAccessibleInterface *node, const QString &text);
+// The same for the accessible face of a widget.
+bool setAccessibleText(QWidget *field, const QString &text);
+
+// Does one named action of a node ("Toggle", "Press", ...). False: the node
+// does not offer it.
+bool doAccessibleAction(QAccessibleInterface *node, const QString &action);
+
 } // namespace velto::test

@@ -16,6 +16,12 @@ namespace {
 class DeferredAudioPlayer : public AudioPlayer {
 public:
     using AudioPlayer::AudioPlayer;
+    // What the real player says while it is taken down is not passed on.
+    ~DeferredAudioPlayer() override
+    {
+        if (m_player)
+            m_player->disconnect(this);
+    }
 
     void setSource(const QString &path) override
     {

@@ -12,6 +12,12 @@ namespace {
 // player's failure, with the reason.
 class DeferredVideoPlayer : public VideoPlayer {
 public:
+    // What the real player says while it is taken down is not passed on.
+    ~DeferredVideoPlayer() override
+    {
+        if (m_player)
+            m_player->disconnect(this);
+    }
     void initialize(const QUrl &url) override
     {
         if (!m_player && !open())

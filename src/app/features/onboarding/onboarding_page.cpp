@@ -197,7 +197,14 @@ OnboardingVideo::OnboardingVideo(const QUrl &url, std::unique_ptr<VideoPlayer> p
     m_player->initialize(url);
 }
 
-OnboardingVideo::~OnboardingVideo() = default;
+OnboardingVideo::~OnboardingVideo()
+{
+    // A player reports as it is taken down (its sink lets go of the last
+    // frame). The members the page's listeners write go before the player
+    // would: the player goes first, and its last reports reach nobody here.
+    m_player->disconnect(this);
+    m_player.reset();
+}
 
 void OnboardingVideo::showFailure(const QString &reason)
 {

@@ -41,6 +41,8 @@ public:
 
     bool isReady() const { return m_ready; }
     bool hasFailed() const { return m_failed; }
+    // True once a frame of the video is shown.
+    bool showsFrame() const { return !m_frame.isNull(); }
     const QUrl &url() const { return m_url; }
     // The message shown in place of a video that could not load.
     QLabel *message() const { return m_message; }

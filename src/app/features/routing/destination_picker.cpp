@@ -8,6 +8,7 @@
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/accessible_control.h"
+#include "shared/widgets/field_text.h"
 #include "shared/widgets/velto_icons.h"
 #include "shared/widgets/velto_menu.h"
 #include "shared/widgets/velto_menu_search_field.h"
@@ -118,7 +119,7 @@ DestinationMenuBody::DestinationMenuBody(DestinationMenuKind kind, RouteOutputNo
                                                                              : QStringLiteral("Search output\u2026"),
                                         this);
     m_search->installEventFilter(this);
-    connect(m_search, &QLineEdit::textEdited, this, [this](const QString &text) { setQuery(text); });
+    onUserText(m_search, this, [this](const QString &text) { setQuery(text); });
     layout->addWidget(m_search);
     if (kind == DestinationMenuKind::routing) {
         m_switch = new VeltoSegmentedControl({QStringLiteral("Output"), QStringLiteral("Bus")}, 0, kMenuWidth - 16, 30,
@@ -260,7 +261,7 @@ bool DestinationMenuBody::handleKey(QKeyEvent *event)
     if (m_search->hasFocus() || text.isEmpty() || text.at(0).unicode() <= 31 || modified)
         return false;
     const QString next = m_search->text() + text;
-    m_search->setText(next);
+    setProgramText(m_search, next);
     m_search->setCursorPosition(next.size());
     setQuery(next);
     m_search->setFocus();

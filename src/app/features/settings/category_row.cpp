@@ -8,6 +8,7 @@
 #include "features/settings/settings_actions.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
+#include "shared/widgets/field_text.h"
 #include "shared/widgets/velto_icons.h"
 #include "shared/widgets/velto_menu.h"
 #include "state/instrument_class_notifier.h"
@@ -93,8 +94,8 @@ CategoryRow::CategoryRow(CategoryRowContext context, qsizetype index, QWidget *p
     m_name->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; font-size: 12px; }")
                               .arg(hig.label.name()));
     StateContainer *s = &state;
-    connect(m_name, &QLineEdit::textEdited, this,
-            [s, index](const QString &text) { renameCategory(s->instrumentClassProvider(), index, text); });
+    onUserText(m_name, this,
+               [s, index](const QString &text) { renameCategory(s->instrumentClassProvider(), index, text); });
     line->addWidget(m_name);
 
     m_color = new QToolButton(this);

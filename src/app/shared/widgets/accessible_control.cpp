@@ -157,13 +157,20 @@ public:
         return st;
     }
 
-    int childCount() const override { return QAccessibleWidget::childCount() + segmentCount(holder()); }
+    int childCount() const override
+    {
+        return QAccessibleWidget::childCount() + segmentCount(holder()) + (shownPopup() ? 1 : 0);
+    }
     QAccessibleInterface *child(int index) const override
     {
         const int own = QAccessibleWidget::childCount();
         if (index < own)
             return QAccessibleWidget::child(index);
-        return segment(index - own);
+        const int segments = segmentCount(holder());
+        if (index < own + segments)
+            return segment(index - own);
+        QWidget *popup = shownPopup();
+        return popup && index == own + segments ? QAccessible::queryAccessibleInterface(popup) : nullptr;
     }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
@@ -172,6 +179,8 @@ public:
         for (int i = 0; i < n; ++i)
             if (segment(i) == child)
                 return own + i;
+        if (QWidget *popup = shownPopup(); popup && child && child->object() == popup)
+            return own + n;
         return QAccessibleWidget::indexOfChild(child);
     }
 
@@ -199,6 +208,13 @@ public:
 
 private:
     AccessibleControlHolder *holder() const { return holderOf(widget()); }
+
+    QWidget *shownPopup() const
+    {
+        const AccessibleControlHolder *h = holder();
+        QWidget *popup = h && h->control.popup ? h->control.popup() : nullptr;
+        return popup && popup->isVisible() ? popup : nullptr;
+    }
 
     QAccessibleInterface *segment(int index) const
     {

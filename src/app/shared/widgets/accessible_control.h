@@ -23,6 +23,11 @@ struct AccessibleControl {
     // The name when the widget has no accessible name of its own (a
     // control whose text changes: what it shows).
     std::function<QString()> name{};
+    // A pop-up the control opened (its menu), if any: its last child while
+    // it is shown. Qt leaves pop-up windows out of the application's tree,
+    // so a menu opened from a custom control is otherwise found by nobody.
+    // The pop-up's parent widget must be the control.
+    std::function<QWidget *()> popup{};
 
     // A control made of segments (a segmented control, a two-way switch):
     // each segment is a child with its label as name, selectable and

@@ -140,6 +140,39 @@ TEST_F(OnboardingTest, ShowingAModuleClosesTheTourWithoutAnExitEvent)
     EXPECT_FALSE(eventNames().contains(QStringLiteral("exit onboarding")));
 }
 
+// A video taken away while it plays (another DAW chosen, the tour closed):
+// its player still reports while it is taken down, and the page that showed
+// it must not hear that half gone.
+TEST_F(OnboardingTest, AVideoTakenAwayWhileItPlaysGoesQuietly)
+{
+    tour->goToPage(3);
+    QPointer<OnboardingVideo> first = tour->video(3);
+    ASSERT_TRUE(waitUntil([&] { return first && first->showsFrame(); }));
+    // The "Logic Pro" toggle puts another video in its place.
+    tour->chooseDaw(3, true);
+    ASSERT_TRUE(waitUntil([&] {
+        // The page goes as the event loop takes it down.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return first.isNull();
+    }));
+    QPointer<OnboardingVideo> second = tour->video(3);
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(second->url().toString().endsWith(QStringLiteral("/LogicPro_Import_onboarding.mp4")));
+    ASSERT_TRUE(waitUntil([&] { return second && second->showsFrame(); }));
+
+    // Next, then the tour is closed in the middle of both videos.
+    tour->goToPage(4);
+    QPointer<OnboardingVideo> last = tour->video(4);
+    ASSERT_TRUE(waitUntil([&] { return last && last->showsFrame(); }));
+    QPointer<Onboarding> closing = tour;
+    f.screens.navigation.showModule(AppModule::Import);
+    ASSERT_TRUE(waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return closing.isNull() && second.isNull() && last.isNull();
+    }));
+    EXPECT_EQ(f.topName(), QStringLiteral("AppShell"));
+}
+
 TEST_F(OnboardingTest, EveryPageOfTheTourHasNamedControls)
 {
     for (int page = 0; page <= 4; ++page) {

@@ -196,6 +196,18 @@ TEST_F(SettingsPageTest, PresetBoxCategoryRowsAndAdd)
 
 // A choice low in the list rebuilds the tab; the list stays where the user
 // had it.
+// A name given through the accessibility interface (a screen reader,
+// dictation, assistive typing) is kept as a typed one is.
+TEST_F(SettingsPageTest, ACategoryNameSetThroughTheAccessibilityInterfaceIsKept)
+{
+    auto task = open();
+    ImportSettingsTab *tab = page(*importNav)->importTab();
+    auto *row = qobject_cast<CategoryRow *>(tab->categoryRows().first());
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(setAccessibleText(row->nameField(), QStringLiteral("Pads")));
+    EXPECT_EQ(state.instrumentClassProvider().categories().first().name, QStringLiteral("Pads"));
+}
+
 TEST_F(SettingsPageTest, AChoiceInAListKeepsTheScrollPosition)
 {
     auto task = open();

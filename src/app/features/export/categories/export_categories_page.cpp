@@ -12,6 +12,7 @@
 #include "features/routing/destination_search.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
+#include "shared/widgets/field_text.h"
 #include "shared/widgets/hover_widget.h"
 #include "shared/widgets/velto_icons.h"
 #include "shared/widgets/velto_menu.h"
@@ -239,7 +240,7 @@ QWidget *ExportCategoriesPage::categoryTable()
         auto *name = new QLineEdit(c.categoryName);
         name->setPlaceholderText(QStringLiteral("New category name"));
         name->setAccessibleName(QStringLiteral("Category name"));
-        connect(name, &QLineEdit::textEdited, this, [this, i](const QString &t) { renameCategory(i, t); });
+        onUserText(name, this, [this, i](const QString &t) { renameCategory(i, t); });
         h->addWidget(name, 3);
         m_nameFields << name;
         QPointer<ExportCategoriesPage> self(this);

@@ -5,6 +5,7 @@
 #include "features/export/prints/print_widgets.h"
 #include "shared/widgets/accessible_control.h"
 #include "shared/theme/velto_theme.h"
+#include "shared/widgets/field_text.h"
 #include "shared/widgets/velto_menu.h"
 
 #include <QHBoxLayout>
@@ -62,7 +63,8 @@ PrintFormatSelector::PrintFormatSelector(std::function<PrintModel &()> print, bo
     setAccessibleControl(m_box, QString(),
                          {.role = QAccessible::ButtonMenu,
                           .press = [this] { openMenu(); },
-                          .name = [this] { return QStringLiteral("Type: ") + text(); }});
+                          .name = [this] { return QStringLiteral("Type: ") + text(); },
+                          .popup = [this] { return static_cast<QWidget *>(m_menu.data()); }});
     auto *row = new QHBoxLayout(m_box);
     row->setContentsMargins(10, 0, 10, 0);
     m_image = new QLabel;
@@ -89,6 +91,10 @@ QList<PrintTypeItem> PrintFormatSelector::items() const
 
 void PrintFormatSelector::choose(const PrintTypeItem &item)
 {
+    // A choice closes the menu, also one made through assistive technology
+    // (whose press triggers the entry and leaves the menu open).
+    if (m_menu)
+        m_menu->close();
     m_print().setFormat(FormatModel(item.channel, item.individualTracks));
     refresh();
     if (m_onChanged)
@@ -116,7 +122,12 @@ bool PrintFormatSelector::eventFilter(QObject *watched, QEvent *event)
 
 void PrintFormatSelector::openMenu()
 {
-    auto *menu = new QMenu(this);
+    if (m_menu)
+        m_menu->close();
+    // The box that opened it is its parent: assistive technology finds the
+    // menu under the box.
+    auto *menu = new QMenu(m_box);
+    m_menu = menu;
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setObjectName(QStringLiteral("printTypeMenu"));
     applyVeltoMenuStyle(menu);
@@ -227,10 +238,10 @@ void PrintModeSelector::mouseReleaseEvent(QMouseEvent *event)
 
 void attachTimecodeFormatter(QLineEdit *field)
 {
-    QObject::connect(field, &QLineEdit::textEdited, field, [field](const QString &text) {
+    onUserText(field, field, [field](const QString &text) {
         const QString formatted = formatTimecodeEdit(text);
         if (formatted != text)
-            field->setText(formatted);
+            setProgramText(field, formatted);
         field->setCursorPosition(int(formatted.size()));
     });
 }

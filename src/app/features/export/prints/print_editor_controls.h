@@ -7,6 +7,8 @@
 #include "core/models/print_model.h"
 
 #include <QList>
+#include <QMenu>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
@@ -54,6 +56,7 @@ private:
     QWidget *m_box = nullptr;
     QLabel *m_image = nullptr;
     QLabel *m_text = nullptr;
+    QPointer<QMenu> m_menu; // while the type menu is open
 };
 
 // "Mode": a 104 × 30 track with a thumb on "S" (solo, yellow) or "M" (mute,

@@ -4,7 +4,9 @@
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/velto_switch.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -43,9 +45,19 @@ PrintSettingPicker::PrintSettingPicker(const QString &label, const QVariant &val
             shown = i;
     }
     m_box->setCurrentIndex(shown);
-    connect(m_box, &QComboBox::activated, this, [this](int index) {
+    // The shown item is the choice, however it was changed: the pointer, the
+    // keys, the wheel, or assistive technology.
+    connect(m_box, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0 && index < m_items.size())
             emit changed(m_items[index].value);
+    });
+    // Assistive technology offers an item of the list only its "Toggle",
+    // which selects the row in the list and nothing more. The pointer and
+    // the keys move the list's current row along with its selection; a row
+    // selected on its own is such a Toggle, and chooses the item.
+    QAbstractItemView *list = m_box->view();
+    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        QMetaObject::invokeMethod(this, [this] { chooseSelectedRow(); }, Qt::QueuedConnection);
     });
     column->addWidget(m_box);
 }
@@ -67,11 +79,26 @@ void PrintSettingPicker::choose(const QString &itemLabel)
 {
     for (int i = 0; i < m_items.size(); ++i) {
         if (m_items[i].label == itemLabel) {
-            m_box->setCurrentIndex(i);
-            emit changed(m_items[i].value);
+            if (m_box->currentIndex() != i)
+                m_box->setCurrentIndex(i); // heard as any change of the box
+            else
+                emit changed(m_items[i].value);
             return;
         }
     }
+}
+
+void PrintSettingPicker::chooseSelectedRow()
+{
+    QAbstractItemView *list = m_box->view();
+    const QModelIndexList selected = list->selectionModel()->selectedIndexes();
+    if (selected.size() != 1)
+        return;
+    const int row = selected.first().row();
+    if (row == list->currentIndex().row() || row == m_box->currentIndex())
+        return;
+    m_box->hidePopup();
+    m_box->setCurrentIndex(row);
 }
 
 PrintSettingToggle::PrintSettingToggle(const QString &label, bool value, QWidget *parent) : QWidget(parent)

@@ -38,6 +38,10 @@ signals:
     void changed(const QVariant &value);
 
 private:
+    // Chooses the row of the list that was selected on its own (see the
+    // constructor).
+    void chooseSelectedRow();
+
     QString m_label;
     QList<PickerItem> m_items;
     QComboBox *m_box = nullptr;

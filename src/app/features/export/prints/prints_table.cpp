@@ -9,6 +9,7 @@
 #include "features/export/prints/print_widgets.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
+#include "shared/widgets/field_text.h"
 #include "shared/widgets/hover_widget.h"
 #include "shared/widgets/velto_checkbox.h"
 #include "shared/widgets/velto_text_button.h"
@@ -333,7 +334,7 @@ QWidget *PrintsTable::printRow(qsizetype printIndex)
     view.name->setAccessibleName(QStringLiteral("Print name"));
     view.name->setPlaceholderText(QStringLiteral("Print name"));
     view.name->setFrame(false);
-    connect(view.name, &QLineEdit::textEdited, this, [this, printIndex](const QString &text) {
+    onUserText(view.name, this, [this, printIndex](const QString &text) {
         if (PrintModel *print = printAt(printIndex)) {
             print->name = text;
             rewriteFavorites();

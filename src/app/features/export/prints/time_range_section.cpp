@@ -6,6 +6,7 @@
 #include "features/export/prints/print_texts.h"
 #include "features/export/prints/print_widgets.h"
 #include "shared/theme/velto_theme.h"
+#include "shared/widgets/field_text.h"
 #include "shared/widgets/hover_widget.h"
 #include "shared/widgets/velto_icons.h"
 #include "shared/widgets/velto_switch.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace velto {
@@ -45,7 +47,10 @@ PrintTimeRangeSection::PrintTimeRangeSection(StateContainer &state, PrintSetting
     m_switch = new VeltoSwitch(false);
     m_switch->setObjectName(QStringLiteral("timeRangeSwitch"));
     m_switch->setAccessibleName(QStringLiteral("Time range"));
-    connect(m_switch, &QAbstractButton::clicked, this, [this](bool on) { toggle(on); });
+    // The switch's state, however it changed (a click, a key, the "Toggle"
+    // of assistive technology), is the section's; the section's own
+    // setChecked in refresh() is not heard.
+    connect(m_switch, &QAbstractButton::toggled, this, [this](bool on) { toggle(on); });
     row->addWidget(m_switch);
     if (auto *titleRow = qobject_cast<QBoxLayout *>(layout()->itemAt(0)->layout()))
         titleRow->addWidget(trailing);
@@ -170,7 +175,10 @@ void PrintTimeRangeSection::refresh()
     const bool fromCycle = on && m_selection->cycle;
     m_status->setText(status());
     m_reload->setEnabled(!m_loading);
-    m_switch->setChecked(on);
+    {
+        const QSignalBlocker quiet(m_switch);
+        m_switch->setChecked(on);
+    }
     m_switch->setEnabled(available);
 
     if (QLayout *old = m_content->layout()) {
@@ -229,7 +237,7 @@ void PrintTimeRangeSection::refresh()
         edit->setAccessibleName(label);
         edit->setPlaceholderText(QStringLiteral("1.1.1.1"));
         edit->setFixedWidth(130);
-        connect(edit, &QLineEdit::textEdited, this, [this, label](const QString &t) { typed(label, t); });
+        onUserText(edit, this, [this, label](const QString &t) { typed(label, t); });
         c->addWidget(edit);
         row->addWidget(box);
     }

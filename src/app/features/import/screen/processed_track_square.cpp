@@ -9,6 +9,7 @@
 #include "features/import/processing/track_facts.h"
 #include "features/import/screen/track_list_controller.h"
 #include "features/import/screen/track_tile_style.h"
+#include "shared/widgets/field_text.h"
 #include "state/instrument_notifier.h"
 #include "state/state_container.h"
 
@@ -124,8 +125,8 @@ ProcessedTrackSquare::ProcessedTrackSquare(TrackListController &controller, quin
         m_controller.names().commitAndMove(row, backwards ? row - 1 : row + 1);
     };
     m_field->onCancel = [this] { m_controller.names().cancelEditing(m_controller.rowOf(m_key)); };
-    connect(m_field, &QLineEdit::textEdited, this,
-            [this](const QString &text) { m_controller.names().setNameText(m_controller.rowOf(m_key), text); });
+    onUserText(m_field, this,
+               [this](const QString &text) { m_controller.names().setNameText(m_controller.rowOf(m_key), text); });
 }
 
 bool ProcessedTrackSquare::eventFilter(QObject *watched, QEvent *event)
@@ -176,7 +177,7 @@ void ProcessedTrackSquare::refresh(const Instrument &track, const FactsContext &
     m_field->setAccessibleName(QStringLiteral("Name of ") + track.oldName);
     if (editing) {
         if (!m_field->hasFocus())
-            m_field->setText(nameText);
+            setProgramText(m_field, nameText);
         m_field->setPlaceholderText(track.name);
     }
     setColor(m_more, text);

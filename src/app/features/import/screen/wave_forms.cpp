@@ -133,6 +133,12 @@ WaveForms::WaveForms(StateContainer &state, HomeServices services, QWidget *pare
 WaveForms::~WaveForms()
 {
     m_player->stop();
+    // The player goes before the rows and the controller that listen to it
+    // (children, taken down after the members): what it says on its way out
+    // reaches none of them.
+    QObject::disconnect(m_player.get(), &AudioPlayer::positionReported, nullptr, nullptr);
+    QObject::disconnect(m_player.get(), &AudioPlayer::completed, nullptr, nullptr);
+    QObject::disconnect(m_player.get(), &AudioPlayer::failed, nullptr, nullptr);
     m_hotKeys->unregisterAll();
     // Files added while no list exists are classified by the next list on
     // its creation; the hook must not reach this one once it is gone.

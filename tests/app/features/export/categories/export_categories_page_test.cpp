@@ -9,6 +9,7 @@
 #include "shared/widgets/velto_text_button.h"
 
 #include "fakes/recording_engine_presenter.h"
+#include "support/accessibility_audit.h"
 #include "app/features/export/prints/prints_fixture.h"
 
 #include <QLineEdit>
@@ -96,6 +97,22 @@ TEST_F(CategoriesPageTest, ConfirmStoresNewCategoriesInThePagesOrder)
     ASSERT_TRUE(saved.contains("categories"));
     EXPECT_EQ(saved["categories"], state.exportCategoriesProvider()->categoriesToJson());
     EXPECT_EQ(saved["version"], "export");
+}
+
+// A name given through the accessibility interface (a screen reader,
+// dictation, assistive typing) is stored as a typed one is.
+TEST_F(CategoriesPageTest, ANameSetThroughTheAccessibilityInterfaceIsStored)
+{
+    ExportCategoriesPage *page = open();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->nameFields().size(), 2);
+    ASSERT_TRUE(test::setAccessibleText(page->nameFields().at(1), QStringLiteral("Lead Vocals")));
+    EXPECT_EQ(page->workingCopy().categories()[1].categoryName, QStringLiteral("Lead Vocals"));
+    test::runTask(page->confirm());
+    EXPECT_EQ(sharedNames(), (QStringList{QStringLiteral("Kicks"), QStringLiteral("Lead Vocals")}));
+    const Json saved = prefs::readJson(prefs::exportCategories, env.prefs.store()).value_or(Json());
+    EXPECT_EQ(saved["categories"], state.exportCategoriesProvider()->categoriesToJson());
+    EXPECT_EQ(saved["categories"][1]["categoryName"], "Lead Vocals");
 }
 
 TEST_F(CategoriesPageTest, ConfirmWithEveryRowDeletedStoresAnEmptyList)

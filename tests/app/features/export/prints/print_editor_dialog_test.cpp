@@ -273,6 +273,35 @@ TEST_F(PrintEditorTest, SubtitleAndTypeMenuFollowTheDaw)
     EXPECT_EQ(items, (QStringList{QStringLiteral("1 file (Interleaved)*"), QStringLiteral("Individual files (Interleaved)")}));
 }
 
+// Qt leaves pop-up menus out of the application's tree: the "Type" menu is
+// found under the control that opened it, and its items choose.
+TEST_F(PrintEditorTest, TheTypeMenuIsFoundUnderItsControlInTheAccessibilityTree)
+{
+    PrintEditorDialog *editor = open(std::nullopt);
+    ASSERT_NE(editor, nullptr);
+    QAccessibleInterface *type = findAccessible(&window, QAccessible::ButtonMenu,
+                                                QStringLiteral("Type: ") + editor->formatSelector()->text());
+    ASSERT_TRUE(type) << accessibleNames(&window, QAccessible::ButtonMenu).toStdString();
+    EXPECT_EQ(findAccessible(&window, QAccessible::MenuItem, "Individual files (Mono)"), nullptr);
+    ASSERT_TRUE(pressAccessible(type));
+    QAccessibleInterface *item = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        return item = findAccessible(&window, QAccessible::MenuItem, "Individual files (Mono)");
+    })) << accessibleNames(&window, QAccessible::MenuItem).toStdString();
+    // The menu is the control's last child while it is open.
+    QAccessibleInterface *menu = item->parent();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->role(), QAccessible::PopupMenu);
+    ASSERT_GE(type->childCount(), 1);
+    EXPECT_EQ(type->child(type->childCount() - 1), menu);
+    EXPECT_EQ(type->indexOfChild(menu), type->childCount() - 1);
+    QPointer<QObject> shown = menu->object();
+    ASSERT_TRUE(pressAccessible(item));
+    EXPECT_EQ(editor->print().format, FormatModel(Channel::mono, true));
+    // The choice closes the menu.
+    ASSERT_TRUE(test::waitUntil([&] { return !shown || !static_cast<QWidget *>(shown.data())->isVisible(); }));
+}
+
 TEST(PrintEditorSize, FollowsTheWindowWithinItsLimits)
 {
     EXPECT_EQ(PrintEditorDialog::sizeForWindowHeight(600), QSize(800, 620));

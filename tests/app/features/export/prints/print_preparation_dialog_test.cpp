@@ -25,6 +25,11 @@
 
 #include "support/accessibility_audit.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QComboBox>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotimer.h>
@@ -34,6 +39,8 @@ using velto::test::PrintsFixture;
 using velto::test::findAccessible;
 using velto::test::inaccessibleControls;
 using velto::test::pressAccessible;
+using velto::test::doAccessibleAction;
+using velto::test::setAccessibleText;
 
 namespace {
 
@@ -502,6 +509,47 @@ TEST_F(AudioFormatTest, TheSampleRateShowsItsWholeKilohertzOr48)
     EXPECT_EQ(formats().formats[0].sampleRate, 32000);
 }
 
+// The items of a drop-down offer assistive technology only "Toggle"; it
+// chooses. The pointer passing over the open list chooses nothing.
+TEST_F(AudioFormatTest, AnItemToggledThroughTheAccessibilityTreeIsChosen)
+{
+    formats().addAudioFormat();
+    ASSERT_EQ(formats().formats[0].bitDepth, 24);
+    QComboBox *box = section().picker(QStringLiteral("Bit depth"))->box();
+    QAccessibleInterface *combo = QAccessible::queryAccessibleInterface(box);
+    ASSERT_TRUE(combo);
+    ASSERT_GE(combo->childCount(), 1);
+    QAccessibleInterface *list = combo->child(0);
+    ASSERT_TRUE(list && list->tableInterface());
+
+    // The pointer (or the keys) over the list move its current row with the
+    // selection: nothing is chosen until a click or Return.
+    box->view()->selectionModel()->setCurrentIndex(box->model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(formats().formats[0].bitDepth, 24);
+
+    QAccessibleInterface *item = list->tableInterface()->cellAt(2, 0);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->text(QAccessible::Name), QStringLiteral("32 Bit"));
+    ASSERT_TRUE(doAccessibleAction(item, QAccessibleActionInterface::toggleAction()));
+    ASSERT_TRUE(test::waitUntil([&] { return formats().formats[0].bitDepth == 32; }));
+    EXPECT_EQ(section().picker(QStringLiteral("Bit depth"))->shownLabel(), QStringLiteral("32 Bit"));
+
+    // The sample rate's list, built again after the choice, chooses the same way.
+    box = section().picker(QStringLiteral("Sample rate"))->box();
+    list = QAccessible::queryAccessibleInterface(box)->child(0);
+    ASSERT_TRUE(list && list->tableInterface());
+    const int rates = box->count();
+    ASSERT_GE(rates, 2);
+    const int other = box->currentIndex() == 0 ? 1 : 0;
+    const QString label = box->itemText(other);
+    const int rateBefore = formats().formats[0].sampleRate;
+    ASSERT_TRUE(doAccessibleAction(list->tableInterface()->cellAt(other, 0), QAccessibleActionInterface::toggleAction()));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return section().picker(QStringLiteral("Sample rate"))->shownLabel() == label; }));
+    EXPECT_NE(formats().formats[0].sampleRate, rateBefore);
+}
+
 class TimeRangeTest : public PreparationTest {
 protected:
     std::unique_ptr<PrintTimeRangeSection> make()
@@ -561,6 +609,33 @@ TEST_F(TimeRangeTest, WithoutACycleTheSwitchStartsOffAndTurningItOnTakesTheProje
     EXPECT_FALSE(data().timeRangeOn) << "a failed reload turns it off";
     EXPECT_EQ(section->status(), QStringLiteral("Not available"));
     EXPECT_FALSE(section->switchEnabled());
+}
+
+// The switch acts on its state however it changed: its "Toggle" in the
+// accessibility tree turns the range on as a click does; the fields store
+// a range given through the tree.
+TEST_F(TimeRangeTest, TheSwitchAndTheFieldsAnswerAssistiveTechnology)
+{
+    selection = cycle(false);
+    auto section = make();
+    auto *sw = section->findChild<QAbstractButton *>(QStringLiteral("timeRangeSwitch"));
+    ASSERT_TRUE(sw);
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(sw);
+    ASSERT_TRUE(doAccessibleAction(face, QAccessibleActionInterface::toggleAction()));
+    EXPECT_TRUE(sw->isChecked());
+    EXPECT_TRUE(data().timeRangeOn);
+    EXPECT_EQ(section->status(), QStringLiteral("Set in Kestro"));
+    ASSERT_NE(section->field(QStringLiteral("Start")), nullptr);
+
+    ASSERT_TRUE(setAccessibleText(section->field(QStringLiteral("Start")), QStringLiteral("7.2")));
+    EXPECT_EQ(data().timeRangeStart, QStringLiteral("7.2.1.1"));
+    EXPECT_EQ(section->field(QStringLiteral("Start"))->text(), QStringLiteral("7.2")) << "the field keeps what was given";
+
+    ASSERT_TRUE(doAccessibleAction(face, QAccessibleActionInterface::toggleAction()));
+    EXPECT_FALSE(sw->isChecked());
+    EXPECT_FALSE(data().timeRangeOn);
+    EXPECT_EQ(section->status(), QStringLiteral("Logic's range"));
+    EXPECT_EQ(data().timeRangeStart, QStringLiteral("7.2.1.1"));
 }
 
 TEST_F(PreparationTest, TheLocationCardShowsAndChoosesTheFolder)

@@ -6,6 +6,7 @@
 #include "shared/widgets/velto_checkbox.h"
 
 #include "prints_fixture.h"
+#include "support/accessibility_audit.h"
 
 #include <QCoreApplication>
 #include <QLayout>
@@ -265,6 +266,14 @@ TEST_F(PrintsTableTest, RenamingRewritesTheStoredFavouritesOnEveryKeystroke)
     prefs::writeJson(prefs::favoritePrints, Json::array(), env.prefs.store());
     QTest::keyClicks(rowOf(1).name, QStringLiteral("!"));
     EXPECT_EQ(storedFavoriteNames(), QStringList{QStringLiteral("Mix")}) << "a custom print's rename rewrites too";
+}
+
+TEST_F(PrintsTableTest, ANameSetThroughTheAccessibilityInterfaceIsStored)
+{
+    data().addPrint(print("Fav", {0}, true));
+    ASSERT_TRUE(test::setAccessibleText(rowOf(0).name, QStringLiteral("Rough Mix")));
+    EXPECT_EQ(data().prints()[0].name, QStringLiteral("Rough Mix"));
+    EXPECT_EQ(storedFavoriteNames(), QStringList{QStringLiteral("Rough Mix")});
 }
 
 TEST_F(PrintsTableTest, TheBreakdownListsTheSelectedTracks)

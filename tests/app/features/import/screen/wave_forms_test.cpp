@@ -11,6 +11,7 @@
 #include "features/import/screen/waveform_scrubber.h"
 #include "shared/widgets/snack_bar.h"
 #include "state/session_info_notifier.h"
+#include "support/accessibility_audit.h"
 
 #include <QLabel>
 #include <QScrollBar>
@@ -198,6 +199,23 @@ TEST_F(WaveFormsTest, EditingWithEnterTabAndEscape)
     EXPECT_EQ(tracks().tracks()[2].name, "Snare");
     EXPECT_EQ(list->controller().names().editingRow(), -1);
     EXPECT_EQ(tracks().undoJournal().size(), 2u);
+}
+
+// A name given through the accessibility interface (a screen reader,
+// dictation, assistive typing) is the edited name, kept when the list is
+// drawn again.
+TEST_F(WaveFormsTest, ANameGivenThroughTheAccessibilityInterfaceIsKept)
+{
+    fill(2);
+    auto list = makeList();
+    list->controller().names().startEditing(1);
+    list->refreshNow();
+    NameField *field = list->rowWidget(keyAt(1))->processed()->nameField();
+    ASSERT_FALSE(field->isHidden());
+    ASSERT_TRUE(setAccessibleText(field, QStringLiteral("Lead Vox")));
+    EXPECT_EQ(list->controller().names().nameText(1), QStringLiteral("Lead Vox"));
+    list->refreshNow();
+    EXPECT_EQ(list->rowWidget(keyAt(1))->processed()->nameField()->text(), QStringLiteral("Lead Vox"));
 }
 
 TEST_F(WaveFormsTest, FactsOfBothTiles)
