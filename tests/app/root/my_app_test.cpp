@@ -6,6 +6,7 @@
 #include "platform/deep_link_stream.h"
 #include "platform/hot_keys.h"
 #include "shared/navigation/navigator.h"
+#include "state/daw_work.h"
 #include "state/state_container.h"
 
 #include "fakes/fake_tools.h"
@@ -17,7 +18,9 @@
 #include <QProcess>
 #include <QTest>
 #include <csignal>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace velto;
 
@@ -138,6 +141,25 @@ TEST_F(MyAppTest, CmdQEndsTheApplicationEvenWithADialogOpen)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(env.window) << "the main window is destroyed";
     EXPECT_FALSE(root);
+}
+
+// Cmd+Q while DAW work runs: the work is stopped and lets go of the DAW
+// (having put the session back) before the application ends.
+TEST_F(MyAppTest, CmdQStopsTheDawWorkUnderWayFirst)
+{
+    QPointer<MyApp> root = mount(recordingServices());
+    std::optional<DawWork::Claim> printing(state.dawWorkProvider().claim(DawWork::printRunName()));
+    int quitCallsAtRelease = -1;
+    printing->onStop([&] {
+        QTimer::singleShot(30, &state, [&] {
+            quitCallsAtRelease = env.quitCalls;
+            printing.reset();
+        });
+    });
+    QTest::keyClick(env.window, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(test::waitUntil([&] { return env.quitCalls == 1; }));
+    EXPECT_EQ(quitCallsAtRelease, 0) << "the quit waited for the work to let go";
+    EXPECT_FALSE(state.dawWorkProvider().busy());
 }
 
 TEST_F(MyAppTest, KillSwitchKillsOnlyTheListenerAndStartsTheServerAgain)
