@@ -4,6 +4,7 @@
 #include "features/export/prints/print_texts.h"
 #include "features/export/prints/print_widgets.h"
 #include "shared/widgets/accessible_control.h"
+#include "shared/widgets/single_press.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/velto_menu.h"
 
@@ -155,6 +156,20 @@ PrintModeSelector::PrintModeSelector(std::function<PrintModel &()> print, std::f
                                       else
                                           tapMute();
                                   }}});
+    actOnSinglePress(this, {.partAt =
+                                [this](QPoint at) {
+                                    const QRect track = trackRect();
+                                    if (!track.contains(at))
+                                        return -1;
+                                    return at.x() < track.center().x() ? 0 : 1;
+                                },
+                            .act =
+                                [this](int part, Qt::KeyboardModifiers) {
+                                    if (part == 0)
+                                        tapSolo();
+                                    else
+                                        tapMute();
+                                }});
 }
 
 bool PrintModeSelector::solo() const
@@ -211,18 +226,6 @@ void PrintModeSelector::paintEvent(QPaintEvent *)
     p.drawText(left, Qt::AlignCenter, QStringLiteral("S"));
     p.setPen(!isSolo ? QColor(Qt::white) : argb(kTertiaryTextColor));
     p.drawText(right, Qt::AlignCenter, QStringLiteral("M"));
-}
-
-void PrintModeSelector::mouseReleaseEvent(QMouseEvent *event)
-{
-    const QRect track = trackRect();
-    const QPoint at = event->position().toPoint();
-    if (event->button() != Qt::LeftButton || !track.contains(at))
-        return;
-    if (at.x() < track.center().x())
-        tapSolo();
-    else
-        tapMute();
 }
 
 void attachTimecodeFormatter(QLineEdit *field)
