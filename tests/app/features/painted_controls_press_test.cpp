@@ -1,6 +1,7 @@
 // The painted controls of the screens count their presses as buttons do.
 
 #include "core/utils/json.h"
+#include "features/export/prints/print_editor_controls.h"
 #include "features/export/prints/print_widgets.h"
 #include "features/export/zarido/zarido_filesystem_dialog.h"
 #include "features/import/screen/import_more_box.h"
@@ -9,6 +10,7 @@
 
 #include "support/mouse_gestures.h"
 
+#include <QMenu>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -113,6 +115,27 @@ TEST(PaintedControlsPressTest, AnInertPrintRowActionTakesNoPress)
     action.setInert(false);
     perform(&action, Gesture::click, action.rect().center(), {});
     EXPECT_EQ(presses, 1);
+}
+
+// The print type box opens its menu once per press.
+TEST(PaintedControlsPressTest, ThePrintTypeBoxOpensOneMenuPerPress)
+{
+    const struct {
+        Gesture gesture;
+        int menus;
+    } gestures[] = {{Gesture::releaseOnly, 0}, {Gesture::pressInReleaseOut, 0}, {Gesture::click, 1},
+                    {Gesture::doubleClick, 1}};
+    for (const auto &g : gestures) {
+        SCOPED_TRACE(gestureName(g.gesture));
+        PrintModel print;
+        PrintFormatSelector selector([&]() -> PrintModel & { return print; }, true, [] {});
+        selector.resize(240, 70);
+        selector.show();
+        QWidget *box = selector.findChild<QWidget *>(QStringLiteral("printTypeBox"));
+        ASSERT_NE(box, nullptr);
+        perform(box, g.gesture, box->rect().center(), QPoint(box->width() + 10, 5));
+        EXPECT_EQ(selector.findChildren<QMenu *>(QStringLiteral("printTypeMenu")).size(), g.menus);
+    }
 }
 
 } // namespace

@@ -57,9 +57,10 @@ PrintFormatSelector::PrintFormatSelector(std::function<PrintModel &()> print, bo
     column->setSpacing(6);
     column->addWidget(fieldLabel(QStringLiteral("Type")));
     m_box = new PrintCardFrame(nullptr, 8);
+    m_box->setObjectName(QStringLiteral("printTypeBox"));
     m_box->setFixedHeight(34);
     m_box->setCursor(Qt::PointingHandCursor);
-    m_box->installEventFilter(this);
+    actOnSinglePress(m_box, [this] { openMenu(); });
     setAccessibleControl(m_box, QString(),
                          {.role = QAccessible::ButtonMenu,
                           .press = [this] { openMenu(); },
@@ -104,15 +105,6 @@ void PrintFormatSelector::refresh()
     const QString full = text();
     m_text->setText(m_text->fontMetrics().elidedText(full, Qt::ElideRight, std::max(60, m_text->width())));
     m_text->setProperty("fullText", full);
-}
-
-bool PrintFormatSelector::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_box && event->type() == QEvent::MouseButtonRelease) {
-        openMenu();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void PrintFormatSelector::openMenu()

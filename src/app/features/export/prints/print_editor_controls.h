@@ -42,9 +42,6 @@ public:
     void choose(const PrintTypeItem &item);
     void refresh();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void openMenu();
 
