@@ -13,6 +13,9 @@ HoverIconButton::HoverIconButton(VeltoIcon icon, QColor color, std::optional<QCo
     : QAbstractButton(parent), m_icon(icon), m_color(std::move(color)), m_hoverColor(std::move(hoverColor))
 {
     setMinimumSize(32, 32);
+    // Laid out as the plain widget it was: at least 32 square, taking the
+    // room its row gives it (QAbstractButton's own policy is fixed height).
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setCursor(Qt::PointingHandCursor);
     // Reached with Tab; a click leaves the focus where it was.
     setFocusPolicy(Qt::TabFocus);

@@ -22,9 +22,6 @@ public:
     // The ring drawn around the icon while the button has the focus.
     QColor focusRingColor() const;
 
-    QSize sizeHint() const override { return minimumSizeHint(); }
-    QSize minimumSizeHint() const override { return {32, 32}; }
-
 protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
