@@ -9,6 +9,7 @@
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/accessible_control.h"
 #include "shared/widgets/field_text.h"
+#include "shared/widgets/single_press.h"
 #include "shared/widgets/velto_icons.h"
 #include "shared/widgets/velto_menu.h"
 #include "shared/widgets/velto_menu_search_field.h"
@@ -51,6 +52,7 @@ DestinationRow::DestinationRow(const RouteEntry &entry, bool highlighted, QWidge
     setToolTip(QString());
     setAccessibleControl(this, m_entry.destination.getDisplayName(),
                          {.role = QAccessible::MenuItem, .press = [this] { emit tapped(); }});
+    actOnSinglePress(this, [this] { emit tapped(); });
 }
 
 void DestinationRow::paintEvent(QPaintEvent *)
@@ -89,13 +91,6 @@ void DestinationRow::paintEvent(QPaintEvent *)
         p.setPen(hig.secondaryLabel);
         p.drawText(chip, Qt::AlignCenter, m_entry.tag);
     }
-}
-
-void DestinationRow::mouseReleaseEvent(QMouseEvent *event)
-{
-    HoverWidget::mouseReleaseEvent(event);
-    if (rect().contains(event->position().toPoint()))
-        emit tapped();
 }
 
 void DestinationRow::hoverChanged(bool hovered)
@@ -324,6 +319,7 @@ DestinationPicker::DestinationPicker(DestinationMenuKind kind, RouteOutputNotifi
                          {.role = QAccessible::ButtonMenu,
                           .press = [this] { openMenu(); },
                           .name = [this] { return pickerLabel(m_label); }});
+    actOnSinglePress(this, [this] { openMenu(); });
 }
 
 void DestinationPicker::setLabel(const QString &label)
@@ -375,13 +371,6 @@ void DestinationPicker::paintEvent(QPaintEvent *)
     p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
                QFontMetrics(f).elidedText(m_label, Qt::ElideRight, textRect.width()));
     p.drawPixmap(width() - 24, (height() - 16) / 2, veltoIconPixmap(VeltoIcon::arrowDown, 16, hig.secondaryLabel));
-}
-
-void DestinationPicker::mouseReleaseEvent(QMouseEvent *event)
-{
-    HoverWidget::mouseReleaseEvent(event);
-    if (rect().contains(event->position().toPoint()))
-        openMenu();
 }
 
 // ------------------------------------------------------------- factories

@@ -10,6 +10,7 @@
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/accessible_control.h"
+#include "shared/widgets/single_press.h"
 #include "shared/widgets/hover_widget.h"
 #include "shared/widgets/velto_icons.h"
 #include "shared/widgets/velto_text_button.h"
@@ -55,6 +56,10 @@ public:
                                   if (m_onTap)
                                       m_onTap();
                               }});
+        actOnSinglePress(this, [this] {
+            if (m_onTap)
+                m_onTap();
+        });
     }
 
 protected:
@@ -66,11 +71,6 @@ protected:
         p.drawPixmap(4, 4, veltoIconPixmap(VeltoIcon::trash, 20, appTheme().destructive));
     }
     void hoverChanged(bool) override { update(); }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (rect().contains(event->position().toPoint()) && m_onTap)
-            m_onTap();
-    }
 
 private:
     std::function<void()> m_onTap;
@@ -92,6 +92,10 @@ public:
                                       m_onClick(Qt::NoModifier);
                               },
                               .checked = [this] { return m_selected; }});
+        actOnSinglePress(this, {.act = [this](int, Qt::KeyboardModifiers modifiers) {
+                                    if (m_onClick)
+                                        m_onClick(modifiers);
+                                }});
     }
     bool selected() const { return m_selected; }
 
@@ -113,11 +117,6 @@ protected:
         p.fillPath(path, tint);
         p.setPen(QPen(border, width));
         p.drawPath(path);
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (rect().contains(event->position().toPoint()) && m_onClick)
-            m_onClick(event->modifiers());
     }
 
 private:

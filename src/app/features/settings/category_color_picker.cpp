@@ -3,13 +3,13 @@
 #include "features/settings/settings_actions.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/accessible_control.h"
+#include "shared/widgets/single_press.h"
 #include "shared/widgets/velto_icons.h"
 #include "shared/widgets/velto_text_button.h"
 #include "state/instrument_class_notifier.h"
 #include "state/state_container.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -34,6 +34,15 @@ SwatchGrid::SwatchGrid(QList<quint32> colors, int perLine, quint32 current, QWid
                               .selected = [this] { return checkedIndex(); },
                               .rect = [this](int i) { return swatchRect(i); },
                               .choose = [this](int i) { emit picked(m_colors.at(i)); }}});
+    // A press picks the swatch it was pressed and released on.
+    actOnSinglePress(this, {.partAt =
+                                [this](QPoint at) {
+                                    for (int i = 0; i < m_colors.size(); ++i)
+                                        if (swatchRect(i).contains(at))
+                                            return i;
+                                    return -1;
+                                },
+                            .act = [this](int i, Qt::KeyboardModifiers) { emit picked(m_colors.at(i)); }});
 }
 
 QRect SwatchGrid::swatchRect(int index) const
@@ -60,16 +69,6 @@ void SwatchGrid::paintEvent(QPaintEvent *)
     }
     if (const int checked = checkedIndex(); checked >= 0)
         p.drawPixmap(swatchRect(checked), veltoIconPixmap(VeltoIcon::check, kSwatch, Qt::white));
-}
-
-void SwatchGrid::mouseReleaseEvent(QMouseEvent *event)
-{
-    for (int i = 0; i < m_colors.size(); ++i) {
-        if (swatchRect(i).contains(event->position().toPoint())) {
-            emit picked(m_colors[i]);
-            return;
-        }
-    }
 }
 
 CategoryColorPicker::CategoryColorPicker(Variant variant, StateContainer &state, qsizetype index,

@@ -15,6 +15,7 @@
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/accessible_control.h"
+#include "shared/widgets/single_press.h"
 #include "shared/widgets/velto_icons.h"
 #include "shared/widgets/velto_menu.h"
 #include "state/file_notifier.h"
@@ -22,7 +23,6 @@
 #include "state/state_container.h"
 
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
@@ -49,6 +49,7 @@ SidebarModuleButton::SidebarModuleButton(const QString &label, int icon, QWidget
                          {.role = QAccessible::PageTab,
                           .press = [this] { emit clicked(); },
                           .checked = [this] { return m_current; }});
+    actOnSinglePress(this, [this] { emit clicked(); });
 }
 
 void SidebarModuleButton::setCurrent(bool current)
@@ -58,12 +59,6 @@ void SidebarModuleButton::setCurrent(bool current)
     update();
     if (changed)
         notifyAccessibleChecked(this, current);
-}
-
-void SidebarModuleButton::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked();
 }
 
 void SidebarModuleButton::paintEvent(QPaintEvent *)

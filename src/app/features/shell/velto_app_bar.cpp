@@ -11,6 +11,7 @@
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/accessible_control.h"
 #include "shared/widgets/hover_widget.h"
+#include "shared/widgets/single_press.h"
 #include "shared/widgets/velto_icons.h"
 #include "shared/widgets/velto_switch.h"
 #include "state/record_holder.h"
@@ -23,7 +24,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -38,7 +38,8 @@ const QString kMulti = QStringLiteral("@@@MULTI@@@");
 constexpr int kFirstRowHeight = 34;
 constexpr int kLineHeight = 34;
 
-// A row of label(s) and an icon that reacts to a click.
+// A row of label(s) and an icon that reacts to a press (a double click is
+// one).
 class TapRow : public QWidget {
 public:
     explicit TapRow(std::function<void()> onTap, QWidget *parent = nullptr)
@@ -48,14 +49,8 @@ public:
         if (m_onTap) {
             setCursor(Qt::PointingHandCursor);
             setAccessibleControl(this, QString(), {.role = QAccessible::Button, .press = [this] { m_onTap(); }});
+            actOnSinglePress(this, [this] { m_onTap(); });
         }
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
-            m_onTap();
     }
 
 private:

@@ -3,11 +3,10 @@
 #include "core/utils/errors.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
+#include "shared/widgets/single_press.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -17,30 +16,20 @@ namespace velto {
 namespace {
 constexpr int kRadius = 14;
 
-// Closes a pop-up when its backdrop (not the dialog) is clicked.
-class BackdropDismiss : public QObject {
-public:
-    BackdropDismiss(QPointer<Navigator> navigator, QWidget *dialog)
-        : QObject(dialog), m_navigator(std::move(navigator)), m_dialog(dialog)
-    {
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease && watched == m_dialog->parentWidget()) {
-            const auto *mouse = static_cast<QMouseEvent *>(event);
-            if (!m_dialog->geometry().contains(mouse->position().toPoint()))
-                popIfTop(m_navigator, m_dialog);
-            return true;
-        }
-        return false;
-    }
-
-private:
-    QPointer<Navigator> m_navigator;
-    QWidget *m_dialog;
-};
+// Closes a pop-up when its backdrop (not the dialog) is pressed. When the
+// first click of a double click opened the pop-up, the second press lands
+// on the backdrop: it is no press there, and the pop-up stays.
+void dismissOnBackdropPress(QPointer<Navigator> navigator, QWidget *dialog)
+{
+    QWidget *backdrop = dialog->parentWidget();
+    QPointer<QWidget> shown(dialog);
+    actOnSinglePress(backdrop, {.partAt = [shown](QPoint at) { return shown && !shown->geometry().contains(at) ? 0 : -1; },
+                                .act =
+                                    [navigator, shown](int, Qt::KeyboardModifiers) {
+                                        if (shown)
+                                            popIfTop(navigator, shown);
+                                    }});
+}
 } // namespace
 
 AlertDialog::AlertDialog(const QString &title, QWidget *parent) : QFrame(parent)
@@ -124,7 +113,7 @@ QCoro::Task<QVariant> showPopup(QPointer<Navigator> navigator, QWidget *dialog, 
     // The route is in place once showDialog has started.
     QCoro::Task<QVariant> shown = navigator->showDialog(dialog, name);
     if (dismissible && dialog->parentWidget()) {
-        dialog->parentWidget()->installEventFilter(new BackdropDismiss(navigator, dialog));
+        dismissOnBackdropPress(navigator, dialog);
         navigator->setDismissible(dialog);
     }
     co_return co_await std::move(shown);

@@ -2,8 +2,8 @@
 
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/accessible_control.h"
+#include "shared/widgets/single_press.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -27,6 +27,14 @@ CustomCircularButton::CustomCircularButton(Options options, QWidget *parent)
                           .press = [this] { emit clicked(); },
                           .checked = [this] { return m_options.active; },
                           .name = [this] { return QString::number(m_options.number); }});
+    actOnSinglePress(this, {.partAt = [this](QPoint at) { return partAt(at); },
+                            .act =
+                                [this](int part, Qt::KeyboardModifiers) {
+                                    if (part == 1)
+                                        emit closeClicked();
+                                    else
+                                        emit clicked();
+                                }});
     setFixedSize(sizeHint());
 }
 
@@ -59,19 +67,13 @@ void CustomCircularButton::setNumber(int number)
     update();
 }
 
-void CustomCircularButton::mouseReleaseEvent(QMouseEvent *event)
+int CustomCircularButton::partAt(QPoint pos) const
 {
-    if (event->button() != Qt::LeftButton)
-        return;
-    const QPoint pos = event->position().toPoint();
-    if (isCloseMarkVisible() && closeRect().contains(pos)) {
-        emit closeClicked();
-        return;
-    }
+    if (isCloseMarkVisible() && closeRect().contains(pos))
+        return 1;
     QPainterPath circle;
     circle.addEllipse(QRectF(circleRect()));
-    if (circle.contains(QPointF(pos)))
-        emit clicked();
+    return circle.contains(QPointF(pos)) ? 0 : -1;
 }
 
 void CustomCircularButton::paintEvent(QPaintEvent *)

@@ -40,9 +40,12 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // What a press at a point is on: the close mark (1), the circle (0) or
+    // nothing (-1).
+    int partAt(QPoint pos) const;
+
     Options m_options;
 };
 

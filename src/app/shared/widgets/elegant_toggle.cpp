@@ -2,9 +2,9 @@
 
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/accessible_control.h"
+#include "shared/widgets/single_press.h"
 
 #include <QFontMetrics>
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace velto {
@@ -32,6 +32,14 @@ ElegantToggle::ElegantToggle(QString first, QString second, int initialIndex, QW
                               .selected = [this] { return m_selected; },
                               .rect = [this](int i) { return segmentRect(i); },
                               .choose = [this](int i) { select(i); }}});
+    actOnSinglePress(this, {.partAt =
+                                [this](QPoint at) {
+                                    for (int i = 0; i < 2; ++i)
+                                        if (segmentRect(i).contains(at))
+                                            return i;
+                                    return -1;
+                                },
+                            .act = [this](int i, Qt::KeyboardModifiers) { select(i); }});
 }
 
 QSize ElegantToggle::sizeHint() const
@@ -79,16 +87,6 @@ void ElegantToggle::select(int index)
         notifyAccessibleSegments(this);
     }
     emit currentChanged(index);
-}
-
-void ElegantToggle::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    const QPoint pos = event->position().toPoint();
-    for (int i = 0; i < 2; ++i)
-        if (segmentRect(i).contains(pos))
-            select(i);
 }
 
 void ElegantToggle::paintEvent(QPaintEvent *)

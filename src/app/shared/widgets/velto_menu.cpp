@@ -2,10 +2,10 @@
 
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/accessible_control.h"
+#include "shared/widgets/single_press.h"
 
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace velto {
@@ -31,6 +31,8 @@ VeltoTile::VeltoTile(QString text, QIcon icon, QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setAccessibleControl(this, m_text, {.role = QAccessible::MenuItem, .press = [this] { emit clicked(); }});
+    actOnSinglePress(this, {.partAt = [this](QPoint at) { return tileRect().contains(at) ? 0 : -1; },
+                            .act = [this](int, Qt::KeyboardModifiers) { emit clicked(); }});
 }
 
 VeltoTile *veltoTile(const QString &text, const QIcon &icon)
@@ -61,17 +63,13 @@ void VeltoTile::focusOutEvent(QFocusEvent *event)
     update();
 }
 
-void VeltoTile::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && tileRect().contains(event->position().toPoint()))
-        emit clicked();
-}
-
 void VeltoTile::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
-        emit clicked();
-    else
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
+        // A key held down repeats; it is one press all the same.
+        if (!event->isAutoRepeat())
+            emit clicked();
+    } else
         QWidget::keyPressEvent(event);
 }
 

@@ -22,8 +22,9 @@ QColor veltoMenuColor();
 void applyVeltoMenuStyle(QMenu *menu);
 
 // A list tile of a menu: icon and text in the secondary label colour on a
-// faint fill; the elevated background while hovered or focused. A tap (or
-// Return, Enter, Space while focused) emits clicked.
+// faint fill; the elevated background while hovered or focused. A press of
+// the tile (not the space below it; a double click is one press) or Return,
+// Enter, Space while focused emits clicked.
 class VeltoTile : public HoverWidget {
     Q_OBJECT
 public:
@@ -43,7 +44,6 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;

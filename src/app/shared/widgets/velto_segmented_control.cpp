@@ -2,6 +2,7 @@
 
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/accessible_control.h"
+#include "shared/widgets/single_press.h"
 
 #include <QEasingCurve>
 #include <QMouseEvent>
@@ -40,6 +41,8 @@ VeltoSegmentedControl::VeltoSegmentedControl(QStringList labels, int selectedInd
                               .selected = [this] { return m_selected; },
                               .rect = [this](int i) { return segmentRect(i).toRect(); },
                               .choose = [this](int i) { emit currentChanged(i); }}});
+    actOnSinglePress(this, {.partAt = [this](QPoint at) { return segmentAt(at); },
+                            .act = [this](int i, Qt::KeyboardModifiers) { emit currentChanged(i); }});
 }
 
 double VeltoSegmentedControl::segmentWidth() const
@@ -130,15 +133,6 @@ void VeltoSegmentedControl::leaveEvent(QEvent *event)
 {
     QWidget::leaveEvent(event);
     setHovered(-1);
-}
-
-void VeltoSegmentedControl::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    const int index = segmentAt(event->position());
-    if (index >= 0)
-        emit currentChanged(index);
 }
 
 void VeltoSegmentedControl::paintEvent(QPaintEvent *)

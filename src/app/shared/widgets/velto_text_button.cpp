@@ -1,9 +1,8 @@
 #include "shared/widgets/velto_text_button.h"
 
-#include <QMouseEvent>
-
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/hover_widget.h"
+#include "shared/widgets/single_press.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -72,6 +71,7 @@ VeltoTextButton::VeltoTextButton(Options options, QWidget *parent)
     setEnabled(reacts());
     setCursor(reacts() ? Qt::PointingHandCursor : Qt::ArrowCursor);
     markMainAction(*this, m_options.variant);
+    ignoreDoubleClickPress(this);
     setFont(labelFont());
     const ButtonSize s = buttonSize(m_options.size);
     setFixedHeight(s.height);
@@ -164,12 +164,6 @@ void VeltoTextButton::paintEvent(QPaintEvent *)
         x += kTrailingGap;
         drawIcon(m_options.trailingIcon);
     }
-}
-
-void VeltoTextButton::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    // Taken, not passed on as a press (QWidget's default).
-    event->accept();
 }
 
 } // namespace velto

@@ -15,6 +15,7 @@
 #include "support/accessibility_audit.h"
 #include "support/account_fixture.h"
 #include "support/link_notice_probe.h"
+#include "support/mouse_gestures.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -321,6 +322,34 @@ TEST_F(ShellTest, TopBarTapsAndSwitches)
     move->click();
     EXPECT_TRUE(f.state.routeOutputProvider().moveTracks());
     EXPECT_EQ(f.env.prefs.store().getBool(QStringLiteral("moveTracks")), true);
+}
+
+// The session line opens one chooser per press: a double click is one, a
+// release whose press went elsewhere or a press let go outside is none.
+TEST_F(ShellTest, TheSessionLineOpensOneChooserPerPress)
+{
+    f.state.utilityStatesProvider().setDaw(RunningDaw::protools);
+    f.state.utilityStatesProvider().setCurrentDaw(Daw::protools);
+    f.state.sessionInfoProvider().setSessionName(QStringLiteral("Mix"));
+    const struct {
+        Gesture gesture;
+        int choosers;
+    } cases[] = {{Gesture::releaseOnly, 0},
+                 {Gesture::pressInReleaseOut, 0},
+                 {Gesture::click, 1},
+                 {Gesture::doubleClick, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(gestureName(c.gesture));
+        VeltoAppBar bar(f.screens.navigation, {true, false, false}, f.env.prefs.store());
+        bar.resize(900, 80);
+        bar.show();
+        auto *line = bar.findChild<QWidget *>(QStringLiteral("sessionLine"));
+        ASSERT_NE(line, nullptr);
+        f.screens.opened.clear();
+        // The chooser is asked for at once.
+        perform(line, c.gesture, line->rect().center(), QPoint(line->width() + 20, line->height() / 2));
+        EXPECT_EQ(f.screens.opened.count(QStringLiteral("protools")), c.choosers);
+    }
 }
 
 TEST_F(ShellTest, EveryControlOfTheShellHasANameAndTheSideBarEntriesArePressed)

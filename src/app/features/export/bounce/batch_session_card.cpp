@@ -2,13 +2,13 @@
 
 #include "core/models/export_data_model.h"
 #include "shared/widgets/accessible_control.h"
+#include "shared/widgets/single_press.h"
 #include "shared/theme/apple_hig_theme.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/velto_icons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
 #include <QToolButton>
@@ -196,6 +196,13 @@ BatchSessionCard::BatchSessionCard(BatchSessionCardInputs in, const VeltoSession
                               if (m_onToggleExpand)
                                   m_onToggleExpand();
                           }});
+    // A press on the header (the top 60 points) opens or closes the card.
+    actOnSinglePress(this, {.partAt = [this](QPoint at) { return rect().contains(at) && at.y() < 60 ? 0 : -1; },
+                            .act =
+                                [this](int, Qt::KeyboardModifiers) {
+                                    if (m_onToggleExpand)
+                                        m_onToggleExpand();
+                                }});
     const AppleHigTheme theme = appTheme();
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(14, 12, 14, 12);
@@ -305,13 +312,6 @@ void BatchSessionCard::paintEvent(QPaintEvent *event)
     p.setPen(m_look.border ? QPen(*m_look.border, 1) : Qt::NoPen);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     QFrame::paintEvent(event);
-}
-
-void BatchSessionCard::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && m_onToggleExpand && event->position().y() < 60)
-        m_onToggleExpand();
-    QFrame::mouseReleaseEvent(event);
 }
 
 } // namespace velto

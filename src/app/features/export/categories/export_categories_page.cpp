@@ -57,15 +57,24 @@ public:
 protected:
     void mousePressEvent(QMouseEvent *event) override
     {
-        setCursor(Qt::ClosedHandCursor);
+        if (event->button() == Qt::LeftButton) {
+            m_dragging = true;
+            setCursor(Qt::ClosedHandCursor);
+        }
         event->accept();
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
+        // Only the release of a drag that began here drops the row.
+        if (event->button() != Qt::LeftButton || !std::exchange(m_dragging, false))
+            return;
         setCursor(Qt::OpenHandCursor);
         if (dropped)
             dropped(event->globalPosition().toPoint());
     }
+
+private:
+    bool m_dragging = false;
 };
 
 std::vector<ExportCategory> freshCopies(const NotifyingList<ExportCategory> &categories)

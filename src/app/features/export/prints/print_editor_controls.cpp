@@ -4,6 +4,7 @@
 #include "features/export/prints/print_texts.h"
 #include "features/export/prints/print_widgets.h"
 #include "shared/widgets/accessible_control.h"
+#include "shared/widgets/single_press.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/field_text.h"
 #include "shared/widgets/velto_menu.h"
@@ -57,9 +58,10 @@ PrintFormatSelector::PrintFormatSelector(std::function<PrintModel &()> print, bo
     column->setSpacing(6);
     column->addWidget(fieldLabel(QStringLiteral("Type")));
     m_box = new PrintCardFrame(nullptr, 8);
+    m_box->setObjectName(QStringLiteral("printTypeBox"));
     m_box->setFixedHeight(34);
     m_box->setCursor(Qt::PointingHandCursor);
-    m_box->installEventFilter(this);
+    actOnSinglePress(m_box, [this] { openMenu(); });
     setAccessibleControl(m_box, QString(),
                          {.role = QAccessible::ButtonMenu,
                           .press = [this] { openMenu(); },
@@ -111,15 +113,6 @@ void PrintFormatSelector::refresh()
     m_text->setProperty("fullText", full);
 }
 
-bool PrintFormatSelector::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_box && event->type() == QEvent::MouseButtonRelease) {
-        openMenu();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void PrintFormatSelector::openMenu()
 {
     if (m_menu)
@@ -166,6 +159,20 @@ PrintModeSelector::PrintModeSelector(std::function<PrintModel &()> print, std::f
                                       else
                                           tapMute();
                                   }}});
+    actOnSinglePress(this, {.partAt =
+                                [this](QPoint at) {
+                                    const QRect track = trackRect();
+                                    if (!track.contains(at))
+                                        return -1;
+                                    return at.x() < track.center().x() ? 0 : 1;
+                                },
+                            .act =
+                                [this](int part, Qt::KeyboardModifiers) {
+                                    if (part == 0)
+                                        tapSolo();
+                                    else
+                                        tapMute();
+                                }});
 }
 
 bool PrintModeSelector::solo() const
@@ -222,18 +229,6 @@ void PrintModeSelector::paintEvent(QPaintEvent *)
     p.drawText(left, Qt::AlignCenter, QStringLiteral("S"));
     p.setPen(!isSolo ? QColor(Qt::white) : argb(kTertiaryTextColor));
     p.drawText(right, Qt::AlignCenter, QStringLiteral("M"));
-}
-
-void PrintModeSelector::mouseReleaseEvent(QMouseEvent *event)
-{
-    const QRect track = trackRect();
-    const QPoint at = event->position().toPoint();
-    if (event->button() != Qt::LeftButton || !track.contains(at))
-        return;
-    if (at.x() < track.center().x())
-        tapSolo();
-    else
-        tapMute();
 }
 
 void attachTimecodeFormatter(QLineEdit *field)

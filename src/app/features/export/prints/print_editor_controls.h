@@ -44,9 +44,6 @@ public:
     void choose(const PrintTypeItem &item);
     void refresh();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void openMenu();
 
@@ -76,7 +73,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     std::function<PrintModel &()> m_print{};

@@ -2,9 +2,9 @@
 
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/accessible_control.h"
+#include "shared/widgets/single_press.h"
 #include "shared/widgets/velto_icons.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace velto {
@@ -28,6 +28,10 @@ PrintRowAction::PrintRowAction(PrintIcon icon, const QString &tooltip, std::opti
                                       emit clicked();
                               },
                           .name = [this] { return toolTip(); }});
+    actOnSinglePress(this, [this] {
+        if (!m_inert)
+            emit clicked();
+    });
 }
 
 QColor PrintRowAction::currentColor() const
@@ -49,12 +53,6 @@ void PrintRowAction::paintEvent(QPaintEvent *)
     p.drawPixmap((width() - m_size) / 2, (height() - m_size) / 2, pm);
 }
 
-void PrintRowAction::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && !m_inert)
-        emit clicked();
-}
-
 ColorChip::ColorChip(const QString &text, const QColor &color, QWidget *parent) : QLabel(text, parent), m_color(color)
 {
     setContentsMargins(10, 3, 10, 3);
@@ -63,6 +61,7 @@ ColorChip::ColorChip(const QString &text, const QColor &color, QWidget *parent) 
                          {.role = QAccessible::Button, .press = [this] { emit clicked(); }, .name = [this] {
                               return QLabel::text();
                           }});
+    actOnSinglePress(this, [this] { emit clicked(); });
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, Qt::white);
     setPalette(pal);
@@ -85,12 +84,6 @@ void ColorChip::paintEvent(QPaintEvent *event)
     QLabel::paintEvent(event);
 }
 
-void ColorChip::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        emit clicked();
-}
-
 PrintCardFrame::PrintCardFrame(QWidget *parent, int radius) : QFrame(parent), m_radius(radius) {}
 
 void PrintCardFrame::paintEvent(QPaintEvent *)
@@ -109,6 +102,7 @@ ModeBadge::ModeBadge(bool solo, QWidget *parent) : QWidget(parent), m_solo(solo)
     setFixedSize(sizeHint());
     setAccessibleControl(this, QStringLiteral("Mode: ") + toolTip(),
                          {.role = QAccessible::Button, .press = [this] { emit clicked(); }});
+    actOnSinglePress(this, [this] { emit clicked(); });
 }
 
 void ModeBadge::paintEvent(QPaintEvent *)
@@ -125,12 +119,6 @@ void ModeBadge::paintEvent(QPaintEvent *)
     p.setFont(f);
     p.setPen(m_solo ? QColor(Qt::black) : argb(kSecondaryTextColor));
     p.drawText(badge, Qt::AlignCenter, m_solo ? QStringLiteral("S") : QStringLiteral("M"));
-}
-
-void ModeBadge::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked();
 }
 
 QLabel *infoIcon(const QString &message, int size, int maxTooltipWidth, QWidget *parent)

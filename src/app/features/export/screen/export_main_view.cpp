@@ -4,6 +4,7 @@
 #include "core/models/export_data_model.h"
 #include "core/utils/task_spawner.h"
 #include "shared/widgets/accessible_control.h"
+#include "shared/widgets/single_press.h"
 #include "shared/theme/apple_hig_theme.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/velto_icons.h"
@@ -68,13 +69,12 @@ public:
                                           m_onClick();
                                   },
                               .name = [this] { return QLabel::text(); }});
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && m_onClick)
-            m_onClick();
+        // A press toggles the print: a double click is one press, not two
+        // toggles that cancel out.
+        actOnSinglePress(this, [this] {
+            if (m_onClick)
+                m_onClick();
+        });
     }
 
 private:

@@ -7,6 +7,7 @@
 #include "core/utils/errors.h"
 #include "core/utils/task_spawner.h"
 #include "shared/widgets/accessible_control.h"
+#include "shared/widgets/single_press.h"
 #include "shared/dialogs/link_notice.h"
 #include "features/export/zarido/zarido_client.h"
 #include "features/export/zarido/zarido_projects.h"
@@ -24,7 +25,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -180,6 +180,7 @@ ZaridoProjectRow::ZaridoProjectRow(const Json &project, bool selected, QWidget *
                          {.role = QAccessible::ListItem,
                           .press = [this] { emit clicked(); },
                           .checked = [this] { return m_selected; }});
+    actOnSinglePress(this, [this] { emit clicked(); });
     const QString artwork = json::stringOr(project, "artwork");
     // The address comes from the upload service: only a web address is
     // fetched, never a file of this computer (file:) or any other scheme.
@@ -249,12 +250,6 @@ void ZaridoProjectRow::paintEvent(QPaintEvent *)
     p.setPen(hig.secondaryLabel);
     p.drawText(textBox.adjusted(0, kPicture / 2, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                QFontMetrics(creatorFont).elidedText(m_creator, Qt::ElideRight, textBox.width()));
-}
-
-void ZaridoProjectRow::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked();
 }
 
 // ---- the dialog ----

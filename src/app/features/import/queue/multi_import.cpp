@@ -3,6 +3,7 @@
 #include "core/utils/task_spawner.h"
 #include "features/import/screen/busy_spinner.h"
 #include "shared/widgets/accessible_control.h"
+#include "shared/widgets/single_press.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/snack_bar.h"
@@ -37,13 +38,10 @@ public:
                                                    if (m_onTap)
                                                        m_onTap();
                                                }});
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
-            m_onTap();
+        actOnSinglePress(this, [this] {
+            if (m_onTap)
+                m_onTap();
+        });
     }
 
 private:

@@ -1,8 +1,8 @@
 #include "features/import/screen/import_more_box.h"
 
 #include "shared/widgets/accessible_control.h"
+#include "shared/widgets/single_press.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -13,6 +13,7 @@ ImportMoreBox::ImportMoreBox(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("importMore"));
     setCursor(Qt::PointingHandCursor);
     setAccessibleControl(this, text(), {.role = QAccessible::Button, .press = [this] { emit clicked(); }});
+    actOnSinglePress(this, [this] { emit clicked(); });
 }
 
 void ImportMoreBox::paintEvent(QPaintEvent *)
@@ -28,13 +29,6 @@ void ImportMoreBox::paintEvent(QPaintEvent *)
     p.drawPath(path);
     p.setPen(QColor(255, 255, 255, 120));
     p.drawText(rect(), Qt::AlignCenter, text());
-}
-
-void ImportMoreBox::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked();
-    event->accept();
 }
 
 } // namespace velto

@@ -3,6 +3,7 @@
 #include "core/utils/delay.h"
 #include "fakes/recording_export_queue_steps.h"
 #include "features/export/queue/export_queue_recall.h"
+#include "shared/widgets/hover_icon_button.h"
 #include "state/export_session_state_notifier.h"
 #include "state/route_output_notifier.h"
 #include "state/session_info_notifier.h"
@@ -11,9 +12,12 @@
 #include "state/state_container.h"
 #include "state/utility_states.h"
 #include "support/drawable_texts.h"
+#include "support/mouse_gestures.h"
 #include "support/run_task.h"
 #include "support/temp_preference_store.h"
 
+#include <QPointer>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace velto::test {
@@ -68,6 +72,65 @@ TEST_F(ExportQueuePanelTest, TheChips)
     ASSERT_EQ(panel.rowCount(), int(cases.size()));
     const QStringList undrawable = velto::test::undrawableTexts(&panel);
     EXPECT_TRUE(undrawable.isEmpty()) << undrawable.join(u'|').toStdString();
+}
+
+// A double click on a row's icon acts once: the delete icon removes that
+// one entry, not also the one that moved up under the pointer; the recall
+// icon opens the session once. The second click meets either the icon it
+// began on (no event loop between the clicks) or, once the rows are
+// rebuilt, the icon that now sits there.
+TEST_F(ExportQueuePanelTest, ADoubleClickOnARowIconActsOnce)
+{
+    const struct {
+        const char *icon;
+        bool loopBetweenClicks;
+        QStringList left;
+    } cases[] = {{"delete", false, {"B", "C"}},
+                 {"delete", true, {"B", "C"}},
+                 {"recall", false, {"A", "B", "C"}},
+                 {"recall", true, {"A", "B", "C"}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.icon) + (c.loopBetweenClicks ? ", event loop between the clicks" : ""));
+        state.exportSessionStateProvider().clearSessions();
+        steps.log.calls.clear();
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *panel = new BatchSessions(state, steps);
+        column->addWidget(panel);
+        column->addStretch(1);
+        for (const char *name : {"A", "B", "C"})
+            queueExport(name, QStringLiteral("/s/%1.ptx").arg(name), ExportDataModel());
+        panel->setExpanded(true);
+        window.resize(640, 420);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        settleWidgets();
+        auto *icon = panel->row(0)->findChild<HoverIconButton *>(c.icon);
+        ASSERT_NE(icon, nullptr);
+        const QPoint at = icon->mapTo(&window, icon->rect().center());
+
+        QPointer<QWidget> metBySecond;
+        windowDoubleClick(&window, at, [&] {
+            if (c.loopBetweenClicks)
+                settleWidgets();
+            metBySecond = window.childAt(at);
+        });
+
+        QStringList left;
+        for (const auto &s : state.exportSessionStateProvider().sessions())
+            left << s.sessionName;
+        EXPECT_EQ(left, c.left);
+        // A recall opens its session at once: a second one would have too.
+        EXPECT_EQ(steps.log.only({QStringLiteral("openSession")}),
+                  QString(c.icon) == "recall" ? QStringList{QStringLiteral("openSession /s/A.ptx Logic Pro")}
+                                              : QStringList{});
+        ASSERT_TRUE(metBySecond);
+        EXPECT_EQ(metBySecond->objectName(), QString::fromLatin1(c.icon));
+        if (c.loopBetweenClicks && QString(c.icon) == "delete") {
+            EXPECT_EQ(metBySecond->accessibleName(), QStringLiteral("Remove from the queue: B"));
+        }
+        EXPECT_TRUE(waitUntil([&] { return !state.sessionInfoProvider().isBatchRecalling(); }));
+    }
 }
 
 TEST_F(ExportQueuePanelTest, TheRecallHandsCopiesToANewExportScreen)

@@ -4,6 +4,7 @@
 #include "core/utils/delay.h"
 #include "fakes/recording_import_steps.h"
 #include "features/import/queue/queue_recall.h"
+#include "shared/widgets/hover_icon_button.h"
 #include "shared/widgets/snack_bar.h"
 #include "state/file_notifier.h"
 #include "state/import_session_state_notifier.h"
@@ -14,10 +15,13 @@
 #include "state/utility_states.h"
 #include "support/console_capture.h"
 #include "support/drawable_texts.h"
+#include "support/mouse_gestures.h"
 #include "support/run_task.h"
 #include "support/temp_preference_store.h"
 
 #include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace velto::test {
@@ -87,6 +91,66 @@ TEST_F(QueuePanelTest, DeletingShowsWhatWasDeleted)
     panel->deleteAll();
     EXPECT_TRUE(state.importSessionStateProvider().sessions().isEmpty());
     EXPECT_TRUE(panel->isHidden());
+}
+
+// A double click on a row's icon acts once: the delete icon removes that
+// one entry, not also the one that moved up under the pointer; the recall
+// icon starts one recall. The pointer's second click meets either the icon
+// it began on (no event loop between the clicks) or, once the rows are
+// rebuilt, the icon that now sits there.
+TEST_F(QueuePanelTest, ADoubleClickOnARowIconActsOnce)
+{
+    const struct {
+        const char *icon;
+        bool loopBetweenClicks;
+        QStringList left;
+    } cases[] = {{"delete", false, {"B", "C"}},
+                 {"delete", true, {"B", "C"}},
+                 {"recall", false, {"A", "B", "C"}},
+                 {"recall", true, {"A", "B", "C"}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.icon) + (c.loopBetweenClicks ? ", event loop between the clicks" : ""));
+        state.importSessionStateProvider().clearSessions();
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *panel = new BatchSessionsImport(state, steps, prefs.store());
+        column->addWidget(panel);
+        column->addStretch(1);
+        for (const char *name : {"A", "B", "C"})
+            queueImport(name, QStringLiteral("/s/%1.ptx").arg(name), {"Kick"});
+        panel->setExpanded(true);
+        window.resize(640, 420);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        settleWidgets();
+        auto *icon = panel->row(0)->findChild<HoverIconButton *>(c.icon);
+        ASSERT_NE(icon, nullptr);
+        const QPoint at = icon->mapTo(&window, icon->rect().center());
+        const qsizetype recallsBefore = console.lines().filter("Starting recall process for session: A").size();
+
+        QPointer<QWidget> metBySecond;
+        windowDoubleClick(&window, at, [&] {
+            if (c.loopBetweenClicks)
+                settleWidgets();
+            metBySecond = window.childAt(at);
+        });
+
+        QStringList left;
+        for (const auto &s : state.importSessionStateProvider().sessions())
+            left << s.sessionName;
+        EXPECT_EQ(left, c.left);
+        // Recalls start at once: a second one would be under way already.
+        EXPECT_EQ(console.lines().filter("Starting recall process for session: A").size() - recallsBefore,
+                  QString(c.icon) == "recall" ? 1 : 0);
+        // The second click met an icon of the same kind of the first row
+        // (no snack bar or other cover took it).
+        ASSERT_TRUE(metBySecond);
+        EXPECT_EQ(metBySecond->objectName(), QString::fromLatin1(c.icon));
+        if (c.loopBetweenClicks && QString(c.icon) == "delete") {
+            EXPECT_EQ(metBySecond->accessibleName(), QStringLiteral("Remove from the queue: B"));
+        }
+        EXPECT_TRUE(waitUntil([&] { return !state.sessionInfoProvider().isBatchRecalling(); }));
+    }
 }
 
 TEST_F(QueuePanelTest, ImportAllOpensTheQueuePage)
