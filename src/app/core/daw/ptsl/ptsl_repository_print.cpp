@@ -211,8 +211,8 @@ QCoro::Task<PTSLRepository::BounceStep> PTSLRepository::bounceOne(BounceJob job,
     }
     if (m_notifications)
         m_notifications->close(kBouncingNotificationId);
-    // Undone whatever happened, so a failed or cancelled bounce leaves no
-    // track soloed or muted.
+    // Undone whatever happened, so a failed or cancelled bounce leaves every
+    // track soloed or muted only as the user had it.
     if (!job.undoNames.isEmpty())
         co_await setTrackState(*m_client, job.solo, false, job.undoNames);
     co_return step;

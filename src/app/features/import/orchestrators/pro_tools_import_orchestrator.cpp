@@ -71,7 +71,7 @@ struct ViewToRestore {
 };
 
 // One part of the restore: a failure is logged and the next part still runs.
-QCoro::Task<void> restorePart(const QString &what, std::function<QCoro::Task<void>()> part)
+QCoro::Task<void> restorePart(QString what, std::function<QCoro::Task<void>()> part)
 {
     try {
         co_await part();
@@ -88,14 +88,20 @@ QCoro::Task<void> restorePart(const QString &what, std::function<QCoro::Task<voi
 QCoro::Task<void> restoreView(ProToolsImportSteps &steps, ViewToRestore &view, Notifications &notifications,
                               bool focus)
 {
+    // Each part is made in a local first (a closure built inside the
+    // co_await expression is not safe with GCC 12).
     if (view.stripWindowOpen) {
-        co_await restorePart(QStringLiteral("the Strip Silence window"),
-                             [&]() -> QCoro::Task<void> { co_await steps.closeStripSilence(); });
+        const std::function<QCoro::Task<void>()> part = [&]() -> QCoro::Task<void> {
+            co_await steps.closeStripSilence();
+        };
+        co_await restorePart(QStringLiteral("the Strip Silence window"), part);
         view.stripWindowOpen = false;
     }
     if (view.trackHeightChanged) {
-        co_await restorePart(QStringLiteral("the track height"),
-                             [&]() -> QCoro::Task<void> { co_await steps.setTrackHeight(view.trackHeight); });
+        const std::function<QCoro::Task<void>()> part = [&]() -> QCoro::Task<void> {
+            co_await steps.setTrackHeight(view.trackHeight);
+        };
+        co_await restorePart(QStringLiteral("the track height"), part);
         view.trackHeightChanged = false;
     }
     if (view.routingNoticeShown) {
@@ -106,16 +112,23 @@ QCoro::Task<void> restoreView(ProToolsImportSteps &steps, ViewToRestore &view, N
         notifications.close(kImportMainNotificationId);
         view.mainNoticeShown = false;
     }
-    if (focus)
-        co_await restorePart(QStringLiteral("the focus"), [&]() -> QCoro::Task<void> { co_await steps.focusVelto(); });
+    if (focus) {
+        const std::function<QCoro::Task<void>()> part = [&]() -> QCoro::Task<void> { co_await steps.focusVelto(); };
+        co_await restorePart(QStringLiteral("the focus"), part);
+    }
     if (view.windowsKnown) {
-        if (view.mixWasOpen)
-            co_await restorePart(QStringLiteral("the Mix window"),
-                                 [&]() -> QCoro::Task<void> { co_await steps.setMixView(); });
-        if (!view.editWasOpen)
-            co_await restorePart(QStringLiteral("the Edit window"), [&]() -> QCoro::Task<void> {
+        if (view.mixWasOpen) {
+            const std::function<QCoro::Task<void>()> part = [&]() -> QCoro::Task<void> {
+                co_await steps.setMixView();
+            };
+            co_await restorePart(QStringLiteral("the Mix window"), part);
+        }
+        if (!view.editWasOpen) {
+            const std::function<QCoro::Task<void>()> part = [&]() -> QCoro::Task<void> {
                 co_await steps.closeWindow(QStringLiteral("Edit:"));
-            });
+            };
+            co_await restorePart(QStringLiteral("the Edit window"), part);
+        }
         view.windowsKnown = false;
     }
     if (view.createdMemoryLocation) {
