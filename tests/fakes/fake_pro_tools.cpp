@@ -12,6 +12,11 @@
 #include <grpcpp/server.h>
 #include <grpcpp/server_builder.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <fstream>
 
@@ -86,6 +91,13 @@ int FakeProTools::start(int port)
 
 void FakeProTools::stop()
 {
+    if (m_uiListener >= 0) {
+        shutdown(m_uiListener, SHUT_RDWR);
+        close(m_uiListener);
+        m_uiListener = -1;
+    }
+    if (m_uiThread.joinable())
+        m_uiThread.join();
     if (!m_server)
         return;
     {
@@ -209,7 +221,7 @@ FakeProTools::Reply FakeProTools::answer(const FakePtslRequest &request)
 std::optional<FakeProTools::Rule> FakeProTools::takeRule(const std::string &command)
 {
     for (auto &rule : m_rules) {
-        if (rule.command != command || rule.remaining == 0)
+        if (rule.command != command || rule.remaining == 0 || !rule.armed)
             continue;
         if (rule.remaining > 0)
             --rule.remaining;
@@ -242,6 +254,15 @@ void FakeProTools::replyError(const std::string &command, const Json &errorJson,
 void FakeProTools::replyBody(const std::string &command, const std::string &body, int times)
 {
     addRule(Rule{command, 0, std::nullopt, body, times});
+}
+
+void FakeProTools::replyErrorAfterScript(const std::string &scriptPart, const std::string &command,
+                                         const Json &errorJson, int times)
+{
+    Rule rule{command, 0, errorJson.dump(), std::nullopt, times};
+    rule.afterScript = scriptPart;
+    rule.armed = false;
+    addRule(std::move(rule));
 }
 
 void FakeProTools::refuseExportSource(const std::string &sourceType)
@@ -354,9 +375,91 @@ FakeUiAnswer FakeProTools::openDocument(const std::string &path)
     return answer;
 }
 
+namespace {
+
+// The script osascript runs: its "-e" lines, one after the other.
+std::string osascriptSource(const Json &argv)
+{
+    std::string script;
+    for (size_t i = 0; i + 1 < argv.size(); ++i)
+        if (argv[i] == "-e") {
+            if (!script.empty())
+                script += '\n';
+            script += argv[i + 1].get<std::string>();
+        }
+    return script;
+}
+
+} // namespace
+
+Json FakeProTools::answerForwardedCall(const Json &call)
+{
+    const std::string tool = call.value("tool", "");
+    const Json argv = call.value("argv", Json::array());
+    if (tool == "osascript")
+        return runUiScript(osascriptSource(argv)).toJson();
+    if (tool == "open")
+        for (const auto &arg : argv) {
+            const std::string text = arg.get<std::string>();
+            if (text.size() > 4 && text.substr(text.size() - 4) == ".ptx")
+                return openDocument(text).toJson();
+        }
+    return FakeUiAnswer{}.toJson();
+}
+
+int FakeProTools::startUi(int port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        throw std::runtime_error("fake Pro Tools: no socket for the UI");
+    const int yes = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(static_cast<uint16_t>(port));
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof at;
+    if (bind(fd, reinterpret_cast<const sockaddr *>(&at), sizeof at) != 0 || listen(fd, 16) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr *>(&at), &length) != 0) {
+        close(fd);
+        throw std::runtime_error("fake Pro Tools cannot listen for the UI on port " + std::to_string(port));
+    }
+    m_uiListener = fd;
+    m_uiThread = std::thread([this, fd] {
+        for (;;) {
+            const int client = accept(fd, nullptr, nullptr);
+            if (client < 0)
+                return;
+            std::string text;
+            char buf[65536];
+            ssize_t n;
+            while ((n = read(client, buf, sizeof buf)) > 0) {
+                text.append(buf, static_cast<size_t>(n));
+                if (!text.empty() && text.back() == '\n')
+                    break;
+            }
+            const Json call = Json::parse(text, nullptr, false);
+            const Json answer = call.is_object() ? answerForwardedCall(call) : FakeUiAnswer{"", "unreadable call\n", 1}.toJson();
+            const std::string reply = answer.dump();
+            size_t sent = 0;
+            while (sent < reply.size()) {
+                const ssize_t w = write(client, reply.data() + sent, reply.size() - sent);
+                if (w <= 0)
+                    break;
+                sent += static_cast<size_t>(w);
+            }
+            close(client);
+        }
+    });
+    return ntohs(at.sin_port);
+}
+
 FakeUiAnswer FakeProTools::runUiScript(const std::string &script)
 {
     std::lock_guard lock(m_mutex);
+    for (auto &rule : m_rules)
+        if (!rule.armed && script.find(rule.afterScript) != std::string::npos)
+            rule.armed = true;
     const FakeUiAnswer answer = FakeProToolsUi(m_session.state).run(script);
     if (m_changed)
         m_changed(sessionsJsonLocked());

@@ -38,6 +38,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace grpc {
@@ -87,6 +88,14 @@ public:
     // A session file opened from the Finder (`open`): Pro Tools opens it as
     // OpenSession does.
     FakeUiAnswer openDocument(const std::string &path);
+    // Answers the fake tool's forwarded calls (one JSON line {"tool",
+    // "argv", "stdin"} per connection) on 127.0.0.1 at a free port (or the
+    // given one) on a thread of its own: osascript runs as a UI script,
+    // `open` of a session file opens it. Returns the port; a fake tool rule
+    // {"forward": "127.0.0.1:PORT"} sends calls here. Ends with stop().
+    int startUi(int port = 0);
+    // The answer to one forwarded call.
+    Json answerForwardedCall(const Json &call);
 
     // Behaviour rules, per command name. `times` < 0: every time; otherwise
     // the next `times` requests of that command. Earlier rules win. Error
@@ -96,6 +105,11 @@ public:
     void replyError(const std::string &command, const std::string &errorJson, int times = -1);
     void replyError(const std::string &command, const Json &errorJson, int times = -1);
     void replyBody(const std::string &command, const std::string &body, int times = -1);
+    // Refuses the next `times` requests of `command` with the error JSON,
+    // from the moment a UI script (runUiScript) holding `scriptPart` has run:
+    // Pro Tools turning down a command in a chosen state of its windows.
+    void replyErrorAfterScript(const std::string &scriptPart, const std::string &command,
+                               const Json &errorJson, int times = 1);
     void refuseExportSource(const std::string &sourceType);
     // ExportMix writes `bytes` at once (0: an empty file), or nothing at all
     // while still accepting the bounce.
@@ -135,6 +149,9 @@ private:
         std::optional<std::string> errorJson;
         std::optional<std::string> body;
         int remaining = -1;
+        // Applies once a UI script holding this has run.
+        std::string afterScript{};
+        bool armed = true;
     };
     struct Reply {
         std::string body;
@@ -181,6 +198,8 @@ private:
     int m_port = 0;
     // The growth timers live with it; made on the fake's own thread.
     std::unique_ptr<QObject> m_timers;
+    int m_uiListener = -1;
+    std::thread m_uiThread;
 };
 
 } // namespace velto::test

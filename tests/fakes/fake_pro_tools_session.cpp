@@ -239,6 +239,20 @@ std::vector<std::string> FakeSessionState::selectedNames() const
     return names;
 }
 
+bool FakeSessionState::windowOpen(const std::string &kind) const
+{
+    return std::find(windows.begin(), windows.end(), kind) != windows.end();
+}
+
+void FakeSessionState::setWindowOpen(const std::string &kind, bool open)
+{
+    const auto at = std::find(windows.begin(), windows.end(), kind);
+    if (open && at == windows.end())
+        windows.push_back(kind);
+    else if (!open && at != windows.end())
+        windows.erase(at);
+}
+
 std::string FakeSessionState::bounceFolder(const Json &locationInfo) const
 {
     if (locationInfo.value("file_destination", Json()) == "EM_FD_SessionFolder")
@@ -269,6 +283,7 @@ Json FakeSessionState::toJson() const
     for (const auto &[number, body] : memoryLocations)
         j["memory_locations"][std::to_string(number)] = body;
     j["track_height"] = trackHeight;
+    j["windows"] = windows;
     if (!openError.empty())
         j["open_error"] = openError;
     if (exportErrors > 0)
@@ -298,6 +313,7 @@ FakeSessionState FakeSessionState::fromJson(const Json &j)
     for (const auto &[number, body] : locations.items())
         s.memoryLocations[std::stoi(number)] = body;
     s.trackHeight = j.value("track_height", s.trackHeight);
+    s.windows = j.value("windows", s.windows);
     s.openError = j.value("open_error", std::string());
     s.exportErrors = j.value("export_errors", 0);
     s.timelineSelection = j.value("timeline_selection", s.timelineSelection);

@@ -87,6 +87,11 @@ struct FakeSessionState {
     // height script counts ("track_height"); a memory location that keeps
     // track heights keeps this one and puts it back when recalled.
     int trackHeight = 4;
+    // The windows of Pro Tools that are open, by kind: "Edit", "Mix",
+    // "Strip Silence" ("windows").
+    std::vector<std::string> windows{"Edit"};
+    bool windowOpen(const std::string &kind) const;
+    void setWindowOpen(const std::string &kind, bool open);
     // A session on disk that Pro Tools cannot open: OpenSession of its path
     // is refused with this text ("open_error"; empty: it opens).
     std::string openError;

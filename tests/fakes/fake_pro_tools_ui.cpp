@@ -18,6 +18,13 @@ const std::string kAuxSuffix = " - Aux Track ";
 
 bool has(const std::string &script, const std::string &text) { return script.find(text) != std::string::npos; }
 
+// "Edit:" -> "Edit": the kind of window a title check names.
+std::string windowKind(const std::string &title)
+{
+    const auto colon = title.find(':');
+    return colon == std::string::npos ? title : title.substr(0, colon);
+}
+
 std::string joined(const std::vector<std::string> &items)
 {
     std::string out;
@@ -131,10 +138,32 @@ FakeUiAnswer FakeProToolsUi::run(const std::string &script)
     std::smatch cell;
     if (std::regex_search(script, cell, paletteCell))
         return paletteClick(std::stoi(cell[2].str()), std::stoi(cell[1].str()));
+    // The Edit and Mix windows: asked for, closed with their close button,
+    // shown through the Window menu.
     static const std::regex windowCheck("if title of w contains \"([^\"]*)\" then\\s*log \"True\"");
     std::smatch window;
     if (std::regex_search(script, window, windowCheck))
-        return logged(window[1].str().rfind("Edit:", 0) == 0 ? "True" : "False");
+        return logged(m_state.windowOpen(windowKind(window[1].str())) ? "True" : "False");
+    static const std::regex windowClose(
+        "if title of w contains \"([^\"]*)\" then\\s*click \\(first button of w whose role description is \"close button\"\\)");
+    if (std::regex_search(script, window, windowClose)) {
+        m_state.setWindowOpen(windowKind(window[1].str()), false);
+        return {};
+    }
+    static const std::regex windowMenu("click menu item \"(Edit|Mix)\" of menu 1 of menu bar item \"Window\"");
+    if (std::regex_search(script, window, windowMenu)) {
+        m_state.setWindowOpen(window[1].str(), true);
+        return {};
+    }
+    // The Strip Silence window: its Edit menu item opens it when it is not
+    // there and takes it away when it is.
+    if (has(script, "menu item \"Strip Silence\" of menu \"Edit\"")) {
+        if (has(script, "if not (exists window \"Strip Silence\") then"))
+            m_state.setWindowOpen("Strip Silence", true);
+        else if (has(script, "if (exists window \"Strip Silence\") then"))
+            m_state.setWindowOpen("Strip Silence", false);
+        return {};
+    }
     return {};
 }
 

@@ -14,7 +14,9 @@
 //     ("Search Outputs, <text>") that routes the selected tracks to the
 //     output named so, and the value the selector shows;
 //   - a cell of the Color Palette: colours the selected tracks;
-//   - whether a window titled "Edit:" or "Mix:" is open (the Edit window is);
+//   - the Edit and Mix windows (FakeSessionState::windows): whether one is
+//     open, its close button, the Window menu items that show them;
+//   - the Strip Silence window, opened and taken away by its Edit menu item;
 //   - the track height script: the tracks' height in its steps.
 // Every other script succeeds and prints nothing, as a click that changes
 // nothing the fake models.

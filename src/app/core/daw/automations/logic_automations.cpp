@@ -140,16 +140,25 @@ struct BounceTarget {
     std::optional<QString> exactName;
 };
 
-// The one wait for a Logic bounce or export: the end of the bounce (a stop
-// ends it early), then its files settling. False when a stop came first;
+// The one wait for a Logic bounce or export: the end of the bounce, then its
+// files settling. False when a stop came first (the bounce Logic still runs
+// is then waited for, within the same limit, before this returns);
 // throws when the bounce did not end in time, Logic could not be asked, or
 // no settled file was written.
 QCoro::Task<bool> awaitLogicBounce(BounceTarget target, StopToken stop, int limitMs, LogicProcess logic)
 {
     const LogicBounceWait wait = co_await checkIfBounceIsDone(stop, logic, limitMs);
     switch (wait.end) {
-    case LogicBounceEnd::cancelled:
+    case LogicBounceEnd::cancelled: {
+        // Logic goes on bouncing after a stop: the solos, mutes and the Click
+        // mute stay until its bounce is over.
+        logDebug(QStringLiteral("Stop asked: waiting for Logic's ") + target.what + QStringLiteral(" to end"));
+        const LogicBounceWait after = co_await waitForStoppedBounce(logic, limitMs);
+        if (after.end != LogicBounceEnd::done)
+            logDebug(QStringLiteral("Logic's ") + target.what + QStringLiteral(" was not seen to end after the stop") +
+                     (after.lastFailure.isEmpty() ? QString() : QStringLiteral(" (") + after.lastFailure + u')'));
         co_return false;
+    }
     case LogicBounceEnd::timeLimit:
         throw PrintBounceError(kLogicExportStopped + QStringLiteral("the ") + target.what + QStringLiteral(" of ") +
                                target.prefix +

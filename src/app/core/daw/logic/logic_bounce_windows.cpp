@@ -66,7 +66,11 @@ QCoro::Task<void> startBounce(QString fileName, QString folder, LogicProcess log
     co_await logic.runScriptUnread(script);
 }
 
-QCoro::Task<LogicBounceWait> checkIfBounceIsDone(StopToken stop, LogicProcess logic, int limitMs)
+namespace {
+
+// Looks every 0.3 s, after `firstLookMs`, until a look finds the bounce
+// over, a stop is requested, looks keep failing or `limitMs` went by.
+QCoro::Task<LogicBounceWait> lookUntilOver(StopToken stop, LogicProcess logic, int limitMs, int firstLookMs)
 {
     // The budget is the time that went by, the probes' own time included,
     // not only the pauses between them.
@@ -75,7 +79,8 @@ QCoro::Task<LogicBounceWait> checkIfBounceIsDone(StopToken stop, LogicProcess lo
     const qint64 budgetMs = pacedLimitMs(limitMs);
     LogicBounceWait wait;
     int failedInARow = 0;
-    co_await delay(kBounceFirstLookMs);
+    if (firstLookMs > 0)
+        co_await delay(firstLookMs);
     const QString probe = scripts::logicBounceProbeScript();
     while (true) {
         if (stop.stop_requested()) {
@@ -113,6 +118,18 @@ QCoro::Task<LogicBounceWait> checkIfBounceIsDone(StopToken stop, LogicProcess lo
         }
         co_await delay(kBounceLookMs);
     }
+}
+
+} // namespace
+
+QCoro::Task<LogicBounceWait> checkIfBounceIsDone(StopToken stop, LogicProcess logic, int limitMs)
+{
+    co_return co_await lookUntilOver(std::move(stop), std::move(logic), limitMs, kBounceFirstLookMs);
+}
+
+QCoro::Task<LogicBounceWait> waitForStoppedBounce(LogicProcess logic, int limitMs)
+{
+    co_return co_await lookUntilOver(StopToken(), std::move(logic), limitMs, 0);
 }
 
 QCoro::Task<void> setClickStripMuted(bool muted, LogicProcess logic)

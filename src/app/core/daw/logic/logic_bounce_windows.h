@@ -53,6 +53,11 @@ struct LogicBounceWait {
 // keep failing, or once `limitMs` (scaled like every limit) has gone by.
 QCoro::Task<LogicBounceWait> checkIfBounceIsDone(StopToken stop, LogicProcess logic,
                                                  int limitMs = kLogicBounceLimitMs);
+// After a stop: the same looks, at once and without a stop, until the
+// bounce Logic still runs is over (or looks keep failing, or `limitMs`, scaled
+// like every limit, went by). Nothing a bounce holds in the mixer is
+// released before.
+QCoro::Task<LogicBounceWait> waitForStoppedBounce(LogicProcess logic, int limitMs = kLogicBounceLimitMs);
 
 QCoro::Task<void> setClickStripMuted(bool muted, LogicProcess logic);
 QCoro::Task<void> deselectAll(LogicProcess logic);

@@ -252,6 +252,33 @@ QCoro::Task<TrackList> PTSLRepository::getIndividualFoldersSelection()
 
 QCoro::Task<QStringList> PTSLRepository::getOnlineTracks()
 {
+    const PrintTrackFacts facts = co_await getPrintTrackFacts();
+    co_return facts.online;
+}
+
+PTSLRepository::PrintTrackFacts PTSLRepository::printTrackFactsFromReply(const Json &reply)
+{
+    PrintTrackFacts facts;
+    for (const auto &entry : requireTrackList(reply)) {
+        const auto attributes = entry.find("track_attributes");
+        if (attributes == entry.end() || !attributes->is_object())
+            throw PtslError(QStringLiteral("PTSL track entry without \"track_attributes\": ")
+                            + json::dump(entry));
+        if (attributes->value("is_online", Json()) == Json(true))
+            facts.online << requireText(entry, "name");
+        // Pro Tools may leave out an attribute that is off.
+        TrackMixState mix;
+        mix.muted = attributes->value("is_muted", Json()) == Json(true);
+        mix.soloed = attributes->value("is_soloed", Json()) == Json(true);
+        const Json *name = json::member(entry, "name");
+        if (const std::optional<QString> text = name ? json::asText(*name) : std::nullopt)
+            facts.mix.insert(*text, mix);
+    }
+    return facts;
+}
+
+QCoro::Task<PTSLRepository::PrintTrackFacts> PTSLRepository::getPrintTrackFacts()
+{
     // Every track counts, selected or not: a print made from the selection
     // must still bounce in real time when one of its tracks is online.
     Json reply;
@@ -259,16 +286,7 @@ QCoro::Task<QStringList> PTSLRepository::getOnlineTracks()
         reply = co_await m_client->getAllTracks();
     };
     co_await registered(commands);
-    QStringList names;
-    for (const auto &entry : requireTrackList(reply)) {
-        const auto attributes = entry.find("track_attributes");
-        if (attributes == entry.end() || !attributes->is_object())
-            throw PtslError(QStringLiteral("PTSL track entry without \"track_attributes\": ")
-                            + json::dump(entry));
-        if (attributes->value("is_online", Json()) == Json(true))
-            names << requireText(entry, "name");
-    }
-    co_return names;
+    co_return printTrackFactsFromReply(reply);
 }
 
 QCoro::Task<void> PTSLRepository::setOpenStateRoutingFolders(bool enabled)

@@ -4,6 +4,7 @@
 #include "core/daw/ptsl/ptsl_client.h"
 
 #include <QFuture>
+#include <QHash>
 
 #include <functional>
 #include <memory>
@@ -55,14 +56,17 @@ public:
     // Bounces one print from the open session: the entry point of a Pro
     // Tools print (ProToolsAutomations::bounceMix wraps it).
     //
-    // Reads the online tracks (and, when the print applies its stored
-    // timeline selection, the current one), then for each audio format
-    // (and, for individual tracks, each selected track) solos or mutes the
-    // print's selected tracks, sends ExportMix, waits for the bounce to end
-    // and the file to settle, and undoes the solo or mute, whatever
-    // happened. Restores the selection it read when timeline recall is on,
-    // the print applied its own selection and ran to its end. A print that
-    // applies none leaves the selection as it was: nothing to put back.
+    // Reads the online tracks and every track's mute and solo (and, when
+    // the print applies its stored timeline selection, the current one),
+    // then for each audio format (and, for individual tracks, each selected
+    // track) solos or mutes the print's selected tracks, sends ExportMix,
+    // waits for the bounce to end and the file to settle, and undoes the
+    // solo or mute, whatever happened: a track that was soloed (solo mode)
+    // or muted (mute mode) before the print stays so. Restores the
+    // selection it read when timeline recall is on and the print applied
+    // its own selection, however the print ends once a bounce has begun
+    // (done, failed, cancelled). A print that applies none leaves the
+    // selection as it was: nothing to put back.
     //
     // Nothing is changed in the print or the export data: the result says
     // how the print ended, which files were written and what to show for a
@@ -113,6 +117,23 @@ public:
     // tracks left out. Fails when the reply has no "track_list" list or an
     // entry lacks its name or type.
     static TrackList tracksFromReply(const Json &reply, bool selected, bool keepParent = true);
+
+    // A track's own mute and solo buttons.
+    struct TrackMixState {
+        bool muted = false;
+        bool soloed = false;
+    };
+    // What a print reads of every track before it changes anything: the
+    // online tracks' names and each track's mute and solo, by name.
+    struct PrintTrackFacts {
+        QStringList online;
+        QHash<QString, TrackMixState> mix;
+    };
+    // From a "track_list" reply; an entry without "track_attributes", a
+    // name or a type fails. "is_online", "is_muted" and "is_soloed" count
+    // when they are the JSON value true.
+    static PrintTrackFacts printTrackFactsFromReply(const Json &reply);
+    QCoro::Task<PrintTrackFacts> getPrintTrackFacts();
     static bool isInactiveOrHidden(const Json &entry);
 
 private:

@@ -158,7 +158,7 @@ BounceAttempt writtenOrNot(const QString &filePath, const QString &fileName, con
 struct PTSLRepository::BounceJob {
     bool solo = true;
     QStringList stateNames; // soloed or muted for the bounce
-    QStringList undoNames;  // set back to off afterwards
+    QStringList undoNames;  // set back to off afterwards: those that were off before the print
     QString fileName;
     QString notice;
     QString offline;
@@ -211,9 +211,10 @@ QCoro::Task<PTSLRepository::BounceStep> PTSLRepository::bounceOne(BounceJob job,
     }
     if (m_notifications)
         m_notifications->close(kBouncingNotificationId);
-    // Undone whatever happened, so a failed or cancelled bounce leaves no
-    // track soloed or muted.
-    co_await setTrackState(*m_client, job.solo, false, job.undoNames);
+    // Undone whatever happened, so a failed or cancelled bounce leaves every
+    // track soloed or muted only as the user had it.
+    if (!job.undoNames.isEmpty())
+        co_await setTrackState(*m_client, job.solo, false, job.undoNames);
     co_return step;
 }
 
@@ -291,18 +292,19 @@ QCoro::Task<PrintBounceResult> PTSLRepository::exportMix(ExportDataModel exportD
     // print that applies its stored selection changes Pro Tools' timeline
     // selection, so only then is the selection read, to be put back after.
     Json currentSelection;
-    QStringList onlineTracks;
+    PrintTrackFacts facts;
     if (!exportData.timelineRecall) {
         print.selectionTimeline.reset();
         result.dropSelectionTimeline = true;
     }
     const bool restoresSelection = exportData.timelineRecall && print.selected && appliesSelection(print.selectionTimeline);
+    const QStringList &onlineTracks = facts.online;
     try {
         if (restoresSelection) {
             currentSelection = co_await getSelectionTimeline();
             logDebug(QStringLiteral("Current Timeline: ") + json::dump(currentSelection));
         }
-        onlineTracks = co_await getOnlineTracks();
+        facts = co_await getPrintTrackFacts();
         co_await ensureRegistered();
     } catch (const std::exception &e) {
         result.ending = Ending::failed;
@@ -338,82 +340,108 @@ QCoro::Task<PrintBounceResult> PTSLRepository::exportMix(ExportDataModel exportD
         co_return result;
     }
 
-    co_await delay(kBeforeBouncesMs);
-    const QString suffixPart = QStringLiteral(" (%1)");
-    for (qsizetype f = 0; f < formats.size(); ++f) {
-        const BounceFormat &format = formats[f];
-        if (stop.stop_requested()) {
-            logDebug(QStringLiteral("Bounce cancelled — skipping remaining formats for ") + print.name);
-            result.ending = Ending::cancelled;
-            co_return result;
+    // The solo or mute a bounce sets is taken back only on the tracks where
+    // it was off before the print: a track the user had muted or soloed
+    // stays so.
+    const auto wasOff = [&](const QStringList &names) {
+        QStringList off;
+        for (const QString &name : names) {
+            const TrackMixState mix = facts.mix.value(name);
+            if (!(print.isSetSoloExport ? mix.soloed : mix.muted))
+                off << name;
         }
-        logDebug(QStringLiteral("DEBUG: Processing format %1/%2: %3")
-                     .arg(f + 1).arg(formats.size()).arg(format.describe()));
-        const QString noticeSuffix = format.suffix.isEmpty() ? QString() : suffixPart.arg(format.suffix);
+        return off;
+    };
 
-        QList<BounceJob> jobs;
-        if (!print.format.individualTracks) {
-            logDebug(QStringLiteral("trackNames: ") + trackNames.join(QStringLiteral(", ")));
-            BounceJob job;
-            job.stateNames = trackNames;
-            job.undoNames = trackNames;
-            job.fileName = clampBounceName(joinNameParts({exportData.baseFileName, print.name, format.suffix}),
-                                           format.suffix);
-            job.notice = QStringLiteral("Bouncing ") + print.name + noticeSuffix;
-            job.offline = offlineFlag(exportData.method, trackNames, onlineTracks);
-            jobs.append(job);
-        } else {
-            for (const auto &track : print.tracks) {
-                if (!track.selected)
-                    continue;
-                BounceJob job;
-                job.stateNames = QStringList{track.name};
-                // Solo mode takes back this track's solo; mute mode un-mutes
-                // every track of the print.
-                job.undoNames = print.isSetSoloExport ? job.stateNames : trackNames;
-                job.fileName = clampBounceName(
-                    joinNameParts({exportData.baseFileName, print.name, track.name, format.suffix}), format.suffix);
-                job.notice = QStringLiteral("Bouncing track %1 of %2").arg(track.name, print.name) + noticeSuffix;
-                job.offline = offlineFlag(exportData.method, job.stateNames, onlineTracks);
-                jobs.append(job);
-            }
-        }
-
-        for (BounceJob &job : jobs) {
-            if (print.format.individualTracks && stop.stop_requested()) {
-                logDebug(QStringLiteral("Bounce cancelled — skipping remaining tracks for ") + print.name);
+    // Once a bounce has begun, Pro Tools' selection may be the print's: it
+    // is put back whichever way the print ends.
+    bool bounceBegun = false;
+    std::exception_ptr failure;
+    try {
+        co_await delay(kBeforeBouncesMs);
+        const QString suffixPart = QStringLiteral(" (%1)");
+        for (qsizetype f = 0; f < formats.size() && result.ending == Ending::done; ++f) {
+            const BounceFormat &format = formats[f];
+            if (stop.stop_requested()) {
+                logDebug(QStringLiteral("Bounce cancelled — skipping remaining formats for ") + print.name);
                 result.ending = Ending::cancelled;
-                co_return result;
-            }
-            job.solo = print.isSetSoloExport;
-            job.settings = bounceSettings(exportData, format, print.format.channel, job.fileName);
-            job.mixSourceList = *mixSources;
-            job.timelineSelection = print.selectionTimeline;
-            const BounceStep step = co_await bounceOne(job, stop);
-            switch (step.attempt.status) {
-            case BounceAttempt::Status::written:
-                result.paths << step.path;
                 break;
-            case BounceAttempt::Status::cancelled:
-                result.ending = Ending::cancelled;
-                co_return result;
-            case BounceAttempt::Status::failed:
-                logDebug(QStringLiteral("Error: ") + step.attempt.error);
-                result.ending = Ending::failed;
-                result.error = step.attempt.error;
-                co_return result;
+            }
+            logDebug(QStringLiteral("DEBUG: Processing format %1/%2: %3")
+                         .arg(f + 1).arg(formats.size()).arg(format.describe()));
+            const QString noticeSuffix = format.suffix.isEmpty() ? QString() : suffixPart.arg(format.suffix);
+
+            QList<BounceJob> jobs;
+            if (!print.format.individualTracks) {
+                logDebug(QStringLiteral("trackNames: ") + trackNames.join(QStringLiteral(", ")));
+                BounceJob job;
+                job.stateNames = trackNames;
+                job.undoNames = wasOff(trackNames);
+                job.fileName = clampBounceName(joinNameParts({exportData.baseFileName, print.name, format.suffix}),
+                                               format.suffix);
+                job.notice = QStringLiteral("Bouncing ") + print.name + noticeSuffix;
+                job.offline = offlineFlag(exportData.method, trackNames, onlineTracks);
+                jobs.append(job);
+            } else {
+                for (const auto &track : print.tracks) {
+                    if (!track.selected)
+                        continue;
+                    BounceJob job;
+                    job.stateNames = QStringList{track.name};
+                    // Solo mode takes back this track's solo; mute mode
+                    // un-mutes every track of the print.
+                    job.undoNames = wasOff(print.isSetSoloExport ? job.stateNames : trackNames);
+                    job.fileName = clampBounceName(
+                        joinNameParts({exportData.baseFileName, print.name, track.name, format.suffix}),
+                        format.suffix);
+                    job.notice = QStringLiteral("Bouncing track %1 of %2").arg(track.name, print.name) + noticeSuffix;
+                    job.offline = offlineFlag(exportData.method, job.stateNames, onlineTracks);
+                    jobs.append(job);
+                }
+            }
+
+            for (BounceJob &job : jobs) {
+                if (print.format.individualTracks && stop.stop_requested()) {
+                    logDebug(QStringLiteral("Bounce cancelled — skipping remaining tracks for ") + print.name);
+                    result.ending = Ending::cancelled;
+                    break;
+                }
+                job.solo = print.isSetSoloExport;
+                job.settings = bounceSettings(exportData, format, print.format.channel, job.fileName);
+                job.mixSourceList = *mixSources;
+                job.timelineSelection = print.selectionTimeline;
+                bounceBegun = true;
+                const BounceStep step = co_await bounceOne(job, stop);
+                if (step.attempt.status == BounceAttempt::Status::written) {
+                    result.paths << step.path;
+                } else if (step.attempt.status == BounceAttempt::Status::cancelled) {
+                    result.ending = Ending::cancelled;
+                    break;
+                } else {
+                    logDebug(QStringLiteral("Error: ") + step.attempt.error);
+                    result.ending = Ending::failed;
+                    result.error = step.attempt.error;
+                    break;
+                }
+            }
+            if (result.ending != Ending::done)
+                break;
+
+            if (f + 1 < formats.size()) {
+                co_await delay(kBetweenFormatsMs);
+                logDebug(QStringLiteral("DEBUG: Completed format %1/%2, moving to next format...")
+                             .arg(f + 1).arg(formats.size()));
+            } else {
+                co_await delay(kAfterLastFormatMs);
             }
         }
-
-        if (f + 1 < formats.size()) {
-            co_await delay(kBetweenFormatsMs);
-            logDebug(QStringLiteral("DEBUG: Completed format %1/%2, moving to next format...")
-                         .arg(f + 1).arg(formats.size()));
-        } else {
-            co_await delay(kAfterLastFormatMs);
-        }
+    } catch (...) {
+        failure = std::current_exception();
     }
-    co_await restoreSelection(*this, restoresSelection, currentSelection);
+    if (bounceBegun || result.ending == Ending::done)
+        co_await restoreSelection(*this, restoresSelection, currentSelection);
+    if (failure)
+        std::rethrow_exception(failure);
     co_return result;
 }
 

@@ -14,6 +14,9 @@
 #include "state/state_container.h"
 #include "state/utility_states.h"
 
+#include <exception>
+#include <functional>
+
 namespace velto {
 
 namespace {
@@ -48,54 +51,99 @@ void storeSessionInfo(SessionInfoNotifier &session, const Json &info)
     session.setSessionBitDepth(requiredInteger(info, "bit_depth"));
 }
 
-// What the import changed in Pro Tools' view before its end, to put back.
+// What the import changed in Pro Tools' view and on the desktop before its
+// end, to put back. Each flag is cleared once its part is back.
 struct ViewToRestore {
     int trackHeight = 0;
     bool trackHeightChanged = false;
+    // Whether the Edit and Mix windows were open is known (asked before
+    // the import touched them).
+    bool windowsKnown = false;
     bool editWasOpen = true;
     bool mixWasOpen = false;
     // Memory location 999 is the import's own: recalled and removed at the
     // end. A location of that number the user made stays as it is.
     bool createdMemoryLocation = false;
+    // The Strip Silence window the import opened.
+    bool stripWindowOpen = false;
+    bool mainNoticeShown = false;
+    bool routingNoticeShown = false;
 };
 
-// Recalls the saved view and removes it, when this import made it.
-QCoro::Task<void> restoreSavedView(ProToolsImportSteps &steps, bool created)
+// One part of the restore: a failure is logged and the next part still runs.
+QCoro::Task<void> restorePart(QString what, std::function<QCoro::Task<void>()> part)
 {
-    if (!created)
-        co_return;
     try {
-        co_await steps.selectMemoryLocation();
+        co_await part();
     } catch (const std::exception &e) {
-        logDebug(errorText(e));
-    }
-    try {
-        co_await steps.clearMemoryLocation();
-    } catch (const std::exception &e) {
-        logDebug(QStringLiteral("Error clearing memory location: ") + errorText(e));
+        logDebug(QStringLiteral("Error restoring ") + what + QStringLiteral(": ") + errorText(e));
     }
 }
 
-// A stop: the main notification goes, Pro Tools gets back its track
-// height, windows and view, and the listeners are told. Each step is tried
-// on its own, so that one failure does not leave the rest changed.
-QCoro::Task<void> endStopped(ImportStateFlowNotifier &flow, ProToolsImportSteps &steps, ViewToRestore view,
-                             Notifications &notifications)
+// Puts back what the import changed, whichever way it ends (done, stopped
+// or failed): the Strip Silence window, the track height, the notices, the
+// windows and the saved view, each on its own. `focus` brings the
+// application back to the front between the notices and the windows, as a
+// finished import does.
+QCoro::Task<void> restoreView(ProToolsImportSteps &steps, ViewToRestore &view, Notifications &notifications,
+                              bool focus)
 {
-    notifications.close(kImportMainNotificationId);
-    logDebug(QStringLiteral("Import stopped: putting the session back"));
-    try {
-        if (view.trackHeightChanged)
-            co_await steps.setTrackHeight(view.trackHeight);
-        if (view.mixWasOpen)
-            co_await steps.setMixView();
-        if (!view.editWasOpen)
-            co_await steps.closeWindow(QStringLiteral("Edit:"));
-    } catch (const std::exception &e) {
-        logDebug(QStringLiteral("Error restoring the windows after a stop: ") + errorText(e));
+    // Each part is made in a local first (a closure built inside the
+    // co_await expression is not safe with GCC 12).
+    if (view.stripWindowOpen) {
+        const std::function<QCoro::Task<void>()> part = [&]() -> QCoro::Task<void> {
+            co_await steps.closeStripSilence();
+        };
+        co_await restorePart(QStringLiteral("the Strip Silence window"), part);
+        view.stripWindowOpen = false;
     }
-    co_await restoreSavedView(steps, view.createdMemoryLocation);
-    flow.notifyListeners();
+    if (view.trackHeightChanged) {
+        const std::function<QCoro::Task<void>()> part = [&]() -> QCoro::Task<void> {
+            co_await steps.setTrackHeight(view.trackHeight);
+        };
+        co_await restorePart(QStringLiteral("the track height"), part);
+        view.trackHeightChanged = false;
+    }
+    if (view.routingNoticeShown) {
+        notifications.close(kImportRoutingNotificationId);
+        view.routingNoticeShown = false;
+    }
+    if (view.mainNoticeShown) {
+        notifications.close(kImportMainNotificationId);
+        view.mainNoticeShown = false;
+    }
+    if (focus) {
+        const std::function<QCoro::Task<void>()> part = [&]() -> QCoro::Task<void> { co_await steps.focusVelto(); };
+        co_await restorePart(QStringLiteral("the focus"), part);
+    }
+    if (view.windowsKnown) {
+        if (view.mixWasOpen) {
+            const std::function<QCoro::Task<void>()> part = [&]() -> QCoro::Task<void> {
+                co_await steps.setMixView();
+            };
+            co_await restorePart(QStringLiteral("the Mix window"), part);
+        }
+        if (!view.editWasOpen) {
+            const std::function<QCoro::Task<void>()> part = [&]() -> QCoro::Task<void> {
+                co_await steps.closeWindow(QStringLiteral("Edit:"));
+            };
+            co_await restorePart(QStringLiteral("the Edit window"), part);
+        }
+        view.windowsKnown = false;
+    }
+    if (view.createdMemoryLocation) {
+        try {
+            co_await steps.selectMemoryLocation();
+        } catch (const std::exception &e) {
+            logDebug(errorText(e));
+        }
+        try {
+            co_await steps.clearMemoryLocation();
+        } catch (const std::exception &e) {
+            logDebug(QStringLiteral("Error clearing memory location: ") + errorText(e));
+        }
+        view.createdMemoryLocation = false;
+    }
 }
 
 // The names Pro Tools gave, by track key.
@@ -144,111 +192,128 @@ QCoro::Task<ImportOutcome> sessionDialogImport(QPointer<QWidget> page, QPointer<
         flow.resetValues();
         flow.notifyListeners();
         notifications.show(kImportMainNotificationId, kProToolsBusyTitle, kProToolsImporting);
+        view.mainNoticeShown = true;
         co_await steps.focusVelto();
         logDebug(QStringLiteral("FINISH STEP 1"));
     } catch (const std::exception &e) {
         logDebug(QStringLiteral("Error STEP 1: ") + errorText(e));
     }
 
-    view.editWasOpen = co_await steps.hasWindowOpen(QStringLiteral("Edit:"));
-    view.mixWasOpen = co_await steps.hasWindowOpen(QStringLiteral("Mix:"));
-
-    try {
-        logDebug(QStringLiteral("IMPORT STARTED STEP 2"));
-        co_await steps.closeWindow(QStringLiteral("Mix:"));
-        co_await steps.setEditView();
-        co_await steps.closeScrollToView();
-        co_await steps.openColorPalette();
-        logDebug(QStringLiteral("FINISH STEP 2"));
-    } catch (const std::exception &e) {
-        logDebug(QStringLiteral("Error STEP 2: ") + errorText(e));
-    }
-
-    try {
-        logDebug(QStringLiteral("IMPORT STARTED STEP Memory Location"));
-        co_await steps.createMemoryLocation();
-        view.createdMemoryLocation = true;
-    } catch (const std::exception &e) {
-        logDebug(QStringLiteral("Error STEP Memory location: ") + errorText(e));
-    }
-
+    // From here on every way out (done, stopped, failed) puts back what the
+    // import changed; a failure then goes on to the caller.
+    std::exception_ptr failure;
     QList<ImportGroupError> errors;
+    bool stopped = false;
     try {
-        logDebug(QStringLiteral("IMPORT STARTED STEP 3"));
-        InstrumentClassList categories = request.categories;
-        ImportBatchSettings settings = importBatchSettings(request.settings, request.routing, request.moveTracks);
-        InstrumentList tracks = request.tracks;
-        const ImportBatchResult result =
-            co_await steps.importBatch(std::move(categories), std::move(settings), std::move(tracks),
-                                       state.processStoppedProvider().token());
-        renameTracks(request.tracks, result.renamed);
-        errors = result.failures;
-        logDebug(QStringLiteral("FINISH STEP 3"));
-    } catch (const std::exception &e) {
-        logDebug(QStringLiteral("Error STEP 3: ") + errorText(e));
-        errors.append(ImportGroupError{QStringLiteral("import"), errorText(e)});
+        view.editWasOpen = co_await steps.hasWindowOpen(QStringLiteral("Edit:"));
+        view.mixWasOpen = co_await steps.hasWindowOpen(QStringLiteral("Mix:"));
+        view.windowsKnown = true;
+
+        try {
+            logDebug(QStringLiteral("IMPORT STARTED STEP 2"));
+            co_await steps.closeWindow(QStringLiteral("Mix:"));
+            co_await steps.setEditView();
+            co_await steps.closeScrollToView();
+            co_await steps.openColorPalette();
+            logDebug(QStringLiteral("FINISH STEP 2"));
+        } catch (const std::exception &e) {
+            logDebug(QStringLiteral("Error STEP 2: ") + errorText(e));
+        }
+
+        try {
+            logDebug(QStringLiteral("IMPORT STARTED STEP Memory Location"));
+            co_await steps.createMemoryLocation();
+            view.createdMemoryLocation = true;
+        } catch (const std::exception &e) {
+            logDebug(QStringLiteral("Error STEP Memory location: ") + errorText(e));
+        }
+
+        try {
+            logDebug(QStringLiteral("IMPORT STARTED STEP 3"));
+            InstrumentClassList categories = request.categories;
+            ImportBatchSettings settings = importBatchSettings(request.settings, request.routing, request.moveTracks);
+            InstrumentList tracks = request.tracks;
+            const ImportBatchResult result =
+                co_await steps.importBatch(std::move(categories), std::move(settings), std::move(tracks),
+                                           state.processStoppedProvider().token());
+            renameTracks(request.tracks, result.renamed);
+            errors = result.failures;
+            logDebug(QStringLiteral("FINISH STEP 3"));
+        } catch (const std::exception &e) {
+            logDebug(QStringLiteral("Error STEP 3: ") + errorText(e));
+            errors.append(ImportGroupError{QStringLiteral("import"), errorText(e)});
+        }
+
+        notifications.show(kImportMainNotificationId, kProToolsBusyTitle, kProToolsImporting);
+        view.mainNoticeShown = true;
+        outcome.failedGroups = errors;
+        stopped = state.processStoppedProvider().stopped();
+
+        if (!stopped && request.routing) {
+            notifications.show(kImportRoutingNotificationId, kProToolsBusyTitle,
+                               QStringLiteral("Routing your tracks in Pro Tools"));
+            view.routingNoticeShown = true;
+            co_await steps.setEditView();
+            view.trackHeightChanged = true;
+            co_await steps.setTrackHeight(3);
+            co_await delay(1000);
+            QList<RoutingTrack> routed;
+            for (const Instrument &track : std::as_const(request.tracks))
+                routed.append(RoutingTrack{track.name, track.outputRoute});
+            RouteOutputList outputs = request.outputs;
+            const QList<RouteOutcome> outcomes = co_await steps.routeTracks(std::move(routed), std::move(outputs),
+                                                                            state.processStoppedProvider().token());
+            for (const RouteOutcome &route : outcomes)
+                if (!route.success)
+                    outcome.failedRoutes.append(route);
+            flow.notifyListeners();
+            notifications.close(kImportRoutingNotificationId);
+            view.routingNoticeShown = false;
+        }
+
+        if (!stopped) {
+            co_await steps.focusVelto();
+            flow.notifyListeners();
+            stopped = state.processStoppedProvider().stopped();
+        }
+
+        if (!stopped && request.settings.isStripSilenceActive) {
+            co_await steps.focusVelto();
+            // Fitting the tracks to the window changes their height.
+            view.trackHeightChanged = true;
+            co_await steps.tracksToWindow();
+            notifications.show(kImportMainNotificationId, kProToolsBusyTitle,
+                               QStringLiteral("Stripping silence from your tracks is Pro Tools"));
+            QStringList names;
+            for (const Instrument &track : std::as_const(request.tracks))
+                names << track.name;
+            const StripSilenceSettings strip = proToolsStripSettings(request.settings);
+            view.stripWindowOpen = true;
+            co_await steps.stripSilence(std::move(names), strip);
+            co_await steps.closeStripSilence();
+            view.stripWindowOpen = false;
+        }
+
+        if (!stopped && request.moveTracks && request.routing)
+            co_await steps.closeRoutingFolders();
+    } catch (...) {
+        failure = std::current_exception();
     }
 
-    notifications.show(kImportMainNotificationId, kProToolsBusyTitle, kProToolsImporting);
-    outcome.failedGroups = errors;
-    if (state.processStoppedProvider().stopped()) {
-        co_await endStopped(flow, steps, view, notifications);
-        outcome.stopped = true;
-        co_return outcome;
-    }
-
-    if (request.routing) {
-        notifications.show(kImportRoutingNotificationId, kProToolsBusyTitle, QStringLiteral("Routing your tracks in Pro Tools"));
-        co_await steps.setEditView();
-        view.trackHeightChanged = true;
-        co_await steps.setTrackHeight(3);
-        co_await delay(1000);
-        QList<RoutingTrack> routed;
-        for (const Instrument &track : std::as_const(request.tracks))
-            routed.append(RoutingTrack{track.name, track.outputRoute});
-        RouteOutputList outputs = request.outputs;
-        const QList<RouteOutcome> outcomes =
-            co_await steps.routeTracks(std::move(routed), std::move(outputs), state.processStoppedProvider().token());
-        for (const RouteOutcome &route : outcomes)
-            if (!route.success)
-                outcome.failedRoutes.append(route);
+    if (failure || stopped) {
+        logDebug(failure ? QStringLiteral("Import failed: putting the session back")
+                         : QStringLiteral("Import stopped: putting the session back"));
+        co_await restoreView(steps, view, notifications, false);
         flow.notifyListeners();
-        notifications.close(kImportRoutingNotificationId);
-    }
-
-    co_await steps.focusVelto();
-    flow.notifyListeners();
-    if (state.processStoppedProvider().stopped()) {
-        co_await endStopped(flow, steps, view, notifications);
+        if (failure)
+            std::rethrow_exception(failure);
         outcome.stopped = true;
         co_return outcome;
     }
 
-    if (request.settings.isStripSilenceActive) {
-        co_await steps.focusVelto();
-        co_await steps.tracksToWindow();
-        notifications.show(kImportMainNotificationId, kProToolsBusyTitle,
-                           QStringLiteral("Stripping silence from your tracks is Pro Tools"));
-        QStringList names;
-        for (const Instrument &track : std::as_const(request.tracks))
-            names << track.name;
-        const StripSilenceSettings strip = proToolsStripSettings(request.settings);
-        co_await steps.stripSilence(std::move(names), strip);
-        co_await steps.closeStripSilence();
-    }
-
-    if (request.moveTracks && request.routing)
-        co_await steps.closeRoutingFolders();
-
-    co_await steps.setTrackHeight(view.trackHeight);
-    notifications.close(kImportMainNotificationId);
-    co_await steps.focusVelto();
-    if (view.mixWasOpen)
-        co_await steps.setMixView();
-    if (!view.editWasOpen)
-        co_await steps.closeWindow(QStringLiteral("Edit:"));
-
-    co_await restoreSavedView(steps, view.createdMemoryLocation);
+    // A finished import always gives the tracks the user's height.
+    view.trackHeightChanged = true;
+    co_await restoreView(steps, view, notifications, true);
 
     if (errors.isEmpty()) {
         flow.notifyListeners();

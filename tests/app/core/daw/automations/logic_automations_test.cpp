@@ -423,6 +423,51 @@ TEST_F(LogicPrintTest, EndOfBounceWaitHasABoundAndHonoursTheStop)
     EXPECT_TRUE(scriptsCalled().endsWith(QStringLiteral("script click mute off")));
 }
 
+// Logic goes on bouncing after a stop: the Click mute and the solos are
+// released only once a look finds its bounce over.
+TEST_F(LogicPrintTest, AStopReleasesTheMixerOnlyAfterLogicsBounceHasEnded)
+{
+    const Json bouncing = {{"stderr", "@@@BOUNCING@@@\n"}};
+    const Json over = {{"stderr", "@@@DONE@@@\n"}};
+    tools.addRule({{"tool", "osascript"},
+                   {"contains", Json::array({"@@@BOUNCING@@@"})},
+                   {"responses", Json::array({bouncing, bouncing, bouncing, bouncing, over})}});
+    // Stopped at the first look, while Logic still bounces.
+    const StopWhen atFirstLook([this] { return probes() >= 1; });
+    const PrintBounceResult result = bounce(atFirstLook.token());
+
+    EXPECT_EQ(result.ending, PrintBounceResult::Ending::cancelled);
+    EXPECT_TRUE(result.paths.isEmpty());
+    EXPECT_EQ(probes(), 5);
+    const QStringList seq = sequence();
+    const qsizetype lastLook = seq.lastIndexOf(QStringLiteral("script bounce probe"));
+    const qsizetype clickOff = seq.indexOf(QStringLiteral("script click mute off"));
+    ASSERT_GE(clickOff, 0);
+    EXPECT_GT(clickOff, lastLook) << seq.join(u'\n').toStdString();
+    EXPECT_EQ(seq.mid(clickOff), (QStringList{QStringLiteral("script click mute off"), kStrips}));
+    EXPECT_EQ(lastBodyOf(kStrips)["engaged"], false);
+    EXPECT_TRUE(console.hasLineContaining(QStringLiteral("Stop asked: waiting for Logic's bounce to end")));
+}
+
+// When Logic cannot be asked after a stop, the mixer is still released, in
+// a bounded time.
+TEST_F(LogicPrintTest, AStopReleasesTheMixerWhenLogicCannotBeAsked)
+{
+    const LimitFloor floor; // aims at a limit
+    const Json bouncing = {{"stderr", "@@@BOUNCING@@@\n"}};
+    const Json failed = {{"exitCode", 1}, {"stderr", "execution error: System Events got an error (-1728)\n"}};
+    tools.addRule({{"tool", "osascript"},
+                   {"contains", Json::array({"@@@BOUNCING@@@"})},
+                   {"responses", Json::array({bouncing, failed})}});
+    const StopWhen atFirstLook([this] { return probes() >= 1; });
+    const PrintBounceResult result = bounce(atFirstLook.token());
+    EXPECT_EQ(result.ending, PrintBounceResult::Ending::cancelled);
+    EXPECT_EQ(probes(), 1 + kBounceProbeFailuresInARow);
+    EXPECT_EQ(lastBodyOf(kStrips)["engaged"], false);
+    EXPECT_TRUE(scriptsCalled().endsWith(QStringLiteral("script click mute off")));
+    EXPECT_TRUE(console.hasLineContaining(QStringLiteral("Logic's bounce was not seen to end after the stop")));
+}
+
 TEST_F(LogicPrintTest, OnlyALookThatFindsTheBounceOverEndsTheWait)
 {
     const LimitFloor floor; // aims at a limit

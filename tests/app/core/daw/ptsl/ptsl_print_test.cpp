@@ -1,5 +1,6 @@
 #include "app/core/daw/ptsl/ptsl_fixture.h"
 
+#include "core/daw/ptsl/ptsl_errors.h"
 #include "core/daw/ptsl/ptsl_repository.h"
 #include "core/daw/scripts/pro_tools_bounce_scripts.h"
 #include "fakes/fake_tools.h"
@@ -12,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <map>
 
 namespace velto::test {
 namespace {
@@ -268,6 +271,91 @@ TEST_F(PtslPrintTest, FailedBouncesAreFailedPrintsWithoutTheirPathAndTheSoloIsUn
     }
 }
 
+// Whichever way a print ends, every track keeps the mute and solo the user
+// had given it before, and Pro Tools gets back the timeline selection it
+// had once the print applied its own.
+TEST_F(PtslPrintTest, EveryEndingLeavesMuteSoloAndSelectionAsTheUserHadThem)
+{
+    enum class How { done, failed, stopped };
+    const struct Case {
+        const char *name;
+        How how;
+        bool solo;
+        bool individual;
+        Ending ending;
+    } cases[] = {
+        {"solo, done", How::done, true, false, Ending::done},
+        {"solo, failed", How::failed, true, false, Ending::failed},
+        {"solo, stopped", How::stopped, true, false, Ending::cancelled},
+        {"mute, done", How::done, false, false, Ending::done},
+        {"mute per track, done", How::done, false, true, Ending::done},
+        {"mute per track, failed", How::failed, false, true, Ending::failed},
+        {"mute per track, stopped", How::stopped, false, true, Ending::cancelled},
+    };
+    // Kick (in the print) is muted and soloed by the user, Verb (offered,
+    // not selected) soloed, the Drums folder muted; Bass is neither.
+    const auto userMix = [](FakeSessionState &s) {
+        for (auto &t : s.tracks)
+            t.muted = t.soloed = false;
+        s.track("Kick")->muted = s.track("Kick")->soloed = true;
+        s.track("Verb")->soloed = true;
+        s.track("Drums")->muted = true;
+        s.timelineSelection = Json{{"in_time", "48000"}, {"out_time", "96000"},
+                                   {"pre_roll_enabled", false}, {"post_roll_enabled", false}};
+    };
+    const auto mixOf = [this] {
+        std::map<std::string, std::pair<bool, bool>> out;
+        for (const auto &t : fake.session().tracks)
+            out[t.name] = {t.muted, t.soloed};
+        return out;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.clearRules();
+        fake.clearRequests();
+        fake.editSession(userMix);
+        const auto before = mixOf();
+        if (c.how == How::failed)
+            for (const char *source : {"Output", "Bus", "PhysicalOutput"})
+                fake.refuseExportSource(source);
+        PrintModel p = print(c.individual, c.solo);
+        p.selectionTimeline = Json{{"in_time", "1"}, {"out_time", "2"}};
+        // Stopped once the first bounce was sent.
+        const StopWhen stop([&] { return c.how == How::stopped && !fake.requestsFor("ExportMix").empty(); });
+
+        const PrintBounceResult result = bounce(twoFormats(), p, stop.token());
+
+        EXPECT_EQ(result.ending, c.ending) << result.error.toStdString();
+        EXPECT_FALSE(fake.requestsFor("ExportMix").empty());
+        // The print did set its own solo or mute meanwhile.
+        EXPECT_FALSE(stateAndBounceRequests().filter(QStringLiteral("%1 on ").arg(c.solo ? "Solo" : "Mute")).isEmpty());
+        EXPECT_EQ(mixOf(), before);
+        EXPECT_EQ(fake.session().timelineSelection.at("in_time"), "48000");
+        EXPECT_EQ(fake.session().timelineSelection.at("out_time"), "96000");
+        QDir(chosenDir.path()).removeRecursively();
+        QDir().mkpath(chosenDir.path());
+    }
+}
+
+// The mute and solo are read from Pro Tools' track list; an attribute left
+// out is off.
+TEST(PtslPrintTrackFactsTest, MuteAndSoloComeFromTheTrackAttributes)
+{
+    const Json reply = Json::parse(R"({"track_list":[
+        {"name":"Kick","type":"TT_Audio","track_attributes":{"is_muted":true,"is_soloed":false,"is_online":false}},
+        {"name":"Bass","type":"TT_Audio","track_attributes":{"is_soloed":true,"is_online":true}},
+        {"name":"Pad","type":"TT_Audio","track_attributes":{}}]})");
+    const auto facts = PTSLRepository::printTrackFactsFromReply(reply);
+    EXPECT_EQ(facts.online, QStringList{"Bass"});
+    EXPECT_TRUE(facts.mix.value("Kick").muted);
+    EXPECT_FALSE(facts.mix.value("Kick").soloed);
+    EXPECT_TRUE(facts.mix.value("Bass").soloed);
+    EXPECT_FALSE(facts.mix.value("Bass").muted);
+    EXPECT_FALSE(facts.mix.value("Pad").muted || facts.mix.value("Pad").soloed);
+    EXPECT_THROW(PTSLRepository::printTrackFactsFromReply(Json::parse(R"({"track_list":[{"name":"X","type":"TT_Audio"}]})")),
+                 PtslError);
+}
+
 TEST_F(PtslPrintTest, AMixSourceThatIsNeitherABusNorAnOutputFailsBeforeAnyChange)
 {
     for (const std::optional<RouteOutput> &route :
@@ -292,7 +380,7 @@ TEST_F(PtslPrintTest, ACancelBeforeAFormatReturnsAtOnceKeepingWhatWasWritten)
     EXPECT_EQ(result.ending, Ending::cancelled);
     EXPECT_EQ(result.paths, QStringList({chosenDir.path() + "/base_print.wav"}));
     EXPECT_EQ(fake.requestsFor("ExportMix").size(), 1u);
-    EXPECT_TRUE(fake.requestsFor("SetTimelineSelection").empty()) << "a cancelled print keeps Pro Tools' selection";
+    EXPECT_TRUE(fake.requestsFor("SetTimelineSelection").empty()) << "a print without a stored selection changes none";
     EXPECT_TRUE(console.hasLineContaining("Bounce cancelled — skipping remaining formats for print"));
 
     // Stopped from the start: nothing at all is changed in Pro Tools.

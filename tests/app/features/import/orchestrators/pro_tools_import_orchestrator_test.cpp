@@ -285,11 +285,67 @@ TEST_F(ProToolsOrchestratorTest, GuardedStepsLogAndGoOn)
     EXPECT_EQ(notes->shown.last().title, QStringLiteral("Velto! import failed"));
 }
 
-TEST_F(ProToolsOrchestratorTest, AnUnguardedFailureReachesTheCaller)
+// A step that fails ends the import, but only after what the import changed
+// is put back: the Strip Silence window, the track height, the notices, the
+// windows and the saved view. The failure then reaches the caller.
+TEST_F(ProToolsOrchestratorTest, AFailingStepPutsBackWhatTheImportChangedThenFails)
 {
-    steps.log.failing = {{"setTrackHeight", "System Events refused"}};
+    struct Case {
+        const char *name;
+        QString failing;
+        QStringList after; // the calls after the failing one
+    };
+    const QStringList windowsAndView{"setMixView", "closeWindow Edit:", "selectMemoryLocation", "clearMemoryLocation"};
+    const std::vector<Case> cases = {
+        {"strip silence", "stripSilence", QStringList{"closeStripSilence", "setTrackHeight 5"} + windowsAndView},
+        {"routing", "routeTracks", QStringList{"setTrackHeight 5"} + windowsAndView},
+        {"routing folders", "closeRoutingFolders", QStringList{"setTrackHeight 5"} + windowsAndView},
+        {"the window check", "hasWindowOpen", QStringList{}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        steps.log.calls.clear();
+        notes->closed.clear();
+        notes->shown.clear();
+        switches(true, true, true);
+        steps.openWindows = {QStringLiteral("Mix:")};
+        steps.log.failing = {{c.failing, QStringLiteral("System Events refused")}};
+        EXPECT_THROW(static_cast<void>(run()), VeltoError);
+        EXPECT_EQ(callsAfter(c.failing), c.after);
+        // No notice of the import is left up.
+        QSet<int> open;
+        for (const auto &shown : notes->shown)
+            open.insert(shown.id);
+        for (int id : notes->closed)
+            open.remove(id);
+        EXPECT_TRUE(open.isEmpty()) << open.size();
+        EXPECT_TRUE(console.hasLineContaining(QStringLiteral("Import failed: putting the session back")));
+    }
+}
+
+// A part of the restore that fails is logged; the others still run.
+TEST_F(ProToolsOrchestratorTest, ARestorePartThatFailsDoesNotStopTheOthers)
+{
+    switches(false, true, false);
+    steps.openWindows = {QStringLiteral("Mix:")};
+    steps.log.failing = {{"stripSilence", "PTSL down"},
+                         {"closeStripSilence", "no window"},
+                         {"setTrackHeight", "System Events refused"},
+                         {"setMixView", "no menu"}};
     EXPECT_THROW(static_cast<void>(run()), VeltoError);
-    EXPECT_FALSE(steps.log.calls.contains(QStringLiteral("selectMemoryLocation")));
+    EXPECT_EQ(callsAfter(QStringLiteral("stripSilence")),
+              (QStringList{"closeStripSilence", "setTrackHeight 5", "setMixView", "closeWindow Edit:",
+                           "selectMemoryLocation", "clearMemoryLocation"}));
+    EXPECT_TRUE(console.hasLineContaining(QStringLiteral("Error restoring the track height: System Events refused")));
+    EXPECT_TRUE(console.hasLineContaining(QStringLiteral("Error restoring the Mix window: no menu")));
+
+    // At the end of an import that went well, too.
+    steps.log.calls.clear();
+    steps.log.failing = {{"setTrackHeight", "System Events refused"}};
+    EXPECT_NO_THROW(static_cast<void>(run()));
+    EXPECT_EQ(callsAfter(QStringLiteral("setTrackHeight")),
+              (QStringList{"focusVelto", "setMixView", "closeWindow Edit:", "selectMemoryLocation",
+                           "clearMemoryLocation"}));
 }
 
 TEST_F(ProToolsOrchestratorTest, NoErrorsShowNoReport)
