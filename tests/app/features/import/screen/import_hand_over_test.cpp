@@ -11,6 +11,7 @@
 #include "state/instrument_notifier.h"
 #include "state/route_output_notifier.h"
 #include "state/session_info_notifier.h"
+#include "state/daw_work.h"
 #include "state/state_container.h"
 #include "state/utility_states.h"
 #include "support/console_capture.h"
@@ -219,25 +220,23 @@ TEST_F(HandOverTest, WithBothDawsRunningImportGoesOnToTheQueuePage)
 
 // A second press of "Import" (or "Add to queue") while the first action
 // still runs is ignored: one queue page, one run.
-TEST_F(HandOverTest, ASecondPressWhileAnActionRunsIsIgnored)
+// While an import runs, "Import" starts nothing beside it: it says what
+// runs and shows the running import's queue page; nothing is captured.
+TEST_F(HandOverTest, APressWhileAnImportRunsShowsItAndCapturesNothing)
 {
-    steps.holdQueuePage = true;
-    auto first = std::make_shared<bool>(false);
-    spawnGuarded([](ImportHandOver &h, QWidget *c, std::shared_ptr<bool> done) -> QCoro::Task<void> {
-        co_await h.handleImportOrRoutingAction(c);
-        *done = true;
-    }(handOver, &context, first), QStringLiteral("first"));
-    ASSERT_TRUE(waitUntil([&] { return steps.log.calls.contains(QStringLiteral("openImportQueue")); }));
+    {
+        const DawWork::Claim importing = state.dawWorkProvider().claim(DawWork::importRunName());
+        runTask(handOver.handleImportOrRoutingAction(&context));
+        EXPECT_EQ(steps.log.calls, QStringList{"openImportQueue"});
+        EXPECT_TRUE(queued().isEmpty());
+        ASSERT_NE(snack(), nullptr);
+        EXPECT_EQ(snack()->text(), state.dawWorkProvider().refusal());
+    }
+    // Once it has ended, a press acts again.
+    steps.log.calls.clear();
     runTask(handOver.handleImportOrRoutingAction(&context));
-    runTask(handOver.addToQueue(&context));
     EXPECT_EQ(steps.log.calls, (QStringList{"refreshRunningDaw", "openImportQueue"}));
     EXPECT_EQ(queued().size(), 1);
-
-    steps.holdQueuePage = false;
-    ASSERT_TRUE(waitUntil([&] { return *first; }));
-    // Once it has ended, a press acts again.
-    runTask(handOver.handleImportOrRoutingAction(&context));
-    EXPECT_EQ(steps.log.only({"openImportQueue"}).size(), 2);
 }
 
 TEST_F(HandOverTest, AFailedCaptureIsShownAndOpensNothing)
