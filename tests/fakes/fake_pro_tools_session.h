@@ -90,6 +90,11 @@ struct FakeSessionState {
     // A session on disk that Pro Tools cannot open: OpenSession of its path
     // is refused with this text ("open_error"; empty: it opens).
     std::string openError;
+    // A session on disk whose open lands on another one: OpenSession of its
+    // path answers as a success, but Pro Tools shows the session at this
+    // path ("lands_on"; empty: it opens itself), as when a same-named
+    // session elsewhere was picked up from a recent list.
+    std::string landsOn;
     Json timelineSelection = Json{{"in_time", "0"}, {"out_time", "0"},
                                   {"pre_roll_enabled", false}, {"post_roll_enabled", false}};
     std::vector<FakeBounce> bounces;

@@ -457,10 +457,11 @@ TEST_F(AppCompositionTest, TheExportScreenIsHeadedByTheQueuePanelWhosePrintQueue
     auto &session = state.sessionInfoProvider();
     session.setSessionName(QStringLiteral("Fake Session"));
     session.setSessionPath(QStringLiteral("/tmp/Fake Session/Fake Session.ptx"));
-    // A session queued before, under the open session's name, so that the
-    // bounce page has no session to open.
-    state.exportSessionStateProvider().addSession(VeltoSessionExport(
-        Daw::protools, ExportDataModel(), QStringLiteral("Fake Session"), QStringLiteral("/tmp/Fake Session/Take 1.ptx")));
+    // The open session queued before, so that the bounce page has no
+    // session to open.
+    state.exportSessionStateProvider().addSession(VeltoSessionExport(Daw::protools, ExportDataModel(),
+                                                                     QStringLiteral("Fake Session"),
+                                                                     QStringLiteral("/tmp/Fake Session/Fake Session.ptx")));
 
     composition.navigation().openExportSession();
     Navigator *exports = composition.navigation().exportNavigator();

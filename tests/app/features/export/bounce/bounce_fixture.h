@@ -6,6 +6,7 @@
 
 #include "core/utils/delay.h"
 #include "fakes/recording_analytics_client.h"
+#include "fakes/recording_import_steps.h"
 #include "fakes/scripted_automations.h"
 #include "features/export/bounce/batch_session_card.h"
 #include "features/export/bounce/exported_prints.h"
@@ -71,9 +72,11 @@ protected:
     {
         BounceServices s;
         s.analytics = analytics;
-        s.openSession = [this](QString path, Daw) -> QCoro::Task<void> {
-            opened << path;
-            co_return;
+        // The DAW shows the session asked for unless shownAfterOpen says
+        // otherwise; the open then fails as the program's does.
+        s.openSession = [this](BatchZivaro::QueuedSession entry) -> QCoro::Task<BatchZivaro::OpenedSession> {
+            opened << entry.path;
+            co_return recordedOpen(entry, shownAfterOpen);
         };
         s.focusApp = [this]() -> QCoro::Task<void> {
             ++focused;
@@ -141,6 +144,7 @@ protected:
     QPointer<ExportedPrints> page;
 
     QStringList opened;
+    ShownAfterOpen shownAfterOpen{};
     int focused = 0;
     int exportOutputReads = 0;
     QString token;

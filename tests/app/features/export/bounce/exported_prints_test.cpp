@@ -63,10 +63,10 @@ TEST_F(BouncePageTest, AThrownSessionErrorShowsItsSnackAndTheWalkGoesOn)
     queue("Beta", {print("B1")});
     int calls = 0;
     BounceServices s = services();
-    s.openSession = [&calls](QString, Daw) -> QCoro::Task<void> {
+    s.openSession = [&calls](BatchZivaro::QueuedSession entry) -> QCoro::Task<BatchZivaro::OpenedSession> {
         if (++calls == 1)
             throw VeltoError(QStringLiteral("Pro Tools did not open it"));
-        co_return;
+        co_return BatchZivaro::OpenedSession{entry.name, entry.path};
     };
     state.utilityStatesProvider().setBusy(true);
     page = new ExportedPrints(state, screens.navigation, screens, viewModel, s, *screens.backend, *screens.preferences,
@@ -279,6 +279,7 @@ TEST_F(BouncePageTest, TelemetryNeverFailsABounceAndEmptySourcesReadTheExportOne
 TEST_F(BouncePageTest, TheOpenSessionIsNotOpenedAgain)
 {
     state.sessionInfoProvider().setSessionName(QStringLiteral("Alpha"));
+    state.sessionInfoProvider().setSessionPath(QStringLiteral("/sessions/Alpha/Alpha.ptx"));
     queue("Alpha", {print("Mix")});
     open();
     ASSERT_TRUE(waitFinished());
