@@ -457,11 +457,10 @@ TEST_F(AppCompositionTest, TheExportScreenIsHeadedByTheQueuePanelWhosePrintQueue
     auto &session = state.sessionInfoProvider();
     session.setSessionName(QStringLiteral("Fake Session"));
     session.setSessionPath(QStringLiteral("/tmp/Fake Session/Fake Session.ptx"));
-    // The open session queued before, so that the bounce page has no
-    // session to open.
-    state.exportSessionStateProvider().addSession(VeltoSessionExport(Daw::protools, ExportDataModel(),
-                                                                     QStringLiteral("Fake Session"),
-                                                                     QStringLiteral("/tmp/Fake Session/Fake Session.ptx")));
+    // A session queued before: the bounce page opens it, then the open
+    // session again.
+    state.exportSessionStateProvider().addSession(VeltoSessionExport(
+        Daw::protools, ExportDataModel(), QStringLiteral("Take 1"), QStringLiteral("/tmp/Fake Session/Take 1.ptx")));
 
     composition.navigation().openExportSession();
     Navigator *exports = composition.navigation().exportNavigator();
