@@ -9,6 +9,7 @@
 #include "core/daw/scripts/pro_tools_io_scripts.h"
 #include "core/utils/delay.h"
 #include "core/daw/session/daw_detection.h"
+#include "features/export/bounce/batch_session_card.h"
 #include "features/export/bounce/exported_prints.h"
 #include "features/export/categories/export_categories_page.h"
 #include "features/export/prints/prints_table.h"
@@ -485,6 +486,85 @@ TEST_F(AppCompositionTest, TheExportScreenIsHeadedByTheQueuePanelWhosePrintQueue
     auto *page = qobject_cast<ExportedPrints *>(exports->currentPage());
     ASSERT_TRUE(test::waitUntil([&] { return page->run().finished(); }, 30000));
     EXPECT_EQ(page->run().doneSessions().size(), 2);
+    exports->pop();
+    EXPECT_TRUE(test::waitUntil([&] { return !state.utilityStatesProvider().busy(); }, 10000));
+    composition.navigation().setRoot(nullptr);
+}
+
+// Two queued sessions of one name in different folders, and the open of
+// the first lands on the second: the first's card reads "Failed" and Pro
+// Tools bounces nothing from it; the second is bounced from its own
+// session.
+TEST_F(AppCompositionTest, AQueuedSessionWhoseOpenLandsOnAnotherIsNotBounced)
+{
+    Navigator window;
+    composition.navigation().setRoot(&window);
+    window.push(composition.screens().shell(), QStringLiteral("AppShell"));
+    window.resize(1100, 823);
+    window.show();
+    tools.replaceRules([this] { answerMacTools(false, false); });
+    state.utilityStatesProvider().setDaw(RunningDaw::protools);
+    state.utilityStatesProvider().setCurrentDaw(Daw::protools);
+    state.routeOutputProvider().setRouteOutputsExport({RouteOutput(QStringLiteral("Mix Bus"), QStringLiteral("bus"))});
+    auto &session = state.sessionInfoProvider();
+    session.setSessionName(QStringLiteral("Fake Session"));
+    session.setSessionPath(QStringLiteral("/tmp/Fake Session/Fake Session.ptx"));
+
+    const QString first = root.filePath(QStringLiteral("A/Song/Song.ptx"));
+    const QString second = root.filePath(QStringLiteral("B/Song/Song.ptx"));
+    test::FakeSessionState there;
+    there.name = "Song";
+    there.path = second.toStdString();
+    there.tracks = {test::fakeTrack("1", "Kick")};
+    proTools.addKnownSession(there.path, there);
+    test::FakeSessionState asked = there;
+    asked.path = first.toStdString();
+    asked.landsOn = there.path;
+    proTools.addKnownSession(asked.path, asked);
+    for (const QString &path : {first, second}) {
+        ExportDataModel data;
+        data.location = LocationModel(true);
+        data.addPrint(PrintModel(PrintModel::Init{
+            .name = QStringLiteral("Mix"), .selected = true, .tracks = {TrackModel({.name = "Kick", .selected = true})}}));
+        VeltoSessionExport entry(Daw::protools, data, QStringLiteral("Song"), path);
+        entry.routeOutputs = {RouteOutput(QStringLiteral("Mix Bus"), QStringLiteral("bus"))};
+        state.exportSessionStateProvider().addSession(entry);
+    }
+
+    composition.navigation().openExportSession();
+    Navigator *exports = composition.navigation().exportNavigator();
+    ASSERT_NE(exports, nullptr);
+    auto *screen = qobject_cast<ExportMain *>(exports->currentPage());
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return screen->isReady(); }, 20000));
+    auto *panel = screen->findChild<BatchSessions *>();
+    ASSERT_NE(panel, nullptr);
+    spawnGuarded(panel->runAll(), QStringLiteral("test print queue"));
+    ASSERT_TRUE(test::waitUntil([&] { return qobject_cast<ExportedPrints *>(exports->currentPage()) != nullptr; }));
+    auto *page = qobject_cast<ExportedPrints *>(exports->currentPage());
+    ASSERT_TRUE(test::waitUntil([&] { return page->run().finished(); }, 30000));
+
+    EXPECT_TRUE(page->run().failedSessions().contains(0)) << "the first open landed on the second session";
+    EXPECT_TRUE(page->run().doneSessions().contains(1)) << page->snacks().join(u'|').toStdString();
+    page->rebuildNow();
+    ASSERT_GE(page->cards().size(), 2);
+    const auto *card = qobject_cast<BatchSessionCard *>(page->cards().first());
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->look().chip, QStringLiteral("Failed"));
+    EXPECT_TRUE(page->snacks().join(u'|').contains(QStringLiteral("The session could not be opened: Pro Tools shows "
+                                                                 "\"Song\" (") + second + u')'))
+        << page->snacks().join(u'|').toStdString();
+    // Pro Tools bounced the second session's print, from the second session,
+    // and nothing from the first.
+    const Json sessions = proTools.sessionsJson();
+    std::map<std::string, size_t> bounces;
+    for (const Json &s : sessions["others"])
+        bounces[s["path"].get<std::string>()] = s["bounces"].size();
+    bounces[sessions["open"]["path"].get<std::string>()] = sessions["open"]["bounces"].size();
+    EXPECT_EQ(bounces[first.toStdString()], 0u);
+    EXPECT_GE(bounces[second.toStdString()], 1u);
+    EXPECT_EQ(proTools.requestsFor("ExportMix").size(), bounces[second.toStdString()])
+        << "every ExportMix went to the second session";
     exports->pop();
     EXPECT_TRUE(test::waitUntil([&] { return !state.utilityStatesProvider().busy(); }, 10000));
     composition.navigation().setRoot(nullptr);
