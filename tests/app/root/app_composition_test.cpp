@@ -17,8 +17,11 @@
 #include "features/export/zarido/zarido_projects.h"
 #include "platform/hot_keys.h"
 #include "features/import/home_services.h"
+#include "features/import/queue/import_queue_run.h"
 #include "features/import/queue/multi_import.h"
 #include "features/export/queue/export_queue_panel.h"
+#include "features/export/queue/export_queue_recall.h"
+#include "features/import/queue/queue_recall.h"
 #include "features/import/queue/import_queue_panel.h"
 #include "features/import/screen/home.h"
 #include "features/import/screen/import_hand_over.h"
@@ -48,6 +51,7 @@
 #include "root/program_screens.h"
 #include "shared/navigation/navigator.h"
 #include "state/export_session_state_notifier.h"
+#include "state/import_session_state_notifier.h"
 #include "state/instrument_notifier.h"
 #include "state/route_output_notifier.h"
 #include "state/session_info_notifier.h"
@@ -330,6 +334,113 @@ TEST_F(AppCompositionTest, AnImportRunsThroughTheQueuePageIntoProTools)
     EXPECT_TRUE(std::any_of(env.analytics->events.cbegin(), env.analytics->events.cend(),
                             [](const auto &e) { return e.name == QStringLiteral("import_button"); }));
     page->back();
+}
+
+// The import queue with two sessions of one name in different folders, and
+// the open of the first lands on the second: the first's row fails, none of
+// its tracks reach Pro Tools, and the second's go into the second session.
+TEST_F(AppCompositionTest, AnImportQueueEntryWhoseOpenLandsOnAnotherImportsNothing)
+{
+    Navigator window;
+    composition.navigation().setRoot(&window);
+    window.push(composition.screens().shell(), QStringLiteral("AppShell"));
+    window.resize(771, 823);
+    window.show();
+    Navigator *imports = composition.navigation().importNavigator();
+    ASSERT_NE(imports, nullptr);
+    tools.replaceRules([this] { answerMacTools(false, false); });
+    tools.answer(kOsascript, {QStringLiteral("value of pop up button 1")}, {}, scripts::kIoListMarker + u'\n');
+    state.utilityStatesProvider().setCurrentDaw(Daw::protools);
+    auto &session = state.sessionInfoProvider();
+    session.setSessionName(QStringLiteral("Fake Session"));
+    session.setSessionPath(QStringLiteral("/tmp/Fake Session/Fake Session.ptx"));
+
+    const QString first = root.filePath(QStringLiteral("A/Song/Song.ptx"));
+    const QString second = root.filePath(QStringLiteral("B/Song/Song.ptx"));
+    test::FakeSessionState there;
+    there.name = "Song";
+    there.path = second.toStdString();
+    proTools.addKnownSession(there.path, there);
+    test::FakeSessionState asked = there;
+    asked.path = first.toStdString();
+    asked.landsOn = there.path;
+    proTools.addKnownSession(asked.path, asked);
+    const std::pair<QString, const char *> entries[] = {{first, "Kick"}, {second, "Snare"}};
+    for (const auto &[path, name] : entries) {
+        Instrument track({.file = AudioFile(ExtendedFile{QStringLiteral("%1.wav").arg(QLatin1String(name)),
+                                                         QStringLiteral("/stems/%1.wav").arg(QLatin1String(name))}),
+                          .name = QString::fromLatin1(name),
+                          .oldName = QStringLiteral("%1.wav").arg(QLatin1String(name)),
+                          .type = QStringLiteral("others")});
+        track.processed = true;
+        state.importSessionStateProvider().addSession(
+            VeltoSessionImport::queue(Daw::protools, QStringLiteral("Song"), path, {track}, ImportSwitches{}, {}));
+    }
+
+    const HomeServices services = composition.screens().homeServices();
+    ASSERT_TRUE(services.handOver);
+    QPointer<QWidget> home = imports->currentPage();
+    spawnGuarded(services.handOver->openImportQueue(home), QStringLiteral("test import"));
+    ASSERT_TRUE(test::waitUntil([&] { return qobject_cast<MultiImport *>(imports->currentPage()) != nullptr; }));
+    auto *page = qobject_cast<MultiImport *>(imports->currentPage());
+    ASSERT_TRUE(test::waitUntil([&] { return page->run().completedSessions().size() == 1; }, 20000));
+    EXPECT_EQ(page->run().rowState(0), ImportQueueRun::RowState::failed);
+    EXPECT_TRUE(page->run().rowFailure(0).startsWith(
+        QStringLiteral("The session could not be opened: Pro Tools shows \"Song\" (") + second + u')'))
+        << page->run().rowFailure(0).toStdString();
+    EXPECT_TRUE(page->run().completedSessions().contains(1));
+    // One Import request, for the second session's track, into it.
+    const auto requests = proTools.requestsFor("Import");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_NE(requests[0].jsonBody().dump().find("Snare"), std::string::npos);
+    EXPECT_EQ(requests[0].jsonBody().dump().find("Kick"), std::string::npos);
+    EXPECT_EQ(proTools.session().path, second.toStdString());
+    page->back();
+}
+
+// Recalling a queued entry whose open lands on a same-named session
+// elsewhere: neither recall takes that session for the entry's; the
+// holders name what Pro Tools shows, and nothing of the entry is restored.
+TEST_F(AppCompositionTest, ARecallWhoseOpenLandsOnAnotherSessionRestoresNothing)
+{
+    tools.replaceRules([this] { answerMacTools(false, false); });
+    const QString first = root.filePath(QStringLiteral("A/Song/Song.ptx"));
+    const QString second = root.filePath(QStringLiteral("B/Song/Song.ptx"));
+    test::FakeSessionState there;
+    there.name = "Song";
+    there.path = second.toStdString();
+    proTools.addKnownSession(there.path, there);
+    test::FakeSessionState asked = there;
+    asked.path = first.toStdString();
+    asked.landsOn = there.path;
+    proTools.addKnownSession(asked.path, asked);
+    auto &session = state.sessionInfoProvider();
+    const QString refusal = QStringLiteral("The session could not be opened: Pro Tools shows \"Song\" (") + second + u')';
+
+    // The export queue's recall fails with the reason.
+    ExportDataModel data;
+    data.addPrint(PrintModel(PrintModel::Init{.name = QStringLiteral("Recalled"), .selected = true}));
+    state.exportSessionStateProvider().addSession(VeltoSessionExport(Daw::protools, data, QStringLiteral("Song"), first));
+    session.setSessionName(QStringLiteral("Fake Session"));
+    session.setSessionPath(QStringLiteral("/tmp/Fake Session/Fake Session.ptx"));
+    try {
+        test::runTask(recallExportSession(state, *composition.screens().exportQueuePanelSteps(), 0));
+        ADD_FAILURE() << "the recall took the other session for the entry's";
+    } catch (const VeltoError &e) {
+        EXPECT_TRUE(e.message().startsWith(refusal)) << e.message().toStdString();
+    }
+    EXPECT_EQ(session.sessionName(), QStringLiteral("Song"));
+    EXPECT_EQ(session.sessionPath(), second) << "the holders name what Pro Tools shows";
+
+    // The import queue's recall restores no tracks.
+    Instrument track({.name = QStringLiteral("Kick")});
+    state.importSessionStateProvider().addSession(
+        VeltoSessionImport::queue(Daw::protools, QStringLiteral("Song"), first, {track}, ImportSwitches{}, {}));
+    session.setSessionName(QStringLiteral("Fake Session"));
+    session.setSessionPath(QStringLiteral("/tmp/Fake Session/Fake Session.ptx"));
+    test::runTask(recallImportSession(state, *composition.screens().queuePanelSteps(), 0, nullptr, env.prefs.store()));
+    EXPECT_TRUE(state.instrumentNotifierProvider().tracks().isEmpty());
+    EXPECT_EQ(session.sessionPath(), second);
 }
 
 TEST_F(AppCompositionTest, TheScreensGetTheProgramsDialogsAndAnalyticsAndTheEngineShowsOnTheRootNavigator)

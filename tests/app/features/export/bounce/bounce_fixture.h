@@ -54,15 +54,18 @@ protected:
     }
 
     // A queued session with these prints.
-    void queue(const QString &name, const QList<PrintModel> &prints, const QString &baseFileName = {})
+    // By default the session's file is "/sessions/<name>/<name>.ptx".
+    void queue(const QString &name, const QList<PrintModel> &prints, const QString &baseFileName = {},
+               const QString &path = {})
     {
         ExportDataModel data;
         data.baseFileName = baseFileName;
         for (const PrintModel &p : prints)
             data.addPrint(p);
-        state.exportSessionStateProvider().addSession(
-            VeltoSessionExport(Daw::protools, data, name, QStringLiteral("/sessions/") + name + QStringLiteral("/") +
-                                                              name + QStringLiteral(".ptx")));
+        const QString file =
+            path.isEmpty() ? QStringLiteral("/sessions/") + name + QStringLiteral("/") + name + QStringLiteral(".ptx")
+                           : path;
+        state.exportSessionStateProvider().addSession(VeltoSessionExport(Daw::protools, data, name, file));
     }
 
     // The written file of a print, in the test's folder.
