@@ -441,6 +441,9 @@ TEST_F(AppCompositionTest, ARecallWhoseOpenLandsOnAnotherSessionRestoresNothing)
     test::runTask(recallImportSession(state, *composition.screens().queuePanelSteps(), 0, nullptr, env.prefs.store()));
     EXPECT_TRUE(state.instrumentNotifierProvider().tracks().isEmpty());
     EXPECT_EQ(session.sessionPath(), second);
+    // The recalls clear their flag a moment later, on the state the test
+    // holds.
+    EXPECT_TRUE(test::waitUntil([&] { return !session.isBatchRecalling(); }));
 }
 
 TEST_F(AppCompositionTest, TheScreensGetTheProgramsDialogsAndAnalyticsAndTheEngineShowsOnTheRootNavigator)
