@@ -9,8 +9,10 @@
 #include "core/services/system_info.h"
 #include "core/utils/delay.h"
 #include "core/utils/errors.h"
+#include "core/utils/json.h"
 
 #include <QDir>
+#include <QStringList>
 
 #include <functional>
 
@@ -166,6 +168,21 @@ QCoro::Task<void> openInLogic(QString sessionPath, ProcessRunner &runner)
     co_await runWindowLoop(std::move(loop), runner);
 }
 
+// A PTSL refusal comes as Pro Tools' error JSON: the user reads its
+// messages. Any other text stays as it is.
+QString readableFailure(const QString &text)
+{
+    const Json parsed = Json::parse(text.toStdString(), nullptr, false);
+    const Json *errors = parsed.is_object() ? json::member(parsed, "errors") : nullptr;
+    if (!errors || !errors->is_array())
+        return text;
+    QStringList messages;
+    for (const Json &e : *errors)
+        if (e.is_object() && !json::stringOr(e, "command_error_message").isEmpty())
+            messages << json::stringOr(e, "command_error_message");
+    return messages.isEmpty() ? text : messages.join(QStringLiteral("; "));
+}
+
 // What the DAW shows now, read back from it.
 QCoro::Task<BatchZivaro::OpenedSession> shownSession(const SessionInfoRepository &sessionInfo, Daw daw,
                                                      QString wanted, ProcessRunner &runner, LogicProcess logic)
@@ -238,7 +255,7 @@ QCoro::Task<OpenedSession> openQueuedSession(PTSLApi &ptsl, const SessionInfoRep
         else
             co_await openInProTools(ptsl, entry.path, applicationsFolder, runner);
     } catch (const std::exception &e) {
-        failure = errorText(e);
+        failure = readableFailure(errorText(e));
         if (failure.isEmpty())
             failure = QStringLiteral("the open failed");
         logDebug(QStringLiteral("Opening ") + entry.path + QStringLiteral(" failed: ") + failure);

@@ -218,7 +218,7 @@ TEST_F(OpenSessionTest, AQueuedSessionOpensOnlyWhenProToolsShowsItAfterwards)
         QString version;
         std::function<void()> arrange;
         std::optional<QString> shownPath; // none: Pro Tools shows no session
-        QString error;                    // empty: the open succeeds
+        QString error;                    // the failure's text; empty: the open succeeds
     };
     const Case cases[] = {
         {"opened", QStringLiteral("2025.6.0"), [] {}, kSession, QString()},
@@ -239,10 +239,10 @@ TEST_F(OpenSessionTest, AQueuedSessionOpensOnlyWhenProToolsShowsItAfterwards)
         {"refused, the old session stays", QStringLiteral("2025.6.0"),
          [&] { fake.replyError("OpenSession", test::fakeErrorJson("File not found", false, "PT_FileNotFound")); },
          kept, QStringLiteral("The session could not be opened: Pro Tools shows \"Fake Session\" (") + kept +
-                   QStringLiteral("); ")},
+                   QStringLiteral("); File not found")},
         {"closed first, then refused", QStringLiteral("2024.10.2"),
          [&] { fake.replyError("OpenSession", test::fakeErrorJson("File not found", false, "PT_FileNotFound")); },
-         std::nullopt, QStringLiteral("The session could not be opened: Pro Tools shows no session; ")},
+         std::nullopt, QStringLiteral("The session could not be opened: Pro Tools shows no session; File not found")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -260,13 +260,10 @@ TEST_F(OpenSessionTest, AQueuedSessionOpensOnlyWhenProToolsShowsItAfterwards)
             EXPECT_EQ(opened.path, kSession);
         } catch (const BatchZivaro::SessionNotOpenedError &e) {
             ASSERT_FALSE(c.error.isEmpty()) << e.message().toStdString();
-            EXPECT_TRUE(e.message().startsWith(c.error)) << e.message().toStdString();
+            EXPECT_EQ(e.message(), c.error);
             ASSERT_EQ(e.shown().has_value(), c.shownPath.has_value());
             if (c.shownPath) {
                 EXPECT_EQ(e.shown()->path, *c.shownPath);
-            }
-            if (c.error.endsWith(QStringLiteral("; "))) {
-                EXPECT_TRUE(e.message().contains(QStringLiteral("File not found"))) << "the refusal is told";
             }
         }
         // Pro Tools shows what the call reported.
