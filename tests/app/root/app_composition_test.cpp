@@ -9,6 +9,7 @@
 #include "core/daw/scripts/pro_tools_io_scripts.h"
 #include "core/utils/delay.h"
 #include "core/daw/session/daw_detection.h"
+#include "core/daw/session/pro_tools_poll.h"
 #include "features/export/bounce/batch_session_card.h"
 #include "features/export/bounce/exported_prints.h"
 #include "features/export/categories/export_categories_page.h"
@@ -415,6 +416,9 @@ TEST_F(AppCompositionTest, ARecallWhoseOpenLandsOnAnotherSessionRestoresNothing)
     asked.landsOn = there.path;
     proTools.addKnownSession(asked.path, asked);
     auto &session = state.sessionInfoProvider();
+    // Each recall clears its flag a moment after it ended, on the state the
+    // test holds: the test waits for that before going on.
+    const auto recallEnded = [&] { return test::waitUntil([&] { return !session.isBatchRecalling(); }); };
     const QString refusal = QStringLiteral("The session could not be opened: Pro Tools shows \"Song\" (") + second + u')';
 
     // The export queue's recall fails with the reason.
@@ -429,6 +433,7 @@ TEST_F(AppCompositionTest, ARecallWhoseOpenLandsOnAnotherSessionRestoresNothing)
     } catch (const VeltoError &e) {
         EXPECT_TRUE(e.message().startsWith(refusal)) << e.message().toStdString();
     }
+    ASSERT_TRUE(recallEnded());
     EXPECT_EQ(session.sessionName(), QStringLiteral("Song"));
     EXPECT_EQ(session.sessionPath(), second) << "the holders name what Pro Tools shows";
 
@@ -439,11 +444,27 @@ TEST_F(AppCompositionTest, ARecallWhoseOpenLandsOnAnotherSessionRestoresNothing)
     session.setSessionName(QStringLiteral("Fake Session"));
     session.setSessionPath(QStringLiteral("/tmp/Fake Session/Fake Session.ptx"));
     test::runTask(recallImportSession(state, *composition.screens().queuePanelSteps(), 0, nullptr, env.prefs.store()));
+    ASSERT_TRUE(recallEnded());
     EXPECT_TRUE(state.instrumentNotifierProvider().tracks().isEmpty());
     EXPECT_EQ(session.sessionPath(), second);
-    // The recalls clear their flag a moment later, on the state the test
-    // holds.
-    EXPECT_TRUE(test::waitUntil([&] { return !session.isBatchRecalling(); }));
+
+    // Pro Tools closes the open session first and then refuses the open:
+    // no session is open, and the holders say so.
+    const QString refused = root.filePath(QStringLiteral("C/Other/Other.ptx"));
+    test::FakeSessionState broken;
+    broken.name = "Other";
+    broken.path = refused.toStdString();
+    broken.openError = "File is damaged";
+    proTools.addKnownSession(broken.path, broken);
+    state.importSessionStateProvider().clearSessions();
+    state.importSessionStateProvider().addSession(
+        VeltoSessionImport::queue(Daw::protools, QStringLiteral("Other"), refused, {track}, ImportSwitches{}, {}));
+    test::runTask(recallImportSession(state, *composition.screens().queuePanelSteps(), 0, nullptr, env.prefs.store()));
+    ASSERT_TRUE(recallEnded());
+    EXPECT_FALSE(proTools.session().open);
+    EXPECT_EQ(session.sessionName(), kProToolsClosed);
+    EXPECT_TRUE(session.sessionPath().isEmpty());
+    EXPECT_TRUE(state.instrumentNotifierProvider().tracks().isEmpty());
 }
 
 TEST_F(AppCompositionTest, TheScreensGetTheProgramsDialogsAndAnalyticsAndTheEngineShowsOnTheRootNavigator)
