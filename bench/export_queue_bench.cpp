@@ -114,12 +114,12 @@ void BM_ExportQueue3Sessions8Prints(benchmark::State &bench)
         // Opening a session is the sessions module's road; here the fake
         // simply has it.
         test::FakeProTools *f = &fake;
-        services.openSession = [f](QString path, Daw) -> QCoro::Task<void> {
+        services.openSession = [f](BatchZivaro::QueuedSession entry) -> QCoro::Task<BatchZivaro::OpenedSession> {
             f->editSession([&](test::FakeSessionState &s) {
-                s.path = path.toStdString();
-                s.name = path.section(u'/', -1).section(u'.', 0, 0).toStdString();
+                s.path = entry.path.toStdString();
+                s.name = entry.name.toStdString();
             });
-            co_return;
+            co_return BatchZivaro::OpenedSession{entry.name, entry.path};
         };
         services.macSerial = []() -> QCoro::Task<QString> { co_return QString(); };
         services.marketingEvent = [](QString) {};

@@ -288,6 +288,8 @@ Json FakeSessionState::toJson() const
         j["open_error"] = openError;
     if (exportErrors > 0)
         j["export_errors"] = exportErrors;
+    if (!landsOn.empty())
+        j["lands_on"] = landsOn;
     j["timeline_selection"] = timelineSelection;
     // What ExportMix was asked for and wrote (read back by nobody: the
     // session file loads without it).
@@ -316,6 +318,7 @@ FakeSessionState FakeSessionState::fromJson(const Json &j)
     s.windows = j.value("windows", s.windows);
     s.openError = j.value("open_error", std::string());
     s.exportErrors = j.value("export_errors", 0);
+    s.landsOn = j.value("lands_on", std::string());
     s.timelineSelection = j.value("timeline_selection", s.timelineSelection);
     return s;
 }
@@ -348,8 +351,21 @@ Json FakeProToolsSession::dispatch(const std::string &command, const Json &body)
         if (!state.path.empty() && state.path != path)
             knownSessions[state.path] = state;
         auto known = knownSessions.find(path);
+        // A refused open leaves Pro Tools as it was: on the session it had,
+        // or on none after a CloseSession.
         if (known != knownSessions.end() && !known->second.openError.empty())
             refuse(known->second.openError, "PT_FileNotFound");
+        if (known != knownSessions.end() && !known->second.landsOn.empty()) {
+            const std::string elsewhere = known->second.landsOn;
+            known = knownSessions.find(elsewhere);
+            if (known == knownSessions.end()) {
+                state = FakeSessionState{};
+                state.path = elsewhere;
+                state.name = baseName(elsewhere);
+                state.open = true;
+                return nullptr;
+            }
+        }
         if (known != knownSessions.end()) {
             state = known->second;
         } else {

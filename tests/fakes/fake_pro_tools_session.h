@@ -98,6 +98,11 @@ struct FakeSessionState {
     // The next this many ExportMix requests in this session are refused
     // with a real error ("export_errors"; each source type asked counts).
     int exportErrors = 0;
+    // A session on disk whose open lands on another one: OpenSession of its
+    // path answers as a success, but Pro Tools shows the session at this
+    // path ("lands_on"; empty: it opens itself), as when a same-named
+    // session elsewhere was picked up from a recent list.
+    std::string landsOn;
     Json timelineSelection = Json{{"in_time", "0"}, {"out_time", "0"},
                                   {"pre_roll_enabled", false}, {"post_roll_enabled", false}};
     std::vector<FakeBounce> bounces;

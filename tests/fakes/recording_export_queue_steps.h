@@ -14,10 +14,10 @@ namespace velto::test {
 
 class RecordingExportQueuePanelSteps : public ExportQueuePanelSteps {
 public:
-    QCoro::Task<void> openSession(QString sessionPath, Daw daw) override
+    QCoro::Task<BatchZivaro::OpenedSession> openSession(BatchZivaro::QueuedSession entry) override
     {
-        log.record(QStringLiteral("openSession ") + sessionPath + u' ' + dawName(daw));
-        co_return;
+        log.record(QStringLiteral("openSession ") + entry.path + u' ' + dawName(entry.daw));
+        co_return recordedOpen(entry, shownAfterOpen);
     }
     void openExportSession(ExportDataModel data, RouteOutputList routes) override
     {
@@ -33,6 +33,7 @@ public:
     }
 
     StepLog log;
+    ShownAfterOpen shownAfterOpen{};
     std::function<void()> onPrintQueue{};
     std::optional<ExportDataModel> exportData;
     RouteOutputList exportRoutes;

@@ -48,6 +48,22 @@ struct StepLog {
     }
 };
 
+// What the DAW shows after a recorded open, by the path asked for; unset:
+// the entry's own session.
+using ShownAfterOpen = std::function<BatchZivaro::OpenedSession(const QString &path)>;
+
+// A recorded open: the session the DAW shows, checked against the entry as
+// the program's open checks it (another session fails the open).
+inline BatchZivaro::OpenedSession recordedOpen(const BatchZivaro::QueuedSession &entry, const ShownAfterOpen &shownAfterOpen)
+{
+    BatchZivaro::OpenedSession shown{entry.name, entry.path};
+    if (shownAfterOpen)
+        shown = shownAfterOpen(entry.path);
+    if (!BatchZivaro::isQueuedSession(entry, shown))
+        throw BatchZivaro::SessionNotOpenedError(BatchZivaro::notOpenedText(entry.daw, shown), shown);
+    return shown;
+}
+
 class RecordingProToolsImportSteps : public ProToolsImportSteps {
 public:
     QCoro::Task<bool> ensureEnglish(RunningDaw) override
@@ -200,12 +216,12 @@ public:
 
 class RecordingQueuePanelSteps : public QueuePanelSteps {
 public:
-    QCoro::Task<void> openSession(QString sessionPath, Daw daw) override
+    QCoro::Task<BatchZivaro::OpenedSession> openSession(BatchZivaro::QueuedSession entry) override
     {
-        log.record(QStringLiteral("openSession ") + sessionPath + u' ' + dawName(daw));
+        log.record(QStringLiteral("openSession ") + entry.path + u' ' + dawName(entry.daw));
         if (onOpen)
             onOpen();
-        co_return;
+        co_return recordedOpen(entry, shownAfterOpen);
     }
     void openImportSession(bool needImportDialog) override
     {
@@ -215,21 +231,16 @@ public:
 
     StepLog log;
     std::function<void()> onOpen{};
+    ShownAfterOpen shownAfterOpen{};
 };
 
 class RecordingImportQueueSteps : public ImportQueueSteps {
 public:
-    QCoro::Task<BatchZivaro::OpenedSession> openSession(QString sessionPath, Daw daw) override
+    QCoro::Task<BatchZivaro::OpenedSession> openSession(BatchZivaro::QueuedSession entry) override
     {
-        log.record(QStringLiteral("openSession ") + sessionPath);
-        openedDaws << daw;
-        // By default the DAW shows the session asked for, named after its file.
-        BatchZivaro::OpenedSession shown;
-        shown.name = QFileInfo(sessionPath).completeBaseName();
-        shown.path = sessionPath;
-        if (shownAfterOpen)
-            shown = shownAfterOpen(sessionPath);
-        co_return shown;
+        log.record(QStringLiteral("openSession ") + entry.path);
+        openedDaws << entry.daw;
+        co_return recordedOpen(entry, shownAfterOpen);
     }
     QCoro::Task<void> focusVelto() override { co_return log.record(QStringLiteral("focusVelto")); }
     QCoro::Task<QString> macSerial() override
@@ -264,9 +275,8 @@ public:
     std::function<void(const QString &tracks)> onImport{};
     int running = 0;
     int mostAtOnce = 0;
-    // What the DAW shows after an open, by the path asked for; unset: that
-    // session.
-    std::function<BatchZivaro::OpenedSession(const QString &path)> shownAfterOpen{};
+    // What the DAW shows after an open; unset: the entry's session.
+    ShownAfterOpen shownAfterOpen{};
     QList<Daw> openedDaws;
     // What an import comes to, by the tracks it found; unset: everything
     // went in.

@@ -9,7 +9,7 @@
 #include "core/daw/engine_presenter.h"
 #include "features/export/bounce/exported_prints.h"
 #include "root/program_bounce_services.h"
-#include "core/daw/session/batch_zivaro.h"
+#include "root/queued_session_open.h"
 #include "core/logging/log.h"
 #include "features/export/prints/capture_export_session.h"
 #include "features/export/categories/export_categories_page.h"
@@ -29,6 +29,7 @@
 #include "state/daw_work.h"
 #include "core/utils/errors.h"
 #include "state/record_holder.h"
+#include "state/session_info_notifier.h"
 #include "state/state_container.h"
 #include "state/utility_states.h"
 #include "features/export/prints/print_settings_seams.h"
@@ -50,12 +51,11 @@ public:
     {
     }
 
-    QCoro::Task<void> openSession(QString sessionPath, Daw daw) override
+    QCoro::Task<BatchZivaro::OpenedSession> openSession(BatchZivaro::QueuedSession entry) override
     {
         const BatchZivaro::OpenedSession opened =
-            co_await BatchZivaro::openSession(m_engine.ptsl(), m_engine.sessionInfo(), std::move(sessionPath), daw,
-                                          m_engine.paths().applicationsFolder, m_engine.runner(), m_engine.logic());
-        Q_UNUSED(opened);
+            co_await openQueuedInProgram(m_engine, m_state.sessionInfoProvider(), std::move(entry));
+        co_return opened;
     }
     void openExportSession(ExportDataModel data, RouteOutputList routes) override
     {

@@ -6,7 +6,7 @@
 #include "core/daw/pro_tools/pro_tools_language.h"
 #include "core/services/backend_reports.h"
 #include "core/services/system_info.h"
-#include "core/daw/session/batch_zivaro.h"
+#include "root/queued_session_open.h"
 #include "core/logging/log.h"
 #include "core/services/marketing_events.h"
 #include "features/import/home_services.h"
@@ -30,6 +30,7 @@
 #include "state/outputs_state.h"
 #include "state/record_holder.h"
 #include "core/models/deployment.h"
+#include "state/session_info_notifier.h"
 #include "state/state_container.h"
 
 namespace velto {
@@ -151,14 +152,16 @@ private:
 // What the import queue panel does: recall, run the import queue.
 class ProgramQueuePanelSteps : public QueuePanelSteps {
 public:
-    ProgramQueuePanelSteps(ProgramScreens &screens, EngineServices &engine) : m_screens(screens), m_engine(engine) {}
+    ProgramQueuePanelSteps(ProgramScreens &screens, StateContainer &state, EngineServices &engine)
+        : m_screens(screens), m_state(state), m_engine(engine)
+    {
+    }
 
-    QCoro::Task<void> openSession(QString sessionPath, Daw daw) override
+    QCoro::Task<BatchZivaro::OpenedSession> openSession(BatchZivaro::QueuedSession entry) override
     {
         const BatchZivaro::OpenedSession opened =
-            co_await BatchZivaro::openSession(m_engine.ptsl(), m_engine.sessionInfo(), std::move(sessionPath), daw,
-                                          m_engine.paths().applicationsFolder, m_engine.runner(), m_engine.logic());
-        Q_UNUSED(opened);
+            co_await openQueuedInProgram(m_engine, m_state.sessionInfoProvider(), std::move(entry));
+        co_return opened;
     }
     void openImportSession(bool needImportDialog) override
     {
@@ -173,6 +176,7 @@ public:
 
 private:
     ProgramScreens &m_screens;
+    StateContainer &m_state;
     EngineServices &m_engine;
 };
 
@@ -231,7 +235,7 @@ QCoro::Task<void> startNewImport(ProgramScreens *screens, QPointer<QWidget> page
 std::shared_ptr<QueuePanelSteps> ProgramScreens::queuePanelSteps()
 {
     if (!m_queuePanel)
-        m_queuePanel = std::make_shared<ProgramQueuePanelSteps>(*this, m_engine);
+        m_queuePanel = std::make_shared<ProgramQueuePanelSteps>(*this, m_state, m_engine);
     return m_queuePanel;
 }
 

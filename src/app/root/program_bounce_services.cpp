@@ -15,8 +15,10 @@
 #include "features/export/zarido/zarido_token.h"
 #include "platform/backend_client.h"
 #include "platform/process_runner.h"
+#include "root/queued_session_open.h"
 #include "core/models/deployment.h"
 #include "state/outputs_state.h"
+#include "state/session_info_notifier.h"
 #include "state/state_value.h"
 #include "state/state_container.h"
 #include "state/utility_states.h"
@@ -43,13 +45,6 @@ QCoro::Task<void> uploadOne(QString baseUrl, QString projectId, QString token, Q
     const ZaridoClient client(baseUrl);
     co_await client.uploadFileToProject(std::move(projectId), std::move(token), std::move(path), stop);
 }
-QCoro::Task<void> openQueuedSession(EngineServices &engine, QString sessionPath, Daw daw)
-{
-    const BatchZivaro::OpenedSession opened =
-        co_await BatchZivaro::openSession(engine.ptsl(), engine.sessionInfo(), std::move(sessionPath), daw,
-                                          engine.paths().applicationsFolder, engine.runner(), engine.logic());
-    Q_UNUSED(opened);
-}
 } // namespace
 
 BounceServices programBounceServices(StateContainer &state, std::function<void()> startNew,
@@ -58,8 +53,8 @@ BounceServices programBounceServices(StateContainer &state, std::function<void()
 {
     StateContainer *s = &state;
     BounceServices services;
-    services.openSession = [s](QString sessionPath, Daw daw) {
-        return openQueuedSession(s->engine(), std::move(sessionPath), daw);
+    services.openSession = [s](BatchZivaro::QueuedSession entry) {
+        return openQueuedInProgram(s->engine(), s->sessionInfoProvider(), std::move(entry));
     };
     services.focusApp = [s] { return focusVelto(s->engine().runner()); };
     services.readExportOutputs = [s] {

@@ -13,9 +13,11 @@
 #include "features/import/orchestrators/pro_tools_import_steps.h"
 #include "platform/analytics_client.h"
 #include "platform/backend_client.h"
+#include "root/queued_session_open.h"
 #include "shared/navigation/navigator.h"
 #include "state/state_value.h"
 #include "core/models/deployment.h"
+#include "state/session_info_notifier.h"
 #include "state/state_container.h"
 #include "state/utility_states.h"
 
@@ -33,11 +35,10 @@ ProgramImportQueueSteps::ProgramImportQueueSteps(StateContainer &state, EngineSe
 {
 }
 
-QCoro::Task<BatchZivaro::OpenedSession> ProgramImportQueueSteps::openSession(QString sessionPath, Daw daw)
+QCoro::Task<BatchZivaro::OpenedSession> ProgramImportQueueSteps::openSession(BatchZivaro::QueuedSession entry)
 {
     const BatchZivaro::OpenedSession shown =
-        co_await BatchZivaro::openSession(m_engine.ptsl(), m_engine.sessionInfo(), std::move(sessionPath), daw,
-                                          m_engine.paths().applicationsFolder, m_engine.runner(), m_engine.logic());
+        co_await openQueuedInProgram(m_engine, m_state.sessionInfoProvider(), std::move(entry));
     co_return shown;
 }
 

@@ -30,7 +30,7 @@ public:
                             std::shared_ptr<Notifications> notifications, std::shared_ptr<AnalyticsClient> analytics,
                             BackendClient &backend, std::shared_ptr<PreferenceStore> preferences);
 
-    QCoro::Task<BatchZivaro::OpenedSession> openSession(QString sessionPath, Daw daw) override;
+    QCoro::Task<BatchZivaro::OpenedSession> openSession(BatchZivaro::QueuedSession entry) override;
     QCoro::Task<void> focusVelto() override;
     QCoro::Task<QString> macSerial() override;
     void reportImportStarted(QString screenName) override;

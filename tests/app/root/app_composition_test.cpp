@@ -9,6 +9,8 @@
 #include "core/daw/scripts/pro_tools_io_scripts.h"
 #include "core/utils/delay.h"
 #include "core/daw/session/daw_detection.h"
+#include "core/daw/session/pro_tools_poll.h"
+#include "features/export/bounce/batch_session_card.h"
 #include "features/export/bounce/exported_prints.h"
 #include "features/export/categories/export_categories_page.h"
 #include "features/export/prints/prints_table.h"
@@ -16,8 +18,11 @@
 #include "features/export/zarido/zarido_projects.h"
 #include "platform/hot_keys.h"
 #include "features/import/home_services.h"
+#include "features/import/queue/import_queue_run.h"
 #include "features/import/queue/multi_import.h"
 #include "features/export/queue/export_queue_panel.h"
+#include "features/export/queue/export_queue_recall.h"
+#include "features/import/queue/queue_recall.h"
 #include "features/import/queue/import_queue_panel.h"
 #include "features/import/screen/home.h"
 #include "features/import/screen/import_hand_over.h"
@@ -47,6 +52,7 @@
 #include "root/program_screens.h"
 #include "shared/navigation/navigator.h"
 #include "state/export_session_state_notifier.h"
+#include "state/import_session_state_notifier.h"
 #include "state/instrument_notifier.h"
 #include "state/route_output_notifier.h"
 #include "state/session_info_notifier.h"
@@ -332,6 +338,136 @@ TEST_F(AppCompositionTest, AnImportRunsThroughTheQueuePageIntoProTools)
     page->back();
 }
 
+// The import queue with two sessions of one name in different folders, and
+// the open of the first lands on the second: the first's row fails, none of
+// its tracks reach Pro Tools, and the second's go into the second session.
+TEST_F(AppCompositionTest, AnImportQueueEntryWhoseOpenLandsOnAnotherImportsNothing)
+{
+    Navigator window;
+    composition.navigation().setRoot(&window);
+    window.push(composition.screens().shell(), QStringLiteral("AppShell"));
+    window.resize(771, 823);
+    window.show();
+    Navigator *imports = composition.navigation().importNavigator();
+    ASSERT_NE(imports, nullptr);
+    tools.replaceRules([this] { answerMacTools(false, false); });
+    tools.answer(kOsascript, {QStringLiteral("value of pop up button 1")}, {}, scripts::kIoListMarker + u'\n');
+    state.utilityStatesProvider().setCurrentDaw(Daw::protools);
+    auto &session = state.sessionInfoProvider();
+    session.setSessionName(QStringLiteral("Fake Session"));
+    session.setSessionPath(QStringLiteral("/tmp/Fake Session/Fake Session.ptx"));
+
+    const QString first = root.filePath(QStringLiteral("A/Song/Song.ptx"));
+    const QString second = root.filePath(QStringLiteral("B/Song/Song.ptx"));
+    test::FakeSessionState there;
+    there.name = "Song";
+    there.path = second.toStdString();
+    proTools.addKnownSession(there.path, there);
+    test::FakeSessionState asked = there;
+    asked.path = first.toStdString();
+    asked.landsOn = there.path;
+    proTools.addKnownSession(asked.path, asked);
+    const std::pair<QString, const char *> entries[] = {{first, "Kick"}, {second, "Snare"}};
+    for (const auto &[path, name] : entries) {
+        Instrument track({.file = AudioFile(ExtendedFile{QStringLiteral("%1.wav").arg(QLatin1String(name)),
+                                                         QStringLiteral("/stems/%1.wav").arg(QLatin1String(name))}),
+                          .name = QString::fromLatin1(name),
+                          .oldName = QStringLiteral("%1.wav").arg(QLatin1String(name)),
+                          .type = QStringLiteral("others")});
+        track.processed = true;
+        state.importSessionStateProvider().addSession(
+            VeltoSessionImport::queue(Daw::protools, QStringLiteral("Song"), path, {track}, ImportSwitches{}, {}));
+    }
+
+    const HomeServices services = composition.screens().homeServices();
+    ASSERT_TRUE(services.handOver);
+    QPointer<QWidget> home = imports->currentPage();
+    spawnGuarded(services.handOver->openImportQueue(home), QStringLiteral("test import"));
+    ASSERT_TRUE(test::waitUntil([&] { return qobject_cast<MultiImport *>(imports->currentPage()) != nullptr; }));
+    auto *page = qobject_cast<MultiImport *>(imports->currentPage());
+    ASSERT_TRUE(test::waitUntil([&] { return page->run().completedSessions().size() == 1; }, 20000));
+    EXPECT_EQ(page->run().rowState(0), ImportQueueRun::RowState::failed);
+    EXPECT_TRUE(page->run().rowFailure(0).startsWith(
+        QStringLiteral("The session could not be opened: Pro Tools shows \"Song\" (") + second + u')'))
+        << page->run().rowFailure(0).toStdString();
+    EXPECT_TRUE(page->run().completedSessions().contains(1));
+    // One Import request, for the second session's track, into it.
+    const auto requests = proTools.requestsFor("Import");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_NE(requests[0].jsonBody().dump().find("Snare"), std::string::npos);
+    EXPECT_EQ(requests[0].jsonBody().dump().find("Kick"), std::string::npos);
+    EXPECT_EQ(proTools.session().path, second.toStdString());
+    page->back();
+}
+
+// Recalling a queued entry whose open lands on a same-named session
+// elsewhere: neither recall takes that session for the entry's; the
+// holders name what Pro Tools shows, and nothing of the entry is restored.
+TEST_F(AppCompositionTest, ARecallWhoseOpenLandsOnAnotherSessionRestoresNothing)
+{
+    tools.replaceRules([this] { answerMacTools(false, false); });
+    const QString first = root.filePath(QStringLiteral("A/Song/Song.ptx"));
+    const QString second = root.filePath(QStringLiteral("B/Song/Song.ptx"));
+    test::FakeSessionState there;
+    there.name = "Song";
+    there.path = second.toStdString();
+    proTools.addKnownSession(there.path, there);
+    test::FakeSessionState asked = there;
+    asked.path = first.toStdString();
+    asked.landsOn = there.path;
+    proTools.addKnownSession(asked.path, asked);
+    auto &session = state.sessionInfoProvider();
+    // Each recall clears its flag a moment after it ended, on the state the
+    // test holds: the test waits for that before going on.
+    const auto recallEnded = [&] { return test::waitUntil([&] { return !session.isBatchRecalling(); }); };
+    const QString refusal = QStringLiteral("The session could not be opened: Pro Tools shows \"Song\" (") + second + u')';
+
+    // The export queue's recall fails with the reason.
+    ExportDataModel data;
+    data.addPrint(PrintModel(PrintModel::Init{.name = QStringLiteral("Recalled"), .selected = true}));
+    state.exportSessionStateProvider().addSession(VeltoSessionExport(Daw::protools, data, QStringLiteral("Song"), first));
+    session.setSessionName(QStringLiteral("Fake Session"));
+    session.setSessionPath(QStringLiteral("/tmp/Fake Session/Fake Session.ptx"));
+    try {
+        test::runTask(recallExportSession(state, *composition.screens().exportQueuePanelSteps(), 0));
+        ADD_FAILURE() << "the recall took the other session for the entry's";
+    } catch (const VeltoError &e) {
+        EXPECT_TRUE(e.message().startsWith(refusal)) << e.message().toStdString();
+    }
+    ASSERT_TRUE(recallEnded());
+    EXPECT_EQ(session.sessionName(), QStringLiteral("Song"));
+    EXPECT_EQ(session.sessionPath(), second) << "the holders name what Pro Tools shows";
+
+    // The import queue's recall restores no tracks.
+    Instrument track({.name = QStringLiteral("Kick")});
+    state.importSessionStateProvider().addSession(
+        VeltoSessionImport::queue(Daw::protools, QStringLiteral("Song"), first, {track}, ImportSwitches{}, {}));
+    session.setSessionName(QStringLiteral("Fake Session"));
+    session.setSessionPath(QStringLiteral("/tmp/Fake Session/Fake Session.ptx"));
+    test::runTask(recallImportSession(state, *composition.screens().queuePanelSteps(), 0, nullptr, env.prefs.store()));
+    ASSERT_TRUE(recallEnded());
+    EXPECT_TRUE(state.instrumentNotifierProvider().tracks().isEmpty());
+    EXPECT_EQ(session.sessionPath(), second);
+
+    // Pro Tools closes the open session first and then refuses the open:
+    // no session is open, and the holders say so.
+    const QString refused = root.filePath(QStringLiteral("C/Other/Other.ptx"));
+    test::FakeSessionState broken;
+    broken.name = "Other";
+    broken.path = refused.toStdString();
+    broken.openError = "File is damaged";
+    proTools.addKnownSession(broken.path, broken);
+    state.importSessionStateProvider().clearSessions();
+    state.importSessionStateProvider().addSession(
+        VeltoSessionImport::queue(Daw::protools, QStringLiteral("Other"), refused, {track}, ImportSwitches{}, {}));
+    test::runTask(recallImportSession(state, *composition.screens().queuePanelSteps(), 0, nullptr, env.prefs.store()));
+    ASSERT_TRUE(recallEnded());
+    EXPECT_FALSE(proTools.session().open);
+    EXPECT_EQ(session.sessionName(), kProToolsClosed);
+    EXPECT_TRUE(session.sessionPath().isEmpty());
+    EXPECT_TRUE(state.instrumentNotifierProvider().tracks().isEmpty());
+}
+
 TEST_F(AppCompositionTest, TheScreensGetTheProgramsDialogsAndAnalyticsAndTheEngineShowsOnTheRootNavigator)
 {
     const PlatformServices &platform = composition.platform();
@@ -458,10 +594,10 @@ TEST_F(AppCompositionTest, TheExportScreenIsHeadedByTheQueuePanelWhosePrintQueue
     auto &session = state.sessionInfoProvider();
     session.setSessionName(QStringLiteral("Fake Session"));
     session.setSessionPath(QStringLiteral("/tmp/Fake Session/Fake Session.ptx"));
-    // A session queued before, under the open session's name, so that the
-    // bounce page has no session to open.
+    // A session queued before: the bounce page opens it, then the open
+    // session again.
     state.exportSessionStateProvider().addSession(VeltoSessionExport(
-        Daw::protools, ExportDataModel(), QStringLiteral("Fake Session"), QStringLiteral("/tmp/Fake Session/Take 1.ptx")));
+        Daw::protools, ExportDataModel(), QStringLiteral("Take 1"), QStringLiteral("/tmp/Fake Session/Take 1.ptx")));
 
     composition.navigation().openExportSession();
     Navigator *exports = composition.navigation().exportNavigator();
@@ -487,6 +623,85 @@ TEST_F(AppCompositionTest, TheExportScreenIsHeadedByTheQueuePanelWhosePrintQueue
     EXPECT_EQ(page->run().doneSessions().size(), 2);
     EXPECT_FALSE(state.dawWorkProvider().busy());
     exports->pop();
+    composition.navigation().setRoot(nullptr);
+}
+
+// Two queued sessions of one name in different folders, and the open of
+// the first lands on the second: the first's card reads "Failed" and Pro
+// Tools bounces nothing from it; the second is bounced from its own
+// session.
+TEST_F(AppCompositionTest, AQueuedSessionWhoseOpenLandsOnAnotherIsNotBounced)
+{
+    Navigator window;
+    composition.navigation().setRoot(&window);
+    window.push(composition.screens().shell(), QStringLiteral("AppShell"));
+    window.resize(1100, 823);
+    window.show();
+    tools.replaceRules([this] { answerMacTools(false, false); });
+    state.utilityStatesProvider().setDaw(RunningDaw::protools);
+    state.utilityStatesProvider().setCurrentDaw(Daw::protools);
+    state.routeOutputProvider().setRouteOutputsExport({RouteOutput(QStringLiteral("Mix Bus"), QStringLiteral("bus"))});
+    auto &session = state.sessionInfoProvider();
+    session.setSessionName(QStringLiteral("Fake Session"));
+    session.setSessionPath(QStringLiteral("/tmp/Fake Session/Fake Session.ptx"));
+
+    const QString first = root.filePath(QStringLiteral("A/Song/Song.ptx"));
+    const QString second = root.filePath(QStringLiteral("B/Song/Song.ptx"));
+    test::FakeSessionState there;
+    there.name = "Song";
+    there.path = second.toStdString();
+    there.tracks = {test::fakeTrack("1", "Kick")};
+    proTools.addKnownSession(there.path, there);
+    test::FakeSessionState asked = there;
+    asked.path = first.toStdString();
+    asked.landsOn = there.path;
+    proTools.addKnownSession(asked.path, asked);
+    for (const QString &path : {first, second}) {
+        ExportDataModel data;
+        data.location = LocationModel(true);
+        data.addPrint(PrintModel(PrintModel::Init{
+            .name = QStringLiteral("Mix"), .selected = true, .tracks = {TrackModel({.name = "Kick", .selected = true})}}));
+        VeltoSessionExport entry(Daw::protools, data, QStringLiteral("Song"), path);
+        entry.routeOutputs = {RouteOutput(QStringLiteral("Mix Bus"), QStringLiteral("bus"))};
+        state.exportSessionStateProvider().addSession(entry);
+    }
+
+    composition.navigation().openExportSession();
+    Navigator *exports = composition.navigation().exportNavigator();
+    ASSERT_NE(exports, nullptr);
+    auto *screen = qobject_cast<ExportMain *>(exports->currentPage());
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return screen->isReady(); }, 20000));
+    auto *panel = screen->findChild<BatchSessions *>();
+    ASSERT_NE(panel, nullptr);
+    spawnGuarded(panel->runAll(), QStringLiteral("test print queue"));
+    ASSERT_TRUE(test::waitUntil([&] { return qobject_cast<ExportedPrints *>(exports->currentPage()) != nullptr; }));
+    auto *page = qobject_cast<ExportedPrints *>(exports->currentPage());
+    ASSERT_TRUE(test::waitUntil([&] { return page->run().finished(); }, 30000));
+
+    EXPECT_TRUE(page->run().failedSessions().contains(0)) << "the first open landed on the second session";
+    EXPECT_TRUE(page->run().doneSessions().contains(1)) << page->snacks().join(u'|').toStdString();
+    page->rebuildNow();
+    ASSERT_GE(page->cards().size(), 2);
+    const auto *card = qobject_cast<BatchSessionCard *>(page->cards().first());
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->look().chip, QStringLiteral("Failed"));
+    EXPECT_TRUE(page->snacks().join(u'|').contains(QStringLiteral("The session could not be opened: Pro Tools shows "
+                                                                 "\"Song\" (") + second + u')'))
+        << page->snacks().join(u'|').toStdString();
+    // Pro Tools bounced the second session's print, from the second session,
+    // and nothing from the first.
+    const Json sessions = proTools.sessionsJson();
+    std::map<std::string, size_t> bounces;
+    for (const Json &s : sessions["others"])
+        bounces[s["path"].get<std::string>()] = s["bounces"].size();
+    bounces[sessions["open"]["path"].get<std::string>()] = sessions["open"]["bounces"].size();
+    EXPECT_EQ(bounces[first.toStdString()], 0u);
+    EXPECT_GE(bounces[second.toStdString()], 1u);
+    EXPECT_EQ(proTools.requestsFor("ExportMix").size(), bounces[second.toStdString()])
+        << "every ExportMix went to the second session";
+    exports->pop();
+    EXPECT_TRUE(test::waitUntil([&] { return !state.dawWorkProvider().busy(); }, 10000));
     composition.navigation().setRoot(nullptr);
 }
 

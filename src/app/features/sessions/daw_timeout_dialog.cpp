@@ -20,4 +20,19 @@ QCoro::Task<void> showDawTimeoutDialog(QPointer<Navigator> navigator, QString da
     Q_UNUSED(closed);
 }
 
+QCoro::Task<void> showSessionNotClosedDialog(QPointer<Navigator> navigator, QString dawName, QString sessionName)
+{
+    if (!navigator)
+        co_return;
+    auto *dialog = new AlertDialog(QStringLiteral("No new session"));
+    dialog->setObjectName(QStringLiteral("sessionNotClosedDialog"));
+    dialog->addText(dawName + QStringLiteral(" still shows \"") + sessionName +
+                    QStringLiteral("\": it was not closed, so no new session was created. Close it in ") + dawName +
+                    QStringLiteral(", then try again."));
+    dialog->addButton(QStringLiteral("OK"), VeltoTextButtonVariant::primary);
+    closeOnRequest(navigator, dialog);
+    const QVariant closed = co_await showPopup(navigator, dialog, QStringLiteral("sessionNotClosed"), true);
+    Q_UNUSED(closed);
+}
+
 } // namespace velto

@@ -13,4 +13,9 @@ class Navigator;
 // navigator to show it on.
 QCoro::Task<void> showDawTimeoutDialog(QPointer<Navigator> navigator, QString dawName);
 
+// "No new session": the DAW still shows `sessionName`, the session that was
+// to be closed, so no new session came. Shown and closed as the time-out
+// message.
+QCoro::Task<void> showSessionNotClosedDialog(QPointer<Navigator> navigator, QString dawName, QString sessionName);
+
 } // namespace velto

@@ -350,7 +350,11 @@ QCoro::Task<void> SessionChoosers::proToolsCreateNew(QPointer<SessionChooserDial
     if (chooser)
         chooser->rebuild();
     logDebug(QStringLiteral("here {") + session.sessionName() + QStringLiteral("}"));
-    if (!session.sessionName().isEmpty() && session.sessionName() != kProToolsClosed) {
+    // The session to be closed, as read while the chooser opened.
+    const QString closedName = session.sessionName();
+    const QString closedPath = session.sessionPath();
+    const bool closing = !closedName.isEmpty() && closedName != kProToolsClosed;
+    if (closing) {
         co_await closeSession(m_runner);
     } else {
         const QStringList args{QStringLiteral("-a"), kProTools};
@@ -359,11 +363,20 @@ QCoro::Task<void> SessionChoosers::proToolsCreateNew(QPointer<SessionChooserDial
     co_await newSession(m_runner);
 
     const QDeadlineTimer deadline(pacedLimitMs(kOpenWaitLimitMs));
+    // Pro Tools still showed the closed session at the last poll.
+    bool oldSessionShown = false;
     while (!deadline.hasExpired()) {
         try {
             const Json facts = co_await m_sessionInfo.getSessionInfo();
             const Json *name = json::member(facts, "session_name");
-            if (name && !name->is_null()) {
+            const bool stillOld = name && !name->is_null() && closing && json::textOf(*name) == closedName &&
+                                  (closedPath.isEmpty() || json::stringOr(facts, "session_path") == closedPath);
+            oldSessionShown = stillOld;
+            // The close did not happen (yet): the session shown is the old
+            // one, not the new one, and is not taken for it.
+            if (stillOld)
+                logDebug(QStringLiteral("Pro Tools still shows ") + closedName);
+            if (name && !name->is_null() && !stillOld) {
                 storeSessionFacts(session, facts);
                 if (chooser) {
                     try {
@@ -385,6 +398,11 @@ QCoro::Task<void> SessionChoosers::proToolsCreateNew(QPointer<SessionChooserDial
     if (chooser) {
         chooser->rebuild();
         chooser->close();
+    }
+    if (oldSessionShown) {
+        QPointer<Navigator> root = m_root ? m_root() : nullptr;
+        co_await showSessionNotClosedDialog(root, kProTools, closedName);
+        co_return;
     }
     co_await reportTimeout(Daw::protools);
 }

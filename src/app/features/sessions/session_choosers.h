@@ -77,6 +77,10 @@ private:
 
     // Tile flows; each takes the chooser it was started from.
     QCoro::Task<void> proToolsOpenExisting(QPointer<SessionChooserDialog> chooser);
+    // Closes the session held (or starts Pro Tools), asks for a new one and
+    // waits until Pro Tools shows a session other than the closed one; that
+    // one is stored. When it still shows the closed one at the limit,
+    // nothing is stored and "No new session" says so.
     QCoro::Task<void> proToolsCreateNew(QPointer<SessionChooserDialog> chooser);
     QCoro::Task<void> logicCreateNew(QPointer<SessionChooserDialog> chooser, bool roundLine);
     QCoro::Task<void> printQueue(QPointer<SessionChooserDialog> chooser);

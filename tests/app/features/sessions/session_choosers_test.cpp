@@ -24,6 +24,7 @@
 #include "support/limit_floor.h"
 
 #include <QLabel>
+#include <algorithm>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -343,6 +344,57 @@ TEST_F(SessionChoosersTest, CreateNewWaitsAreBoundedForBothDaws)
         EXPECT_EQ(rig.timeoutDialog()->titleLabel()->text(), QStringLiteral("Couldn't reach ") + c.dawName);
         EXPECT_FALSE(rig.state.sessionInfoProvider().isSettingSession());
         runTask(std::move(shown));
+    }
+}
+
+// "Create new" closes the open session first: while Pro Tools still shows
+// that one, it is not taken for the new session; when it stays, nothing is
+// stored and the message names it.
+TEST_F(SessionChoosersTest, CreateNewNeverTakesTheClosedSessionForTheNewOne)
+{
+    const test::LimitFloor floor; // the second case aims at the limit
+    const Json old = test::ScriptedSessionInfo::session(QStringLiteral("Old"), QStringLiteral("/s/Old.ptx"), 48000);
+    // The same session read later, with another rate: stored, it would show.
+    const Json oldAgain = test::ScriptedSessionInfo::session(QStringLiteral("Old"), QStringLiteral("/s/Old.ptx"), 96000);
+    struct Case {
+        const char *name;
+        QList<Json> answers; // the first is read as the chooser opens
+        QString stored;      // the name the holder ends with
+        bool refused;
+    };
+    const Case cases[] = {
+        {"the close comes late", {old, oldAgain, oldAgain,
+                                  test::ScriptedSessionInfo::session(QStringLiteral("New"), QStringLiteral("/s/New.ptx"))},
+         QStringLiteral("New"), false},
+        {"the close never comes", {old, oldAgain}, QStringLiteral("Old"), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ChooserRig rig;
+        rig.state.utilityStatesProvider().setProtoolsSet(true);
+        rig.state.utilityStatesProvider().setDaw(RunningDaw::protools);
+        rig.sessionInfo.answers = c.answers;
+        QCoro::Task<void> shown = rig.choosers.sessionDialogProTools(&rig.caller);
+        SessionChooserDialog *chooser = rig.shownChooser();
+        ASSERT_NE(chooser, nullptr);
+        ASSERT_EQ(rig.state.sessionInfoProvider().sessionName(), QStringLiteral("Old"));
+        QTest::mouseClick(chooser->tile(QStringLiteral("Create new Pro Tools session")), Qt::LeftButton);
+        if (c.refused) {
+            ASSERT_TRUE(waitUntil([&] { return rig.timeoutDialog() != nullptr; }, 20000));
+            EXPECT_EQ(rig.timeoutDialog()->titleLabel()->text(), QStringLiteral("No new session"));
+            const auto texts = rig.timeoutDialog()->findChildren<QLabel *>();
+            EXPECT_TRUE(std::any_of(texts.cbegin(), texts.cend(), [](const QLabel *l) {
+                return l->text().startsWith(QStringLiteral("Pro Tools still shows \"Old\""));
+            }));
+            QTest::mouseClick(rig.timeoutDialog()->button(QStringLiteral("OK")), Qt::LeftButton);
+        }
+        runTask(std::move(shown));
+        const SessionInfoNotifier &session = rig.state.sessionInfoProvider();
+        EXPECT_EQ(session.sessionName(), c.stored);
+        if (c.refused) {
+            EXPECT_EQ(session.sampleRate(), 48000) << "the old session's later facts were not stored";
+            EXPECT_EQ(rig.chooser(), nullptr);
+        }
     }
 }
 

@@ -40,6 +40,7 @@ public:
     virtual QCoro::Task<void> clearMemoryLocation() = 0;
 
     // Session and timeline.
+    // Fails when Pro Tools refuses the open or cannot be reached.
     virtual QCoro::Task<void> openSession(QString sessionPath) = 0;
     virtual QCoro::Task<void> closeSession() = 0;
     virtual QCoro::Task<Json> getSelectionTimeline() = 0;

@@ -373,14 +373,12 @@ QCoro::Task<void> PTSLRepository::clearMemoryLocation()
 
 QCoro::Task<void> PTSLRepository::openSession(QString sessionPath)
 {
-    try {
-        const std::function<QCoro::Task<void>()> commands = [this, sessionPath]() -> QCoro::Task<void> {
-            co_await m_client->openSession(sessionPath);
-        };
-        co_await registered(commands);
-    } catch (const std::exception &e) {
-        logGuarded(QString(), e);
-    }
+    // A refused open leaves Pro Tools on the session it had (or on none):
+    // the caller must know, or it works on the wrong session.
+    const std::function<QCoro::Task<void>()> commands = [this, sessionPath]() -> QCoro::Task<void> {
+        co_await m_client->openSession(sessionPath);
+    };
+    co_await registered(commands);
 }
 
 QCoro::Task<void> PTSLRepository::closeSession()

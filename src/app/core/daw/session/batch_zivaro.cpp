@@ -9,6 +9,10 @@
 #include "core/services/system_info.h"
 #include "core/utils/delay.h"
 #include "core/utils/errors.h"
+#include "core/utils/json.h"
+
+#include <QDir>
+#include <QStringList>
 
 #include <functional>
 
@@ -164,6 +168,21 @@ QCoro::Task<void> openInLogic(QString sessionPath, ProcessRunner &runner)
     co_await runWindowLoop(std::move(loop), runner);
 }
 
+// A PTSL refusal comes as Pro Tools' error JSON: the user reads its
+// messages. Any other text stays as it is.
+QString readableFailure(const QString &text)
+{
+    const Json parsed = Json::parse(text.toStdString(), nullptr, false);
+    const Json *errors = parsed.is_object() ? json::member(parsed, "errors") : nullptr;
+    if (!errors || !errors->is_array())
+        return text;
+    QStringList messages;
+    for (const Json &e : *errors)
+        if (e.is_object() && !json::stringOr(e, "command_error_message").isEmpty())
+            messages << json::stringOr(e, "command_error_message");
+    return messages.isEmpty() ? text : messages.join(QStringLiteral("; "));
+}
+
 // What the DAW shows now, read back from it.
 QCoro::Task<BatchZivaro::OpenedSession> shownSession(const SessionInfoRepository &sessionInfo, Daw daw,
                                                      QString wanted, ProcessRunner &runner, LogicProcess logic)
@@ -203,6 +222,54 @@ QCoro::Task<OpenedSession> openSession(PTSLApi &ptsl, const SessionInfoRepositor
         co_await openInProTools(ptsl, sessionPath, applicationsFolder, runner);
     const OpenedSession shown = co_await shownSession(sessionInfo, daw, sessionPath, runner, logic);
     co_return shown;
+}
+
+bool isQueuedSession(const QueuedSession &entry, const OpenedSession &shown)
+{
+    if (shown.name != entry.name)
+        return false;
+    // Two sessions of one name in different folders are different sessions.
+    return entry.path.isEmpty() || QDir::cleanPath(shown.path) == QDir::cleanPath(entry.path);
+}
+
+QString notOpenedText(Daw daw, const std::optional<OpenedSession> &shown, const QString &reason)
+{
+    QString text = QStringLiteral("The session could not be opened: ") + dawName(daw) + QStringLiteral(" shows ");
+    if (shown)
+        text += u'"' + shown->name + QStringLiteral("\" (") + shown->path + u')';
+    else
+        text += QStringLiteral("no session");
+    if (!reason.isEmpty())
+        text += QStringLiteral("; ") + reason;
+    return text;
+}
+
+QCoro::Task<OpenedSession> openQueuedSession(PTSLApi &ptsl, const SessionInfoRepository &sessionInfo,
+                                             QueuedSession entry, QString applicationsFolder, ProcessRunner &runner,
+                                             LogicProcess logic)
+{
+    QString failure;
+    try {
+        if (entry.daw == Daw::logicpro)
+            co_await openInLogic(entry.path, runner);
+        else
+            co_await openInProTools(ptsl, entry.path, applicationsFolder, runner);
+    } catch (const std::exception &e) {
+        failure = readableFailure(errorText(e));
+        if (failure.isEmpty())
+            failure = QStringLiteral("the open failed");
+        logDebug(QStringLiteral("Opening ") + entry.path + QStringLiteral(" failed: ") + failure);
+    }
+    // Whatever happened, only what the DAW reports now counts as open.
+    std::optional<OpenedSession> shown;
+    try {
+        shown = co_await shownSession(sessionInfo, entry.daw, entry.path, runner, logic);
+    } catch (const std::exception &e) {
+        logDebug(QStringLiteral("No session shown after opening ") + entry.path + QStringLiteral(": ") + errorText(e));
+    }
+    if (failure.isEmpty() && shown && isQueuedSession(entry, *shown))
+        co_return *shown;
+    throw SessionNotOpenedError(notOpenedText(entry.daw, shown, failure), shown);
 }
 
 } // namespace BatchZivaro

@@ -209,6 +209,9 @@ QCoro::Task<void> BounceRun::batchBouncer()
     auto self = shared_from_this();
     m_walking = true;
     m_queue = liveQueue();
+    // After an open that failed the DAW may show anything: the next entry
+    // is opened whatever the holders name.
+    bool openFailed = false;
     for (int i = 0;; ++i) {
         followQueue();
         if (i >= m_queue.size())
@@ -225,8 +228,21 @@ QCoro::Task<void> BounceRun::batchBouncer()
         try {
             m_openingKey = entry.key;
             redraw();
-            if (m_state.sessionInfoProvider().sessionName() != entry.sessionName && m_services.openSession)
-                co_await m_services.openSession(entry.sessionPath, entry.daw);
+            const SessionInfoNotifier &held = m_state.sessionInfoProvider();
+            // Sessions of one name in different folders are different
+            // sessions: the path counts too.
+            const bool otherSession = held.sessionName() != entry.sessionName ||
+                                      (!entry.sessionPath.isEmpty() && held.sessionPath() != entry.sessionPath);
+            if ((otherSession || openFailed) && m_services.openSession) {
+                openFailed = true;
+                // Fails unless the DAW shows the entry's session: nothing
+                // is bounced from another one.
+                const BatchZivaro::QueuedSession queued{entry.sessionName, entry.sessionPath, entry.daw};
+                const BatchZivaro::OpenedSession opened = co_await m_services.openSession(queued);
+                openFailed = false;
+                m_state.sessionInfoProvider().setSessionName(opened.name);
+                m_state.sessionInfoProvider().setSessionPath(opened.path);
+            }
             if (!stopRequested() && m_services.focusApp)
                 co_await m_services.focusApp();
             if (!stopRequested())

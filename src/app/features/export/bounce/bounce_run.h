@@ -5,6 +5,7 @@
 // bounce page: a run goes on when its page is closed and is shown again by
 // the next one; the page draws it while it is shown.
 
+#include "core/daw/session/batch_zivaro.h"
 #include "core/models/daw.h"
 #include "core/models/export_data_model.h"
 #include "core/models/velto_session.h"
@@ -30,8 +31,10 @@ class StateContainer;
 
 // What the bounce page needs from the rest of the program.
 struct BounceServices {
-    // Opens a queued session in its DAW; completes once the DAW has it.
-    std::function<QCoro::Task<void>(QString sessionPath, Daw daw)> openSession{};
+    // Opens a queued session in its DAW and gives the session the DAW then
+    // shows; fails when that is not the entry's session (the holders then
+    // name what the DAW shows).
+    std::function<QCoro::Task<BatchZivaro::OpenedSession>(BatchZivaro::QueuedSession entry)> openSession{};
     // Brings the program to the front.
     std::function<QCoro::Task<void>()> focusApp{};
     // Reads the DAW's export sources into the routing holder (no overlay).

@@ -4,6 +4,7 @@
 // session, restarting the Export module on a recalled entry, and the bounce
 // page that prints the whole queue.
 
+#include "core/daw/session/batch_zivaro.h"
 #include "core/models/daw.h"
 #include "core/models/export_data_model.h"
 #include "core/models/route_output.h"
@@ -20,8 +21,11 @@ class ExportQueuePanelSteps {
 public:
     virtual ~ExportQueuePanelSteps() = default;
 
-    // Opens the session in its DAW and waits until the DAW is ready.
-    virtual QCoro::Task<void> openSession(QString sessionPath, Daw daw) = 0;
+    // Opens the entry's session in its DAW, waits until the DAW is ready and
+    // gives the session it shows; fails when that is not the entry's
+    // session (BatchZivaro::openQueuedSession), the holders then naming
+    // what the DAW shows.
+    virtual QCoro::Task<BatchZivaro::OpenedSession> openSession(BatchZivaro::QueuedSession entry) = 0;
     // Restarts the Export module on a screen that restores the data and the
     // destinations.
     virtual void openExportSession(ExportDataModel data, RouteOutputList routes) = 0;

@@ -58,7 +58,12 @@ QCoro::Task<void> recallExportSession(StateContainer &state, ExportQueuePanelSte
 
     std::optional<QString> failure;
     try {
-        co_await steps.openSession(entry.sessionPath, entry.daw);
+        // Fails unless the DAW shows the entry's session: nothing is
+        // recalled onto another one.
+        const BatchZivaro::QueuedSession queued{entry.sessionName, entry.sessionPath, entry.daw};
+        const BatchZivaro::OpenedSession opened = co_await steps.openSession(queued);
+        state.sessionInfoProvider().setSessionName(opened.name);
+        state.sessionInfoProvider().setSessionPath(opened.path);
         logDebug(kExport + QStringLiteral("After opening session"));
         logDebug(json::dump(entry.exportData.toJson()));
         logDebug(kExport + QStringLiteral("Original session has ") + exportCounts(entry.exportData));

@@ -184,14 +184,11 @@ QCoro::Task<void> ImportQueueRun::batchImporter()
             // (its session may have been closed): the entry is opened.
             if (otherName || otherPath || m_openFailed) {
                 m_openFailed = true;
-                const BatchZivaro::OpenedSession opened = co_await steps.openSession(entry.sessionPath, entry.daw);
-                // Importing into whatever the DAW shows would put the tracks
-                // into another session.
-                const bool samePath = entry.sessionPath.isEmpty() || opened.path == entry.sessionPath;
-                if (opened.name != entry.sessionName || !samePath)
-                    throw VeltoError(QStringLiteral("The session could not be opened: ") + dawName(entry.daw) +
-                                     QStringLiteral(" shows ") + sessionInQuotes(opened.name) +
-                                     QStringLiteral(" (") + opened.path + QStringLiteral(")"));
+                // Fails unless the DAW shows the entry's session: importing
+                // into whatever it shows would put the tracks into another
+                // session.
+                const BatchZivaro::QueuedSession queued{entry.sessionName, entry.sessionPath, entry.daw};
+                const BatchZivaro::OpenedSession opened = co_await steps.openSession(queued);
                 // The holders name the session the DAW shows now, so that the
                 // next entry is compared with it.
                 if (self) {

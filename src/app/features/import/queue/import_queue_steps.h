@@ -23,9 +23,11 @@ class ImportQueueSteps {
 public:
     virtual ~ImportQueueSteps() = default;
 
-    // Opens the session in its DAW, waits until the DAW is ready and gives
-    // the session the DAW then shows; fails when it shows none.
-    virtual QCoro::Task<BatchZivaro::OpenedSession> openSession(QString sessionPath, Daw daw) = 0;
+    // Opens the entry's session in its DAW, waits until the DAW is ready and
+    // gives the session the DAW then shows; fails when that is not the
+    // entry's session (BatchZivaro::openQueuedSession), the holders then
+    // naming what the DAW shows.
+    virtual QCoro::Task<BatchZivaro::OpenedSession> openSession(BatchZivaro::QueuedSession entry) = 0;
     virtual QCoro::Task<void> focusVelto() = 0;
     // The machine's serial number; may fail.
     virtual QCoro::Task<QString> macSerial() = 0;

@@ -4,6 +4,7 @@
 // session, restarting the Import module on a recalled entry, and the page
 // that runs the whole queue.
 
+#include "core/daw/session/batch_zivaro.h"
 #include "core/models/daw.h"
 
 #include <QPointer>
@@ -18,8 +19,11 @@ class QueuePanelSteps {
 public:
     virtual ~QueuePanelSteps() = default;
 
-    // Opens the session in its DAW and waits until the DAW is ready.
-    virtual QCoro::Task<void> openSession(QString sessionPath, Daw daw) = 0;
+    // Opens the entry's session in its DAW, waits until the DAW is ready and
+    // gives the session it shows; fails when that is not the entry's
+    // session (BatchZivaro::openQueuedSession), the holders then naming
+    // what the DAW shows.
+    virtual QCoro::Task<BatchZivaro::OpenedSession> openSession(BatchZivaro::QueuedSession entry) = 0;
     // Restarts the Import module on a fresh screen.
     virtual void openImportSession(bool needImportDialog) = 0;
     // Pushes the import queue page and completes when it is closed.

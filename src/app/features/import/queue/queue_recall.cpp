@@ -41,7 +41,10 @@ QCoro::Task<void> recallImportSteps(StateContainer &state, QueuePanelSteps &step
     auto &instruments = state.instrumentNotifierProvider();
     auto &routing = state.routeOutputProvider();
 
-    co_await steps.openSession(entry.sessionPath, entry.daw);
+    // Fails unless the DAW shows the entry's session: nothing is recalled
+    // onto another one.
+    const BatchZivaro::QueuedSession queued{entry.sessionName, entry.sessionPath, entry.daw};
+    const BatchZivaro::OpenedSession opened = co_await steps.openSession(queued);
     logDebug(kImport + QStringLiteral("Session opened successfully"));
     state.fileProvider().clearFiles();
 
@@ -80,10 +83,10 @@ QCoro::Task<void> recallImportSteps(StateContainer &state, QueuePanelSteps &step
     routing.setRoutingActive(false);
     routing.setMoveTracksToFolder(false);
 
-    session.setSessionName(entry.sessionName);
-    session.setSessionPath(entry.sessionPath);
-    logDebug(kImport + QStringLiteral("Updated session info - Name: ") + entry.sessionName +
-             QStringLiteral(", Path: ") + entry.sessionPath);
+    session.setSessionName(opened.name);
+    session.setSessionPath(opened.path);
+    logDebug(kImport + QStringLiteral("Updated session info - Name: ") + opened.name + QStringLiteral(", Path: ") +
+             opened.path);
     steps.openImportSession(false);
     logDebug(kImport + QStringLiteral("Navigation completed successfully"));
 }

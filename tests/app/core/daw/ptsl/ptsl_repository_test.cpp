@@ -254,14 +254,17 @@ TEST_F(PtslRepositoryTest, GuardsFollowEachOperationsRule)
     // A selection the caller goes on to act on is reported when refused.
     fake.replyError("SelectTracksByName", fakeErrorJson("no such track"), 1);
     EXPECT_THROW(runTask(repo->selectTracksList(QStringList{"Nope"})), PtslError);
+    // A refused open leaves Pro Tools on another session: the caller knows.
+    fake.replyError("OpenSession", fakeErrorJson("File not found", false, "PT_FileNotFound"), 1);
+    EXPECT_THROW(runTask(repo->openSession("/s/Song.ptx")), PtslError);
 
     // With Pro Tools absent, these complete and only log.
     fake.stop();
     console.clear();
-    EXPECT_NO_THROW(runTask(repo->openSession("/s/Song.ptx")));
     EXPECT_NO_THROW(runTask(repo->selectTracksString("Bass")));
     EXPECT_TRUE(printedContaining("UNAVAILABLE"));
     EXPECT_THROW(runTask(repo->selectTracksList(QStringList{"Bass"})), PtslTransportError);
+    EXPECT_THROW(runTask(repo->openSession("/s/Song.ptx")), PtslTransportError);
     // ... while an operation guarded only after registration fails.
     EXPECT_THROW(runTask(repo->setOpenStateRoutingFolders(true)), PtslTransportError);
 }

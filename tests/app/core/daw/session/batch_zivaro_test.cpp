@@ -19,6 +19,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 using namespace velto;
 
 namespace {
@@ -179,18 +182,97 @@ TEST_F(OpenSessionTest, AWindowProbeThatKeepsFailingEndsAfterFiveEmptyPasses)
         QStringLiteral("Waited long enough with no windows, checking if Pro Tools is ready...")));
 }
 
-// Pro Tools refused the open (the session it had stays) or shows nothing:
-// the caller learns which session is there, or gets a failure.
-TEST_F(OpenSessionTest, TheSessionProToolsShowsAfterwardsIsGivenBackOrTheOpenFails)
+// The check of a queue entry against the session a DAW shows.
+TEST(QueuedSessionCheckTest, TheNameAndTheFolderMustBeTheEntrys)
 {
-    installProTools(QStringLiteral("2025.6.0"));
-    fake.replyError("OpenSession", test::fakeErrorJson("File not found"));
-    const BatchZivaro::OpenedSession kept = test::runTask(open(kSession));
-    EXPECT_NE(kept.path, kSession);
-    EXPECT_FALSE(kept.name.isEmpty());
+    struct Case {
+        const char *name;
+        BatchZivaro::QueuedSession entry;
+        BatchZivaro::OpenedSession shown;
+        bool same;
+    };
+    const Case cases[] = {
+        {"the entry's session", {"Song", "/a/Song/Song.ptx"}, {"Song", "/a/Song/Song.ptx"}, true},
+        {"same name, other folder", {"Song", "/a/Song/Song.ptx"}, {"Song", "/b/Song/Song.ptx"}, false},
+        {"other name, same path", {"Song", "/a/Song/Song.ptx"}, {"Song 2", "/a/Song/Song.ptx"}, false},
+        {"an entry without a path compares by name", {"Song", ""}, {"Song", "/b/Song/Song.ptx"}, true},
+        {"... and still by name", {"Song", ""}, {"Other", "/a/Song/Song.ptx"}, false},
+        {"a trailing slash is the same folder", {"Mix", "/p/Mix.logicx/", Daw::logicpro}, {"Mix", "/p/Mix.logicx"},
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(BatchZivaro::isQueuedSession(c.entry, c.shown), c.same);
+    }
+}
 
-    fake.replyError("GetSessionName", test::fakeErrorJson("No session"));
-    EXPECT_THROW(test::runTask(open(kSession)), VeltoError);
+// The open of a queued session through Pro Tools: what it shows afterwards
+// is given back when it is the entry's session; otherwise the call fails
+// naming what Pro Tools shows instead, and carries it.
+TEST_F(OpenSessionTest, AQueuedSessionOpensOnlyWhenProToolsShowsItAfterwards)
+{
+    const QString elsewhere = QStringLiteral("/Elsewhere/Next Song/Next Song.ptx");
+    const QString kept = QStringLiteral("/tmp/Fake Session/Fake Session.ptx");
+    struct Case {
+        const char *name;
+        QString version;
+        std::function<void()> arrange;
+        std::optional<QString> shownPath; // none: Pro Tools shows no session
+        QString error;                    // the failure's text; empty: the open succeeds
+    };
+    const Case cases[] = {
+        {"opened", QStringLiteral("2025.6.0"), [] {}, kSession, QString()},
+        {"landed on the same name in another folder", QStringLiteral("2025.6.0"),
+         [&] {
+             test::FakeSessionState target;
+             target.name = "Next Song";
+             target.path = elsewhere.toStdString();
+             fake.addKnownSession(target.path, target);
+             test::FakeSessionState asked;
+             asked.name = "Next Song";
+             asked.path = kSession.toStdString();
+             asked.landsOn = target.path;
+             fake.addKnownSession(asked.path, asked);
+         },
+         elsewhere,
+         QStringLiteral("The session could not be opened: Pro Tools shows \"Next Song\" (") + elsewhere + u')'},
+        {"refused, the old session stays", QStringLiteral("2025.6.0"),
+         [&] { fake.replyError("OpenSession", test::fakeErrorJson("File not found", false, "PT_FileNotFound")); },
+         kept, QStringLiteral("The session could not be opened: Pro Tools shows \"Fake Session\" (") + kept +
+                   QStringLiteral("); File not found")},
+        {"closed first, then refused", QStringLiteral("2024.10.2"),
+         [&] { fake.replyError("OpenSession", test::fakeErrorJson("File not found", false, "PT_FileNotFound")); },
+         std::nullopt, QStringLiteral("The session could not be opened: Pro Tools shows no session; File not found")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.clearRules();
+        tools.clearRules();
+        fake.editSession([](test::FakeSessionState &s) { s = test::FakeSessionState{}; });
+        installProTools(c.version);
+        c.arrange();
+        const BatchZivaro::QueuedSession entry{QStringLiteral("Next Song"), kSession, Daw::protools};
+        try {
+            const BatchZivaro::OpenedSession opened = test::runTask(BatchZivaro::openQueuedSession(
+                *repository, sessionInfo, entry, apps.path(), tools.runner, logic));
+            EXPECT_TRUE(c.error.isEmpty()) << "opened " << opened.path.toStdString();
+            EXPECT_EQ(opened.name, QStringLiteral("Next Song"));
+            EXPECT_EQ(opened.path, kSession);
+        } catch (const BatchZivaro::SessionNotOpenedError &e) {
+            ASSERT_FALSE(c.error.isEmpty()) << e.message().toStdString();
+            EXPECT_EQ(e.message(), c.error);
+            ASSERT_EQ(e.shown().has_value(), c.shownPath.has_value());
+            if (c.shownPath) {
+                EXPECT_EQ(e.shown()->path, *c.shownPath);
+            }
+        }
+        // Pro Tools shows what the call reported.
+        const test::FakeSessionState now = fake.session();
+        if (c.shownPath)
+            EXPECT_EQ(QString::fromStdString(now.path), *c.shownPath);
+        else
+            EXPECT_FALSE(now.open);
+    }
 }
 
 TEST_F(OpenSessionTest, AFailedCloseEndsTheCallAndOpensNothing)

@@ -6,6 +6,7 @@
 
 #include "core/utils/delay.h"
 #include "fakes/recording_analytics_client.h"
+#include "fakes/recording_import_steps.h"
 #include "fakes/scripted_automations.h"
 #include "features/export/bounce/batch_session_card.h"
 #include "features/export/bounce/exported_prints.h"
@@ -54,15 +55,18 @@ protected:
     }
 
     // A queued session with these prints.
-    void queue(const QString &name, const QList<PrintModel> &prints, const QString &baseFileName = {})
+    // By default the session's file is "/sessions/<name>/<name>.ptx".
+    void queue(const QString &name, const QList<PrintModel> &prints, const QString &baseFileName = {},
+               const QString &path = {})
     {
         ExportDataModel data;
         data.baseFileName = baseFileName;
         for (const PrintModel &p : prints)
             data.addPrint(p);
-        state.exportSessionStateProvider().addSession(
-            VeltoSessionExport(Daw::protools, data, name, QStringLiteral("/sessions/") + name + QStringLiteral("/") +
-                                                              name + QStringLiteral(".ptx")));
+        const QString file =
+            path.isEmpty() ? QStringLiteral("/sessions/") + name + QStringLiteral("/") + name + QStringLiteral(".ptx")
+                           : path;
+        state.exportSessionStateProvider().addSession(VeltoSessionExport(Daw::protools, data, name, file));
     }
 
     // The written file of a print, in the test's folder.
@@ -72,9 +76,11 @@ protected:
     {
         BounceServices s;
         s.analytics = analytics;
-        s.openSession = [this](QString path, Daw) -> QCoro::Task<void> {
-            opened << path;
-            co_return;
+        // The DAW shows the session asked for unless shownAfterOpen says
+        // otherwise; the open then fails as the program's does.
+        s.openSession = [this](BatchZivaro::QueuedSession entry) -> QCoro::Task<BatchZivaro::OpenedSession> {
+            opened << entry.path;
+            co_return recordedOpen(entry, shownAfterOpen);
         };
         s.focusApp = [this]() -> QCoro::Task<void> {
             ++focused;
@@ -144,6 +150,7 @@ protected:
     QPointer<ExportedPrints> page;
 
     QStringList opened;
+    ShownAfterOpen shownAfterOpen{};
     int focused = 0;
     int exportOutputReads = 0;
     QString token;

@@ -66,10 +66,10 @@ TEST_F(BouncePageTest, AThrownSessionErrorShowsItsSnackAndTheWalkGoesOn)
     queue("Beta", {print("B1")});
     int calls = 0;
     BounceServices s = services();
-    s.openSession = [&calls](QString, Daw) -> QCoro::Task<void> {
+    s.openSession = [&calls](BatchZivaro::QueuedSession entry) -> QCoro::Task<BatchZivaro::OpenedSession> {
         if (++calls == 1)
             throw VeltoError(QStringLiteral("Pro Tools did not open it"));
-        co_return;
+        co_return BatchZivaro::OpenedSession{entry.name, entry.path};
     };
     page = new ExportedPrints(state, screens.navigation, screens, printRunToShow(keptRun, state, viewModel, s),
                               *screens.backend, *screens.preferences, *screens.urlOpener);
@@ -163,10 +163,10 @@ TEST_F(BouncePageTest, AStopDuringThePreparationIsHonoured)
 {
     queue("Alpha", {print("A1")});
     BounceServices s = services();
-    s.openSession = [this](QString path, Daw) -> QCoro::Task<void> {
-        opened << path;
+    s.openSession = [this](BatchZivaro::QueuedSession entry) -> QCoro::Task<BatchZivaro::OpenedSession> {
+        opened << entry.path;
         keptRun->stopPrinting();
-        co_return;
+        co_return BatchZivaro::OpenedSession{entry.name, entry.path};
     };
     page = new ExportedPrints(state, screens.navigation, screens, printRunToShow(keptRun, state, viewModel, s),
                               *screens.backend, *screens.preferences, *screens.urlOpener);
@@ -321,9 +321,34 @@ TEST_F(BouncePageTest, TelemetryNeverFailsABounceAndEmptySourcesReadTheExportOne
     EXPECT_TRUE(events.contains("Bounce page"));
 }
 
+// The holders name a session of the entry's name in another folder: the
+// entry is opened. Its open lands on that other session: nothing is
+// bounced for it, and the next entry is opened although the holders name
+// it, since after a failed open what the DAW shows is only what it reports.
+TEST_F(BouncePageTest, ASameNamedSessionElsewhereIsOpenedAndAnOpenThatLandsThereBouncesNothing)
+{
+    script->byName["Second"] = {BounceScript::Kind::write, {}, {file("Second")}};
+    state.sessionInfoProvider().setSessionName(QStringLiteral("Song"));
+    state.sessionInfoProvider().setSessionPath(QStringLiteral("/b/Song.ptx"));
+    queue("Song", {print("First")}, {}, QStringLiteral("/a/Song.ptx"));
+    queue("Song", {print("Second")}, {}, QStringLiteral("/b/Song.ptx"));
+    shownAfterOpen = [](const QString &) { return BatchZivaro::OpenedSession{"Song", "/b/Song.ptx"}; };
+    open();
+    ASSERT_TRUE(waitFinished());
+    EXPECT_EQ(opened, (QStringList{"/a/Song.ptx", "/b/Song.ptx"}));
+    EXPECT_EQ(script->calls, QStringList{"Pro Tools:Second"}) << "nothing bounced for the first entry";
+    EXPECT_EQ(page->run().failedSessions(), QSet<int>{0});
+    page->rebuildNow();
+    EXPECT_EQ(cardChips(), (QStringList{"Failed", "Completed"}));
+    ASSERT_EQ(page->snacks().size(), 1);
+    EXPECT_EQ(page->snacks().first(),
+              "Session \"Song\" failed: The session could not be opened: Pro Tools shows \"Song\" (/b/Song.ptx)");
+}
+
 TEST_F(BouncePageTest, TheOpenSessionIsNotOpenedAgain)
 {
     state.sessionInfoProvider().setSessionName(QStringLiteral("Alpha"));
+    state.sessionInfoProvider().setSessionPath(QStringLiteral("/sessions/Alpha/Alpha.ptx"));
     queue("Alpha", {print("Mix")});
     open();
     ASSERT_TRUE(waitFinished());

@@ -28,7 +28,13 @@ RouteOutput route(const QString &name) { return RouteOutput{name, QStringLiteral
 class ExportQueuePanelTest : public ::testing::Test {
 protected:
     ExportQueuePanelTest() { setDelayPace(0.001); }
-    ~ExportQueuePanelTest() override { setDelayPace(1.0); }
+    ~ExportQueuePanelTest() override
+    {
+        // A recall clears its flag a moment after it ended, on this state:
+        // that happens before the state goes.
+        waitUntil([this] { return !state.sessionInfoProvider().isBatchRecalling(); });
+        setDelayPace(1.0);
+    }
 
     void queueExport(const QString &name, const QString &path, ExportDataModel data, RouteOutputList routes = {},
                      Daw daw = Daw::logicpro)

@@ -32,7 +32,13 @@ RouteOutput route(const QString &name) { return RouteOutput{name, QStringLiteral
 class QueuePanelTest : public ::testing::Test {
 protected:
     QueuePanelTest() { setDelayPace(0.001); }
-    ~QueuePanelTest() override { setDelayPace(1.0); }
+    ~QueuePanelTest() override
+    {
+        // A recall clears its flag a moment after it ended, on this state:
+        // that happens before the state goes.
+        waitUntil([this] { return !state.sessionInfoProvider().isBatchRecalling(); });
+        setDelayPace(1.0);
+    }
 
     void queueImport(const QString &name, const QString &path, const QStringList &tracks,
                      ImportSwitches switches = {}, RouteOutputList routes = {})
