@@ -108,7 +108,7 @@ close_the_chooser() {
 
 print_the_queue() {
   e2e_press "push button" "Print queue"
-  e2e_find "push button" "Song, Failed" 120 >/dev/null
+  e2e_find "push button" "Song, Failed*" 120 >/dev/null
   e2e_find "push button" "Song, Completed" 120 >/dev/null
   e2e_screenshot "$E2E_OUT/bounced.png"
 }
