@@ -3,22 +3,30 @@
 # chooser that opens the second session. Sourced after lib.sh, with
 # E2E_WORK set by e2e_begin.
 
+# A road may name its own two sessions before it sources this file.
 sessions="$E2E_WORK/sessions"
-first="$sessions/Velto Demo/Velto Demo.ptx"
-second="$sessions/Velto Demo B/Velto Demo B.ptx"
+: "${first:=$sessions/Velto Demo/Velto Demo.ptx}"
+: "${second:=$sessions/Velto Demo B/Velto Demo B.ptx}"
+: "${first_name:=Velto Demo}"
+: "${second_name:=Velto Demo B}"
 
 # Two sessions on disk, the first one open: Kick and Snare are selected in
 # the first, Piano in the second. FAKE (a JSON object) joins the fake Pro
-# Tools' file ("delays"), FIRST the first session's ("export_errors").
+# Tools' file ("delays"), FIRST and SECOND the sessions' ("export_errors",
+# "lands_on").
 set_up_the_sessions() {
   mkdir -p "$(dirname "$first")" "$(dirname "$second")"
   : >"$first"
   : >"$second"
-  python3 - "$first" "$second" "${1:-{\}}" "${2:-{\}}" >"$sessions/sessions.json" <<'PY'
+  python3 - "$first" "$second" "${1:-{\}}" "${2:-{\}}" "${3:-{\}}" "$first_name" "$second_name" \
+    >"$sessions/sessions.json" <<'PY'
 import json, sys
 sessions = json.load(open("assets/development/demo_session.json"))
 sessions.update(json.loads(sys.argv[3]))
 sessions["open"].update(json.loads(sys.argv[4]))
+sessions["others"][0].update(json.loads(sys.argv[5]))
+sessions["open"]["name"] = sys.argv[6]
+sessions["others"][0]["name"] = sys.argv[7]
 sessions["open"]["path"] = sys.argv[1]
 for track in sessions["open"]["tracks"]:
     track["selected"] = track["name"] in ("Kick", "Snare")
@@ -50,7 +58,7 @@ rules["rules"][:0] = [
 json.dump(rules, open(sys.argv[1], "w"))
 PY
   e2e_sign_in
-  e2e_wait_log "Open Pro Tools session: Velto Demo" 30
+  e2e_wait_log "Open Pro Tools session: $first_name" 30
   # The side bar's "Export".
   e2e_press "page tab" "Export"
   e2e_wait_log "Getting outputs export" 30
@@ -94,9 +102,9 @@ add_to_queue_with_the_upload_project() {
 open_the_second_session_from_the_chooser() {
   e2e_press "menu item" "Open existing session"
   e2e_pick_in_file_dialog "$second"
-  e2e_wait_pro_tools "open['name'] == 'Velto Demo B'" 20
+  e2e_wait_pro_tools "open['path'] == '$second'" 20
   e2e_wait_log "DEBUG SESSION CHANGE: real session path change detected" 30
-  close_the_chooser "Velto Demo B"
+  close_the_chooser "$second_name"
 }
 
 # The chooser shows the open session and its tile closes it, unless the
@@ -120,6 +128,6 @@ refresh_the_changed_session() {
   e2e_wait_until "the export screen read again" \
     "[ \"\$(log_count 'Getting outputs export')\" -gt $reads ]" 30
   e2e_gone "push button" "Refresh session"
-  e2e_find "push button" "Current Pro Tools session: Velto Demo B*" 30 >/dev/null
+  e2e_find "push button" "Current Pro Tools session: $second_name*" 30 >/dev/null
 }
 

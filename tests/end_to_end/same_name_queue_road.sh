@@ -11,100 +11,9 @@ e2e_begin same_name_queue_road "$@"
 sessions="$E2E_WORK/sessions"
 first="$sessions/A/Song/Song.ptx"
 second="$sessions/B/Song/Song.ptx"
-
-# The two sessions on disk, the first one open: Kick and Snare are selected
-# in the first, Piano in the second. The fake Pro Tools opens the second
-# when asked for the first.
-set_up_the_sessions() {
-  mkdir -p "$(dirname "$first")" "$(dirname "$second")"
-  : >"$first"
-  : >"$second"
-  python3 - "$first" "$second" >"$sessions/sessions.json" <<'PY'
-import json, sys
-sessions = json.load(open("assets/development/demo_session.json"))
-first = sessions["open"]
-first["name"] = "Song"
-first["path"] = sys.argv[1]
-first["lands_on"] = sys.argv[2]
-for track in first["tracks"]:
-    track["selected"] = track["name"] in ("Kick", "Snare")
-second = sessions["others"][0]
-second["name"] = "Song"
-second["path"] = sys.argv[2]
-for track in second["tracks"]:
-    track["selected"] = track["name"] == "Piano"
-print(json.dumps(sessions))
-PY
-  export VELTO_DEMO_SESSIONS="$sessions/sessions.json"
-}
-
-start_on_the_export_screen() {
-  e2e_prefs '{"isPreferencesSetTest": true}'
-  e2e_start
-  # The print-name prompt answers "Rhythm"; the I/O Setup shows two outputs
-  # (one active) and one active bus.
-  python3 - "$FAKE_TOOL_RULES" <<'PY'
-import json, sys
-rules = json.load(open(sys.argv[1]))
-separator = "\u001f"
-rules["rules"][:0] = [
-    {"tool": "osascript", "contains": ["Name your print"], "id": 1, "responses": [{"stderr": "Rhythm\n"}]},
-    {"tool": "osascript", "contains": ["@@@Velto@@@"],
-     "stderr": "2\nOut 1-2 Active. " + separator + "Out 3-4 Inactive. \n@@@Velto@@@\n1\nMix Bus Active. \n"},
-]
-json.dump(rules, open(sys.argv[1], "w"))
-PY
-  e2e_sign_in
-  e2e_wait_log "Open Pro Tools session: Song" 30
-  e2e_press "page tab" "Export"
-  e2e_wait_log "Getting outputs export" 30
-}
-
-log_count() { cat $(e2e_log_files) /dev/null | grep -cF -- "$1" || true; }
-
-# The system-wide grouped-print key pressed while another program's window
-# has the focus; waits for the print NAME in the prints table.
-press_print_key_elsewhere() {
-  local made=$1 name=$2
-  e2e_key_elsewhere ctrl+alt+c "print $made made" \
-    "[ \"\$(log_count 'CREATING PRINT FROM HOTKEY')\" -ge $made ]" 30
-  if [ "$name" != Piano ]; then e2e_wait_log "Track name set: $name" 20; fi
-  e2e_find "push button" "Edit $name" 30 >/dev/null
-}
-
-# "Set parameters", then "Add to queue": the session joins the queue and the
-# Pro Tools chooser opens.
-add_to_queue() {
-  e2e_press "push button" "Set parameters"
-  e2e_press "push button" "Add to queue" 30
-  e2e_find "menu item" "Open existing session" 30 >/dev/null
-}
-
-# The chooser's "Open existing session" with the second file: the fake Pro
-# Tools opens it; the notice of the changed session refreshes the screen.
-open_the_second_session() {
-  local reads
-  e2e_press "menu item" "Open existing session"
-  e2e_pick_in_file_dialog "$second"
-  e2e_wait_pro_tools "open['path'] == '$second'" 20
-  e2e_wait_log "DEBUG SESSION CHANGE: real session path change detected" 30
-  close_the_chooser
-  reads=$(log_count "Getting outputs export")
-  e2e_press "push button" "Refresh session" 30
-  e2e_wait_until "the export screen read again" \
-    "[ \"\$(log_count 'Getting outputs export')\" -gt $reads ]" 30
-  e2e_gone "push button" "Refresh session"
-}
-
-# The chooser shows the open session and its tile closes it, unless the
-# program has already closed the chooser itself.
-close_the_chooser() {
-  local tile="Current session: Song*"
-  if e2e_atspi find "menu item" "$tile" --seconds "$(e2e_limit 5)" >/dev/null 2>&1; then
-    e2e_press "menu item" "$tile"
-    e2e_gone "menu item" "$tile"
-  fi
-}
+first_name=Song
+second_name=Song
+source "$(dirname "$0")/print_steps.sh"
 
 print_the_queue() {
   e2e_press "push button" "Print queue"
@@ -128,14 +37,16 @@ check_the_bounces() {
     e2e_fail "the log does not say why the first session failed"
 }
 
-set_up_the_sessions
+# Opening the first session again lands Pro Tools on the second.
+set_up_the_sessions '{}' "{\"lands_on\": \"$second\"}"
 start_on_the_export_screen
 press_print_key_elsewhere 1 Rhythm
-add_to_queue
-open_the_second_session
+add_to_queue_with_the_upload_project
+open_the_second_session_from_the_chooser
+refresh_the_changed_session
 press_print_key_elsewhere 2 Piano
-add_to_queue
-close_the_chooser
+add_to_queue_with_the_upload_project
+close_the_chooser "$second_name"
 print_the_queue
 check_the_bounces
 e2e_pass "of two queued sessions named Song, the one whose open landed on the other failed and nothing was bounced for it"

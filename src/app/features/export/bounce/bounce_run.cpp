@@ -97,39 +97,32 @@ std::optional<int> BounceRun::openingSessionIndex() const
     return index >= 0 ? std::optional<int>(index) : std::nullopt;
 }
 
-QSet<int> BounceRun::doneSessions() const
+QSet<int> BounceRun::placesOf(const std::function<bool(const QString &key)> &holds) const
 {
     QSet<int> out;
     const auto &queue = liveQueue();
     for (int i = 0; i < queue.size(); ++i) {
-        if (m_doneKeys.contains(queue[i].key))
+        if (holds(queue[i].key))
             out.insert(i);
     }
     return out;
 }
 
+QSet<int> BounceRun::doneSessions() const
+{
+    return placesOf([this](const QString &key) { return m_doneKeys.contains(key); });
+}
+
 QSet<int> BounceRun::failedSessions() const
 {
-    QSet<int> out;
-    const auto &queue = liveQueue();
-    for (int i = 0; i < queue.size(); ++i) {
-        if (m_failures.contains(queue[i].key))
-            out.insert(i);
-    }
-    return out;
+    return placesOf([this](const QString &key) { return m_failures.contains(key); });
 }
 
 QString BounceRun::sessionFailure(int index) const { return m_failures.value(keyAt(index)); }
 
 QSet<int> BounceRun::expandedSessions() const
 {
-    QSet<int> out;
-    const auto &queue = liveQueue();
-    for (int i = 0; i < queue.size(); ++i) {
-        if (m_expanded.contains(queue[i].key))
-            out.insert(i);
-    }
-    return out;
+    return placesOf([this](const QString &key) { return m_expanded.contains(key); });
 }
 
 void BounceRun::toggleExpanded(int index)

@@ -148,6 +148,8 @@ private:
     const QList<VeltoSessionExport> &liveQueue() const;
     QString keyAt(int index) const;
     int indexOfKey(const QString &key) const;
+    // The places in the queue, as it is now, of the entries whose key holds.
+    QSet<int> placesOf(const std::function<bool(const QString &key)> &holds) const;
 
     StateContainer &m_state;
     ExportViewModel &m_viewModel;
