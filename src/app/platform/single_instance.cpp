@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstring>
@@ -64,12 +65,26 @@ public:
         : QObject(owner), m_fd(fd), m_readable(fd, QSocketNotifier::Read, this), m_arrived(std::move(arrived))
     {
         connect(&m_readable, &QSocketNotifier::activated, this, [this] { read(); });
+        // A visitor that connects and never sends its whole line is dropped
+        // after the limit, so that it holds neither a descriptor nor memory.
+        const int limitMs = pacedLimitMs(SingleInstance::kVisitLimitMs);
+        m_limit.setSingleShot(true);
+        connect(&m_limit, &QTimer::timeout, this, [this, limitMs] {
+            logDebug(QStringLiteral("A later launch connected but sent no whole request within %1 ms; "
+                                    "its connection is dropped")
+                         .arg(limitMs),
+                     LogLevel::error);
+            end();
+            deleteLater();
+        });
+        m_limit.start(limitMs);
     }
     ~InstanceVisit() override { end(); }
 
 private:
     void end()
     {
+        m_limit.stop();
         m_readable.setEnabled(false);
         if (m_fd >= 0)
             ::close(m_fd);
@@ -113,6 +128,7 @@ private:
 
     int m_fd;
     QSocketNotifier m_readable;
+    QTimer m_limit;
     QByteArray m_buffer;
     std::function<void(const QString &)> m_arrived;
 };

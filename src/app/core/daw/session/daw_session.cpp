@@ -137,11 +137,22 @@ QCoro::Task<QString> getLogicSessionName(LogicProcess logic)
     co_return name.value_or(QString());
 }
 
-QCoro::Task<bool> logicProjectIsOpen(LogicProcess logic)
+QCoro::Task<std::optional<bool>> logicProjectIsOpen(LogicProcess logic)
 {
     const ScriptResult r = co_await logic.runScript(logicProjectTitleScript());
     const QString firstLine = r.stderrText.section(u'\n', 0, 0);
-    co_return !firstLine.contains(kExecutionError);
+    if (firstLine.contains(kExecutionError))
+        co_return false;
+    // A script killed at its limit, or one that ended in failure without
+    // AppleScript's word, said nothing about the window.
+    if (r.timedOut || r.exitCode != 0) {
+        logDebug(QStringLiteral("Could not tell whether a Logic Pro project is open: the title script %1")
+                     .arg(r.timedOut ? QStringLiteral("got no answer in time and was killed")
+                                     : QStringLiteral("ended with exit code %1").arg(r.exitCode)),
+                 LogLevel::error);
+        co_return std::nullopt;
+    }
+    co_return true;
 }
 
 QString logicProjectPathScript()
