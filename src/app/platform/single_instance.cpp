@@ -178,12 +178,12 @@ bool SingleInstance::listen()
     const QByteArray path = QFile::encodeName(socketPath(m_name));
     sockaddr_un address;
     if (!instanceAddress(path, &address)) {
-        logDebug(QStringLiteral("Could not listen for later launches: the socket's path is too long"));
+        logDebug(QStringLiteral("Could not listen for later launches: the socket's path is too long"), LogLevel::error);
         return true; // run on as the only instance we know of
     }
     const int fd = instanceSocket();
     if (fd < 0) {
-        logDebug(QStringLiteral("Could not listen for later launches: ") + QString::fromLocal8Bit(std::strerror(errno)));
+        logDebug(QStringLiteral("Could not listen for later launches: ") + QString::fromLocal8Bit(std::strerror(errno)), LogLevel::error);
         return true;
     }
     int bound = ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address);
@@ -203,7 +203,7 @@ bool SingleInstance::listen()
     // Only this user may connect: the rights are taken from everyone else
     // before the socket accepts anything.
     if (bound != 0 || ::chmod(path.constData(), S_IRUSR | S_IWUSR) != 0 || ::listen(fd, 16) != 0) {
-        logDebug(QStringLiteral("Could not listen for later launches: ") + QString::fromLocal8Bit(std::strerror(errno)));
+        logDebug(QStringLiteral("Could not listen for later launches: ") + QString::fromLocal8Bit(std::strerror(errno)), LogLevel::error);
         if (bound == 0)
             ::unlink(path.constData());
         ::close(fd);

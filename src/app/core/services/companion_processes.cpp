@@ -153,7 +153,8 @@ QCoro::Task<bool> CompanionProcesses::startServer(QString version)
         logDebug(QStringLiteral("The local server stopped (") +
                  (status == QProcess::CrashExit ? QStringLiteral("killed") : QStringLiteral("exit code ") +
                                                                                  QString::number(exitCode)) +
-                 QStringLiteral("); the watchdog starts it again."));
+                 QStringLiteral("); the watchdog starts it again."),
+                 LogLevel::error);
     });
     m_launch = launch;
 

@@ -131,14 +131,14 @@ QCoro::Task<void> stripSilence(QStringList importTrackNames, PTSLApi &repository
         co_await localServer.get(path);
         filled = true;
     } catch (const std::exception &e) {
-        logDebug(QStringLiteral("set_strip failed, retrying in 10s: ") + errorText(e));
+        logDebug(QStringLiteral("set_strip failed, retrying in 10s: ") + errorText(e), LogLevel::error);
     }
     if (!filled) {
         co_await delay(kSetStripRetryMs);
         try {
             co_await localServer.get(path);
         } catch (const std::exception &e) {
-            logDebug(QStringLiteral("set_strip failed again, strip silence skipped: ") + errorText(e));
+            logDebug(QStringLiteral("set_strip failed again, strip silence skipped: ") + errorText(e), LogLevel::error);
             co_return;
         }
     }
@@ -164,7 +164,10 @@ QCoro::Task<void> externalStripSilence(PTSLApi &repository, ProcessRunner &runne
                          (r.timedOut ? QStringLiteral("the script got no answer in time") : r.stderrText.trimmed()),
                      LogLevel::error);
         else
-            logDebug(QStringLiteral("Strip Silence applied to \"") + track.name + u'"');
+            logDebug(QStringLiteral("Strip Silence applied to \"") + track.name + u'"' +
+                     (r.stderrText.trimmed().isEmpty()
+                          ? QString()
+                          : QStringLiteral(" (the script said: ") + r.stderrText.trimmed() + u')'));
     }
 }
 
