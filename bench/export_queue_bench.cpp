@@ -159,7 +159,7 @@ void BM_ExportQueue3Sessions8Prints(benchmark::State &bench)
     // Once the last run's objects are gone.
     endOfRun();
     resident.sample();
-    bench.counters["resident_kb_growth_per_bounce"] = resident.growthPer(kBounces);
+    resident.report(bench.counters, "resident_kb_growth_per_bounce", kBounces);
     bench.counters["ptsl_requests_per_bounce"] = requests / kBounces;
     bench.counters["total_ms"] = ms;
     bench.counters["fixed_waits_ms_unpaced"] = kFixedWaitsMs;

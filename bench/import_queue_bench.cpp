@@ -306,7 +306,7 @@ void BM_ImportQueue(benchmark::State &bench)
     // Once the last run's objects are gone.
     endOfRun();
     resident.sample();
-    bench.counters["resident_kb_growth_per_run"] = resident.growthPer(1);
+    resident.report(bench.counters, "resident_kb_growth_per_run", 1);
     bench.counters["ptsl_requests_per_track"] = requests / g_tracks;
     bench.counters["osascript_runs_per_track"] = scripts / g_tracks;
     bench.counters["import_requests"] = imports;

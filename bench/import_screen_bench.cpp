@@ -2,7 +2,11 @@
 // against the fake local server: requests per file, the longest stall of the
 // event loop while the list grows (wall time, and the thread's own CPU time,
 // which leaves out what other processes on a busy machine took), and the
-// resident memory the list adds. The figure the list is judged by is the
+// memory the list holds: "list_heap_kb", the heap in use once the drop is
+// classified less the heap in use before the list was made (the list, its
+// tracks and their state). The resident size is no measure of it here: the
+// runs share one process, and the pages the allocator kept from an earlier
+// run serve the next one, so the resident size hardly moves. The figure the list is judged by is the
 // longest pass in the GUI thread's own time, "longest_stall_cpu_ms" (at most
 // 16 ms, a frame), also printed on its own line.
 
@@ -63,7 +67,7 @@ void BM_DropOfFiles(benchmark::State &state)
         container.instrumentClassProvider().addTemplateInstruments();
         container.instrumentNotifierProvider().setStereoMonoActive(false);
         server.clearRequests();
-        const double before = residentKb();
+        const double before = heapInUseKb();
 
         auto *list = new WaveForms(container, homeServices);
         list->resize(740, 760);
@@ -149,14 +153,14 @@ void BM_DropOfFiles(benchmark::State &state)
         worstStallMs = std::max(worstStallMs, stall);
         worstCpuStallMs = std::max(worstCpuStallMs, cpuStall);
         requestsPerFile = double(server.requestsTo(QStringLiteral("/instrument")).size()) / kFiles;
-        listKb = residentKb() - before;
+        listKb = heapInUseKb() - before;
         delete list;
         QCoreApplication::processEvents();
     }
     state.counters["requests_per_file"] = requestsPerFile;
     state.counters["longest_stall_ms"] = worstStallMs;
     state.counters["longest_stall_cpu_ms"] = worstCpuStallMs;
-    state.counters["list_rss_kb"] = listKb;
+    state.counters["list_heap_kb"] = listKb;
     std::printf("%d files: longest GUI pass %.1f ms of the thread's own time (%.1f ms on the clock)\n", kFiles,
                 worstCpuStallMs, worstStallMs);
     resetConsoleSink();

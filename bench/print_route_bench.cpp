@@ -6,7 +6,8 @@
 //
 // BM_PrintRouteAtLoad: how long a call holds the calling thread while every
 // core is busy. The benchmark starts spinning threads of its own, two for
-// each core ("load_threads"), then times each call. It reports the slowest
+// each core it may run on ("load_threads": the cores of its affinity mask,
+// so a run pinned with taskset loads only those), then times each call. It reports the slowest
 // call ("worst_call_us") and high percentiles ("p99_us", "p999_us",
 // "p9999_us"), and, per call, the thread's context switches:
 //   "waits"        calls in which the thread went to sleep itself (a lock
@@ -31,6 +32,7 @@
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <ctime>
+#include <sched.h>
 #include <sys/resource.h>
 #include <thread>
 #include <vector>
@@ -78,12 +80,27 @@ public:
     std::shared_ptr<CountingAnalytics> analytics;
 };
 
-// Threads that keep every core busy while they live.
+// The cores this process may run on: those of its affinity mask (a run
+// pinned with taskset gets only those), all of the machine's when the mask
+// cannot be read.
+unsigned usableCores()
+{
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    if (sched_getaffinity(0, sizeof mask, &mask) == 0) {
+        const int count = CPU_COUNT(&mask);
+        if (count > 0)
+            return unsigned(count);
+    }
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Threads that keep every core this process may use busy while they live.
 class Load {
 public:
     explicit Load(unsigned perCore)
     {
-        const unsigned n = std::max(1u, std::thread::hardware_concurrency()) * perCore;
+        const unsigned n = usableCores() * perCore;
         for (unsigned i = 0; i < n; ++i)
             m_threads.emplace_back([this] {
                 unsigned long x = 0;

@@ -213,9 +213,13 @@ QCoro::Task<void> runPairs(velto::PtslClient *client, RawCaller *raw, int count,
 
 // What the client adds to a raw gRPC call: a raw call and a client command
 // alternate inside one running event loop against one fake, so both see the
-// same load, and the overhead is the client's figure minus the raw one, at
-// the median ("overhead_median_us") and at the 90th and 99th percentiles.
-// "overhead_paired_median_us" is the median of each pair's difference.
+// same load. The overhead is taken pair by pair (the client's time minus the
+// raw call's just before it), and its median and 90th and 99th percentiles
+// are those of these differences ("overhead_median_us", "overhead_p90_us",
+// "overhead_p99_us"). The difference of two separate percentiles would be
+// no overhead at all: the slowest raw calls and the slowest client calls
+// are not the same pairs, and the tails' difference can even be negative.
+// The raw and client percentiles are reported on their own as well.
 void BM_ClientOverRawCall(benchmark::State &state)
 {
     velto::setConsoleSink({});
@@ -250,9 +254,8 @@ void BM_ClientOverRawCall(benchmark::State &state)
         const double clientUs = percentile(samples.clientUs, percent);
         state.counters["raw_" + name + "_us"] = rawUs;
         state.counters["ptsl_" + name + "_us"] = clientUs;
-        state.counters["overhead_" + name + "_us"] = clientUs - rawUs;
+        state.counters["overhead_" + name + "_us"] = percentile(paired, percent);
     }
-    state.counters["overhead_paired_median_us"] = percentile(paired, 50);
 }
 BENCHMARK(BM_ClientOverRawCall)->Arg(3000)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -24,7 +24,18 @@ inline double residentKb(const QString &pid = QStringLiteral("self"))
 #include <atomic>
 #include <cstdio>
 #include <malloc.h>
+#include <optional>
 #include <vector>
+
+// The heap in use in kilobytes: the bytes of live allocations in every
+// arena of the allocator. Unlike the resident size it does not stay up when
+// objects of an earlier run are freed (the allocator keeps those pages), so
+// its difference across a piece of work is what that work holds.
+inline double heapInUseKb()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    return double(heap.uordblks + heap.hblkhd) / 1024.0;
+}
 
 // The runs of a benchmark that repeats its whole road: 2 unless the
 // environment's VELTO_BENCH_LOOPS says more (a long loop shows whether
@@ -84,12 +95,25 @@ public:
                      m_kb.size(), m_kb.back(), heap.uordblks / 1024, (heap.arena + heap.hblkhd) / 1024,
                      liveQObjects());
     }
-    // Kilobytes per unit of work after warm-up; 0 with fewer than three runs.
-    double growthPer(double unitsPerRun) const
+    // Kilobytes per unit of work after warm-up; none with fewer than three
+    // runs (the first two are warm-up, so there is nothing to compare).
+    std::optional<double> growthPer(double unitsPerRun) const
     {
         if (m_kb.size() < 3 || unitsPerRun <= 0)
-            return 0;
+            return std::nullopt;
         return (m_kb.back() - m_kb[1]) / (double(m_kb.size() - 2) * unitsPerRun);
+    }
+    // Sets the counter `name` to the growth, or, with too few runs, leaves
+    // it out and says so: a growth of 0 would read as "no growth".
+    template <typename Counters>
+    void report(Counters &counters, const char *name, double unitsPerRun) const
+    {
+        if (const std::optional<double> growth = growthPer(unitsPerRun))
+            counters[name] = *growth;
+        else
+            std::fprintf(stderr, "%s: not measured in %zu runs; the first two are warm-up, so it needs "
+                                 "VELTO_BENCH_LOOPS=3 or more\n",
+                         name, m_kb.size());
     }
 
 private:

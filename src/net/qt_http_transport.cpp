@@ -61,11 +61,9 @@ public:
     }
 
     // Fails from the event loop: a call never finishes inside its start.
-    void failLater(QString text)
+    void failLater(QString text, QString name = QStringLiteral("UnknownNetworkError"))
     {
-        QTimer::singleShot(0, this, [this, text] {
-            finishWith(HttpFailure::failed, text, QStringLiteral("UnknownNetworkError"));
-        });
+        QTimer::singleShot(0, this, [this, text, name] { finishWith(HttpFailure::failed, text, name); });
     }
 
 protected:
@@ -116,7 +114,10 @@ private:
         if (status.isValid())
             out.status = status.toInt();
         out.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-        out.body = reply->readAll();
+        // An aborted reply is closed: there is nothing to read (and reading
+        // it prints "device not open").
+        if (reply->isOpen())
+            out.body = reply->readAll();
         const QNetworkReply::NetworkError error = reply->error();
         if (error != QNetworkReply::NoError) {
             // The manager's own end of a transfer whose limit passed is an
@@ -139,11 +140,27 @@ private:
     qint64 m_replyLimitBytes = velto::kDefaultReplyLimitBytes;
 };
 
+// The schemes the network library serves.
+const QStringList kServedSchemes{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file"),
+                                 QStringLiteral("qrc"), QStringLiteral("data")};
+
 class QtHttpTransport : public velto::HttpTransport {
 public:
     HttpCall *start(const HttpRequest &request, int transferLimitMs) override
     {
         auto *call = new QtHttpCall(request.url);
+        // An address of a scheme the library has no backend for (none, a
+        // relative path, a program's own link) fails as the library would
+        // fail it, but without a reply: the library's reply of that kind
+        // reports its error a second time when it is aborted before its
+        // start (at quit, every running call is), which prints
+        // "QNetworkReplyImplPrivate::error: ... called once".
+        const QString scheme = request.url.scheme().toLower();
+        if (!kServedSchemes.contains(scheme)) {
+            call->failLater(QStringLiteral("Protocol \"%1\" is unknown").arg(scheme),
+                            QStringLiteral("ProtocolUnknownError"));
+            return call;
+        }
         QNetworkRequest out(request.url);
         for (const auto &[name, value] : request.headers)
             out.setRawHeader(name, value);

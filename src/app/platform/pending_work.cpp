@@ -2,6 +2,7 @@
 
 #include "core/logging/log.h"
 #include "core/utils/delay.h"
+#include "core/utils/pending_waits.h"
 #include "platform/network.h"
 #include "platform/process_runner.h"
 
@@ -15,9 +16,10 @@ void endPendingWork()
     constexpr int kRounds = 50;
     for (int round = 0; round < kRounds; ++round) {
         endPendingDelays();
+        const bool waits = endPendingWaits();
         const bool replies = abortRunningReplies();
         const bool children = endRunningProcesses();
-        if (!replies && !children) {
+        if (!waits && !replies && !children) {
             // The manager's connection thread ends now, with the aborted
             // requests' parts, rather than racing the application's end.
             closeNetworkManager();

@@ -1,9 +1,11 @@
 #include "platform/process_runner.h"
 
+#include "core/logging/log.h"
 #include "core/utils/delay.h"
 #include "platform/child_thread.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
 #include <QPromise>
@@ -45,6 +47,26 @@ struct ChildRun {
     }
 };
 
+// Appends what the child wrote, keeping the stream's last
+// kMaxProcessOutputBytes. The buffer may hold up to twice that between
+// trims, so that each byte is moved a bounded number of times.
+void keepOutput(QByteArray &buffer, const QByteArray &more, qint64 &dropped, bool last)
+{
+    buffer.append(more);
+    const qsizetype keep = kMaxProcessOutputBytes;
+    if (buffer.size() > 2 * keep || (last && buffer.size() > keep)) {
+        const qsizetype excess = buffer.size() - keep;
+        buffer.remove(0, excess);
+        dropped += excess;
+    }
+}
+
+void readOutput(ChildRun &run, QProcess &process, bool last)
+{
+    keepOutput(run.result.stdoutData, process.readAllStandardOutput(), run.result.droppedStdoutBytes, last);
+    keepOutput(run.result.stderrData, process.readAllStandardError(), run.result.droppedStderrBytes, last);
+}
+
 // On the children's thread: starts the child of `run` and completes the run
 // when it has finished, failed to start, or was killed at its limit.
 void startChild(QObject *host, const std::shared_ptr<ChildRun> &run, const QString &program,
@@ -79,9 +101,14 @@ void startChild(QObject *host, const std::shared_ptr<ChildRun> &run, const QStri
         run->result.errorString = process->errorString();
         run->complete();
     });
+    // The output is gathered as it comes, within its bound, not left to
+    // grow in the process's buffers until the end.
+    QObject::connect(process, &QProcess::readyReadStandardOutput, process,
+                     [run, process] { readOutput(*run, *process, false); });
+    QObject::connect(process, &QProcess::readyReadStandardError, process,
+                     [run, process] { readOutput(*run, *process, false); });
     QObject::connect(process, &QProcess::finished, process, [run, process](int exitCode, QProcess::ExitStatus status) {
-        run->result.stdoutData = process->readAllStandardOutput();
-        run->result.stderrData = process->readAllStandardError();
+        readOutput(*run, *process, true);
         if (!run->result.timedOut) {
             if (status == QProcess::CrashExit) {
                 run->result.exitCode = -1;
@@ -95,8 +122,7 @@ void startChild(QObject *host, const std::shared_ptr<ChildRun> &run, const QStri
     QObject::connect(limit, &QTimer::timeout, process, [run, process, limit] {
         if (run->result.timedOut) {
             // Killed and still not gone: the run ends without it.
-            run->result.stdoutData = process->readAllStandardOutput();
-            run->result.stderrData = process->readAllStandardError();
+            readOutput(*run, *process, true);
             run->complete();
             return;
         }
@@ -197,6 +223,13 @@ QCoro::Task<ProcessResult> QtProcessRunner::run(QString program, QStringList arg
     }
     ProcessResult result = co_await future;
     mark.throwIfEnded();
+    if (result.droppedStdoutBytes > 0 || result.droppedStderrBytes > 0)
+        logDebug(QStringLiteral("%1 wrote more output than is kept: the first %2 bytes of its standard output "
+                                "and %3 bytes of its error output were dropped; the last %4 KiB of each are kept")
+                     .arg(QFileInfo(program).fileName())
+                     .arg(result.droppedStdoutBytes)
+                     .arg(result.droppedStderrBytes)
+                     .arg(kMaxProcessOutputBytes / 1024));
     co_return result;
 }
 

@@ -18,11 +18,20 @@ struct ProcessResult {
     bool timedOut = false;      // killed (SIGKILL) at the limit
     bool failedToStart = false; // the program could not be run at all
     QString errorString;
+    // Bytes of output dropped from the start of each stream, to keep it
+    // within kMaxProcessOutputBytes (the end of the output is kept).
+    qint64 droppedStdoutBytes = 0;
+    qint64 droppedStderrBytes = 0;
 
     bool ok() const { return !timedOut && !failedToStart && exitCode == 0; }
     QString stdoutText() const { return QString::fromUtf8(stdoutData); }
     QString stderrText() const { return QString::fromUtf8(stderrData); }
 };
+
+// The most of each output stream kept of one run: a child that writes more
+// keeps its last this many bytes, and the log says that earlier output was
+// dropped.
+inline constexpr qsizetype kMaxProcessOutputBytes = 4 * 1024 * 1024;
 
 // The limit of a run that names none: ten minutes.
 inline constexpr int kDefaultProcessLimitMs = 10 * 60 * 1000;

@@ -64,6 +64,10 @@ std::shared_ptr<Keyring> systemKeyring();
 // could not be stored (naming the key, never the secret).
 class KeychainSecretStore : public SecretStore {
 public:
+    // A keyring request that gets no answer within this limit (scaled by
+    // pacedLimitMs) fails, as one without a keyring does.
+    static constexpr int kKeyringLimitMs = 10000;
+
     explicit KeychainSecretStore(QString service = QStringLiteral("Velto"),
                                  std::shared_ptr<Keyring> keyring = systemKeyring());
 

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstring>
@@ -64,12 +65,26 @@ public:
         : QObject(owner), m_fd(fd), m_readable(fd, QSocketNotifier::Read, this), m_arrived(std::move(arrived))
     {
         connect(&m_readable, &QSocketNotifier::activated, this, [this] { read(); });
+        // A visitor that connects and never sends its whole line is dropped
+        // after the limit, so that it holds neither a descriptor nor memory.
+        const int limitMs = pacedLimitMs(SingleInstance::kVisitLimitMs);
+        m_limit.setSingleShot(true);
+        connect(&m_limit, &QTimer::timeout, this, [this, limitMs] {
+            logDebug(QStringLiteral("A later launch connected but sent no whole request within %1 ms; "
+                                    "its connection is dropped")
+                         .arg(limitMs),
+                     LogLevel::error);
+            end();
+            deleteLater();
+        });
+        m_limit.start(limitMs);
     }
     ~InstanceVisit() override { end(); }
 
 private:
     void end()
     {
+        m_limit.stop();
         m_readable.setEnabled(false);
         if (m_fd >= 0)
             ::close(m_fd);
@@ -113,6 +128,7 @@ private:
 
     int m_fd;
     QSocketNotifier m_readable;
+    QTimer m_limit;
     QByteArray m_buffer;
     std::function<void(const QString &)> m_arrived;
 };
@@ -162,12 +178,12 @@ bool SingleInstance::listen()
     const QByteArray path = QFile::encodeName(socketPath(m_name));
     sockaddr_un address;
     if (!instanceAddress(path, &address)) {
-        logDebug(QStringLiteral("Could not listen for later launches: the socket's path is too long"));
+        logDebug(QStringLiteral("Could not listen for later launches: the socket's path is too long"), LogLevel::error);
         return true; // run on as the only instance we know of
     }
     const int fd = instanceSocket();
     if (fd < 0) {
-        logDebug(QStringLiteral("Could not listen for later launches: ") + QString::fromLocal8Bit(std::strerror(errno)));
+        logDebug(QStringLiteral("Could not listen for later launches: ") + QString::fromLocal8Bit(std::strerror(errno)), LogLevel::error);
         return true;
     }
     int bound = ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address);
@@ -187,7 +203,7 @@ bool SingleInstance::listen()
     // Only this user may connect: the rights are taken from everyone else
     // before the socket accepts anything.
     if (bound != 0 || ::chmod(path.constData(), S_IRUSR | S_IWUSR) != 0 || ::listen(fd, 16) != 0) {
-        logDebug(QStringLiteral("Could not listen for later launches: ") + QString::fromLocal8Bit(std::strerror(errno)));
+        logDebug(QStringLiteral("Could not listen for later launches: ") + QString::fromLocal8Bit(std::strerror(errno)), LogLevel::error);
         if (bound == 0)
             ::unlink(path.constData());
         ::close(fd);

@@ -21,6 +21,9 @@ class SingleInstance : public QObject {
 public:
     // At most this much is read from one later launch.
     static constexpr int kMaxMessageBytes = 64 * 1024;
+    // A later launch that sends no whole line within this limit (scaled by
+    // pacedLimitMs) is dropped.
+    static constexpr int kVisitLimitMs = 5000;
 
     explicit SingleInstance(QString serverName = defaultServerName(), QObject *parent = nullptr);
     ~SingleInstance() override;

@@ -45,10 +45,12 @@ QCoro::Task<bool> setLogicSessionName(SessionInfoNotifier &session, LogicProcess
 
 QCoro::Task<bool> setLogicProSessionInfo(SessionInfoNotifier &session, LogicProcess logic)
 {
-    const bool open = co_await logicProjectIsOpen(logic);
+    const std::optional<bool> open = co_await logicProjectIsOpen(logic);
     if (!open)
+        co_return false; // unknown: the name stays as it is
+    if (!*open)
         session.setSessionName(kLogicClosed);
-    co_return open;
+    co_return *open;
 }
 
 QCoro::Task<bool> proToolsRunning(UtilityStates &states, ProcessRunner &runner)

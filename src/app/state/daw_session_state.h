@@ -29,7 +29,8 @@ QCoro::Task<void> getDawInstalled(UtilityStates &states, const DawDetectionServi
 
 // Stores the open Logic project's name; false (nothing stored) without one.
 QCoro::Task<bool> setLogicSessionName(SessionInfoNotifier &session, LogicProcess logic);
-// False with "@@@LOGICCLOSED@@@" stored when no Logic project is open.
+// False with "@@@LOGICCLOSED@@@" stored when no Logic project is open;
+// false with nothing stored when the title script was killed or failed.
 QCoro::Task<bool> setLogicProSessionInfo(SessionInfoNotifier &session, LogicProcess logic);
 
 // `pgrep "Pro Tools"`: true (and isProtoolsRunning turned on) when it

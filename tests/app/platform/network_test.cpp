@@ -275,3 +275,49 @@ TEST(NetworkTest, TheLoopbackProbeTellsAnOpenPortFromAClosedOne)
 }
 
 } // namespace
+
+namespace {
+QStringList g_qtMessages;
+void keepQtMessage(QtMsgType, const QMessageLogContext &, const QString &text) { g_qtMessages.append(text); }
+} // namespace
+
+// An address of no scheme the network library serves (none, a relative path,
+// a scheme of its own) fails from the event loop with Qt's own words; ended
+// at quit before that, it ends quietly, without the library's complaint that
+// its error was reported twice.
+TEST(NetworkTest, AnAddressOfNoKnownSchemeFailsAndEndsQuietlyAtQuit)
+{
+    g_qtMessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepQtMessage);
+    struct Case {
+        QString url;
+        QString failure;
+    };
+    const QList<Case> cases{
+        {QString(), QStringLiteral("Protocol \"\" is unknown")},
+        {QStringLiteral("api/v1/event"), QStringLiteral("Protocol \"\" is unknown")},
+        {QStringLiteral("velto://route"), QStringLiteral("Protocol \"velto\" is unknown")},
+    };
+    for (const Case &c : cases) {
+        HttpRequest request;
+        request.url = QUrl(c.url);
+        const HttpReply reply = test::runTask(sendHttp(request));
+        EXPECT_FALSE(reply.ok()) << c.url.toStdString();
+        EXPECT_EQ(reply.errorText, c.failure) << c.url.toStdString();
+        EXPECT_EQ(reply.errorName, QStringLiteral("ProtocolUnknownError")) << c.url.toStdString();
+
+        // Ended at once, as the quit ends every running call.
+        HttpRequest ended;
+        ended.url = QUrl(c.url);
+        const HttpCallPtr call = startHttp(std::move(ended));
+        ASSERT_FALSE(call->isFinished());
+        call->abort();
+        EXPECT_TRUE(call->isFinished());
+        EXPECT_EQ(call->reply().failure, HttpFailure::aborted);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(g_qtMessages.filter(QStringLiteral("QNetworkReplyImplPrivate")).isEmpty())
+        << g_qtMessages.join(u'\n').toStdString();
+}

@@ -5,6 +5,8 @@
 #include "platform/process_runner.h"
 #include "platform/process_waits.h"
 
+#include "shared/navigation/navigator.h"
+#include "support/navigator_fixture.h"
 #include "support/run_task.h"
 #include "support/silent_peer.h"
 
@@ -186,4 +188,41 @@ TEST(ProcessStartSettledTest, ResumesWhenTheChildStartsFailsOrIsGone)
         // Deleted while it starts: the wait ends either way.
         EXPECT_TRUE(test::runTask(awaitsStart(process)));
     }
+}
+
+namespace {
+
+QCoro::Task<void> awaitsADialog(Navigator *navigator, QWidget *dialog, int *gone, bool *ended, bool *answered)
+{
+    FrameMark mark{gone};
+    try {
+        co_await navigator->showDialog(dialog, QStringLiteral("question"));
+        *answered = true;
+    } catch (const WorkEnded &) {
+        *ended = true;
+        throw;
+    }
+}
+
+} // namespace
+
+// A dialog nobody answers holds its awaiter; the quit ends that wait too, and
+// the dialog's route stays untouched (it goes with its window).
+TEST(PendingWorkTest, ADialogStillAwaitedAtQuitEndsItsWork)
+{
+    Navigator navigator;
+    test::showWithHome(navigator);
+    auto *dialog = new QWidget;
+    int gone = 0;
+    bool ended = false;
+    bool answered = false;
+    spawnGuarded(awaitsADialog(&navigator, dialog, &gone, &ended, &answered), QStringLiteral("dialog"));
+    ASSERT_EQ(navigator.top().widget, dialog);
+    ASSERT_EQ(gone, 0);
+
+    endPendingWork();
+    EXPECT_EQ(gone, 1) << "the awaiter's frame unwound";
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(answered);
+    EXPECT_EQ(navigator.top().widget, dialog);
 }

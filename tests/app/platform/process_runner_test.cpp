@@ -3,6 +3,7 @@
 #include "platform/process_runner.h"
 
 #include "fakes/fake_tools.h"
+#include "support/console_capture.h"
 #include "support/run_task.h"
 #include "support/limit_floor.h"
 
@@ -42,6 +43,35 @@ TEST_F(ProcessRunnerTest, PassesTheArgumentsAsTheyAreAndReturnsBothStreams)
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls[0].argv, (QStringList{QStringLiteral("-e"), script}));
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("x")));
+}
+
+// A child that writes without end does not fill the memory: each stream
+// keeps its last bytes, and the log says that earlier output was dropped.
+TEST_F(ProcessRunnerTest, AChildsOutputIsKeptWithinItsBoundFromTheEnd)
+{
+    test::ConsoleCapture console;
+    const qsizetype written = 3 * kMaxProcessOutputBytes + 12345;
+    const QString command = QStringLiteral("head -c %1 /dev/zero; printf END; printf tail >&2").arg(written);
+    const ProcessResult r =
+        test::runTask(runner.run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command}));
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(r.stdoutData.size(), kMaxProcessOutputBytes);
+    EXPECT_TRUE(r.stdoutData.endsWith("\0\0END"));
+    EXPECT_EQ(r.droppedStdoutBytes, written + 3 - kMaxProcessOutputBytes);
+    EXPECT_EQ(r.stderrText(), QStringLiteral("tail"));
+    EXPECT_EQ(r.droppedStderrBytes, 0);
+    EXPECT_TRUE(console.hasLineContaining(QStringLiteral("sh wrote more output than is kept: the first %1 bytes of "
+                                                         "its standard output and 0 bytes of its error output "
+                                                         "were dropped")
+                                              .arg(r.droppedStdoutBytes)));
+
+    // Output within the bound is whole, and nothing is said.
+    console.clear();
+    const ProcessResult small =
+        test::runTask(runner.run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("printf abc")}));
+    EXPECT_EQ(small.stdoutData, QByteArray("abc"));
+    EXPECT_EQ(small.droppedStdoutBytes, 0);
+    EXPECT_FALSE(console.hasLineContaining(QStringLiteral("dropped")));
 }
 
 TEST_F(ProcessRunnerTest, WritesStandardInputAndClosesIt)

@@ -1,9 +1,12 @@
 #include "platform/secret_store.h"
 
+#include "core/utils/delay.h"
 #include "support/console_capture.h"
+#include "support/limit_floor.h"
 #include "support/run_task.h"
 
 #include <QHash>
+#include <qcoro/qcorosignal.h>
 #include <gtest/gtest.h>
 
 using namespace velto;
@@ -18,6 +21,8 @@ class FakeKeyring : public Keyring {
 public:
     QCoro::Task<Reply> read(QString service, QString key) override
     {
+        if (hangs)
+            co_return co_await never();
         if (!answers)
             co_return failure();
         const auto it = entries.constFind(service + u'/' + key);
@@ -25,6 +30,8 @@ public:
     }
     QCoro::Task<Reply> write(QString service, QString key, QString secret) override
     {
+        if (hangs)
+            co_return co_await never();
         if (!answers)
             co_return failure();
         entries.insert(service + u'/' + key, secret);
@@ -32,15 +39,26 @@ public:
     }
     QCoro::Task<Reply> remove(QString service, QString key) override
     {
+        if (hangs)
+            co_return co_await never();
         if (!answers)
             co_return failure();
         co_return Reply{entries.remove(service + u'/' + key) ? Outcome::stored : Outcome::notFound, {}, {}};
     }
 
     bool answers = true;
+    // A keyring daemon that takes the request and never answers (it answers
+    // only when the fake goes away).
+    bool hangs = false;
     QHash<QString, QString> entries;
 
 private:
+    QCoro::Task<Reply> never()
+    {
+        co_await qCoro(&m_silence, &QObject::destroyed);
+        co_return failure();
+    }
+    QObject m_silence;
     static Reply failure() { return Reply{Outcome::failed, {}, QStringLiteral("No keyring daemon")}; }
 };
 
@@ -111,6 +129,30 @@ TEST_F(SecretStoreTest, WhetherSecretsOutliveTheRunIsAskedOfTheKeyringItself)
     keyring->answers = true;
     test::runTask(kept.write(kKey, kSecret));
     EXPECT_TRUE(test::runTask(kept.persists()));
+    EXPECT_FALSE(logHolds(kSecret));
+}
+
+// A keyring that never answers: every request ends after the limit as a
+// failure, the secret is kept for the run and the log says why.
+TEST_F(SecretStoreTest, AKeyringThatNeverAnswersFailsAfterTheLimit)
+{
+    setDelayPace(0.001);
+    struct PaceBack {
+        ~PaceBack() { setDelayPace(1.0); }
+    } paceBack;
+    test::LimitFloor floor;
+    keyring->hangs = true;
+    KeychainSecretStore store(QStringLiteral("Velto tests"), keyring);
+
+    EXPECT_FALSE(test::runTask(store.persists()));
+    EXPECT_TRUE(logHolds(QStringLiteral("No keyring answers (The keyring did not answer within")));
+    EXPECT_EQ(read(store), std::nullopt);
+    EXPECT_TRUE(logHolds(QStringLiteral("Could not read \"test.session\" from the keyring: The keyring did not answer")));
+    test::runTask(store.write(kKey, kSecret));
+    EXPECT_TRUE(logHolds(QStringLiteral("Could not store \"test.session\" in the keyring (The keyring did not answer")));
+    EXPECT_EQ(read(store), kSecret) << "kept for this run";
+    test::runTask(store.remove(kKey));
+    EXPECT_TRUE(logHolds(QStringLiteral("Could not remove \"test.session\" from the keyring: The keyring did not answer")));
     EXPECT_FALSE(logHolds(kSecret));
 }
 

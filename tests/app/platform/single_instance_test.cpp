@@ -1,7 +1,10 @@
 #include "platform/deep_link_stream.h"
 #include "platform/single_instance.h"
 #include "platform/window_control.h"
+#include "core/utils/delay.h"
 
+#include "support/console_capture.h"
+#include "support/limit_floor.h"
 #include "support/run_task.h"
 
 #include <QFile>
@@ -186,4 +189,36 @@ TEST(SingleInstanceTest, VisitorsWithoutAWholeLineAreDroppedAndTheNextIsServed)
     EXPECT_TRUE(test::waitUntil([&] { return links.size() == 2; }));
     EXPECT_EQ(links, (QStringList{QStringLiteral("velto://a"), QStringLiteral("velto://b")}));
     ::close(flood);
+}
+
+// A local peer that connects and never sends a byte is dropped after the
+// limit, and the running instance serves later launches meanwhile.
+TEST(SingleInstanceTest, AVisitorThatSendsNothingIsDroppedAfterTheLimitWithoutHoldingUpOthers)
+{
+    setDelayPace(0.001);
+    struct PaceBack {
+        ~PaceBack() { setDelayPace(1.0); }
+    } paceBack;
+    test::LimitFloor floor;
+    test::ConsoleCapture console;
+    const QString name = uniqueName();
+    SingleInstance running(name);
+    ASSERT_TRUE(running.listen());
+    QStringList links;
+    QObject::connect(&running, &SingleInstance::activationRequested, &running,
+                     [&](const QString &link) { links.append(link); });
+
+    const int silent = rawVisit(name);
+    ASSERT_GE(silent, 0);
+    SingleInstance later(name);
+    EXPECT_TRUE(test::runTask(later.sendToRunning(QStringLiteral("velto://served"))));
+    EXPECT_TRUE(test::waitUntil([&] { return links.size() == 1; }));
+
+    // The instance ends the silent connection: its read sees the end.
+    EXPECT_TRUE(test::waitUntil([&] {
+        char byte = 0;
+        return ::recv(silent, &byte, 1, MSG_DONTWAIT) == 0;
+    }));
+    EXPECT_TRUE(console.lines().join(u'\n').contains(QStringLiteral("sent no whole request")));
+    ::close(silent);
 }

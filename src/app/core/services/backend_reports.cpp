@@ -10,6 +10,8 @@
 #include <QSysInfo>
 #include <QThread>
 
+#include <QPointer>
+
 namespace velto {
 
 namespace {
@@ -87,10 +89,15 @@ Json usageRow(const QString &email, const QString &arch)
 
 QCoro::Task<void> sendUsageSupa(BackendClient &backend, QString email, ProcessRunner &runner)
 {
+    // Nobody awaits the report: the client may go while the architecture is
+    // read (a sign-in page torn down at once).
+    const QPointer<BackendClient> alive(&backend);
     try {
         const QString arch = co_await machineArchitecture(runner);
+        if (!alive)
+            co_return;
         Json row = usageRow(email, arch);
-        co_await backend.insert(QStringLiteral("usage"), std::move(row));
+        co_await alive->insert(QStringLiteral("usage"), std::move(row));
     } catch (const std::exception &e) {
         logDebug(QStringLiteral("Error sending usage: ") + errorText(e));
     }

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <utility>
 
 namespace velto {
 
@@ -24,24 +25,44 @@ const QString kCompanionName = QStringLiteral("VManager");
 } // namespace
 
 // One start of the local server: its process and what it printed, each
-// stream decoded as UTF-8 piece by piece.
+// stream decoded as UTF-8 piece by piece. Each stream keeps its last
+// kMaxServerOutputChars until the report; after it, what the server prints
+// is read and let go, so that a server that runs for days holds no memory
+// for its output.
 struct CompanionProcesses::Launch {
     std::unique_ptr<QProcess> process;
-    QStringList output;
-    QStringList errors;
+    QString output;
+    QString errors;
+    qint64 droppedOutput = 0;
+    qint64 droppedErrors = 0;
+    bool reported = false;
     QStringDecoder outDecoder{QStringDecoder::Utf8};
     QStringDecoder errDecoder{QStringDecoder::Utf8};
 
-    void drain()
+    static void keep(QString &kept, const QString &more, qint64 &dropped, bool trimNow)
+    {
+        if (!more.isEmpty())
+            kept.append(more);
+        const qsizetype bound = CompanionProcesses::kMaxServerOutputChars;
+        // Trimmed at twice the bound, so that each character moves a
+        // bounded number of times.
+        if (kept.size() > 2 * bound || (trimNow && kept.size() > bound)) {
+            const qsizetype excess = kept.size() - bound;
+            kept.remove(0, excess);
+            dropped += excess;
+        }
+    }
+
+    void drain(bool trimNow = false)
     {
         if (!process)
             return;
         const QByteArray out = process->readAllStandardOutput();
-        if (!out.isEmpty())
-            output.append(outDecoder.decode(out));
         const QByteArray err = process->readAllStandardError();
-        if (!err.isEmpty())
-            errors.append(errDecoder.decode(err));
+        if (reported)
+            return;
+        keep(output, out.isEmpty() ? QString() : outDecoder.decode(out), droppedOutput, trimNow);
+        keep(errors, err.isEmpty() ? QString() : errDecoder.decode(err), droppedErrors, trimNow);
     }
 };
 
@@ -75,10 +96,16 @@ QCoro::Task<QString> CompanionProcesses::readVersion() const
         co_return appVersion();
     }
     const QString plist = m_executablePath.left(cut) + QStringLiteral("Info.plist");
-    logDebug(plist);
     const ProcessResult result = co_await readBundleShortVersion(m_runner, plist);
-    logDebug(QStringLiteral("result2 ") + result.stdoutText());
-    co_return result.ok() ? result.stdoutText().trimmed() : QString();
+    if (!result.ok()) {
+        logDebug(QStringLiteral("Could not read the application version from ") + plist + QStringLiteral(": ") +
+                     (result.failedToStart ? result.errorString : result.stderrText().trimmed()),
+                 LogLevel::error);
+        co_return QString();
+    }
+    logDebug(QStringLiteral("Application version read from ") + plist + QStringLiteral(": ") +
+             result.stdoutText().trimmed());
+    co_return result.stdoutText().trimmed();
 }
 
 QString CompanionProcesses::homeFolder()
@@ -126,7 +153,8 @@ QCoro::Task<bool> CompanionProcesses::startServer(QString version)
         logDebug(QStringLiteral("The local server stopped (") +
                  (status == QProcess::CrashExit ? QStringLiteral("killed") : QStringLiteral("exit code ") +
                                                                                  QString::number(exitCode)) +
-                 QStringLiteral("); the watchdog starts it again."));
+                 QStringLiteral("); the watchdog starts it again."),
+                 LogLevel::error);
     });
     m_launch = launch;
 
@@ -186,8 +214,17 @@ QCoro::Task<void> CompanionProcesses::initLocalServer()
     co_await delay(kReportDelayMs);
     if (!self)
         co_return;
-    launch->drain();
-    co_await sendLocalServerLogsToSupa(m_backend, launch->output.join(QString()), launch->errors.join(QString()));
+    launch->drain(true);
+    const QString output = std::exchange(launch->output, QString());
+    const QString errors = std::exchange(launch->errors, QString());
+    launch->reported = true;
+    if (launch->droppedOutput > 0 || launch->droppedErrors > 0)
+        logDebug(QStringLiteral("The local server printed more than is kept: the first %1 characters of its output "
+                                "and %2 of its error output were dropped; the report holds the last %3 KiB of each")
+                     .arg(launch->droppedOutput)
+                     .arg(launch->droppedErrors)
+                     .arg(kMaxServerOutputChars / 1024));
+    co_await sendLocalServerLogsToSupa(m_backend, output, errors);
 }
 
 QCoro::Task<void> CompanionProcesses::sendLocalServerLogsToSupa(BackendClient &backend, QString serverLog,

@@ -32,6 +32,9 @@ public:
     static constexpr int kWatchIntervalMs = 5000;
     // How long a relaunch waits for a just-killed server to be gone.
     static constexpr int kKilledServerWaitMs = 2000;
+    // The most of each of the server's output streams kept for the report
+    // (its last characters); after the report its output is not kept.
+    static constexpr qsizetype kMaxServerOutputChars = 256 * 1024;
 
     // `executablePath` is the running program's path (the application's
     // own when empty); the version is read from the bundle around it.

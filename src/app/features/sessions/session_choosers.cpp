@@ -128,8 +128,10 @@ QCoro::Task<void> SessionChoosers::reportTimeout(Daw daw)
 QCoro::Task<void> SessionChoosers::runOpen(QStringList arguments)
 {
     const ProcessResult r = co_await m_runner.run(QStringLiteral("open"), arguments);
-    logDebug(r.failedToStart ? r.errorString : r.stderrText());
-    logDebug(r.stdoutText());
+    if (!r.ok())
+        logDebug(QStringLiteral("open ") + arguments.join(u' ') + QStringLiteral(" failed: ") +
+                     (r.failedToStart ? r.errorString : r.stderrText().trimmed()),
+                 LogLevel::error);
 }
 
 void SessionChoosers::startDawFlow(QPointer<SessionChooserDialog> chooser, QString name,
@@ -328,9 +330,10 @@ QCoro::Task<void> SessionChoosers::proToolsOpenExisting(QPointer<SessionChooserD
                 answered = true;
                 break;
             }
-            logDebug(QStringLiteral("error"));
-        } catch (const std::exception &) {
-            logDebug(QStringLiteral("error"));
+            logDebug(QStringLiteral("The local server names no open session yet; asking again"));
+        } catch (const std::exception &e) {
+            logDebug(QStringLiteral("Could not ask the local server for the opened session's name: ") + errorText(e),
+                     LogLevel::error);
         }
         co_await delay(kPollPauseMs);
     }
@@ -349,7 +352,8 @@ QCoro::Task<void> SessionChoosers::proToolsCreateNew(QPointer<SessionChooserDial
     SessionInfoNotifier &session = m_state.sessionInfoProvider();
     if (chooser)
         chooser->rebuild();
-    logDebug(QStringLiteral("here {") + session.sessionName() + QStringLiteral("}"));
+    logInfo(QStringLiteral("Creating a new Pro Tools session; the session open now is {") + session.sessionName() +
+            QStringLiteral("}"));
     // The session to be closed, as read while the chooser opened.
     const QString closedName = session.sessionName();
     const QString closedPath = session.sessionPath();
@@ -390,8 +394,9 @@ QCoro::Task<void> SessionChoosers::proToolsCreateNew(QPointer<SessionChooserDial
                     chooser->close();
                 co_return;
             }
-        } catch (const std::exception &) {
-            logDebug(QStringLiteral("error"));
+        } catch (const std::exception &e) {
+            logDebug(QStringLiteral("Could not read the new Pro Tools session's facts: ") + errorText(e),
+                     LogLevel::error);
         }
         co_await delay(kPollPauseMs);
     }
@@ -623,8 +628,7 @@ QCoro::Task<void> SessionChoosers::sessionDialogAll(QPointer<QWidget> context)
     logDebug(QStringLiteral("proToolsSessionName ") + proToolsName);
     logDebug(QStringLiteral("logicSessionName ") + logicName);
     if (proToolsName.isEmpty() && !logicName.isEmpty()) {
-        logDebug(QStringLiteral("here i ma"));
-        logDebug(QStringLiteral("[Pro Tools, Logic Pro]"));
+        logDebug(QStringLiteral("Only Logic Pro has a session open: the chooser offers Pro Tools and Logic Pro"));
     }
     if (!context)
         co_return;

@@ -1,6 +1,8 @@
 #include "shared/navigation/navigator.h"
 
 #include "core/logging/log.h"
+#include "core/utils/delay.h"
+#include "core/utils/pending_waits.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -16,8 +18,12 @@ namespace velto {
 namespace {
 QCoro::Task<QVariant> awaitCompletion(std::shared_ptr<RouteCompletion> completion)
 {
-    if (!completion->done())
-        co_await qCoro(completion.get(), &RouteCompletion::completed);
+    if (!completion->done()) {
+        PendingWaitMark mark([c = completion.get()] { c->endWait(); });
+        co_await qCoro(completion.get(), &RouteCompletion::settled);
+        if (!completion->done())
+            throw WorkEnded();
+    }
     co_return completion->result();
 }
 

@@ -24,12 +24,17 @@ public:
         m_done = true;
         m_result = result;
         emit completed(result);
+        emit settled();
     }
+    // At quit: the route's awaiter stops waiting (and throws WorkEnded).
+    void endWait() { emit settled(); }
     bool done() const { return m_done; }
     QVariant result() const { return m_result; }
 
 signals:
     void completed(const QVariant &result);
+    // Completed, or its wait ended at quit.
+    void settled();
 
 private:
     bool m_done = false;

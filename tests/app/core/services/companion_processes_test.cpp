@@ -120,7 +120,7 @@ TEST_F(CompanionProcessesTest, LaunchOpensTheCompanionStartsTheServerAndReportsI
                                                      QStringLiteral("/Applications/Velto.app/Contents/Info.plist"),
                                                      QStringLiteral("CFBundleShortVersionString")}));
         EXPECT_EQ(launcher.opened.last(), folder() + QStringLiteral("/VManager.app"));
-        EXPECT_TRUE(logged(QStringLiteral("result2 2.4.1")));
+        EXPECT_TRUE(logged(QStringLiteral("Application version read from /Applications/Velto.app/Contents/Info.plist: 2.4.1")));
 
         const Json rows = backend.server.rows(QStringLiteral("localserverlogs"));
         ASSERT_EQ(rows.size(), 1u);
@@ -136,6 +136,28 @@ TEST_F(CompanionProcessesTest, LaunchOpensTheCompanionStartsTheServerAndReportsI
     test::runTask([](QNetworkReply *r) -> QCoro::Task<void> { co_await r; }(reply.get()));
     EXPECT_EQ(reply->readAll(), QByteArray("ok"));
     EXPECT_EQ(launcher.companion.activeModule(), QStringLiteral("export"));
+}
+
+// A server that prints without end holds no more than the bound of its
+// output: the report gets the last part and the log says the rest went.
+TEST_F(CompanionProcessesTest, TheServersOutputIsKeptWithinItsBoundAndTheReportSaysWhatWasDropped)
+{
+    setDelayPace(0.1); // the report after 2 s; the printing takes milliseconds
+    const qsizetype bound = CompanionProcesses::kMaxServerOutputChars;
+    installServer(QStringLiteral("head -c %1 /dev/zero | tr '\\000' a\nprintf END\nexec sleep 5").arg(3 * bound));
+    signIn();
+    backend.server.setTable(QStringLiteral("localserverlogs"), Json::array());
+    CompanionProcesses processes(kBundleProgram, nullptr, runner, launcher, *backend.client);
+    test::runTask(processes.initLocalServer());
+
+    const Json rows = backend.server.rows(QStringLiteral("localserverlogs"));
+    ASSERT_EQ(rows.size(), 1u);
+    const QString log = QString::fromStdString(rows[0].value("server_log", "?"));
+    EXPECT_EQ(log.size(), bound);
+    EXPECT_TRUE(log.endsWith(QStringLiteral("aaaEND")));
+    EXPECT_TRUE(logged(QStringLiteral("The local server printed more than is kept: the first %1 characters of its "
+                                      "output and 0 of its error output were dropped")
+                           .arg(3 * bound + 3 - bound)));
 }
 
 TEST_F(CompanionProcessesTest, NobodySignedInSkipsTheReportAndAProgramOutsideABundleUsesItsOwnVersion)

@@ -322,8 +322,10 @@ TEST(LoginScreenTest, TheHotKeyOpensTheShellOnlyOnceSignedIn)
     const auto press = [&] {
         QTest::keyClick(f.nav.window(), Qt::Key_H, Qt::ControlModifier | Qt::MetaModifier | Qt::ShiftModifier);
     };
+    // The hot key acts inside the key press: when the press returned, what
+    // it would have done is done.
     press();
-    QTest::qWait(20);
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(f.topName(), QStringLiteral("Login"));
 
     // A new user: the tour is shown in place; the hot key skips it.

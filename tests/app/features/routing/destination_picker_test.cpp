@@ -6,6 +6,8 @@
 #include "state/route_output_notifier.h"
 #include "state/state_container.h"
 
+#include "support/run_task.h"
+
 #include <QKeyEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -135,8 +137,7 @@ TEST(DestinationPickerTest, LabelsOfTheThreeButtons)
     picker->menuBody()->choose(0);
     ASSERT_EQ(chosen.size(), 1);
     EXPECT_EQ(chosen.first().name, QStringLiteral("Out 1-2"));
-    QTest::qWait(10);
-    EXPECT_EQ(picker->menuBody(), nullptr) << "the menu closed after the choice";
+    EXPECT_TRUE(test::waitUntil([&] { return picker->menuBody() == nullptr; })) << "the menu closed after the choice";
 }
 
 } // namespace

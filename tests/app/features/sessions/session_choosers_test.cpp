@@ -7,6 +7,7 @@
 #include "core/utils/delay.h"
 #include "features/sessions/session_chooser_dialog.h"
 #include "features/sessions/session_setup.h"
+#include "state/daw_work.h"
 #include "features/sessions/daw_timeout_dialog.h"
 #include "shared/dialogs/alert_dialog.h"
 #include "shared/navigation/navigator.h"
@@ -224,7 +225,8 @@ TEST_F(SessionChoosersTest, OpenExistingOffersSessionsAndProjectsAndStoresWhatTh
     // A cancelled file dialog leaves the chooser open and starts nothing.
     QTest::mouseClick(chooser->tile(QStringLiteral("Open existing session")), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return rig.dialogs->asks.size() == 1; }));
-    QTest::qWait(20);
+    // The flow ends (its hold on the DAW goes) once the dialog was answered.
+    ASSERT_TRUE(waitUntil([&] { return !rig.state.dawWorkProvider().busy(); }));
     EXPECT_EQ(rig.chooser(), chooser);
     EXPECT_EQ(rig.callsOf(QStringLiteral("open")), 0);
     EXPECT_EQ(rig.dialogs->asks.first().extensions, (QStringList{QStringLiteral("ptx"), QStringLiteral("logicx")}));

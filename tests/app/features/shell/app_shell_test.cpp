@@ -300,13 +300,16 @@ TEST_F(ShellTest, TopBarTapsAndSwitches)
     // Routing on: stored and one read, not waited for; off: no read.
     auto *routing = bar.findChild<QAbstractButton *>(QStringLiteral("routingSwitch"));
     ASSERT_NE(routing, nullptr);
+    // The read starts inside the click: once the click returned and the
+    // events it posted ran, whatever the switch does has been done.
     routing->click();
     EXPECT_TRUE(f.state.routeOutputProvider().routing());
     EXPECT_EQ(f.env.prefs.store().getBool(QStringLiteral("isRoutingActive")), true);
-    EXPECT_TRUE(waitUntil([&] { return reads() == 1; }));
+    EXPECT_EQ(reads(), 1);
     bar.findChild<QAbstractButton *>(QStringLiteral("routingSwitch"))->click();
-    QTest::qWait(20);
+    QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(f.state.routeOutputProvider().routing());
+    EXPECT_EQ(f.env.prefs.store().getBool(QStringLiteral("isRoutingActive")), false);
     EXPECT_EQ(reads(), 1);
 
     // "Move tracks": only with Pro Tools; on Logic Pro it stays off.

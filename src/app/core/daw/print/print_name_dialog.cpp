@@ -2,6 +2,7 @@
 
 #include "core/logging/log.h"
 #include "core/services/applescript_runner.h"
+#include "core/utils/delay.h"
 #include "core/utils/errors.h"
 
 #include <QCoreApplication>
@@ -57,12 +58,35 @@ QCoro::Task<PrintNameAnswer> setTrackNameExport(ProcessRunner &runner)
     QString logged;
     try {
         const ScriptResult result = co_await runScript(script, runner);
+        // A dialog closed at the limit (or a script that ended without a
+        // word) answered nothing: the print is not made under a made-up name.
+        if (result.timedOut) {
+            logDebug(QStringLiteral("The print name dialog got no answer within %1 minutes and was closed; "
+                                    "the print is cancelled")
+                         .arg(kScriptLimitMs / 60000),
+                     LogLevel::error);
+            co_return PrintNameAnswer::cancelled();
+        }
+        if (result.exitCode != 0 && result.stderrText.trimmed().isEmpty()) {
+            logDebug(QStringLiteral("The print name dialog ended without an answer (exit code %1); "
+                                    "the print is cancelled")
+                         .arg(result.exitCode),
+                     LogLevel::error);
+            co_return PrintNameAnswer::cancelled();
+        }
         logged = result.stderrText;
+    } catch (const WorkEnded &) {
+        throw;
     } catch (const std::exception &e) {
-        logDebug(QStringLiteral("Print name dialog failed: ") + errorText(e));
+        logDebug(QStringLiteral("The print name dialog could not be shown (%1); the print is cancelled")
+                     .arg(errorText(e)),
+                 LogLevel::error);
+        co_return PrintNameAnswer::cancelled();
     }
     const PrintNameAnswer answer = printNameAnswerFromLog(logged);
-    if (answer.outcome != PrintNameAnswer::Outcome::nothingTyped)
+    if (answer.outcome == PrintNameAnswer::Outcome::cancelled)
+        logInfo(QStringLiteral("The print name dialog was cancelled"));
+    else if (answer.outcome == PrintNameAnswer::Outcome::typed)
         logDebug(QStringLiteral("Track name set: ") + logged.trimmed());
     co_return answer;
 }

@@ -22,9 +22,10 @@ PrintNameAnswer printNameAnswerFromLog(const QString &logged);
 
 // Asks for a print's name prefix in a system dialog shown over the
 // application in front (the DAW, while a hot key makes a print). Nothing
-// typed also when the script failed. Waits for the user as long as
-// runScript lets a script run (kScriptLimitMs): a dialog left open longer
-// is closed and counts as nothing typed.
+// typed also when the script failed inside AppleScript. Waits for the user
+// as long as runScript lets a script run (kScriptLimitMs): a dialog left
+// open longer is closed and counts as a cancel, and so does a dialog whose
+// script could not run or ended without a word.
 QCoro::Task<PrintNameAnswer> setTrackNameExport(ProcessRunner &runner);
 
 } // namespace velto

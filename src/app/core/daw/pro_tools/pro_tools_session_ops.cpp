@@ -99,12 +99,13 @@ QString closeSessionScript()
 QCoro::Task<void> focusVelto(ProcessRunner &runner)
 {
     const QString name = QFileInfo(QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath()).fileName();
-    logDebug(name);
+    logDebug(QStringLiteral("Bringing ") + name + QStringLiteral(" to the front"));
     const QString activate = scripts::activateApplicationScript(name);
     try {
         co_await runScriptBounded(activate + u'\n' + activate, std::chrono::seconds(30), runner);
     } catch (const std::exception &e) {
-        logDebug(QStringLiteral("focusVelto failed: ") + errorText(e));
+        logDebug(QStringLiteral("Could not bring ") + name + QStringLiteral(" to the front: ") + errorText(e),
+                 LogLevel::error);
     }
 }
 
@@ -130,14 +131,14 @@ QCoro::Task<void> stripSilence(QStringList importTrackNames, PTSLApi &repository
         co_await localServer.get(path);
         filled = true;
     } catch (const std::exception &e) {
-        logDebug(QStringLiteral("set_strip failed, retrying in 10s: ") + errorText(e));
+        logDebug(QStringLiteral("set_strip failed, retrying in 10s: ") + errorText(e), LogLevel::error);
     }
     if (!filled) {
         co_await delay(kSetStripRetryMs);
         try {
             co_await localServer.get(path);
         } catch (const std::exception &e) {
-            logDebug(QStringLiteral("set_strip failed again, strip silence skipped: ") + errorText(e));
+            logDebug(QStringLiteral("set_strip failed again, strip silence skipped: ") + errorText(e), LogLevel::error);
             co_return;
         }
     }
@@ -158,8 +159,15 @@ QCoro::Task<void> externalStripSilence(PTSLApi &repository, ProcessRunner &runne
         if (!selected)
             continue;
         const ScriptResult r = co_await runScript(scripts::stripSilenceStripScript(), runner);
-        logDebug(r.stderrText);
-        logDebug(r.stdoutText);
+        if (r.exitCode != 0 || r.hasExecutionError())
+            logDebug(QStringLiteral("Strip Silence failed on \"") + track.name + QStringLiteral("\": ") +
+                         (r.timedOut ? QStringLiteral("the script got no answer in time") : r.stderrText.trimmed()),
+                     LogLevel::error);
+        else
+            logDebug(QStringLiteral("Strip Silence applied to \"") + track.name + u'"' +
+                     (r.stderrText.trimmed().isEmpty()
+                          ? QString()
+                          : QStringLiteral(" (the script said: ") + r.stderrText.trimmed() + u')'));
     }
 }
 

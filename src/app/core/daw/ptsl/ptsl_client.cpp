@@ -76,7 +76,15 @@ QCoro::Task<PtslResponse> PtslClient::sendRequest(PtslRequest request, int timeo
     } inFlight{m_callsInFlight};
     auto wakeup = std::make_shared<PtslWakeup>();
     QFuture<PtslCallResult> reply = channel().call(request, wakeup, limitMs);
-    const bool finished = co_await wakeup->wait(limitMs);
+    bool finished = false;
+    try {
+        finished = co_await wakeup->wait(limitMs);
+    } catch (const WorkEnded &) {
+        // The quit ended the wait: the call is cancelled, and nobody waits
+        // for its end any more.
+        channel().cancel(wakeup);
+        throw;
+    }
     if (!finished) {
         // A command past its limit is cancelled, and its end awaited, before
         // the caller hears of the time-out: the next command never starts

@@ -1,5 +1,7 @@
 #include "core/daw/ptsl/ptsl_wakeup.h"
 
+#include "core/utils/delay.h"
+
 #include <QCoreApplication>
 #include <QTimer>
 
@@ -36,12 +38,18 @@ void PtslWakeup::resume(bool timedOut)
         return;
     m_resumed = true;
     m_timedOut = timedOut;
+    letGo();
+    m_handle.resume();
+}
+
+void PtslWakeup::letGo()
+{
     if (m_timer) {
         m_timer->stop();
         m_timer->deleteLater();
         m_timer = nullptr;
     }
-    m_handle.resume();
+    m_quitMark.reset();
 }
 
 PtslWakeup::Awaiter::~Awaiter()
@@ -50,11 +58,7 @@ PtslWakeup::Awaiter::~Awaiter()
     // resume it any more.
     if (suspended && wakeup && !wakeup->m_resumed) {
         wakeup->m_resumed = true;
-        if (wakeup->m_timer) {
-            wakeup->m_timer->stop();
-            wakeup->m_timer->deleteLater();
-            wakeup->m_timer = nullptr;
-        }
+        wakeup->letGo();
     }
 }
 
@@ -78,9 +82,20 @@ bool PtslWakeup::Awaiter::await_suspend(std::coroutine_handle<> handle)
     QObject::connect(timer, &QTimer::timeout, [w = wakeup.get()] { w->resume(true); });
     wakeup->m_timer = timer;
     timer->start(limitMs);
+    // At quit the wait ends at once, as a call past its limit does, but
+    // with WorkEnded instead of a time-out.
+    wakeup->m_quitMark = std::make_unique<PendingWaitMark>([w = wakeup.get()] {
+        w->m_ended = true;
+        w->resume(true);
+    });
     return true;
 }
 
-bool PtslWakeup::Awaiter::await_resume() const { return !wakeup->m_timedOut; }
+bool PtslWakeup::Awaiter::await_resume() const
+{
+    if (wakeup->m_ended)
+        throw WorkEnded();
+    return !wakeup->m_timedOut;
+}
 
 } // namespace velto

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/utils/pending_waits.h"
+
 #include <coroutine>
 #include <memory>
 #include <mutex>
@@ -27,7 +29,8 @@ public:
         ~Awaiter();
         bool await_ready() const;
         bool await_suspend(std::coroutine_handle<> handle);
-        // True when the call finished, false when the limit passed first.
+        // True when the call finished, false when the limit passed first;
+        // throws WorkEnded when the quit ended the wait.
         bool await_resume() const;
     };
     // Waits on the event loop; `limitMs` is already paced.
@@ -35,6 +38,7 @@ public:
 
 private:
     void resume(bool timedOut); // event loop only
+    void letGo();               // event loop only: no timer, no quit mark
 
     std::mutex m_mutex;
     bool m_finished = false;
@@ -42,7 +46,9 @@ private:
     // Event loop only.
     bool m_resumed = false;
     bool m_timedOut = false;
+    bool m_ended = false;
     QTimer *m_timer = nullptr;
+    std::unique_ptr<PendingWaitMark> m_quitMark;
 };
 
 } // namespace velto

@@ -41,7 +41,7 @@ QCoro::Task<std::optional<RunningDaw>> getRunningDaw(const DawDetectionService &
         const RunningDaw running = co_await detection.detectRunningDaw();
         co_return running;
     } catch (const std::exception &e) {
-        logDebug(QStringLiteral("getRunningDaw failed: ") + errorText(e));
+        logDebug(QStringLiteral("getRunningDaw failed: ") + errorText(e), LogLevel::error);
     }
     co_return std::nullopt;
 }
@@ -94,7 +94,7 @@ QCoro::Task<Json> getProToolsSessionInfo(std::shared_ptr<PtslWorker> worker, QSt
         result["bit_depth"] = bitDepthFromText(entryText(result, "bit_depth"));
     } catch (const std::exception &e) {
         timedOut = dynamic_cast<const TimeoutError *>(&e) != nullptr;
-        logDebug(QStringLiteral("getProToolsSessionInfo failed: ") + errorText(e));
+        logDebug(QStringLiteral("getProToolsSessionInfo failed: ") + errorText(e), LogLevel::error);
     }
     if (timedOut)
         spawnGuarded(closeClient(client), QStringLiteral("getProToolsSessionInfo"));
@@ -137,11 +137,22 @@ QCoro::Task<QString> getLogicSessionName(LogicProcess logic)
     co_return name.value_or(QString());
 }
 
-QCoro::Task<bool> logicProjectIsOpen(LogicProcess logic)
+QCoro::Task<std::optional<bool>> logicProjectIsOpen(LogicProcess logic)
 {
     const ScriptResult r = co_await logic.runScript(logicProjectTitleScript());
     const QString firstLine = r.stderrText.section(u'\n', 0, 0);
-    co_return !firstLine.contains(kExecutionError);
+    if (firstLine.contains(kExecutionError))
+        co_return false;
+    // A script killed at its limit, or one that ended in failure without
+    // AppleScript's word, said nothing about the window.
+    if (r.timedOut || r.exitCode != 0) {
+        logDebug(QStringLiteral("Could not tell whether a Logic Pro project is open: the title script %1")
+                     .arg(r.timedOut ? QStringLiteral("got no answer in time and was killed")
+                                     : QStringLiteral("ended with exit code %1").arg(r.exitCode)),
+                 LogLevel::error);
+        co_return std::nullopt;
+    }
+    co_return true;
 }
 
 QString logicProjectPathScript()
@@ -170,8 +181,11 @@ QCoro::Task<std::optional<QString>> readLogicProjectPath(ProcessRunner &runner)
     const QStringList args{QStringLiteral("-e"), logicProjectPathScript()};
     const ProcessResult r = co_await runner.run(QStringLiteral("osascript"), args);
     if (!r.ok()) {
-        logDebug(QStringLiteral("Error retrieving Logic Pro project path: ") +
-                 (r.failedToStart ? r.errorString : r.stderrText()));
+        logDebug(QStringLiteral("Could not read the Logic Pro project's path: ") +
+                     (r.failedToStart ? r.errorString
+                                      : r.timedOut ? QStringLiteral("the script got no answer in time")
+                                                   : r.stderrText().trimmed()),
+                 LogLevel::error);
         co_return std::nullopt;
     }
     const QString path = logicProjectPathFromLog(r.stderrText());

@@ -74,8 +74,9 @@ QCoro::Task<QString> getLogicSessionName(LogicProcess logic);
 // stores a name only then).
 QCoro::Task<std::optional<QString>> readLogicSessionName(LogicProcess logic);
 // True when a Logic project window answers; false means the caller stores
-// kLogicClosed as the session name.
-QCoro::Task<bool> logicProjectIsOpen(LogicProcess logic);
+// kLogicClosed as the session name; none when the script was killed or
+// failed without telling (nothing is known then).
+QCoro::Task<std::optional<bool>> logicProjectIsOpen(LogicProcess logic);
 
 // Logs the document ("AXDocument") of Logic Pro's "- Tracks" window.
 QString logicProjectPathScript();

@@ -12,6 +12,8 @@
 #include "state/session_info_notifier.h"
 #include "state/state_container.h"
 
+#include <QPointer>
+
 namespace velto {
 
 namespace {
@@ -19,16 +21,18 @@ namespace {
 const QString kExport = QStringLiteral("DEBUG RECALL: ");
 
 // Clears the batch-recalling flag 500 ms from now; through the container,
-// so it happens also when the panel is gone.
-QCoro::Task<void> clearRecallingLater(StateContainer &state)
+// so it happens also when the panel is gone (and not when the container
+// went meanwhile).
+QCoro::Task<void> clearRecallingLater(QPointer<StateContainer> state)
 {
     co_await delay(500);
-    state.sessionInfoProvider().setIsBatchRecalling(false);
+    if (state)
+        state->sessionInfoProvider().setIsBatchRecalling(false);
 }
 
 void clearRecallingSoon(StateContainer &state)
 {
-    spawnGuarded(clearRecallingLater(state), QStringLiteral("batch recall flag"));
+    spawnGuarded(clearRecallingLater(QPointer<StateContainer>(&state)), QStringLiteral("batch recall flag"));
 }
 
 QString exportCounts(const ExportDataModel &data)

@@ -15,6 +15,8 @@
 #include "state/session_info_notifier.h"
 #include "state/state_container.h"
 
+#include <QPointer>
+
 namespace velto {
 
 namespace {
@@ -22,16 +24,18 @@ namespace {
 const QString kImport = QStringLiteral("DEBUG IMPORT RECALL: ");
 
 // Clears the batch-recalling flag 500 ms from now; through the container,
-// so it happens also when the panel is gone.
-QCoro::Task<void> clearRecallingLater(StateContainer &state)
+// so it happens also when the panel is gone (and not when the container
+// went meanwhile).
+QCoro::Task<void> clearRecallingLater(QPointer<StateContainer> state)
 {
     co_await delay(500);
-    state.sessionInfoProvider().setIsBatchRecalling(false);
+    if (state)
+        state->sessionInfoProvider().setIsBatchRecalling(false);
 }
 
 void clearRecallingSoon(StateContainer &state)
 {
-    spawnGuarded(clearRecallingLater(state), QStringLiteral("batch recall flag"));
+    spawnGuarded(clearRecallingLater(QPointer<StateContainer>(&state)), QStringLiteral("batch recall flag"));
 }
 
 QCoro::Task<void> recallImportSteps(StateContainer &state, QueuePanelSteps &steps, VeltoSessionImport entry,

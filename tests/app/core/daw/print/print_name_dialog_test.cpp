@@ -4,6 +4,7 @@
 #include "core/utils/delay.h"
 #include "fakes/fake_tools.h"
 #include "support/app_environment.h"
+#include "support/limit_floor.h"
 #include "support/run_task.h"
 
 #include <QDir>
@@ -45,6 +46,38 @@ TEST(PrintNameDialogTest, TheAnswerIsThePrefixACancelOrNothing)
     EXPECT_EQ(call.argv[0], QStringLiteral("-e"));
     EXPECT_TRUE(call.argv[1].contains(QStringLiteral("display dialog promptText with title dialogTitle")));
     EXPECT_TRUE(env.console.contains(QStringLiteral("Track name set: Drums  print")));
+}
+
+// A dialog nobody answers is closed at the limit; that, or a script killed
+// from outside, is a cancel: no print is made under a made-up name.
+TEST(PrintNameDialogTest, ADialogClosedAtItsLimitOrKilledIsACancelNotNothingTyped)
+{
+    test::AppEnvironment env;
+    test::FakeTools tools({QStringLiteral("osascript")});
+    setDelayPace(0.001); // the ten minutes last the limit floor
+    struct PaceBack {
+        ~PaceBack() { setDelayPace(1.0); }
+    } paceBack;
+    const test::LimitFloor floor;
+    struct Case {
+        const char *what;
+        int exitCode;
+        int sleepMs;
+        QString logged;
+    };
+    const QList<Case> cases{
+        {"never answered", 0, 60 * test::kAimedFloorMs, QStringLiteral("got no answer within 10 minutes")},
+        {"killed", 137, 0, QStringLiteral("ended without an answer (exit code 137)")},
+    };
+    for (const auto &c : cases) {
+        tools.clearRules();
+        env.console.clear();
+        tools.answer(QStringLiteral("osascript"), {QStringLiteral("-e")}, {}, {}, c.exitCode, c.sleepMs);
+        const PrintNameAnswer answer = test::runTask(setTrackNameExport(tools.runner));
+        EXPECT_EQ(answer.outcome, PrintNameAnswer::Outcome::cancelled) << c.what;
+        EXPECT_TRUE(env.console.hasLineContaining(c.logged)) << c.what;
+        EXPECT_FALSE(env.console.hasLineContaining(QStringLiteral("Track name set"))) << c.what;
+    }
 }
 
 TEST(PrintNameDialogTest, TheScriptShowsTheBundleIconOnlyWhenItExists)

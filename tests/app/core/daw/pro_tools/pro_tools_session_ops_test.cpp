@@ -137,7 +137,8 @@ TEST_F(StripSilenceTest, ExternalStripUsesTheSelectionAndTheWindowsValues)
     EXPECT_TRUE(server.requestsTo(QStringLiteral("/set_strip")).isEmpty());
     EXPECT_EQ(selections(), (QStringList{QStringLiteral("[\"Kick\"]"), QStringLiteral("[\"Bass\"]")}));
     EXPECT_EQ(strips(), 2);
-    EXPECT_TRUE(console.contains(QStringLiteral("err")));
+    EXPECT_TRUE(console.contains(QStringLiteral("Strip Silence applied to \"Kick\" (the script said: err)")));
+    EXPECT_TRUE(console.contains(QStringLiteral("Strip Silence applied to \"Bass\" (the script said: err)")));
 }
 
 TEST(ProToolsSessionScriptsTest, ClosingTheStripWindowNeverStripsAgain)

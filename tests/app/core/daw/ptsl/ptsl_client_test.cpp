@@ -1,6 +1,7 @@
 #include "app/core/daw/ptsl/ptsl_fixture.h"
 
 #include "core/daw/ptsl/ptsl_errors.h"
+#include "platform/pending_work.h"
 #include "support/limit_floor.h"
 
 #include <QCoreApplication>
@@ -229,6 +230,32 @@ TEST_F(PtslClientTest, ACommandPastItsLimitIsCancelledBeforeTheTimeOutReachesThe
     fake.clearRules();
     setDelayPace(1.0);
     EXPECT_NO_THROW(runTask(client->getAllTracks()));
+}
+
+TEST_F(PtslClientTest, AtQuitACallProToolsNeverAnswersEndsItsWaitAndIsCancelled)
+{
+    connectClient();
+    // Pro Tools takes the command and keeps it far beyond any quit.
+    fake.delay("GetTrackList", 3'600'000, 1);
+    bool ended = false;
+    bool answered = false;
+    auto waits = [&]() -> QCoro::Task<void> {
+        try {
+            co_await client->getAllTracks();
+            answered = true;
+        } catch (const WorkEnded &) {
+            ended = true;
+        }
+    };
+    QCoro::Task<void> pending = waits();
+    ASSERT_TRUE(waitUntil([&] { return fake.requestsFor("GetTrackList").size() == 1; }));
+    ASSERT_FALSE(ended);
+
+    endPendingWork();
+    EXPECT_TRUE(ended) << "the wait ended at once, as the quit's other waits do";
+    EXPECT_FALSE(answered);
+    EXPECT_TRUE(waitUntil([&] { return !fake.abandonedCommands().empty(); }));
+    EXPECT_EQ(fake.abandonedCommands(), std::vector<std::string>{"GetTrackList"});
 }
 
 TEST_F(PtslClientTest, ACallLongAfterThePreviousOneUsesAFreshConnection)

@@ -13,6 +13,7 @@
 #include "fakes/fake_tools.h"
 #include "support/change_counter.h"
 #include "support/console_capture.h"
+#include "support/limit_floor.h"
 #include "support/run_task.h"
 
 #include <QDir>
@@ -272,6 +273,40 @@ TEST_F(LogicProjectTest, NoProjectWindowMarksLogicClosed)
     EXPECT_EQ(session.sessionName(), QStringLiteral("Old"));
     EXPECT_FALSE(runTask(setLogicProSessionInfo(session, logic)));
     EXPECT_EQ(session.sessionName(), kLogicClosed);
+}
+
+// A title script killed at its limit (or ended in failure without a word)
+// says nothing: Logic is neither open nor closed, and the name stays.
+TEST_F(LogicProjectTest, AKilledTitleScriptIsNoAnswer)
+{
+    logicRunsAs(QStringLiteral("Logic Pro"));
+    setDelayPace(0.001);
+    struct PaceBack {
+        ~PaceBack() { setDelayPace(1.0); }
+    } paceBack;
+    const test::LimitFloor floor;
+    struct Case {
+        const char *what;
+        int exitCode;
+        int sleepMs;
+        QString logged;
+    };
+    const QList<Case> cases{
+        {"never answered", 0, 60 * test::kAimedFloorMs, QStringLiteral("got no answer in time and was killed")},
+        {"killed from outside", 137, 0, QStringLiteral("ended with exit code 137")},
+    };
+    for (const Case &c : cases) {
+        tools.clearRules();
+        logicRunsAs(QStringLiteral("Logic Pro"));
+        console.clear();
+        tools.answer(kOsascript, {QStringLiteral("- Tracks")}, {}, {}, c.exitCode, c.sleepMs);
+        EXPECT_EQ(runTask(logicProjectIsOpen(logic)), std::nullopt) << c.what;
+        SessionInfoNotifier session;
+        session.setSessionName(QStringLiteral("Old"));
+        EXPECT_FALSE(runTask(setLogicProSessionInfo(session, logic))) << c.what;
+        EXPECT_EQ(session.sessionName(), QStringLiteral("Old")) << c.what;
+        EXPECT_TRUE(console.hasLineContaining(c.logged)) << c.what;
+    }
 }
 
 TEST_F(LogicProjectTest, ScriptAddressesTheRunningLogicName)
