@@ -15,6 +15,7 @@
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/accessible_control.h"
+#include "shared/widgets/key_press.h"
 #include "shared/widgets/single_press.h"
 #include "shared/widgets/velto_icons.h"
 #include "shared/widgets/velto_menu.h"
@@ -50,6 +51,7 @@ SidebarModuleButton::SidebarModuleButton(const QString &label, int icon, QWidget
                           .press = [this] { emit clicked(); },
                           .checked = [this] { return m_current; }});
     actOnSinglePress(this, [this] { emit clicked(); });
+    actOnKeys(this, [this] { emit clicked(); });
 }
 
 void SidebarModuleButton::setCurrent(bool current)

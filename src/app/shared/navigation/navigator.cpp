@@ -27,6 +27,39 @@ const char *const kDialogKeyProperty = "veltoDialogKey";
 // The space kept free around a pop-up.
 constexpr int kPopupMargin = 12;
 
+// The dimmed backdrop of a pop-up, holding the pop-up. Tab and Shift+Tab
+// go round the pop-up's controls and never reach the page behind it.
+class PopupScrim : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    bool focusNextPrevChild(bool next) override
+    {
+        QWidget *popup = nullptr;
+        for (QObject *child : children())
+            if (auto *w = qobject_cast<QWidget *>(child); w && !w->isWindow())
+                popup = w;
+        if (!popup)
+            return QWidget::focusNextPrevChild(next);
+        QWidget *from = QApplication::focusWidget();
+        if (!from || (from != popup && !popup->isAncestorOf(from)))
+            from = popup;
+        QWidget *w = from;
+        while (true) {
+            w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+            if (!w || w == from)
+                return true; // nothing else to reach: the focus stays
+            const bool inside = w == popup || popup->isAncestorOf(w);
+            if (inside && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisible() &&
+                w->isEnabled()) {
+                w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return true;
+            }
+        }
+    }
+};
+
 bool usable(const QAbstractButton *button, const QWidget *dialog)
 {
     return button->isVisibleTo(dialog) && button->isEnabled();
@@ -127,7 +160,7 @@ Navigator::Route &Navigator::add(QWidget *widget, const QString &name, bool popu
     route.completion = std::make_shared<RouteCompletion>();
     if (popup) {
         QWidget *host = popupHost();
-        auto *scrim = new QWidget(host);
+        auto *scrim = new PopupScrim(host);
         scrim->setObjectName(QStringLiteral("popupScrim"));
         scrim->setProperty(kOwnerProperty, QVariant::fromValue<QObject *>(this));
         scrim->setAttribute(Qt::WA_StyledBackground, true);

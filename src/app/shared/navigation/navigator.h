@@ -55,7 +55,8 @@ struct RouteInfo {
 // route it takes the keyboard: Escape presses its "Cancel" button (or the
 // button marked with DialogKey::cancel), or closes a dismissible pop-up
 // without a value; Return presses the focused button, or else the dialog's
-// main button (marked with DialogKey::accept, or its one primary button).
+// main button (marked with DialogKey::accept, or its one primary button);
+// Tab and Shift+Tab go round its controls and never reach the page behind.
 class Navigator : public QWidget {
     Q_OBJECT
 public:

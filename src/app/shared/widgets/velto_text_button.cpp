@@ -2,6 +2,7 @@
 
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/hover_widget.h"
+#include "shared/widgets/key_press.h"
 #include "shared/widgets/single_press.h"
 
 #include <QFontMetrics>
@@ -77,6 +78,14 @@ VeltoTextButton::VeltoTextButton(Options options, QWidget *parent)
     setFixedHeight(s.height);
     if (s.width > 0)
         setFixedWidth(s.width);
+    // Tab reaches it and a ring shows it has the focus; Return and Enter
+    // click it as Space does.
+    actOnKeys(this, KeyPress{.ring = [this] {
+        const double radius = std::min<double>(buttonLook(m_options.variant).radius, height() / 2.0);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius, radius);
+        return path;
+    }});
 }
 
 VeltoTextButton::VeltoTextButton(const QString &label, VeltoTextButtonVariant variant, Sizes size, QWidget *parent)
