@@ -159,6 +159,7 @@ Navigator::Route &Navigator::add(QWidget *widget, const QString &name, bool popu
     route.popup = popup;
     route.completion = std::make_shared<RouteCompletion>();
     if (popup) {
+        route.focusBefore = QApplication::focusWidget();
         QWidget *host = popupHost();
         auto *scrim = new PopupScrim(host);
         scrim->setObjectName(QStringLiteral("popupScrim"));
@@ -244,12 +245,18 @@ void Navigator::removeAt(int index, const QVariant &result)
 {
     Route route = m_routes.takeAt(index);
     if (route.popup) {
+        // The keyboard goes back to where it was before the pop-up opened
+        // (the control that opened it), when the pop-up had it.
+        const QWidget *focus = QApplication::focusWidget();
+        const bool hadFocus = !focus || (route.scrim && route.scrim->isAncestorOf(focus));
         // Gone from sight at once, not when the deletion comes round.
         if (route.scrim) {
             route.scrim->hide();
             route.scrim->deleteLater();
         }
         m_hiddenWithMe.removeAll(route.scrim);
+        if (hadFocus && route.focusBefore && route.focusBefore->isVisible() && route.focusBefore->isEnabled())
+            route.focusBefore->setFocus(Qt::OtherFocusReason);
     } else if (route.widget) {
         m_pages->removeWidget(route.widget);
         route.widget->deleteLater();

@@ -360,6 +360,7 @@ TEST_F(PrintEditorTest, TabStaysInsideTheEditorAndReachesATrackBox)
     behind->setObjectName(QStringLiteral("behind"));
     behind->show();
     ASSERT_TRUE(test::showActive(&window));
+    behind->setFocus(Qt::OtherFocusReason);
     PrintEditorDialog *editor = open(std::nullopt);
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(test::waitUntil([&] { return editor->isAncestorOf(QApplication::focusWidget()); }));
@@ -393,6 +394,11 @@ TEST_F(PrintEditorTest, TabStaysInsideTheEditorAndReachesATrackBox)
     EXPECT_TRUE(focused->value());
     test::typeKey(Qt::Key_Space);
     EXPECT_EQ(editor->countLabel()->text(), QStringLiteral("Selected: 0 tracks"));
+
+    // Escape closes it; the keyboard is back where it was before.
+    test::typeKey(Qt::Key_Escape);
+    ASSERT_TRUE(closed());
+    EXPECT_EQ(QApplication::focusWidget(), behind);
 }
 
 } // namespace
