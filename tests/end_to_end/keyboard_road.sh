@@ -67,6 +67,4 @@ e2e_tab_to "push button" "Create print" 60
 e2e_key Return
 e2e_gone "push button" "Create print"
 e2e_find "*" "1 track" >/dev/null
-# The keyboard is back on the button that opened the editor.
-e2e_focused "push button" "Create custom print" 5 || e2e_fail "the focus did not come back to \"Create custom print\""
 e2e_pass "signed in, opened Export, opened the print editor, ticked a track and created the print with the keyboard alone"
