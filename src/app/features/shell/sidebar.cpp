@@ -51,7 +51,16 @@ SidebarModuleButton::SidebarModuleButton(const QString &label, int icon, QWidget
                           .press = [this] { emit clicked(); },
                           .checked = [this] { return m_current; }});
     actOnSinglePress(this, [this] { emit clicked(); });
-    actOnKeys(this, [this] { emit clicked(); });
+    // The ring goes inside the frame of the current module, which has the
+    // tint's hue.
+    actOnKeys(this, {.press = [this] { emit clicked(); },
+                     .ring =
+                         [this] {
+                             QPainterPath path;
+                             path.addRoundedRect(QRectF(rect()).adjusted(6, 6, -6, -6), 6, 6);
+                             return path;
+                         },
+                     .ringColor = [] { return appTheme().label; }});
 }
 
 void SidebarModuleButton::setCurrent(bool current)

@@ -106,7 +106,7 @@ private:
         } else {
             path.addRoundedRect(QRectF(control->rect()).adjusted(1, 1, -1, -1), 6, 6);
         }
-        paintFocusRing(p, path);
+        paintFocusRing(p, path, m_keys.ringColor ? m_keys.ringColor() : focusRingColor());
         return true;
     }
 
@@ -128,10 +128,10 @@ void actOnKeys(QWidget *control, std::function<void()> press)
 
 QColor focusRingColor() { return appTheme().tint; }
 
-void paintFocusRing(QPainter &painter, const QPainterPath &path)
+void paintFocusRing(QPainter &painter, const QPainterPath &path, const QColor &color)
 {
     painter.save();
-    painter.setPen(QPen(focusRingColor(), 2));
+    painter.setPen(QPen(color, 2));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(path);
     painter.restore();

@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <functional>
 
+class QPainter;
 class QWidget;
 
 namespace velto {
@@ -24,6 +25,9 @@ struct KeyPress {
     // Where the ring goes, in the control's coordinates. Unset: a rounded
     // rectangle just inside the control.
     std::function<QPainterPath()> ring{};
+    // The ring's colour where the theme's tint would not show (on a control
+    // filled with it). Unset: the tint.
+    std::function<QColor()> ringColor{};
     Qt::FocusPolicy focusPolicy = Qt::TabFocus;
 };
 
@@ -36,6 +40,6 @@ void actOnKeys(QWidget *control, std::function<void()> press);
 // The colour of the ring round the control that has the focus.
 QColor focusRingColor();
 // Draws that ring along `path` on a painter of the control.
-void paintFocusRing(class QPainter &painter, const QPainterPath &path);
+void paintFocusRing(QPainter &painter, const QPainterPath &path, const QColor &color = focusRingColor());
 
 } // namespace velto

@@ -80,12 +80,18 @@ VeltoTextButton::VeltoTextButton(Options options, QWidget *parent)
         setFixedWidth(s.width);
     // Tab reaches it and a ring shows it has the focus; Return and Enter
     // click it as Space does.
-    actOnKeys(this, KeyPress{.ring = [this] {
-        const double radius = std::min<double>(buttonLook(m_options.variant).radius, height() / 2.0);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), radius, radius);
-        return path;
-    }});
+    // The ring goes just inside the edge in the label colour: the tint
+    // would not show on a button filled with it.
+    actOnKeys(this, KeyPress{.ring =
+                                 [this] {
+                                     const QRectF inner = QRectF(rect()).adjusted(3, 3, -3, -3);
+                                     const double radius = std::min<double>(
+                                         buttonLook(m_options.variant).radius - 3, inner.height() / 2.0);
+                                     QPainterPath path;
+                                     path.addRoundedRect(inner, std::max(radius, 0.0), std::max(radius, 0.0));
+                                     return path;
+                                 },
+                             .ringColor = [] { return appTheme().label; }});
 }
 
 VeltoTextButton::VeltoTextButton(const QString &label, VeltoTextButtonVariant variant, Sizes size, QWidget *parent)
