@@ -51,13 +51,12 @@
 #   e2e_choose COMBO ITEM [S]        opens the combo box named COMBO and
 #                                    clicks its list's ITEM
 #   e2e_atspi COMMAND ARGS...        the driver itself (see atspi_driver.py)
-#
-# The keyboard alone (keys sent to the program's window, as a user types):
-#   e2e_key KEY...                   (below)
-#   e2e_type_keys TEXT               TEXT typed where the focus is
+#   e2e_key KEY...                   keys pressed in the focused window
+#   e2e_type_keys TEXT               TEXT typed where the keyboard focus is
 #   e2e_tab_to ROLE NAME [N]         Tab, at most N times (default 40), until
 #                                    the control has the keyboard focus
-#   e2e_key KEY...                   keys pressed in the focused window
+#   e2e_focused ROLE NAME [S]        succeeds when the control has the
+#                                    keyboard focus within S seconds (0.6)
 #   e2e_key_elsewhere KEY WHAT TEST [S]
 #                                    KEY pressed while another program's
 #                                    window has the keyboard focus (a
