@@ -52,6 +52,11 @@
 #                                    clicks its list's ITEM
 #   e2e_atspi COMMAND ARGS...        the driver itself (see atspi_driver.py)
 #   e2e_key KEY...                   keys pressed in the focused window
+#   e2e_type_keys TEXT               TEXT typed where the keyboard focus is
+#   e2e_tab_to ROLE NAME [N]         Tab, at most N times (default 40), until
+#                                    the control has the keyboard focus
+#   e2e_focused ROLE NAME [S]        succeeds when the control has the
+#                                    keyboard focus within S seconds (0.6)
 #   e2e_key_elsewhere KEY WHAT TEST [S]
 #                                    KEY pressed while another program's
 #                                    window has the keyboard focus (a
@@ -444,6 +449,20 @@ e2e_focus_program() {
 e2e_key() {
   e2e_focus_program
   xdotool key "$@"
+}
+
+e2e_type_keys() {
+  e2e_focus_program
+  xdotool type --delay 30 -- "$1"
+}
+e2e_focused() { e2e_atspi state "$1" "$2" focused --seconds "${3:-0.6}" >/dev/null 2>&1; }
+e2e_tab_to() {
+  local role=$1 name=$2 limit=${3:-40}
+  for _ in $(seq 1 "$limit"); do
+    e2e_focused "$role" "$name" && return 0
+    e2e_key Tab
+  done
+  e2e_focused "$role" "$name" 3 || e2e_fail "Tab never took the focus to the $role \"$name\""
 }
 
 e2e_key_elsewhere() {

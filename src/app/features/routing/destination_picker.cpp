@@ -9,6 +9,7 @@
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/accessible_control.h"
 #include "shared/widgets/field_text.h"
+#include "shared/widgets/key_press.h"
 #include "shared/widgets/single_press.h"
 #include "shared/widgets/velto_icons.h"
 #include "shared/widgets/velto_menu.h"
@@ -53,6 +54,7 @@ DestinationRow::DestinationRow(const RouteEntry &entry, bool highlighted, QWidge
     setAccessibleControl(this, m_entry.destination.getDisplayName(),
                          {.role = QAccessible::MenuItem, .press = [this] { emit tapped(); }});
     actOnSinglePress(this, [this] { emit tapped(); });
+    actOnKeys(this, [this] { emit tapped(); });
 }
 
 void DestinationRow::paintEvent(QPaintEvent *)
@@ -320,6 +322,7 @@ DestinationPicker::DestinationPicker(DestinationMenuKind kind, RouteOutputNotifi
                           .press = [this] { openMenu(); },
                           .name = [this] { return pickerLabel(m_label); }});
     actOnSinglePress(this, [this] { openMenu(); });
+    actOnKeys(this, [this] { openMenu(); });
 }
 
 void DestinationPicker::setLabel(const QString &label)

@@ -10,6 +10,7 @@
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/accessible_control.h"
+#include "shared/widgets/key_press.h"
 #include "shared/widgets/single_press.h"
 #include "shared/widgets/hover_widget.h"
 #include "shared/widgets/velto_icons.h"
@@ -60,6 +61,10 @@ public:
             if (m_onTap)
                 m_onTap();
         });
+        actOnKeys(this, [this] {
+            if (m_onTap)
+                m_onTap();
+        });
     }
 
 protected:
@@ -96,6 +101,10 @@ public:
                                     if (m_onClick)
                                         m_onClick(modifiers);
                                 }});
+        actOnKeys(this, [this] {
+            if (m_onClick)
+                m_onClick(Qt::NoModifier);
+        });
     }
     bool selected() const { return m_selected; }
 

@@ -3,6 +3,7 @@
 #include "features/settings/settings_actions.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/accessible_control.h"
+#include "shared/widgets/key_press.h"
 #include "shared/widgets/single_press.h"
 #include "shared/widgets/velto_icons.h"
 #include "shared/widgets/velto_text_button.h"
@@ -43,6 +44,31 @@ SwatchGrid::SwatchGrid(QList<quint32> colors, int perLine, quint32 current, QWid
                                     return -1;
                                 },
                             .act = [this](int i, Qt::KeyboardModifiers) { emit picked(m_colors.at(i)); }});
+    // The arrows pick the previous or next swatch, Space and Return the next
+    // one round; the ring goes round the swatch picked.
+    actOnKeys(this, {.press =
+                         [this] {
+                             if (!m_colors.isEmpty())
+                                 emit picked(m_colors.at((checkedIndex() + 1) % int(m_colors.size())));
+                         },
+                     .move = [this](int step) { pickBy(step); },
+                     .ring =
+                         [this] {
+                             const int checked = checkedIndex();
+                             const QRectF around = checked >= 0 ? QRectF(swatchRect(checked)).adjusted(-2, -2, 2, 2)
+                                                                : QRectF(rect()).adjusted(1, 1, -1, -1);
+                             QPainterPath path;
+                             path.addRoundedRect(around.intersected(QRectF(rect()).adjusted(1, 1, -1, -1)), 4, 4);
+                             return path;
+                         }});
+}
+
+void SwatchGrid::pickBy(int step)
+{
+    const int checked = checkedIndex();
+    const int to = checked < 0 ? 0 : checked + step;
+    if (to >= 0 && to < m_colors.size())
+        emit picked(m_colors.at(to));
 }
 
 QRect SwatchGrid::swatchRect(int index) const

@@ -37,6 +37,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Picks the swatch `step` places from the picked one.
+    void pickBy(int step);
     QList<quint32> m_colors;
     int m_perLine;
     quint32 m_current;

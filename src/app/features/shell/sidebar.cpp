@@ -15,6 +15,7 @@
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/accessible_control.h"
+#include "shared/widgets/key_press.h"
 #include "shared/widgets/single_press.h"
 #include "shared/widgets/velto_icons.h"
 #include "shared/widgets/velto_menu.h"
@@ -50,6 +51,16 @@ SidebarModuleButton::SidebarModuleButton(const QString &label, int icon, QWidget
                           .press = [this] { emit clicked(); },
                           .checked = [this] { return m_current; }});
     actOnSinglePress(this, [this] { emit clicked(); });
+    // The ring goes inside the frame of the current module, which has the
+    // tint's hue.
+    actOnKeys(this, {.press = [this] { emit clicked(); },
+                     .ring =
+                         [this] {
+                             QPainterPath path;
+                             path.addRoundedRect(QRectF(rect()).adjusted(6, 6, -6, -6), 6, 6);
+                             return path;
+                         },
+                     .ringColor = [] { return appTheme().label; }});
 }
 
 void SidebarModuleButton::setCurrent(bool current)

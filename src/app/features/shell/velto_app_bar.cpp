@@ -11,6 +11,7 @@
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/accessible_control.h"
 #include "shared/widgets/hover_widget.h"
+#include "shared/widgets/key_press.h"
 #include "shared/widgets/single_press.h"
 #include "shared/widgets/velto_icons.h"
 #include "shared/widgets/velto_switch.h"
@@ -50,6 +51,7 @@ public:
             setCursor(Qt::PointingHandCursor);
             setAccessibleControl(this, QString(), {.role = QAccessible::Button, .press = [this] { m_onTap(); }});
             actOnSinglePress(this, [this] { m_onTap(); });
+            actOnKeys(this, [this] { m_onTap(); });
         }
     }
 

@@ -33,6 +33,39 @@ const char *const kDialogKeyProperty = "veltoDialogKey";
 // The space kept free around a pop-up.
 constexpr int kPopupMargin = 12;
 
+// The dimmed backdrop of a pop-up, holding the pop-up. Tab and Shift+Tab
+// go round the pop-up's controls and never reach the page behind it.
+class PopupScrim : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    bool focusNextPrevChild(bool next) override
+    {
+        QWidget *popup = nullptr;
+        for (QObject *child : children())
+            if (auto *w = qobject_cast<QWidget *>(child); w && !w->isWindow())
+                popup = w;
+        if (!popup)
+            return QWidget::focusNextPrevChild(next);
+        QWidget *from = QApplication::focusWidget();
+        if (!from || (from != popup && !popup->isAncestorOf(from)))
+            from = popup;
+        QWidget *w = from;
+        while (true) {
+            w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+            if (!w || w == from)
+                return true; // nothing else to reach: the focus stays
+            const bool inside = w == popup || popup->isAncestorOf(w);
+            if (inside && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisible() &&
+                w->isEnabled()) {
+                w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return true;
+            }
+        }
+    }
+};
+
 bool usable(const QAbstractButton *button, const QWidget *dialog)
 {
     return button->isVisibleTo(dialog) && button->isEnabled();
@@ -132,8 +165,9 @@ Navigator::Route &Navigator::add(QWidget *widget, const QString &name, bool popu
     route.popup = popup;
     route.completion = std::make_shared<RouteCompletion>();
     if (popup) {
+        route.focusBefore = QApplication::focusWidget();
         QWidget *host = popupHost();
-        auto *scrim = new QWidget(host);
+        auto *scrim = new PopupScrim(host);
         scrim->setObjectName(QStringLiteral("popupScrim"));
         scrim->setProperty(kOwnerProperty, QVariant::fromValue<QObject *>(this));
         scrim->setAttribute(Qt::WA_StyledBackground, true);
@@ -217,12 +251,18 @@ void Navigator::removeAt(int index, const QVariant &result)
 {
     Route route = m_routes.takeAt(index);
     if (route.popup) {
+        // The keyboard goes back to where it was before the pop-up opened
+        // (the control that opened it), when the pop-up had it.
+        const QWidget *focus = QApplication::focusWidget();
+        const bool hadFocus = !focus || (route.scrim && route.scrim->isAncestorOf(focus));
         // Gone from sight at once, not when the deletion comes round.
         if (route.scrim) {
             route.scrim->hide();
             route.scrim->deleteLater();
         }
         m_hiddenWithMe.removeAll(route.scrim);
+        if (hadFocus && route.focusBefore && route.focusBefore->isVisible() && route.focusBefore->isEnabled())
+            route.focusBefore->setFocus(Qt::OtherFocusReason);
     } else if (route.widget) {
         m_pages->removeWidget(route.widget);
         route.widget->deleteLater();

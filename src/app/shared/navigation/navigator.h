@@ -60,7 +60,9 @@ struct RouteInfo {
 // route it takes the keyboard: Escape presses its "Cancel" button (or the
 // button marked with DialogKey::cancel), or closes a dismissible pop-up
 // without a value; Return presses the focused button, or else the dialog's
-// main button (marked with DialogKey::accept, or its one primary button).
+// main button (marked with DialogKey::accept, or its one primary button);
+// Tab and Shift+Tab go round its controls and never reach the page behind;
+// when it closes, the keyboard goes back where it was before it opened.
 class Navigator : public QWidget {
     Q_OBJECT
 public:
@@ -137,6 +139,7 @@ private:
         QString name;
         QPointer<QWidget> widget;
         QPointer<QWidget> scrim; // the pop-up's backdrop
+        QPointer<QWidget> focusBefore; // where the keyboard was when it opened
         bool popup = false;
         bool dismissible = false;
         std::shared_ptr<RouteCompletion> completion{};

@@ -2,6 +2,7 @@
 
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/accessible_control.h"
+#include "shared/widgets/key_press.h"
 #include "shared/widgets/single_press.h"
 
 #include <QPainter>
@@ -35,6 +36,18 @@ CustomCircularButton::CustomCircularButton(Options options, QWidget *parent)
                                     else
                                         emit clicked();
                                 }});
+    actOnKeys(this, {.press = [this] { emit clicked(); },
+                     .remove =
+                         [this] {
+                             if (m_options.removable)
+                                 emit closeClicked();
+                         },
+                     .ring =
+                         [this] {
+                             QPainterPath path;
+                             path.addEllipse(QRectF(circleRect()).adjusted(-2.5, -2.5, 2.5, 2.5));
+                             return path;
+                         }});
     setFixedSize(sizeHint());
 }
 

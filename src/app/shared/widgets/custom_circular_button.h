@@ -9,7 +9,9 @@ namespace velto {
 // A round numbered button (25 × 25) with a shadow. While the mouse is over
 // a removable one, a close mark in a 10 × 10 box sits at its top right
 // corner, 2 points outside the circle. A tap in the circle emits clicked, one
-// on the close mark closeClicked.
+// on the close mark closeClicked. Tab reaches it; Space and Return are a
+// tap in the circle, Delete and Backspace one on the close mark of a
+// removable one.
 class CustomCircularButton : public HoverWidget {
     Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/accessible_control.h"
+#include "shared/widgets/key_press.h"
 #include "shared/widgets/single_press.h"
 
 #include <QFontMetrics>
@@ -40,6 +41,16 @@ ElegantToggle::ElegantToggle(QString first, QString second, int initialIndex, QW
                                     return -1;
                                 },
                             .act = [this](int i, Qt::KeyboardModifiers) { select(i); }});
+    // Space and Return turn it to the other segment; the arrows choose
+    // the segment on their side.
+    actOnKeys(this, {.press = [this] { select(1 - m_selected); },
+                     .move = [this](int step) { select(step < 0 ? 0 : 1); },
+                     .ring =
+                         [this] {
+                             QPainterPath path;
+                             path.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
+                             return path;
+                         }});
 }
 
 QSize ElegantToggle::sizeHint() const

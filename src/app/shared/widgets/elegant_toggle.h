@@ -10,6 +10,8 @@ namespace velto {
 
 // A two-way switch: two equal segments on a dark rounded row. A tap selects
 // the segment at once, then emits currentChanged with its index (0 or 1).
+// Tab reaches it; Space and Return turn it to the other segment, Left and
+// Right choose the segment on their side.
 class ElegantToggle : public QWidget {
     Q_OBJECT
 public:

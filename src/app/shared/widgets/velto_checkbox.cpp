@@ -2,6 +2,7 @@
 
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/accessible_control.h"
+#include "shared/widgets/key_press.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,6 +18,13 @@ VeltoCheckbox::VeltoCheckbox(bool value, QWidget *parent) : HoverWidget(parent),
                          {.role = QAccessible::CheckBox,
                           .press = [this] { emit toggled(!m_value); },
                           .checked = [this] { return m_value; }});
+    actOnKeys(this, {.press = [this] { emit toggled(!m_value); },
+                     .ring =
+                         [this] {
+                             QPainterPath path;
+                             path.addRoundedRect(QRectF(boxRect()).adjusted(-3, -3, 3, 3), 6, 6);
+                             return path;
+                         }});
 }
 
 void VeltoCheckbox::setValue(bool value)

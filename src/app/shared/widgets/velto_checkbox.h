@@ -7,7 +7,9 @@ namespace velto {
 // A checkbox: 18 × 18, corner radius 4, a 1.5-point border; filled with the
 // tint and a check mark when set; a hairline halo on hover and press. It
 // shows the value the caller gives; a tap emits toggled with the opposite
-// value and leaves the value shown to the caller (setValue).
+// value and leaves the value shown to the caller (setValue). Tab reaches
+// it; Space and Return are a tap while it has the focus, which a ring
+// round the box shows.
 class VeltoCheckbox : public HoverWidget {
     Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/accessible_control.h"
+#include "shared/widgets/key_press.h"
 #include "shared/widgets/single_press.h"
 
 #include <QEasingCurve>
@@ -43,6 +44,25 @@ VeltoSegmentedControl::VeltoSegmentedControl(QStringList labels, int selectedInd
                               .choose = [this](int i) { emit currentChanged(i); }}});
     actOnSinglePress(this, {.partAt = [this](QPoint at) { return segmentAt(at); },
                             .act = [this](int i, Qt::KeyboardModifiers) { emit currentChanged(i); }});
+    // The arrows choose the neighbouring segment, Space and Return the next
+    // one round.
+    actOnKeys(this, {.press =
+                         [this] {
+                             if (!m_labels.isEmpty())
+                                 emit currentChanged((m_selected + 1) % int(m_labels.size()));
+                         },
+                     .move =
+                         [this](int step) {
+                             const int to = m_selected + step;
+                             if (to >= 0 && to < m_labels.size())
+                                 emit currentChanged(to);
+                         },
+                     .ring =
+                         [this] {
+                             QPainterPath path;
+                             path.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 17, 17);
+                             return path;
+                         }});
 }
 
 double VeltoSegmentedControl::segmentWidth() const

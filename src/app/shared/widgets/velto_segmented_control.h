@@ -10,7 +10,8 @@ namespace velto {
 // A segmented control: a recessed track with a thumb under the selected
 // label that slides to a new selection. A tap emits currentChanged with the
 // segment's index; the control shows a new selection only when the caller
-// sets it.
+// sets it. Tab reaches it; Left and Right ask for the neighbouring segment,
+// Space and Return for the next one round.
 class VeltoSegmentedControl : public QWidget {
     Q_OBJECT
 public:

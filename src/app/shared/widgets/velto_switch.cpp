@@ -1,6 +1,7 @@
 #include "shared/widgets/velto_switch.h"
 
 #include "shared/theme/velto_theme.h"
+#include "shared/widgets/key_press.h"
 
 #include <QPainter>
 
@@ -12,6 +13,13 @@ VeltoSwitch::VeltoSwitch(bool on, QWidget *parent) : QAbstractButton(parent)
     setChecked(on);
     setCursor(Qt::PointingHandCursor);
     setFixedSize(sizeHint());
+    // Tab reaches it; Space (its own) and Return turn it over.
+    actOnKeys(this, KeyPress{.ring = [this] {
+        QPainterPath path;
+        const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        path.addRoundedRect(track, track.height() / 2, track.height() / 2);
+        return path;
+    }});
 }
 
 void VeltoSwitch::paintEvent(QPaintEvent *)

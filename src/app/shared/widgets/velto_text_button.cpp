@@ -2,6 +2,7 @@
 
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/hover_widget.h"
+#include "shared/widgets/key_press.h"
 #include "shared/widgets/single_press.h"
 
 #include <QFontMetrics>
@@ -77,6 +78,20 @@ VeltoTextButton::VeltoTextButton(Options options, QWidget *parent)
     setFixedHeight(s.height);
     if (s.width > 0)
         setFixedWidth(s.width);
+    // Tab reaches it and a ring shows it has the focus; Return and Enter
+    // click it as Space does.
+    // The ring goes just inside the edge in the label colour: the tint
+    // would not show on a button filled with it.
+    actOnKeys(this, KeyPress{.ring =
+                                 [this] {
+                                     const QRectF inner = QRectF(rect()).adjusted(3, 3, -3, -3);
+                                     const double radius = std::min<double>(
+                                         buttonLook(m_options.variant).radius - 3, inner.height() / 2.0);
+                                     QPainterPath path;
+                                     path.addRoundedRect(inner, std::max(radius, 0.0), std::max(radius, 0.0));
+                                     return path;
+                                 },
+                             .ringColor = [] { return appTheme().label; }});
 }
 
 VeltoTextButton::VeltoTextButton(const QString &label, VeltoTextButtonVariant variant, Sizes size, QWidget *parent)

@@ -8,11 +8,13 @@
 #include "core/models/deployment.h"
 #include "platform/preference_store.h"
 #include "shared/widgets/snack_bar.h"
+#include "shared/widgets/velto_checkbox.h"
 #include "shared/widgets/velto_text_button.h"
 #include "state/utility_states.h"
 
 #include "support/accessibility_audit.h"
 #include "support/account_fixture.h"
+#include "support/keyboard_walk.h"
 #include "support/silent_peer.h"
 #include "support/link_notice_probe.h"
 
@@ -615,6 +617,48 @@ TEST(LoginScreenTest, EveryControlOfTheFormHasANameAndRememberMeShowsItsTick)
     ASSERT_TRUE(pressAccessible(eye));
     EXPECT_FALSE(login->passwordField()->isTextHidden());
     EXPECT_EQ(eye->text(QAccessible::Name), "Hide password");
+}
+
+// The form walked with the keyboard alone: Tab goes from the e-mail box
+// through the password and "Remember me" to "Login" in the order they are
+// shown, Space ticks the box and Return on "Login" signs in.
+TEST(LoginScreenTest, TheFormIsWalkedAndSentWithTheKeyboardAlone)
+{
+    AccountFixture f;
+    Login *login = f.mountLogin();
+    ASSERT_TRUE(waitForBody(login, LoginBody::form));
+    ASSERT_TRUE(showActive(&f.nav));
+    QLineEdit *email = login->emailField()->lineEdit();
+    QLineEdit *password = login->passwordField()->lineEdit();
+    auto *remember = login->actions()->findChild<VeltoCheckbox *>();
+    ASSERT_NE(remember, nullptr);
+    ASSERT_EQ(remember->accessibleName(), QStringLiteral("Remember me"));
+    VeltoTextButton *loginButton = login->actions()->loginButton();
+
+    email->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(email, AccountFixture::kEmail);
+    QList<QWidget *> visited;
+    ASSERT_TRUE(tabUntil([&](QWidget *w) {
+        visited << w;
+        return w == loginButton;
+    }));
+    const qsizetype atPassword = visited.indexOf(password);
+    const qsizetype atRemember = visited.indexOf(remember);
+    ASSERT_GE(atPassword, 0);
+    ASSERT_GT(atRemember, atPassword) << "\"Remember me\" comes after the password, before \"Login\"";
+    for (QWidget *w : visited)
+        EXPECT_TRUE(login->isAncestorOf(w)) << w->metaObject()->className();
+
+    // Back to the password, typed; on to the box, ticked with Space.
+    password->setFocus(Qt::BacktabFocusReason);
+    QTest::keyClicks(password, AccountFixture::kPassword);
+    ASSERT_EQ(tabUntil([&](QWidget *w) { return w == remember; }), remember);
+    typeKey(Qt::Key_Space);
+    EXPECT_TRUE(login->actions()->remember());
+    ASSERT_EQ(tabUntil([&](QWidget *w) { return w == loginButton; }), loginButton);
+    typeKey(Qt::Key_Return);
+    ASSERT_TRUE(f.waitForTop(QStringLiteral("AppShell")));
+    EXPECT_EQ(f.env.prefs.store().getString(QStringLiteral("email")), AccountFixture::kEmail);
 }
 
 } // namespace

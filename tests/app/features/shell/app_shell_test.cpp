@@ -14,6 +14,7 @@
 #include "fakes/http_fake_server.h"
 #include "support/accessibility_audit.h"
 #include "support/account_fixture.h"
+#include "support/keyboard_walk.h"
 #include "support/link_notice_probe.h"
 #include "support/mouse_gestures.h"
 
@@ -143,6 +144,31 @@ TEST_F(ShellTest, SideBarModuleButtons)
     ASSERT_TRUE(waitUntil([&] { return f.state.appModuleProvider().module() == AppModule::Export; }));
     EXPECT_EQ(f.env.prefs.store().getString(QStringLiteral("currentModule")), QStringLiteral("Export"));
     EXPECT_TRUE(bar->moduleButton(AppModule::Export)->isCurrent());
+}
+
+// Both module entries of the side bar are reached with Tab, and Return on
+// one switches to its module.
+TEST_F(ShellTest, TheSideBarEntriesAreReachedWithTabAndReturnSwitchesModule)
+{
+    auto *bar = shell->findChild<Sidebar *>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(showActive(&f.nav));
+    SidebarModuleButton *importEntry = bar->moduleButton(AppModule::Import);
+    SidebarModuleButton *exportEntry = bar->moduleButton(AppModule::Export);
+    shell->setFocus(Qt::OtherFocusReason);
+    ASSERT_NE(tabUntil([&](QWidget *w) { return w == importEntry; }), nullptr) << "\"Import\" is never reached";
+    // "Export" follows "Import" at once.
+    EXPECT_EQ(tab(), exportEntry);
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(exportEntry);
+    EXPECT_TRUE(face->state().focused);
+    typeKey(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return f.state.appModuleProvider().module() == AppModule::Export; }));
+    EXPECT_TRUE(exportEntry->isCurrent());
+    EXPECT_TRUE(face->state().checked);
+    // Shift+Tab goes back to "Import"; Space switches back.
+    EXPECT_EQ(tab(true), importEntry);
+    typeKey(Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return f.state.appModuleProvider().module() == AppModule::Import; }));
 }
 
 TEST_F(ShellTest, AccountMenuEntries)

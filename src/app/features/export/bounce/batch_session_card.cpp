@@ -2,6 +2,7 @@
 
 #include "core/models/export_data_model.h"
 #include "shared/widgets/accessible_control.h"
+#include "shared/widgets/key_press.h"
 #include "shared/widgets/single_press.h"
 #include "shared/theme/apple_hig_theme.h"
 #include "shared/theme/velto_theme.h"
@@ -203,6 +204,17 @@ BatchSessionCard::BatchSessionCard(BatchSessionCardInputs in, const VeltoSession
                                     if (m_onToggleExpand)
                                         m_onToggleExpand();
                                 }});
+    actOnKeys(this, {.press =
+                         [this] {
+                             if (m_onToggleExpand)
+                                 m_onToggleExpand();
+                         },
+                     .ring =
+                         [this] {
+                             QPainterPath path;
+                             path.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 10, 10);
+                             return path;
+                         }});
     const AppleHigTheme theme = appTheme();
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(14, 12, 14, 12);

@@ -4,6 +4,7 @@
 #include "features/export/prints/print_texts.h"
 #include "features/export/prints/print_widgets.h"
 #include "shared/widgets/accessible_control.h"
+#include "shared/widgets/key_press.h"
 #include "shared/widgets/single_press.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/field_text.h"
@@ -62,6 +63,7 @@ PrintFormatSelector::PrintFormatSelector(std::function<PrintModel &()> print, bo
     m_box->setFixedHeight(34);
     m_box->setCursor(Qt::PointingHandCursor);
     actOnSinglePress(m_box, [this] { openMenu(); });
+    actOnKeys(m_box, [this] { openMenu(); });
     setAccessibleControl(m_box, QString(),
                          {.role = QAccessible::ButtonMenu,
                           .press = [this] { openMenu(); },
@@ -173,6 +175,22 @@ PrintModeSelector::PrintModeSelector(std::function<PrintModel &()> print, std::f
                                     else
                                         tapMute();
                                 }});
+    // Space and Return turn it to the other mode; Left chooses Solo, Right
+    // Mute.
+    actOnKeys(this, {.press =
+                         [this] {
+                             if (solo())
+                                 tapMute();
+                             else
+                                 tapSolo();
+                         },
+                     .move =
+                         [this](int step) {
+                             if (step < 0)
+                                 tapSolo();
+                             else
+                                 tapMute();
+                         }});
 }
 
 bool PrintModeSelector::solo() const

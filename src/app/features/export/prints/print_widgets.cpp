@@ -2,6 +2,7 @@
 
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/accessible_control.h"
+#include "shared/widgets/key_press.h"
 #include "shared/widgets/single_press.h"
 #include "shared/widgets/velto_icons.h"
 
@@ -29,6 +30,10 @@ PrintRowAction::PrintRowAction(PrintIcon icon, const QString &tooltip, std::opti
                               },
                           .name = [this] { return toolTip(); }});
     actOnSinglePress(this, [this] {
+        if (!m_inert)
+            emit clicked();
+    });
+    actOnKeys(this, [this] {
         if (!m_inert)
             emit clicked();
     });
@@ -62,6 +67,7 @@ ColorChip::ColorChip(const QString &text, const QColor &color, QWidget *parent) 
                               return QLabel::text();
                           }});
     actOnSinglePress(this, [this] { emit clicked(); });
+    actOnKeys(this, [this] { emit clicked(); });
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, Qt::white);
     setPalette(pal);
@@ -103,6 +109,7 @@ ModeBadge::ModeBadge(bool solo, QWidget *parent) : QWidget(parent), m_solo(solo)
     setAccessibleControl(this, QStringLiteral("Mode: ") + toolTip(),
                          {.role = QAccessible::Button, .press = [this] { emit clicked(); }});
     actOnSinglePress(this, [this] { emit clicked(); });
+    actOnKeys(this, [this] { emit clicked(); });
 }
 
 void ModeBadge::paintEvent(QPaintEvent *)

@@ -18,6 +18,7 @@
 #include "state/state_container.h"
 #include "state/utility_states.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -85,8 +86,26 @@ bool StickyHeadersListScreen::logicTracksOnly() const
 
 void StickyHeadersListScreen::changed()
 {
+    // The rows are made anew: a box ticked from the keyboard hands the
+    // focus to its successor, so that Tab goes on from where it was.
+    QString focusedBox;
+    if (const auto *box = qobject_cast<const VeltoCheckbox *>(QApplication::focusWidget());
+        box && isAncestorOf(box) && box != m_allCategories && box != m_allTracks)
+        focusedBox = box->accessibleName();
     rebuildCategories();
     rebuildTracks();
+    if (!focusedBox.isEmpty()) {
+        const QList<VeltoCheckbox *> boxes = findChildren<VeltoCheckbox *>();
+        const auto successor = std::find_if(boxes.begin(), boxes.end(), [&](const VeltoCheckbox *box) {
+            return box->accessibleName() == focusedBox;
+        });
+        if (successor != boxes.end()) {
+            // Its row would show only on the next turn of the event loop; a
+            // hidden box takes no focus.
+            (*successor)->parentWidget()->show();
+            (*successor)->setFocus(Qt::OtherFocusReason);
+        }
+    }
     if (m_onChanged)
         m_onChanged();
 }
@@ -404,6 +423,8 @@ void StickyHeadersListScreen::rebuildCategories()
             h->addWidget(warning);
         }
         auto *chip = new ColorChip(c.categoryName, QColor::fromRgba(c.color));
+        // The box beside it does the same: one stop for Tab per row.
+        chip->setFocusPolicy(Qt::NoFocus);
         connect(chip, &ColorChip::clicked, this, [this, i] { tapCategory(i, shiftIsHeld()); });
         h->addWidget(chip);
         h->addStretch(1);
@@ -431,6 +452,7 @@ void StickyHeadersListScreen::rebuildTracks()
         connect(box, &VeltoCheckbox::toggled, this, [this, i] { tapTrack(i, shiftIsHeld()); });
         h->addWidget(box);
         auto *chip = new ColorChip(t.name, QColor::fromRgba(t.color));
+        chip->setFocusPolicy(Qt::NoFocus);
         connect(chip, &ColorChip::clicked, this, [this, i] { tapTrack(i, shiftIsHeld()); });
         h->addWidget(chip);
         h->addStretch(1);

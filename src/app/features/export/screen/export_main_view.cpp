@@ -4,6 +4,7 @@
 #include "core/models/export_data_model.h"
 #include "core/utils/task_spawner.h"
 #include "shared/widgets/accessible_control.h"
+#include "shared/widgets/key_press.h"
 #include "shared/widgets/single_press.h"
 #include "shared/theme/apple_hig_theme.h"
 #include "shared/theme/velto_theme.h"
@@ -72,6 +73,10 @@ public:
         // A press toggles the print: a double click is one press, not two
         // toggles that cancel out.
         actOnSinglePress(this, [this] {
+            if (m_onClick)
+                m_onClick();
+        });
+        actOnKeys(this, [this] {
             if (m_onClick)
                 m_onClick();
         });

@@ -7,6 +7,7 @@
 #include "core/utils/errors.h"
 #include "core/utils/task_spawner.h"
 #include "shared/widgets/accessible_control.h"
+#include "shared/widgets/key_press.h"
 #include "shared/widgets/single_press.h"
 #include "shared/dialogs/link_notice.h"
 #include "features/export/zarido/zarido_client.h"
@@ -181,6 +182,7 @@ ZaridoProjectRow::ZaridoProjectRow(const Json &project, bool selected, QWidget *
                           .press = [this] { emit clicked(); },
                           .checked = [this] { return m_selected; }});
     actOnSinglePress(this, [this] { emit clicked(); });
+    actOnKeys(this, [this] { emit clicked(); });
     const QString artwork = json::stringOr(project, "artwork");
     // The address comes from the upload service: only a web address is
     // fetched, never a file of this computer (file:) or any other scheme.

@@ -3,6 +3,7 @@
 #include "core/utils/task_spawner.h"
 #include "features/import/screen/busy_spinner.h"
 #include "shared/widgets/accessible_control.h"
+#include "shared/widgets/key_press.h"
 #include "shared/widgets/single_press.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
@@ -39,6 +40,10 @@ public:
                                                        m_onTap();
                                                }});
         actOnSinglePress(this, [this] {
+            if (m_onTap)
+                m_onTap();
+        });
+        actOnKeys(this, [this] {
             if (m_onTap)
                 m_onTap();
         });

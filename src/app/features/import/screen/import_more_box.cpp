@@ -1,6 +1,7 @@
 #include "features/import/screen/import_more_box.h"
 
 #include "shared/widgets/accessible_control.h"
+#include "shared/widgets/key_press.h"
 #include "shared/widgets/single_press.h"
 
 #include <QPainter>
@@ -14,6 +15,7 @@ ImportMoreBox::ImportMoreBox(QWidget *parent) : QWidget(parent)
     setCursor(Qt::PointingHandCursor);
     setAccessibleControl(this, text(), {.role = QAccessible::Button, .press = [this] { emit clicked(); }});
     actOnSinglePress(this, [this] { emit clicked(); });
+    actOnKeys(this, [this] { emit clicked(); });
 }
 
 void ImportMoreBox::paintEvent(QPaintEvent *)

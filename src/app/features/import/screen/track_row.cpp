@@ -3,6 +3,7 @@
 #include "features/import/screen/imported_track_square.h"
 #include "features/import/screen/processed_track_square.h"
 #include "features/import/screen/track_list_controller.h"
+#include "shared/widgets/key_press.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,6 +35,8 @@ TrackRow::TrackRow(TrackListController &controller, quint64 key, QWidget *parent
     });
     connect(m_processed, &ProcessedTrackSquare::moreRequested, this,
             [this](QPoint global) { emit menuRequested(m_key, global, true); });
+    // Space and Return select the row as a click does.
+    actOnKeys(this, [this] { m_controller.selection().clickRow(m_controller.rowOf(m_key), Qt::NoModifier); });
 }
 
 void TrackRow::mousePressEvent(QMouseEvent *event)

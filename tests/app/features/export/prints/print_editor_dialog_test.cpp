@@ -10,6 +10,7 @@
 #include "prints_fixture.h"
 
 #include "support/accessibility_audit.h"
+#include "support/keyboard_walk.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -349,6 +350,55 @@ TEST_F(PrintEditorTest, EveryControlHasANameAndAPrintIsMadeThroughTheAccessibili
         EXPECT_EQ(data().prints()[data().prints().size() - 1].name, "Rough Mix");
         EXPECT_EQ(inaccessibleControls(&window).join(u'\n').toStdString(), "");
     }
+}
+
+// Tab and Shift+Tab go round the editor's controls, never to the screen
+// behind it, and reach the tracks' boxes, which Space ticks.
+TEST_F(PrintEditorTest, TabStaysInsideTheEditorAndReachesATrackBox)
+{
+    auto *behind = new QLineEdit(&window);
+    behind->setObjectName(QStringLiteral("behind"));
+    behind->show();
+    ASSERT_TRUE(test::showActive(&window));
+    behind->setFocus(Qt::OtherFocusReason);
+    PrintEditorDialog *editor = open(std::nullopt);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(test::waitUntil([&] { return editor->isAncestorOf(QApplication::focusWidget()); }));
+
+    VeltoCheckbox *trackBox = nullptr;
+    for (VeltoCheckbox *box : editor->picker()->findChildren<VeltoCheckbox *>())
+        if (box->accessibleName() == QStringLiteral("Snare"))
+            trackBox = box;
+    ASSERT_NE(trackBox, nullptr);
+
+    bool reached = false;
+    for (const bool back : {false, true}) {
+        for (int i = 0; i < 120; ++i) {
+            QWidget *w = test::tab(back);
+            ASSERT_NE(w, nullptr);
+            ASSERT_TRUE(editor->isAncestorOf(w)) << "Tab left the editor for " << w->metaObject()->className() << " "
+                                                 << w->objectName().toStdString();
+            reached = reached || w == trackBox;
+        }
+    }
+    EXPECT_TRUE(reached) << "no track box is reached with Tab";
+
+    ASSERT_EQ(test::tabUntil([&](QWidget *w) { return w == trackBox; }, 200), trackBox);
+    test::typeKey(Qt::Key_Space);
+    EXPECT_EQ(editor->countLabel()->text(), QStringLiteral("Selected: 1 track"));
+    // The rows are made anew; the focus is on the track's new box, ticked,
+    // and Space there unticks it.
+    auto *focused = qobject_cast<VeltoCheckbox *>(QApplication::focusWidget());
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->accessibleName(), QStringLiteral("Snare"));
+    EXPECT_TRUE(focused->value());
+    test::typeKey(Qt::Key_Space);
+    EXPECT_EQ(editor->countLabel()->text(), QStringLiteral("Selected: 0 tracks"));
+
+    // Escape closes it; the keyboard is back where it was before.
+    test::typeKey(Qt::Key_Escape);
+    ASSERT_TRUE(closed());
+    EXPECT_EQ(QApplication::focusWidget(), behind);
 }
 
 } // namespace
