@@ -233,7 +233,9 @@ QCoro::Task<ImportOutcome> sessionDialogImport(QPointer<QWidget> page, QPointer<
         for (const Instrument &track : std::as_const(request.tracks))
             names << track.name;
         const StripSilenceSettings strip = proToolsStripSettings(request.settings);
-        co_await steps.stripSilence(std::move(names), strip);
+        const QString stripSkipped = co_await steps.stripSilence(std::move(names), strip);
+        if (!stripSkipped.isEmpty())
+            outcome.skippedSteps << stripSkipped;
         co_await steps.closeStripSilence();
     }
 

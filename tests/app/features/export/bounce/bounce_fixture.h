@@ -85,7 +85,11 @@ protected:
             state.routeOutputProvider().setRouteOutputsExport({RouteOutput(QStringLiteral("Out 1-2"), "out")});
             co_return;
         };
-        s.uploadToken = [this]() -> QCoro::Task<QString> { co_return token; };
+        s.uploadToken = [this]() -> QCoro::Task<QString> {
+            if (tokenUnreadable)
+                throw VeltoError(QStringLiteral("The keyring is locked"));
+            co_return token;
+        };
         s.upload = [this](QString projectId, QString tok, QString path, StopToken stop) -> QCoro::Task<void> {
             uploads << projectId + u'|' + tok + u'|' + path.section(u'/', -1);
             if (duringUpload)
@@ -147,6 +151,7 @@ protected:
     int focused = 0;
     int exportOutputReads = 0;
     QString token;
+    bool tokenUnreadable = false;
     bool failUploads = false;
     // Runs while an upload is under way.
     std::function<void()> duringUpload{};
