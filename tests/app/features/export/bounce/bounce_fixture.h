@@ -82,6 +82,8 @@ protected:
         };
         s.readExportOutputs = [this]() -> QCoro::Task<void> {
             ++exportOutputReads;
+            if (!exportOutputsFailure.isEmpty())
+                throw VeltoError(exportOutputsFailure);
             state.routeOutputProvider().setRouteOutputsExport({RouteOutput(QStringLiteral("Out 1-2"), "out")});
             co_return;
         };
@@ -150,6 +152,8 @@ protected:
     QStringList opened;
     int focused = 0;
     int exportOutputReads = 0;
+    // The reading of the export sources fails with this, when set.
+    QString exportOutputsFailure;
     QString token;
     bool tokenUnreadable = false;
     bool failUploads = false;

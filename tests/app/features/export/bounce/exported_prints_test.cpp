@@ -257,6 +257,27 @@ TEST_F(BouncePageTest, UploadsHappenOnlyWithAProjectAndAToken)
     }
 }
 
+// Sources that cannot be read fail the session with the reason; nothing is
+// bounced from an empty list of sources.
+TEST_F(BouncePageTest, ASourceReadingThatFailsFailsTheSessionWithTheReason)
+{
+    state.routeOutputProvider().setRouteOutputsExport({});
+    exportOutputsFailure = QStringLiteral("Failed to read Pro Tools I/O Export Setup: AppleScript execution failed: ");
+    queue("Alpha", {print("Mix")});
+    open();
+    ASSERT_TRUE(waitFinished());
+    page->rebuildNow();
+    EXPECT_EQ(exportOutputReads, 1);
+    EXPECT_EQ(cardChips(), QStringList{"Failed"});
+    EXPECT_EQ(page->run().sessionFailure(0), exportOutputsFailure);
+    EXPECT_TRUE(script->calls.isEmpty()) << "nothing bounced";
+    auto *card = qobject_cast<BatchSessionCard *>(page->cards().first());
+    ASSERT_NE(card, nullptr);
+    auto *reason = card->findChild<QLabel *>(QStringLiteral("failureReason"));
+    ASSERT_NE(reason, nullptr);
+    EXPECT_EQ(reason->text(), exportOutputsFailure);
+}
+
 // Every upload asked for and not done reads "Upload failed" with why on its
 // row; the completed card says where the files are and what was uploaded.
 TEST_F(BouncePageTest, AnUploadAskedForAndNotDoneReadsUploadFailedWithWhy)
