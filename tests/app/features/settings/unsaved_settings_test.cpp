@@ -5,6 +5,7 @@
 #include "features/export/categories/export_categories_page.h"
 #include "features/export/prints/print_editor_dialog.h"
 #include "features/export/prints/track_category_picker.h"
+#include "features/settings/custom_instruments_dialog.h"
 #include "features/settings/settings_page.h"
 #include "features/settings/stereo_mono_dialog.h"
 #include "features/settings/strip_silence_dialog.h"
@@ -77,6 +78,13 @@ TEST_F(UnsavedSettingsTest, AFailedWriteKeepsEachPlaceOpenWithTheReasonAndALater
          [&] { return new ExportCategoriesPage(state, presenter, {}, nullptr, env.prefs.shared()); },
          [](QWidget *w) { test::runTask(static_cast<ExportCategoriesPage *>(w)->confirm()); },
          [](QWidget *w) { return static_cast<ExportCategoriesPage *>(w)->saveProblem(); }},
+        {"custom instrument types Save", prefs::customInstrumentTypes.name,
+         [&] {
+             state.instrumentClassProvider().addTemplateInstruments();
+             return new CustomInstrumentsDialog(state, 0, navigator);
+         },
+         [](QWidget *w) { test::runTask(static_cast<CustomInstrumentsDialog *>(w)->save()); },
+         [](QWidget *w) { return static_cast<CustomInstrumentsDialog *>(w)->saveProblem(); }},
         {"print editor Save (the favourites)", prefs::favoritePrints.name,
          [&] { return new PrintEditorDialog(state, 0, PrintModel(), PrintsSeams{.preferences = env.prefs.shared()}); },
          [](QWidget *w) { static_cast<PrintEditorDialog *>(w)->save(); },
