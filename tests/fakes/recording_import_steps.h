@@ -131,10 +131,13 @@ public:
         co_return log.record(QStringLiteral("setTrackHeight ") + QString::number(steps));
     }
     QCoro::Task<void> tracksToWindow() override { co_return log.record(QStringLiteral("tracksToWindow")); }
-    QCoro::Task<void> stripSilence(QStringList trackNames, StripSilenceSettings settings) override
+    QCoro::Task<QString> stripSilence(QStringList trackNames, StripSilenceSettings settings) override
     {
         lastStrip = settings;
-        co_return log.record(QStringLiteral("stripSilence ") + trackNames.join(u','));
+        log.record(QStringLiteral("stripSilence ") + trackNames.join(u','));
+        // A copy: the member itself would be moved out by co_return.
+        const QString skipped = stripSkipped;
+        co_return skipped;
     }
     QCoro::Task<void> closeStripSilence() override { co_return log.record(QStringLiteral("closeStripSilence")); }
     QCoro::Task<void> closeRoutingFolders() override { co_return log.record(QStringLiteral("closeRoutingFolders")); }
@@ -144,6 +147,8 @@ public:
     Json info = Json::object();
     QSet<QString> openWindows;
     ImportBatchResult batchResult;
+    // What the strip silence step answers it skipped (empty: nothing).
+    QString stripSkipped;
     ImportBatchSettings lastSettings;
     StripSilenceSettings lastStrip;
     // Runs while the import batch is under way (a Stop pressed then).

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <utility>
 
 namespace velto {
 
@@ -57,6 +58,17 @@ void PreferenceStore::setStringList(const QString &key, const QStringList &v)
     for (const auto &s : v)
         arr.push_back(s.toStdString());
     setValue(key, arr);
+}
+
+bool writeOrLog(const std::function<void()> &write)
+{
+    try {
+        write();
+        return true;
+    } catch (const PreferenceWriteError &) {
+        // The store has logged the file and the reason.
+        return false;
+    }
 }
 
 JsonFilePreferenceStore::JsonFilePreferenceStore(QString path) : m_path(std::move(path)) { load(); }
@@ -113,17 +125,33 @@ QString JsonFilePreferenceStore::setAside(const QString &reason)
 
 void JsonFilePreferenceStore::save()
 {
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        logDebug(QStringLiteral("Preferences could not be written to %1: %2")
-                     .arg(m_path, file.errorString()));
-        return;
+    const QString folder = QFileInfo(m_path).absolutePath();
+    QString problem;
+    if (!QDir().mkpath(folder)) {
+        problem = QStringLiteral("the folder %1 could not be made").arg(folder);
+    } else {
+        QSaveFile file(m_path);
+        if (!file.open(QIODevice::WriteOnly))
+            problem = file.errorString();
+        else if (file.write(json::dumpBytes(m_values, 2)) < 0 || !file.commit())
+            problem = file.errorString();
     }
-    file.write(json::dumpBytes(m_values, 2));
-    if (!file.commit())
-        logDebug(QStringLiteral("Preferences could not be saved to %1: %2")
-                     .arg(m_path, file.errorString()));
+    if (problem.isEmpty())
+        return;
+    const QString message = QStringLiteral("Settings could not be saved to %1: %2").arg(m_path, problem);
+    logDebug(message, LogLevel::error);
+    throw PreferenceWriteError(message);
+}
+
+void JsonFilePreferenceStore::commit(Json next)
+{
+    Json kept = std::exchange(m_values, std::move(next));
+    try {
+        save();
+    } catch (const PreferenceWriteError &) {
+        m_values = std::move(kept);
+        throw;
+    }
 }
 
 std::optional<Json> JsonFilePreferenceStore::value(const QString &key) const
@@ -136,20 +164,23 @@ std::optional<Json> JsonFilePreferenceStore::value(const QString &key) const
 
 void JsonFilePreferenceStore::setValue(const QString &key, const Json &value)
 {
-    m_values[key.toStdString()] = value;
-    save();
+    Json next = m_values;
+    next[key.toStdString()] = value;
+    commit(std::move(next));
 }
 
 void JsonFilePreferenceStore::remove(const QString &key)
 {
-    if (m_values.erase(key.toStdString()) > 0)
-        save();
+    if (!m_values.contains(key.toStdString()))
+        return;
+    Json next = m_values;
+    next.erase(key.toStdString());
+    commit(std::move(next));
 }
 
 void JsonFilePreferenceStore::clear()
 {
-    m_values = Json::object();
-    save();
+    commit(Json::object());
 }
 
 QStringList JsonFilePreferenceStore::keys() const

@@ -1,18 +1,30 @@
 #pragma once
 
+#include "core/utils/errors.h"
 #include "core/utils/json.h"
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace velto {
 
+// A change the store could not write to its file. The store keeps what it
+// held before the change, so that what it answers is what a later start of
+// the program reads back; the message names the file and the reason.
+class PreferenceWriteError : public VeltoError {
+public:
+    using VeltoError::VeltoError;
+};
+
 // The persistent key-value store of every setting. Values are JSON values;
 // the typed getters give nullopt for a missing key, for a stored value of
 // another type and for a number that does not fit (the caller then uses its
 // default). A whole number written as 2.0 reads as the integer 2.
+// setValue, remove and clear throw PreferenceWriteError when the change
+// could not be kept; readers are not affected.
 class PreferenceStore {
 public:
     virtual ~PreferenceStore() = default;
@@ -37,6 +49,11 @@ public:
     void setString(const QString &key, const QString &v) { setValue(key, Json(v.toStdString())); }
     void setStringList(const QString &key, const QStringList &v);
 };
+
+// For a value the program keeps by itself, not one the user asked to save
+// (a version mark, a remembered module): runs `write`, logs a failure at
+// error level instead of passing it on; false when the value was not kept.
+bool writeOrLog(const std::function<void()> &write);
 
 // Keeps every value in one JSON file, written through atomically on every
 // change so that a quit right after a change loses nothing. A file that
@@ -64,7 +81,11 @@ public:
 
 private:
     void load();
+    // Writes the values; throws PreferenceWriteError with the reason.
     void save();
+    // Writes `next` and makes it the store's values, or throws and keeps the
+    // values as they were.
+    void commit(Json next);
     // Renames the file out of the way; its new path, or empty when it stayed.
     QString setAside(const QString &reason);
 

@@ -23,20 +23,37 @@
 #include "state/state_container.h"
 #include "state/utility_states.h"
 
+#include <QFileInfo>
+
 namespace velto {
 
 namespace {
 QCoro::Task<void> openFolderLater(QString folder, ProcessRunner &runner)
 {
-    try {
-        const QStringList arguments{folder};
-        const ProcessResult result = co_await runner.run(QStringLiteral("open"), arguments);
-        if (!result.ok())
-            logDebug(QStringLiteral("error opening folder: ") + QString::fromUtf8(result.stderrData) +
-                     result.errorString);
-    } catch (const std::exception &e) {
-        logDebug(QStringLiteral("error opening folder: ") + errorText(e));
+    // The file browser is asked for the folder; a failure is an error of
+    // the log with the folder and the reason.
+    QString problem;
+    if (folder.isEmpty()) {
+        problem = QStringLiteral("no folder to open");
+    } else if (!QFileInfo(folder).isDir()) {
+        problem = folder + QStringLiteral(" is not a folder that exists");
+    } else {
+        try {
+            const QStringList arguments{folder};
+            const ProcessResult result = co_await runner.run(QStringLiteral("open"), arguments);
+            if (!result.ok()) {
+                problem = folder + QStringLiteral(": ") + result.stderrText().trimmed();
+                if (!result.errorString.isEmpty())
+                    problem += u' ' + result.errorString;
+                if (!result.failedToStart && !result.timedOut)
+                    problem += QStringLiteral(" (exit code ") + QString::number(result.exitCode) + u')';
+            }
+        } catch (const std::exception &e) {
+            problem = folder + QStringLiteral(": ") + errorText(e);
+        }
     }
+    if (!problem.isEmpty())
+        logDebug(QStringLiteral("error opening folder: ") + problem, LogLevel::error);
 }
 
 // The client lives in this frame for as long as its upload runs.

@@ -138,6 +138,12 @@ void InstrumentTypeNotifier::saveCustomInstrumentTypes(PreferenceStore &store) c
     prefs::writeJson(prefs::customInstrumentTypes, list, store);
 }
 
+void InstrumentTypeNotifier::storeCustomTypes() const
+{
+    if (m_store)
+        saveCustomInstrumentTypes(*m_store);
+}
+
 void InstrumentTypeNotifier::saveCustomTypes() const
 {
     if (!m_store)

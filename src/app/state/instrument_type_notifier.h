@@ -49,6 +49,9 @@ public:
 
     // Writes the custom types, in list order, as compact JSON.
     void saveCustomInstrumentTypes(PreferenceStore &store) const;
+    // Writes them to the notifier's own store (none: nothing); throws when
+    // they could not be kept.
+    void storeCustomTypes() const;
 
 private:
     void mergeStoredCustomTypes();

@@ -64,7 +64,7 @@ void loadStoredCategories(InstrumentClassNotifier &holder, PreferenceStore &stor
 {
     if (!store.contains(prefs::classesConfigTest1.name)) {
         holder.addTemplateInstruments();
-        prefs::writeJson(prefs::classesConfigTest1, instrumentClassesToJson(holder.categories()), store);
+        writeOrLog([&] { prefs::writeJson(prefs::classesConfigTest1, instrumentClassesToJson(holder.categories()), store); });
         return;
     }
     const auto stored = prefs::readJson(prefs::classesConfigTest1, store);

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <algorithm>
+#include <functional>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -150,6 +151,44 @@ TEST(PreferenceStoreTest, NumbersThatDoNotFitGiveNothing)
     EXPECT_EQ(store.getInt(QStringLiteral("whole")), 2);
     EXPECT_FALSE(store.getInt(QStringLiteral("far")));
     EXPECT_EQ(store.getDouble(QStringLiteral("far")), 1e300);
+}
+
+TEST(PreferenceStoreTest, AChangeThatCannotBeWrittenThrowsAndTheStoreKeepsWhatTheFileHolds)
+{
+    test::TempPreferenceStore temp;
+    auto &store = temp.store();
+    store.setString(QStringLiteral("kept"), QStringLiteral("before"));
+    temp.makeUnwritable();
+    struct Change {
+        const char *name;
+        std::function<void()> run;
+    };
+    const QList<Change> changes{
+        {"set", [&] { store.setString(QStringLiteral("kept"), QStringLiteral("after")); }},
+        {"add", [&] { store.setBool(QStringLiteral("added"), true); }},
+        {"remove", [&] { store.remove(QStringLiteral("kept")); }},
+        {"clear", [&] { store.clear(); }},
+    };
+    for (const Change &c : changes) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.run();
+            ADD_FAILURE() << "no failure reached the caller";
+        } catch (const PreferenceWriteError &e) {
+            EXPECT_TRUE(e.message().contains(temp.path())) << e.message().toStdString();
+        }
+        EXPECT_EQ(store.getString(QStringLiteral("kept")), QStringLiteral("before"));
+        EXPECT_FALSE(store.contains(QStringLiteral("added")));
+        EXPECT_EQ(store.keys(), QStringList{QStringLiteral("kept")});
+    }
+    // Removing a key that is not there writes nothing, so nothing fails.
+    EXPECT_NO_THROW(store.remove(QStringLiteral("absent")));
+    EXPECT_FALSE(writeOrLog([&] { store.setBool(QStringLiteral("added"), true); }));
+
+    temp.makeWritableAgain();
+    EXPECT_TRUE(writeOrLog([&] { store.setBool(QStringLiteral("added"), true); }));
+    EXPECT_EQ(temp.reopen()->getBool(QStringLiteral("added")), true);
+    EXPECT_EQ(temp.reopen()->getString(QStringLiteral("kept")), QStringLiteral("before"));
 }
 
 } // namespace

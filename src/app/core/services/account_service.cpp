@@ -34,7 +34,10 @@ AccountService::AccountService(BackendClient &backend, AnalyticsClient &analytic
 
 std::optional<QString> AccountService::savedEmail() const { return prefs::stored(prefs::email, m_preferences); }
 
-void AccountService::rememberEmail(const QString &email) { prefs::write(prefs::email, email, m_preferences); }
+void AccountService::rememberEmail(const QString &email)
+{
+    writeOrLog([&] { prefs::write(prefs::email, email, m_preferences); });
+}
 
 QCoro::Task<std::optional<BackendUser>> AccountService::userOrRefreshed()
 {

@@ -107,7 +107,9 @@ SignUp::SignUp(StateContainer &state, AppRoutes &routes, BackendClient &backend,
     for (const auto &[field, key] : keys) {
         const prefs::TextKey *k = key;
         connect(field, &LoginTextField::submitted, this,
-                [k, store = &m_preferences](const QString &text) { prefs::write(*k, text, *store); });
+                [k, store = &m_preferences](const QString &text) {
+                    writeOrLog([&] { prefs::write(*k, text, *store); });
+                });
     }
 
     auto *offers = new QHBoxLayout;
@@ -200,7 +202,7 @@ QCoro::Task<void> SignUp::signUpWithEmail()
     const QString first = m_first->text();
     const QString last = m_last->text();
     const QString email = m_email->text();
-    prefs::write(prefs::email, email, m_preferences);
+    writeOrLog([&] { prefs::write(prefs::email, email, m_preferences); });
     logDebug(email);
     const QUrl url = registrationUrl(m_state.deploymentProvider().value().domainNameNoScheme, first, last, email);
     // The web application signs the new user in through a "signin" link.

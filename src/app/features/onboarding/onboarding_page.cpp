@@ -489,7 +489,7 @@ QCoro::Task<void> Onboarding::finishTour()
     const bool downloaded = m_demoDownloaded;
     const QString preferred = m_preferredModule;
     switchModule(m_state, AppModule::Import);
-    prefs::write(prefs::currentModule, QStringLiteral("Import"), m_preferences);
+    writeOrLog([&] { prefs::write(prefs::currentModule, QStringLiteral("Import"), m_preferences); });
     logDebug(QStringLiteral("Sending PostHog event: exit onboarding"));
     m_analytics.capture(QStringLiteral("exit onboarding"),
                               Json{{"Demo session downloaded", downloaded ? "yes" : "skipped"},

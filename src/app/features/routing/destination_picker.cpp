@@ -1,6 +1,7 @@
 #include "features/routing/destination_picker.h"
 
 #include "core/logging/log.h"
+#include "core/utils/errors.h"
 #include "core/models/export_category.h"
 #include "core/models/export_data_model.h"
 #include "core/utils/task_spawner.h"
@@ -20,6 +21,7 @@
 #include "state/route_output_notifier.h"
 #include "state/state_container.h"
 #include "state/utility_states.h"
+#include "core/daw/engine_presenter.h"
 #include "core/daw/engine_services.h"
 
 #include <QKeyEvent>
@@ -400,6 +402,32 @@ QString mixSourceLabel(const ExportDataModel &data)
     return data.routeOutput ? data.routeOutput->getDisplayName() : QStringLiteral("Select output");
 }
 
+// Reads until it goes through or the user lets it be: a failed reading is
+// said in the error panel with its reason (never shown as no sources), and
+// "Retry" reads again.
+QCoro::Task<void> readUntilDone(StateContainer *state, std::function<QCoro::Task<void>()> reading)
+{
+    for (;;) {
+        QString failure;
+        try {
+            co_await reading();
+            co_return;
+        } catch (const std::exception &e) {
+            failure = errorText(e);
+        }
+        logDebug(QStringLiteral("Reading the export sources failed: ") + failure, LogLevel::error);
+        EnginePresenter *presenter = nullptr;
+        try {
+            presenter = &state->engine().presenter();
+        } catch (const StateError &) {
+            co_return; // no engine to show it with: the log has it
+        }
+        const bool retry = co_await presenter->showErrorPanel(QStringLiteral("Failed to read the export sources"), failure);
+        if (!retry)
+            co_return;
+    }
+}
+
 QCoro::Task<void> readExportSettingsOutputs(StateContainer *state, std::function<void()> refresh,
                                             ExportDestinationsReader read)
 {
@@ -410,13 +438,17 @@ QCoro::Task<void> readExportSettingsOutputs(StateContainer *state, std::function
     logDebug(QStringLiteral("Export outputs: ") + names.join(QStringLiteral(", ")));
     if (!routing.exportOutputs().isEmpty())
         co_return;
-    if (read) {
-        const RouteOutputList outputs = co_await read();
-        routing.setRouteOutputsExport(outputs);
-    } else {
-        co_await getOutputsExportSettings(state->engine().presenter(), state->utilityStatesProvider(), routing,
-                                          state->engine().proToolsEnglishWarning(), state->engine().runner());
-    }
+    std::function<QCoro::Task<void>()> reading = [state, read]() -> QCoro::Task<void> {
+        RouteOutputNotifier &target = state->routeOutputProvider();
+        if (read) {
+            const RouteOutputList outputs = co_await read();
+            target.setRouteOutputsExport(outputs);
+        } else {
+            co_await getOutputsExportSettings(state->engine().presenter(), state->utilityStatesProvider(), target,
+                                              state->engine().proToolsEnglishWarning(), state->engine().runner());
+        }
+    };
+    co_await readUntilDone(state, std::move(reading));
     if (refresh)
         refresh();
 }
@@ -426,12 +458,16 @@ QCoro::Task<void> readMixSourceOutputs(StateContainer *state, ExportDestinations
     RouteOutputNotifier &routing = state->routeOutputProvider();
     if (routing.routing() || !routing.exportOutputs().isEmpty())
         co_return;
-    if (read) {
-        const RouteOutputList outputs = co_await read();
-        routing.setRouteOutputsExport(outputs);
-        co_return;
-    }
-    co_await getOutputsExport(nullptr, state->utilityStatesProvider(), routing, nullptr, state->engine().runner());
+    std::function<QCoro::Task<void>()> reading = [state, read]() -> QCoro::Task<void> {
+        RouteOutputNotifier &target = state->routeOutputProvider();
+        if (read) {
+            const RouteOutputList outputs = co_await read();
+            target.setRouteOutputsExport(outputs);
+            co_return;
+        }
+        co_await getOutputsExport(nullptr, state->utilityStatesProvider(), target, nullptr, state->engine().runner());
+    };
+    co_await readUntilDone(state, std::move(reading));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "features/settings/custom_instruments_dialog.h"
 
+#include "shared/widgets/save_problem.h"
 #include "core/utils/task_spawner.h"
 #include "features/settings/custom_instrument_row.h"
 #include "features/settings/reorderable_column.h"
@@ -114,6 +115,8 @@ CustomInstrumentsDialog::CustomInstrumentsDialog(StateContainer &state, qsizetyp
     m_save = new VeltoTextButton(QStringLiteral("Save"), VeltoTextButtonVariant::primary, Sizes::sm, this);
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_save);
+    m_saveProblem = new SaveProblemLabel(this);
+    layout->addWidget(m_saveProblem);
     layout->addLayout(buttons);
 
     connect(m_defaultSearch, &QLineEdit::textChanged, this, [this](const QString &text) {
@@ -275,8 +278,16 @@ QCoro::Task<void> CustomInstrumentsDialog::save()
             co_return;
     }
     self->m_model.save(true);
-    if (self)
-        emit self->closeRequested();
+    // The types reach the store here as one write: a failure keeps the
+    // dialog open with the reason.
+    if (!saveOrSay(self->m_saveProblem, [self] { self->m_model.storeCustomTypes(); }))
+        co_return;
+    emit self->closeRequested();
+}
+
+QString CustomInstrumentsDialog::saveProblem() const
+{
+    return m_saveProblem->problem();
 }
 
 void CustomInstrumentsDialog::paintEvent(QPaintEvent *)

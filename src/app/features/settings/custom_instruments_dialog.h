@@ -17,6 +17,8 @@ class QStackedWidget;
 
 namespace velto {
 
+class SaveProblemLabel;
+
 class CustomInstrumentRow;
 class Navigator;
 class ReorderableColumn;
@@ -38,6 +40,8 @@ public:
     VeltoTextButton *addNewButton() const { return m_addNew; }
     VeltoTextButton *cancelButton() const { return m_cancel; }
     VeltoTextButton *saveButton() const { return m_save; }
+    // Why the last Save did not keep the types; empty when it did.
+    QString saveProblem() const;
     // The rows of a tab's list, in shown order.
     QList<CustomInstrumentRow *> rows(int tab) const;
     ReorderableColumn *list(int tab) const { return tab == 0 ? m_defaultList : m_customList; }
@@ -78,6 +82,7 @@ private:
     VeltoTextButton *m_addNew = nullptr;
     VeltoTextButton *m_cancel = nullptr;
     VeltoTextButton *m_save = nullptr;
+    SaveProblemLabel *m_saveProblem = nullptr;
 };
 
 // Shows the dialog for the category at the position; completes when it

@@ -271,6 +271,11 @@ QList<TypeConflict> CustomInstrumentsModel::conflicts() const
     return out;
 }
 
+void CustomInstrumentsModel::storeCustomTypes() const
+{
+    m_types.storeCustomTypes();
+}
+
 void CustomInstrumentsModel::save(bool moveConflicts)
 {
     logDebug(QStringLiteral("Selected instruments: ") + typesText(m_selectedDefault + m_selectedCustom));

@@ -45,6 +45,9 @@ public:
     CustomInstrumentsModel(InstrumentClassNotifier &categories, InstrumentTypeNotifier &types, qsizetype categoryIndex);
 
     qsizetype categoryIndex() const { return m_index; }
+    // Stores the custom types as they are now; throws when they could not be
+    // kept (the dialog then stays open with the reason).
+    void storeCustomTypes() const;
     QString categoryName() const;
 
     // The shown lists (unfiltered when the search text is empty): the

@@ -23,9 +23,10 @@ void confirmSettings(StateContainer &state, const CategoryReport &report, Prefer
 {
     InstrumentClassNotifier &classes = state.instrumentClassProvider();
     InstrumentNotifier &instruments = state.instrumentNotifierProvider();
+    // Nothing is reported or rearranged when the settings could not be kept.
+    saveSettings(classes.categories(), importSettingsValues(instruments), preferences);
     if (report)
         spawnGuarded(report(classes.categories()), QStringLiteral("sending the categories"));
-    saveSettings(classes.categories(), importSettingsValues(instruments), preferences);
     recolorImportList(instruments, classes, state.utilityStatesProvider());
     InstrumentTypeList order;
     for (const auto &category : classes.categories())

@@ -1,5 +1,6 @@
 #include "features/settings/settings_page.h"
 
+#include "shared/widgets/save_problem.h"
 #include "core/utils/task_spawner.h"
 #include "features/settings/category_row.h"
 #include "features/settings/import_presets.h"
@@ -97,6 +98,8 @@ SettingsPage::SettingsPage(StateContainer &state, SettingsPageContext context, Q
     m_stack->addWidget(m_importTab);
     m_stack->addWidget(m_moduleTab);
     layout->addWidget(m_stack, 1);
+    m_saveProblem = new SaveProblemLabel(this);
+    layout->addWidget(m_saveProblem);
 
     for (StateHolder *holder : std::initializer_list<StateHolder *>{
              &state.instrumentClassProvider(), &state.instrumentNotifierProvider(), &state.utilityStatesProvider()})
@@ -141,8 +144,14 @@ void SettingsPage::confirm(const QVariant &result)
 {
     if (!m_state)
         return;
-    confirmSettings(*m_state, m_context.report, *m_context.preferences);
+    if (!saveOrSay(m_saveProblem, [&] { confirmSettings(*m_state, m_context.report, *m_context.preferences); }))
+        return;
     close(result);
+}
+
+QString SettingsPage::saveProblem() const
+{
+    return m_saveProblem->problem();
 }
 
 QCoro::Task<void> SettingsPage::askRestore()

@@ -25,6 +25,7 @@ class PreferenceStore;
 class FileDialogs;
 class Navigator;
 class ReorderableColumn;
+class SaveProblemLabel;
 class SettingsPicker;
 class SettingsToggle;
 class StateContainer;
@@ -68,8 +69,10 @@ public:
     // Asks whoever shows the page to close it (a result for Confirm on the
     // Import tab).
     void close(const QVariant &result = {});
-    // The Confirm sequence, then the page closes.
+    // The Confirm sequence, then the page closes; when the settings could
+    // not be written the page stays open and says why (saveProblem).
     void confirm(const QVariant &result);
+    QString saveProblem() const;
     // "Restore to default": asks, then restores.
     QCoro::Task<void> askRestore();
 
@@ -85,6 +88,7 @@ private:
     ImportSettingsTab *m_importTab = nullptr;
     ModuleSettingsTab *m_moduleTab = nullptr;
     int m_selected = 0;
+    SaveProblemLabel *m_saveProblem = nullptr;
 };
 
 // The "Import track" tab.

@@ -1,5 +1,6 @@
 #include "features/settings/stereo_mono_dialog.h"
 
+#include "shared/widgets/save_problem.h"
 #include "core/config/preference_keys.h"
 #include "shared/dialogs/alert_dialog.h"
 #include "shared/navigation/navigator.h"
@@ -40,6 +41,8 @@ StereoMonoDialog::StereoMonoDialog(InstrumentNotifier &settings, std::shared_ptr
     m_save = new VeltoTextButton(QStringLiteral("Save"), VeltoTextButtonVariant::primary, Sizes::sm, this);
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_save);
+    m_saveProblem = new SaveProblemLabel(this);
+    layout->addWidget(m_saveProblem);
     layout->addLayout(buttons);
     connect(m_restore, &QAbstractButton::clicked, this, &StereoMonoDialog::restoreDefaults);
     connect(m_cancel, &QAbstractButton::clicked, this, &StereoMonoDialog::closeRequested);
@@ -118,8 +121,15 @@ void StereoMonoDialog::save()
 {
     if (!m_settings)
         return;
-    prefs::writeJson(prefs::stereoMono, m_settings->stereoMono(), *m_preferences);
-    emit closeRequested();
+    const bool saved = saveOrSay(m_saveProblem,
+                                 [this] { prefs::writeJson(prefs::stereoMono, m_settings->stereoMono(), *m_preferences); });
+    if (saved)
+        emit closeRequested();
+}
+
+QString StereoMonoDialog::saveProblem() const
+{
+    return m_saveProblem->problem();
 }
 
 void StereoMonoDialog::paintEvent(QPaintEvent *)

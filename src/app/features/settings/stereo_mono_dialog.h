@@ -15,6 +15,8 @@ class QVBoxLayout;
 
 namespace velto {
 
+class SaveProblemLabel;
+
 class PreferenceStore;
 
 class InstrumentNotifier;
@@ -33,6 +35,8 @@ public:
     VeltoTextButton *restoreButton() const { return m_restore; }
     VeltoTextButton *cancelButton() const { return m_cancel; }
     VeltoTextButton *saveButton() const { return m_save; }
+    // Why the last Save did not keep the values; empty when it did.
+    QString saveProblem() const;
 
     // The row's "value" := the value of its option at the position.
     void choose(int row, int option);
@@ -56,6 +60,7 @@ private:
     VeltoTextButton *m_restore = nullptr;
     VeltoTextButton *m_cancel = nullptr;
     VeltoTextButton *m_save = nullptr;
+    SaveProblemLabel *m_saveProblem = nullptr;
 };
 
 // Opens the dialog over the navigator's page; completes when it closes.

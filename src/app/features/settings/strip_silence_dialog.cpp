@@ -1,5 +1,6 @@
 #include "features/settings/strip_silence_dialog.h"
 
+#include "shared/widgets/save_problem.h"
 #include "core/utils/text_utils.h"
 #include "shared/dialogs/alert_dialog.h"
 #include "shared/navigation/navigator.h"
@@ -140,6 +141,8 @@ StripSilenceDialog::StripSilenceDialog(StripSilenceDaw daw, InstrumentNotifier &
     m_save->setFixedSize(109, 30);
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_save);
+    m_saveProblem = new SaveProblemLabel(this);
+    layout->addWidget(m_saveProblem);
     layout->addLayout(buttons);
     connect(m_restore, &QAbstractButton::clicked, this, &StripSilenceDialog::restoreDefaults);
     connect(m_cancel, &QAbstractButton::clicked, this, &StripSilenceDialog::cancel);
@@ -196,10 +199,18 @@ void StripSilenceDialog::save()
 {
     if (!m_settings)
         return;
-    prefs::write(prefs::isStripSilenceActive, m_settings->isStripSilenceActive(), *m_preferences);
-    for (const auto &r : stripSilenceRows(m_daw))
-        prefs::write(*r.key, (m_settings.data()->*r.get)(), *m_preferences);
-    emit closeRequested();
+    const bool saved = saveOrSay(m_saveProblem, [this] {
+        prefs::write(prefs::isStripSilenceActive, m_settings->isStripSilenceActive(), *m_preferences);
+        for (const auto &r : stripSilenceRows(m_daw))
+            prefs::write(*r.key, (m_settings.data()->*r.get)(), *m_preferences);
+    });
+    if (saved)
+        emit closeRequested();
+}
+
+QString StripSilenceDialog::saveProblem() const
+{
+    return m_saveProblem->problem();
 }
 
 void StripSilenceDialog::paintEvent(QPaintEvent *)

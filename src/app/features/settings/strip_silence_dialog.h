@@ -20,6 +20,8 @@ class QSlider;
 
 namespace velto {
 
+class SaveProblemLabel;
+
 class InstrumentNotifier;
 class Navigator;
 class VeltoTextButton;
@@ -61,6 +63,8 @@ public:
     VeltoTextButton *restoreButton() const { return m_restore; }
     VeltoTextButton *cancelButton() const { return m_cancel; }
     VeltoTextButton *saveButton() const { return m_save; }
+    // Why the last Save did not keep the values; empty when it did.
+    QString saveProblem() const;
     // The values the dialog opened with, by preference key.
     const QList<QPair<QString, double>> &snapshot() const { return m_snapshot; }
 
@@ -87,6 +91,7 @@ private:
     VeltoTextButton *m_restore = nullptr;
     VeltoTextButton *m_cancel = nullptr;
     VeltoTextButton *m_save = nullptr;
+    SaveProblemLabel *m_saveProblem = nullptr;
 };
 
 // Opens the dialog over the navigator's page; completes when it closes.

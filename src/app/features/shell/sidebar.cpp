@@ -223,7 +223,7 @@ QCoro::Task<void> Sidebar::chooseModule(AppModule module)
     QPointer<Navigator> root = Navigator::rootOf(this);
     if (state.appModuleProvider().module() != module) {
         switchModule(state, module);
-        prefs::write(prefs::currentModule, moduleText(module), m_preferences);
+        writeOrLog([&] { prefs::write(prefs::currentModule, moduleText(module), m_preferences); });
     }
     if (root)
         root->popUntil(&Navigator::isFirstOrPopup);

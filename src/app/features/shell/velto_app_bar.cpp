@@ -5,6 +5,7 @@
 #include "core/daw/session/pro_tools_poll.h"
 #include "core/logging/log.h"
 #include "core/models/export_data_model.h"
+#include "core/utils/errors.h"
 #include "core/utils/task_spawner.h"
 #include "core/utils/text_utils.h"
 #include "features/shell/module_navigation.h"
@@ -13,6 +14,7 @@
 #include "shared/widgets/hover_widget.h"
 #include "shared/widgets/key_press.h"
 #include "shared/widgets/single_press.h"
+#include "shared/widgets/snack_bar.h"
 #include "shared/widgets/velto_icons.h"
 #include "shared/widgets/velto_switch.h"
 #include "state/record_holder.h"
@@ -310,11 +312,23 @@ QWidget *VeltoAppBar::buildModuleControl()
     return box;
 }
 
+void VeltoAppBar::keepSwitch(const std::function<void()> &write)
+{
+    // The switch acts for this run either way; a value that could not be
+    // kept for the next start is said.
+    try {
+        write();
+    } catch (const VeltoError &e) {
+        logDebug(QStringLiteral("Not saved: ") + errorText(e), LogLevel::error);
+        SnackBar::show(this, QStringLiteral("Not saved: ") + errorText(e));
+    }
+}
+
 void VeltoAppBar::setRouting(bool on)
 {
     RouteOutputNotifier &routes = m_state.routeOutputProvider();
     routes.setRoutingActive(on);
-    prefs::write(prefs::isRoutingActive, on, m_preferences);
+    keepSwitch([&] { prefs::write(prefs::isRoutingActive, on, m_preferences); });
     if (on)
         spawnGuarded(m_navigation.screens().getOutputs(this), QStringLiteral("getOutputs"));
 }
@@ -322,7 +336,7 @@ void VeltoAppBar::setRouting(bool on)
 void VeltoAppBar::setMoveTracks(bool on)
 {
     m_state.routeOutputProvider().setMoveTracksToFolder(on);
-    prefs::write(prefs::moveTracks, on, m_preferences);
+    keepSwitch([&] { prefs::write(prefs::moveTracks, on, m_preferences); });
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "core/models/daw.h"
 
 #include <QWidget>
@@ -56,6 +58,8 @@ public:
 private:
     QWidget *buildModuleControl();
     void setRouting(bool on);
+    // Stores a switch; a failed write is said in a snack bar.
+    void keepSwitch(const std::function<void()> &write);
     void setMoveTracks(bool on);
     void refreshOutputs();
     void refreshExport();

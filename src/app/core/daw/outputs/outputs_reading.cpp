@@ -312,13 +312,15 @@ QCoro::Task<RouteOutputList> getOutputsExport(EnginePresenter *presenter, ProToo
         } catch (const std::exception &e) {
             failure = errorText(e);
         }
-        logDebug(QStringLiteral("Error reading Pro Tools I/O Setup Export: ") + failure);
+        logDebug(QStringLiteral("Error reading Pro Tools I/O Setup Export: ") + failure, LogLevel::error);
+        // A failed reading is never an empty list: the caller learns why.
+        const ExportOutputsReadError failed(QStringLiteral("Failed to read Pro Tools I/O Export Setup: ") + failure);
         if (!presenter)
-            co_return RouteOutputList();
+            throw failed;
         const bool retry = co_await presenter->showErrorPanel(QStringLiteral("Failed to read Pro Tools I/O Export Setup"),
                                                               kMakeSureProToolsOpen);
         if (!retry)
-            co_return RouteOutputList();
+            throw failed;
     }
 }
 
@@ -338,12 +340,21 @@ QCoro::Task<void> getOutputsExportSettings(EnginePresenter &presenter, std::func
         }
         logDebug(QStringLiteral("real outs ") + names.join(QStringLiteral(", ")));
     };
+    // A reading that fails is raised with its reason, never taken as "no
+    // destinations".
+    const auto readList = [](const ScriptResult &r, const QString &what) {
+        const std::optional<QStringList> list = countedList(r.stderrText, what);
+        if (!list || (r.exitCode != 0 && list->isEmpty()))
+            throw ExportOutputsReadError(QStringLiteral("Failed to read the Pro Tools ") + what + QStringLiteral(": ") +
+                                         (r.stderrText.trimmed().isEmpty()
+                                              ? QStringLiteral("exit code ") + QString::number(r.exitCode)
+                                              : r.stderrText.trimmed()));
+        return *list;
+    };
     const ScriptResult first = co_await runReading(scripts::ioSetupOutputsScript(true, false), runner);
-    take(activeDestinations(countedList(first.stderrText, QStringLiteral("export outputs")).value_or(QStringList()),
-                            QStringLiteral("out")));
+    take(activeDestinations(readList(first, QStringLiteral("export outputs")), QStringLiteral("out")));
     const ScriptResult second = co_await runReading(scripts::ioSetupBusesScript(), runner);
-    take(activeDestinations(countedList(second.stderrText, QStringLiteral("export buses")).value_or(QStringList()),
-                            QStringLiteral("bus")));
+    take(activeDestinations(readList(second, QStringLiteral("export buses")), QStringLiteral("bus")));
     QStringList names;
     for (const RouteOutput &r : outputs)
         names << r.name;

@@ -3,6 +3,7 @@
 #include "core/daw/logic/logic_process.h"
 #include "core/models/route_output.h"
 #include "core/models/track_model.h"
+#include "core/utils/errors.h"
 
 #include <QList>
 #include <QString>
@@ -79,14 +80,23 @@ QCoro::Task<void> readProToolsOutputs(RouteOutputList &outputs, bool destination
 QCoro::Task<RouteOutputList> getOutputsLogic(QString localServer, LogicProcess logic);
 QCoro::Task<void> removeObstaclesLogicPro(LogicProcess logic);
 
+// A reading of the export destinations that failed, with why.
+class ExportOutputsReadError : public VeltoError {
+public:
+    using VeltoError::VeltoError;
+};
+
 // Pro Tools export destinations (outputs, then buses); on a failure, with
-// a presenter, the error panel ("Retry" reads again). None when the reading
-// failed (the caller keeps the list emptied). With a presenter and a
-// warning, a non-English Pro Tools is warned about once per run.
+// a presenter, the error panel ("Retry" reads again). A reading that failed
+// (and was not tried again) throws ExportOutputsReadError with the reason;
+// the caller keeps the list emptied. With a presenter and a warning, a
+// non-English Pro Tools is warned about once per run.
 QCoro::Task<RouteOutputList> getOutputsExport(EnginePresenter *presenter, ProToolsEnglishWarning *englishWarning, ProcessRunner &runner);
 // Pro Tools export destinations for the export settings page. Each list is
 // handed to `add`, one destination at a time, as soon as it is read, so a
-// failure of the bus reading (raised) keeps the outputs read before it.
+// failure of the bus reading (raised) keeps the outputs read before it. A
+// reading that fails (the script failed, or its list did not come whole)
+// throws ExportOutputsReadError with the reason.
 QCoro::Task<void> getOutputsExportSettings(EnginePresenter &presenter, std::function<void(RouteOutput)> add,
                                            ProToolsEnglishWarning &englishWarning, ProcessRunner &runner);
 

@@ -109,7 +109,7 @@ QCoro::Task<void> focusVelto(ProcessRunner &runner)
     }
 }
 
-QCoro::Task<void> stripSilence(QStringList importTrackNames, PTSLApi &repository, LocalServerApi &localServer,
+QCoro::Task<QString> stripSilence(QStringList importTrackNames, PTSLApi &repository, LocalServerApi &localServer,
                                StripSilenceSettings settings, ProcessRunner &runner)
 {
     const TrackList sessionTracks = co_await repository.getAllTracks();
@@ -138,16 +138,26 @@ QCoro::Task<void> stripSilence(QStringList importTrackNames, PTSLApi &repository
         try {
             co_await localServer.get(path);
         } catch (const std::exception &e) {
-            logDebug(QStringLiteral("set_strip failed again, strip silence skipped: ") + errorText(e), LogLevel::error);
-            co_return;
+            logDebug(QStringLiteral("set_strip failed again, strip silence skipped: ") + errorText(e),
+                     LogLevel::error);
+            co_return QStringLiteral("Strip silence skipped: the local server could not set the Strip Silence "
+                                     "values (") +
+                errorText(e) + u')';
         }
     }
 
+    QStringList unselected;
     for (const QString &name : ordered) {
         const bool selected = co_await selectForStrip(repository, name);
         if (selected)
             co_await runIgnored(scripts::stripSilenceStripScript(), runner);
+        else
+            unselected << name;
     }
+    if (unselected.isEmpty())
+        co_return QString();
+    co_return QStringLiteral("Strip silence skipped for ") + unselected.join(QStringLiteral(", ")) +
+        QStringLiteral(": the track could not be selected");
 }
 
 QCoro::Task<void> externalStripSilence(PTSLApi &repository, ProcessRunner &runner)

@@ -31,9 +31,10 @@ struct StripSilenceSettings {
 // ("/set_strip", once more after 10 s when it fails; a second failure skips
 // stripping) and strips each imported track that the session holds, in
 // session order. A track that cannot be selected is skipped, so the strip
-// never acts on what was selected before. Fails when the session's tracks
-// cannot be read.
-QCoro::Task<void> stripSilence(QStringList importTrackNames, PTSLApi &repository, LocalServerApi &localServer,
+// never acts on what was selected before. Gives what was skipped and why
+// ("Strip silence skipped: ..."; empty when every track was stripped).
+// Fails when the session's tracks cannot be read.
+QCoro::Task<QString> stripSilence(QStringList importTrackNames, PTSLApi &repository, LocalServerApi &localServer,
                                StripSilenceSettings settings, ProcessRunner &runner);
 // Strips each track selected in Pro Tools with the values the Strip Silence
 // window already holds. Fails when the selection cannot be read.

@@ -180,6 +180,20 @@ QString sessionBounceFolder(const VeltoSessionExport &session)
     return folder + QStringLiteral("/Bounced Files");
 }
 
+QStringList completedSessionLines(const BatchSessionCardInputs &in, const VeltoSessionExport &session)
+{
+    const QStringList folders = in.bounceFolders.isEmpty() ? QStringList{sessionBounceFolder(session)} : in.bounceFolders;
+    QStringList lines{QStringLiteral("Files in ") + folders.join(QStringLiteral(", "))};
+    const auto count = [](qsizetype n, const QString &one) {
+        return QString::number(n) + u' ' + one + (n == 1 ? QString() : QStringLiteral("s"));
+    };
+    if (!in.uploadedFiles.isEmpty())
+        lines << QStringLiteral("Uploaded ") + count(in.uploadedFiles.size(), QStringLiteral("file"));
+    if (!in.uploadFailures.isEmpty())
+        lines << QStringLiteral("Upload failed for ") + count(in.uploadFailures.size(), QStringLiteral("print"));
+    return lines;
+}
+
 BatchSessionCard::BatchSessionCard(BatchSessionCardInputs in, const VeltoSessionExport &session,
                                    const ExportDataModel &live, std::function<void()> onToggleExpand,
                                    std::function<void(QString folder)> openFolder, QWidget *parent)
@@ -253,6 +267,24 @@ BatchSessionCard::BatchSessionCard(BatchSessionCardInputs in, const VeltoSession
         reason->setWordWrap(true);
         names->addWidget(reason);
     }
+    QString openedFolder = sessionBounceFolder(session);
+    if (m_look.completed) {
+        if (!in.bounceFolders.isEmpty())
+            openedFolder = in.bounceFolders.first();
+        const QStringList lines = completedSessionLines(in, session);
+        for (int k = 0; k < lines.size(); ++k) {
+            auto *line = themedLabel(lines[k], 12, QFont::Normal,
+                                     lines[k].startsWith(QStringLiteral("Upload failed")) ? kRed : theme.secondaryLabel,
+                                     this);
+            line->setObjectName(k == 0 ? QStringLiteral("filesFolder") : QStringLiteral("uploadSummary"));
+            line->setTextFormat(Qt::PlainText);
+            line->setWordWrap(true);
+            line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            names->addWidget(line);
+            accessibleName += QStringLiteral(". ") + lines[k];
+        }
+        setAccessibleName(accessibleName);
+    }
     header->addLayout(names, 1);
     if (!m_look.chip.isEmpty())
         header->addWidget(chipLabel(m_look.chip, m_look.chipColor, this));
@@ -263,7 +295,7 @@ BatchSessionCard::BatchSessionCard(BatchSessionCardInputs in, const VeltoSession
         folder->setIcon(veltoIcon(VeltoIcon::folder, theme.secondaryLabel));
         folder->setToolTip(QStringLiteral("Open session folder"));
         folder->setAccessibleName(folder->toolTip());
-        const QString path = sessionBounceFolder(session);
+        const QString path = openedFolder;
         connect(folder, &QToolButton::clicked, this, [openFolder, path] {
             if (openFolder)
                 openFolder(path);
@@ -283,7 +315,10 @@ BatchSessionCard::BatchSessionCard(BatchSessionCardInputs in, const VeltoSession
         if (!print.selected)
             continue;
         PrintStates state = printStateFor(states, print.name);
-        state.uploadFailed = state.uploadFailed || in.uploadFailures.contains(print.name);
+        if (in.uploadFailures.contains(print.name)) {
+            state.uploadFailed = true;
+            state.uploadFailure = in.uploadFailures.value(print.name);
+        }
         const PrintRowLook row = printRowLook(m_look, state, in.stopped);
         auto *rowWidget = new QWidget(this);
         rowWidget->setObjectName(QStringLiteral("printRow"));
@@ -305,6 +340,13 @@ BatchSessionCard::BatchSessionCard(BatchSessionCardInputs in, const VeltoSession
         }
         auto *texts = new QVBoxLayout;
         texts->addWidget(themedLabel(print.name, 13, QFont::Bold, theme.label, rowWidget));
+        if (row.chip == QStringLiteral("Upload failed") && !state.uploadFailure.isEmpty()) {
+            auto *why = themedLabel(state.uploadFailure, 12, QFont::Normal, kRed, rowWidget);
+            why->setObjectName(QStringLiteral("uploadFailure"));
+            why->setTextFormat(Qt::PlainText);
+            why->setWordWrap(true);
+            texts->addWidget(why);
+        }
         auto *chips = new QHBoxLayout;
         for (const QString &chip : printFormatChips(print.format.individualTracks, live))
             chips->addWidget(chipLabel(chip, theme.secondaryLabel, rowWidget));

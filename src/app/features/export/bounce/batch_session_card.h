@@ -10,6 +10,7 @@
 
 #include <QColor>
 #include <QFrame>
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <functional>
@@ -29,8 +30,14 @@ struct BatchSessionCardInputs {
     QSet<int> doneSessions;
     QSet<int> failedSessions;
     QSet<int> expandedSessions;
-    // Names of prints of this session whose upload failed.
-    QSet<QString> uploadFailures;
+    // Prints of this session whose upload was asked for and not done, by
+    // name, with why.
+    QHash<QString, QString> uploadFailures;
+    // The folders the session's files were bounced to (none known: the
+    // session's bounce folder) and the files that reached the upload
+    // project.
+    QStringList bounceFolders;
+    QStringList uploadedFiles;
     // Why the session failed; empty unless it did.
     QString failure;
 };
@@ -77,6 +84,12 @@ QString sessionSummaryLine(const ExportDataModel &data);
 // The folder of the session's bounced files: the custom directory of the
 // export location when set, else "<session folder>/Bounced Files".
 QString sessionBounceFolder(const VeltoSessionExport &session);
+
+// The lines a completed card shows under its name: "Files in <folder>" (the
+// folders the run bounced to, else the session's bounce folder), then
+// "Uploaded <n> file(s)" when any reached the upload project and "Upload
+// failed for <n> print(s)" when any upload asked for was not done.
+QStringList completedSessionLines(const BatchSessionCardInputs &in, const VeltoSessionExport &session);
 
 class BatchSessionCard : public QFrame {
     Q_OBJECT

@@ -15,6 +15,7 @@
 #include "state/utility_states.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <utility>
 #include <algorithm>
 
@@ -134,7 +135,14 @@ void BounceRun::toggleExpanded(int index)
         m_expanded.insert(key);
 }
 
-QSet<QString> BounceRun::uploadFailures(int sessionIndex) const { return m_uploadFailures.value(keyAt(sessionIndex)); }
+QHash<QString, QString> BounceRun::uploadFailures(int sessionIndex) const
+{
+    return m_uploadFailures.value(keyAt(sessionIndex));
+}
+
+QStringList BounceRun::bounceFolders(int sessionIndex) const { return m_bounceFolders.value(keyAt(sessionIndex)); }
+
+QStringList BounceRun::uploadedFiles(int sessionIndex) const { return m_uploaded.value(keyAt(sessionIndex)); }
 
 bool BounceRun::allDone() const
 {
@@ -298,8 +306,12 @@ void BounceRun::initPrintsBatch(std::shared_ptr<ExportDataModel> data)
     m_nextPrintIndex = 0;
     const auto &prints = m_sessionData->prints();
     for (qsizetype i = 0; i < prints.size(); ++i) {
-        if (prints[i].selected)
-            m_printStates.append(PrintStates{i, prints[i].name});
+        if (prints[i].selected) {
+            PrintStates entry;
+            entry.print = i;
+            entry.name = prints[i].name;
+            m_printStates.append(entry);
+        }
     }
     redraw();
 }
@@ -395,6 +407,12 @@ QCoro::Task<BounceOutcome> BounceRun::printLoop(std::shared_ptr<ExportDataModel>
         const PrintBounceResult result = co_await m_viewModel.bounce(*data, print, stop);
         result.applyTo(data->print(printIndex));
         logDebug(data->prints()[printIndex].paths.join(QStringLiteral(", ")));
+        for (const QString &path : data->prints()[printIndex].paths) {
+            const QString folder = QFileInfo(path).absolutePath();
+            QStringList &folders = m_bounceFolders[m_sessionKey];
+            if (!path.isEmpty() && !folders.contains(folder))
+                folders.append(folder);
+        }
         if (m_viewModel.state().isFailure()) {
             m_printStates[i].bouncing = false;
             const QString reason = QStringLiteral("Export failed for ") + name + QStringLiteral(": ") +
@@ -418,16 +436,26 @@ QCoro::Task<BounceOutcome> BounceRun::printLoop(std::shared_ptr<ExportDataModel>
         // does not carry.
         const auto &live = m_state.exportProvider().value();
         const QString projectId = live.zaridoProjectId.value_or(QString());
-        QString token;
-        if (!projectId.isEmpty() && m_services.uploadToken) {
-            try {
-                token = co_await m_services.uploadToken();
-            } catch (const std::exception &e) {
-                logDebug(QStringLiteral("Upload token unreadable: ") + errorText(e), LogLevel::error);
+        if (!projectId.isEmpty()) {
+            // An upload asked for and not done is said on the print's row.
+            QString token;
+            QString tokenProblem;
+            if (!m_services.uploadToken) {
+                tokenProblem = QStringLiteral("no upload token");
+            } else {
+                try {
+                    token = co_await m_services.uploadToken();
+                    if (token.isEmpty())
+                        tokenProblem = QStringLiteral("no upload token; connect the upload service again");
+                } catch (const std::exception &e) {
+                    tokenProblem = QStringLiteral("the upload token could not be read: ") + errorText(e);
+                }
             }
+            if (tokenProblem.isEmpty())
+                co_await uploadPrint(i, data, projectId, token);
+            else
+                failUpload(m_sessionKey, i, name, tokenProblem);
         }
-        if (!projectId.isEmpty() && !token.isEmpty())
-            co_await uploadPrint(i, data, projectId, token);
         m_printStates[i].done = true;
         ++i;
         m_nextPrintIndex = i;
@@ -448,11 +476,14 @@ QCoro::Task<void> BounceRun::uploadPrint(qsizetype stateIndex, std::shared_ptr<E
     m_printStates[stateIndex].uploading = true;
     redraw();
     const QStringList paths = data->prints()[printIndex].paths;
-    bool failed = false;
+    QStringList problems;
+    if (paths.isEmpty())
+        problems << QStringLiteral("no bounced file to upload");
     for (const QString &path : paths) {
         logInfo(QStringLiteral("Uploading ") + path + QStringLiteral(" to project ") + projectId);
         if (!QFile::exists(path)) {
-            logDebug(QStringLiteral("File ") + path + QStringLiteral(" does not exist, skipping upload."));
+            logDebug(QStringLiteral("File ") + path + QStringLiteral(" does not exist, not uploaded."), LogLevel::error);
+            problems << QStringLiteral("file missing: ") + path;
             continue;
         }
         try {
@@ -462,20 +493,31 @@ QCoro::Task<void> BounceRun::uploadPrint(qsizetype stateIndex, std::shared_ptr<E
             // marked done first, then the loop leaves. Only the quit aborts
             // a transfer.
             co_await m_services.upload(projectId, token, path, StopToken());
+            m_uploaded[sessionKey].append(path);
         } catch (const std::exception &e) {
             logDebug(QStringLiteral("Zarido upload failed for ") + path + QStringLiteral(": ") + errorText(e),
                      LogLevel::error);
-            failed = true;
+            problems << QStringLiteral("transfer refused for ") + QFileInfo(path).fileName() + QStringLiteral(": ") +
+                            errorText(e);
         }
     }
     logDebug(QStringLiteral("completed Zarido upload for ") + printName);
-    if (failed)
-        m_uploadFailures[sessionKey].insert(printName);
+    if (m_sessionKey == sessionKey && stateIndex < m_printStates.size())
+        m_printStates[stateIndex].uploading = false;
+    if (!problems.isEmpty())
+        failUpload(sessionKey, stateIndex, printName, problems.join(QStringLiteral("; ")));
+}
+
+void BounceRun::failUpload(const QString &sessionKey, qsizetype stateIndex, const QString &printName,
+                           const QString &why)
+{
+    logDebug(QStringLiteral("Upload failed for ") + printName + QStringLiteral(": ") + why, LogLevel::error);
+    m_uploadFailures[sessionKey].insert(printName, why);
     // The print states are those of this session as long as nothing else
     // was prepared meanwhile.
     if (m_sessionKey == sessionKey && stateIndex < m_printStates.size()) {
-        m_printStates[stateIndex].uploading = false;
-        m_printStates[stateIndex].uploadFailed = m_printStates[stateIndex].uploadFailed || failed;
+        m_printStates[stateIndex].uploadFailed = true;
+        m_printStates[stateIndex].uploadFailure = why;
     }
 }
 

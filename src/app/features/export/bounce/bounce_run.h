@@ -123,7 +123,14 @@ public:
     QString sessionFailure(int index) const;
     QSet<int> expandedSessions() const;
     void toggleExpanded(int index);
-    QSet<QString> uploadFailures(int sessionIndex) const;
+    // The prints of the session whose upload was asked for and not done,
+    // each with why ("no upload token", a missing file, a refused
+    // transfer).
+    QHash<QString, QString> uploadFailures(int sessionIndex) const;
+    // The folders the session's bounced files went to, and the files that
+    // reached the upload project; empty before anything was bounced.
+    QStringList bounceFolders(int sessionIndex) const;
+    QStringList uploadedFiles(int sessionIndex) const;
     const BounceServices &services() const { return m_services; }
     // "Bounce completed", "Bounce stopped", "Bouncing", or "Nothing to
     // print" for an empty queue.
@@ -141,6 +148,8 @@ private:
     QCoro::Task<BounceOutcome> printLoop(std::shared_ptr<ExportDataModel> data);
     QCoro::Task<void> uploadPrint(qsizetype stateIndex, std::shared_ptr<ExportDataModel> data, QString projectId,
                                   QString token);
+    // Notes that the print's upload was asked for and not done.
+    void failUpload(const QString &sessionKey, qsizetype stateIndex, const QString &printName, const QString &why);
     QCoro::Task<void> telemetry(std::shared_ptr<ExportDataModel> data);
     // The queue as the walk sees it: the entries it started with plus those
     // appended since; a replaced queue is not followed.
@@ -171,7 +180,9 @@ private:
     QHash<QString, QString> m_failures;
     QList<QString> m_doneOrder;
     QSet<QString> m_expanded;
-    QHash<QString, QSet<QString>> m_uploadFailures;
+    QHash<QString, QHash<QString, QString>> m_uploadFailures;
+    QHash<QString, QStringList> m_bounceFolders;
+    QHash<QString, QStringList> m_uploaded;
     // Prints already bounced of a session the walk left (stopped or
     // failed): a later walk goes on from there.
     QHash<QString, int> m_printsDone;

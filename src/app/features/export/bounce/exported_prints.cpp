@@ -137,6 +137,8 @@ void ExportedPrints::rebuildNow()
         in.failedSessions = run.failedSessions();
         in.expandedSessions = run.expandedSessions();
         in.uploadFailures = run.uploadFailures(i);
+        in.bounceFolders = run.bounceFolders(i);
+        in.uploadedFiles = run.uploadedFiles(i);
         in.failure = run.sessionFailure(i);
         auto *card = new BatchSessionCard(
             in, queue[i], live,

@@ -1,15 +1,19 @@
 #include "features/export/categories/export_categories_page.h"
 
+#include "shared/widgets/save_problem.h"
 #include "features/routing/destination_picker.h"
 
 #include "core/daw/stored_settings/export_presets.h"
 #include "core/daw/stored_settings/settings_persistence.h"
 #include "core/models/export_data_model.h"
 #include "core/models/track_model.h"
+#include "core/logging/log.h"
+#include "core/utils/errors.h"
 #include "core/utils/task_spawner.h"
 #include "core/utils/text_utils.h"
 #include "features/export/prints/print_widgets.h"
 #include "features/routing/destination_search.h"
+#include "shared/dialogs/alert_dialog.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/field_text.h"
@@ -133,6 +137,8 @@ ExportCategoriesPage::ExportCategoriesPage(StateContainer &state, EnginePresente
     connect(confirmButton, &QAbstractButton::clicked, this,
             [this] { spawnGuarded(confirm(), QStringLiteral("confirmExportCategories")); });
     footer->addWidget(confirmButton);
+    m_saveProblem = new SaveProblemLabel(this);
+    outer->addWidget(m_saveProblem);
     outer->addLayout(footer);
 
     m_working.changes().addListener([this] { rebuild(); });
@@ -322,11 +328,21 @@ QCoro::Task<void> ExportCategoriesPage::confirm()
 {
     QPointer<ExportCategoriesPage> self(this);
     ExportLocalData &shared = m_state.exportCategoriesProvider().value();
+    // The shared categories change only once they are stored: a failed
+    // write keeps the page open with the reason and the edits.
+    ExportLocalData next = shared;
+    next.setAllCategories(freshCopies(m_working.categories()));
+    if (!saveOrSay(m_saveProblem, [&] { saveExportSettingsLocal(next, *m_preferences); }))
+        co_return;
     shared.setAllCategories(freshCopies(m_working.categories()));
-    saveExportSettingsLocal(shared, *m_preferences);
     if (self)
         emit self->closeRequested(true);
     co_return;
+}
+
+QString ExportCategoriesPage::saveProblem() const
+{
+    return m_saveProblem->problem();
 }
 
 void ExportCategoriesPage::cancel()
@@ -344,9 +360,27 @@ QCoro::Task<void> ExportCategoriesPage::savePreset()
     ExportLocalData categories = state->exportCategoriesProvider().value();
     ExportDataModel data = state->exportProvider().value();
     const std::optional<QString> name = state->instrumentNotifierProvider().exportPresetName();
-    const std::optional<QString> saved = co_await saveExportSettingsTemplate(std::move(categories), std::move(data), name, *dialogs);
-    if (saved)
-        state->instrumentNotifierProvider().setExportPresetName(saved);
+    QString problem;
+    try {
+        const std::optional<QString> saved =
+            co_await saveExportSettingsTemplate(std::move(categories), std::move(data), name, *dialogs);
+        if (saved)
+            state->instrumentNotifierProvider().setExportPresetName(saved);
+        co_return;
+    } catch (const VeltoError &e) {
+        problem = errorText(e);
+        logDebug(QStringLiteral("Preset not saved: ") + problem, LogLevel::error);
+    }
+    if (!self)
+        co_return;
+    // Said where it was asked; the page and its edits stay.
+    auto *message = new AlertDialog(QStringLiteral("Preset not saved"));
+    message->addText(problem);
+    message->addButton(QStringLiteral("Close"), VeltoTextButtonVariant::primary);
+    QPointer<Navigator> nav = Navigator::of(self);
+    closeOnRequest(nav, message);
+    const QVariant unused = co_await showPopup(nav, message, QStringLiteral("Preset not saved"), true);
+    Q_UNUSED(unused);
 }
 
 QCoro::Task<void> ExportCategoriesPage::openPreset()

@@ -21,6 +21,7 @@ class EnginePresenter;
 class FileDialogs;
 class Navigator;
 class PreferenceStore;
+class SaveProblemLabel;
 class StateContainer;
 class VeltoTextButton;
 
@@ -57,6 +58,8 @@ public:
     QList<QLineEdit *> nameFields() const { return m_nameFields; }
     QList<DestinationPicker *> routeButtons() const { return m_routeButtons; }
     QLabel *presetLabel() const { return m_presetLabel; }
+    // Why the last Confirm did not store the categories; empty when it did.
+    QString saveProblem() const;
 
 signals:
     // Asks the opener to close the page (true after Confirm).
@@ -76,6 +79,7 @@ private:
     QVBoxLayout *m_body = nullptr;
     QVBoxLayout *m_rows = nullptr;
     QLabel *m_presetLabel = nullptr;
+    SaveProblemLabel *m_saveProblem = nullptr;
     QList<QLineEdit *> m_nameFields;
     QList<DestinationPicker *> m_routeButtons;
 };

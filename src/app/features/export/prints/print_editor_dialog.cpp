@@ -1,5 +1,6 @@
 #include "features/export/prints/print_editor_dialog.h"
 
+#include "shared/widgets/save_problem.h"
 #include "core/logging/log.h"
 #include "core/models/export_data_model.h"
 #include "core/models/export_local_data.h"
@@ -149,6 +150,8 @@ PrintEditorDialog::PrintEditorDialog(StateContainer &state, std::optional<qsizet
     setDialogKey(m_main, DialogKey::accept);
     connect(m_main, &QAbstractButton::clicked, this, [this] { save(); });
     bottom->addWidget(m_main);
+    m_saveProblem = new SaveProblemLabel(this);
+    column->addWidget(m_saveProblem);
     column->addLayout(bottom);
 
     refresh();
@@ -183,20 +186,34 @@ void PrintEditorDialog::save()
         return;
     ExportDataModel &data = m_state.exportProvider().value();
     const PrintModel saved = print();
-    if (m_index)
-        data.updatePrint(*m_index, saved);
-    else
-        data.addPrint(saved);
-    if (m_index && m_backup.favorite) {
-        // An edited favourite keeps its one entry.
-        data.replaceFavoritePrint(m_backup, saved);
-    } else if (saved.favorite) {
-        data.addFavoritePrint(saved);
+    const auto apply = [&](ExportDataModel &target) {
+        if (m_index)
+            target.updatePrint(*m_index, saved);
+        else
+            target.addPrint(saved);
+        if (m_index && m_backup.favorite) {
+            // An edited favourite keeps its one entry.
+            target.replaceFavoritePrint(m_backup, saved);
+        } else if (saved.favorite) {
+            target.addFavoritePrint(saved);
+        }
+    };
+    // The favourites are stored first: when they cannot be, the dialog
+    // stays open with the reason and the prints stay as they were.
+    ExportDataModel next = data;
+    apply(next);
+    if (!saveOrSay(m_saveProblem, [&] { writeFavoritePrints(next, *m_seams.preferences); }))
+        return;
+    apply(data);
+    if (saved.favorite && !(m_index && m_backup.favorite))
         logDebug(QStringLiteral("new favorite print added: ") +
                  (saved.isSetSoloExport ? QStringLiteral("true") : QStringLiteral("false")));
-    }
-    writeFavoritePrints(data, *m_seams.preferences);
     emit closeRequested();
+}
+
+QString PrintEditorDialog::saveProblem() const
+{
+    return m_saveProblem->problem();
 }
 
 void PrintEditorDialog::cancel()

@@ -13,6 +13,8 @@ class QLineEdit;
 
 namespace velto {
 
+class SaveProblemLabel;
+
 class Navigator;
 class PrintFormatSelector;
 class PrintModeSelector;
@@ -43,7 +45,10 @@ public:
 
     // The main button ("Create print" or "Save"); does nothing while no
     // track is selected.
+    // Stores the favourites with the print; a failed write keeps the dialog
+    // open and says why (saveProblem), and the prints stay as they were.
     void save();
+    QString saveProblem() const;
     void cancel();
 
     QLabel *title() const { return m_title; }
@@ -85,6 +90,7 @@ private:
     QLabel *m_count = nullptr;
     VeltoTextButton *m_main = nullptr;
     VeltoTextButton *m_cancel = nullptr;
+    SaveProblemLabel *m_saveProblem = nullptr;
     QWidget *m_favoriteRow = nullptr;
     VeltoCheckbox *m_favoriteBox = nullptr;
     PrintFormatSelector *m_format = nullptr;

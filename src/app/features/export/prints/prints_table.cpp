@@ -1,6 +1,8 @@
 #include "features/export/prints/prints_table.h"
 
 #include "core/models/export_data_model.h"
+#include "core/logging/log.h"
+#include "core/utils/errors.h"
 #include "core/utils/task_spawner.h"
 #include "features/export/prints/favorite_prints_store.h"
 #include "features/export/prints/print_editor_dialog.h"
@@ -11,6 +13,7 @@
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/field_text.h"
 #include "shared/widgets/hover_widget.h"
+#include "shared/widgets/snack_bar.h"
 #include "shared/widgets/velto_checkbox.h"
 #include "shared/widgets/velto_text_button.h"
 #include "state/record_holder.h"
@@ -476,7 +479,12 @@ QWidget *PrintsTable::ghostRow()
 
 void PrintsTable::rewriteFavorites()
 {
-    writeFavoritePrints(m_state.exportProvider().value(), *m_seams.preferences);
+    try {
+        writeFavoritePrints(m_state.exportProvider().value(), *m_seams.preferences);
+    } catch (const VeltoError &e) {
+        logDebug(QStringLiteral("Favourites not saved: ") + errorText(e), LogLevel::error);
+        SnackBar::show(this, QStringLiteral("Favourites not saved: ") + errorText(e));
+    }
 }
 
 void PrintsTable::tapSelectAll()

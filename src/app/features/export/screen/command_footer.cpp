@@ -1,6 +1,7 @@
 #include "features/export/screen/command_footer.h"
 
 #include "core/daw/engine_services.h"
+#include "core/daw/outputs/outputs_reading.h"
 #include "core/logging/log.h"
 #include "core/models/export_data_model.h"
 #include "core/utils/task_spawner.h"
@@ -114,8 +115,14 @@ QCoro::Task<void> CommandFooter::setParameters()
     QPointer<CommandFooter> self(this);
     if (m_state.utilityStatesProvider().currentDaw() == Daw::protools &&
         m_state.routeOutputProvider().exportOutputs().isEmpty()) {
-        co_await getOutputsExport(&m_state.engine().presenter(), m_state.utilityStatesProvider(),
-                                  m_state.routeOutputProvider(), &m_state.engine().proToolsEnglishWarning(), m_state.engine().runner());
+        try {
+            co_await getOutputsExport(&m_state.engine().presenter(), m_state.utilityStatesProvider(),
+                                      m_state.routeOutputProvider(), &m_state.engine().proToolsEnglishWarning(),
+                                      m_state.engine().runner());
+        } catch (const ExportOutputsReadError &e) {
+            // The error panel has said it; the dialog opens without sources.
+            logDebug(errorText(e), LogLevel::error);
+        }
     }
     if (self && m_services.showPrintPreparationDialog)
         m_services.showPrintPreparationDialog(this);

@@ -24,6 +24,7 @@
 #include "platform/preference_store.h"
 #include "shared/theme/apple_hig_theme.h"
 #include "shared/theme/velto_theme.h"
+#include "shared/widgets/velto_text_button.h"
 #include "state/instrument_class_notifier.h"
 #include "state/instrument_notifier.h"
 #include "state/outputs_state.h"
@@ -33,6 +34,7 @@
 #include "state/stored_settings.h"
 #include "state/utility_states.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
@@ -84,6 +86,23 @@ ExportMain::ExportMain(StateContainer &state, ModuleNavigation &navigation, Expo
         if (QWidget *header = m_services.queueHeader(this))
             column->addWidget(header);
     }
+    // A reading of the DAW that failed is said here, with a way to try again.
+    m_readFailureBar = new QWidget(this);
+    m_readFailureBar->setObjectName(QStringLiteral("readFailure"));
+    auto *failureRow = new QHBoxLayout(m_readFailureBar);
+    failureRow->setContentsMargins(24, 8, 24, 8);
+    m_readFailureText = themedLabel(QString(), 13, QFont::Normal, currentTheme().scheme.error, m_readFailureBar);
+    m_readFailureText->setObjectName(QStringLiteral("readFailureText"));
+    m_readFailureText->setTextFormat(Qt::PlainText);
+    m_readFailureText->setWordWrap(true);
+    failureRow->addWidget(m_readFailureText, 1);
+    auto *again = new VeltoTextButton(QStringLiteral("Try again"), VeltoTextButtonVariant::secondary, Sizes::sm,
+                                      m_readFailureBar);
+    again->setObjectName(QStringLiteral("readAgain"));
+    m_readAgain = again;
+    failureRow->addWidget(again);
+    m_readFailureBar->hide();
+    column->addWidget(m_readFailureBar);
     m_body = new QWidget(this);
     m_body->setObjectName(QStringLiteral("exportBody"));
     column->addWidget(m_body, 1);
@@ -91,6 +110,8 @@ ExportMain::ExportMain(StateContainer &state, ModuleNavigation &navigation, Expo
     m_footer = new CommandFooter(state, m_services, QStringLiteral(" "), m_body);
 
     QPointer<ExportMain> self(this);
+    connect(again, &QAbstractButton::clicked, this,
+            [this] { spawnGuarded(readAgain(), QStringLiteral("ExportMain.readAgain")); });
     ShortcutPrintRoad road;
     road.sessionDialogNone = [self] {
         if (self && self->m_services.sessionDialogNone)
@@ -236,17 +257,53 @@ QCoro::Task<void> ExportMain::initAll()
     co_await readStoredSettings();
     if (!self)
         co_return;
+    QString failure;
     try {
         co_await readDaw();
     } catch (const std::exception &e) {
-        logDebug(QStringLiteral("Pro Tools not running: ") + errorText(e));
+        failure = errorText(e);
     }
     if (!self)
         co_return;
+    if (!failure.isEmpty())
+        showReadFailure(failure);
     co_await finishStartUp();
 }
 
-QCoro::Task<void> ExportMain::readDaw()
+QCoro::Task<void> ExportMain::readAgain()
+{
+    QPointer<ExportMain> self(this);
+    m_readFailureBar->hide();
+    m_readFailureText->clear();
+    m_readAgain->setEnabled(false);
+    QString failure;
+    try {
+        co_await readDaw(true);
+    } catch (const std::exception &e) {
+        failure = errorText(e);
+    }
+    if (!self)
+        co_return;
+    m_readAgain->setEnabled(true);
+    if (!failure.isEmpty())
+        showReadFailure(failure);
+}
+
+void ExportMain::showReadFailure(const QString &reason)
+{
+    // Said as what it is, not as "Pro Tools not running".
+    logDebug(QStringLiteral("Reading the DAW failed: ") + reason, LogLevel::error);
+    m_readFailureText->setText(QStringLiteral("The DAW could not be read: ") + reason);
+    m_readFailureBar->setAccessibleName(m_readFailureText->text());
+    m_readFailureBar->show();
+}
+
+QString ExportMain::readFailure() const
+{
+    return m_readFailureBar->isHidden() ? QString() : m_readFailureText->text();
+}
+
+QCoro::Task<void> ExportMain::readDaw(bool again)
 {
     QPointer<ExportMain> self(this);
     auto &routing = m_state.routeOutputProvider();
@@ -255,7 +312,7 @@ QCoro::Task<void> ExportMain::readDaw()
         applyRecalledRoutes();
         co_return;
     }
-    if (!routing.exportOutputs().isEmpty() || utility.daw() == RunningDaw::none)
+    if ((!again && !routing.exportOutputs().isEmpty()) || utility.daw() == RunningDaw::none)
         co_return;
 
     logDebug(QStringLiteral("Getting outputs export"));
@@ -328,10 +385,10 @@ QCoro::Task<void> ExportMain::initData()
         if (!state.exportCategoriesProvider()->categories().isEmpty() && utility.currentDaw() == Daw::protools)
             tracks = co_await getProtoolsFolderInputsAndOutputsList(tracks, ptsl, *notifications, runner);
     } catch (const std::exception &e) {
-        logDebug(QStringLiteral("Reading the Pro Tools tracks failed: ") + errorText(e));
         if (stateAlive)
             utility.setGettingExportTracks(false);
-        co_return;
+        // The tracks are not shown as an empty session: the screen says why.
+        throw VeltoError(QStringLiteral("The Pro Tools tracks could not be read: ") + errorText(e));
     }
     if (!stateAlive)
         co_return;

@@ -15,6 +15,9 @@
 #include <memory>
 #include <optional>
 
+class QAbstractButton;
+class QLabel;
+
 namespace velto {
 
 class CommandFooter;
@@ -37,6 +40,10 @@ public:
     CommandFooter *footer() const { return m_footer; }
     BusReadingOverlay *busReadingOverlay() const { return m_overlay; }
     QWidget *dawLoadingCard() const { return m_dawLoading; }
+    // Why the DAW could not be read (shown above the body with "Try
+    // again"); empty while nothing failed.
+    QString readFailure() const;
+    QAbstractButton *readAgainButton() const { return m_readAgain; }
     const ShortcutHotKeys &shortcutKeys() const { return *m_hotKeys; }
 
     // The start-up steps.
@@ -46,7 +53,11 @@ public:
     QCoro::Task<void> initRemainingSetup();
     QCoro::Task<void> getPreferences();
     QCoro::Task<void> initManagerModule();
+    // Reads the session's tracks; throws with the reason when they cannot
+    // be read.
     QCoro::Task<void> initData();
+    // "Try again" after a failed reading of the DAW.
+    QCoro::Task<void> readAgain();
 
 signals:
     void readyChanged(bool ready);
@@ -56,11 +67,14 @@ protected:
 
 private:
     QCoro::Task<void> runWithDawLoadingOverlay(std::function<QCoro::Task<void>()> action);
-    QCoro::Task<void> readDaw();
+    // `again`: after a failed reading, the DAW is read whatever was read
+    // before.
+    QCoro::Task<void> readDaw(bool again = false);
     void applyRecalledRoutes();
     QCoro::Task<void> finishStartUp();
     void followOverlay();
     void layoutLayers();
+    void showReadFailure(const QString &reason);
 
     StateContainer &m_state;
     ExportScreenServices m_services;
@@ -68,6 +82,9 @@ private:
     bool m_ready = false;
     VeltoAppBar *m_appBar = nullptr;
     QWidget *m_body = nullptr;
+    QWidget *m_readFailureBar = nullptr;
+    QLabel *m_readFailureText = nullptr;
+    QAbstractButton *m_readAgain = nullptr;
     ExportMainView *m_view = nullptr;
     CommandFooter *m_footer = nullptr;
     QPointer<BusReadingOverlay> m_overlay;

@@ -21,8 +21,11 @@ QCoro::Task<void> migrateStoredToken(ZaridoTokenStores stores)
         if (!current || current->isEmpty())
             co_await stores.secrets->write(kZaridoTokenKey, old);
     }
-    prefs.remove(prefs::zaridoToken.name);
-    logDebug(QStringLiteral("Zarido token moved from the preferences to the secret store."));
+    // A preference file that cannot be written keeps the old copy (logged);
+    // the token itself is read from the secret store all the same, and the
+    // next read tries the removal again.
+    if (writeOrLog([&] { prefs.remove(prefs::zaridoToken.name); }))
+        logDebug(QStringLiteral("Zarido token moved from the preferences to the secret store."));
 }
 } // namespace
 

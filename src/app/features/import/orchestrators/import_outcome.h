@@ -20,6 +20,11 @@ struct ImportOutcome {
     bool stopped = false;
     // Why nothing was imported (the import ended before it began), or empty.
     QString notRun;
+    // Steps asked for that were left out while the tracks went in, each
+    // with why ("Strip silence skipped: ..."). They do not make the import
+    // incomplete (a resume must not import the session again), but the
+    // queue says them on the session's row.
+    QStringList skippedSteps;
 
     // Everything went in.
     bool complete() const { return failedGroups.isEmpty() && failedRoutes.isEmpty() && !stopped && notRun.isEmpty(); }
@@ -27,6 +32,8 @@ struct ImportOutcome {
     // the groups, then one line per failed route; the reason it did not
     // run; "Stopped" after a stop. Empty when complete.
     QString failureText() const;
+    // The skipped steps, one per line; empty when none was skipped.
+    QString skippedText() const { return skippedSteps.join(u'\n'); }
 };
 
 } // namespace velto

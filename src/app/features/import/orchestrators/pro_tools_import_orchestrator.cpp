@@ -289,7 +289,9 @@ QCoro::Task<ImportOutcome> sessionDialogImport(QPointer<QWidget> page, QPointer<
                 names << track.name;
             const StripSilenceSettings strip = proToolsStripSettings(request.settings);
             view.stripWindowOpen = true;
-            co_await steps.stripSilence(std::move(names), strip);
+            const QString stripSkipped = co_await steps.stripSilence(std::move(names), strip);
+            if (!stripSkipped.isEmpty())
+                outcome.skippedSteps << stripSkipped;
             co_await steps.closeStripSilence();
             view.stripWindowOpen = false;
         }

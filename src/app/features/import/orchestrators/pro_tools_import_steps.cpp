@@ -69,9 +69,9 @@ QCoro::Task<QList<RouteOutcome>> EngineProToolsImportSteps::routeTracks(QList<Ro
 QCoro::Task<void> EngineProToolsImportSteps::setTrackHeight(int steps) { co_await velto::setTrackHeight(steps, m_engine.runner()); }
 QCoro::Task<void> EngineProToolsImportSteps::tracksToWindow() { co_await velto::tracksToWindow(m_engine.runner()); }
 
-QCoro::Task<void> EngineProToolsImportSteps::stripSilence(QStringList trackNames, StripSilenceSettings settings)
+QCoro::Task<QString> EngineProToolsImportSteps::stripSilence(QStringList trackNames, StripSilenceSettings settings)
 {
-    co_await velto::stripSilence(std::move(trackNames), m_engine.ptsl(), m_engine.localServer(), settings,
+    co_return co_await velto::stripSilence(std::move(trackNames), m_engine.ptsl(), m_engine.localServer(), settings,
                                  m_engine.runner());
 }
 

@@ -56,7 +56,8 @@ public:
                                                          StopToken stop) = 0;
     virtual QCoro::Task<void> setTrackHeight(int steps) = 0;
     virtual QCoro::Task<void> tracksToWindow() = 0;
-    virtual QCoro::Task<void> stripSilence(QStringList trackNames, StripSilenceSettings settings) = 0;
+    // What was skipped and why; empty when every track was stripped.
+    virtual QCoro::Task<QString> stripSilence(QStringList trackNames, StripSilenceSettings settings) = 0;
     virtual QCoro::Task<void> closeStripSilence() = 0;
     virtual QCoro::Task<void> closeRoutingFolders() = 0;
 };
@@ -86,7 +87,7 @@ public:
                                                  StopToken stop) override;
     QCoro::Task<void> setTrackHeight(int steps) override;
     QCoro::Task<void> tracksToWindow() override;
-    QCoro::Task<void> stripSilence(QStringList trackNames, StripSilenceSettings settings) override;
+    QCoro::Task<QString> stripSilence(QStringList trackNames, StripSilenceSettings settings) override;
     QCoro::Task<void> closeStripSilence() override;
     QCoro::Task<void> closeRoutingFolders() override;
 

@@ -215,8 +215,16 @@ QCoro::Task<void> ImportQueueRun::batchImporter()
                 // Imported whole, also when a stop came meanwhile: a resume
                 // must not import it twice.
                 m_completed.insert(entry.key, m_processes);
-                logInfo(QStringLiteral("Batch import session ") + sessionInQuotes(entry.sessionName) +
-                        QStringLiteral(" completed"));
+                if (outcome.skippedSteps.isEmpty()) {
+                    m_skipped.remove(entry.key);
+                    logInfo(QStringLiteral("Batch import session ") + sessionInQuotes(entry.sessionName) +
+                            QStringLiteral(" completed"));
+                } else {
+                    m_skipped.insert(entry.key, outcome.skippedText());
+                    logDebug(QStringLiteral("Batch import session ") + sessionInQuotes(entry.sessionName) +
+                                 QStringLiteral(" completed without a step: ") + outcome.skippedText(),
+                             LogLevel::error);
+                }
                 leave = stopRequested();
             } else if (stopRequested() || outcome.stopped) {
                 leave = true;
@@ -305,6 +313,13 @@ QCoro::Task<ImportOutcome> ImportQueueRun::importSession(VeltoSessionImport entr
             m_processes[1].description = QStringLiteral("Skipped: routing was off");
         if (!stripSilence)
             m_processes[2].description = QStringLiteral("Skipped: strip silence was off");
+        for (const QString &skipped : outcome.skippedSteps) {
+            if (skipped.startsWith(QStringLiteral("Strip silence skipped"))) {
+                // Not ticked: the step's row says what was left out.
+                m_processes[2].done = false;
+                m_processes[2].description = skipped;
+            }
+        }
         emit changed();
     }
     co_await steps.focusVelto();
@@ -335,6 +350,12 @@ int ImportQueueRun::nextOpenIndex() const
 }
 
 QString ImportQueueRun::rowFailure(int index) const { return m_failures.value(keyAt(index)); }
+
+QString ImportQueueRun::rowSkipped(int index) const
+{
+    const QString key = keyAt(index);
+    return m_completed.contains(key) ? m_skipped.value(key) : QString();
+}
 
 ImportQueueRun::RowState ImportQueueRun::rowState(int index) const
 {

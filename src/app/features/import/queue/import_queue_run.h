@@ -79,6 +79,9 @@ public:
     RowState rowState(int index) const;
     // Why the session of a failed row did not go in; empty for other rows.
     QString rowFailure(int index) const;
+    // The steps asked for that a completed session went without, with why
+    // (one per line); empty for other rows.
+    QString rowSkipped(int index) const;
     // The first session neither completed nor failed, or -1.
     int nextOpenIndex() const;
     int sessionCount() const;
@@ -118,6 +121,8 @@ private:
     QHash<QString, QList<ImportProcessState>> m_completed;
     // Entry key -> what went wrong, until a later run tries it again.
     QHash<QString, QString> m_failures;
+    // Entry key -> the steps an imported session went without.
+    QHash<QString, QString> m_skipped;
     bool m_running = false;
     // The last open of a session failed: the next entry is opened whatever
     // the holders name.

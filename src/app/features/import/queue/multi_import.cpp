@@ -284,7 +284,8 @@ QWidget *MultiImport::buildRow(int index)
         tint = kCompletedGreen;
         tint.setAlphaF(0.2);
         frame = kCompletedGreen.name();
-        chip = QStringLiteral("Completed");
+        // A step left out is said: the chip no longer reads as if all ran.
+        chip = m_run.rowSkipped(index).isEmpty() ? QStringLiteral("Completed") : QStringLiteral("Completed, step skipped");
         chipColor = kCompletedGreen;
         badge = kCompletedGreen;
         badgeText = QStringLiteral("✓");
@@ -360,6 +361,15 @@ QWidget *MultiImport::buildRow(int index)
         failure->setStyleSheet(QStringLiteral("color: %1; border: none;").arg(currentTheme().scheme.error.name()));
         texts->addWidget(failure);
     }
+    const QString skippedText = m_run.rowSkipped(index);
+    if (!skippedText.isEmpty()) {
+        auto *skipped = new QLabel(skippedText, row);
+        skipped->setObjectName(QStringLiteral("rowSkipped"));
+        skipped->setTextFormat(Qt::PlainText);
+        skipped->setWordWrap(true);
+        skipped->setStyleSheet(QStringLiteral("color: %1; border: none;").arg(currentTheme().scheme.error.name()));
+        texts->addWidget(skipped);
+    }
     line->addLayout(texts, 1);
     if (!chip.isEmpty()) {
         auto *c = new QLabel(chip, row);
@@ -370,7 +380,8 @@ QWidget *MultiImport::buildRow(int index)
     }
     const bool expanded = m_expandedSessions.contains(index);
     line->addWidget(new QLabel(expanded ? QStringLiteral("▲") : QStringLiteral("▼"), row));
-    row->setAccessibleName(entry.sessionName + (chip.isEmpty() ? QString() : QStringLiteral(", ") + chip));
+    row->setAccessibleName(entry.sessionName + (chip.isEmpty() ? QString() : QStringLiteral(", ") + chip) +
+                           (skippedText.isEmpty() ? QString() : QStringLiteral(": ") + skippedText));
     row->setAccessibleDescription(rowDetails(index));
     boxLayout->addWidget(row);
     if (expanded)
@@ -384,7 +395,7 @@ QString MultiImport::rowsShown() const
     QStringList parts;
     for (int k = 0; k < m_run.sessionCount(); ++k) {
         parts << m_state.importSessionStateProvider().sessions()[k].sessionName << rowDetails(k)
-              << QString::number(int(m_run.rowState(k))) << m_run.rowFailure(k);
+              << QString::number(int(m_run.rowState(k))) << m_run.rowFailure(k) << m_run.rowSkipped(k);
         if (!m_expandedSessions.contains(k))
             continue;
         parts << QStringLiteral("expanded");

@@ -80,9 +80,11 @@ QCoro::Task<void> recallImportSteps(StateContainer &state, QueuePanelSteps &step
         logDebug(kImport + QStringLiteral("Added track: ") + track.name);
     }
 
-    prefs::write(prefs::isStripSilenceActive, copy.stripSilence, preferences);
-    prefs::write(prefs::moveTracks, copy.moveTracks, preferences);
-    prefs::write(prefs::isRoutingActive, copy.routing, preferences);
+    writeOrLog([&] {
+        prefs::write(prefs::isStripSilenceActive, copy.stripSilence, preferences);
+        prefs::write(prefs::moveTracks, copy.moveTracks, preferences);
+        prefs::write(prefs::isRoutingActive, copy.routing, preferences);
+    });
     instruments.setStripSilenceActive(false);
     routing.setRoutingActive(false);
     routing.setMoveTracksToFolder(false);

@@ -206,7 +206,7 @@ QCoro::Task<void> Home::warmUpCheck()
     QPointer<Home> self(this);
     auto &store = *m_services.preferences;
     if (prefs::stored(prefs::currentVersion, store) != appVersion())
-        prefs::write(prefs::currentVersion, appVersion(), store);
+        writeOrLog([&] { prefs::write(prefs::currentVersion, appVersion(), store); });
     const int port = QUrl(m_services.peers.localServer).port(64183);
     bool probeMissing = !m_services.processRunner; // sh or nc cannot be run here
     while (self && !m_isServerReady) {
@@ -284,7 +284,7 @@ QCoro::Task<void> Home::getPreferences()
     if (const auto done = prefs::stored(prefs::isPreferencesSetTest, store))
         m_firstRunSettingsDone = *done;
     else
-        prefs::write(prefs::isPreferencesSetTest, false, store);
+        writeOrLog([&] { prefs::write(prefs::isPreferencesSetTest, false, store); });
     scheduleRebuild();
     co_return;
 }
@@ -340,7 +340,7 @@ QCoro::Task<void> Home::ensureFirstRunSettings()
         const bool shown = show ? co_await show() : false;
         if (!shown)
             co_return;
-        prefs::write(prefs::isPreferencesSetTest, true, store);
+        writeOrLog([&] { prefs::write(prefs::isPreferencesSetTest, true, store); });
     }
     if (!self)
         co_return;

@@ -25,6 +25,7 @@
 #include "support/run_task.h"
 
 #include <QDir>
+#include <functional>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -256,11 +257,62 @@ TEST_F(OutputsReadingTest, ExportReadingsKeepToProTools)
     tools.clearRules();
     tools.answer(kOsascript, {scripts::kIoListMarker}, {}, {}, 1);
     presenter.errorAnswers = {false};
-    runTask(getOutputsExport(&presenter, utility, routing, &englishWarning, tools.runner));
+    // Declined after the error panel: the caller learns the reading failed.
+    EXPECT_THROW(runTask(getOutputsExport(&presenter, utility, routing, &englishWarning, tools.runner)),
+                 ExportOutputsReadError);
     EXPECT_TRUE(routing.exportOutputs().isEmpty());
     EXPECT_TRUE(console.contains(QStringLiteral("Error reading Pro Tools I/O Setup Export: AppleScript execution failed: ")));
     EXPECT_EQ(presenter.calls.last().text,
               QStringLiteral("Failed to read Pro Tools I/O Export Setup\nMake sure Pro Tools is open and accessible"));
+}
+
+// A reading of the export sources that fails is a failure with its reason,
+// never an empty list of sources.
+TEST_F(OutputsReadingTest, AFailedExportReadingIsAFailureWithItsReasonNotAnEmptyList)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> answer;
+        std::function<QCoro::Task<void>()> read;
+        QString reason;
+    };
+    const auto exportReading = [this]() -> QCoro::Task<void> {
+        return getOutputsExport(nullptr, utility, routing, nullptr, tools.runner);
+    };
+    const auto settingsReading = [this]() -> QCoro::Task<void> {
+        return getOutputsExportSettings(presenter, utility, routing, englishWarning, tools.runner);
+    };
+    const QList<Case> cases{
+        {"export, script failed", [&] { tools.answer(kOsascript, {scripts::kIoListMarker}, {}, {}, 1); },
+         exportReading, "Failed to read Pro Tools I/O Export Setup: AppleScript execution failed: "},
+        {"export, list cut short",
+         [&] { tools.answer(kOsascript, {scripts::kIoListMarker}, {}, QStringLiteral("3\nOut 1 Active. \n"), 0); },
+         exportReading, "Failed to read Pro Tools I/O Export Setup: The export outputs could not be read in one piece"},
+        {"settings, outputs script failed",
+         [&] { tools.answer(kOsascript, {kOutputsTab}, {}, QStringLiteral("execution error: no window"), 1); },
+         settingsReading, "Failed to read the Pro Tools export outputs: execution error: no window"},
+        {"settings, buses script failed",
+         [&] {
+             tools.answer(kOsascript, {kOutputsTab}, {}, counted({QStringLiteral("Out 1 Active. ")}));
+             tools.answer(kOsascript, {kBusTab}, {}, {}, 1);
+         },
+         settingsReading, "Failed to read the Pro Tools export buses: exit code 1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        tools.clearRules();
+        c.answer();
+        routing.setRouteOutputsExport({bus("Stale")});
+        try {
+            runTask(c.read());
+            ADD_FAILURE() << "the failed reading came back as a list";
+        } catch (const ExportOutputsReadError &e) {
+            EXPECT_EQ(e.message(), c.reason);
+        }
+        EXPECT_FALSE(routing.exportOutputs().contains(bus("Stale"))) << "no source of an earlier reading is offered";
+    }
+    // The outputs read before a failed bus reading stay.
+    EXPECT_EQ(routing.exportOutputs(), RouteOutputList{out("Out 1")});
 }
 
 TEST_F(OutputsReadingTest, ExportSettingsReadOutputsThenBuses)

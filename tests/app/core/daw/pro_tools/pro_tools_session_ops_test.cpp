@@ -59,9 +59,10 @@ protected:
         }
         return names;
     }
-    void strip(const QStringList &names)
+    // What the step says it skipped.
+    QString strip(const QStringList &names)
     {
-        runTask(stripSilence(names, *repository, *localServer, {-96, 4000, 336, 336}, tools.runner));
+        return runTask(stripSilence(names, *repository, *localServer, {-96, 4000, 336, 336}, tools.runner));
     }
 
     test::FakeProTools pro;
@@ -74,7 +75,7 @@ protected:
 
 TEST_F(StripSilenceTest, StripsTheImportedTracksInSessionOrder)
 {
-    strip({QStringLiteral("Bass"), QStringLiteral("Kick"), QStringLiteral("Elsewhere")});
+    EXPECT_EQ(strip({QStringLiteral("Bass"), QStringLiteral("Kick"), QStringLiteral("Elsewhere")}), QString());
     const auto sets = server.requestsTo(QStringLiteral("/set_strip"));
     ASSERT_EQ(sets.size(), 1);
     EXPECT_EQ(sets.at(0).query.toString(), QStringLiteral("x1=-96&x2=4000&x3=336&x4=336"));
@@ -108,7 +109,11 @@ TEST_F(StripSilenceTest, SetStripFailingTwiceSkipsStripping)
 {
     server.respond(QStringLiteral("GET"), QStringLiteral("/set_strip"), test::FakeResponse::text("down", 500));
     setDelayPace(0.1);
-    strip({QStringLiteral("Kick"), QStringLiteral("Bass")});
+    const QString skipped = strip({QStringLiteral("Kick"), QStringLiteral("Bass")});
+    EXPECT_TRUE(skipped.startsWith(
+        QStringLiteral("Strip silence skipped: the local server could not set the Strip Silence values (")))
+        << skipped.toStdString();
+    EXPECT_TRUE(skipped.endsWith(u')') && !skipped.endsWith(QStringLiteral("()"))) << "with the server's answer";
     EXPECT_EQ(server.requestsTo(QStringLiteral("/set_strip")).size(), 2);
     EXPECT_TRUE(console.hasLineContaining(QStringLiteral("set_strip failed again, strip silence skipped: ")));
     EXPECT_EQ(strips(), 0);
@@ -121,7 +126,8 @@ TEST_F(StripSilenceTest, ATrackThatCannotBeSelectedIsNotStripped)
     pro.editSession([](test::FakeSessionState &s) { s.tracks[1].selected = true; });
     pro.replyError("SelectTracksByName",
                    std::string(R"({"errors":[{"command_error_type":"PT_UnknownError","is_warning":false}]})"), 1);
-    strip({QStringLiteral("Kick"), QStringLiteral("Bass")});
+    EXPECT_EQ(strip({QStringLiteral("Kick"), QStringLiteral("Bass")}),
+              QStringLiteral("Strip silence skipped for Kick: the track could not be selected"));
     EXPECT_EQ(strips(), 1);
     EXPECT_TRUE(console.contains(QStringLiteral("Strip silence skipped for Kick: the track could not be selected")));
 }

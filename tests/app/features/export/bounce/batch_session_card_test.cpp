@@ -72,10 +72,10 @@ TEST(BatchSessionCardTest, PrintRowsByCardAndPrintState)
     SessionCardLook failed;
     failed.failed = true;
     PrintStates fresh;
-    PrintStates bouncing{0, "A", true, false, false};
-    PrintStates uploading{0, "A", true, false, true};
-    PrintStates done{0, "A", true, true, false};
-    PrintStates uploadFailed{0, "A", true, true, false, true};
+    PrintStates bouncing{0, "A", true, false, false, false, {}};
+    PrintStates uploading{0, "A", true, false, true, false, {}};
+    PrintStates done{0, "A", true, true, false, false, {}};
+    PrintStates uploadFailed{0, "A", true, true, false, true, "no upload token"};
     struct Row {
         const char *what;
         SessionCardLook card;
@@ -102,7 +102,7 @@ TEST(BatchSessionCardTest, PrintRowsByCardAndPrintState)
     }
 
     // Two prints of one name share the first matching state.
-    PrintStateList states{{0, "Same", true, true, false}, {1, "Same", false, false, false}};
+    PrintStateList states{{0, "Same", true, true, false, false, {}}, {1, "Same", false, false, false, false, {}}};
     EXPECT_TRUE(printStateFor(&states, "Same").done);
     EXPECT_FALSE(printStateFor(&states, "Other").bouncing);
 }

@@ -88,10 +88,16 @@ protected:
         };
         s.readExportOutputs = [this]() -> QCoro::Task<void> {
             ++exportOutputReads;
+            if (!exportOutputsFailure.isEmpty())
+                throw VeltoError(exportOutputsFailure);
             state.routeOutputProvider().setRouteOutputsExport({RouteOutput(QStringLiteral("Out 1-2"), "out")});
             co_return;
         };
-        s.uploadToken = [this]() -> QCoro::Task<QString> { co_return token; };
+        s.uploadToken = [this]() -> QCoro::Task<QString> {
+            if (tokenUnreadable)
+                throw VeltoError(QStringLiteral("The keyring is locked"));
+            co_return token;
+        };
         s.upload = [this](QString projectId, QString tok, QString path, StopToken stop) -> QCoro::Task<void> {
             uploads << projectId + u'|' + tok + u'|' + path.section(u'/', -1);
             if (duringUpload)
@@ -153,7 +159,10 @@ protected:
     ShownAfterOpen shownAfterOpen{};
     int focused = 0;
     int exportOutputReads = 0;
+    // The reading of the export sources fails with this, when set.
+    QString exportOutputsFailure;
     QString token;
+    bool tokenUnreadable = false;
     bool failUploads = false;
     // Runs while an upload is under way.
     std::function<void()> duringUpload{};

@@ -2,7 +2,10 @@
 
 #include "shared/widgets/velto_text_button.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QToolButton>
 
 using namespace velto;
 using namespace velto::test;
@@ -250,6 +253,98 @@ TEST_F(BouncePageTest, UploadsHappenOnlyWithAProjectAndAToken)
             EXPECT_TRUE(uploads.isEmpty());
             EXPECT_FALSE(console.hasLineContaining("Uploading "));
         }
+        popIfTop(&navigator, page);
+    }
+}
+
+// Sources that cannot be read fail the session with the reason; nothing is
+// bounced from an empty list of sources.
+TEST_F(BouncePageTest, ASourceReadingThatFailsFailsTheSessionWithTheReason)
+{
+    state.routeOutputProvider().setRouteOutputsExport({});
+    exportOutputsFailure = QStringLiteral("Failed to read Pro Tools I/O Export Setup: AppleScript execution failed: ");
+    queue("Alpha", {print("Mix")});
+    open();
+    ASSERT_TRUE(waitFinished());
+    page->rebuildNow();
+    EXPECT_EQ(exportOutputReads, 1);
+    EXPECT_EQ(cardChips(), QStringList{"Failed"});
+    EXPECT_EQ(page->run().sessionFailure(0), exportOutputsFailure);
+    EXPECT_TRUE(script->calls.isEmpty()) << "nothing bounced";
+    auto *card = qobject_cast<BatchSessionCard *>(page->cards().first());
+    ASSERT_NE(card, nullptr);
+    auto *reason = card->findChild<QLabel *>(QStringLiteral("failureReason"));
+    ASSERT_NE(reason, nullptr);
+    EXPECT_EQ(reason->text(), exportOutputsFailure);
+}
+
+// Every upload asked for and not done reads "Upload failed" with why on its
+// row; the completed card says where the files are and what was uploaded.
+TEST_F(BouncePageTest, AnUploadAskedForAndNotDoneReadsUploadFailedWithWhy)
+{
+    struct Case {
+        const char *name;
+        QString token;
+        bool unreadable;
+        QString path; // the bounced file; one in a folder that does not exist is never written
+        bool refuse;
+        QString why; // empty: uploaded
+        QString summary;
+    };
+    const QString written = file("Mix");
+    const QString missing = dir.filePath(QStringLiteral("gone/Mix.wav"));
+    const QList<Case> cases{
+        {"token missing", "", false, written, false, "no upload token; connect the upload service again",
+         "Upload failed for 1 print"},
+        {"token unreadable", "tok", true, written, false,
+         "the upload token could not be read: The keyring is locked", "Upload failed for 1 print"},
+        {"file missing", "tok", false, missing, false, "file missing: " + missing, "Upload failed for 1 print"},
+        {"transfer refused", "tok", false, written, true,
+         "transfer refused for Mix.wav: Upload of x refused: HTTP 403", "Upload failed for 1 print"},
+        {"uploaded", "tok", false, written, false, "", "Uploaded 1 file"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        state.exportSessionStateProvider().clearSessions();
+        uploads.clear();
+        QFile::remove(written);
+        script->byName["Mix"] = {BounceScript::Kind::write, {}, {c.path}};
+        queue("Alpha", {print("Mix")});
+        state.exportProvider()->setZaridoProjectID(QStringLiteral("p-1"));
+        token = c.token;
+        tokenUnreadable = c.unreadable;
+        failUploads = c.refuse;
+        open();
+        ASSERT_TRUE(waitFinished());
+        EXPECT_EQ(cardChips(), QStringList{"Completed"});
+        EXPECT_EQ(page->run().printStates()[0].uploadFailed, !c.why.isEmpty());
+        EXPECT_EQ(page->run().uploadFailures(0).value(QStringLiteral("Mix")), c.why);
+        page->toggleExpand(0);
+        page->rebuildNow();
+        auto *card = qobject_cast<BatchSessionCard *>(page->cards().first());
+        ASSERT_NE(card, nullptr);
+        auto *row = card->findChild<QWidget *>(QStringLiteral("printRow"));
+        ASSERT_NE(row, nullptr);
+        QStringList chips;
+        for (auto *label : row->findChildren<QLabel *>(QStringLiteral("chip")))
+            chips << label->text();
+        ASSERT_FALSE(chips.isEmpty());
+        EXPECT_EQ(chips.last(), c.why.isEmpty() ? "Completed" : "Upload failed") << "the row's state chip";
+        auto *why = card->findChild<QLabel *>(QStringLiteral("uploadFailure"));
+        EXPECT_EQ(why ? why->text() : QString(), c.why);
+        auto *folder = card->findChild<QLabel *>(QStringLiteral("filesFolder"));
+        ASSERT_NE(folder, nullptr);
+        const QString bounceFolder = QFileInfo(c.path).absolutePath();
+        EXPECT_EQ(folder->text(), QStringLiteral("Files in ") + bounceFolder);
+        auto *summary = card->findChild<QLabel *>(QStringLiteral("uploadSummary"));
+        ASSERT_NE(summary, nullptr);
+        EXPECT_EQ(summary->text(), c.summary);
+        EXPECT_TRUE(card->accessibleName().contains(c.summary));
+        auto *button = card->findChild<QToolButton *>(QStringLiteral("openFolder"));
+        ASSERT_NE(button, nullptr);
+        folders.clear();
+        button->click();
+        EXPECT_EQ(folders, QStringList{bounceFolder}) << "the button opens the folder the card names";
         popIfTop(&navigator, page);
     }
 }

@@ -9,10 +9,14 @@
 #include "shared/widgets/velto_text_button.h"
 
 #include "fakes/recording_engine_presenter.h"
+#include "fakes/scripted_file_dialogs.h"
+#include "state/instrument_notifier.h"
 #include "support/accessibility_audit.h"
 #include "app/features/export/prints/prints_fixture.h"
 
+#include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QMenu>
 #include <QTest>
 
@@ -56,6 +60,37 @@ protected:
     QPointer<Navigator> exportNavigator;
     Json stored;
 };
+
+// A preset that cannot be written is said where it was asked; the page and
+// its preset name stay.
+TEST_F(CategoriesPageTest, APresetThatCannotBeWrittenSaysPresetNotSaved)
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    auto dialogs = std::make_shared<test::ScriptedFileDialogs>();
+    dialogs->answers = {dir.filePath(QStringLiteral("file/Mine"))};
+    spawnGuarded(showExportSettings(state, presenter, {}, exportNavigator, dialogs, env.prefs.shared()),
+                 QStringLiteral("test"));
+    ASSERT_TRUE(test::waitUntil([&] { return exportNavigator->depth() == 2; }));
+    auto *page = qobject_cast<ExportCategoriesPage *>(exportNavigator->currentPage());
+    ASSERT_NE(page, nullptr);
+    spawnGuarded(page->savePreset(), QStringLiteral("test"));
+    ASSERT_TRUE(test::waitUntil([&] { return exportNavigator->top().popup; }));
+    auto *alert = qobject_cast<AlertDialog *>(exportNavigator->top().widget);
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->titleLabel()->text(), QStringLiteral("Preset not saved"));
+    QStringList texts;
+    for (const QLabel *label : alert->findChildren<QLabel *>())
+        texts << label->text();
+    EXPECT_TRUE(texts.join(u'\n').contains(QStringLiteral("Could not write the preset ") + dir.filePath("file/Mine.velto")))
+        << texts.join(u'\n').toStdString();
+    EXPECT_FALSE(state.instrumentNotifierProvider().exportPresetName().has_value());
+    alert->button(QStringLiteral("Close"))->click();
+    ASSERT_TRUE(test::waitUntil([&] { return !exportNavigator->top().popup; }));
+    EXPECT_EQ(exportNavigator->currentPage(), page) << "the page stays";
+}
 
 TEST_F(CategoriesPageTest, CancelLeavesTheSharedCategoriesAndTheStoreUnchanged)
 {

@@ -22,7 +22,9 @@
 #include "state/state_container.h"
 #include "state/utility_states.h"
 #include "core/models/audio_format_list.h"
+#include "fakes/fake_pro_tools.h"
 #include "fakes/fake_tools.h"
+#include "platform/peer_addresses.h"
 #include "support/accessibility_audit.h"
 #include "support/console_capture.h"
 #include "support/run_task.h"
@@ -157,6 +159,60 @@ TEST_F(ExportMainTest, AScreenLeftWhileTheDawIsReadStopsThereAndTheReadingStillL
     QCoreApplication::processEvents();
     EXPECT_EQ(live.routeOutputProvider().exportOutputs().size(), 1);
     EXPECT_FALSE(tracksRead) << "the gone screen's start-up went on to read the tracks";
+}
+
+// A reading of Pro Tools that fails is shown as failed, with its reason and
+// "Try again", never as a session without sources or tracks.
+TEST_F(ExportMainTest, AFailedReadingOfTheDawIsShownWithItsReasonAndTryAgainReadsAgain)
+{
+    FakeTools tools{{kOsascript}};
+    FakeProTools pro;
+    ASSERT_GT(pro.start(), 0);
+    pro.editSession([](FakeSessionState &session) { session.tracks = {fakeTrack("t1", "Kick")}; });
+    pro.replyError("GetTrackList",
+                   std::string(R"({"errors":[{"command_error_type":"PT_UnknownError","is_warning":false}]})"));
+    PeerAddresses peers;
+    peers.ptsl = pro.address();
+    EngineServices engine(nullptr, {}, {}, peers);
+    StateContainer live(engine, nullptr, prefs.shared());
+    TestScreens liveScreens{live};
+    liveScreens.preferences = prefs.shared();
+    UtilityStates &utility = live.utilityStatesProvider();
+    utility.setCurrentDaw(Daw::protools);
+    utility.setDaw(RunningDaw::protools);
+    tools.answer(kOsascript, {scripts::kIoListMarker}, {}, {}, 1);
+
+    QPointer<ExportMain> main = new ExportMain(live, liveScreens.navigation, services(), keys, {});
+    navigator.push(main, QStringLiteral("ExportMain"));
+    ASSERT_TRUE(waitUntil([&] { return main->isReady(); }));
+    EXPECT_EQ(main->readFailure(),
+              QStringLiteral("The DAW could not be read: Failed to read Pro Tools I/O Export Setup: AppleScript "
+                             "execution failed: "));
+    auto *bar = main->findChild<QWidget *>(QStringLiteral("readFailure"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_EQ(bar->accessibleName(), main->readFailure());
+    EXPECT_TRUE(live.routeOutputProvider().exportOutputs().isEmpty());
+
+    // The sources can be read now, the tracks cannot: the screen says so.
+    tools.clearRules();
+    const QString outputs = QStringLiteral("1\nOut 1 Active. \n") + scripts::kIoListMarker + QStringLiteral("\n0\n\n");
+    tools.answer(kOsascript, {scripts::kIoListMarker}, {}, outputs);
+    main->readAgainButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !main->readFailure().isEmpty() && main->readAgainButton()->isEnabled(); }));
+    EXPECT_TRUE(main->readFailure().startsWith(
+        QStringLiteral("The DAW could not be read: The Pro Tools tracks could not be read: ")))
+        << main->readFailure().toStdString();
+    EXPECT_TRUE(main->readFailure().contains(QStringLiteral("PT_UnknownError"))) << main->readFailure().toStdString();
+    EXPECT_EQ(live.routeOutputProvider().exportOutputs().size(), 1);
+    EXPECT_FALSE(utility.gettingExportTracks());
+
+    // Everything can be read: the failure goes and the tracks come.
+    pro.clearRules();
+    main->readAgainButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return main->readFailure().isEmpty() && main->readAgainButton()->isEnabled() &&
+                                       !live.exportProvider()->sessionTracks.empty(); }));
+    EXPECT_TRUE(bar->isHidden());
 }
 
 TEST_F(ExportMainTest, HotKeysAreRegisteredAtTheEndOfStartUpAndReleasedWithTheScreen)

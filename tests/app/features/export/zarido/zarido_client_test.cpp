@@ -345,4 +345,17 @@ TEST_F(ZaridoClientTest, TheTokenLivesInTheSecretStoreAndAStoredPreferenceMovesT
             EXPECT_FALSE(line.contains(QLatin1String(secret))) << line.toStdString();
 }
 
+TEST_F(ZaridoClientTest, AnUnwritablePreferenceFileDoesNotKeepTheMovedTokenFromBeingRead)
+{
+    env.prefs.store().setString(QStringLiteral("zarido_token"), QStringLiteral("old-token"));
+    env.prefs.makeUnwritable();
+    EXPECT_EQ(test::runTask(readZaridoToken(tokenStores())), QStringLiteral("old-token"));
+    EXPECT_EQ(env.secrets->value(kZaridoTokenKey), QStringLiteral("old-token"));
+    // The copy could not be removed; the next read tries again.
+    EXPECT_TRUE(env.prefs.store().contains(QStringLiteral("zarido_token")));
+    env.prefs.makeWritableAgain();
+    EXPECT_EQ(test::runTask(readZaridoToken(tokenStores())), QStringLiteral("old-token"));
+    EXPECT_FALSE(env.prefs.reopen()->contains(QStringLiteral("zarido_token")));
+}
+
 } // namespace

@@ -223,6 +223,22 @@ TEST_F(ProToolsOrchestratorTest, TheOutcomeGivesBackTheFailedGroupsAndRoutes)
     EXPECT_TRUE(run().complete());
 }
 
+TEST_F(ProToolsOrchestratorTest, AStripSilenceStepThatWasSkippedIsInTheOutcome)
+{
+    switches(false, true, false);
+    steps.stripSkipped = QStringLiteral("Strip silence skipped: the local server could not set the Strip Silence "
+                                        "values (HTTP 500)");
+    const ImportOutcome skipped = run();
+    EXPECT_EQ(skipped.skippedSteps, QStringList{steps.stripSkipped});
+    EXPECT_EQ(skipped.skippedText(), steps.stripSkipped);
+    // The tracks went in: a resume must not import them again.
+    EXPECT_TRUE(skipped.complete());
+    EXPECT_TRUE(steps.log.calls.contains(QStringLiteral("closeStripSilence")));
+
+    steps.stripSkipped.clear();
+    EXPECT_TRUE(run().skippedSteps.isEmpty());
+}
+
 TEST_F(ProToolsOrchestratorTest, SessionFactsAreStoredUntilOneIsMissing)
 {
     steps.info = Json{{"session_name", "Song"}, {"session_path", "/s/Song.ptx"}, {"bit_depth", 24}};

@@ -125,6 +125,37 @@ TEST_F(MultiImportTest, ACompletedRowTicksTheStepsThatRan)
     EXPECT_EQ(done, (QList<bool>{true, true, true}));
 }
 
+TEST_F(MultiImportTest, ASkippedStripSilenceIsSaidOnTheCompletedRow)
+{
+    const QString why = QStringLiteral("Strip silence skipped: the local server could not set the Strip Silence "
+                                       "values (HTTP 500)");
+    ImportOutcome skipped;
+    skipped.skippedSteps = {why};
+    steps.outcomeFor = [skipped](const QString &) { return skipped; };
+    queue("A", "/a/A.ptx", {"Kick"}, ImportSwitches{.stripSilence = true, .routing = true});
+    open();
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(run.rowState(0), MultiImport::RowState::completed);
+    EXPECT_EQ(run.rowSkipped(0), why);
+    QList<bool> done;
+    for (const auto &p : run.processesForSession(0))
+        done << p.done;
+    EXPECT_EQ(done, (QList<bool>{true, true, false})) << "the skipped step is not ticked";
+    EXPECT_EQ(run.processesForSession(0)[2].description, why);
+    EXPECT_FALSE(console.contains(QStringLiteral("Batch import session \"A\" completed")));
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto chips = page->findChildren<QLabel *>(QStringLiteral("rowChip"));
+    ASSERT_EQ(chips.size(), 1);
+    EXPECT_EQ(chips[0]->text(), QStringLiteral("Completed, step skipped"));
+    const auto notes = page->findChildren<QLabel *>(QStringLiteral("rowSkipped"));
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_EQ(notes[0]->text(), why);
+    const auto rows = page->findChildren<QWidget *>(QStringLiteral("sessionRow"));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows[0]->accessibleName().contains(why));
+}
+
 TEST_F(MultiImportTest, ASessionOfTheSameNameElsewhereIsOpened)
 {
     queue("A", "/elsewhere/A.ptx", {"Kick"});
