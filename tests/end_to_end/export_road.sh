@@ -58,7 +58,7 @@ for _ in $(seq 1 10); do
   [ "$(xdotool getwindowfocus)" = "$other" ] || e2e_fail "the other window does not have the focus"
   e2e_key ctrl+alt+c
   for _ in $(seq 1 30); do
-    if grep -qsF "HOTKEY TRIGGERED" $(e2e_log_files) /dev/null; then pressed=1; break; fi
+    if grep -qsF "Shortcut print key pressed" $(e2e_log_files) /dev/null; then pressed=1; break; fi
     sleep 0.1
   done
   [ -n "$pressed" ] && break

@@ -68,7 +68,7 @@ log_count() { cat $(e2e_log_files) /dev/null | grep -cF -- "$1" || true; }
 
 # Key presses the program took for a print: a press while the last print
 # is still being made is ignored.
-prints_started() { echo $(( $(log_count 'HOTKEY TRIGGERED') - $(log_count 'the key is ignored') )); }
+prints_started() { echo $(( $(log_count 'Shortcut print key pressed') - $(log_count 'Shortcut print ignored') )); }
 
 # The system-wide key pressed while another program's window has the focus,
 # as Logic Pro would; waits until the print of the track NAME is in the
