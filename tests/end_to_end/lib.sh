@@ -113,8 +113,10 @@ e2e_begin() {
       { echo "needs pyatspi for $E2E_PYTHON (scripts/setup installs python3-pyatspi)" >&2; exit 1; }
     export E2E_INSIDE=1
     # Its own display and its own session bus: nothing of another road or of
-    # the desktop reaches this one, and both end with the script.
-    exec "$E2E_ROOT/tests/end_to_end/own_display" -screen 0 1280x1024x24 -- dbus-run-session -- bash "$0" "$@"
+    # the desktop reaches this one, and both end with the script. The
+    # display does not reset when its last client leaves (the accessibility
+    # bus's launcher is one): a program starting then could not connect.
+    exec "$E2E_ROOT/tests/end_to_end/own_display" -screen 0 1280x1024x24 -noreset -- dbus-run-session -- bash "$0" "$@"
   fi
   cd "$E2E_ROOT"
   # The tree the test belongs to: a sanitizer build's roads run its own
