@@ -53,6 +53,21 @@ int main(int argc, char *argv[])
     const QString fileSystemRoot = qEnvironmentVariable("VELTO_FILE_SYSTEM_ROOT");
     if (!fileSystemRoot.isEmpty())
         platform.paths.fileSystemRoot = fileSystemRoot;
+#ifdef VELTO_DEVELOPMENT_PEERS
+    // Development builds only (the bundled .env is the development one): the
+    // stand-ins of an end-to-end road listen on ports of their own and name
+    // them here, so that several roads run side by side. Unset, the program
+    // talks to its peers' standard addresses.
+    const auto overridden = [](const char *name, QString &address) {
+        const QString value = qEnvironmentVariable(name);
+        if (!value.isEmpty())
+            address = value;
+    };
+    overridden("VELTO_PTSL_ADDRESS", platform.peers.ptsl);
+    overridden("VELTO_LOCAL_SERVER_ADDRESS", platform.peers.localServer);
+    overridden("VELTO_COMPANION_ADDRESS", platform.peers.companion);
+    const QString envFile = qEnvironmentVariable("VELTO_DEV_ENV_FILE");
+#endif
 
     // A later launch: its link goes to the deep-link stream, the window comes
     // back.
@@ -89,6 +104,11 @@ int main(int argc, char *argv[])
 
     velto::StartupOptions options;
     options.platform = std::move(platform);
+#ifdef VELTO_DEVELOPMENT_PEERS
+    // The stand-ins' backend and analytics addresses, in a .env of theirs.
+    if (!envFile.isEmpty())
+        options.envPath = envFile;
+#endif
     options.onStartupFailed = [] {
         std::fputs("Velto could not start; the reason is in the log under ~/Library/Logs/Velto.\n", stderr);
         QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(1); },

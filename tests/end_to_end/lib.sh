@@ -18,8 +18,9 @@
 # accessible name, or a shell pattern ("Velto Demo*"). `e2e_atspi dump`
 # prints what the window shows when a name is not known.
 #
-#   e2e_begin NAME "$@"    re-runs the script under Xvfb and dbus-run-session
-#                          when needed; sets E2E_ROOT, E2E_BUILD (the build
+#   e2e_begin NAME "$@"    re-runs the script on a display of its own
+#                          (own_display) and under dbus-run-session when
+#                          needed; sets E2E_ROOT, E2E_BUILD (the build
 #                          tree: BUILD above, VELTO_BUILD_DIR as ctest gives
 #                          it, else build/), E2E_WORK (scratch), E2E_OUT
 #                          (kept: BUILD/tests/end_to_end/NAME, the screenshot)
@@ -110,25 +111,27 @@ e2e_begin() {
   E2E_NAME=$1; shift
   E2E_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
   if [ -z "${E2E_INSIDE:-}" ]; then
-    for tool in xvfb-run xdotool dbus-run-session /usr/libexec/at-spi-bus-launcher "$E2E_PYTHON"; do
+    for tool in Xvfb xdotool dbus-run-session /usr/libexec/at-spi-bus-launcher "$E2E_PYTHON"; do
       command -v "$tool" >/dev/null || { echo "needs $tool (scripts/setup installs it)" >&2; exit 1; }
     done
     "$E2E_PYTHON" -c 'import pyatspi' 2>/dev/null ||
       { echo "needs pyatspi for $E2E_PYTHON (scripts/setup installs python3-pyatspi)" >&2; exit 1; }
     export E2E_INSIDE=1
     # Its own display and its own session bus: nothing of another road or of
-    # the desktop reaches this one, and both end with the script.
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- bash "$0" "$@"
+    # the desktop reaches this one, and both end with the script. The
+    # display does not reset when its last client leaves (the accessibility
+    # bus's launcher is one): a program starting then could not connect.
+    exec "$E2E_ROOT/tests/end_to_end/own_display" -screen 0 1280x1024x24 -noreset -- dbus-run-session -- bash "$0" "$@"
   fi
   cd "$E2E_ROOT"
   # The tree the test belongs to: a sanitizer build's roads run its own
   # program and stand-ins and never touch the plain tree.
   E2E_BUILD=${VELTO_BUILD_DIR:-$E2E_ROOT/build}
   export VELTO_BUILD_DIR=$E2E_BUILD
-  # The stand-ins listen on the development ports: roads of other checkouts
-  # on this machine wait for each other rather than collide.
-  exec 9>"${TMPDIR:-/tmp}/velto-end-to-end.lock"
-  flock -w 900 9 || { echo "another end-to-end road held the stand-in ports too long" >&2; exit 1; }
+  # The stand-ins listen on free ports of their own and the program is
+  # pointed at them (scripts/stand_ins): roads run side by side, also
+  # those of other checkouts on this machine.
+  export VELTO_STAND_IN_FREE_PORTS=1
   [ -x "$E2E_BUILD/src/host/velto" ] || { echo "build the tree first ($E2E_BUILD: scripts/build)" >&2; exit 1; }
   E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/velto-e2e.XXXXXX")
   E2E_OUT="$E2E_BUILD/tests/end_to_end/$E2E_NAME"
@@ -188,21 +191,6 @@ e2e_fail() {
   exit 1
 }
 
-# Something that takes no lock (scripts/run, an older checkout's road) may
-# hold the stand-in ports: wait a while for them.
-e2e_wait_ports_free() {
-  local port taken
-  for _ in $(seq 1 240); do
-    taken=""
-    for port in 54321 54322 54324 31416 31417 64185 64183 3000; do
-      if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then taken=$port; break; fi
-    done
-    [ -z "$taken" ] && return 0
-    sleep 1
-  done
-  e2e_fail "the stand-in ports stayed taken by other programs (port $taken)"
-}
-
 # The program, as the accessibility tree sees it.
 e2e_atspi() { "$E2E_PYTHON" "$E2E_ROOT/tests/end_to_end/atspi_driver.py" "$@"; }
 
@@ -258,7 +246,6 @@ e2e_wait_window() {
 }
 
 e2e_start() {
-  e2e_wait_ports_free
   start_stand_ins "$E2E_WORK/stand-ins" "$E2E_WORK/logs" "$E2E_WORK/home" || e2e_fail "the stand-ins did not start"
   e2e_launch
   e2e_wait_window

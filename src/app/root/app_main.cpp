@@ -29,6 +29,7 @@
 #include "state/state_container.h"
 
 #include <QApplication>
+#include <QUrl>
 #include <QGuiApplication>
 #include <QPixmapCache>
 
@@ -153,6 +154,9 @@ QCoro::Task<StartupResult> startApp(MainWindow *window, StartupOptions options)
     CompanionProcesses *companions = &result.composition->companions();
     if (!services.initLocalServer)
         services.initLocalServer = [companions] { return companions->initLocalServer(); };
+    // The kill switch ends the listeners of the local server's own port.
+    if (services.localServerPort == RootServices{}.localServerPort)
+        services.localServerPort = QUrl(options.platform.peers.localServer).port(services.localServerPort);
     if (!services.watchCompanion)
         services.watchCompanion = [companions] { return companions->watch(); };
     if (!services.dispatchDeepLink) {

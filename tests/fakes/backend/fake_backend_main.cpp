@@ -2,7 +2,7 @@
 // application by hand without the hosted service:
 //
 //   fake_backend [--port N] [--anon-key KEY] [--email E --password P]
-//                [--seed FILE] [--zarido-api URL] [--log FILE]
+//                [--seed FILE] [--zarido-api URL] [--web-app URL] [--log FILE]
 //
 // --port      port on 127.0.0.1 (default 54321, the development address;
 //             0 picks a free one)
@@ -18,6 +18,8 @@
 // --zarido-api
 //             the upload service's address; the "utils" row then offers
 //             the service (its login page at URL/login)
+// --web-app   the web application's address, which the "utils" row names
+//             as the deployment's domain (default http://127.0.0.1:3000)
 // --log       appends every request as one JSON line {"method", "path",
 //             "query", "headers", "body"}; the log holds what the program
 //             sends, passwords and tokens included, so keep it private
@@ -33,6 +35,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <cstdio>
 
 using namespace velto;
@@ -54,13 +57,17 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("zarido-api"),
                       QStringLiteral("Address of the upload service; the service is then offered."),
                       QStringLiteral("url")});
+    parser.addOption({QStringLiteral("web-app"), QStringLiteral("Address of the web application (the domain)."),
+                      QStringLiteral("url"), QStringLiteral("http://127.0.0.1:3000")});
     parser.process(app);
 
     FakeBackend backend(parser.value(QStringLiteral("anon-key")));
     const QString zaridoApi = parser.value(QStringLiteral("zarido-api"));
+    const QString webApp = parser.value(QStringLiteral("web-app"));
+    const QString webAppNoScheme = QString(webApp).remove(QRegularExpression(QStringLiteral("^[a-z]+://")));
     backend.seed(FakeBackend::settingsSeed({.version = "0.0.0",
-                                            .domain = "http://127.0.0.1:3000",
-                                            .domainNoScheme = "127.0.0.1:3000",
+                                            .domain = webApp.toStdString(),
+                                            .domainNoScheme = webAppNoScheme.toStdString(),
                                             .zaridoActive = !zaridoApi.isEmpty(),
                                             .zaridoLoginUrl = zaridoApi.isEmpty() ? std::string()
                                                                                   : zaridoApi.toStdString() + "/login",

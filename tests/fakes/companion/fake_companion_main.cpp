@@ -7,6 +7,9 @@
 // --log   appends every request as one JSON line {"method", "path",
 //         "query", "headers", "body"}
 //
+// FAKE_COMPANION_PORT in its environment stands for --port when that is not
+// given (the program opens it without arguments).
+//
 // Prints "listening on PORT" once it accepts connections. Installed as
 // HOME/.velto/<version>/VManager.app/Contents/MacOS/VManager (a link to this
 // program), it is what the application opens and watches as its companion;
@@ -27,7 +30,11 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     addStandaloneOptions(parser, 64185, QStringLiteral("Request log (JSON lines)."));
-    parser.process(app);
+    QStringList arguments = app.arguments();
+    const QString port = qEnvironmentVariable("FAKE_COMPANION_PORT");
+    if (!port.isEmpty() && !arguments.contains(QStringLiteral("--port")))
+        arguments << QStringLiteral("--port") << port;
+    parser.process(arguments);
 
     FakeCompanion companion;
     return serveStandalone(app, companion, parser);

@@ -17,9 +17,9 @@
 // --log    appends every request as one JSON line {"method", "path",
 //          "query", "headers", "body"}
 //
-// FAKE_LOCAL_SERVER_ROUTES and FAKE_LOCAL_SERVER_LOG in its environment
-// stand for --routes and --log when those are not given (the program starts
-// it without arguments).
+// FAKE_LOCAL_SERVER_PORT, FAKE_LOCAL_SERVER_ROUTES and FAKE_LOCAL_SERVER_LOG
+// in its environment stand for --port, --routes and --log when those are not
+// given (the program starts it without arguments).
 //
 // With FAKE_LOGIC_PROJECT set in its environment (the program starts it
 // without arguments) it writes the Logic Pro project that its imports built
@@ -124,6 +124,9 @@ int main(int argc, char **argv)
     // Started by the program (without arguments), it takes its routes and
     // its request log from the environment the stand-ins set.
     QStringList arguments = app.arguments();
+    const QString port = qEnvironmentVariable("FAKE_LOCAL_SERVER_PORT");
+    if (!port.isEmpty() && !arguments.contains(QStringLiteral("--port")))
+        arguments << QStringLiteral("--port") << port;
     const QString routesFile = qEnvironmentVariable("FAKE_LOCAL_SERVER_ROUTES");
     if (!routesFile.isEmpty() && !arguments.contains(QStringLiteral("--routes")))
         arguments << QStringLiteral("--routes") << routesFile;

@@ -4,12 +4,14 @@
 //   fake_pro_tools [--port N] [--session FILE] [--ui-port N] [--state FILE]
 //
 // Listens on 127.0.0.1 (port 31416 unless given; 0 picks a free one), prints
-// "listening on 127.0.0.1:PORT", and serves until SIGINT or SIGTERM. FILE is
+// "listening on 127.0.0.1:PORT" (after "ui on 127.0.0.1:PORT" with
+// --ui-port), and serves until SIGINT or SIGTERM. FILE is
 // a JSON session (FakeSessionState::toJson form), or {"open": session,
 // "others": [session, ...]} with the sessions Pro Tools can open besides.
 // On exit the session, as the commands left it, is printed as JSON.
 //
-// --ui-port: also answers the fake tool's forwarded calls there
+// --ui-port: also answers the fake tool's forwarded calls there (0: a free
+// port)
 // (FakeProTools::startUi): osascript scripts run against the session as Pro
 // Tools' UI would (FakeProToolsUi), `open` of a session file opens it.
 // The session file may list "refusals": [{"after_script", "command",
@@ -96,12 +98,14 @@ int main(int argc, char **argv)
     }
     try {
         if (uiPort >= 0)
-            fake.startUi(uiPort);
+            uiPort = fake.startUi(uiPort);
         fake.start(port);
     } catch (const std::exception &e) {
         std::cerr << e.what() << '\n';
         return 1;
     }
+    if (uiPort >= 0)
+        std::cout << "ui on 127.0.0.1:" << uiPort << std::endl;
     std::cout << "listening on 127.0.0.1:" << fake.port() << std::endl;
 
     int received = 0;
