@@ -18,7 +18,7 @@ source "$(dirname "$0")/print_steps.sh"
 print_the_queue() {
   e2e_press "push button" "Print queue"
   e2e_find "push button" "Song, Failed*" 120 >/dev/null
-  e2e_find "push button" "Song, Completed" 120 >/dev/null
+  e2e_find "push button" "Song, Completed*" 120 >/dev/null
   e2e_screenshot "$E2E_OUT/bounced.png"
 }
 
