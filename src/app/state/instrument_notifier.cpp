@@ -3,7 +3,7 @@
 #include "core/config/preference_keys.h"
 #include "core/logging/log.h"
 #include "core/utils/text_utils.h"
-#include "state/natural_order.h"
+#include "core/utils/natural_order.h"
 
 #include <QSet>
 #include <algorithm>

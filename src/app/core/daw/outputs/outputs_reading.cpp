@@ -1,5 +1,7 @@
 #include "core/daw/outputs/outputs_reading.h"
 
+#include "core/utils/natural_order.h"
+
 #include "core/daw/windows/daw_window_operations.h"
 #include "core/daw/engine_presenter.h"
 #include "core/daw/logic/logic_process.h"
@@ -185,7 +187,8 @@ RouteOutputList activeDestinations(const QStringList &titles, const QString &typ
 
 RouteOutputList logicExportDestinations(const TrackList &tracks)
 {
-    // Every Logic destination is a bus: the names alone are sorted.
+    // Every Logic destination is a bus: the names alone are sorted, numbers
+    // by value ("Bus 3 Drums" before "Bus 30 FX").
     QStringList names;
     for (const TrackModel &track : tracks) {
         if (track.input != kLogicIoNotFound)
@@ -193,7 +196,8 @@ RouteOutputList logicExportDestinations(const TrackList &tracks)
         if (track.output != kLogicIoNotFound)
             names.append(track.output);
     }
-    std::stable_sort(names.begin(), names.end());
+    std::stable_sort(names.begin(), names.end(),
+                     [](const QString &a, const QString &b) { return naturalLess(a, b); });
     RouteOutputList out;
     for (const QString &name : names)
         addUniqueByNameAndType(out, RouteOutput(name, QStringLiteral("bus")));

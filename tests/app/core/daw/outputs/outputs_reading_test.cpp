@@ -113,8 +113,10 @@ TEST(OutputsParsingTest, ExportTakesActiveTitlesOnly)
         return t;
     };
     tracks << track("Not Found", "Not Found") << track("Not Found", "Stereo Out") << track("Bus 2", "Bus 2")
-           << track("Bus 1", "Stereo Out");
-    EXPECT_EQ(logicExportDestinations(tracks), (RouteOutputList{bus("Bus 1"), bus("Bus 2"), bus("Stereo Out")}));
+           << track("Bus 1", "Stereo Out") << track("Bus 30 FX", "Bus 3 Drums");
+    // Numbers by value: "Bus 3 Drums" before "Bus 30 FX".
+    EXPECT_EQ(logicExportDestinations(tracks), (RouteOutputList{bus("Bus 1"), bus("Bus 2"), bus("Bus 3 Drums"),
+                                                                bus("Bus 30 FX"), bus("Stereo Out")}));
 }
 
 class OutputsReadingTest : public ::testing::Test {

@@ -1,4 +1,4 @@
-#include "state/natural_order.h"
+#include "core/utils/natural_order.h"
 
 #include <QString>
 #include <gtest/gtest.h>
