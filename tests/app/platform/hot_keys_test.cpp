@@ -40,6 +40,34 @@ TEST(HotKeysTest, KeysActOnTheirExactModifiersUntilUnregistered)
     EXPECT_EQ(keys.count(), 0);
 }
 
+// A key registered for a page goes with the page; of two registrations of
+// one key the newer acts.
+TEST(HotKeysTest, APagesKeyGoesWithItAndTheNewestRegistrationActs)
+{
+    HotKeyManager keys;
+    QWidget window;
+    window.show();
+    QList<int> acted;
+    auto *first = new QObject;
+    auto *second = new QObject;
+    keys.registerHotKey({Qt::Key_H, Qt::ShiftModifier}, [&] { acted << 1; }, first);
+    keys.registerHotKey({Qt::Key_H, Qt::ShiftModifier}, [&] { acted << 2; }, second);
+    EXPECT_EQ(keys.count(), 2);
+
+    QTest::keyClick(&window, Qt::Key_H, Qt::ShiftModifier);
+    EXPECT_EQ(acted, QList<int>{2});
+
+    delete second;
+    EXPECT_EQ(keys.count(), 1);
+    QTest::keyClick(&window, Qt::Key_H, Qt::ShiftModifier);
+    EXPECT_EQ(acted, (QList<int>{2, 1}));
+
+    delete first;
+    EXPECT_EQ(keys.count(), 0);
+    QTest::keyClick(&window, Qt::Key_H, Qt::ShiftModifier);
+    EXPECT_EQ(acted, (QList<int>{2, 1}));
+}
+
 TEST(QtMessageRouteTest, QtMessagesGoThroughThePrintRoute)
 {
     test::ConsoleCapture console;

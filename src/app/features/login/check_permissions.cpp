@@ -116,8 +116,18 @@ void CheckPermissions::continueToLogin()
 {
     if (!(m_accessibility && m_automation))
         return;
-    if (Navigator *nav = Navigator::of(this))
-        nav->push(m_routes.login(), QStringLiteral("Login"));
+    Navigator *nav = Navigator::of(this);
+    if (!nav)
+        return;
+    // The screen is shown inside a sign-in page, whose start-up probed
+    // Accessibility once: a fresh sign-in page takes its place, probes
+    // again and goes on to what it then shows (the form, the tour or the
+    // shell). Shown on its own, the screen is followed by a sign-in page.
+    const RouteInfo top = nav->top();
+    if (top.popup || !top.widget)
+        return;
+    if (top.widget == this || top.widget->isAncestorOf(this))
+        nav->replaceTop(m_routes.login(), QStringLiteral("Login"));
 }
 
 } // namespace velto
