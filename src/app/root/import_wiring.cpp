@@ -99,7 +99,7 @@ public:
     QCoro::Task<void> readLogicProjectPath() override
     {
         const bool read = co_await getLogicProjectPath(m_state.sessionInfoProvider(), m_state.exportProvider().value(),
-                                                       m_state.engine().runner());
+                                                       m_state.engine().logic());
         Q_UNUSED(read);
     }
     QCoro::Task<void> sendMarketingEvent(QString eventName) override

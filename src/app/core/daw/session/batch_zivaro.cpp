@@ -38,9 +38,12 @@ struct WindowLoop {
     QString dawName;
     int attempts;
     std::function<QCoro::Task<bool>()> ready;
+    // Runs one of the DAW's window scripts (Logic's under the name of its
+    // running process).
+    std::function<QCoro::Task<ScriptResult>(QString)> run;
 };
 
-QCoro::Task<void> runWindowLoop(WindowLoop loop, ProcessRunner &runner)
+QCoro::Task<void> runWindowLoop(WindowLoop loop)
 {
     const WindowsToClose windows;
     const QStringList blocking = windows.blockingNames(loop.daw);
@@ -48,7 +51,8 @@ QCoro::Task<void> runWindowLoop(WindowLoop loop, ProcessRunner &runner)
     int emptyPasses = 0;
     int i = 0;
     for (; !ready && i < loop.attempts; ++i) {
-        const QStringList opened = co_await windows.getOpenedWindows(loop.daw, runner);
+        const ScriptResult openedAnswer = co_await loop.run(WindowsToClose::openedWindowsScript(loop.daw));
+        const QStringList opened = WindowsToClose::openedWindows(loop.daw, openedAnswer);
         logDebug(QStringLiteral("Attempt %1 - Currently opened windows: ").arg(i) + listText(opened));
         if (loop.daw == Daw::logicpro) {
             const bool nowReady = co_await loop.ready();
@@ -76,7 +80,7 @@ QCoro::Task<void> runWindowLoop(WindowLoop loop, ProcessRunner &runner)
             }
             logDebug(QStringLiteral("Closing window: ") + name);
             const QString script = entry->script;
-            const ScriptResult dismissed = co_await runScript(script, runner);
+            const ScriptResult dismissed = co_await loop.run(script);
             Q_UNUSED(dismissed);
             emptyPasses = 0;
             closed = true;
@@ -103,7 +107,8 @@ QCoro::Task<void> runWindowLoop(WindowLoop loop, ProcessRunner &runner)
         ready = co_await loop.ready();
         if (ready) {
             co_await delay(500);
-            const QStringList again = co_await windows.getOpenedWindows(loop.daw, runner);
+            const ScriptResult againAnswer = co_await loop.run(WindowsToClose::openedWindowsScript(loop.daw));
+            const QStringList again = WindowsToClose::openedWindows(loop.daw, againAnswer);
             if (holdsBlocking(again, blocking)) {
                 logDebug(loop.dawName + QStringLiteral(" ready but still has blocking windows, continuing..."));
                 ready = false;
@@ -142,14 +147,15 @@ QCoro::Task<void> openInProTools(PTSLApi &ptsl, QString sessionPath, QString app
     co_await delay(2000);
     const WindowsToClose probes;
     WindowLoop loop{Daw::protools, QStringLiteral("Pro Tools"), kProToolsAttempts,
-                    [probes, &runner]() { return probes.checkProToolsReady(runner); }};
-    co_await runWindowLoop(std::move(loop), runner);
+                    [probes, &runner]() { return probes.checkProToolsReady(runner); },
+                    [&runner](QString script) { return runScript(std::move(script), runner); }};
+    co_await runWindowLoop(std::move(loop));
 }
 
-QCoro::Task<void> openInLogic(QString sessionPath, ProcessRunner &runner)
+QCoro::Task<void> openInLogic(QString sessionPath, ProcessRunner &runner, LogicProcess logic)
 {
     logDebug(QStringLiteral("Closing current session first"));
-    const bool closed = co_await closeLogic(runner);
+    const bool closed = co_await closeLogic(logic);
     Q_UNUSED(closed);
     logDebug(QStringLiteral("session closed"));
     try {
@@ -160,17 +166,18 @@ QCoro::Task<void> openInLogic(QString sessionPath, ProcessRunner &runner)
     }
     co_await delay(2000);
     WindowLoop loop{Daw::logicpro, QStringLiteral("Logic Pro"), kLogicAttempts,
-                    [&runner]() { return checkLogicRunning(runner); }};
-    co_await runWindowLoop(std::move(loop), runner);
+                    [logic]() { return checkLogicRunning(logic); },
+                    [logic](QString script) { return logic.runScript(std::move(script)); }};
+    co_await runWindowLoop(std::move(loop));
 }
 
 // What the DAW shows now, read back from it.
 QCoro::Task<BatchZivaro::OpenedSession> shownSession(const SessionInfoRepository &sessionInfo, Daw daw,
-                                                     QString wanted, ProcessRunner &runner, LogicProcess logic)
+                                                     QString wanted, LogicProcess logic)
 {
     BatchZivaro::OpenedSession shown;
     if (daw == Daw::logicpro) {
-        const std::optional<QString> path = co_await readLogicProjectPath(runner);
+        const std::optional<QString> path = co_await readLogicProjectPath(logic);
         const std::optional<QString> name = co_await readLogicSessionName(logic);
         if (!path || path->isEmpty() || !name || name->isEmpty())
             throw VeltoError(QStringLiteral("Logic Pro shows no project after opening ") + wanted);
@@ -198,10 +205,10 @@ QCoro::Task<OpenedSession> openSession(PTSLApi &ptsl, const SessionInfoRepositor
                                        Daw daw, QString applicationsFolder, ProcessRunner &runner, LogicProcess logic)
 {
     if (daw == Daw::logicpro)
-        co_await openInLogic(sessionPath, runner);
+        co_await openInLogic(sessionPath, runner, logic);
     else
         co_await openInProTools(ptsl, sessionPath, applicationsFolder, runner);
-    const OpenedSession shown = co_await shownSession(sessionInfo, daw, sessionPath, runner, logic);
+    const OpenedSession shown = co_await shownSession(sessionInfo, daw, sessionPath, logic);
     co_return shown;
 }
 

@@ -165,16 +165,20 @@ QString logicProjectPathFromLog(const QString &logText)
     return text;
 }
 
-QCoro::Task<std::optional<QString>> readLogicProjectPath(ProcessRunner &runner)
+QCoro::Task<std::optional<QString>> readLogicProjectPath(LogicProcess logic)
 {
-    const QStringList args{QStringLiteral("-e"), logicProjectPathScript()};
-    const ProcessResult r = co_await runner.run(QStringLiteral("osascript"), args);
-    if (!r.ok()) {
-        logDebug(QStringLiteral("Error retrieving Logic Pro project path: ") +
-                 (r.failedToStart ? r.errorString : r.stderrText()));
+    ScriptResult r;
+    try {
+        r = co_await logic.runScript(logicProjectPathScript());
+    } catch (const std::exception &e) {
+        logDebug(QStringLiteral("Error retrieving Logic Pro project path: ") + errorText(e));
         co_return std::nullopt;
     }
-    const QString path = logicProjectPathFromLog(r.stderrText());
+    if (r.exitCode != 0) {
+        logDebug(QStringLiteral("Error retrieving Logic Pro project path: ") + r.stderrText);
+        co_return std::nullopt;
+    }
+    const QString path = logicProjectPathFromLog(r.stderrText);
     logDebug(QStringLiteral("Logic Pro project path: ") + path);
     co_return path;
 }
