@@ -264,6 +264,7 @@ QWidget *ProgramScreens::makeImportQueue()
     auto *page = new MultiImport(m_state, run,
                                  new Sidebar(m_state, *this, *m_platform.backend, preferences, *m_platform.urlOpener),
                                  new VeltoAppBar(navigation(), flags, preferences));
+    page->setNotifications(m_platform.notifications);
     run.start();
     return page;
 }
