@@ -3,6 +3,7 @@
 #include "core/logging/log.h"
 #include "core/models/export_data_model.h"
 #include "core/utils/task_spawner.h"
+#include "shared/widgets/escape_closes.h"
 #include "shared/widgets/accessible_control.h"
 #include "shared/theme/apple_hig_theme.h"
 #include "shared/theme/velto_theme.h"
@@ -264,6 +265,8 @@ void ExportMainView::buildChangedCard()
     buttons->addWidget(dismiss);
     buttons->addWidget(refresh);
     column->addLayout(buttons);
+    // Escape answers the question like "Dismiss".
+    EscapeCloses::install(m_changedCard, this, [this] { dismissSessionChanged(); });
     m_changedCard->show();
 }
 

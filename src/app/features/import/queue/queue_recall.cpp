@@ -15,6 +15,8 @@
 #include "state/session_info_notifier.h"
 #include "state/state_container.h"
 
+#include <QPointer>
+
 namespace velto {
 
 namespace {
@@ -25,8 +27,11 @@ const QString kImport = QStringLiteral("DEBUG IMPORT RECALL: ");
 // so it happens also when the panel is gone.
 QCoro::Task<void> clearRecallingLater(StateContainer &state)
 {
+    // The program's state may be gone by then (at the end of a run).
+    QPointer<SessionInfoNotifier> session(&state.sessionInfoProvider());
     co_await delay(500);
-    state.sessionInfoProvider().setIsBatchRecalling(false);
+    if (session)
+        session->setIsBatchRecalling(false);
 }
 
 void clearRecallingSoon(StateContainer &state)

@@ -30,6 +30,7 @@
 #include "support/test_screens.h"
 
 #include <QLabel>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace velto;
@@ -281,6 +282,16 @@ TEST_F(ExportMainTest, TheSessionChangedCardDismissesOrRefreshesButNeverOnARecal
     ASSERT_NE(view.sessionChangedCard(), nullptr);
     view.dismissSessionChanged();
     EXPECT_FALSE(state.sessionInfoProvider().changedSession());
+
+    // Escape answers it like "Dismiss", from the card or from the page.
+    view.show();
+    for (const bool fromCard : {true, false}) {
+        state.sessionInfoProvider().setChangedSession(true);
+        ASSERT_TRUE(waitUntil([&] { return view.sessionChangedCard() && view.sessionChangedCard()->isVisible(); }));
+        QTest::keyClick(fromCard ? view.sessionChangedCard() : static_cast<QWidget *>(&view), Qt::Key_Escape);
+        EXPECT_FALSE(state.sessionInfoProvider().changedSession());
+        ASSERT_TRUE(waitUntil([&] { return view.sessionChangedCard() == nullptr; }));
+    }
 
     state.sessionInfoProvider().setChangedSession(true);
     state.exportProvider()->addPrint(print("A", true));
