@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QUuid>
 
 namespace velto {
@@ -31,6 +32,21 @@ bool widgetTakesKey(QObject *widget, const QKeyEvent &key)
     return ask.isAccepted();
 }
 } // namespace
+
+QString hotKeyText(const HotKey &hotKey, bool mac)
+{
+    QStringList parts;
+    if (hotKey.modifiers & Qt::ControlModifier)
+        parts << (mac ? QStringLiteral("Cmd") : QStringLiteral("Control"));
+    if (hotKey.modifiers & Qt::MetaModifier)
+        parts << (mac ? QStringLiteral("Ctrl") : QStringLiteral("Super"));
+    if (hotKey.modifiers & Qt::ShiftModifier)
+        parts << QStringLiteral("Shift");
+    if (hotKey.modifiers & Qt::AltModifier)
+        parts << (mac ? QStringLiteral("Opt") : QStringLiteral("Alt"));
+    parts << QKeySequence(hotKey.key).toString(QKeySequence::PortableText);
+    return parts.join(QStringLiteral(" + "));
+}
 
 HotKeyManager::HotKeyManager(QObject *parent) : QObject(parent)
 {

@@ -23,6 +23,20 @@ struct HotKey {
     HotKeyScope scope = HotKeyScope::inApp;
 };
 
+// The program runs on macOS (the keys are then named as a Mac user reads
+// them).
+constexpr bool kRunsOnMac =
+#ifdef Q_OS_MACOS
+    true;
+#else
+    false;
+#endif
+
+// The key as the user of the platform reads it, modifiers first, joined by
+// " + ": "Cmd + Opt + C" on a Mac, "Control + Alt + C" elsewhere (where
+// Qt::MetaModifier is the Super key).
+QString hotKeyText(const HotKey &hotKey, bool mac = kRunsOnMac);
+
 // Registers hot keys with their actions. Each registration gets a new random
 // identifier. A registration made for an owner (a page) goes with it: it is
 // unregistered when the owner is destroyed. When several registrations hold

@@ -68,6 +68,28 @@ TEST(HotKeysTest, APagesKeyGoesWithItAndTheNewestRegistrationActs)
     EXPECT_EQ(acted, (QList<int>{2, 1}));
 }
 
+// A key is named as the user of each platform reads it.
+TEST(HotKeysTest, KeysAreNamedByThePlatform)
+{
+    struct Case {
+        HotKey key;
+        const char *mac;
+        const char *other;
+    };
+    const Case cases[] = {
+        {{Qt::Key_C, Qt::ControlModifier | Qt::AltModifier}, "Cmd + Opt + C", "Control + Alt + C"},
+        {{Qt::Key_C, Qt::MetaModifier | Qt::AltModifier}, "Ctrl + Opt + C", "Super + Alt + C"},
+        {{Qt::Key_H, Qt::ControlModifier | Qt::MetaModifier | Qt::ShiftModifier}, "Cmd + Ctrl + Shift + H",
+         "Control + Super + Shift + H"},
+        {{Qt::Key_Z, Qt::ControlModifier}, "Cmd + Z", "Control + Z"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(hotKeyText(c.key, true), QString::fromUtf8(c.mac));
+        EXPECT_EQ(hotKeyText(c.key, false), QString::fromUtf8(c.other));
+    }
+    EXPECT_EQ(hotKeyText(cases[0].key), hotKeyText(cases[0].key, kRunsOnMac));
+}
+
 TEST(QtMessageRouteTest, QtMessagesGoThroughThePrintRoute)
 {
     test::ConsoleCapture console;

@@ -24,6 +24,14 @@ QList<HotKey> ShortcutHotKeys::keys()
     };
 }
 
+QStringList ShortcutHotKeys::keyTexts(bool mac)
+{
+    QStringList texts;
+    for (const HotKey &key : keys())
+        texts << hotKeyText(key, mac);
+    return texts;
+}
+
 QCoro::Task<void> ShortcutHotKeys::addHotkey()
 {
     const QList<HotKey> all = keys();

@@ -30,6 +30,7 @@
 #include "support/test_screens.h"
 
 #include <QLabel>
+#include "features/export/prints/prints_table.h"
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -259,7 +260,18 @@ TEST_F(ExportMainTest, TheEmptyStateFollowsTheDetectedDaw)
         EXPECT_EQ(view.hintRow() != nullptr, c.hint);
     }
     EXPECT_TRUE(shortcutHelpText(RunningDaw::logic).startsWith("In Logic Pro, select the stems"));
-    EXPECT_TRUE(shortcutHelpText(RunningDaw::protools).contains("Ctrl + Opt + C on selected stems or folders"));
+    // The tips name the keys of this platform (the program runs on Linux
+    // here): Super + Alt + C where a Mac has Ctrl + Opt + C.
+    const QString help = shortcutHelpText(RunningDaw::protools);
+    EXPECT_TRUE(help.contains("Super + Alt + C on selected stems or folders")) << help.toStdString();
+    EXPECT_TRUE(help.contains("Control + Alt + C on selected stems or folders"));
+    EXPECT_TRUE(help.contains("On routing folders, Control + Alt + V has two behaviours"));
+    for (const QString &tip : {help, shortcutHelpText(RunningDaw::logic), shortcutTooltipMessage(false),
+                               shortcutTooltipMessage(true)}) {
+        EXPECT_FALSE(tip.contains("Cmd")) << tip.toStdString();
+        EXPECT_FALSE(tip.contains("Opt +")) << tip.toStdString();
+    }
+    EXPECT_TRUE(shortcutTooltipMessage(false).contains("Super + Alt + C"));
 
     // The language warning comes when the check says so.
     notEnglish = true;
