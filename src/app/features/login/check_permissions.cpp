@@ -69,12 +69,14 @@ void CheckPermissions::rebuild()
         if (rows[i].granted) {
             auto *mark = new QLabel;
             mark->setObjectName(rows[i].label + QStringLiteral("Granted"));
+            mark->setAccessibleName(rows[i].label + QStringLiteral(" granted"));
             mark->setPixmap(veltoIconPixmap(VeltoIcon::check, 22, hig.success));
             mark->setFixedSize(150, 26);
             row->addWidget(mark);
         } else {
             auto *open = new QPushButton(QStringLiteral("Open permissions"));
             open->setObjectName(rows[i].label + QStringLiteral("Open"));
+            open->setAccessibleName(QStringLiteral("Open permissions: ") + rows[i].label);
             open->setFixedSize(150, 26);
             open->setCursor(Qt::PointingHandCursor);
             open->setStyleSheet(QStringLiteral("QPushButton { font-size: 10px; color: %1; background: %2; "
