@@ -173,7 +173,9 @@ TEST(LoginScreenTest, ContinueOnThePermissionScreenGoesOnOnceBothAreGranted)
     Login *first = f.mountLogin();
     QPointer<Login> firstAlive(first);
     ASSERT_TRUE(waitForBody(first, LoginBody::permissions));
-    ASSERT_TRUE(waitUntil([&] { return !first->hotKeyId().isEmpty(); }));
+    // Its start-up has run (no request of it outlives the test).
+    ASSERT_TRUE(waitUntil([&] { return first->versionChecked(); }));
+    ASSERT_FALSE(first->hotKeyId().isEmpty());
     const int keys = f.screens.hotKeys.count();
     auto *gate = first->findChild<CheckPermissions *>();
     ASSERT_NE(gate, nullptr);
@@ -192,7 +194,8 @@ TEST(LoginScreenTest, ContinueOnThePermissionScreenGoesOnOnceBothAreGranted)
     auto *next = qobject_cast<Login *>(f.nav.top().widget);
     ASSERT_NE(next, nullptr);
     EXPECT_TRUE(waitForBody(next, LoginBody::form));
-    ASSERT_TRUE(waitUntil([&] { return !next->hotKeyId().isEmpty(); }));
+    ASSERT_TRUE(startUpSettled(next));
+    EXPECT_FALSE(next->hotKeyId().isEmpty());
     EXPECT_EQ(f.screens.hotKeys.count(), keys);
 }
 
@@ -203,14 +206,16 @@ TEST(LoginScreenTest, TheHotKeyOfTheSignInPageOnTopActs)
     AccountFixture f;
     Login *beneath = f.mountLogin();
     ASSERT_TRUE(waitForBody(beneath, LoginBody::form));
-    ASSERT_TRUE(waitUntil([&] { return !beneath->hotKeyId().isEmpty(); }));
+    ASSERT_TRUE(startUpSettled(beneath));
+    ASSERT_FALSE(beneath->hotKeyId().isEmpty());
 
     // A new user's session: the page on top shows the tour in place.
     f.backend.addUser(QStringLiteral("new@velto.local"), QStringLiteral("pw-new-user"));
     runTask(f.client().signInWithPassword(QStringLiteral("new@velto.local"), QStringLiteral("pw-new-user")));
     Login *top = f.mountLogin();
     ASSERT_TRUE(waitForBody(top, LoginBody::onboarding));
-    ASSERT_TRUE(waitUntil([&] { return !top->hotKeyId().isEmpty(); }));
+    ASSERT_TRUE(startUpSettled(top));
+    ASSERT_FALSE(top->hotKeyId().isEmpty());
     QTest::keyClick(f.nav.window(), Qt::Key_H, Qt::ControlModifier | Qt::MetaModifier | Qt::ShiftModifier);
     EXPECT_TRUE(f.waitForTop(QStringLiteral("AppShell")));
     EXPECT_EQ(f.nav.depth(), 1);
