@@ -526,7 +526,7 @@ SECTIONS
     *(.text._ZN8nlohmann16json_abi_v3_11_26detail21output_string_adapterIcNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEED0Ev)
     *(.text._ZN8nlohmann16json_abi_v3_11_26detail21output_string_adapterIcNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEED1Ev)
     *(.text._ZN8nlohmann16json_abi_v3_11_26detail21output_string_adapterIcNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEED2Ev)
-    *(.text._ZN5velto13HotKeyManager14registerHotKeyERKNS_6HotKeyESt8functionIFvvEE)
+    *(.text._ZN5velto13HotKeyManager14registerHotKeyERKNS_6HotKeyESt8functionIFvvEEP7QObject)
     *(.text._ZNSt17_Function_handlerIFvvEZN5velto5MyApp7initAllEvEUlvE_E10_M_managerERSt9_Any_dataRKS5_St18_Manager_operation)
     *(.text._ZN5velto16CheckPermissions7rebuildEv)
     *(.text._ZN5velto11clearLayoutEP7QLayout)

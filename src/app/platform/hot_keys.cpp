@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QUuid>
 
 namespace velto {
@@ -31,6 +32,21 @@ bool widgetTakesKey(QObject *widget, const QKeyEvent &key)
     return ask.isAccepted();
 }
 } // namespace
+
+QString hotKeyText(const HotKey &hotKey, bool mac)
+{
+    QStringList parts;
+    if (hotKey.modifiers & Qt::ControlModifier)
+        parts << (mac ? QStringLiteral("Cmd") : QStringLiteral("Control"));
+    if (hotKey.modifiers & Qt::MetaModifier)
+        parts << (mac ? QStringLiteral("Ctrl") : QStringLiteral("Super"));
+    if (hotKey.modifiers & Qt::ShiftModifier)
+        parts << QStringLiteral("Shift");
+    if (hotKey.modifiers & Qt::AltModifier)
+        parts << (mac ? QStringLiteral("Opt") : QStringLiteral("Alt"));
+    parts << QKeySequence(hotKey.key).toString(QKeySequence::PortableText);
+    return parts.join(QStringLiteral(" + "));
+}
 
 HotKeyManager::HotKeyManager(QObject *parent) : QObject(parent)
 {
@@ -64,7 +80,7 @@ void HotKeyManager::run(const QString &identifier)
         action();
 }
 
-QString HotKeyManager::registerHotKey(const HotKey &hotKey, std::function<void()> action)
+QString HotKeyManager::registerHotKey(const HotKey &hotKey, std::function<void()> action, QObject *owner)
 {
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     Entry entry{hotKey, std::move(action)};
@@ -80,6 +96,9 @@ QString HotKeyManager::registerHotKey(const HotKey &hotKey, std::function<void()
     }
     m_entries.insert(id, std::move(entry));
     m_order.append(id);
+    // The key goes with its owner.
+    if (owner)
+        connect(owner, &QObject::destroyed, this, [this, id] { unregister(id); });
     return id;
 }
 
@@ -107,7 +126,9 @@ void HotKeyManager::unregisterAll()
 const HotKeyManager::Entry *HotKeyManager::match(int key, Qt::KeyboardModifiers modifiers) const
 {
     const Qt::KeyboardModifiers wanted = modifiers & kRelevantModifiers;
-    for (const QString &id : m_order) {
+    // The newest registration of a key is the one that acts.
+    for (auto idIt = m_order.crbegin(); idIt != m_order.crend(); ++idIt) {
+        const QString &id = *idIt;
         const auto it = m_entries.constFind(id);
         if (it != m_entries.constEnd() && !it->grabbed && it->hotKey.key == key &&
             (it->hotKey.modifiers & kRelevantModifiers) == wanted)

@@ -23,8 +23,24 @@ struct HotKey {
     HotKeyScope scope = HotKeyScope::inApp;
 };
 
+// The program runs on macOS (the keys are then named as a Mac user reads
+// them).
+constexpr bool kRunsOnMac =
+#ifdef Q_OS_MACOS
+    true;
+#else
+    false;
+#endif
+
+// The key as the user of the platform reads it, modifiers first, joined by
+// " + ": "Cmd + Opt + C" on a Mac, "Control + Alt + C" elsewhere (where
+// Qt::MetaModifier is the Super key).
+QString hotKeyText(const HotKey &hotKey, bool mac = kRunsOnMac);
+
 // Registers hot keys with their actions. Each registration gets a new random
-// identifier. In-application keys act while a window of the program has the
+// identifier. A registration made for an owner (a page) goes with it: it is
+// unregistered when the owner is destroyed. When several registrations hold
+// the same key, the newest acts (the page shown last). In-application keys act while a window of the program has the
 // keyboard. System-wide keys go to the system layer when one is installed
 // (the program installs the X11 one at start); a key the layer refuses, and
 // every system-wide key without a layer (tests, a desktop without X11), acts
@@ -35,7 +51,7 @@ public:
     explicit HotKeyManager(QObject *parent = nullptr);
     ~HotKeyManager() override;
 
-    QString registerHotKey(const HotKey &hotKey, std::function<void()> action);
+    QString registerHotKey(const HotKey &hotKey, std::function<void()> action, QObject *owner = nullptr);
     void unregister(const QString &identifier);
     void unregisterAll();
     int count() const { return m_entries.size(); }

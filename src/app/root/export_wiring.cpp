@@ -83,7 +83,7 @@ public:
         StateContainer *state = &m_state;
         seams.getLogicProjectPath = [state] {
             return getLogicProjectPath(state->sessionInfoProvider(), state->exportProvider().value(),
-                                       state->engine().runner());
+                                       state->engine().logic());
         };
         co_await captureExportSession(m_state, CaptureCaller::queuePanel, std::move(seams));
         if (work.busy() && work.runningName() != BounceRun::workName())
@@ -153,7 +153,7 @@ QWidget *ProgramScreens::makeExportMain(const ExportSessionArgs &args)
     settings.preferences = m_platform.preferences;
     settings.getLogicProjectPath = [state] {
         return getLogicProjectPath(state->sessionInfoProvider(), state->exportProvider().value(),
-                                   state->engine().runner());
+                                   state->engine().logic());
     };
     settings.exportNavigator = [this] { return navigation().exportNavigator(); };
     settings.makeBouncePage = [this]() -> QWidget * { return makeBouncePage(); };

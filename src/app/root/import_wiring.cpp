@@ -100,7 +100,7 @@ public:
     QCoro::Task<void> readLogicProjectPath() override
     {
         const bool read = co_await getLogicProjectPath(m_state.sessionInfoProvider(), m_state.exportProvider().value(),
-                                                       m_state.engine().runner());
+                                                       m_state.engine().logic());
         Q_UNUSED(read);
     }
     QCoro::Task<void> sendMarketingEvent(QString eventName) override
@@ -268,6 +268,7 @@ QWidget *ProgramScreens::makeImportQueue()
     auto *page = new MultiImport(m_state, run,
                                  new Sidebar(m_state, *this, *m_platform.backend, preferences, *m_platform.urlOpener),
                                  new VeltoAppBar(navigation(), flags, preferences));
+    page->setNotifications(m_platform.notifications);
     run.start();
     return page;
 }

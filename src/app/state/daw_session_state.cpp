@@ -71,9 +71,9 @@ QCoro::Task<bool> proToolsRunning(UtilityStates &states, ProcessRunner &runner)
     co_return false;
 }
 
-QCoro::Task<bool> getLogicProjectPath(SessionInfoNotifier &session, ExportDataModel &exportData, ProcessRunner &runner)
+QCoro::Task<bool> getLogicProjectPath(SessionInfoNotifier &session, ExportDataModel &exportData, LogicProcess logic)
 {
-    const std::optional<QString> path = co_await readLogicProjectPath(runner);
+    const std::optional<QString> path = co_await readLogicProjectPath(logic);
     if (!path || path->isEmpty())
         co_return false;
     session.setSessionPath(*path);

@@ -40,7 +40,7 @@ QCoro::Task<bool> proToolsRunning(UtilityStates &states, ProcessRunner &runner);
 // Reads the open Logic project's path into the session path and makes its
 // folder the export location; changes nothing and gives false when the
 // script fails.
-QCoro::Task<bool> getLogicProjectPath(SessionInfoNotifier &session, ExportDataModel &exportData, ProcessRunner &runner);
+QCoro::Task<bool> getLogicProjectPath(SessionInfoNotifier &session, ExportDataModel &exportData, LogicProcess logic);
 
 // Writes the fields of one session-watch poll that are set, each only when
 // it differs, and flags a real change of the session path.

@@ -3,6 +3,7 @@
 #include "core/models/record_json.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace velto {
 
@@ -22,6 +23,17 @@ QString routeDisplayName(const QString &name)
 }
 
 QString RouteOutput::getDisplayName() const { return routeDisplayName(name); }
+
+bool holdsDestination(const RouteOutputList &destinations, const QString &displayName)
+{
+    return std::any_of(destinations.begin(), destinations.end(),
+                       [&](const RouteOutput &d) { return d.getDisplayName() == displayName; });
+}
+
+bool missingFromSession(const RouteOutput &route, const RouteOutputList &destinations)
+{
+    return !destinations.isEmpty() && !holdsDestination(destinations, route.getDisplayName());
+}
 
 Json RouteOutput::toJson() const
 {

@@ -40,6 +40,13 @@ using RouteOutputList = QList<RouteOutput>;
 // Display name of a destination name (see RouteOutput::getDisplayName).
 QString routeDisplayName(const QString &name);
 
+// Whether one of the destinations is displayed under that name.
+bool holdsDestination(const RouteOutputList &destinations, const QString &displayName);
+// A destination the session does not have: `destinations` (the session's,
+// as read) is known, that is not empty, and none of them is displayed as
+// `route`.
+bool missingFromSession(const RouteOutput &route, const RouteOutputList &destinations);
+
 // Reads an optional destination: missing (absent or null) gives none.
 std::optional<RouteOutput> optionalRouteFromJson(const Json &obj, const char *key);
 Json optionalRouteToJson(const std::optional<RouteOutput> &route);

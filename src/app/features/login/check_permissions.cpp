@@ -69,12 +69,14 @@ void CheckPermissions::rebuild()
         if (rows[i].granted) {
             auto *mark = new QLabel;
             mark->setObjectName(rows[i].label + QStringLiteral("Granted"));
+            mark->setAccessibleName(rows[i].label + QStringLiteral(" granted"));
             mark->setPixmap(veltoIconPixmap(VeltoIcon::check, 22, hig.success));
             mark->setFixedSize(150, 26);
             row->addWidget(mark);
         } else {
             auto *open = new QPushButton(QStringLiteral("Open permissions"));
             open->setObjectName(rows[i].label + QStringLiteral("Open"));
+            open->setAccessibleName(QStringLiteral("Open permissions: ") + rows[i].label);
             open->setFixedSize(150, 26);
             open->setCursor(Qt::PointingHandCursor);
             open->setStyleSheet(QStringLiteral("QPushButton { font-size: 10px; color: %1; background: %2; "
@@ -116,8 +118,18 @@ void CheckPermissions::continueToLogin()
 {
     if (!(m_accessibility && m_automation))
         return;
-    if (Navigator *nav = Navigator::of(this))
-        nav->push(m_routes.login(), QStringLiteral("Login"));
+    Navigator *nav = Navigator::of(this);
+    if (!nav)
+        return;
+    // The screen is shown inside a sign-in page, whose start-up probed
+    // Accessibility once: a fresh sign-in page takes its place, probes
+    // again and goes on to what it then shows (the form, the tour or the
+    // shell). Shown on its own, the screen is followed by a sign-in page.
+    const RouteInfo top = nav->top();
+    if (top.popup || !top.widget)
+        return;
+    if (top.widget == this || top.widget->isAncestorOf(this))
+        nav->replaceTop(m_routes.login(), QStringLiteral("Login"));
 }
 
 } // namespace velto

@@ -14,7 +14,8 @@ class VeltoTextButton;
 
 // The gate shown while Accessibility is missing: the state of the two
 // permissions that DAW automation needs, the buttons that open their
-// settings panes, and "Continue" once both are granted. It polls the two
+// settings panes, and "Continue" once both are granted, which puts a fresh
+// sign-in page in place of the page that shows this screen. It polls the two
 // permissions every second until both are granted. The probes and the panes
 // run on `runner`.
 class CheckPermissions : public QWidget {

@@ -299,10 +299,15 @@ void Login::addHotkey()
 {
     QPointer<Login> self(this);
     const HotKey key{Qt::Key_H, Qt::ControlModifier | Qt::MetaModifier | Qt::ShiftModifier, HotKeyScope::inApp};
-    m_hotKeyId = m_hotKeys.registerHotKey(key, [self] {
-        if (self && self->m_signedIn == true)
-            self->goToHome();
-    });
+    // The key goes with this page: a later sign-in page's key is the one
+    // that acts while both are there.
+    m_hotKeyId = m_hotKeys.registerHotKey(
+        key,
+        [self] {
+            if (self && self->m_signedIn == true)
+                self->goToHome();
+        },
+        this);
 }
 
 void Login::getSavedEmail()

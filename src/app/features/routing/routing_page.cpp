@@ -161,6 +161,13 @@ QLabel *elidedLabel(const QString &text, int size, QFont::Weight weight, const Q
 
 } // namespace
 
+QString missingDestinationText(const QString &destination)
+{
+    return QStringLiteral("\u201C%1\u201D is not an output or bus of this session: its tracks will not be routed. "
+                          "Choose another destination.")
+        .arg(destination);
+}
+
 RoutingPage::RoutingPage(StateContainer &state, RoutingPageActions actions, QWidget *sidebar, QWidget *appBar,
                          QWidget *parent)
     : QWidget(parent), m_state(state), m_actions(std::move(actions))
@@ -278,6 +285,7 @@ void RoutingPage::rebuild()
     facts.sessionSampleRateKhz = session.sampleRateKhz();
     facts.sessionBitDepth = session.bitDepth();
     bool anyProcessed = false;
+    const RouteOutputList &sessionDestinations = m_state.routeOutputProvider().outputs();
     for (int i = 0; i < tracks.size(); ++i) {
         const Instrument &track = tracks.at(i);
         anyProcessed = anyProcessed || track.processed;
@@ -302,7 +310,23 @@ void RoutingPage::rebuild()
             label);
         picker->setParent(row);
         picker->setFixedWidth(200);
-        picker->setAccessibleDescription(QStringLiteral("Destination of ") + track.name);
+        // A destination the open session does not have (kept from another
+        // session or a category) is marked before "Import": the import
+        // would not route these tracks.
+        const bool missing = track.outputRoute && missingFromSession(*track.outputRoute, sessionDestinations);
+        if (missing) {
+            const QString why = missingDestinationText(track.outputRoute->getDisplayName());
+            auto *mark = themedLabel(QStringLiteral("Not in this session"), 11, QFont::DemiBold, hig.failure, row);
+            mark->setObjectName(QStringLiteral("missingDestination"));
+            mark->setTextFormat(Qt::PlainText);
+            mark->setToolTip(why);
+            mark->setAccessibleName(QStringLiteral("Not in this session"));
+            mark->setAccessibleDescription(why);
+            layout->addWidget(mark);
+            picker->setAccessibleDescription(QStringLiteral("Destination of ") + track.name + QStringLiteral(": ") + why);
+        } else {
+            picker->setAccessibleDescription(QStringLiteral("Destination of ") + track.name);
+        }
         layout->addWidget(picker);
         layout->addWidget(new RouteClearButton([page, i] {
             if (page)

@@ -45,6 +45,10 @@ struct RoutingPageActions {
     std::shared_ptr<PreferenceStore> preferences{};
 };
 
+// What a row whose destination the open session does not have says (its
+// mark's tool tip and accessible description).
+QString missingDestinationText(const QString &destination);
+
 class RoutingPage : public QWidget {
     Q_OBJECT
 public:

@@ -54,8 +54,16 @@ SnackBar *SnackBar::show(QWidget *anyWidget, const QString &text, Tone tone, int
     // waited for.
     bar->m_timer->setInterval(displayMs);
     connect(bar->m_timer, &QTimer::timeout, bar, &SnackBar::hideBar);
-    bar->m_timer->start();
+    bar->startDisplayTime();
     return bar;
+}
+
+void SnackBar::startDisplayTime()
+{
+    const QWidget *window = parentWidget();
+    m_waiting = window && (!window->isVisible() || window->isMinimized());
+    if (!m_waiting && m_timer)
+        m_timer->start();
 }
 
 QString SnackBar::text() const { return m_text->text(); }
@@ -64,8 +72,7 @@ void SnackBar::appendLine(const QString &line)
 {
     m_text->setText(m_text->text() + u'\n' + line);
     place();
-    if (m_timer)
-        m_timer->start();
+    startDisplayTime();
 }
 
 void SnackBar::hideBar()
@@ -91,6 +98,14 @@ bool SnackBar::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         place();
+    // The window is back: the message's display time starts now.
+    if (watched == parentWidget() && m_waiting &&
+        (event->type() == QEvent::Show || event->type() == QEvent::WindowStateChange ||
+         event->type() == QEvent::WindowActivate))
+        QTimer::singleShot(0, this, [this] {
+            if (m_waiting)
+                startDisplayTime();
+        });
     return QFrame::eventFilter(watched, event);
 }
 

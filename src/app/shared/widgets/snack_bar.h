@@ -11,7 +11,9 @@ namespace velto {
 // A short message along the bottom of a window, over everything: a
 // confirmation on the theme's primary colour, a failure on its red. Only
 // the bar takes clicks (a click closes it); it hides itself after its
-// display time. A new message replaces the one shown.
+// display time. A new message replaces the one shown. A message given while
+// the window is hidden or minimised waits: its display time starts when the
+// window is shown again.
 class SnackBar : public QFrame {
     Q_OBJECT
 public:
@@ -28,6 +30,8 @@ public:
     void appendLine(const QString &line);
     Tone tone() const { return m_tone; }
     void hideBar();
+    // Waits for its window to come back before its display time starts.
+    bool waitingForWindow() const { return m_waiting; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -37,10 +41,13 @@ protected:
 private:
     SnackBar(QWidget *window, const QString &text, Tone tone);
     void place();
+    // Starts the display time unless the window is out of sight.
+    void startDisplayTime();
 
     QLabel *m_text = nullptr;
     Tone m_tone;
     QTimer *m_timer = nullptr;
+    bool m_waiting = false;
 };
 
 } // namespace velto

@@ -1,4 +1,5 @@
 #include "core/utils/first_frame_gate.h"
+#include "features/login/check_permissions.h"
 #include "features/login/check_update.h"
 #include "features/login/login_form.h"
 #include "features/login/login_page.h"
@@ -150,6 +151,76 @@ TEST(LoginScreenTest, APermissionProbeThatFailsShowsThePermissionScreenAndTheSta
     EXPECT_TRUE(waitUntil([&] { return login->versionChecked(); }));
     EXPECT_FALSE(login->hotKeyId().isEmpty());
     EXPECT_EQ(login->emailField()->text(), QStringLiteral("saved@velto.local"));
+}
+
+// A user who lacked Accessibility at start grants it (and Automation) while
+// the permission screen is shown: "Continue" puts a fresh sign-in page in
+// place of the one that showed the screen, which probes again and goes on;
+// the page that went takes its hot key with it.
+TEST(LoginScreenTest, ContinueOnThePermissionScreenGoesOnOnceBothAreGranted)
+{
+    AccountFixture f;
+    const auto grant = [&](bool granted) {
+        f.fakeTools->replaceRules([&] {
+            f.fakeTools->answer(kOsascript, {QStringLiteral("UI elements enabled")},
+                                granted ? QStringLiteral("true\n") : QStringLiteral("false\n"));
+            if (granted)
+                f.fakeTools->answer(kOsascript, {QStringLiteral("set granted to false")}, QStringLiteral("true\n"));
+            else
+                f.fakeTools->answer(kOsascript, {QStringLiteral("set granted to false")}, {},
+                                    QStringLiteral("execution error: not allowed (-1743)"), 1);
+        });
+    };
+    grant(false);
+    Login *first = f.mountLogin();
+    QPointer<Login> firstAlive(first);
+    ASSERT_TRUE(waitForBody(first, LoginBody::permissions));
+    // Its start-up has run (no request of it outlives the test).
+    ASSERT_TRUE(waitUntil([&] { return first->versionChecked(); }));
+    ASSERT_FALSE(first->hotKeyId().isEmpty());
+    const int keys = f.screens.hotKeys.count();
+    auto *gate = first->findChild<CheckPermissions *>();
+    ASSERT_NE(gate, nullptr);
+
+    grant(true);
+    ASSERT_TRUE(waitUntil(
+        [&] { return gate->continueButton()->options().variant == VeltoTextButtonVariant::primary; }));
+    QTest::mouseClick(gate->continueButton(), Qt::LeftButton);
+
+    // One sign-in page, a new one, showing the form (no stored session).
+    ASSERT_TRUE(waitUntil([&] { return f.nav.top().widget != first; }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(firstAlive);
+    EXPECT_EQ(f.nav.depth(), 1);
+    EXPECT_EQ(f.topName(), QStringLiteral("Login"));
+    auto *next = qobject_cast<Login *>(f.nav.top().widget);
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(waitForBody(next, LoginBody::form));
+    ASSERT_TRUE(startUpSettled(next));
+    EXPECT_FALSE(next->hotKeyId().isEmpty());
+    EXPECT_EQ(f.screens.hotKeys.count(), keys);
+}
+
+// A second sign-in page over the first (a sign-in link): the hot key is the
+// live page's; the page beneath, not signed in, does not swallow it.
+TEST(LoginScreenTest, TheHotKeyOfTheSignInPageOnTopActs)
+{
+    AccountFixture f;
+    Login *beneath = f.mountLogin();
+    ASSERT_TRUE(waitForBody(beneath, LoginBody::form));
+    ASSERT_TRUE(startUpSettled(beneath));
+    ASSERT_FALSE(beneath->hotKeyId().isEmpty());
+
+    // A new user's session: the page on top shows the tour in place.
+    f.backend.addUser(QStringLiteral("new@velto.local"), QStringLiteral("pw-new-user"));
+    runTask(f.client().signInWithPassword(QStringLiteral("new@velto.local"), QStringLiteral("pw-new-user")));
+    Login *top = f.mountLogin();
+    ASSERT_TRUE(waitForBody(top, LoginBody::onboarding));
+    ASSERT_TRUE(startUpSettled(top));
+    ASSERT_FALSE(top->hotKeyId().isEmpty());
+    QTest::keyClick(f.nav.window(), Qt::Key_H, Qt::ControlModifier | Qt::MetaModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(f.waitForTop(QStringLiteral("AppShell")));
+    EXPECT_EQ(f.nav.depth(), 1);
 }
 
 // At start-up the first frame shows the spinner alone: the form and the

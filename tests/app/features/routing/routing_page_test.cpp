@@ -14,6 +14,8 @@
 #include "support/console_capture.h"
 #include "support/run_task.h"
 
+#include <QAccessible>
+#include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -114,6 +116,38 @@ TEST_F(RoutingPageTest, DestinationsArriveLaterAndTracksAreRoutedByTheirCategory
     EXPECT_EQ(tracks().at(0).outputRoute->getDisplayName(), QStringLiteral("Bus 3 Drums"));
     EXPECT_EQ(tracks().at(1).outputRoute->getDisplayName(), QStringLiteral("Out 1-2"));
     ASSERT_TRUE(waitUntil([&] { return page->picker(0) && page->picker(0)->label() == QStringLiteral("Bus 3 Drums"); }));
+}
+
+// A destination kept from another session that this session does not have
+// is marked on its row, visibly and for assistive technology, until the row
+// gets one the session has.
+TEST_F(RoutingPageTest, ADestinationTheSessionDoesNotHaveIsMarkedBeforeImport)
+{
+    Instrument kick = tracks().at(0);
+    kick.outputRoute = bus("Bus 3 Drums");
+    state.instrumentNotifierProvider().updateInstrument(kick);
+    state.routeOutputProvider().addAllRouteOutputs({out("Out 1-2")});
+    RoutingPage *page = openPage();
+    ASSERT_TRUE(waitUntil([&] { return tracks().at(1).outputRoute.has_value() && page->picker(1) &&
+                                       page->picker(1)->label() == QStringLiteral("Out 1-2"); }));
+
+    const auto marks = [&] { return page->findChildren<QLabel *>(QStringLiteral("missingDestination")); };
+    ASSERT_EQ(marks().size(), 1);
+    QLabel *mark = marks().first();
+    EXPECT_TRUE(mark->isVisible());
+    EXPECT_TRUE(mark->parentWidget()->isAncestorOf(page->picker(0)));
+    EXPECT_EQ(page->picker(0)->label(), QStringLiteral("Bus 3 Drums"));
+    QAccessibleInterface *markAccess = QAccessible::queryAccessibleInterface(mark);
+    ASSERT_NE(markAccess, nullptr);
+    EXPECT_EQ(markAccess->text(QAccessible::Name), QStringLiteral("Not in this session"));
+    EXPECT_EQ(markAccess->text(QAccessible::Description), missingDestinationText(QStringLiteral("Bus 3 Drums")));
+    EXPECT_TRUE(page->picker(0)->accessibleDescription().contains(missingDestinationText(QStringLiteral("Bus 3 Drums"))));
+    EXPECT_FALSE(page->picker(1)->accessibleDescription().contains(QStringLiteral("not an output")));
+
+    // Another destination of the session: the mark goes.
+    page->pickDestination(0, out("Out 1-2"));
+    ASSERT_TRUE(waitUntil([&] { return page->picker(0) && page->picker(0)->label() == QStringLiteral("Out 1-2"); }));
+    EXPECT_TRUE(marks().isEmpty());
 }
 
 TEST_F(RoutingPageTest, RowsAreSelectedByClickShiftAndCommand)

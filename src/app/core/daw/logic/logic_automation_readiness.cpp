@@ -1,6 +1,7 @@
 #include "core/daw/logic/logic_automation_readiness.h"
 
 #include "core/daw/engine_presenter.h"
+#include "core/daw/logic/logic_process.h"
 #include "core/services/applescript_runner.h"
 #include "core/utils/errors.h"
 #include "core/utils/task_spawner.h"
@@ -43,11 +44,14 @@ QString refusalText(const QString &errorStream)
 
 } // namespace
 
-QCoro::Task<std::optional<QString>> probeLogicAutomation(ProcessRunner &runner)
+QCoro::Task<std::optional<QString>> probeLogicAutomation(LogicProcess logic)
 {
     std::optional<ScriptResult> result;
     try {
-        result = co_await runScriptBounded(kProbeScript, kProbeLimit, runner);
+        // Written against "Logic Pro"; it asks for the process that runs.
+        result = co_await logic.runScript(kProbeScript, kProbeLimit);
+    } catch (const TimeoutError &) {
+        result.reset();
     } catch (const std::exception &e) {
         co_return QStringLiteral("Velto couldn't reach Logic Pro: ") + errorText(e);
     }
@@ -63,9 +67,10 @@ QCoro::Task<std::optional<QString>> probeLogicAutomation(ProcessRunner &runner)
     co_return refusalText(result->stderrText);
 }
 
-QCoro::Task<bool> ensureLogicAutomationReady(EnginePresenter &presenter, ProcessRunner &runner)
+QCoro::Task<bool> ensureLogicAutomationReady(EnginePresenter &presenter, LogicProcess logic)
 {
-    const auto refusal = co_await probeLogicAutomation(runner);
+    const auto refusal = co_await probeLogicAutomation(logic);
+    ProcessRunner &runner = logic.runner();
     if (!refusal)
         co_return true;
     std::function<void()> openSettings = [&runner] {

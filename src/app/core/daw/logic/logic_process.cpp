@@ -118,7 +118,7 @@ QCoro::Task<void> LogicProcess::runScriptUnreadOn(std::shared_ptr<Shared> shared
     Q_UNUSED(unused);
 }
 
-QCoro::Task<bool> checkLogicRunning(ProcessRunner &runner)
+QCoro::Task<bool> checkLogicRunning(LogicProcess logic)
 {
     const QString script = QStringLiteral("tell application \"System Events\"\n"
                                           "\ttell process \"Logic Pro\"\n"
@@ -130,7 +130,7 @@ QCoro::Task<bool> checkLogicRunning(ProcessRunner &runner)
                                           "\t\tend try\n"
                                           "\tend tell\n"
                                           "end tell");
-    const ScriptResult r = co_await runScript(script, runner);
+    const ScriptResult r = co_await logic.runScript(script);
     if (r.exitCode != 0)
         co_return false;
     co_return r.stderrText.trimmed().toLower().contains(QStringLiteral("true"));
@@ -147,14 +147,14 @@ QCoro::Task<void> openProjectLogic(QString path, ProcessRunner &runner)
         logDebug(QStringLiteral("Opening logic pro failed"));
 }
 
-QCoro::Task<bool> closeLogic(ProcessRunner &runner)
+QCoro::Task<bool> closeLogic(LogicProcess logic)
 {
-    const ScriptResult saved = co_await runScript(keystrokeScript(QStringLiteral("s")), runner);
+    const ScriptResult saved = co_await logic.runScript(keystrokeScript(QStringLiteral("s")));
     if (saved.exitCode != 0) {
         logDebug(QStringLiteral("Save logic pro failed"));
         co_return false;
     }
-    const ScriptResult closed = co_await runScript(keystrokeScript(QStringLiteral("w")), runner);
+    const ScriptResult closed = co_await logic.runScript(keystrokeScript(QStringLiteral("w")));
     co_return closed.exitCode == 0;
 }
 

@@ -76,14 +76,15 @@ private:
 // The text as an AppleScript string literal (quotes included).
 inline QString quotedAppleScript(const QString &text) { return appleScriptString(text); }
 
-// Each call below runs its tools and scripts with `runner`.
+// The scripts below address the running Logic process through `logic`.
 
 // True when a Logic project window ("- Tracks") is open.
-QCoro::Task<bool> checkLogicRunning(ProcessRunner &runner);
-// Opens a project file with `open PATH`; does not wait for Logic.
+QCoro::Task<bool> checkLogicRunning(LogicProcess logic);
+// Opens a project file with `open PATH` on `runner`; does not wait for
+// Logic.
 QCoro::Task<void> openProjectLogic(QString path, ProcessRunner &runner);
 // Saves (Command-S) and closes (Command-W) the front Logic project; true
 // when both keystroke scripts ended with exit code 0.
-QCoro::Task<bool> closeLogic(ProcessRunner &runner);
+QCoro::Task<bool> closeLogic(LogicProcess logic);
 
 } // namespace velto

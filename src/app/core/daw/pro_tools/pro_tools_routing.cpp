@@ -397,6 +397,11 @@ QCoro::Task<void> ProToolsRouting::setNoOutput(QString trackName)
 
 QString routeNameOf(const RouteOutput &route) { return route.getDisplayName(); }
 
+QString notInSessionText()
+{
+    return QStringLiteral("the session has no output or bus of that name, so its tracks were not routed");
+}
+
 QCoro::Task<void> dismissScrollToTrackDialog(ProcessRunner &runner)
 {
     try {
@@ -446,6 +451,14 @@ QCoro::Task<QList<RouteOutcome>> setRoutesNew(QList<RoutingTrack> tracks, RouteO
         for (const auto &[route, names] : routes) {
             if (stop.stop_requested())
                 break;
+            // A destination the session does not have is not looked for in
+            // the output menu: its tracks are reported as not routed at once.
+            if (!outputs.isEmpty() && !holdsDestination(outputs, route)) {
+                logDebug(QStringLiteral("Route ") + route + QStringLiteral(" is not in this session; %1 track(s) not routed")
+                                                                .arg(names.size()));
+                outcomes.append(RouteOutcome{route, false, notInSessionText()});
+                continue;
+            }
             const int index = getNumberOfRoutesThatContainString(outputs, route);
             try {
                 const RouteOutcome outcome = co_await routing.setRoute(route, names);

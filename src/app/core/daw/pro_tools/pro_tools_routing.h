@@ -113,8 +113,10 @@ QCoro::Task<void> dismissScrollToTrackDialog(ProcessRunner &runner);
 
 // Routes every track to its destination: the first track's output is reset
 // to the top entry, then each route (in the order its name is first met)
-// is configured once. The stop is read before each route. `outputs` is only
-// used for the index in the log. `routing` (made over the engine's services)
+// is configured once. The stop is read before each route. `outputs` are the
+// session's destinations as read before the import: a route none of them
+// is displayed as fails at once with notInSessionText(), without a step in
+// Pro Tools (when `outputs` is empty every route is tried). `routing` (made over the engine's services)
 // outlives the task.
 QCoro::Task<QList<RouteOutcome>> setRoutesNew(QList<RoutingTrack> tracks, RouteOutputList outputs, StopToken stop,
                                               ProToolsRouting &routing);
@@ -122,5 +124,7 @@ QCoro::Task<QList<RouteOutcome>> setRoutesNew(QList<RoutingTrack> tracks, RouteO
 // The route name of a destination: every "Active. "/"Inactive. " removed,
 // then one leading blank.
 QString routeNameOf(const RouteOutput &route);
+// Why a route of a destination the session does not have failed.
+QString notInSessionText();
 
 } // namespace velto

@@ -42,9 +42,12 @@ struct WindowLoop {
     QString dawName;
     int attempts;
     std::function<QCoro::Task<bool>()> ready;
+    // Runs one of the DAW's window scripts (Logic's under the name of its
+    // running process).
+    std::function<QCoro::Task<ScriptResult>(QString)> run;
 };
 
-QCoro::Task<void> runWindowLoop(WindowLoop loop, ProcessRunner &runner)
+QCoro::Task<void> runWindowLoop(WindowLoop loop)
 {
     const WindowsToClose windows;
     const QStringList blocking = windows.blockingNames(loop.daw);
@@ -52,7 +55,8 @@ QCoro::Task<void> runWindowLoop(WindowLoop loop, ProcessRunner &runner)
     int emptyPasses = 0;
     int i = 0;
     for (; !ready && i < loop.attempts; ++i) {
-        const QStringList opened = co_await windows.getOpenedWindows(loop.daw, runner);
+        const ScriptResult openedAnswer = co_await loop.run(WindowsToClose::openedWindowsScript(loop.daw));
+        const QStringList opened = WindowsToClose::openedWindows(loop.daw, openedAnswer);
         logDebug(QStringLiteral("Attempt %1 - Currently opened windows: ").arg(i) + listText(opened));
         if (loop.daw == Daw::logicpro) {
             const bool nowReady = co_await loop.ready();
@@ -80,7 +84,7 @@ QCoro::Task<void> runWindowLoop(WindowLoop loop, ProcessRunner &runner)
             }
             logDebug(QStringLiteral("Closing window: ") + name);
             const QString script = entry->script;
-            const ScriptResult dismissed = co_await runScript(script, runner);
+            const ScriptResult dismissed = co_await loop.run(script);
             Q_UNUSED(dismissed);
             emptyPasses = 0;
             closed = true;
@@ -107,7 +111,8 @@ QCoro::Task<void> runWindowLoop(WindowLoop loop, ProcessRunner &runner)
         ready = co_await loop.ready();
         if (ready) {
             co_await delay(500);
-            const QStringList again = co_await windows.getOpenedWindows(loop.daw, runner);
+            const ScriptResult againAnswer = co_await loop.run(WindowsToClose::openedWindowsScript(loop.daw));
+            const QStringList again = WindowsToClose::openedWindows(loop.daw, againAnswer);
             if (holdsBlocking(again, blocking)) {
                 logDebug(loop.dawName + QStringLiteral(" ready but still has blocking windows, continuing..."));
                 ready = false;
@@ -146,14 +151,15 @@ QCoro::Task<void> openInProTools(PTSLApi &ptsl, QString sessionPath, QString app
     co_await delay(2000);
     const WindowsToClose probes;
     WindowLoop loop{Daw::protools, QStringLiteral("Pro Tools"), kProToolsAttempts,
-                    [probes, &runner]() { return probes.checkProToolsReady(runner); }};
-    co_await runWindowLoop(std::move(loop), runner);
+                    [probes, &runner]() { return probes.checkProToolsReady(runner); },
+                    [&runner](QString script) { return runScript(std::move(script), runner); }};
+    co_await runWindowLoop(std::move(loop));
 }
 
-QCoro::Task<void> openInLogic(QString sessionPath, ProcessRunner &runner)
+QCoro::Task<void> openInLogic(QString sessionPath, ProcessRunner &runner, LogicProcess logic)
 {
     logDebug(QStringLiteral("Closing current session first"));
-    const bool closed = co_await closeLogic(runner);
+    const bool closed = co_await closeLogic(logic);
     Q_UNUSED(closed);
     logDebug(QStringLiteral("session closed"));
     try {
@@ -164,8 +170,9 @@ QCoro::Task<void> openInLogic(QString sessionPath, ProcessRunner &runner)
     }
     co_await delay(2000);
     WindowLoop loop{Daw::logicpro, QStringLiteral("Logic Pro"), kLogicAttempts,
-                    [&runner]() { return checkLogicRunning(runner); }};
-    co_await runWindowLoop(std::move(loop), runner);
+                    [logic]() { return checkLogicRunning(logic); },
+                    [logic](QString script) { return logic.runScript(std::move(script)); }};
+    co_await runWindowLoop(std::move(loop));
 }
 
 // A PTSL refusal comes as Pro Tools' error JSON: the user reads its
@@ -185,11 +192,11 @@ QString readableFailure(const QString &text)
 
 // What the DAW shows now, read back from it.
 QCoro::Task<BatchZivaro::OpenedSession> shownSession(const SessionInfoRepository &sessionInfo, Daw daw,
-                                                     QString wanted, ProcessRunner &runner, LogicProcess logic)
+                                                     QString wanted, LogicProcess logic)
 {
     BatchZivaro::OpenedSession shown;
     if (daw == Daw::logicpro) {
-        const std::optional<QString> path = co_await readLogicProjectPath(runner);
+        const std::optional<QString> path = co_await readLogicProjectPath(logic);
         const std::optional<QString> name = co_await readLogicSessionName(logic);
         if (!path || path->isEmpty() || !name || name->isEmpty())
             throw VeltoError(QStringLiteral("Logic Pro shows no project after opening ") + wanted);
@@ -217,10 +224,10 @@ QCoro::Task<OpenedSession> openSession(PTSLApi &ptsl, const SessionInfoRepositor
                                        Daw daw, QString applicationsFolder, ProcessRunner &runner, LogicProcess logic)
 {
     if (daw == Daw::logicpro)
-        co_await openInLogic(sessionPath, runner);
+        co_await openInLogic(sessionPath, runner, logic);
     else
         co_await openInProTools(ptsl, sessionPath, applicationsFolder, runner);
-    const OpenedSession shown = co_await shownSession(sessionInfo, daw, sessionPath, runner, logic);
+    const OpenedSession shown = co_await shownSession(sessionInfo, daw, sessionPath, logic);
     co_return shown;
 }
 
@@ -251,19 +258,19 @@ QCoro::Task<OpenedSession> openQueuedSession(PTSLApi &ptsl, const SessionInfoRep
     QString failure;
     try {
         if (entry.daw == Daw::logicpro)
-            co_await openInLogic(entry.path, runner);
+            co_await openInLogic(entry.path, runner, logic);
         else
             co_await openInProTools(ptsl, entry.path, applicationsFolder, runner);
     } catch (const std::exception &e) {
         failure = readableFailure(errorText(e));
         if (failure.isEmpty())
             failure = QStringLiteral("the open failed");
-        logDebug(QStringLiteral("Opening ") + entry.path + QStringLiteral(" failed: ") + failure);
+        logDebug(QStringLiteral("Opening ") + entry.path + QStringLiteral(" failed: ") + failure, LogLevel::error);
     }
     // Whatever happened, only what the DAW reports now counts as open.
     std::optional<OpenedSession> shown;
     try {
-        shown = co_await shownSession(sessionInfo, entry.daw, entry.path, runner, logic);
+        shown = co_await shownSession(sessionInfo, entry.daw, entry.path, logic);
     } catch (const std::exception &e) {
         logDebug(QStringLiteral("No session shown after opening ") + entry.path + QStringLiteral(": ") + errorText(e));
     }

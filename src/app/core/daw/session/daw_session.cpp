@@ -176,19 +176,22 @@ QString logicProjectPathFromLog(const QString &logText)
     return text;
 }
 
-QCoro::Task<std::optional<QString>> readLogicProjectPath(ProcessRunner &runner)
+QCoro::Task<std::optional<QString>> readLogicProjectPath(LogicProcess logic)
 {
-    const QStringList args{QStringLiteral("-e"), logicProjectPathScript()};
-    const ProcessResult r = co_await runner.run(QStringLiteral("osascript"), args);
-    if (!r.ok()) {
+    ScriptResult r;
+    try {
+        r = co_await logic.runScript(logicProjectPathScript());
+    } catch (const std::exception &e) {
+        logDebug(QStringLiteral("Could not read the Logic Pro project's path: ") + errorText(e), LogLevel::error);
+        co_return std::nullopt;
+    }
+    if (r.exitCode != 0) {
         logDebug(QStringLiteral("Could not read the Logic Pro project's path: ") +
-                     (r.failedToStart ? r.errorString
-                                      : r.timedOut ? QStringLiteral("the script got no answer in time")
-                                                   : r.stderrText().trimmed()),
+                     (r.timedOut ? QStringLiteral("the script got no answer in time") : r.stderrText.trimmed()),
                  LogLevel::error);
         co_return std::nullopt;
     }
-    const QString path = logicProjectPathFromLog(r.stderrText());
+    const QString path = logicProjectPathFromLog(r.stderrText);
     logDebug(QStringLiteral("Logic Pro project path: ") + path);
     co_return path;
 }

@@ -83,9 +83,9 @@ QString logicProjectPathScript();
 // The path of the open Logic project from the script's log: trimmed, every
 // "file://" taken out, percent-decoded, one trailing "/" dropped.
 QString logicProjectPathFromLog(const QString &logText);
-// Runs the script; none (after a debug line with the error stream) when it
-// failed.
-QCoro::Task<std::optional<QString>> readLogicProjectPath(ProcessRunner &runner);
+// Runs the script against the running Logic process; none (after a debug
+// line with the error stream) when it failed.
+QCoro::Task<std::optional<QString>> readLogicProjectPath(LogicProcess logic);
 
 // Starts Logic Pro under the first candidate name `open -a` accepts and,
 // without waiting, asks it for a new project. Callers poll

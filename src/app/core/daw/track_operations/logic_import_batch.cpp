@@ -84,7 +84,7 @@ QCoro::Task<LogicImportResult> addTrackInBatchLogic(QStringList categoryNames, L
                                                     EnginePresenter &presenter, LogicImportProgress &progress, LogicProcess logic,
                                                     StopToken stop)
 {
-    const bool ready = co_await ensureLogicAutomationReady(presenter, logic.runner());
+    const bool ready = co_await ensureLogicAutomationReady(presenter, logic);
     if (!ready) {
         progress.reportMessage(QStringLiteral(
             "Import cancelled — Velto can't control Logic Pro. Fix the permissions shown and try again."));

@@ -83,21 +83,26 @@ QString WindowsToClose::proToolsReadyScript()
                           "end try");
 }
 
-QCoro::Task<QStringList> WindowsToClose::getOpenedWindows(Daw daw, ProcessRunner &runner) const
+QString WindowsToClose::openedWindowsScript(Daw daw)
 {
-    QString script = logicDialogScript();
-    QChar separator = u',';
-    if (daw == Daw::protools) {
-        script = proToolsWindowsScript();
-        separator = scripts::kIoItemSeparator;
-    }
-    const ScriptResult result = co_await runScript(script, runner);
+    return daw == Daw::protools ? proToolsWindowsScript() : logicDialogScript();
+}
+
+QStringList WindowsToClose::openedWindows(Daw daw, const ScriptResult &answer)
+{
+    const QChar separator = daw == Daw::protools ? scripts::kIoItemSeparator : QChar(u',');
     QStringList windows;
     // No output means no window: an empty name is no window either, or the
     // wait for a session to open would never see an empty screen.
-    if (result.exitCode == 0)
-        windows = result.stderrText.trimmed().split(separator, Qt::SkipEmptyParts);
-    co_return windows;
+    if (answer.exitCode == 0)
+        windows = answer.stderrText.trimmed().split(separator, Qt::SkipEmptyParts);
+    return windows;
+}
+
+QCoro::Task<QStringList> WindowsToClose::getOpenedWindows(Daw daw, ProcessRunner &runner) const
+{
+    const ScriptResult result = co_await runScript(openedWindowsScript(daw), runner);
+    co_return openedWindows(daw, result);
 }
 
 QCoro::Task<bool> WindowsToClose::checkProToolsReady(ProcessRunner &runner) const

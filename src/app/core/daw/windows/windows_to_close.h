@@ -10,6 +10,7 @@
 namespace velto {
 
 class ProcessRunner;
+struct ScriptResult;
 
 // The windows a freshly opened session brings up and that block scripting
 // (session notes, missing files, missing plug-ins, Logic Pro's alert
@@ -33,6 +34,10 @@ public:
     // first dialog window (one empty item when it has none); the empty list
     // when the probe fails.
     QCoro::Task<QStringList> getOpenedWindows(Daw daw, ProcessRunner &runner) const;
+    // The probe's script, and what its answer says (for callers that run
+    // the script themselves).
+    static QString openedWindowsScript(Daw daw);
+    static QStringList openedWindows(Daw daw, const ScriptResult &answer);
     // True when Pro Tools shows its Edit window ("Edit: " in a title).
     QCoro::Task<bool> checkProToolsReady(ProcessRunner &runner) const;
 

@@ -1,3 +1,4 @@
+#include "features/export/shortcut_prints/shortcut_hot_keys.h"
 #include "features/export/prints/prints_table.h"
 
 #include "core/models/export_data_model.h"
@@ -137,18 +138,20 @@ QString shortcutTooltipMessage(bool logic)
         html += esc(QStringLiteral("•  ")) + bold(keys) + esc(QStringLiteral("  —  ") + description) +
                 QStringLiteral("<br>");
     };
-    bullet(QStringLiteral("Cmd + Opt + C"),
+    // The keys of the platform the program runs on.
+    const QStringList keys = ShortcutHotKeys::keyTexts();
+    bullet(keys.at(0),
            QStringLiteral("group the selected stems") +
                (logic ? QStringLiteral(" or stacks") : QStringLiteral(" or folders")) +
                QStringLiteral(" into a single print, exported as one file."));
-    bullet(QStringLiteral("Cmd + Opt + V"), QStringLiteral("export the selected stems as individual files."));
-    bullet(QStringLiteral("Ctrl + Opt + C"), QStringLiteral("group everything BUT the selected items into a single print."));
+    bullet(keys.at(2), QStringLiteral("export the selected stems as individual files."));
+    bullet(keys.at(1), QStringLiteral("group everything BUT the selected items into a single print."));
     html += QStringLiteral("<br>");
     if (logic) {
         html += esc(QStringLiteral("Note: only tracks visible in the Track View are included in prints created with "
                                    "these shortcuts."));
     } else {
-        html += esc(QStringLiteral("On routing folders, ")) + bold(QStringLiteral("Cmd + Opt + V")) +
+        html += esc(QStringLiteral("On routing folders, ")) + bold(keys.at(2)) +
                 esc(QStringLiteral(" behaves in two ways:")) + QStringLiteral("<br>");
         html += bold(QStringLiteral("•  A single folder")) +
                 esc(QStringLiteral("  —  prints every track inside as individual files.")) + QStringLiteral("<br>");

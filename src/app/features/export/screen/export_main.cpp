@@ -237,8 +237,12 @@ void ExportMain::applyRecalledRoutes()
 QCoro::Task<void> ExportMain::readStoredSettings()
 {
     QPointer<ExportMain> self(this);
-    auto &utility = m_state.utilityStatesProvider();
-    spawnGuarded(sendScreenToPostHog(QStringLiteral("Export Screen"), [&utility] { return utility.currentDaw(); },
+    // The event goes out 5 s from now: it reads the DAW then, if the state
+    // is still there (else the DAW the screen saw now).
+    QPointer<UtilityStates> utility(&m_state.utilityStatesProvider());
+    const Daw dawNow = utility->currentDaw();
+    spawnGuarded(sendScreenToPostHog(QStringLiteral("Export Screen"),
+                                     [utility, dawNow] { return utility ? utility->currentDaw() : dawNow; },
                                      m_services.analytics),
                  QStringLiteral("ExportMain.screenEvent"));
     co_await getPreferences();

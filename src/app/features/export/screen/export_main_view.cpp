@@ -1,8 +1,10 @@
+#include "features/export/shortcut_prints/shortcut_hot_keys.h"
 #include "features/export/screen/export_main_view.h"
 
 #include "core/logging/log.h"
 #include "core/models/export_data_model.h"
 #include "core/utils/task_spawner.h"
+#include "shared/widgets/escape_closes.h"
 #include "shared/widgets/accessible_control.h"
 #include "shared/widgets/key_press.h"
 #include "shared/widgets/single_press.h"
@@ -26,27 +28,34 @@ namespace velto {
 
 QString shortcutHelpText(RunningDaw daw)
 {
+    // The keys of the platform the program runs on.
+    const QStringList keys = ShortcutHotKeys::keyTexts();
+    const QString &grouped = keys.at(0);
+    const QString &inverse = keys.at(1);
+    const QString &individual = keys.at(2);
     if (daw == RunningDaw::logic) {
         return QStringLiteral(
-            "In Logic Pro, select the stems you want to export then use one of these methods:\n\n"
-            "    • Cmd + Opt + C on selected stems or stacks to create a single grouped print and export all these "
-            "tracks as a single file.\n"
-            "    • Cmd + Opt + V on selected stems to create a print that will export these tracks as individual "
-            "files.\n\n"
-            "    Note: Only tracks that are visible in the Track View will be included in the print created with "
-            "these shortcuts.\n");
+                   "In Logic Pro, select the stems you want to export then use one of these methods:\n\n"
+                   "    \u2022 %1 on selected stems or stacks to create a single grouped print and export all these "
+                   "tracks as a single file.\n"
+                   "    \u2022 %2 on selected stems to create a print that will export these tracks as individual "
+                   "files.\n\n"
+                   "    Note: Only tracks that are visible in the Track View will be included in the print created with "
+                   "these shortcuts.\n")
+            .arg(grouped, individual);
     }
     return QStringLiteral(
-        "In your DAW, select the stems (or even entire folders if you’re on Pro Tools) you want to export then use "
-        "one of these methods:\n\n"
-        "    • Cmd + Opt + C on selected stems or folders to create a single grouped print and export all these "
-        "tracks as a single file.\n"
-        "    • Cmd + Opt + V on selected stems to create a print that will export these tracks as individual files.\n"
-        "    • Ctrl + Opt + C on selected stems or folders to create a single grouped print that included everything "
-        "BUT the selected items.\n\n"
-        "On routing folders, Cmd + Opt + V has two behaviours:\n"
-        "    • On a single folder, it prints all tracks inside as single files.\n"
-        "    • On multiple routing folders, it prints each one as a group. \n");
+               "In your DAW, select the stems (or even entire folders if you\u2019re on Pro Tools) you want to export "
+               "then use one of these methods:\n\n"
+               "    \u2022 %1 on selected stems or folders to create a single grouped print and export all these "
+               "tracks as a single file.\n"
+               "    \u2022 %2 on selected stems to create a print that will export these tracks as individual files.\n"
+               "    \u2022 %3 on selected stems or folders to create a single grouped print that included everything "
+               "BUT the selected items.\n\n"
+               "On routing folders, %2 has two behaviours:\n"
+               "    \u2022 On a single folder, it prints all tracks inside as single files.\n"
+               "    \u2022 On multiple routing folders, it prints each one as a group. \n")
+        .arg(grouped, individual, inverse);
 }
 
 // --- the plain list of prints ------------------------------------------------------
@@ -269,6 +278,8 @@ void ExportMainView::buildChangedCard()
     buttons->addWidget(dismiss);
     buttons->addWidget(refresh);
     column->addLayout(buttons);
+    // Escape answers the question like "Dismiss".
+    EscapeCloses::install(m_changedCard, this, [this] { dismissSessionChanged(); });
     m_changedCard->show();
 }
 

@@ -24,6 +24,14 @@ QList<HotKey> ShortcutHotKeys::keys()
     };
 }
 
+QStringList ShortcutHotKeys::keyTexts(bool mac)
+{
+    QStringList texts;
+    for (const HotKey &key : keys())
+        texts << hotKeyText(key, mac);
+    return texts;
+}
+
 QCoro::Task<void> ShortcutHotKeys::addHotkey()
 {
     const QList<HotKey> all = keys();
@@ -35,15 +43,15 @@ QCoro::Task<void> ShortcutHotKeys::addHotkey()
     m_ids << m_keys.registerHotKey(all[0], [self, alive] {
         if (alive())
             spawnGuarded(self->groupedKey(true), QStringLiteral("Shortcut print Cmd+Opt+C"));
-    });
+    }, screen.data());
     m_ids << m_keys.registerHotKey(all[1], [self, alive] {
         if (alive())
             spawnGuarded(self->groupedKey(false), QStringLiteral("Shortcut print Ctrl+Opt+C"));
-    });
+    }, screen.data());
     m_ids << m_keys.registerHotKey(all[2], [self, alive] {
         if (alive())
             spawnGuarded(self->individualKey(), QStringLiteral("Shortcut print Cmd+Opt+V"));
-    });
+    }, screen.data());
     co_return;
 }
 

@@ -27,6 +27,9 @@ public:
 
     // The keys in the order Cmd+Opt+C, Ctrl+Opt+C, Cmd+Opt+V.
     static QList<HotKey> keys();
+    // The three keys as the user of this platform reads them, in the same
+    // order ("Cmd + Opt + C" on a Mac, "Control + Alt + C" elsewhere).
+    static QStringList keyTexts(bool mac = kRunsOnMac);
 
     QCoro::Task<void> addHotkey();
     void unregisterHotkeys();

@@ -268,9 +268,14 @@ ZaridoFilesystemDialog::ZaridoFilesystemDialog(StateContainer &state, ZaridoProj
     m_selectedName = data.zaridoProjectName;
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(20, 18, 20, 18);
+    // The lists are invalidated when a new token arrives (and on a refresh
+    // or a new project): the library reloads, the login face looks for the
+    // token.
     connect(&m_projectLists, &ZaridoProjects::invalidated, this, [this] {
         if (m_face == Face::library)
             spawnGuarded(reload(), QStringLiteral("Zarido projects"));
+        else
+            spawnGuarded(takeArrivedToken(), QStringLiteral("Zarido token"));
     });
     if (m_token.isEmpty()) {
         buildLogin();
@@ -543,6 +548,18 @@ QCoro::Task<void> ZaridoFilesystemDialog::logout()
     logDebug(QStringLiteral("Logged out from Zarido."));
     buildLogin();
     m_projectLists.invalidate();
+}
+
+QCoro::Task<void> ZaridoFilesystemDialog::takeArrivedToken()
+{
+    QPointer<ZaridoFilesystemDialog> self(this);
+    const QString token = co_await readZaridoToken(m_tokenStores);
+    if (!self || m_face != Face::login || token.isEmpty())
+        co_return;
+    m_token = token;
+    logDebug(QStringLiteral("Connected to Zarido."));
+    buildLibrary();
+    co_await reload();
 }
 
 QCoro::Task<void> ZaridoFilesystemDialog::addNew()

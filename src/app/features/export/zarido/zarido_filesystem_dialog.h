@@ -97,6 +97,9 @@ public:
     // "+ Add new": the name dialog, then the creation.
     QCoro::Task<void> addNew();
     QCoro::Task<void> logout();
+    // The login face after the lists were invalidated: a token that has
+    // arrived (by the login link) turns the dialog to the library.
+    QCoro::Task<void> takeArrivedToken();
 
     QSize sizeHint() const override;
 

@@ -1,6 +1,7 @@
 #include "features/import/queue/multi_import.h"
 
 #include "core/utils/task_spawner.h"
+#include "platform/notifications.h"
 #include "features/import/screen/busy_spinner.h"
 #include "shared/widgets/accessible_control.h"
 #include "shared/widgets/key_press.h"
@@ -23,6 +24,7 @@ namespace velto {
 namespace {
 
 constexpr int kSidebarWidth = 80;
+const QString kFailureTitle = QStringLiteral("Velto! import failed");
 const QColor kCompletedGreen = QColor::fromRgba(0xFF30D158);
 
 bool anyStepOpen(const QList<ImportProcessState> &processes)
@@ -145,11 +147,18 @@ MultiImport::MultiImport(StateContainer &state, ImportQueueRun &run, QWidget *si
 
     connect(&state.importSessionStateProvider(), &StateHolder::changed, this, &MultiImport::refresh);
     connect(&run, &ImportQueueRun::changed, this, &MultiImport::refresh);
-    connect(&run, &ImportQueueRun::sessionFailed, this,
-            [this](const QString &message) { SnackBar::show(this, message, SnackBar::Tone::failure); });
+    connect(&run, &ImportQueueRun::sessionFailed, this, [this](const QString &message) {
+        // Told here, not again by noteFailures; a hidden window shows it
+        // when it comes back.
+        noteFailures(false);
+        SnackBar::show(this, message, SnackBar::Tone::failure);
+        if (m_notifications && windowAway())
+            m_notifications->show(kFailureNotificationId, kFailureTitle, message);
+    });
     connect(&run, &ImportQueueRun::refused, this,
             [this](const QString &message) { SnackBar::show(this, message, SnackBar::Tone::failure); });
     run.setPage(this);
+    noteFailures(false);
     refresh();
 }
 
@@ -229,8 +238,36 @@ bool MultiImport::sidebarBlocked() const
     return m_run.running() && !m_run.stopped() && anyStepOpen(m_run.processes());
 }
 
+bool MultiImport::windowAway() const
+{
+    const QWidget *w = window();
+    return !w->isVisible() || w->isMinimized();
+}
+
+void MultiImport::noteFailures(bool tell)
+{
+    const auto &sessions = m_state.importSessionStateProvider().sessions();
+    for (int i = 0; i < sessions.size(); ++i) {
+        const QString failure = m_run.rowFailure(i);
+        if (failure.isEmpty())
+            continue;
+        const QString key = sessions[i].sessionName + u'\n' + failure;
+        if (m_toldFailures.contains(key))
+            continue;
+        m_toldFailures.insert(key);
+        // Seen on the page as it happens: the row says it.
+        if (!tell || (isVisible() && !windowAway()))
+            continue;
+        const QString text = QStringLiteral("Import of \u201C%1\u201D failed: ").arg(sessions[i].sessionName) + failure;
+        SnackBar::show(this, text, SnackBar::Tone::failure);
+        if (m_notifications && windowAway())
+            m_notifications->show(kFailureNotificationId, kFailureTitle, text);
+    }
+}
+
 void MultiImport::refresh()
 {
+    noteFailures(true);
     // Rebuilt only when what they show changed: a rebuild relayouts and
     // repaints the whole list, most refreshes of a run change nothing there.
     const QString rows = rowsShown();

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QString>
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -22,6 +23,7 @@ class QVBoxLayout;
 namespace velto {
 
 class BusySpinner;
+class Notifications;
 class StateContainer;
 class VeltoTextButton;
 
@@ -54,6 +56,11 @@ public:
     ~MultiImport() override;
 
     ImportQueueRun &run() const { return m_run; }
+    // Where a failure is also told while the window is out of sight (none:
+    // only the window tells it, once it is back).
+    void setNotifications(std::shared_ptr<Notifications> notifications) { m_notifications = std::move(notifications); }
+    // The notification that tells a failure while the window is away.
+    static constexpr int kFailureNotificationId = 4104;
     const QSet<int> &expandedSessions() const { return m_expandedSessions; }
 
     // "<n> tracks • <route>" (see queuedSessionRoute).
@@ -75,6 +82,12 @@ protected:
 
 private:
     void refresh();
+    // A session that failed since the page last looked is told by a
+    // message on the window, which waits for a hidden window to come back,
+    // and by a notification while the window is away. With `tell` false
+    // the failures are only taken as known (those the page opens with).
+    void noteFailures(bool tell);
+    bool windowAway() const;
     void rebuildRows();
     void rebuildFooter();
     // What the rows and the footer show, to rebuild them only when it changed.
@@ -94,6 +107,9 @@ private:
     QHBoxLayout *m_footerButtons = nullptr;
     QList<VeltoTextButton *> m_buttons;
     std::optional<QString> m_rowsShown;
+    std::shared_ptr<Notifications> m_notifications;
+    // Session name and failure text of the failures already told.
+    QSet<QString> m_toldFailures;
 };
 
 } // namespace velto

@@ -28,6 +28,7 @@ const QString kImport = QStringLiteral("DEBUG IMPORT RECALL: ");
 // went meanwhile).
 QCoro::Task<void> clearRecallingLater(QPointer<StateContainer> state)
 {
+    // The program's state may be gone by then (at the end of a run).
     co_await delay(500);
     if (state)
         state->sessionInfoProvider().setIsBatchRecalling(false);

@@ -17,6 +17,7 @@
 #include "platform/network.h"
 #include "platform/preference_store.h"
 #include "platform/process_runner.h"
+#include "shared/widgets/escape_closes.h"
 #include "state/file_notifier.h"
 #include "state/instrument_class_notifier.h"
 #include "state/instrument_notifier.h"
@@ -160,6 +161,8 @@ Home::Home(StateContainer &state, HomeServices services, bool needImportDialog, 
     card->addWidget(text);
     card->addLayout(buttons);
     m_card->hide();
+    // Escape answers the question like "Dismiss".
+    EscapeCloses::install(m_card, this, [this] { dismissSessionChanged(); });
 
     connect(m_importButton, &QPushButton::clicked, this,
             [this] { spawnGuarded(handleFilePicker(), QStringLiteral("Home.handleFilePicker")); });

@@ -1,4 +1,5 @@
 #include "core/daw/logic/logic_automation_readiness.h"
+#include "core/daw/logic/logic_process.h"
 #include "core/utils/delay.h"
 
 #include "fakes/fake_tools.h"
@@ -15,6 +16,7 @@ using namespace velto;
 namespace {
 
 using velto::test::kOsascript;
+const QString kPgrep = QStringLiteral("pgrep");
 const QString kAutomationPane =
     QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_Automation");
 
@@ -27,8 +29,17 @@ const QString kAccessibilityText = QStringLiteral(
 
 class LogicReadinessTest : public ::testing::Test {
 protected:
+    void SetUp() override { running(QStringLiteral("Logic Pro")); }
     void TearDown() override { setDelayPace(1.0); }
-    test::FakeTools tools{{kOsascript, QStringLiteral("open")}};
+    // Drops every rule; only the Logic process `name` runs.
+    void running(const QString &name)
+    {
+        tools.clearRules();
+        tools.answerExact(kPgrep, {QStringLiteral("-x"), name}, {});
+        tools.answer(kPgrep, {}, {}, {}, 1);
+    }
+    test::FakeTools tools{{kOsascript, kPgrep, QStringLiteral("open")}};
+    LogicProcess logic{tools.runner};
     test::ConsoleCapture console;
 };
 
@@ -57,9 +68,9 @@ TEST_F(LogicReadinessTest, ProbeAnswersAsMacOsReplies)
                         "Details: 0:10: execution error: Can't get process. (-1728)")},
     };
     for (const auto &c : cases) {
-        tools.clearRules();
+        running(QStringLiteral("Logic Pro"));
         tools.answer(kOsascript, {}, QString::fromUtf8(c.stdoutText), QString::fromUtf8(c.stderrText), c.exitCode);
-        EXPECT_EQ(test::runTask(probeLogicAutomation(tools.runner)), c.answer) << c.stderrText;
+        EXPECT_EQ(test::runTask(probeLogicAutomation(logic)), c.answer) << c.stderrText;
     }
     const auto runs = tools.callsOf(kOsascript);
     ASSERT_FALSE(runs.isEmpty());
@@ -67,12 +78,33 @@ TEST_F(LogicReadinessTest, ProbeAnswersAsMacOsReplies)
     EXPECT_TRUE(runs[0].argv.value(1).contains(QStringLiteral("exists process \"Logic Pro\"")));
 }
 
+// Logic running under another of its names is found and asked for: macOS
+// answers only for a process that exists.
+TEST_F(LogicReadinessTest, ALogicRunningUnderAnotherNameIsFoundAndAddressed)
+{
+    const QString name = QStringLiteral("Logic Pro Creator Studio");
+    running(name);
+    tools.answer(kOsascript, {QStringLiteral("exists process \"") + name + u'"'}, name + u'\n');
+    tools.answer(kOsascript, {}, QStringLiteral("NO_LOGIC\n"));
+    EXPECT_EQ(test::runTask(probeLogicAutomation(logic)), std::nullopt);
+    const auto runs = tools.callsOf(kOsascript);
+    ASSERT_EQ(runs.size(), 1);
+    EXPECT_TRUE(runs[0].argv.value(1).contains(QStringLiteral("name of process \"") + name + u'"'));
+    EXPECT_FALSE(runs[0].argv.value(1).contains(QStringLiteral("process \"Logic Pro\"")));
+
+    // No Logic at all: the probe says so.
+    running({});
+    tools.answer(kOsascript, {}, QStringLiteral("NO_LOGIC\n"));
+    EXPECT_EQ(test::runTask(probeLogicAutomation(logic)),
+              QStringLiteral("Logic Pro isn't running.\n\nOpen Logic Pro with a project, then try the import again."));
+}
+
 TEST_F(LogicReadinessTest, ProbeThatHangsIsKilledAtTwelveSeconds)
 {
     const test::LimitFloor floor; // aims at a limit
     tools.answer(kOsascript, {}, QStringLiteral("Logic Pro"), {}, 0, 60000);
     setDelayPace(0.05); // 12 s become 600 ms
-    const auto answer = test::runTask(probeLogicAutomation(tools.runner));
+    const auto answer = test::runTask(probeLogicAutomation(logic));
     EXPECT_EQ(answer, QStringLiteral("Logic Pro didn't respond in time.\n\nMake sure it's open and not waiting "
                                      "on a dialog (and that you allowed the macOS automation prompt), then "
                                      "try again."));
@@ -87,7 +119,7 @@ TEST(LogicReadinessNoToolTest, ProbeThatCannotStartExplainsWhy)
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", "/nonexistent");
     QtProcessRunner runner;
-    const auto answer = test::runTask(probeLogicAutomation(runner));
+    const auto answer = test::runTask(probeLogicAutomation(LogicProcess(runner)));
     qputenv("PATH", path);
     ASSERT_TRUE(answer.has_value());
     EXPECT_TRUE(answer->startsWith(QStringLiteral("Velto couldn't reach Logic Pro: "))) << answer->toStdString();
@@ -97,7 +129,7 @@ TEST_F(LogicReadinessTest, ReadyWithoutDialog)
 {
     tools.answer(kOsascript, {}, QStringLiteral("Logic Pro"));
     test::RecordingEnginePresenter presenter;
-    EXPECT_TRUE(test::runTask(ensureLogicAutomationReady(presenter, tools.runner)));
+    EXPECT_TRUE(test::runTask(ensureLogicAutomationReady(presenter, logic)));
     EXPECT_TRUE(presenter.calls.isEmpty());
 }
 
@@ -106,7 +138,7 @@ TEST_F(LogicReadinessTest, RefusalIsExplainedAndSettingsOpenTheAutomationPane)
     tools.answer(kOsascript, {}, {}, QStringLiteral("execution error: Not authorized (-1743)"), 1);
     test::RecordingEnginePresenter presenter;
     presenter.openSettingsPresses = 1;
-    EXPECT_FALSE(test::runTask(ensureLogicAutomationReady(presenter, tools.runner)));
+    EXPECT_FALSE(test::runTask(ensureLogicAutomationReady(presenter, logic)));
     ASSERT_EQ(presenter.calls.size(), 1);
     EXPECT_EQ(presenter.calls[0].dialog, QStringLiteral("logicAutomation"));
     EXPECT_EQ(presenter.calls[0].text, kAutomationText);

@@ -157,26 +157,36 @@ TEST_F(LogicProcessTest, ProjectWindowCheckReadsTheErrorStream)
     };
     const Case cases[] = {{" TRUE\n", 0, true}, {"false\n", 0, false}, {"true\n", 1, false}, {"", 0, false}};
     for (const auto &c : cases) {
-        tools.clearRules();
+        running(QStringLiteral("Logic Pro"));
         tools.answer(kOsascript, {QStringLiteral("- Tracks")}, {}, QString::fromUtf8(c.stderrText), c.exitCode);
-        EXPECT_EQ(test::runTask(checkLogicRunning(tools.runner)), c.open) << c.stderrText;
+        EXPECT_EQ(test::runTask(checkLogicRunning(logic)), c.open) << c.stderrText;
     }
-    EXPECT_TRUE(tools.callsOf(kPgrep).isEmpty()) << "the check addresses \"Logic Pro\" as written";
+
+    // Logic under another name: the check (and the project path read)
+    // address that process; a script naming "Logic Pro" would find no window.
+    const QString name = QStringLiteral("Logic Pro X");
+    running(name);
+    tools.answer(kOsascript, {QStringLiteral("tell process \"") + name + u'"', QStringLiteral("- Tracks")}, {},
+                 QStringLiteral("true\n"));
+    tools.answer(kOsascript, {}, {}, QStringLiteral("false\n"));
+    EXPECT_TRUE(test::runTask(checkLogicRunning(logic)));
+    EXPECT_TRUE(tools.callsOf(kOsascript).last().argv.value(1).contains(QStringLiteral("tell process \"Logic Pro X\"")));
 }
 
 TEST_F(LogicProcessTest, CloseSavesFirstAndStopsWhenSavingFails)
 {
+    running(QStringLiteral("Logic Pro"));
     tools.answer(kOsascript, {QStringLiteral("keystroke \"s\"")}, {}, {}, 0);
     tools.answer(kOsascript, {QStringLiteral("keystroke \"w\"")}, {}, {}, 0);
-    EXPECT_TRUE(test::runTask(closeLogic(tools.runner)));
+    EXPECT_TRUE(test::runTask(closeLogic(logic)));
     auto runs = tools.callsOf(kOsascript);
     ASSERT_EQ(runs.size(), 2);
     EXPECT_TRUE(runs[0].argv.value(1).contains(QStringLiteral("keystroke \"s\" using command down")));
     EXPECT_TRUE(runs[1].argv.value(1).contains(QStringLiteral("keystroke \"w\" using command down")));
 
-    tools.clearRules();
+    running(QStringLiteral("Logic Pro"));
     tools.answer(kOsascript, {QStringLiteral("keystroke \"s\"")}, {}, QStringLiteral("execution error"), 1);
-    EXPECT_FALSE(test::runTask(closeLogic(tools.runner)));
+    EXPECT_FALSE(test::runTask(closeLogic(logic)));
     EXPECT_EQ(tools.callsOf(kOsascript).size(), 3) << "nothing closed after a failed save";
     EXPECT_TRUE(console.contains(QStringLiteral("Save logic pro failed")));
 }

@@ -125,6 +125,32 @@ TEST_F(ProToolsRoutingTest, RoutesEachDestinationOnceInTheOrderFirstMet)
               2);
 }
 
+// A destination the session does not have (kept from another session) is
+// not searched for in the output menu: it fails at once, with its reason,
+// and the destinations the session has are routed as usual.
+TEST_F(ProToolsRoutingTest, ADestinationTheSessionDoesNotHaveFailsAtOnceWithoutASearch)
+{
+    positionIs(QStringLiteral("120, 340"));
+    outputOf(QStringLiteral("Bass"), QStringLiteral("Out 1-2"));
+    const QList<RoutingTrack> tracks{track("Kick", QStringLiteral("Bus 3 Drums")),
+                                     track("Bass", QStringLiteral("Out 1-2")),
+                                     track("Snare", QStringLiteral("Bus 3 Drums"))};
+    const RouteOutputList session{RouteOutput(QStringLiteral("Active. Out 1-2"), QStringLiteral("out"))};
+    const auto outcomes = runTask(setRoutesNew(tracks, session, {}, *routing), 30000);
+
+    ASSERT_EQ(outcomes.size(), 2);
+    EXPECT_EQ(outcomes.at(0).route, QStringLiteral("Bus 3 Drums"));
+    EXPECT_FALSE(outcomes.at(0).success);
+    EXPECT_EQ(outcomes.at(0).message, notInSessionText());
+    EXPECT_EQ(outcomes.at(1).route, QStringLiteral("Out 1-2"));
+    EXPECT_TRUE(outcomes.at(1).success);
+    // The one search typed is the session's destination.
+    const QStringList typed = server.inputSequence().filter(QStringLiteral("/type_text"));
+    EXPECT_EQ(typed, QStringList{QStringLiteral("/type_text {\"text\":\"Out 1-2\",\"delay\":0.03,\"exact\":true}")});
+    for (const auto &selection : pro.requestsFor("SelectTracksByName"))
+        EXPECT_EQ(selection.jsonBody().at("track_names"), Json::array({"Bass"}));
+}
+
 TEST_F(ProToolsRoutingTest, StopBeforeTheFirstRouteOnlyResetsTheFirstTrack)
 {
     positionIs(QStringLiteral("10, 20"));

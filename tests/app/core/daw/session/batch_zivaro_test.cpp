@@ -335,6 +335,38 @@ TEST_F(OpenSessionTest, LogicProAlertCollectorIsDismissed)
     EXPECT_TRUE(dismiss.contains(QStringLiteral("click button \"Continue\" of window 1")));
 }
 
+// Logic running under another of its names: every script of the open
+// (save and close, the readiness and dialog probes, the project path and
+// title) addresses that process; one naming "Logic Pro" finds nothing.
+TEST_F(OpenSessionTest, ALogicRunningUnderAnotherNameIsAddressedByItsName)
+{
+    const QString name = QStringLiteral("Logic Pro X");
+    const QString proc = QStringLiteral("process \"") + name + u'"';
+    tools.answerExact(QStringLiteral("pgrep"), {QStringLiteral("-x"), name}, QStringLiteral("4242\n"));
+    tools.answer(QStringLiteral("pgrep"), {}, {}, {}, 1);
+    const QString project = QStringLiteral("/Projects/Other Name.logicx");
+    tools.answer(QStringLiteral("osascript"), {proc, QStringLiteral("keystroke")}, {});
+    tools.answer(QStringLiteral("osascript"), {proc, QStringLiteral("AXDocument")}, {},
+                 QStringLiteral("file://") + project + u'\n');
+    tools.answer(QStringLiteral("osascript"), {proc, QStringLiteral("log (title of first window")}, {},
+                 QStringLiteral("Other Name - Tracks\n"));
+    tools.answer(QStringLiteral("osascript"), {proc, QStringLiteral("subrole is \"AXDialog\"")}, {}, QStringLiteral("\n"));
+    tools.answer(QStringLiteral("osascript"), {proc, QStringLiteral("whose name contains \"- Tracks\"")}, {},
+                 QStringLiteral("true\n"));
+    tools.answer(QStringLiteral("osascript"), {}, {},
+                 QStringLiteral("execution error: System Events got an error: Can\u2019t get process. (-1728)\n"), 1);
+
+    const BatchZivaro::OpenedSession opened = test::runTask(open(project, Daw::logicpro));
+    EXPECT_EQ(opened.name, QStringLiteral("Other Name"));
+    EXPECT_EQ(opened.path, project);
+    const auto runs = tools.callsOf(QStringLiteral("osascript"));
+    ASSERT_FALSE(runs.isEmpty());
+    for (const auto &run : runs) {
+        EXPECT_TRUE(run.argv.value(1).contains(proc)) << run.argv.value(1).toStdString();
+        EXPECT_FALSE(run.argv.value(1).contains(QStringLiteral("process \"Logic Pro\""))) << run.argv.value(1).toStdString();
+    }
+}
+
 // Logic Pro shows no project once its passes are over (the open went
 // nowhere): the call fails instead of ending as if it had opened.
 TEST_F(OpenSessionTest, ALogicProjectThatNeverShowsFails)

@@ -316,6 +316,7 @@ TEST_F(BouncePageTest, AnUploadAskedForAndNotDoneReadsUploadFailedWithWhy)
         failUploads = c.refuse;
         open();
         ASSERT_TRUE(waitFinished());
+        page->rebuildNow(); // the cards as the run ended, not as last drawn
         EXPECT_EQ(cardChips(), QStringList{"Completed"});
         EXPECT_EQ(page->run().printStates()[0].uploadFailed, !c.why.isEmpty());
         EXPECT_EQ(page->run().uploadFailures(0).value(QStringLiteral("Mix")), c.why);

@@ -32,6 +32,8 @@
 #include "support/test_screens.h"
 
 #include <QLabel>
+#include "features/export/prints/prints_table.h"
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace velto;
@@ -314,7 +316,18 @@ TEST_F(ExportMainTest, TheEmptyStateFollowsTheDetectedDaw)
         EXPECT_EQ(view.hintRow() != nullptr, c.hint);
     }
     EXPECT_TRUE(shortcutHelpText(RunningDaw::logic).startsWith("In Logic Pro, select the stems"));
-    EXPECT_TRUE(shortcutHelpText(RunningDaw::protools).contains("Ctrl + Opt + C on selected stems or folders"));
+    // The tips name the keys of this platform (the program runs on Linux
+    // here): Super + Alt + C where a Mac has Ctrl + Opt + C.
+    const QString help = shortcutHelpText(RunningDaw::protools);
+    EXPECT_TRUE(help.contains("Super + Alt + C on selected stems or folders")) << help.toStdString();
+    EXPECT_TRUE(help.contains("Control + Alt + C on selected stems or folders"));
+    EXPECT_TRUE(help.contains("On routing folders, Control + Alt + V has two behaviours"));
+    for (const QString &tip : {help, shortcutHelpText(RunningDaw::logic), shortcutTooltipMessage(false),
+                               shortcutTooltipMessage(true)}) {
+        EXPECT_FALSE(tip.contains("Cmd")) << tip.toStdString();
+        EXPECT_FALSE(tip.contains("Opt +")) << tip.toStdString();
+    }
+    EXPECT_TRUE(shortcutTooltipMessage(false).contains("Super + Alt + C"));
 
     // The language warning comes when the check says so.
     notEnglish = true;
@@ -337,6 +350,16 @@ TEST_F(ExportMainTest, TheSessionChangedCardDismissesOrRefreshesButNeverOnARecal
     ASSERT_NE(view.sessionChangedCard(), nullptr);
     view.dismissSessionChanged();
     EXPECT_FALSE(state.sessionInfoProvider().changedSession());
+
+    // Escape answers it like "Dismiss", from the card or from the page.
+    view.show();
+    for (const bool fromCard : {true, false}) {
+        state.sessionInfoProvider().setChangedSession(true);
+        ASSERT_TRUE(waitUntil([&] { return view.sessionChangedCard() && view.sessionChangedCard()->isVisible(); }));
+        QTest::keyClick(fromCard ? view.sessionChangedCard() : static_cast<QWidget *>(&view), Qt::Key_Escape);
+        EXPECT_FALSE(state.sessionInfoProvider().changedSession());
+        ASSERT_TRUE(waitUntil([&] { return view.sessionChangedCard() == nullptr; }));
+    }
 
     state.sessionInfoProvider().setChangedSession(true);
     state.exportProvider()->addPrint(print("A", true));

@@ -3,6 +3,7 @@
 #include "core/services/link_requests.h"
 #include "core/models/deployment.h"
 #include "core/models/export_data_model.h"
+#include "core/utils/delay.h"
 #include "core/utils/task_spawner.h"
 #include "features/export/zarido/zarido_projects.h"
 #include "features/export/zarido/zarido_token.h"
@@ -96,7 +97,7 @@ protected:
     std::shared_ptr<bool> done = std::make_shared<bool>(false);
 };
 
-TEST_F(ZaridoDialogTest, WithoutATokenTheLoginFaceOpensTheLoginPageAndItsCrossCloses)
+TEST_F(ZaridoDialogTest, WithoutATokenTheLoginFaceOpensTheLoginPageAndTurnsToTheLibraryWhenTheTokenArrives)
 {
     ZaridoFilesystemDialog *dialog = open();
     ASSERT_NE(dialog, nullptr);
@@ -114,10 +115,24 @@ TEST_F(ZaridoDialogTest, WithoutATokenTheLoginFaceOpensTheLoginPageAndItsCrossCl
     EXPECT_TRUE(linkRequests.take(LinkRequest::zaridoLogin));
     ASSERT_EQ(browser->opened.size(), 1);
     EXPECT_EQ(browser->opened[0], QUrl(QStringLiteral("http://web.example.com/auth/partner/zarido")));
-    EXPECT_EQ(dialog->face(), ZaridoFilesystemDialog::Face::login) << "the library shows at the next opening";
+    EXPECT_EQ(dialog->face(), ZaridoFilesystemDialog::Face::login);
     EXPECT_TRUE(service.requests().isEmpty());
+    // A refresh of the lists without a token changes nothing.
+    projectLists.invalidate();
+    test::runTask(delay(1));
+    EXPECT_EQ(dialog->face(), ZaridoFilesystemDialog::Face::login);
 
-    dialog->findChild<QAbstractButton *>(QStringLiteral("close"))->click();
+    // The token's link arrives (stored, the lists invalidated, as the link
+    // dispatcher does): the open dialog turns to the signed-in library.
+    test::runTask(storeZaridoToken(tokenStores(), FakeZarido::kToken));
+    projectLists.invalidate();
+    ASSERT_TRUE(test::waitUntil([&] { return dialog->face() == ZaridoFilesystemDialog::Face::library && listed(dialog); }));
+    EXPECT_EQ(dialog->button(QStringLiteral("Login")), nullptr);
+    EXPECT_EQ(names(dialog).size(), 3);
+    expectNoTokenInLog();
+
+    ASSERT_NE(dialog->button(QStringLiteral("Cancel")), nullptr);
+    dialog->button(QStringLiteral("Cancel"))->click();
     EXPECT_TRUE(test::waitUntil([&] { return *done; }));
     EXPECT_EQ(navigator->depth(), 1);
 }

@@ -6,6 +6,7 @@
 #include "features/import/orchestrators/import_failure_report.h"
 #include "fakes/recording_analytics_client.h"
 #include "fakes/recording_import_steps.h"
+#include "fakes/recording_notifications.h"
 #include "shared/widgets/snack_bar.h"
 #include "state/import_session_state_notifier.h"
 #include "state/instrument_notifier.h"
@@ -324,6 +325,54 @@ TEST_F(MultiImportTest, ARowReadsCompletedOnlyWhenEverythingWentIn)
         delete page.data();
         console.clear();
     }
+}
+
+// A session that fails while the window is hidden is told when the window
+// comes back (its message waits) and at once by a notification; one that
+// fails in sight is said by its row only.
+TEST_F(MultiImportTest, AFailureWhileTheWindowIsHiddenIsToldWhenItComesBack)
+{
+    ImportOutcome routes;
+    routes.failedRoutes = {RouteOutcome{QStringLiteral("Bus 3 Drums"), false, QStringLiteral("not in this session")}};
+    steps.outcomeFor = [routes](const QString &) { return routes; };
+    auto notifications = std::make_shared<RecordingNotifications>();
+    const QString told = QStringLiteral("Import of \u201CA\u201D failed: Routing to Bus 3 Drums failed: not in this session");
+
+    // In sight: the row says it; no message, no notification.
+    queue("A", "/a/A.ptx", {"Kick"});
+    page = new MultiImport(state, run);
+    page->setNotifications(notifications);
+    page->resize(800, 600);
+    page->show();
+    run.start();
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(run.rowState(0), MultiImport::RowState::failed);
+    EXPECT_EQ(page->findChild<SnackBar *>(QStringLiteral("snackBar")), nullptr);
+    EXPECT_TRUE(notifications->shown.isEmpty());
+    delete page.data();
+
+    // Hidden: a notification now, a message that waits for the window.
+    state.importSessionStateProvider().clearSessions();
+    queue("A", "/a/A.ptx", {"Kick"});
+    page = new MultiImport(state, run);
+    page->setNotifications(notifications);
+    page->resize(800, 600);
+    page->show();
+    page->hide();
+    run.start();
+    ASSERT_TRUE(ended());
+    ASSERT_EQ(notifications->shown.size(), 1);
+    EXPECT_EQ(notifications->shown[0].id, MultiImport::kFailureNotificationId);
+    EXPECT_EQ(notifications->shown[0].body, told);
+    auto *snack = page->findChild<SnackBar *>(QStringLiteral("snackBar"));
+    ASSERT_NE(snack, nullptr);
+    EXPECT_EQ(snack->text(), told);
+    EXPECT_TRUE(snack->waitingForWindow());
+    // Back: the message is on the window and its display time runs.
+    page->show();
+    EXPECT_TRUE(waitUntil([&] { return !snack->waitingForWindow(); }));
+    EXPECT_TRUE(snack->isVisible());
+    EXPECT_EQ(notifications->shown.size(), 1) << "told once";
 }
 
 TEST_F(MultiImportTest, StopThenResumeSkipsTheCompletedSessions)

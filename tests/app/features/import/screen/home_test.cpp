@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTcpServer>
+#include <QTest>
 #include <QTemporaryDir>
 
 namespace velto::test {
@@ -361,6 +362,41 @@ TEST_F(HomeTest, SessionChangedCard)
     EXPECT_TRUE(home->sessionChangedCard()->isHidden());
     state.sessionInfoProvider().setChangedSession(true);
     home->dismissSessionChanged();
+    EXPECT_FALSE(state.sessionInfoProvider().changedSession());
+}
+
+// Escape answers "Session Changed" like "Dismiss": the card takes the
+// keyboard when it shows, and Escape from elsewhere on the screen reaches it.
+TEST_F(HomeTest, EscapeDismissesTheSessionChangedCard)
+{
+    auto home = makeHome();
+    home->show();
+    QWidget *card = home->sessionChangedCard();
+    const auto ask = [&] {
+        state.sessionInfoProvider().setChangedSession(true);
+        home->rebuildNow();
+        ASSERT_TRUE(card->isVisible());
+    };
+    ask();
+    ASSERT_TRUE(waitUntil([&] { return home->focusWidget() == card; }));
+    QTest::keyClick(card, Qt::Key_Escape);
+    EXPECT_FALSE(state.sessionInfoProvider().changedSession());
+    home->rebuildNow();
+    EXPECT_FALSE(card->isVisible());
+
+    // The keyboard on a control behind the card.
+    ask();
+    auto *behind = home->findChild<QPushButton *>();
+    ASSERT_NE(behind, nullptr);
+    ASSERT_FALSE(card->isAncestorOf(behind));
+    QTest::keyClick(behind, Qt::Key_Escape);
+    EXPECT_FALSE(state.sessionInfoProvider().changedSession());
+
+    // No card: Escape changes nothing.
+    home->rebuildNow();
+    ASSERT_FALSE(card->isVisible());
+    state.sessionInfoProvider().setChangedSession(false);
+    QTest::keyClick(home.get(), Qt::Key_Escape);
     EXPECT_FALSE(state.sessionInfoProvider().changedSession());
 }
 
