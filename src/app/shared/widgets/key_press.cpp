@@ -11,7 +11,7 @@ namespace velto {
 
 namespace {
 
-const QString kFilterName = QStringLiteral("keyPress");
+const QString kKeyPressFilterName = QStringLiteral("keyPress");
 
 // Watches its parent's keys, focus and painting; a child of the control, so
 // it goes with it.
@@ -19,7 +19,7 @@ class KeyPressFilter : public QObject {
 public:
     KeyPressFilter(QWidget *control, KeyPress keys) : QObject(control), m_keys(std::move(keys))
     {
-        setObjectName(kFilterName);
+        setObjectName(kKeyPressFilterName);
         control->setFocusPolicy(m_keys.focusPolicy);
         control->installEventFilter(this);
     }
@@ -117,7 +117,7 @@ private:
 
 void actOnKeys(QWidget *control, KeyPress keys)
 {
-    delete control->findChild<KeyPressFilter *>(kFilterName, Qt::FindDirectChildrenOnly);
+    delete control->findChild<KeyPressFilter *>(kKeyPressFilterName, Qt::FindDirectChildrenOnly);
     new KeyPressFilter(control, std::move(keys));
 }
 

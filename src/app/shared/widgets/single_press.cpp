@@ -7,7 +7,7 @@ namespace velto {
 
 namespace {
 
-const QString kFilterName = QStringLiteral("singlePress");
+const QString kSinglePressFilterName = QStringLiteral("singlePress");
 
 // Watches its parent's mouse events; a child of the control, so it goes
 // with it.
@@ -15,7 +15,7 @@ class SinglePressFilter : public QObject {
 public:
     SinglePressFilter(QWidget *control, SinglePress press) : QObject(control), m_press(std::move(press))
     {
-        setObjectName(kFilterName);
+        setObjectName(kSinglePressFilterName);
         control->installEventFilter(this);
     }
 
@@ -91,7 +91,7 @@ private:
 
 void actOnSinglePress(QWidget *control, SinglePress press)
 {
-    delete control->findChild<SinglePressFilter *>(kFilterName, Qt::FindDirectChildrenOnly);
+    delete control->findChild<SinglePressFilter *>(kSinglePressFilterName, Qt::FindDirectChildrenOnly);
     new SinglePressFilter(control, std::move(press));
 }
 
