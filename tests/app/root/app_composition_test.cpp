@@ -113,6 +113,24 @@ protected:
         setDelayPace(1.0);
     }
 
+    // The shell in `window`, on Pro Tools alone with "Fake Session" open and
+    // "Mix Bus" as its export source.
+    void showShellOnFakeSession(Navigator &window)
+    {
+        composition.navigation().setRoot(&window);
+        window.push(composition.screens().shell(), QStringLiteral("AppShell"));
+        window.resize(1100, 823);
+        window.show();
+        tools.replaceRules([this] { answerMacTools(false, false); });
+        state.utilityStatesProvider().setDaw(RunningDaw::protools);
+        state.utilityStatesProvider().setCurrentDaw(Daw::protools);
+        state.routeOutputProvider().setRouteOutputsExport(
+            {RouteOutput(QStringLiteral("Mix Bus"), QStringLiteral("bus"))});
+        auto &session = state.sessionInfoProvider();
+        session.setSessionName(QStringLiteral("Fake Session"));
+        session.setSessionPath(QStringLiteral("/tmp/Fake Session/Fake Session.ptx"));
+    }
+
     // The test's platform, with the fake Pro Tools started as the PTSL peer
     // and the test's own file-system root (no Pro Tools bundle).
     PlatformServices platformWithProTools()
@@ -583,17 +601,7 @@ TEST_F(AppCompositionTest, PrintQueueOnTheChooserQueuesTheOpenProToolsSessionBef
 TEST_F(AppCompositionTest, TheExportScreenIsHeadedByTheQueuePanelWhosePrintQueueQueuesTheOpenSessionFirst)
 {
     Navigator window;
-    composition.navigation().setRoot(&window);
-    window.push(composition.screens().shell(), QStringLiteral("AppShell"));
-    window.resize(1100, 823);
-    window.show();
-    tools.replaceRules([this] { answerMacTools(false, false); });
-    state.utilityStatesProvider().setDaw(RunningDaw::protools);
-    state.utilityStatesProvider().setCurrentDaw(Daw::protools);
-    state.routeOutputProvider().setRouteOutputsExport({RouteOutput(QStringLiteral("Mix Bus"), QStringLiteral("bus"))});
-    auto &session = state.sessionInfoProvider();
-    session.setSessionName(QStringLiteral("Fake Session"));
-    session.setSessionPath(QStringLiteral("/tmp/Fake Session/Fake Session.ptx"));
+    showShellOnFakeSession(window);
     // A session queued before: the bounce page opens it, then the open
     // session again.
     state.exportSessionStateProvider().addSession(VeltoSessionExport(
@@ -633,17 +641,7 @@ TEST_F(AppCompositionTest, TheExportScreenIsHeadedByTheQueuePanelWhosePrintQueue
 TEST_F(AppCompositionTest, AQueuedSessionWhoseOpenLandsOnAnotherIsNotBounced)
 {
     Navigator window;
-    composition.navigation().setRoot(&window);
-    window.push(composition.screens().shell(), QStringLiteral("AppShell"));
-    window.resize(1100, 823);
-    window.show();
-    tools.replaceRules([this] { answerMacTools(false, false); });
-    state.utilityStatesProvider().setDaw(RunningDaw::protools);
-    state.utilityStatesProvider().setCurrentDaw(Daw::protools);
-    state.routeOutputProvider().setRouteOutputsExport({RouteOutput(QStringLiteral("Mix Bus"), QStringLiteral("bus"))});
-    auto &session = state.sessionInfoProvider();
-    session.setSessionName(QStringLiteral("Fake Session"));
-    session.setSessionPath(QStringLiteral("/tmp/Fake Session/Fake Session.ptx"));
+    showShellOnFakeSession(window);
 
     const QString first = root.filePath(QStringLiteral("A/Song/Song.ptx"));
     const QString second = root.filePath(QStringLiteral("B/Song/Song.ptx"));
