@@ -1,14 +1,17 @@
 #include "fakes/fake_zarido.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 
 namespace velto::test {
 
 namespace {
 const QString kProjects = QStringLiteral("/api/v0/projects");
 const QString kUploads = QStringLiteral("/signed-upload/");
+const QString kArtwork = QStringLiteral("/artwork/");
 FakeResponse unauthorized() { return FakeResponse::json(Json{{"error", "unauthorized"}}, 401); }
 } // namespace
 
@@ -25,7 +28,17 @@ FakeZarido::FakeZarido(QString token) : m_token(std::move(token))
         return FakeResponse{200, page, "text/html; charset=utf-8", 0};
     });
     on(QStringLiteral("GET"), kProjects, [this](const RecordedRequest &r) {
-        return authorized(r) ? FakeResponse::json(m_projects) : unauthorized();
+        if (!authorized(r))
+            return unauthorized();
+        // Pictures of this server are listed by their full address.
+        Json listed = m_projects;
+        for (Json &project : listed)
+            if (const QString artwork = json::stringOr(project, "artwork"); artwork.startsWith(kArtwork))
+                project["artwork"] = (baseUrl() + artwork).toStdString();
+        return FakeResponse::json(listed);
+    });
+    onPrefix(QStringLiteral("GET"), kArtwork, [this](const RecordedRequest &r) {
+        return m_artwork.value(r.path.mid(kArtwork.size()), FakeResponse{404, "Not Found", "text/plain", 0});
     });
     on(QStringLiteral("POST"), kProjects, [this](const RecordedRequest &r) {
         if (!authorized(r))
@@ -59,6 +72,28 @@ QString FakeZarido::addProject(const QString &name, const QString &creator, cons
     const QString id = QStringLiteral("p") + QString::number(m_projects.size() + 1);
     m_projects.push_back(Json{{"id", id}, {"name", name}, {"creator", {{"displayName", creator}}}, {"artwork", artwork}});
     return id;
+}
+
+QString FakeZarido::artworkPath(const QString &name) { return kArtwork + name; }
+
+void FakeZarido::serveArtwork(const QString &name, FakeResponse answer) { m_artwork.insert(name, std::move(answer)); }
+
+void FakeZarido::serveArtwork(const QString &name, const QColor &colour, QSize size)
+{
+    serveArtwork(name, FakeResponse{200, png(colour, size), "image/png", 0});
+}
+
+int FakeZarido::artworkRequests(const QString &name) const { return int(requestsTo(artworkPath(name)).size()); }
+
+QByteArray FakeZarido::png(const QColor &colour, QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 FakeResponse FakeZarido::ticket(const RecordedRequest &r)

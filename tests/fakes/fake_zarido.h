@@ -2,8 +2,10 @@
 
 #include "fakes/http_fake_server.h"
 
+#include <QColor>
 #include <QList>
 #include <QMap>
+#include <QSize>
 #include <QString>
 
 namespace velto::test {
@@ -14,7 +16,9 @@ namespace velto::test {
 // ("/signed-upload/<n>?signature=..."), which keeps every file sent to it
 // with the request's headers. Requests with another bearer token get 401.
 // Its login page ("/login") shows the token and the "zarido" link that
-// hands it to the program.
+// hands it to the program. It serves the projects' pictures as well
+// ("/artwork/<name>", open to all, as a picture host is) and counts each
+// request for one.
 class FakeZarido : public HttpFakeServer {
 public:
     static inline const QString kToken = QStringLiteral("zr-token-7f3a");
@@ -26,9 +30,22 @@ public:
 
     explicit FakeZarido(QString token = kToken);
 
-    // Adds a project to the list; returns its id.
+    // Adds a project to the list; returns its id. An artwork that is a path
+    // of this server ("/artwork/...") is listed as its full address.
     QString addProject(const QString &name, const QString &creator = QStringLiteral("Ada"),
                        const QString &artwork = {});
+
+    // The path of the picture `name`.
+    static QString artworkPath(const QString &name);
+    // Serves the picture `name` with `answer`: a PNG, or what a test needs
+    // (a failing status, bytes that are no picture, a held answer).
+    void serveArtwork(const QString &name, FakeResponse answer);
+    // Serves a PNG of one colour.
+    void serveArtwork(const QString &name, const QColor &colour, QSize size = {64, 64});
+    // How many requests asked for the picture `name`.
+    int artworkRequests(const QString &name) const;
+    // A PNG of one colour.
+    static QByteArray png(const QColor &colour, QSize size = {64, 64});
     const Json &projects() const { return m_projects; }
 
     // The ticket's type (default "audio/wav") and metadata, the status of the
@@ -59,6 +76,7 @@ private:
     int m_tickets = 0;
     QMap<QString, QString> m_ticketNames; // ticket number -> file name
     QString m_receivedFolder;
+    QMap<QString, FakeResponse> m_artwork; // name -> answer
 };
 
 } // namespace velto::test

@@ -9,6 +9,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <memory>
+#include <utility>
 
 namespace velto::test {
 
@@ -54,7 +55,23 @@ Json RecordedRequest::toLogJson() const
 }
 
 HttpFakeServer::HttpFakeServer() = default;
+struct HttpFakeServer::Held {
+    QHttpServerResponder responder;
+    FakeResponse response;
+    QPointer<QTcpSocket> socket;
+};
+
 HttpFakeServer::~HttpFakeServer() = default;
+
+int HttpFakeServer::heldCount() const { return int(m_held.size()); }
+
+void HttpFakeServer::releaseHeld()
+{
+    const QList<std::shared_ptr<Held>> held = std::exchange(m_held, {});
+    for (const std::shared_ptr<Held> &h : held)
+        if (h->socket)
+            send(h->responder, h->response);
+}
 
 quint16 HttpFakeServer::start(quint16 port)
 {
@@ -146,6 +163,10 @@ bool HttpFakeServer::handleRequest(const QHttpServerRequest &request, QTcpSocket
     Handler handler = handlerFor(rec.method, rec.path);
     FakeResponse response = handler ? handler(rec) : FakeResponse{404, "Not Found", "text/plain", 0};
 
+    if (response.held) {
+        m_held.append(std::make_shared<Held>(Held{makeResponder(request, socket), response, socket}));
+        return true;
+    }
     if (response.delayMs <= 0) {
         QHttpServerResponder responder = makeResponder(request, socket);
         send(responder, response);

@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace velto::test {
@@ -33,6 +34,9 @@ struct FakeResponse {
     QByteArray body;
     QByteArray contentType = "application/json";
     int delayMs = 0; // answer later (the connection stays open meanwhile)
+    // Answer only at releaseHeld() (the connection stays open meanwhile):
+    // a peer slower than any fixed delay, for as long as a test needs.
+    bool held = false;
 
     static FakeResponse json(const Json &j, int status = 200)
     {
@@ -77,6 +81,11 @@ public:
     const QList<RecordedRequest> &requests() const { return m_requests; }
     QList<RecordedRequest> requestsTo(const QString &path) const;
     void clearRequests() { m_requests.clear(); }
+    // The answers held back (FakeResponse::held) and not sent yet.
+    int heldCount() const;
+    // Sends every held answer, in the order the requests came (to the
+    // clients still connected).
+    void releaseHeld();
     // Processes events until `count` requests have arrived or the time is up.
     bool waitForRequests(int count, int timeoutMs = 5000) const;
 
@@ -93,6 +102,8 @@ private:
     QHash<QString, Handler> m_handlers;
     QHash<QString, Handler> m_prefixHandlers;
     QList<RecordedRequest> m_requests;
+    struct Held;
+    QList<std::shared_ptr<Held>> m_held;
     std::function<void(const RecordedRequest &)> m_observer{};
 };
 

@@ -3,7 +3,6 @@
 #include "core/utils/json.h"
 #include "features/export/prints/print_editor_controls.h"
 #include "features/export/prints/print_widgets.h"
-#include "features/export/zarido/zarido_filesystem_dialog.h"
 #include "features/import/screen/import_more_box.h"
 #include "features/settings/category_color_picker.h"
 #include "features/shell/sidebar.h"
@@ -60,12 +59,6 @@ std::vector<Control> controls()
         {"import more box",
          [](int &n) { return counted(std::make_unique<ImportMoreBox>(), &ImportMoreBox::clicked, n); }, centre,
          pastTheRight},
-        {"upload project row",
-         [](int &n) {
-             return counted(std::make_unique<ZaridoProjectRow>(Json{{"name", "Album"}}, false),
-                            &ZaridoProjectRow::clicked, n);
-         },
-         centre, pastTheRight},
         {"colour swatches",
          [](int &n) {
              auto grid = std::make_unique<SwatchGrid>(QList<quint32>{0xFFFF0000, 0xFF00FF00, 0xFF0000FF}, 3, 0xFFFF0000);

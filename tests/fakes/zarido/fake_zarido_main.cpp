@@ -10,7 +10,8 @@
 //             lines hold the token and the signed addresses)
 // --token     the one bearer token it accepts (default: the development
 //             token of the fake)
-// --project   a project in its list (repeatable; ids "p1", "p2", ...)
+// --project   a project in its list (repeatable; ids "p1", "p2", ...), each
+//             with a picture of its own served by the fake
 // --received  every file uploaded is written into FOLDER under its name
 //
 // Prints "listening on PORT" once it accepts connections.
@@ -38,8 +39,13 @@ int main(int argc, char **argv)
     parser.process(app);
 
     FakeZarido server(parser.value(QStringLiteral("token")));
-    for (const QString &name : parser.values(QStringLiteral("project")))
-        server.addProject(name);
+    const QColor colours[] = {QColor(0xE0, 0x6C, 0x4B), QColor(0x4B, 0x8E, 0xE0), QColor(0x6C, 0xC0, 0x5A)};
+    int n = 0;
+    for (const QString &name : parser.values(QStringLiteral("project"))) {
+        const QString picture = QStringLiteral("p%1.png").arg(++n);
+        server.serveArtwork(picture, colours[(n - 1) % 3], QSize(256, 256));
+        server.addProject(name, QStringLiteral("Ada"), FakeZarido::artworkPath(picture));
+    }
     if (parser.isSet(QStringLiteral("received")))
         server.keepReceivedFilesIn(parser.value(QStringLiteral("received")));
     return serveStandalone(app, server, parser);

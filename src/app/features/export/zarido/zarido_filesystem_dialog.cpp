@@ -6,14 +6,13 @@
 #include "core/models/export_data_model.h"
 #include "core/utils/errors.h"
 #include "core/utils/task_spawner.h"
-#include "shared/widgets/accessible_control.h"
-#include "shared/widgets/key_press.h"
-#include "shared/widgets/single_press.h"
 #include "shared/dialogs/link_notice.h"
+#include "features/export/zarido/zarido_artwork.h"
 #include "features/export/zarido/zarido_client.h"
+#include "features/export/zarido/zarido_project_list_model.h"
+#include "features/export/zarido/zarido_project_list_view.h"
 #include "features/export/zarido/zarido_projects.h"
 #include "features/export/zarido/zarido_token.h"
-#include "platform/network.h"
 #include "shared/dialogs/alert_dialog.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
@@ -28,7 +27,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollArea>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -39,7 +37,6 @@ namespace {
 
 constexpr QSize kLoginSize{400, 150};
 constexpr QSize kLibrarySize{500, 600};
-constexpr int kPicture = 40;
 const QString kNoProjects = QStringLiteral("No projects found.");
 
 // The service's mark: a rounded badge in the brand colour, 20 high.
@@ -126,22 +123,6 @@ private:
     int m_angle = 0;
 };
 
-// The default project picture: a note on the recessed fill.
-QPixmap defaultPicture()
-{
-    QPixmap pixmap(kPicture, kPicture);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(pixmap.rect(), appTheme().opaqueSeparator);
-    QFont f = currentTheme().font();
-    f.setPixelSize(20);
-    p.setFont(f);
-    p.setPen(appTheme().secondaryLabel);
-    p.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("♪"));
-    return pixmap;
-}
-
 // A header line: the logo and the title.
 QHBoxLayout *headerRow(const QString &title, QWidget *parent)
 {
@@ -165,95 +146,6 @@ QString lineEditStyle()
 
 } // namespace
 
-// ---- rows ----
-
-ZaridoProjectRow::ZaridoProjectRow(const Json &project, bool selected, QWidget *parent)
-    : QWidget(parent),
-      m_name(json::stringOr(project, "name", QStringLiteral("Unnamed Project"))),
-      m_creator(json::stringOr(project.is_object() ? project.value("creator", Json::object()) : Json::object(),
-                               "displayName", QStringLiteral("Unknown creator"))),
-      m_selected(selected),
-      m_picture(defaultPicture())
-{
-    setObjectName(QStringLiteral("zaridoProjectRow"));
-    setCursor(Qt::PointingHandCursor);
-    setAccessibleControl(this, m_name,
-                         {.role = QAccessible::ListItem,
-                          .press = [this] { emit clicked(); },
-                          .checked = [this] { return m_selected; }});
-    actOnSinglePress(this, [this] { emit clicked(); });
-    actOnKeys(this, [this] { emit clicked(); });
-    const QString artwork = json::stringOr(project, "artwork");
-    // The address comes from the upload service: only a web address is
-    // fetched, never a file of this computer (file:) or any other scheme.
-    if (!artwork.isEmpty() && isHttpsOrLoopbackAddress(QUrl(artwork)))
-        spawnGuarded(loadArtwork(artwork), QStringLiteral("project artwork"));
-    else if (!artwork.isEmpty())
-        logDebug(QStringLiteral("Project artwork skipped: not an https address"));
-}
-
-QCoro::Task<void> ZaridoProjectRow::loadArtwork(QString address)
-{
-    QPointer<ZaridoProjectRow> self(this);
-    HttpRequest request;
-    request.url = QUrl(address);
-    const HttpReply reply = co_await sendHttp(std::move(request));
-    if (!self || !reply.ok())
-        co_return;
-    QPixmap picture;
-    if (!picture.loadFromData(reply.body))
-        co_return;
-    m_picture = picture.scaled(kPicture, kPicture, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    m_hasArtwork = true;
-    update();
-}
-
-QColor ZaridoProjectRow::fill() const
-{
-    if (m_selected) {
-        QColor white(Qt::white);
-        white.setAlphaF(0.12);
-        return white;
-    }
-    return argb(0x66151515);
-}
-
-QSize ZaridoProjectRow::sizeHint() const { return {440, kPicture + 16}; }
-
-void ZaridoProjectRow::paintEvent(QPaintEvent *)
-{
-    const AppleHigTheme hig = appTheme();
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath back;
-    back.addRoundedRect(QRectF(rect()), 8, 8);
-    p.fillPath(back, fill());
-
-    const QRect pictureBox(8, (height() - kPicture) / 2, kPicture, kPicture);
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(pictureBox), 6, 6);
-    p.save();
-    p.setClipPath(clip);
-    p.drawPixmap(pictureBox, m_picture);
-    p.restore();
-
-    const int textLeft = pictureBox.right() + 12;
-    QFont nameFont = currentTheme().font();
-    nameFont.setPixelSize(14);
-    nameFont.setWeight(QFont::DemiBold);
-    QFont creatorFont = currentTheme().font();
-    creatorFont.setPixelSize(12);
-    const QRect textBox(textLeft, pictureBox.top(), width() - textLeft - 8, kPicture);
-    p.setFont(nameFont);
-    p.setPen(hig.label);
-    p.drawText(textBox.adjusted(0, 0, 0, -kPicture / 2), Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetrics(nameFont).elidedText(m_name, Qt::ElideRight, textBox.width()));
-    p.setFont(creatorFont);
-    p.setPen(hig.secondaryLabel);
-    p.drawText(textBox.adjusted(0, kPicture / 2, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-               QFontMetrics(creatorFont).elidedText(m_creator, Qt::ElideRight, textBox.width()));
-}
-
 // ---- the dialog ----
 
 ZaridoFilesystemDialog::ZaridoFilesystemDialog(StateContainer &state, ZaridoProjects &projectLists, QString token,
@@ -263,9 +155,12 @@ ZaridoFilesystemDialog::ZaridoFilesystemDialog(StateContainer &state, ZaridoProj
       m_tokenStores(std::move(tokenStores)), m_linkRequests(linkRequests), m_urlOpener(urlOpener)
 {
     setObjectName(QStringLiteral("zaridoFilesystem"));
+    // The pictures come from the program's kept ones; one that could not
+    // be fetched before is tried again in this library.
+    m_projectLists.artwork().forgetFailures();
+    m_projects = new ZaridoProjectListModel(&m_projectLists.artwork(), this);
     const ExportDataModel &data = m_state.exportProvider().value();
-    m_selectedId = data.zaridoProjectId;
-    m_selectedName = data.zaridoProjectName;
+    m_projects->setSelection(data.zaridoProjectId, data.zaridoProjectName);
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(20, 18, 20, 18);
     // The lists are invalidated when a new token arrives (and on a refresh
@@ -296,7 +191,7 @@ void ZaridoFilesystemDialog::clearFace()
     m_clearSearch = nullptr;
     m_listStack = nullptr;
     m_message = nullptr;
-    m_rowsLayout = nullptr;
+    m_list = nullptr;
     if (m_body) {
         m_layout->removeWidget(m_body);
         m_body->hide();
@@ -375,7 +270,7 @@ void ZaridoFilesystemDialog::buildLibrary()
     connect(clear, &QAbstractButton::clicked, m_search, &QLineEdit::clear);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_clearSearch->setVisible(!text.trimmed().isEmpty());
-        showList();
+        m_list->setFilterText(text);
     });
     searchRow->addWidget(m_search, 1);
     searchRow->addWidget(clear);
@@ -402,21 +297,10 @@ void ZaridoFilesystemDialog::buildLibrary()
     loadingColumn->addStretch();
     m_message = themedLabel(kNoProjects, 13, QFont::Normal, hig.secondaryLabel, listArea);
     m_message->setAlignment(Qt::AlignCenter);
-    auto *scroll = new QScrollArea(listArea);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    scroll->viewport()->setAutoFillBackground(false);
-    m_rowsPage = new QWidget;
-    m_rowsPage->setAutoFillBackground(false);
-    m_rowsLayout = new QVBoxLayout(m_rowsPage);
-    m_rowsLayout->setContentsMargins(0, 0, 4, 0);
-    m_rowsLayout->setSpacing(6);
-    m_rowsLayout->addStretch();
-    scroll->setWidget(m_rowsPage);
+    m_list = new ZaridoProjectList(m_projects, listArea);
     m_listStack->addWidget(m_loadingPage);
     m_listStack->addWidget(m_message);
-    m_listStack->addWidget(scroll);
+    m_listStack->addWidget(m_list);
     column->addWidget(listArea, 1);
 
     auto *footer = new QHBoxLayout;
@@ -437,10 +321,11 @@ void ZaridoFilesystemDialog::buildLibrary()
     showList();
 }
 
-QList<ZaridoProjectRow *> ZaridoFilesystemDialog::rows() const
-{
-    return m_rowsPage && m_face == Face::library ? m_rowsPage->findChildren<ZaridoProjectRow *>() : QList<ZaridoProjectRow *>{};
-}
+ZaridoProjectList *ZaridoFilesystemDialog::projectList() const { return m_face == Face::library ? m_list : nullptr; }
+
+std::optional<QString> ZaridoFilesystemDialog::selectedId() const { return m_projects->selectedId(); }
+
+std::optional<QString> ZaridoFilesystemDialog::selectedName() const { return m_projects->selectedName(); }
 
 bool ZaridoFilesystemDialog::clearSearchVisible() const { return m_clearSearch && !m_clearSearch->isHidden(); }
 
@@ -462,7 +347,7 @@ QCoro::Task<void> ZaridoFilesystemDialog::reload()
     // Only the newest load shows.
     if (!self || load != m_loads || m_face != Face::library)
         co_return;
-    m_projects = projects;
+    m_projects->setProjects(projects);
     m_failed = failed;
     m_loading = false;
     showList();
@@ -472,63 +357,28 @@ void ZaridoFilesystemDialog::showList()
 {
     if (m_face != Face::library || !m_listStack)
         return;
-    // The rows go first; they are made again from the list.
-    if (m_rowsLayout) {
-        for (ZaridoProjectRow *row : m_rowsPage->findChildren<ZaridoProjectRow *>()) {
-            m_rowsLayout->removeWidget(row);
-            row->hide();
-            row->deleteLater();
-            row->setParent(nullptr);
-        }
-    }
     if (m_creating || m_loading) {
         m_listState = m_creating ? ListState::creating : ListState::loading;
         m_creatingLabel->setVisible(m_creating);
         m_listStack->setCurrentWidget(m_loadingPage);
         return;
     }
-    if (m_failed || m_projects.empty()) {
+    if (m_failed || m_projects->projectCount() == 0) {
         m_listState = ListState::failedOrEmpty;
         m_listStack->setCurrentWidget(m_message);
         return;
     }
+    // A search that matches nothing shows the empty list, not the message.
     m_listState = ListState::projects;
-    const QString needle = m_search ? m_search->text().trimmed().toLower() : QString();
-    int position = 0;
-    for (const Json &project : m_projects) {
-        const QString name = json::stringOr(project, "name");
-        if (!needle.isEmpty() && !name.toLower().contains(needle))
-            continue;
-        const QString id = json::stringOr(project, "id");
-        const bool selected = m_selectedId && *m_selectedId == id;
-        auto *row = new ZaridoProjectRow(project, selected, m_rowsPage);
-        connect(row, &ZaridoProjectRow::clicked, this, [this, id, name = row->name()] { select(id, name); });
-        m_rowsLayout->insertWidget(position++, row);
-    }
-    m_listStack->setCurrentIndex(2);
-}
-
-void ZaridoFilesystemDialog::select(const QString &id, const QString &name)
-{
-    if (m_selectedId && *m_selectedId == id) {
-        m_selectedId.reset();
-        m_selectedName.reset();
-    } else {
-        m_selectedId = id;
-        m_selectedName = name;
-    }
-    QTimer::singleShot(0, this, [self = QPointer<ZaridoFilesystemDialog>(this)] {
-        if (self)
-            self->showList();
-    });
+    m_listStack->setCurrentWidget(m_list);
 }
 
 void ZaridoFilesystemDialog::confirm()
 {
     ExportDataModel &data = m_state.exportProvider().value();
-    if (m_selectedId) {
-        data.setZaridoProjectID(*m_selectedId);
-        data.setZaridoProjectName(m_selectedName.value_or(QString()));
+    if (const std::optional<QString> id = m_projects->selectedId()) {
+        data.setZaridoProjectID(*id);
+        data.setZaridoProjectName(m_projects->selectedName().value_or(QString()));
     } else {
         data.emptyZaridoProjectSelection();
     }
@@ -543,8 +393,7 @@ QCoro::Task<void> ZaridoFilesystemDialog::logout()
     if (!self)
         co_return;
     m_token.clear();
-    m_selectedId.reset();
-    m_selectedName.reset();
+    m_projects->setSelection(std::nullopt);
     logDebug(QStringLiteral("Logged out from Zarido."));
     buildLogin();
     m_projectLists.invalidate();

@@ -13,7 +13,6 @@ class QLabel;
 class QLineEdit;
 class QStackedLayout;
 class QVBoxLayout;
-class QScrollArea;
 
 namespace velto {
 
@@ -24,41 +23,9 @@ class StateContainer;
 class UrlOpener;
 class VeltoMenuSearchField;
 class VeltoTextButton;
+class ZaridoProjectList;
+class ZaridoProjectListModel;
 class ZaridoProjects;
-
-// One project of the library list: its picture (40 × 40, rounded), name and
-// creator. The selected row is drawn on white at 12 %, the others on the
-// recessed fill. A click emits clicked.
-class ZaridoProjectRow : public QWidget {
-    Q_OBJECT
-public:
-    ZaridoProjectRow(const Json &project, bool selected, QWidget *parent = nullptr);
-
-    QString name() const { return m_name; }
-    QString creator() const { return m_creator; }
-    bool isSelected() const { return m_selected; }
-    // The picture shown: the project's artwork once it has loaded, else the
-    // default picture.
-    bool showsArtwork() const { return m_hasArtwork; }
-    QColor fill() const;
-
-    QSize sizeHint() const override;
-
-signals:
-    void clicked();
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QCoro::Task<void> loadArtwork(QString address);
-
-    QString m_name;
-    QString m_creator;
-    bool m_selected = false;
-    bool m_hasArtwork = false;
-    QPixmap m_picture;
-};
 
 // The "Zarido library" dialog. Without a token it is the login face (400 ×
 // 150): the logo, "Login to Zarido", a close cross and "Login", which opens
@@ -83,9 +50,13 @@ public:
 
     Face face() const { return m_face; }
     ListState listState() const { return m_listState; }
-    std::optional<QString> selectedId() const { return m_selectedId; }
-    std::optional<QString> selectedName() const { return m_selectedName; }
-    QList<ZaridoProjectRow *> rows() const;
+    // The chosen project, kept by its id across new lists.
+    std::optional<QString> selectedId() const;
+    std::optional<QString> selectedName() const;
+    // The project list of the library face (none on the login face) and the
+    // projects it shows, which live as long as the dialog.
+    ZaridoProjectList *projectList() const;
+    ZaridoProjectListModel *projectModel() const { return m_projects; }
 
     VeltoMenuSearchField *searchField() const { return m_search; }
     VeltoTextButton *button(const QString &label) const;
@@ -114,7 +85,6 @@ private:
     void buildLibrary();
     void clearFace();
     void showList();
-    void select(const QString &id, const QString &name);
     void confirm();
 
     StateContainer &m_state;
@@ -122,11 +92,9 @@ private:
     QString m_token;
     Face m_face = Face::login;
     ListState m_listState = ListState::loading;
-    std::optional<QString> m_selectedId;
-    std::optional<QString> m_selectedName;
+    ZaridoProjectListModel *m_projects = nullptr;
     bool m_creating = false;
     bool m_loading = false;
-    Json m_projects = Json::array();
     bool m_failed = false;
     quint64 m_loads = 0;
 
@@ -138,8 +106,7 @@ private:
     QWidget *m_loadingPage = nullptr;
     QLabel *m_creatingLabel = nullptr;
     QLabel *m_message = nullptr;
-    QWidget *m_rowsPage = nullptr;
-    QVBoxLayout *m_rowsLayout = nullptr;
+    ZaridoProjectList *m_list = nullptr;
     QList<VeltoTextButton *> m_buttons;
     ZaridoTokenStores m_tokenStores;
     LinkRequests &m_linkRequests;

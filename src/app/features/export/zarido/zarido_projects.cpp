@@ -35,6 +35,7 @@ QCoro::Task<Json> ZaridoProjects::projects(QString baseUrl, QString token)
 void ZaridoProjects::invalidate()
 {
     m_kept.clear();
+    m_artwork.forgetFailures();
     ++m_generation;
     emit invalidated();
 }

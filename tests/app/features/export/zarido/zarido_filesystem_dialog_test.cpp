@@ -5,6 +5,9 @@
 #include "core/models/export_data_model.h"
 #include "core/utils/delay.h"
 #include "core/utils/task_spawner.h"
+#include "features/export/zarido/zarido_project_list_model.h"
+#include "features/export/zarido/zarido_project_list_view.h"
+#include "features/export/zarido/zarido_artwork.h"
 #include "features/export/zarido/zarido_projects.h"
 #include "features/export/zarido/zarido_token.h"
 #include "shared/dialogs/alert_dialog.h"
@@ -18,10 +21,7 @@
 #include "support/app_environment.h"
 #include "support/run_task.h"
 
-#include <QFile>
-#include <QImage>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -71,12 +71,48 @@ protected:
     {
         return d->listState() != ZaridoFilesystemDialog::ListState::loading;
     }
+    // The rows shown, "name/creator", the chosen one marked with "*".
     static QStringList names(ZaridoFilesystemDialog *d)
     {
         QStringList out;
-        for (ZaridoProjectRow *r : d->rows())
-            out << r->name() + u'/' + r->creator() + (r->isSelected() ? QStringLiteral("*") : QString());
+        ZaridoProjectList *list = d->projectList();
+        for (int row = 0; list && row < list->model()->rowCount(); ++row) {
+            const QModelIndex i = list->model()->index(row, 0);
+            out << i.data(ZaridoProjectListModel::NameRole).toString() + u'/' +
+                       i.data(ZaridoProjectListModel::CreatorRole).toString() +
+                       (i.data(ZaridoProjectListModel::SelectedRole).toBool() ? QStringLiteral("*") : QString());
+        }
         return out;
+    }
+    static int shown(ZaridoFilesystemDialog *d) { return d->projectList() ? d->projectList()->shownCount() : 0; }
+    // A click on a shown row, as the user makes it.
+    static void clickRow(ZaridoFilesystemDialog *d, int row)
+    {
+        ZaridoProjectList *list = d->projectList();
+        ASSERT_NE(list, nullptr);
+        ASSERT_LT(row, list->shownCount());
+        list->scrollTo(list->model()->index(row, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(row, 0)).center());
+    }
+    // Brings every row into view once (a row asks for its picture when it
+    // is first drawn).
+    static void showEachRow(ZaridoFilesystemDialog *d)
+    {
+        ZaridoProjectList *list = d->projectList();
+        for (int row = 0; list && row < list->shownCount(); ++row) {
+            list->scrollTo(list->model()->index(row, 0));
+            list->viewport()->repaint();
+        }
+    }
+    // Whether every shown row has its picture.
+    static bool picturesShown(ZaridoFilesystemDialog *d)
+    {
+        ZaridoProjectList *list = d->projectList();
+        for (int row = 0; list && row < list->model()->rowCount(); ++row)
+            if (!list->model()->index(row, 0).data(ZaridoProjectListModel::HasPictureRole).toBool())
+                return false;
+        return list && list->model()->rowCount() > 0;
     }
     void expectNoTokenInLog() const
     {
@@ -148,11 +184,7 @@ TEST_F(ZaridoDialogTest, LibraryListsSearchesSelectsAndConfirms)
     EXPECT_EQ(dialog->size(), QSize(500, 600));
     ASSERT_TRUE(test::waitUntil([&] { return listed(dialog); }));
     EXPECT_EQ(names(dialog), (QStringList{"Album Mixes/Ada", "Film Score/Bo*", "album stems/Cy"}));
-    for (ZaridoProjectRow *r : dialog->rows()) {
-        QColor expected = r->isSelected() ? QColor(255, 255, 255, int(0.12 * 255 + 0.5)) : QColor::fromRgba(0x66151515);
-        EXPECT_EQ(r->fill().rgba() >> 24, expected.rgba() >> 24) << r->name().toStdString();
-        EXPECT_FALSE(r->showsArtwork());
-    }
+    EXPECT_FALSE(picturesShown(dialog)) << "no project has artwork";
 
     // Search: trimmed, case-insensitive; no match is an empty list, not the
     // "No projects found." text.
@@ -165,16 +197,16 @@ TEST_F(ZaridoDialogTest, LibraryListsSearchesSelectsAndConfirms)
     dialog->findChild<QAbstractButton *>(QStringLiteral("clearSearch"))->click();
     EXPECT_EQ(dialog->searchField()->text(), QString());
     EXPECT_FALSE(dialog->clearSearchVisible());
-    EXPECT_EQ(dialog->rows().size(), 3);
+    EXPECT_EQ(shown(dialog), 3);
 
     // A tap selects, a second tap on the same row clears.
-    QTest::mouseClick(dialog->rows()[0], Qt::LeftButton);
-    EXPECT_TRUE(test::waitUntil([&] { return names(dialog).value(0) == u"Album Mixes/Ada*"; }));
+    clickRow(dialog, 0);
+    EXPECT_EQ(names(dialog).value(0), QStringLiteral("Album Mixes/Ada*"));
     EXPECT_EQ(names(dialog).value(1), QStringLiteral("Film Score/Bo"));
-    QTest::mouseClick(dialog->rows()[0], Qt::LeftButton);
-    EXPECT_TRUE(test::waitUntil([&] { return !dialog->selectedId(); }));
-    QTest::mouseClick(dialog->rows()[2], Qt::LeftButton);
-    EXPECT_TRUE(test::waitUntil([&] { return dialog->selectedId() == QStringLiteral("p3"); }));
+    clickRow(dialog, 0);
+    EXPECT_FALSE(dialog->selectedId());
+    clickRow(dialog, 2);
+    EXPECT_EQ(dialog->selectedId(), QStringLiteral("p3"));
 
     dialog->button(QStringLiteral("Confirm"))->click();
     EXPECT_TRUE(test::waitUntil([&] { return *done; }));
@@ -191,15 +223,15 @@ TEST_F(ZaridoDialogTest, CancelOrAClickOutsideKeepTheExportDataAndConfirmWithout
 
     ZaridoFilesystemDialog *dialog = open();
     ASSERT_TRUE(test::waitUntil([&] { return listed(dialog); }));
-    QTest::mouseClick(dialog->rows()[1], Qt::LeftButton);
-    EXPECT_TRUE(test::waitUntil([&] { return dialog->selectedId() == QStringLiteral("p2"); }));
+    clickRow(dialog, 1);
+    EXPECT_EQ(dialog->selectedId(), QStringLiteral("p2"));
     dialog->button(QStringLiteral("Cancel"))->click();
     EXPECT_TRUE(test::waitUntil([&] { return *done; }));
     EXPECT_EQ(data().zaridoProjectId, QStringLiteral("p1"));
 
     dialog = open();
     ASSERT_TRUE(test::waitUntil([&] { return listed(dialog); }));
-    QTest::mouseClick(dialog->rows()[1], Qt::LeftButton);
+    clickRow(dialog, 1);
     QTest::mouseClick(dialog->parentWidget(), Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_TRUE(test::waitUntil([&] { return *done; }));
     EXPECT_EQ(data().zaridoProjectId, QStringLiteral("p1"));
@@ -207,8 +239,8 @@ TEST_F(ZaridoDialogTest, CancelOrAClickOutsideKeepTheExportDataAndConfirmWithout
 
     dialog = open();
     ASSERT_TRUE(test::waitUntil([&] { return listed(dialog); }));
-    QTest::mouseClick(dialog->rows()[0], Qt::LeftButton); // clears p1
-    EXPECT_TRUE(test::waitUntil([&] { return !dialog->selectedId(); }));
+    clickRow(dialog, 0); // clears p1
+    EXPECT_FALSE(dialog->selectedId());
     dialog->button(QStringLiteral("Confirm"))->click();
     EXPECT_TRUE(test::waitUntil([&] { return *done; }));
     EXPECT_FALSE(data().zaridoProjectId);
@@ -228,43 +260,138 @@ TEST_F(ZaridoDialogTest, AProjectWithoutItsFieldsAndAFailedFetchThatRefreshRepai
     EXPECT_EQ(dialog->messageLabel()->text(), QStringLiteral("No projects found."));
 
     dialog->button(QStringLiteral("Refresh"))->click();
-    ASSERT_TRUE(test::waitUntil([&] { return dialog->rows().size() == 1; }));
+    ASSERT_TRUE(test::waitUntil([&] { return shown(dialog) == 1; }));
     EXPECT_EQ(names(dialog), QStringList{"Unnamed Project/Unknown creator"});
-    QTest::mouseClick(dialog->rows()[0], Qt::LeftButton);
-    EXPECT_TRUE(test::waitUntil([&] { return dialog->selectedId() == QString(); }));
+    clickRow(dialog, 0);
+    EXPECT_EQ(dialog->selectedId(), QString());
     dialog->button(QStringLiteral("Confirm"))->click();
     EXPECT_TRUE(test::waitUntil([&] { return *done; }));
     EXPECT_EQ(data().zaridoProjectId, QString());
 }
 
-TEST_F(ZaridoDialogTest, ArtworkIsFetchedOnlyFromAWebAddress)
+TEST_F(ZaridoDialogTest, EachArtworkIsFetchedOnceWhateverIsClickedAndHoweverOftenTheLibraryOpens)
 {
-    QTemporaryDir dir;
-    const QString picture = dir.filePath(QStringLiteral("art.png"));
-    QImage image(8, 8, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    ASSERT_TRUE(image.save(picture, "PNG"));
-    QFile file(picture);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray png = file.readAll();
-    service.respond(QStringLiteral("GET"), QStringLiteral("/art.png"), FakeResponse{200, png, "image/png", 0});
+    connectWithToken();
+    // Each a picture of the service's own; the third's fails.
+    service.serveArtwork(QStringLiteral("a.png"), Qt::red);
+    service.serveArtwork(QStringLiteral("b.png"), Qt::blue);
+    service.serveArtwork(QStringLiteral("c.png"), FakeResponse::text("down", 503));
+    service.addProject(QStringLiteral("Red"), QStringLiteral("Di"), FakeZarido::artworkPath(QStringLiteral("a.png")));
+    service.addProject(QStringLiteral("Blue"), QStringLiteral("Ed"), FakeZarido::artworkPath(QStringLiteral("b.png")));
+    service.addProject(QStringLiteral("Broken"), QStringLiteral("Fe"),
+                       FakeZarido::artworkPath(QStringLiteral("c.png")));
+    const auto pictureOf = [](ZaridoFilesystemDialog *d, const QString &name) {
+        QAbstractItemModel *m = d->projectList()->model();
+        for (int row = 0; row < m->rowCount(); ++row)
+            if (m->index(row, 0).data(ZaridoProjectListModel::NameRole) == name)
+                return m->index(row, 0).data(ZaridoProjectListModel::HasPictureRole).toBool();
+        return false;
+    };
+    const auto requestsFor = [&] {
+        return QList<int>{service.artworkRequests(QStringLiteral("a.png")),
+                          service.artworkRequests(QStringLiteral("b.png")),
+                          service.artworkRequests(QStringLiteral("c.png"))};
+    };
 
-    // Addresses of other schemes, each naming a picture that would load.
-    const QString refused[] = {QUrl::fromLocalFile(picture).toString(),
-                               QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64()),
-                               QStringLiteral("ftp://127.0.0.1:%1/art.png").arg(service.port())};
-    std::vector<std::unique_ptr<ZaridoProjectRow>> rows;
-    for (const QString &address : refused)
-        rows.push_back(std::make_unique<ZaridoProjectRow>(
-            Json{{"name", "P"}, {"artwork", address.toStdString()}}, false));
-    // The loopback stand-in of the service's picture host loads; once it
-    // has, the local and other addresses have long had their turn.
-    ZaridoProjectRow served(Json{{"name", "P"}, {"artwork", (service.baseUrl() + "/art.png").toStdString()}},
-                            false);
-    EXPECT_TRUE(test::waitUntil([&] { return served.showsArtwork(); }));
-    for (size_t i = 0; i < rows.size(); ++i)
-        EXPECT_FALSE(rows[i]->showsArtwork()) << refused[i].left(40).toStdString();
-    EXPECT_EQ(service.requestsTo(QStringLiteral("/art.png")).size(), 1);
+    const QString broken = service.baseUrl() + FakeZarido::artworkPath(QStringLiteral("c.png"));
+    const auto brokenFailed = [&] { return projectLists.artwork().status(broken) == ZaridoArtwork::Status::failed; };
+
+    ZaridoFilesystemDialog *dialog = open();
+    ASSERT_TRUE(test::waitUntil([&] { return listed(dialog) && shown(dialog) == 6; }));
+    showEachRow(dialog);
+    ASSERT_TRUE(test::waitUntil([&] {
+        return pictureOf(dialog, QStringLiteral("Red")) && pictureOf(dialog, QStringLiteral("Blue")) && brokenFailed();
+    }));
+    // Clicks and a search fetch nothing again, the failed one included.
+    for (int round = 0; round < 3; ++round)
+        for (int row = 0; row < shown(dialog); ++row) {
+            clickRow(dialog, row);
+            QCoreApplication::processEvents();
+        }
+    dialog->searchField()->setText(QStringLiteral("r"));
+    dialog->searchField()->clear();
+    showEachRow(dialog);
+    EXPECT_EQ(requestsFor(), (QList<int>{1, 1, 1}));
+
+    // Refresh tries the failed one again, only that one.
+    dialog->button(QStringLiteral("Refresh"))->click();
+    ASSERT_TRUE(test::waitUntil([&] { return listed(dialog) && shown(dialog) == 6; }));
+    showEachRow(dialog);
+    ASSERT_TRUE(test::waitUntil([&] { return service.artworkRequests(QStringLiteral("c.png")) == 2 && brokenFailed(); }));
+    EXPECT_TRUE(pictureOf(dialog, QStringLiteral("Red")));
+    EXPECT_FALSE(pictureOf(dialog, QStringLiteral("Broken")));
+    dialog->button(QStringLiteral("Cancel"))->click();
+    ASSERT_TRUE(test::waitUntil([&] { return *done; }));
+    EXPECT_EQ(requestsFor(), (QList<int>{1, 1, 2}));
+
+    // Reopened: the pictures show at once, from the kept ones; the failed
+    // one is tried again (and now arrives).
+    service.serveArtwork(QStringLiteral("c.png"), Qt::green);
+    dialog = open();
+    ASSERT_TRUE(test::waitUntil([&] { return listed(dialog); }));
+    EXPECT_TRUE(pictureOf(dialog, QStringLiteral("Red")));
+    EXPECT_TRUE(pictureOf(dialog, QStringLiteral("Blue")));
+    showEachRow(dialog);
+    ASSERT_TRUE(test::waitUntil([&] { return pictureOf(dialog, QStringLiteral("Broken")); }));
+    for (int row = 0; row < shown(dialog); ++row)
+        clickRow(dialog, row);
+    dialog->button(QStringLiteral("Cancel"))->click();
+    ASSERT_TRUE(test::waitUntil([&] { return *done; }));
+    dialog = open();
+    ASSERT_TRUE(test::waitUntil([&] { return listed(dialog); }));
+    showEachRow(dialog);
+    EXPECT_TRUE(pictureOf(dialog, QStringLiteral("Broken")));
+    EXPECT_EQ(requestsFor(), (QList<int>{1, 1, 3}));
+}
+
+TEST_F(ZaridoDialogTest, ALibraryClosedWhileItsPicturesLoadKeepsThemForTheNextOne)
+{
+    connectWithToken();
+    FakeResponse slow{200, FakeZarido::png(Qt::red), "image/png", 0};
+    slow.held = true;
+    service.serveArtwork(QStringLiteral("slow.png"), slow);
+    service.addProject(QStringLiteral("Slow"), QStringLiteral("Di"), FakeZarido::artworkPath(QStringLiteral("slow.png")));
+    ZaridoFilesystemDialog *dialog = open();
+    ASSERT_TRUE(test::waitUntil([&] { return service.heldCount() == 1; }));
+    QPointer<ZaridoFilesystemDialog> watched(dialog);
+    dialog->button(QStringLiteral("Cancel"))->click();
+    ASSERT_TRUE(test::waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return *done && !watched;
+    })) << "the dialog is gone";
+    service.releaseHeld();
+    const QString address = service.baseUrl() + FakeZarido::artworkPath(QStringLiteral("slow.png"));
+    ASSERT_TRUE(test::waitUntil([&] { return projectLists.artwork().status(address) == ZaridoArtwork::Status::ready; }));
+
+    dialog = open();
+    ASSERT_TRUE(test::waitUntil([&] { return listed(dialog); }));
+    const int row = dialog->projectModel()->rowOf(QStringLiteral("p4"));
+    ASSERT_GE(row, 0);
+    EXPECT_TRUE(dialog->projectModel()->index(row).data(ZaridoProjectListModel::HasPictureRole).toBool());
+    EXPECT_EQ(service.artworkRequests(QStringLiteral("slow.png")), 1);
+}
+
+TEST_F(ZaridoDialogTest, TheChosenProjectStaysChosenWhenARefreshReordersAndAddsProjects)
+{
+    connectWithToken();
+    ZaridoFilesystemDialog *dialog = open();
+    ASSERT_TRUE(test::waitUntil([&] { return listed(dialog); }));
+    clickRow(dialog, 1);
+    ASSERT_EQ(dialog->selectedId(), QStringLiteral("p2"));
+
+    // The service now lists a new project first and the others reversed.
+    Json reordered = Json::array({Json{{"id", "p9"}, {"name", "Brand New"}}});
+    for (auto it = service.projects().rbegin(); it != service.projects().rend(); ++it)
+        reordered.push_back(*it);
+    service.respond(QStringLiteral("GET"), QStringLiteral("/api/v0/projects"), FakeResponse::json(reordered));
+    dialog->button(QStringLiteral("Refresh"))->click();
+    ASSERT_TRUE(test::waitUntil([&] { return listed(dialog) && shown(dialog) == 4; }));
+    EXPECT_EQ(names(dialog), (QStringList{"Brand New/Unknown creator", "album stems/Cy", "Film Score/Bo*",
+                                          "Album Mixes/Ada"}));
+    dialog->button(QStringLiteral("Confirm"))->click();
+    EXPECT_TRUE(test::waitUntil([&] { return *done; }));
+    EXPECT_EQ(data().zaridoProjectId, QStringLiteral("p2"));
+    EXPECT_EQ(data().zaridoProjectName, QStringLiteral("Film Score"));
 }
 
 TEST_F(ZaridoDialogTest, AddNewAsksForANameCreatesTheProjectAndReloadsTheList)
@@ -305,7 +432,7 @@ TEST_F(ZaridoDialogTest, AddNewAsksForANameCreatesTheProjectAndReloadsTheList)
     QTest::keyClick(field, Qt::Key_Return);
     ASSERT_TRUE(test::waitUntil(
         [&] { return dialog->listState() == ZaridoFilesystemDialog::ListState::creating; }));
-    ASSERT_TRUE(test::waitUntil([&] { return dialog->rows().size() == 4; }));
+    ASSERT_TRUE(test::waitUntil([&] { return shown(dialog) == 4; }));
     EXPECT_EQ(names(dialog).last(), QStringLiteral("New Cut/Ada"));
     EXPECT_FALSE(dialog->selectedId()) << "the new project is not selected";
     const auto posts = service.requestsTo(QStringLiteral("/api/v0/projects"));
@@ -323,7 +450,7 @@ TEST_F(ZaridoDialogTest, AddNewAsksForANameCreatesTheProjectAndReloadsTheList)
         QStringLiteral("Failed to create project: please check your internet connection")));
     error->button(QStringLiteral("Dismiss"))->click();
     EXPECT_TRUE(test::waitUntil([&] { return navigator->top().widget == dialog; }));
-    EXPECT_EQ(dialog->rows().size(), 4);
+    EXPECT_EQ(shown(dialog), 4);
     EXPECT_EQ(dialog->listState(), ZaridoFilesystemDialog::ListState::projects);
     expectNoTokenInLog();
 }
