@@ -79,11 +79,24 @@ e2e_press "push button" "Open library" 30
 e2e_wait_log "Zarido token moved from the preferences to the secret store." 20
 e2e_wait_until "the library asked the upload service for the projects" \
   "grep -qs '\"path\":\"/api/v0/projects\"' '$E2E_WORK/logs/zarido.jsonl'" 10
-# The library: the project, then Confirm.
+# The library: the project (its picture fetched from the service), then
+# Confirm.
 e2e_press "list item" "Velto Demo Mixes"
+e2e_wait_state "list item" "Velto Demo Mixes" checked
+e2e_wait_until "the library fetched the project's picture" \
+  "grep -qs '\"path\":\"/artwork/p1.png\"' '$E2E_WORK/logs/zarido.jsonl'" 10
+e2e_screenshot "$E2E_OUT/library.png"
+e2e_press "push button" "Confirm"
+e2e_gone "list item" "Velto Demo Mixes"
+# Opened again (the button now bears the project's name), the library shows
+# the chosen project with the picture it kept: the service is not asked for
+# it again.
+e2e_press "push button" "Velto Demo Mixes" 30
 e2e_wait_state "list item" "Velto Demo Mixes" checked
 e2e_press "push button" "Confirm"
 e2e_gone "list item" "Velto Demo Mixes"
+artwork_requests=$(grep -c '"path":"/artwork/p1.png"' "$E2E_WORK/logs/zarido.jsonl" || true)
+[ "$artwork_requests" = 1 ] || e2e_fail "the project's picture was asked for $artwork_requests times, not once"
 e2e_screenshot "$E2E_OUT/print-settings.png"
 # "Print".
 e2e_press "push button" "Print"
