@@ -67,7 +67,8 @@ struct HomeServices {
     // one among the program's resources).
     QString monoConverter{};
     // Runs the probe of the local server's port (none: the port is probed
-    // directly).
+    // directly) and the stereo-to-mono converter (none: no track is
+    // converted).
     std::shared_ptr<ProcessRunner> processRunner{};
     // The stored settings the screen reads and writes.
     std::shared_ptr<PreferenceStore> preferences{};

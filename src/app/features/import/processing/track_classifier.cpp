@@ -14,6 +14,7 @@
 #include "features/import/processing/stereo_to_mono.h"
 #include "features/import/processing/track_facts.h"
 #include "platform/analytics_client.h"
+#include "platform/process_runner.h"
 #include "state/file_notifier.h"
 #include "state/import_state_flow_notifier.h"
 #include "state/instrument_class_notifier.h"
@@ -241,7 +242,12 @@ QCoro::Task<void> TrackClassifier::runOnce()
     QList<quint64> toConvert;
     for (const auto &t : tracks.tracks())
         toConvert.append(t.key());
-    co_await convertTracksToMono(m_state, toConvert, m_services.monoConverter);
+    // The runner is kept in this frame: the classifier may outlive its list.
+    const std::shared_ptr<ProcessRunner> runner = m_services.processRunner;
+    if (runner)
+        co_await convertTracksToMono(m_state, *runner, toConvert, m_services.monoConverter);
+    else
+        logDebug(QStringLiteral("No process runner: the stereo-to-mono step is left out"));
 
     co_await report();
 }
