@@ -218,6 +218,7 @@ HomeServices ProgramScreens::homeServices()
     services.analytics = m_platform.analytics;
     services.fileDialogs = m_platform.fileDialogs;
     services.peers = m_engine.peers();
+    services.localServer = m_engine.sharedLocalServer();
     services.monoConverter = m_engine.paths().monoConverter;
     services.processRunner = m_platform.processRunner;
     services.preferences = m_platform.preferences;

@@ -22,6 +22,7 @@ namespace velto {
 class AnalyticsClient;
 class FileDialogs;
 class ImportHandOverSteps;
+class LocalServerApi;
 class PreferenceStore;
 class ProcessRunner;
 class QueuePanelSteps;
@@ -63,6 +64,9 @@ struct HomeServices {
     // Where the local server and the companion listen (the warm-up probe,
     // the module shown).
     PeerAddresses peers{};
+    // The local server's client: the refresh of a track that matched a
+    // custom type (none: the refresh fails and the match stands).
+    std::shared_ptr<LocalServerApi> localServer{};
     // The stereo-to-mono converter (MachinePaths::monoConverter; empty: the
     // one among the program's resources).
     QString monoConverter{};

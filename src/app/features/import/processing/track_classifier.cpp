@@ -325,7 +325,11 @@ QCoro::Task<void> TrackClassifier::classifyPlaceholder(quint64 key, QString repe
         try {
             // The request encodes each query value once; encoding them here
             // too would send "%2F" for every "/" of the path.
-            const Json reply = co_await refreshInstrument(path, type.name, m_state.localServerApiProvider());
+            // Kept in this frame: the classifier may outlive its list.
+            const std::shared_ptr<LocalServerApi> localServer = m_services.localServer;
+            if (!localServer)
+                throw StateError(QStringLiteral("no local server client"));
+            const Json reply = co_await refreshInstrument(path, type.name, *localServer);
             const auto name = reply.find("name");
             const auto replyInfo = reply.find("info");
             if (name == reply.end() || !name->is_string() || replyInfo == reply.end() || !replyInfo->is_object())
