@@ -109,8 +109,8 @@ void BM_ExportQueue3Sessions8Prints(benchmark::State &bench)
                 VeltoSessionExport(Daw::protools, data, name, "/tmp/velto-bench/" + name + "/" + name + ".ptx"));
         }
         ExportViewModel viewModel([&state] { return state.automationsProvider(); });
-        BounceServices services =
-            programBounceServices(state, [] {}, nullptr, *screens.backend, screens.secrets, screens.preferences);
+        BounceServices services = programBounceServices(state, engine, [] {}, nullptr, *screens.backend,
+                                                        screens.secrets, screens.preferences);
         // Opening a session is the sessions module's road; here the fake
         // simply has it.
         test::FakeProTools *f = &fake;

@@ -122,10 +122,6 @@ DeepLinkDispatcher::DeepLinkDispatcher(StateContainer &state, BackendClient &bac
     : QObject(parent), m_state(state), m_backend(backend), m_zaridoProjects(zaridoProjects),
       m_zaridoToken(std::move(zaridoToken)), m_linkRequests(linkRequests), m_actions(std::move(actions))
 {
-    if (!m_actions.proToolsStripSilence)
-        m_actions.proToolsStripSilence = [this]() {
-            return externalStripSilence(m_state.ptslApiProvider(), m_state.engine().runner());
-        };
     if (!m_actions.quit)
         m_actions.quit = [] {
             // At once, as asked: every setting is already on disk, and the
@@ -204,6 +200,10 @@ QCoro::Task<void> DeepLinkDispatcher::runFunction(QString name)
             co_return;
         }
         if (m_state.utilityStatesProvider().currentDaw() == Daw::protools) {
+            if (!m_actions.proToolsStripSilence) {
+                logDebug(QStringLiteral("No Pro Tools strip silence to follow the link."));
+                co_return;
+            }
             co_await m_actions.proToolsStripSilence();
         } else {
             const LogicStripSettings settings = logicStripSettings(m_state.instrumentNotifierProvider());

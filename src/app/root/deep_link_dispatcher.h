@@ -40,10 +40,9 @@ DeepLink readDeepLink(const QString &link);
 QString maskedLinkText(const QString &link);
 
 // What a link can ask of the rest of the program; the composition root fills
-// them. Empty entries take the default: Pro Tools' strip silence on its
-// selected tracks, ending the process at once for "quit". The pages, the
-// module switch and the settings page have none; without one, that part of
-// the link is logged and skipped.
+// them. An empty "quit" takes the default, ending the process at once. The
+// pages, the module switch, the settings page and Pro Tools' strip silence
+// have none; without one, that part of the link is logged and skipped.
 struct DeepLinkActions {
     std::function<QWidget *(const QString &token)> loginPage{};
     std::function<QWidget *()> onboardingPage{};

@@ -3,6 +3,7 @@
 
 #include "root/program_screens.h"
 
+#include "core/daw/automations/automations.h"
 #include "core/daw/engine_services.h"
 #include "core/utils/task_spawner.h"
 #include "core/daw/pro_tools/pro_tools_language.h"
@@ -33,6 +34,7 @@
 #include "state/state_container.h"
 #include "state/utility_states.h"
 #include "features/export/prints/print_settings_seams.h"
+#include "state/outputs_state.h"
 #include "features/shell/module_navigation.h"
 
 namespace velto {
@@ -81,9 +83,8 @@ public:
         // it with the rest.
         PrintSettingsSeams seams;
         StateContainer *state = &m_state;
-        seams.getLogicProjectPath = [state] {
-            return getLogicProjectPath(state->sessionInfoProvider(), state->exportProvider().value(),
-                                       state->engine().logic());
+        seams.getLogicProjectPath = [state, logic = m_engine.logic()] {
+            return getLogicProjectPath(state->sessionInfoProvider(), state->exportProvider().value(), logic);
         };
         co_await captureExportSession(m_state, CaptureCaller::queuePanel, std::move(seams));
         if (work.busy() && work.runningName() != BounceRun::workName())
@@ -112,8 +113,8 @@ QWidget *ProgramScreens::makeBouncePage()
 {
     ModuleNavigation *nav = &navigation();
     BounceServices services = programBounceServices(
-        m_state, [nav] { nav->openExportSession({}); }, m_platform.analytics, *m_platform.backend, m_platform.secrets,
-        m_platform.preferences);
+        m_state, m_engine, [nav] { nav->openExportSession({}); }, m_platform.analytics, *m_platform.backend,
+        m_platform.secrets, m_platform.preferences);
     std::shared_ptr<BounceRun> run = printRunToShow(m_printRun, m_state, m_exportViewModel, std::move(services));
     if (!run)
         return nullptr;
@@ -141,8 +142,9 @@ QWidget *ProgramScreens::makeExportMain(const ExportSessionArgs &args)
     };
     prints.preferences = m_platform.preferences;
     PrintSettingsSeams settings =
-        enginePrintSettingsSeams(m_state, m_zaridoProjects, ZaridoTokenStores{m_platform.secrets, m_platform.preferences},
-                                 m_engine.peers().localServer, m_linkRequests, *m_platform.urlOpener);
+        enginePrintSettingsSeams(m_state, m_engine, m_zaridoProjects,
+                                 ZaridoTokenStores{m_platform.secrets, m_platform.preferences}, m_linkRequests,
+                                 *m_platform.urlOpener);
     settings.fileDialogs = m_platform.fileDialogs;
     settings.accessToken = [backend = m_platform.backend.get()]() -> std::optional<QString> {
         const std::optional<BackendSession> session = backend->currentSession();
@@ -151,9 +153,8 @@ QWidget *ProgramScreens::makeExportMain(const ExportSessionArgs &args)
         return session->accessToken;
     };
     settings.preferences = m_platform.preferences;
-    settings.getLogicProjectPath = [state] {
-        return getLogicProjectPath(state->sessionInfoProvider(), state->exportProvider().value(),
-                                   state->engine().logic());
+    settings.getLogicProjectPath = [state, logic = m_engine.logic()] {
+        return getLogicProjectPath(state->sessionInfoProvider(), state->exportProvider().value(), logic);
     };
     settings.exportNavigator = [this] { return navigation().exportNavigator(); };
     settings.makeBouncePage = [this]() -> QWidget * { return makeBouncePage(); };
@@ -194,6 +195,16 @@ QWidget *ProgramScreens::makeExportMain(const ExportSessionArgs &args)
         return shouldWarnProToolsNotEnglish(paths, engine->sharedRunner());
     };
     services.askPrintName = [engine] { return engine->presenter().askPrintName(); };
+    services.readExportOutputs = [state, engine]() -> QCoro::Task<void> {
+        return getOutputsExport(&engine->presenter(), state->utilityStatesProvider(), state->routeOutputProvider(),
+                                &engine->proToolsEnglishWarning(), engine->runner());
+    };
+    services.runner = m_engine.sharedRunner();
+    services.ptsl = m_engine.sharedPtsl();
+    services.logic = m_engine.logic();
+    services.automations = [state, engine] {
+        return engine->automations(state->utilityStatesProvider().currentDaw());
+    };
     services.notifications = m_platform.notifications;
     services.analytics = m_platform.analytics;
     services.peers = m_engine.peers();
@@ -206,9 +217,8 @@ void ProgramScreens::showExportSettings()
     // The export categories page, with Pro Tools' export sources for its
     // routing pickers.
     spawnGuarded(velto::showExportSettings(m_state, m_engine.presenter(),
-                                           enginePrintSettingsSeams(m_state, m_zaridoProjects, {},
-                                                                    m_engine.peers().localServer, m_linkRequests,
-                                                                    *m_platform.urlOpener)
+                                           enginePrintSettingsSeams(m_state, m_engine, m_zaridoProjects, {},
+                                                                    m_linkRequests, *m_platform.urlOpener)
                                                .readExportOutputs,
                                            navigation().exportNavigator(), m_platform.fileDialogs,
                                            m_platform.preferences),

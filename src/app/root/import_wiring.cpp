@@ -71,14 +71,17 @@ Navigator *navigatorOf(QWidget *context, ModuleNavigation &navigation)
 class ProgramHandOverSteps : public ImportHandOverSteps {
 public:
     // The marketing events go out for the signed-in user of `backend`,
-    // counted in `preferences`; the running DAW is read through `detection`.
+    // counted in `preferences`; the running DAW is read through `detection`,
+    // Logic Pro's project path through `logic`.
     ProgramHandOverSteps(ProgramScreens &screens, StateContainer &state, BackendClient &backend,
-                         std::shared_ptr<PreferenceStore> preferences, const DawDetectionService &detection)
+                         std::shared_ptr<PreferenceStore> preferences, const DawDetectionService &detection,
+                         LogicProcess logic)
         : m_screens(screens),
           m_state(state),
           m_backend(backend),
           m_preferences(std::move(preferences)),
-          m_detection(detection)
+          m_detection(detection),
+          m_logic(std::move(logic))
     {
     }
 
@@ -99,8 +102,8 @@ public:
     QCoro::Task<void> getOutputs(QPointer<QWidget> context) override { co_await m_screens.getOutputs(context); }
     QCoro::Task<void> readLogicProjectPath() override
     {
-        const bool read = co_await getLogicProjectPath(m_state.sessionInfoProvider(), m_state.exportProvider().value(),
-                                                       m_state.engine().logic());
+        const bool read =
+            co_await getLogicProjectPath(m_state.sessionInfoProvider(), m_state.exportProvider().value(), m_logic);
         Q_UNUSED(read);
     }
     QCoro::Task<void> sendMarketingEvent(QString eventName) override
@@ -147,6 +150,7 @@ private:
     BackendClient &m_backend;
     std::shared_ptr<PreferenceStore> m_preferences;
     const DawDetectionService &m_detection;
+    LogicProcess m_logic;
 };
 
 // What the import queue panel does: recall, run the import queue.
@@ -214,6 +218,7 @@ HomeServices ProgramScreens::homeServices()
     services.analytics = m_platform.analytics;
     services.fileDialogs = m_platform.fileDialogs;
     services.peers = m_engine.peers();
+    services.localServer = m_engine.sharedLocalServer();
     services.monoConverter = m_engine.paths().monoConverter;
     services.processRunner = m_platform.processRunner;
     services.preferences = m_platform.preferences;
@@ -278,7 +283,7 @@ std::shared_ptr<ImportHandOverSteps> ProgramScreens::importHandOver()
     if (!m_importHandOver)
         m_importHandOver =
             std::make_shared<ProgramHandOverSteps>(*this, m_state, *m_platform.backend, m_platform.preferences,
-                                                   m_engine.detection());
+                                                   m_engine.detection(), m_engine.logic());
     return m_importHandOver;
 }
 

@@ -64,18 +64,19 @@ QCoro::Task<void> uploadOne(QString baseUrl, QString projectId, QString token, Q
 }
 } // namespace
 
-BounceServices programBounceServices(StateContainer &state, std::function<void()> startNew,
+BounceServices programBounceServices(StateContainer &state, EngineServices &engine, std::function<void()> startNew,
                                      std::shared_ptr<AnalyticsClient> analytics, BackendClient &backend,
                                      std::shared_ptr<SecretStore> secrets, std::shared_ptr<PreferenceStore> preferences)
 {
     StateContainer *s = &state;
+    EngineServices *e = &engine;
     BounceServices services;
-    services.openSession = [s](BatchZivaro::QueuedSession entry) {
-        return openQueuedInProgram(s->engine(), s->sessionInfoProvider(), std::move(entry));
+    services.openSession = [s, e](BatchZivaro::QueuedSession entry) {
+        return openQueuedInProgram(*e, s->sessionInfoProvider(), std::move(entry));
     };
-    services.focusApp = [s] { return focusVelto(s->engine().runner()); };
-    services.readExportOutputs = [s] {
-        return getOutputsExport(nullptr, s->utilityStatesProvider(), s->routeOutputProvider(), nullptr, s->engine().runner());
+    services.focusApp = [e] { return focusVelto(e->runner()); };
+    services.readExportOutputs = [s, e] {
+        return getOutputsExport(nullptr, s->utilityStatesProvider(), s->routeOutputProvider(), nullptr, e->runner());
     };
     const ZaridoTokenStores tokenStores{secrets, preferences};
     services.uploadToken = [tokenStores] { return readZaridoToken(tokenStores); };
@@ -83,7 +84,7 @@ BounceServices programBounceServices(StateContainer &state, std::function<void()
         return uploadOne(s->deploymentProvider().value().zaridoBaseApiUrl, std::move(projectId), std::move(token),
                          std::move(path), stop);
     };
-    services.macSerial = [s] { return getMacSerialOrEmpty(s->engine().runner()); };
+    services.macSerial = [e] { return getMacSerialOrEmpty(e->runner()); };
     BackendClient *client = &backend;
     services.marketingEvent = [s, client, preferences](QString eventName) {
         const auto session = client->currentSession();
@@ -100,8 +101,8 @@ BounceServices programBounceServices(StateContainer &state, std::function<void()
         spawnGuarded(sendScreenToPostHog(screenName, [utility] { return utility->currentDaw(); }, analytics),
                      QStringLiteral("sendScreenToPostHog"));
     };
-    services.openFolder = [s](QString folder) {
-        spawnGuarded(openFolderLater(folder, s->engine().runner()), QStringLiteral("openSessionFolder"));
+    services.openFolder = [e](QString folder) {
+        spawnGuarded(openFolderLater(folder, e->runner()), QStringLiteral("openSessionFolder"));
     };
     services.startNew = std::move(startNew);
     services.analytics = std::move(analytics);

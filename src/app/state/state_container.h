@@ -83,8 +83,9 @@ public:
 
     // The engine services' objects (see EngineServices): Pro Tools over
     // PTSL, and the local server's client. Fail with a StateError when the
-    // container was made without engine services.
-    EngineServices &engine();
+    // container was made without engine services. The engine services
+    // themselves are not handed out: the composition root gives each screen
+    // the parts it uses.
     PTSLApi &ptslApiProvider();
     LocalServerApi &localServerApiProvider();
     // The print and selection operations of the DAW that `currentDaw` of
@@ -94,6 +95,7 @@ public:
 private:
     template <typename T, typename... Args>
     T &holder(T *&slot, Args &&...args);
+    EngineServices &engine();
 
     AppModuleController *m_appModule = nullptr;
     UtilityStates *m_utilityStates = nullptr;

@@ -34,7 +34,7 @@ TEST(ProgramBounceServicesTest, TheFolderButtonOpensTheFolderAndAFailureIsAnErro
     StateContainer state(engine, nullptr, prefs.shared());
     TestScreens screens{state};
     const BounceServices services =
-        programBounceServices(state, {}, nullptr, *screens.backend, screens.secrets, prefs.shared());
+        programBounceServices(state, engine, {}, nullptr, *screens.backend, screens.secrets, prefs.shared());
     ASSERT_TRUE(services.openFolder);
 
     struct Case {

@@ -225,8 +225,8 @@ TEST_F(WindowFitTest, TheExportDialogsFitTheWindow)
     for (const Daw daw : {Daw::protools, Daw::logicpro}) {
         state.utilityStatesProvider().setCurrentDaw(daw);
         const PrintSettingsSeams seams =
-            enginePrintSettingsSeams(state, composition.zaridoProjects(), ZaridoTokenStores{env.secrets, env.prefs.shared()},
-                                     composition.engine().peers().localServer, composition.linkRequests(),
+            enginePrintSettingsSeams(state, composition.engine(), composition.zaridoProjects(),
+                                     ZaridoTokenStores{env.secrets, env.prefs.shared()}, composition.linkRequests(),
                                      *composition.platform().urlOpener);
         spawnGuarded(showPrintPreparationDialog(state, seams, exports), QStringLiteral("test"));
         expectPopupFits(exports, daw == Daw::protools ? "print settings, Pro Tools" : "print settings, Logic Pro");

@@ -51,6 +51,12 @@ LocalServerApi &EngineServices::localServer()
     return *m_localServer;
 }
 
+std::shared_ptr<LocalServerApi> EngineServices::sharedLocalServer()
+{
+    localServer();
+    return m_localServer;
+}
+
 void EngineServices::setLocalServer(std::shared_ptr<LocalServerApi> api) { m_localServer = std::move(api); }
 
 EnginePresenter &EngineServices::presenter() { return *m_presenter; }

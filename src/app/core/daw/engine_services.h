@@ -55,6 +55,8 @@ public:
     int ptslCallsInFlight() const;
     // The local server's client, a LocalServerRepository unless replaced.
     LocalServerApi &localServer();
+    // The same client, for an object that keeps it (the import screen).
+    std::shared_ptr<LocalServerApi> sharedLocalServer();
     void setLocalServer(std::shared_ptr<LocalServerApi> api);
     // A new implementation of the print and selection operations for the
     // DAW (see AutomationsFactory); the caller keeps it for one use.

@@ -22,6 +22,7 @@ namespace velto {
 class AnalyticsClient;
 class FileDialogs;
 class ImportHandOverSteps;
+class LocalServerApi;
 class PreferenceStore;
 class ProcessRunner;
 class QueuePanelSteps;
@@ -63,11 +64,15 @@ struct HomeServices {
     // Where the local server and the companion listen (the warm-up probe,
     // the module shown).
     PeerAddresses peers{};
+    // The local server's client: the refresh of a track that matched a
+    // custom type (none: the refresh fails and the match stands).
+    std::shared_ptr<LocalServerApi> localServer{};
     // The stereo-to-mono converter (MachinePaths::monoConverter; empty: the
     // one among the program's resources).
     QString monoConverter{};
     // Runs the probe of the local server's port (none: the port is probed
-    // directly).
+    // directly) and the stereo-to-mono converter (none: no track is
+    // converted).
     std::shared_ptr<ProcessRunner> processRunner{};
     // The stored settings the screen reads and writes.
     std::shared_ptr<PreferenceStore> preferences{};

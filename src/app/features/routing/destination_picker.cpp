@@ -22,7 +22,6 @@
 #include "state/state_container.h"
 #include "state/utility_states.h"
 #include "core/daw/engine_presenter.h"
-#include "core/daw/engine_services.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -405,7 +404,7 @@ QString mixSourceLabel(const ExportDataModel &data)
 // Reads until it goes through or the user lets it be: a failed reading is
 // said in the error panel with its reason (never shown as no sources), and
 // "Retry" reads again.
-QCoro::Task<void> readUntilDone(StateContainer *state, std::function<QCoro::Task<void>()> reading)
+QCoro::Task<void> readUntilDone(EnginePresenter *presenter, std::function<QCoro::Task<void>()> reading)
 {
     for (;;) {
         QString failure;
@@ -416,12 +415,8 @@ QCoro::Task<void> readUntilDone(StateContainer *state, std::function<QCoro::Task
             failure = errorText(e);
         }
         logDebug(QStringLiteral("Reading the export sources failed: ") + failure, LogLevel::error);
-        EnginePresenter *presenter = nullptr;
-        try {
-            presenter = &state->engine().presenter();
-        } catch (const StateError &) {
-            co_return; // no engine to show it with: the log has it
-        }
+        if (!presenter)
+            co_return; // nothing to show it with: the log has it
         const bool retry = co_await presenter->showErrorPanel(QStringLiteral("Failed to read the export sources"), failure);
         if (!retry)
             co_return;
@@ -429,57 +424,49 @@ QCoro::Task<void> readUntilDone(StateContainer *state, std::function<QCoro::Task
 }
 
 QCoro::Task<void> readExportSettingsOutputs(StateContainer *state, std::function<void()> refresh,
-                                            ExportDestinationsReader read)
+                                            ExportDestinationsReader read, EnginePresenter *errors)
 {
     RouteOutputNotifier &routing = state->routeOutputProvider();
     QStringList names;
     for (const RouteOutput &output : routing.exportOutputs())
         names.append(output.getDisplayName());
     logDebug(QStringLiteral("Export outputs: ") + names.join(QStringLiteral(", ")));
-    if (!routing.exportOutputs().isEmpty())
+    if (!routing.exportOutputs().isEmpty() || !read)
         co_return;
     std::function<QCoro::Task<void>()> reading = [state, read]() -> QCoro::Task<void> {
         RouteOutputNotifier &target = state->routeOutputProvider();
-        if (read) {
-            const RouteOutputList outputs = co_await read();
-            target.setRouteOutputsExport(outputs);
-        } else {
-            co_await getOutputsExportSettings(state->engine().presenter(), state->utilityStatesProvider(), target,
-                                              state->engine().proToolsEnglishWarning(), state->engine().runner());
-        }
+        const RouteOutputList outputs = co_await read();
+        target.setRouteOutputsExport(outputs);
     };
-    co_await readUntilDone(state, std::move(reading));
+    co_await readUntilDone(errors, std::move(reading));
     if (refresh)
         refresh();
 }
 
-QCoro::Task<void> readMixSourceOutputs(StateContainer *state, ExportDestinationsReader read)
+QCoro::Task<void> readMixSourceOutputs(StateContainer *state, ExportDestinationsReader read, EnginePresenter *errors)
 {
     RouteOutputNotifier &routing = state->routeOutputProvider();
-    if (routing.routing() || !routing.exportOutputs().isEmpty())
+    if (routing.routing() || !routing.exportOutputs().isEmpty() || !read)
         co_return;
     std::function<QCoro::Task<void>()> reading = [state, read]() -> QCoro::Task<void> {
         RouteOutputNotifier &target = state->routeOutputProvider();
-        if (read) {
-            const RouteOutputList outputs = co_await read();
-            target.setRouteOutputsExport(outputs);
-            co_return;
-        }
-        co_await getOutputsExport(nullptr, state->utilityStatesProvider(), target, nullptr, state->engine().runner());
+        const RouteOutputList outputs = co_await read();
+        target.setRouteOutputsExport(outputs);
     };
-    co_await readUntilDone(state, std::move(reading));
+    co_await readUntilDone(errors, std::move(reading));
 }
 
 } // namespace
 
 DestinationPicker *selectOutputCategory(StateContainer &state, ExportCategory &category, std::function<void()> refresh,
-                                        ExportDestinationsReader read)
+                                        ExportDestinationsReader read, EnginePresenter *errors)
 {
     StateContainer *container = &state;
     ExportCategory *target = &category;
     auto *button = new DestinationPicker(
         DestinationMenuKind::exportOutputs, state.routeOutputProvider(), categoryLabel(category),
-        [container, refresh, read] { return readExportSettingsOutputs(container, refresh, read); }, nullptr);
+        [container, refresh, read, errors] { return readExportSettingsOutputs(container, refresh, read, errors); },
+        nullptr);
     button->setObjectName(QStringLiteral("exportCategoryPicker"));
     QPointer<DestinationPicker> guard(button);
     button->setOnSelected([target, refresh, guard](const RouteOutput &destination) {
@@ -493,12 +480,12 @@ DestinationPicker *selectOutputCategory(StateContainer &state, ExportCategory &c
 }
 
 DestinationPicker *selectMixSourcePrint(StateContainer &state, std::function<void()> refresh,
-                                        ExportDestinationsReader read)
+                                        ExportDestinationsReader read, EnginePresenter *errors)
 {
     StateContainer *container = &state;
     auto *button = new DestinationPicker(
         DestinationMenuKind::exportOutputs, state.routeOutputProvider(), mixSourceLabel(state.exportProvider().value()),
-        [container, read] { return readMixSourceOutputs(container, read); }, nullptr);
+        [container, read, errors] { return readMixSourceOutputs(container, read, errors); }, nullptr);
     button->setObjectName(QStringLiteral("mixSourcePicker"));
     QPointer<DestinationPicker> guard(button);
     button->setOnSelected([container, refresh, guard](const RouteOutput &destination) {

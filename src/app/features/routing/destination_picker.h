@@ -22,6 +22,7 @@ class QVBoxLayout;
 
 namespace velto {
 
+class EnginePresenter;
 class ExportCategory;
 class RouteOutputNotifier;
 class StateContainer;
@@ -152,23 +153,25 @@ DestinationPicker *routingDestinationPicker(RouteOutputNotifier &routing, std::f
                                             const std::optional<QString> &label);
 
 // Reads the DAW's export destinations; the pickers store what it gives as
-// the export destinations. Absent: the DAW engine's own read.
+// the export destinations. Absent: nothing is read.
 using ExportDestinationsReader = std::function<QCoro::Task<RouteOutputList>()>;
 
 // The routing source of one export category: labelled with its display name
 // cut to 16 characters; on opening, when no export destinations are known,
-// reads them from Pro Tools and calls `refresh`; a choice sets the
-// category's source and calls `refresh`. The category must outlive the
-// button.
+// reads them with `read` and calls `refresh`; a choice sets the category's
+// source and calls `refresh`. A failed reading is said in the error panel of
+// `errors`, whose "Retry" reads again (none: the log has it). The category
+// and the presenter must outlive the button.
 DestinationPicker *selectOutputCategory(StateContainer &state, ExportCategory &category, std::function<void()> refresh,
-                                        ExportDestinationsReader read = {});
+                                        ExportDestinationsReader read = {}, EnginePresenter *errors = nullptr);
 
 // The prints' mix source: labelled with its display name; on opening while
-// routing is off and no export destinations are known, reads them (showing
-// nothing on failure); a choice sets the mix source and calls `refresh`.
-// The menu opens at once and takes the destinations as they arrive.
+// routing is off and no export destinations are known, reads them with
+// `read` (a failure said as for a category); a choice sets the mix source
+// and calls `refresh`. The menu opens at once and takes the destinations as
+// they arrive.
 DestinationPicker *selectMixSourcePrint(StateContainer &state, std::function<void()> refresh,
-                                        ExportDestinationsReader read = {});
+                                        ExportDestinationsReader read = {}, EnginePresenter *errors = nullptr);
 
 // "Select output" for none or an empty label.
 QString pickerLabel(const std::optional<QString> &label);

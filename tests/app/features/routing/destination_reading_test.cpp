@@ -3,7 +3,6 @@
 
 #include "features/routing/destination_picker.h"
 
-#include "core/daw/engine_services.h"
 #include "core/models/export_category.h"
 #include "core/utils/errors.h"
 #include "state/route_output_notifier.h"
@@ -24,22 +23,23 @@ TEST(DestinationReadingTest, AFailedReadingOfTheSourcesIsSaidWithItsReasonAndRet
 {
     struct Case {
         const char *name;
+        bool mixSource;      // the prints' mix source, else a category's routing source
         QList<bool> answers; // the error panel's answers: true is Retry
         int reads;
         bool sourcesShown;
     };
     const QList<Case> cases{
-        {"retried", {true}, 2, true},
-        {"let be", {false}, 1, false},
+        {"category, retried", false, {true}, 2, true},
+        {"category, let be", false, {false}, 1, false},
+        {"mix source, retried", true, {true}, 2, true},
+        {"mix source, let be", true, {false}, 1, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EngineServices engine;
         auto presenter = std::make_shared<RecordingEnginePresenter>();
         presenter->errorAnswers = c.answers;
-        engine.setPresenter(presenter);
         TempPreferenceStore prefs;
-        StateContainer state(engine, nullptr, prefs.shared());
+        StateContainer state(nullptr, prefs.shared());
         state.utilityStatesProvider().setCurrentDaw(Daw::protools);
         ExportCategory category;
         int reads = 0;
@@ -48,7 +48,9 @@ TEST(DestinationReadingTest, AFailedReadingOfTheSourcesIsSaidWithItsReasonAndRet
                 throw VeltoError(QStringLiteral("Failed to read Pro Tools I/O Export Setup: no window"));
             co_return RouteOutputList{RouteOutput(QStringLiteral("Bus 1"), QStringLiteral("bus"))};
         };
-        std::unique_ptr<DestinationPicker> picker(selectOutputCategory(state, category, {}, read));
+        std::unique_ptr<DestinationPicker> picker(c.mixSource
+                                                      ? selectMixSourcePrint(state, {}, read, presenter.get())
+                                                      : selectOutputCategory(state, category, {}, read, presenter.get()));
         picker->openMenu();
         ASSERT_TRUE(waitUntil([&] { return !presenter->calls.isEmpty() && reads == c.reads; }));
         ASSERT_TRUE(waitUntil([&] { return presenter->errorAnswers.isEmpty(); }));

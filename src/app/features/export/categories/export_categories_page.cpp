@@ -265,7 +265,7 @@ QWidget *ExportCategoriesPage::categoryTable()
                 if (self)
                     self->rebuild();
             },
-            m_readExportOutputs);
+            m_readExportOutputs, &m_presenter);
         h->addWidget(route, 2);
         m_routeButtons << route;
         auto *remove = new PrintRowAction(PrintIcon::trash, {}, std::nullopt, argb(kDeleteHoverColor));

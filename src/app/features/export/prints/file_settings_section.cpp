@@ -134,7 +134,7 @@ void PrintFileSettingsSection::refresh()
                 if (self)
                     self->m_rebuild();
             },
-            m_seams.readExportOutputs);
+            m_seams.readExportOutputs, m_seams.presenter);
         m_mixSource->setFixedHeight(38);
         row->addWidget(m_mixSource, 1);
         auto *refresh = new VeltoTextButton(

@@ -11,17 +11,18 @@ namespace velto {
 
 namespace {
 
-QCoro::Task<RouteOutputList> readProToolsExportOutputs(StateContainer *state)
+QCoro::Task<RouteOutputList> readProToolsExportOutputs(std::shared_ptr<ProcessRunner> runner)
 {
-    co_return co_await getOutputsExport(nullptr, nullptr, state->engine().runner());
+    co_return co_await getOutputsExport(nullptr, nullptr, *runner);
 }
 
-QCoro::Task<std::optional<LogicTimeSelection>> readSelectionOn(StateContainer *state, QString localServer)
+QCoro::Task<std::optional<LogicTimeSelection>> readSelectionOn(StateContainer *state, QString localServer,
+                                                               std::shared_ptr<ProcessRunner> runner)
 {
     // Only Logic Pro has a cycle to read.
     if (state->utilityStatesProvider().currentDaw() != Daw::logicpro)
         co_return std::nullopt;
-    co_return co_await readLogicTimeSelection(localServer, state->engine().runner());
+    co_return co_await readLogicTimeSelection(localServer, *runner);
 }
 
 QCoro::Task<void> showLibrary(StateContainer *state, QPointer<Navigator> navigator, ZaridoProjects *projectLists,
@@ -33,14 +34,17 @@ QCoro::Task<void> showLibrary(StateContainer *state, QPointer<Navigator> navigat
 
 } // namespace
 
-PrintSettingsSeams enginePrintSettingsSeams(StateContainer &state, ZaridoProjects &projectLists,
-                                            ZaridoTokenStores zaridoToken, QString localServer,
+PrintSettingsSeams enginePrintSettingsSeams(StateContainer &state, EngineServices &engine,
+                                            ZaridoProjects &projectLists, ZaridoTokenStores zaridoToken,
                                             LinkRequests &linkRequests, UrlOpener &urlOpener)
 {
     PrintSettingsSeams seams;
     StateContainer *s = &state;
-    seams.readExportOutputs = [s] { return readProToolsExportOutputs(s); };
-    seams.readTimeSelection = [s, localServer] { return readSelectionOn(s, localServer); };
+    const std::shared_ptr<ProcessRunner> runner = engine.sharedRunner();
+    const QString localServer = engine.peers().localServer;
+    seams.readExportOutputs = [runner] { return readProToolsExportOutputs(runner); };
+    seams.readTimeSelection = [s, localServer, runner] { return readSelectionOn(s, localServer, runner); };
+    seams.presenter = &engine.presenter();
     ZaridoProjects *lists = &projectLists;
     LinkRequests *links = &linkRequests;
     UrlOpener *opener = &urlOpener;

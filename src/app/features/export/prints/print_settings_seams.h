@@ -12,6 +12,8 @@
 
 namespace velto {
 
+class EngineServices;
+class EnginePresenter;
 class FileDialogs;
 class LinkRequests;
 class Navigator;
@@ -25,6 +27,9 @@ struct PrintSettingsSeams {
     // Reads Pro Tools' export sources (outputs, then buses) without any
     // overlay; empty when the reading failed.
     std::function<QCoro::Task<RouteOutputList>()> readExportOutputs{};
+    // Says a failed reading of the mix sources in its error panel, whose
+    // "Retry" reads again (none: the log has it).
+    EnginePresenter *presenter = nullptr;
     // Reads Logic Pro's cycle and project extent; none when unreadable.
     std::function<QCoro::Task<std::optional<LogicTimeSelection>>()> readTimeSelection{};
     // Stores the open Logic Pro project's path as the session path and its
@@ -51,14 +56,15 @@ struct PrintSettingsSeams {
     std::shared_ptr<PreferenceStore> preferences{};
 };
 
-// The engine's own readers for the first two, and the upload service's
-// dialog over `projectLists` for the fourth (its token in `zaridoToken`'s
-// stores, its login link awaited in `linkRequests`, its login page opened
-// through `urlOpener`, both outliving the seams); the rest stay empty for the
-// caller to fill. Logic Pro's time selection comes from the local server at
-// `localServer`.
-PrintSettingsSeams enginePrintSettingsSeams(StateContainer &state, ZaridoProjects &projectLists,
-                                            ZaridoTokenStores zaridoToken, QString localServer,
+// The readers of `engine` for the first two (Logic Pro's time selection
+// from the engine's local server) and its presenter, and the upload
+// service's dialog over `projectLists` for the fourth (its token in
+// `zaridoToken`'s stores, its login link awaited in `linkRequests`, its
+// login page opened through `urlOpener`, both outliving the seams); the rest
+// stay empty for the caller to fill. The readers keep the engine's runner;
+// the presenter is the engine's and lives as long as it.
+PrintSettingsSeams enginePrintSettingsSeams(StateContainer &state, EngineServices &engine,
+                                            ZaridoProjects &projectLists, ZaridoTokenStores zaridoToken,
                                             LinkRequests &linkRequests, UrlOpener &urlOpener);
 
 } // namespace velto

@@ -1,6 +1,5 @@
 #include "features/export/screen/command_footer.h"
 
-#include "core/daw/engine_services.h"
 #include "core/daw/outputs/outputs_reading.h"
 #include "core/logging/log.h"
 #include "core/models/export_data_model.h"
@@ -116,9 +115,10 @@ QCoro::Task<void> CommandFooter::setParameters()
     if (m_state.utilityStatesProvider().currentDaw() == Daw::protools &&
         m_state.routeOutputProvider().exportOutputs().isEmpty()) {
         try {
-            co_await getOutputsExport(&m_state.engine().presenter(), m_state.utilityStatesProvider(),
-                                      m_state.routeOutputProvider(), &m_state.engine().proToolsEnglishWarning(),
-                                      m_state.engine().runner());
+            // Kept in this frame: the footer may go while it reads.
+            const std::function<QCoro::Task<void>()> read = m_services.readExportOutputs;
+            if (read)
+                co_await read();
         } catch (const ExportOutputsReadError &e) {
             // The error panel has said it; the dialog opens without sources.
             logDebug(errorText(e), LogLevel::error);

@@ -1,7 +1,6 @@
 #include "features/export/screen/export_main.h"
 
 #include "core/config/preference_keys.h"
-#include "core/daw/engine_services.h"
 #include "core/daw/pro_tools/pro_tools_io.h"
 #include "core/daw/pro_tools/pro_tools_session_ops.h"
 #include "core/daw/ptsl/ptsl_api.h"
@@ -22,6 +21,7 @@
 #include "platform/network.h"
 #include "platform/notifications.h"
 #include "platform/preference_store.h"
+#include "platform/process_runner.h"
 #include "shared/theme/apple_hig_theme.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/velto_text_button.h"
@@ -56,12 +56,14 @@ QString counts(const ExportDataModel &data, const AudioFormatList &formats)
 // The state may go while Logic Pro is read (the program's composition with
 // it): nothing is touched after a wait then.
 QCoro::Task<void> readLogicExport(QPointer<StateContainer> state, std::function<QCoro::Task<bool>()> logicPath,
-                                  PreferenceStore *preferences, QString localServer)
+                                  PreferenceStore *preferences, QString localServer, std::optional<LogicProcess> logic)
 {
     if (!state)
         co_return;
+    if (!logic)
+        throw StateError(QStringLiteral("The export screen has no Logic Pro process to read"));
     co_await getOutputsLogicExport(state->routeOutputProvider(), state->exportProvider().value(),
-                                   localServer, state->engine().logic());
+                                   localServer, *logic);
     if (!state)
         co_return;
     getFavoritePrintsLocal(state->utilityStatesProvider().currentDaw(), state->exportProvider().value(), *preferences);
@@ -119,6 +121,8 @@ ExportMain::ExportMain(StateContainer &state, ModuleNavigation &navigation, Expo
     };
     road.askPrintName = m_services.askPrintName;
     road.notifications = m_services.notifications;
+    road.ptsl = m_services.ptsl;
+    road.automations = m_services.automations;
     m_hotKeys = std::make_unique<ShortcutHotKeys>(hotKeys, state, std::move(road), this);
 
     connect(&state.utilityStatesProvider(), &StateHolder::changed, this, &ExportMain::followOverlay);
@@ -324,11 +328,9 @@ QCoro::Task<void> ExportMain::readDaw(bool again)
     // The overlays' actions are built before their waits: a closure made
     // inside a co_await expression can be destroyed twice (GCC 12), which
     // releases what it captured once too often.
-    std::function<QCoro::Task<void>()> readOutputs = [state]() -> QCoro::Task<void> {
-        return getOutputsExport(&state->engine().presenter(), state->utilityStatesProvider(),
-                                state->routeOutputProvider(), &state->engine().proToolsEnglishWarning(),
-                                state->engine().runner());
-    };
+    std::function<QCoro::Task<void>()> readOutputs = m_services.readExportOutputs;
+    if (!readOutputs)
+        readOutputs = []() -> QCoro::Task<void> { co_return; };
     co_await runWithDawLoadingOverlay(std::move(readOutputs));
     // The user may have left the screen while the DAW was read.
     if (!self)
@@ -355,8 +357,9 @@ QCoro::Task<void> ExportMain::readDaw(bool again)
     // wait; a plain pointer keeps the closure free of counted references.
     PreferenceStore *preferences = m_services.preferences.get();
     const QString localServer = m_services.peers.localServer;
-    std::function<QCoro::Task<void>()> readLogic = [state, logicPath, preferences, localServer] {
-        return readLogicExport(QPointer<StateContainer>(state), logicPath, preferences, localServer);
+    const std::optional<LogicProcess> logic = m_services.logic;
+    std::function<QCoro::Task<void>()> readLogic = [state, logicPath, preferences, localServer, logic] {
+        return readLogicExport(QPointer<StateContainer>(state), logicPath, preferences, localServer, logic);
     };
     co_await runWithDawLoadingOverlay(std::move(readLogic));
 }
@@ -373,15 +376,20 @@ QCoro::Task<void> ExportMain::initData()
     auto &utility = state.utilityStatesProvider();
     if (utility.currentDaw() != Daw::protools)
         co_return;
-    ProcessRunner &runner = state.engine().runner();
+    // Kept in this frame: the screen may go while they work.
+    const std::shared_ptr<ProcessRunner> runnerKept = m_services.runner;
+    const std::shared_ptr<PTSLApi> ptslKept = m_services.ptsl;
     TrackList tracks;
     utility.setGettingExportTracks(true);
     try {
+        if (!runnerKept || !ptslKept)
+            throw StateError(QStringLiteral("The export screen has no Pro Tools to read"));
+        ProcessRunner &runner = *runnerKept;
         co_await setEditView(runner);
         co_await focusVelto(runner);
         if (!stateAlive)
             co_return;
-        PTSLApi &ptsl = state.ptslApiProvider();
+        PTSLApi &ptsl = *ptslKept;
         tracks = co_await ptsl.getAllTracks();
         if (!stateAlive)
             co_return;

@@ -2,9 +2,10 @@
 
 // What the export screen asks of the rest of the program: the other
 // modules' choosers and pages, the prints table and print editor, the
-// export queue header, the session watcher. The program fills every one
+// export queue header, the session watcher, the engine's readers. The program fills every one
 // where it builds the screen; tests give recording ones.
 
+#include "core/daw/logic/logic_process.h"
 #include "core/daw/print/print_name_answer.h"
 #include "features/shell/module_navigation.h"
 #include "platform/peer_addresses.h"
@@ -12,14 +13,18 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 namespace velto {
 
 class AnalyticsClient;
+class Automations;
 class Notifications;
 class PreferenceStore;
 class PrintModel;
+class ProcessRunner;
+class PTSLApi;
 
 struct ExportScreenServices {
     // Starts the process-wide DAW session watcher (a later call does
@@ -48,6 +53,19 @@ struct ExportScreenServices {
     std::function<QCoro::Task<bool>()> shouldWarnProToolsNotEnglish{};
     // The print-name prompt of the shortcut prints.
     std::function<QCoro::Task<PrintNameAnswer>()> askPrintName{};
+    // Reads Pro Tools' export sources (outputs, then buses) into the
+    // destination holder; a failed reading is said in the engine's error
+    // panel and throws ExportOutputsReadError. None: nothing is read.
+    std::function<QCoro::Task<void>()> readExportOutputs{};
+    // The engine's parts the screen reads the DAW with: the runner of the
+    // Pro Tools window scripts, Pro Tools over PTSL (the session's tracks)
+    // and Logic Pro's process. Without one, that reading fails.
+    std::shared_ptr<ProcessRunner> runner{};
+    std::shared_ptr<PTSLApi> ptsl{};
+    std::optional<LogicProcess> logic{};
+    // The print and selection operations of the DAW chosen now, made at
+    // each use (the shortcut prints' selection reading).
+    std::function<std::unique_ptr<Automations>()> automations{};
     // Desktop notifications: the shortcut prints' confirmations, a Pro Tools
     // dialog that blocked the read of the buses. None shows nothing.
     std::shared_ptr<Notifications> notifications{};

@@ -5,6 +5,7 @@
 #include "core/logging/log.h"
 #include "core/models/export_data_model.h"
 #include "core/utils/delay.h"
+#include "core/utils/errors.h"
 #include "platform/notifications.h"
 #include "state/record_holder.h"
 #include "state/daw_work.h"
@@ -39,9 +40,11 @@ bool mayCreate(StateContainer &state, const ShortcutPrintRoad &road, const DawWo
     return true;
 }
 
-QCoro::Task<TrackList> selectedTracksOfCurrentDaw(StateContainer &state)
+QCoro::Task<TrackList> selectedTracksOfCurrentDaw(const ShortcutPrintRoad &road)
 {
-    std::unique_ptr<Automations> automations = state.automationsProvider();
+    if (!road.automations)
+        throw StateError(QStringLiteral("No selection reading for shortcut prints"));
+    std::unique_ptr<Automations> automations = road.automations();
     TrackList tracks = co_await automations->getSelectedTracks();
     co_return tracks;
 }
@@ -71,10 +74,12 @@ QCoro::Task<void> create(StateContainer &state, ShortcutPrintRoad road, Road daw
     if (!mayCreate(state, road, claim))
         co_return;
     TrackList tracks;
+    if (dawRoad == Road::proTools && !road.ptsl)
+        throw StateError(QStringLiteral("No Pro Tools for shortcut prints"));
     if (dawRoad == Road::proTools)
-        tracks = co_await state.ptslApiProvider().getIndividualFoldersSelection();
+        tracks = co_await road.ptsl->getIndividualFoldersSelection();
     else
-        tracks = co_await selectedTracksOfCurrentDaw(state);
+        tracks = co_await selectedTracksOfCurrentDaw(road);
 
     const int printCount = int(state.exportProvider()->prints().size());
     const std::optional<QString> name = co_await printName(tracks, printCount, road);
@@ -85,7 +90,7 @@ QCoro::Task<void> create(StateContainer &state, ShortcutPrintRoad road, Road daw
         tracks.front().type == TrackType::routingFolder) {
         // One routing folder: the print holds the tracks inside it.
         const QString folder = tracks.front().name;
-        TrackList inside = co_await selectedTracksOfCurrentDaw(state);
+        TrackList inside = co_await selectedTracksOfCurrentDaw(road);
         if (inside.size() > 1) {
             inside.removeIf([&](const TrackModel &t) { return t.name == folder; });
             tracks = std::move(inside);
@@ -94,7 +99,7 @@ QCoro::Task<void> create(StateContainer &state, ShortcutPrintRoad road, Road daw
 
     std::optional<Json> timeline;
     if (dawRoad == Road::proTools) {
-        timeline = co_await state.ptslApiProvider().getSelectionTimeline();
+        timeline = co_await road.ptsl->getSelectionTimeline();
         if (kind == Kind::grouped)
             logDebug(QStringLiteral("Selection Timeline: ") + QString::fromStdString(timeline->dump()));
     }

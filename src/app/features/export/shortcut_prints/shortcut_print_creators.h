@@ -18,11 +18,19 @@ namespace velto {
 // The name a shortcut print holds the DAW under.
 inline QString shortcutPrintWorkName() { return QStringLiteral("A shortcut print"); }
 
+class Automations;
 class Notifications;
+class PTSLApi;
 class StateContainer;
 
 // What a creator needs besides the state.
 struct ShortcutPrintRoad {
+    // Pro Tools over PTSL: its selected tracks and timeline selection
+    // (without it a Pro Tools print fails).
+    std::shared_ptr<PTSLApi> ptsl{};
+    // The selection reading of the DAW chosen now, made at each use (without
+    // it a print that reads it fails).
+    std::function<std::unique_ptr<Automations>()> automations{};
     // Opens the session chooser (no DAW detected); not awaited.
     std::function<void()> sessionDialogNone{};
     // Asks for the print's name (the system dialog "Name your print");

@@ -1,6 +1,5 @@
 #include "features/import/processing/stereo_to_mono.h"
 
-#include "core/daw/engine_services.h"
 #include "core/logging/log.h"
 #include "core/utils/errors.h"
 #include "features/import/processing/track_facts.h"
@@ -20,7 +19,7 @@ namespace velto {
 namespace {
 
 // Runs the converter for one track and swaps the file on success.
-QCoro::Task<void> convertOne(StateContainer &state, quint64 key, QString program)
+QCoro::Task<void> convertOne(StateContainer &state, ProcessRunner &runner, quint64 key, QString program)
 {
     auto &tracks = state.instrumentNotifierProvider();
     const Instrument *found = std::as_const(tracks).track(key);
@@ -34,7 +33,7 @@ QCoro::Task<void> convertOne(StateContainer &state, quint64 key, QString program
     ProcessOptions options;
     options.timeoutMs = kConverterLimitMs;
     QStringList arguments{path};
-    const ProcessResult result = co_await state.engine().runner().run(program, arguments, options);
+    const ProcessResult result = co_await runner.run(program, arguments, options);
     if (result.failedToStart)
         throw VeltoError(QStringLiteral("could not run ") + program + QStringLiteral(": ") + result.errorString);
     if (result.timedOut)
@@ -86,7 +85,8 @@ QString converterPath(const QString &configured)
     return QDir::cleanPath(candidates.first());
 }
 
-QCoro::Task<void> convertTracksToMono(StateContainer &state, QList<quint64> trackKeys, QString converter)
+QCoro::Task<void> convertTracksToMono(StateContainer &state, ProcessRunner &runner, QList<quint64> trackKeys,
+                                      QString converter)
 {
     auto &flow = state.importStateFlowProvider();
     auto &tracks = state.instrumentNotifierProvider();
@@ -104,7 +104,7 @@ QCoro::Task<void> convertTracksToMono(StateContainer &state, QList<quint64> trac
                 order.append(t.key());
         for (const quint64 key : order) {
             try {
-                co_await convertOne(state, key, converterPath(converter));
+                co_await convertOne(state, runner, key, converterPath(converter));
             } catch (const std::exception &e) {
                 logDebug(QStringLiteral("Error in process: ") + errorText(e));
             }

@@ -9,6 +9,7 @@
 
 namespace velto {
 
+class ProcessRunner;
 class StateContainer;
 
 // Where the converter is: `configured` (MachinePaths::monoConverter) unless
@@ -21,9 +22,10 @@ QString converterPath(const QString &configured);
 constexpr int kConverterLimitMs = 120000;
 
 // Runs the converter over the tracks with these keys, in the list's order,
-// leaving out silent tracks and tracks converted before. Every way out
-// leaves ImportStateFlowNotifier.isConvertingToMono false. `converter` is
-// the configured converter (see converterPath).
-QCoro::Task<void> convertTracksToMono(StateContainer &state, QList<quint64> trackKeys, QString converter);
+// leaving out silent tracks and tracks converted before, on `runner`.
+// Every way out leaves ImportStateFlowNotifier.isConvertingToMono false.
+// `converter` is the configured converter (see converterPath).
+QCoro::Task<void> convertTracksToMono(StateContainer &state, ProcessRunner &runner, QList<quint64> trackKeys,
+                                      QString converter);
 
 } // namespace velto

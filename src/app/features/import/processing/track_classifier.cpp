@@ -14,6 +14,7 @@
 #include "features/import/processing/stereo_to_mono.h"
 #include "features/import/processing/track_facts.h"
 #include "platform/analytics_client.h"
+#include "platform/process_runner.h"
 #include "state/file_notifier.h"
 #include "state/import_state_flow_notifier.h"
 #include "state/instrument_class_notifier.h"
@@ -241,7 +242,12 @@ QCoro::Task<void> TrackClassifier::runOnce()
     QList<quint64> toConvert;
     for (const auto &t : tracks.tracks())
         toConvert.append(t.key());
-    co_await convertTracksToMono(m_state, toConvert, m_services.monoConverter);
+    // The runner is kept in this frame: the classifier may outlive its list.
+    const std::shared_ptr<ProcessRunner> runner = m_services.processRunner;
+    if (runner)
+        co_await convertTracksToMono(m_state, *runner, toConvert, m_services.monoConverter);
+    else
+        logDebug(QStringLiteral("No process runner: the stereo-to-mono step is left out"));
 
     co_await report();
 }
@@ -319,7 +325,11 @@ QCoro::Task<void> TrackClassifier::classifyPlaceholder(quint64 key, QString repe
         try {
             // The request encodes each query value once; encoding them here
             // too would send "%2F" for every "/" of the path.
-            const Json reply = co_await refreshInstrument(path, type.name, m_state.localServerApiProvider());
+            // Kept in this frame: the classifier may outlive its list.
+            const std::shared_ptr<LocalServerApi> localServer = m_services.localServer;
+            if (!localServer)
+                throw StateError(QStringLiteral("no local server client"));
+            const Json reply = co_await refreshInstrument(path, type.name, *localServer);
             const auto name = reply.find("name");
             const auto replyInfo = reply.find("info");
             if (name == reply.end() || !name->is_string() || replyInfo == reply.end() || !replyInfo->is_object())

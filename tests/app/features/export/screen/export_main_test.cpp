@@ -1,6 +1,7 @@
 #include "features/export/screen/export_main.h"
 
 #include "core/config/preference_keys.h"
+#include "core/daw/automations/automations.h"
 #include "core/daw/engine_services.h"
 #include "core/daw/scripts/pro_tools_io_scripts.h"
 #include "core/utils/delay.h"
@@ -21,6 +22,7 @@
 #include "state/session_info_notifier.h"
 #include "state/state_container.h"
 #include "state/utility_states.h"
+#include "state/outputs_state.h"
 #include "core/models/audio_format_list.h"
 #include "fakes/fake_pro_tools.h"
 #include "fakes/fake_tools.h"
@@ -52,9 +54,23 @@ protected:
     }
     ~ExportMainTest() override { setDelayPace(1.0); }
 
-    ExportScreenServices services()
+    // With `engine`, the screen reads the DAW through it into `live`.
+    ExportScreenServices services(EngineServices *engine = nullptr, StateContainer *live = nullptr)
     {
         ExportScreenServices s;
+        if (engine && live) {
+            s.readExportOutputs = [engine, live]() -> QCoro::Task<void> {
+                return getOutputsExport(&engine->presenter(), live->utilityStatesProvider(),
+                                        live->routeOutputProvider(), &engine->proToolsEnglishWarning(),
+                                        engine->runner());
+            };
+            s.runner = engine->sharedRunner();
+            s.ptsl = engine->sharedPtsl();
+            s.logic = engine->logic();
+            s.automations = [engine, live] {
+                return engine->automations(live->utilityStatesProvider().currentDaw());
+            };
+        }
         s.startSessionWatcher = [this] { ++watcherStarts; };
         s.sessionDialogNone = [this](QWidget *) -> QCoro::Task<void> {
             ++noneDialogs;
@@ -152,7 +168,7 @@ TEST_F(ExportMainTest, AScreenLeftWhileTheDawIsReadStopsThereAndTheReadingStillL
     bool tracksRead = false;
     QObject::connect(&utility, &UtilityStates::changed, [&] { tracksRead |= utility.gettingExportTracks(); });
 
-    QPointer<ExportMain> left = new ExportMain(live, liveScreens.navigation, services(), keys, {});
+    QPointer<ExportMain> left = new ExportMain(live, liveScreens.navigation, services(&engine, &live), keys, {});
     navigator.push(left, QStringLiteral("ExportMain"));
     ASSERT_TRUE(waitUntil([&] { return tools.callsOf(kOsascript).size() == 1; }));
     navigator.pop(); // the user went to another screen
@@ -184,7 +200,7 @@ TEST_F(ExportMainTest, AFailedReadingOfTheDawIsShownWithItsReasonAndTryAgainRead
     utility.setDaw(RunningDaw::protools);
     tools.answer(kOsascript, {scripts::kIoListMarker}, {}, {}, 1);
 
-    QPointer<ExportMain> main = new ExportMain(live, liveScreens.navigation, services(), keys, {});
+    QPointer<ExportMain> main = new ExportMain(live, liveScreens.navigation, services(&engine, &live), keys, {});
     navigator.push(main, QStringLiteral("ExportMain"));
     ASSERT_TRUE(waitUntil([&] { return main->isReady(); }));
     EXPECT_EQ(main->readFailure(),

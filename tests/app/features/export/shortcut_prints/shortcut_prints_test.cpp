@@ -1,5 +1,6 @@
 #include "features/export/shortcut_prints/shortcut_hot_keys.h"
 
+#include "core/daw/automations/automations.h"
 #include "core/daw/engine_services.h"
 #include "core/models/export_data_model.h"
 #include "core/daw/ptsl/ptsl_client.h"
@@ -62,6 +63,8 @@ protected:
             co_return answer;
         };
         r.notifications = shown;
+        r.ptsl = engine.sharedPtsl();
+        r.automations = [this] { return engine.automations(state.utilityStatesProvider().currentDaw()); };
         return r;
     }
 

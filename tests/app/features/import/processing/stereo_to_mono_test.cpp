@@ -41,7 +41,7 @@ TEST_F(StereoToMonoTest, ConvertedFileTakesThePlaceOfTheDroppedOne)
     add("/s/kick.wav");
     int hookCalls = 0;
     files().setOnAdded([&] { ++hookCalls; });
-    runTask(convertTracksToMono(state, allKeys(), converter));
+    runTask(convertTracksToMono(state, engine.runner(), allKeys(), converter));
 
     EXPECT_EQ(first().v2m, (Json{{"type", "Fake Stereo"}}));
     EXPECT_TRUE(first().hasV2m);
@@ -71,7 +71,7 @@ TEST_F(StereoToMonoTest, NothingRunsWhenSwitchedOffOrEveryRowSaysNo)
         tracks().setStereoMonoActive(c.active);
         tracks().setStereoMono(c.rows);
         state.importStateFlowProvider().setIsConvertingToMono(true);
-        runTask(convertTracksToMono(state, allKeys(), converter));
+        runTask(convertTracksToMono(state, engine.runner(), allKeys(), converter));
         EXPECT_FALSE(state.importStateFlowProvider().isConvertingToMono());
     }
     EXPECT_TRUE(tools.callsOf("vm").isEmpty());
@@ -84,8 +84,8 @@ TEST_F(StereoToMonoTest, DeclinedTracksAreOfferedAgainConvertedAndSilentOnesNeve
     add("/s/a.wav");
     add("/s/b.wav");
     add("/s/quiet.wav", {{"is_silence", "True"}});
-    runTask(convertTracksToMono(state, allKeys(), converter));
-    runTask(convertTracksToMono(state, allKeys(), converter));
+    runTask(convertTracksToMono(state, engine.runner(), allKeys(), converter));
+    runTask(convertTracksToMono(state, engine.runner(), allKeys(), converter));
 
     QStringList offered;
     for (const auto &call : tools.callsOf("vm"))
@@ -100,7 +100,7 @@ TEST_F(StereoToMonoTest, ShortOutputIsAnErrorOfThatTrackOnly)
     tools.answer("vm", {"/s/b.wav"}, "Hard Panned Left\nfile:///m/b.wav");
     add("/s/a.wav");
     add("/s/b.wav");
-    runTask(convertTracksToMono(state, allKeys(), converter));
+    runTask(convertTracksToMono(state, engine.runner(), allKeys(), converter));
     EXPECT_TRUE(tracks().tracks()[0].v2m.empty());
     EXPECT_EQ(tracks().tracks()[1].getV2m(), "Hard Panned L");
     EXPECT_TRUE(std::any_of(console.lines().begin(), console.lines().end(),
@@ -115,7 +115,7 @@ TEST_F(StereoToMonoTest, HungConverterIsStoppedAtItsLimit)
     tools.answer("vm", {"/s/b.wav"}, "Fake Stereo\nfile:///m/b.wav");
     add("/s/a.wav");
     add("/s/b.wav");
-    runTask(convertTracksToMono(state, allKeys(), converter), 20000);
+    runTask(convertTracksToMono(state, engine.runner(), allKeys(), converter), 20000);
 
     EXPECT_TRUE(tracks().tracks()[0].v2m.empty());
     EXPECT_EQ(fileDisplayPath(*tracks().tracks()[0].file), "/s/a.wav");
@@ -128,7 +128,7 @@ TEST_F(StereoToMonoTest, MissingConverterLogsPerTrack)
 {
     converter = QStringLiteral("/nonexistent/vm");
     add("/s/a.wav");
-    runTask(convertTracksToMono(state, allKeys(), converter));
+    runTask(convertTracksToMono(state, engine.runner(), allKeys(), converter));
     EXPECT_TRUE(std::any_of(console.lines().begin(), console.lines().end(),
                             [](const QString &l) { return l.startsWith("Error in process: could not run"); }));
     EXPECT_FALSE(state.importStateFlowProvider().isConvertingToMono());

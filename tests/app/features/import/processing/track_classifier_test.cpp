@@ -126,7 +126,9 @@ TEST_F(TrackClassifierTest, ALaterDropOffersTracksTheConverterDeclinedAgain)
 {
     FakeTools tools{{"vm"}};
     const QString converter = tools.binDir() + QStringLiteral("/vm");
-    TrackClassifier converting(state, withFakeServer(HomeServices{.analytics = analytics, .monoConverter = converter}));
+    TrackClassifier converting(
+        state, withFakeServer(HomeServices{
+                   .analytics = analytics, .monoConverter = converter, .processRunner = engine.sharedRunner()}));
     tracks().setStereoMonoActive(true);
     tools.answer("vm", {"/s/kick.wav"}, "Stereo\nkept\n");
     drop({"/s/kick.wav"});

@@ -48,6 +48,7 @@ protected:
     HomeServices withFakeServer(HomeServices services = {}) const
     {
         services.peers.localServer = server.baseUrl();
+        services.localServer = engine.sharedLocalServer();
         return services;
     }
 
@@ -78,7 +79,7 @@ protected:
     ConsoleCapture console;
     FakeLocalServer server;
     std::shared_ptr<RecordingAnalyticsClient> analytics = std::make_shared<RecordingAnalyticsClient>();
-    EngineServices engine;
+    mutable EngineServices engine;
     mutable StateContainer state{engine};
 };
 
