@@ -14,7 +14,6 @@
 #include "features/export/prints/prints_model.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
-#include "shared/widgets/field_text.h"
 #include "shared/widgets/hover_widget.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/velto_checkbox.h"
@@ -23,6 +22,7 @@
 #include "state/state_container.h"
 #include "state/utility_states.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -248,6 +248,14 @@ void PrintsTable::dropRows(int first, int last)
         PrintRowWidget *widget = m_rowWidgets.take(m_model->keyAt(row));
         if (!widget)
             continue;
+        // A row that goes with the focus (its delete pressed by key) hands
+        // it to the same control of the row shown in its place.
+        QWidget *focus = QApplication::focusWidget();
+        if (focus && widget->isAncestorOf(focus)) {
+            for (qsizetype i = 0; i < m_rows.size(); ++i)
+                if (m_rows[i].row == widget)
+                    m_focusAfterDrop = {i, widget->tabChain().indexOf(focus)};
+        }
         m_cardLayout->removeWidget(widget);
         m_arranged.removeAll(widget);
         // Later: the tap that removes the print may still run in the row.
@@ -362,6 +370,17 @@ void PrintsTable::arrange()
                 it.value()->hide();
         m_arranged = shown;
         orderTabs();
+    }
+    if (m_focusAfterDrop) {
+        const auto [place, control] = *m_focusAfterDrop;
+        m_focusAfterDrop.reset();
+        QWidget *next = m_skeleton ? static_cast<QWidget *>(m_selectAll) : m_create;
+        if (!m_rows.isEmpty()) {
+            const auto *row = static_cast<PrintRowWidget *>(m_rows[std::min(place, m_rows.size() - 1)].row);
+            const QList<QWidget *> chain = row->tabChain();
+            next = control >= 0 && chain[control]->isVisibleTo(row) ? chain[control] : chain.first();
+        }
+        next->setFocus(Qt::TabFocusReason);
     }
 }
 

@@ -7,7 +7,9 @@
 #include <QHash>
 #include <QList>
 #include <QWidget>
+#include <optional>
 #include <qcoro/qcorotask.h>
+#include <utility>
 
 class QLabel;
 class QLineEdit;
@@ -109,6 +111,9 @@ private:
     QList<QWidget *> m_arranged;
     QStringList m_sectionTitles;
     QList<PrintRowView> m_rows;
+    // Where the focus goes once a row that had it is gone: its place among
+    // the rows shown and the control's place in the row's Tab order.
+    std::optional<std::pair<qsizetype, qsizetype>> m_focusAfterDrop;
     VeltoCheckbox *m_selectAll = nullptr;
     QWidget *m_footer = nullptr;
     QWidget *m_create = nullptr;

@@ -416,6 +416,14 @@ TEST_F(PrintsTableTest, TabFollowsTheRowsAsShownAndSpaceUnfoldsInPlace)
     QWidget *customArrow = table().findChild<QWidget *>(QStringLiteral("customHeader"))->findChild<PrintRowAction *>();
     EXPECT_EQ(tab(), customArrow);
     EXPECT_EQ(tab(), rowOf(0).unfold);
+
+    // A delete pressed by key hands the focus to the next row's delete.
+    data().addPrint(print("C", {2}));
+    QWidget *removeA = rowOf(0).remove;
+    removeA->setFocus();
+    QTest::keyClick(removeA, Qt::Key_Space);
+    ASSERT_EQ(rowNames(), (QStringList{QStringLiteral("B"), QStringLiteral("C")}));
+    EXPECT_EQ(QApplication::focusWidget(), rowOf(1).remove);
 }
 
 TEST_F(PrintsTableTest, AShiftRangeIsOneChangeOfTheExportData)
