@@ -4,6 +4,7 @@
 
 #include "core/models/record_json.h"
 
+#include <QSet>
 #include <stdexcept>
 
 namespace velto {
@@ -24,8 +25,19 @@ ExportDataModel::ExportDataModel(Init init)
 {
 }
 
+namespace {
+
+bool listHoldsPrintKey(const NotifyingList<PrintModel> &prints, quint64 key)
+{
+    return std::any_of(prints.begin(), prints.end(), [key](const PrintModel &p) { return p.key() == key; });
+}
+
+} // namespace
+
 void ExportDataModel::addPrint(PrintModel print)
 {
+    if (listHoldsPrintKey(m_prints, print.key()))
+        print.takeNewKey();
     m_prints.append(std::move(print));
     notifyListeners();
 }
@@ -34,6 +46,7 @@ void ExportDataModel::updatePrint(qsizetype index, PrintModel print)
 {
     if (index < 0 || index >= m_prints.size())
         throw std::out_of_range("updatePrint: no print at position " + std::to_string(index));
+    print.takeKeyOf(m_prints[index]);
     m_prints.replace(index, std::move(print));
     notifyListeners();
 }
@@ -52,6 +65,12 @@ void ExportDataModel::removePrintAt(qsizetype index)
 
 void ExportDataModel::setPrints(PrintList prints)
 {
+    QSet<quint64> keys;
+    for (PrintModel &p : prints) {
+        if (keys.contains(p.key()))
+            p.takeNewKey();
+        keys.insert(p.key());
+    }
     m_prints.assign(std::move(prints));
     notifyListeners();
 }

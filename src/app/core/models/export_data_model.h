@@ -80,9 +80,13 @@ public:
     const ChangeNotifier &changes() const { return m_prints.changes(); }
     void notifyListeners() const { m_prints.changes().notifyListeners(); }
 
-    // Operations on prints; each notifies once at the end.
+    // Operations on prints; each notifies once at the end. A print's key
+    // (PrintModel::key) is its own within the list: a print added with the
+    // key of one already there, or a second print of a list given to
+    // setPrints with the key of an earlier one, takes a new key.
     void addPrint(PrintModel print);
-    // Throws std::out_of_range (and changes nothing) for a missing position.
+    // The print at `index` takes its new form and keeps its key. Throws
+    // std::out_of_range (and changes nothing) for a missing position.
     void updatePrint(qsizetype index, PrintModel print);
     // Removes the given print (the element itself, else the first equal one).
     void removePrint(const PrintModel &print);

@@ -3,7 +3,15 @@
 #include "core/logging/log.h"
 #include "core/models/record_json.h"
 
+#include <atomic>
+
 namespace velto {
+
+quint64 PrintModel::Key::next()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
 
 PrintModel::PrintModel(Init init)
     : index(init.index),

@@ -101,10 +101,29 @@ public:
     // One line for debug logs.
     QString toString() const;
 
+    // Which print this is, for the lists that show prints: every print that
+    // is made (or read from JSON) gets a key of its own, and its copies keep
+    // it, so the print the editor puts back on Cancel is still the same
+    // print. The key takes no part in the print's value (==), its JSON or
+    // its log line.
+    quint64 key() const { return m_key.value; }
+    // A key no other print has (for a copy that joins the list beside the
+    // print it was copied from).
+    void takeNewKey() { m_key.value = Key::next(); }
+    // The key of `other` (a print that takes other's place).
+    void takeKeyOf(const PrintModel &other) { m_key.value = other.m_key.value; }
+
     bool operator==(const PrintModel &) const = default;
 
 private:
+    struct Key {
+        static quint64 next();
+        quint64 value = next();
+        bool operator==(const Key &) const { return true; }
+    };
+
     NotifyingList<ExportCategory> m_categories;
+    Key m_key;
 };
 
 using PrintList = std::vector<PrintModel>;

@@ -255,6 +255,34 @@ TEST(ExportDataModelTest, HearsItsPrintsButNotFavouritesFormatsOrRemovedPrints)
     EXPECT_EQ(copyHeard, 2);
 }
 
+TEST(ExportDataModelTest, EachPrintOfTheListHasAKeyOfItsOwnThatItsCopiesKeep)
+{
+    ExportDataModel m;
+    m.addPrint(print("A", false, false));
+    m.addPrint(print("B", false, false));
+    const quint64 a = m.prints()[0].key();
+    const quint64 b = m.prints()[1].key();
+    EXPECT_NE(a, b);
+
+    const PrintModel copy = m.prints()[0].copyWith();
+    EXPECT_EQ(copy.key(), a) << "the editor's Cancel copy is the same print";
+    EXPECT_EQ(copy, m.prints()[0]);
+    EXPECT_EQ(PrintModel::fromJson(copy.toJson()), copy) << "the key is not part of the value";
+    EXPECT_NE(PrintModel::fromJson(copy.toJson()).key(), a) << "a print read from JSON is a new one";
+
+    m.addPrint(copy);
+    EXPECT_NE(m.prints()[2].key(), a) << "a copy beside its print takes a key of its own";
+    EXPECT_EQ(m.prints()[0].key(), a);
+
+    m.updatePrint(1, print("B2", false, false));
+    EXPECT_EQ(m.prints()[1].key(), b) << "a print's new form keeps its key";
+
+    m.setPrints({m.prints()[0], m.prints()[0], m.prints()[1]});
+    EXPECT_EQ(m.prints()[0].key(), a);
+    EXPECT_NE(m.prints()[1].key(), a);
+    EXPECT_EQ(m.prints()[2].key(), b);
+}
+
 TEST(ExportDataModelTest, TextFormForLogs)
 {
     ExportDataModel m;

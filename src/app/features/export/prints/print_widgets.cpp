@@ -39,6 +39,21 @@ PrintRowAction::PrintRowAction(PrintIcon icon, const QString &tooltip, std::opti
     });
 }
 
+void PrintRowAction::setIcon(PrintIcon icon)
+{
+    if (icon == m_icon)
+        return;
+    m_icon = icon;
+    update();
+}
+
+void PrintRowAction::setColors(std::optional<QColor> color, std::optional<QColor> hoverColor)
+{
+    m_color = color.value_or(argb(kSecondaryTextColor));
+    m_hoverColor = hoverColor.value_or(QColor(Qt::white));
+    update();
+}
+
 QColor PrintRowAction::currentColor() const
 {
     return isHovered() && !m_inert ? m_hoverColor : m_color;
@@ -110,6 +125,16 @@ ModeBadge::ModeBadge(bool solo, QWidget *parent) : QWidget(parent), m_solo(solo)
                          {.role = QAccessible::Button, .press = [this] { emit clicked(); }});
     actOnSinglePress(this, [this] { emit clicked(); });
     actOnKeys(this, [this] { emit clicked(); });
+}
+
+void ModeBadge::setSolo(bool solo)
+{
+    if (solo == m_solo)
+        return;
+    m_solo = solo;
+    setToolTip(solo ? QStringLiteral("Solo") : QStringLiteral("Mute"));
+    setAccessibleName(QStringLiteral("Mode: ") + toolTip());
+    update();
 }
 
 void ModeBadge::paintEvent(QPaintEvent *)

@@ -24,6 +24,9 @@ public:
                    std::optional<QColor> hoverColor = std::nullopt, QWidget *parent = nullptr);
 
     PrintIcon icon() const { return m_icon; }
+    void setIcon(PrintIcon icon);
+    // The colours as the constructor takes them.
+    void setColors(std::optional<QColor> color, std::optional<QColor> hoverColor);
     QColor currentColor() const;
     // Makes taps do nothing and drops the hover colour.
     void setInert(bool inert);
@@ -82,6 +85,7 @@ class ModeBadge : public QWidget {
 public:
     explicit ModeBadge(bool solo, QWidget *parent = nullptr);
     bool solo() const { return m_solo; }
+    void setSolo(bool solo);
     QSize sizeHint() const override { return {24, 24}; }
 
 signals:

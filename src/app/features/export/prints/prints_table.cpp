@@ -6,13 +6,14 @@
 #include "core/utils/errors.h"
 #include "core/utils/task_spawner.h"
 #include "features/export/prints/favorite_prints_store.h"
+#include "features/export/prints/print_columns.h"
 #include "features/export/prints/print_editor_dialog.h"
 #include "features/export/prints/print_settings_card.h"
 #include "features/export/prints/print_texts.h"
 #include "features/export/prints/print_widgets.h"
+#include "features/export/prints/prints_model.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
-#include "shared/widgets/field_text.h"
 #include "shared/widgets/hover_widget.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/velto_checkbox.h"
@@ -21,57 +22,23 @@
 #include "state/state_container.h"
 #include "state/utility_states.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
+#include <QSet>
 #include <QVBoxLayout>
 
 namespace velto {
 
 namespace {
 
-// Column ratios: box 1, name 3, content 2, type 1, mode 60 points,
-// format 2, actions 96 points, after a 22-point lead.
-constexpr int kLead = 22;
-constexpr int kModeWidth = 60;
-constexpr int kActionsWidth = 96;
-
 bool shiftHeld()
 {
     return QGuiApplication::keyboardModifiers() & Qt::ShiftModifier;
-}
-
-QWidget *cell(QWidget *content, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    auto *box = new QWidget;
-    auto *l = new QHBoxLayout(box);
-    l->setContentsMargins(0, 0, 4, 0);
-    l->addWidget(content, 0, align);
-    if (!(align & Qt::AlignHCenter))
-        l->addStretch(1);
-    box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    return box;
-}
-
-void addColumns(QHBoxLayout *row, QWidget *lead, QWidget *box, QWidget *name, QWidget *content, QWidget *type,
-                QWidget *mode, QWidget *format, QWidget *actions)
-{
-    lead->setFixedWidth(kLead);
-    row->addWidget(lead);
-    row->addWidget(box, 1);
-    row->addWidget(name, 3);
-    row->addWidget(content, 2);
-    row->addWidget(type, 1);
-    // A cell ignores its size hint; the mode column keeps its own width
-    // only with a fixed policy (an ignored one lets it shrink to nothing).
-    mode->setFixedWidth(kModeWidth);
-    mode->setSizePolicy(QSizePolicy::Fixed, mode->sizePolicy().verticalPolicy());
-    row->addWidget(mode);
-    row->addWidget(format, 2);
-    actions->setFixedWidth(kActionsWidth);
-    row->addWidget(actions);
 }
 
 QLabel *headerText(const QString &text)
@@ -174,15 +141,38 @@ PrintsTable::PrintsTable(StateContainer &state, PrintsSeams seams, QWidget *pare
     m_cardLayout->setContentsMargins(12, 10, 12, 12);
     m_cardLayout->setSpacing(4);
     outer->addWidget(card);
-    connect(&m_state.exportProvider(), &StateHolder::changed, this, [this] {
-        if (!m_quiet)
-            rebuild();
+
+    m_header = tableHeader();
+    m_divider = divider();
+    m_favorites = sectionHeader(true);
+    m_custom = sectionHeader(false);
+    m_footer = addPrintFooter();
+    for (QWidget *w : {m_header, m_divider, m_favorites.header, m_custom.header, m_footer})
+        w->setParent(card);
+
+    m_model = new PrintsModel(m_state.exportProvider(), this);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
+        addRows(first, last);
+        arrange();
     });
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex &, int first, int last) { dropRows(first, last); });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { arrange(); });
+    connect(m_model, &QAbstractItemModel::rowsMoved, this, [this] { arrange(); });
+    connect(m_model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                showRows(topLeft.row(), bottomRight.row());
+                arrange();
+            });
+    connect(m_model, &QAbstractItemModel::modelReset, this, &PrintsTable::startOver);
+    // The select-all box reads every print's selection and tracks.
+    connect(&m_state.exportProvider(), &StateHolder::changed, this,
+            [this] { m_selectAll->setValue(selectAllTicked()); });
     connect(&m_state.utilityStatesProvider(), &StateHolder::changed, this, [this] {
         if (m_shortcutInfo)
             m_shortcutInfo->setToolTip(shortcutTooltip());
     });
-    rebuild();
+    startOver();
 }
 
 PrintsTable::~PrintsTable() = default;
@@ -195,60 +185,222 @@ PrintModel *PrintsTable::printAt(qsizetype printIndex)
     return &data.print(printIndex);
 }
 
+qsizetype PrintsTable::positionOf(quint64 key) const
+{
+    const auto &prints = m_state.exportProvider()->prints();
+    for (qsizetype i = 0; i < prints.size(); ++i)
+        if (prints[i].key() == key)
+            return i;
+    return -1;
+}
+
 QString PrintsTable::shortcutTooltip() const
 {
     return shortcutTooltipMessage(m_state.utilityStatesProvider().daw() == RunningDaw::logic);
 }
 
-void PrintsTable::rebuild()
+void PrintsTable::addRows(int first, int last)
 {
-    clearLayout(m_cardLayout);
-    m_rows.clear();
-    m_sectionTitles.clear();
-    m_footer = nullptr;
-    m_shortcutInfo = nullptr;
-    m_ghostRows = 0;
-    const ExportDataModel &data = m_state.exportProvider().value();
-    const auto &prints = data.prints();
+    for (int row = first; row <= last; ++row) {
+        const quint64 key = m_model->keyAt(row);
+        auto *widget = new PrintRowWidget(key);
+        // Each tap finds its print again by key: the row stays while prints
+        // before it come and go.
+        const auto at = [this, key](void (PrintsTable::*act)(qsizetype)) {
+            return [this, key, act] {
+                const qsizetype i = positionOf(key);
+                if (i >= 0)
+                    (this->*act)(i);
+            };
+        };
+        connect(widget, &PrintRowWidget::unfoldTapped, this, at(&PrintsTable::toggleExpanded));
+        connect(widget, &PrintRowWidget::typeTapped, this, at(&PrintsTable::tapType));
+        connect(widget, &PrintRowWidget::modeTapped, this, at(&PrintsTable::tapMode));
+        connect(widget, &PrintRowWidget::editTapped, this, at(&PrintsTable::editPrint));
+        connect(widget, &PrintRowWidget::favoriteTapped, this, at(&PrintsTable::tapFavorite));
+        connect(widget, &PrintRowWidget::selectionTapped, this, [this, key] {
+            const qsizetype i = positionOf(key);
+            if (i >= 0)
+                tapRowSelection(i, shiftHeld());
+        });
+        connect(widget, &PrintRowWidget::deleteTapped, this, [this, key] {
+            const qsizetype i = positionOf(key);
+            if (i >= 0)
+                spawnGuarded(deletePrint(i), QStringLiteral("deletePrint"));
+        });
+        connect(widget, &PrintRowWidget::nameEdited, this, [this, key](const QString &text) {
+            const qsizetype i = positionOf(key);
+            if (i < 0)
+                return;
+            PrintModel &print = m_state.exportProvider().value().print(i);
+            print.name = text;
+            print.notifyListeners();
+            rewriteFavorites();
+        });
+        widget->showRow(m_model->index(row));
+        m_rowWidgets.insert(key, widget);
+    }
+}
 
-    // Forget rows of prints that are gone.
-    QSet<const PrintModel *> live;
-    for (const PrintModel &p : prints)
-        live.insert(&p);
-    m_expanded.intersect(live);
-
-    m_skeleton = prints.isEmpty();
-    m_cardLayout->addWidget(tableHeader());
-    m_cardLayout->addWidget(divider());
-    if (m_skeleton) {
-        for (int i = 0; i < kGhostRows; ++i) {
-            m_cardLayout->addWidget(ghostRow());
-            ++m_ghostRows;
+void PrintsTable::dropRows(int first, int last)
+{
+    for (int row = first; row <= last; ++row) {
+        PrintRowWidget *widget = m_rowWidgets.take(m_model->keyAt(row));
+        if (!widget)
+            continue;
+        // A row that goes with the focus (its delete pressed by key) hands
+        // it to the same control of the row shown in its place.
+        QWidget *focus = QApplication::focusWidget();
+        if (focus && widget->isAncestorOf(focus)) {
+            for (qsizetype i = 0; i < m_rows.size(); ++i)
+                if (m_rows[i].row == widget)
+                    m_focusAfterDrop = {i, widget->tabChain().indexOf(focus)};
         }
-        m_cardLayout->addStretch(1);
-        return;
+        m_cardLayout->removeWidget(widget);
+        m_arranged.removeAll(widget);
+        // Later: the tap that removes the print may still run in the row.
+        widget->hide();
+        widget->setParent(nullptr);
+        widget->deleteLater();
+    }
+}
+
+void PrintsTable::showRows(int first, int last)
+{
+    for (int row = first; row <= last; ++row)
+        if (PrintRowWidget *widget = m_rowWidgets.value(m_model->keyAt(row)))
+            widget->showRow(m_model->index(row));
+}
+
+void PrintsTable::startOver()
+{
+    const QList<quint64> keys = m_rowWidgets.keys();
+    for (quint64 key : keys) {
+        PrintRowWidget *widget = m_rowWidgets.take(key);
+        m_cardLayout->removeWidget(widget);
+        m_arranged.removeAll(widget);
+        widget->hide();
+        widget->setParent(nullptr);
+        widget->deleteLater();
+    }
+    if (m_model->rowCount() > 0)
+        addRows(0, m_model->rowCount() - 1);
+    arrange();
+}
+
+void PrintsTable::arrange()
+{
+    const int count = m_model->rowCount();
+    m_skeleton = count == 0;
+    QList<PrintRowWidget *> favorites;
+    QList<PrintRowWidget *> custom;
+    QHash<PrintRowWidget *, int> rowOfWidget;
+    for (int row = 0; row < count; ++row) {
+        PrintRowWidget *widget = m_rowWidgets.value(m_model->keyAt(row));
+        if (!widget)
+            continue;
+        (widget->favorite() ? favorites : custom) << widget;
+        rowOfWidget.insert(widget, row);
     }
 
-    QList<qsizetype> favorites;
-    QList<qsizetype> custom;
-    for (qsizetype i = 0; i < prints.size(); ++i)
-        (prints[i].favorite ? favorites : custom) << i;
-    if (!favorites.isEmpty()) {
-        m_cardLayout->addWidget(sectionHeader(true, favorites.size()));
-        if (m_favoritesExpanded)
-            for (qsizetype i : favorites)
-                m_cardLayout->addWidget(printRow(i));
+    // The skeleton's rows are made when it shows and go when prints come.
+    if (m_skeleton && m_ghosts.isEmpty()) {
+        for (int i = 0; i < kGhostRows; ++i)
+            m_ghosts << ghostRow();
+    } else if (!m_skeleton && !m_ghosts.isEmpty()) {
+        for (QWidget *ghost : std::as_const(m_ghosts)) {
+            m_cardLayout->removeWidget(ghost);
+            m_arranged.removeAll(ghost);
+            ghost->hide();
+            ghost->setParent(nullptr);
+            ghost->deleteLater();
+        }
+        m_ghosts.clear();
     }
-    if (!custom.isEmpty()) {
-        m_cardLayout->addWidget(sectionHeader(false, custom.size()));
-        if (m_customExpanded)
-            for (qsizetype i : custom)
-                m_cardLayout->addWidget(printRow(i));
+
+    QList<QWidget *> shown{m_header, m_divider};
+    m_sectionTitles.clear();
+    m_rows.clear();
+    if (m_skeleton) {
+        shown << m_ghosts;
+    } else {
+        const auto section = [&](Section &s, bool favorite, const QList<PrintRowWidget *> &rows) {
+            if (rows.isEmpty())
+                return;
+            const QString title = (favorite ? QStringLiteral("Favorite prints (") : QStringLiteral("Custom Prints (")) +
+                                  QString::number(rows.size()) + QStringLiteral(")");
+            m_sectionTitles << title;
+            s.title->setText(title);
+            s.arrow->setIcon(s.unfolded ? PrintIcon::expandDown : PrintIcon::expandRight);
+            s.arrow->setAccessibleName((s.unfolded ? QStringLiteral("Fold ") : QStringLiteral("Unfold ")) + title);
+            shown << s.header;
+            if (!s.unfolded)
+                return;
+            for (PrintRowWidget *widget : rows) {
+                shown << widget;
+                m_rows << widget->view(rowOfWidget.value(widget));
+            }
+        };
+        section(m_favorites, true, favorites);
+        section(m_custom, false, custom);
+        shown << m_footer;
     }
-    m_footer = addPrintFooter();
-    m_cardLayout->addWidget(m_footer);
-    // The rows keep their height; the free space stays below the list.
-    m_cardLayout->addStretch(1);
+    m_selectAll->setValue(selectAllTicked());
+
+    if (shown != m_arranged) {
+        // Widgets that stay are only taken out and put back: nothing is
+        // made again, a field keeps its text and a control its focus.
+        while (QLayoutItem *item = m_cardLayout->takeAt(0))
+            delete item;
+        QWidget *card = m_cardLayout->parentWidget();
+        for (QWidget *w : std::as_const(shown)) {
+            if (w->parentWidget() != card)
+                w->setParent(card);
+            m_cardLayout->addWidget(w);
+            w->show();
+        }
+        // The rows keep their height; the free space stays below the list.
+        m_cardLayout->addStretch(1);
+        const QSet<QWidget *> now(shown.cbegin(), shown.cend());
+        for (QWidget *w : std::as_const(m_arranged))
+            if (!now.contains(w))
+                w->hide();
+        for (auto it = m_rowWidgets.cbegin(); it != m_rowWidgets.cend(); ++it)
+            if (!now.contains(it.value()))
+                it.value()->hide();
+        m_arranged = shown;
+        orderTabs();
+    }
+    if (m_focusAfterDrop) {
+        const auto [place, control] = *m_focusAfterDrop;
+        m_focusAfterDrop.reset();
+        QWidget *next = m_skeleton ? static_cast<QWidget *>(m_selectAll) : m_create;
+        if (!m_rows.isEmpty()) {
+            const auto *row = static_cast<PrintRowWidget *>(m_rows[std::min(place, m_rows.size() - 1)].row);
+            const QList<QWidget *> chain = row->tabChain();
+            next = control >= 0 && chain[control]->isVisibleTo(row) ? chain[control] : chain.first();
+        }
+        next->setFocus(Qt::TabFocusReason);
+    }
+}
+
+void PrintsTable::orderTabs()
+{
+    QList<QWidget *> chain{m_selectAll};
+    const auto sectionChain = [&](const Section &s, bool favorite) {
+        if (!m_arranged.contains(s.header))
+            return;
+        chain << s.arrow;
+        for (const PrintRowView &row : std::as_const(m_rows))
+            if (static_cast<PrintRowWidget *>(row.row)->favorite() == favorite)
+                chain << static_cast<PrintRowWidget *>(row.row)->tabChain();
+    };
+    sectionChain(m_favorites, true);
+    sectionChain(m_custom, false);
+    if (m_arranged.contains(m_footer))
+        chain << m_create;
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
 bool PrintsTable::selectAllTicked() const
@@ -268,175 +420,34 @@ QWidget *PrintsTable::tableHeader()
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(0, 4, 0, 4);
     row->setSpacing(0);
-    m_selectAll = new VeltoCheckbox(selectAllTicked());
+    m_selectAll = new VeltoCheckbox(false);
     m_selectAll->setObjectName(QStringLiteral("selectAll"));
     m_selectAll->setAccessibleName(QStringLiteral("Select all prints"));
-    if (!m_skeleton)
-        connect(m_selectAll, &VeltoCheckbox::toggled, this, [this] { tapSelectAll(); });
+    connect(m_selectAll, &VeltoCheckbox::toggled, this, [this] { tapSelectAll(); });
     auto *actions = new QWidget;
-    addColumns(row, new QWidget, cell(m_selectAll), cell(headerText(QStringLiteral("Name"))),
-               cell(headerText(QStringLiteral("Content"))), cell(headerText(QStringLiteral("Type"))),
-               cell(headerText(QStringLiteral("Mode"))), cell(headerText(QStringLiteral("Format"))), actions);
+    addPrintColumns(row, new QWidget, printColumnCell(m_selectAll), printColumnCell(headerText(QStringLiteral("Name"))),
+                    printColumnCell(headerText(QStringLiteral("Content"))),
+                    printColumnCell(headerText(QStringLiteral("Type"))),
+                    printColumnCell(headerText(QStringLiteral("Mode"))),
+                    printColumnCell(headerText(QStringLiteral("Format"))), actions);
     return header;
 }
 
-QWidget *PrintsTable::sectionHeader(bool favorites, qsizetype count)
+PrintsTable::Section PrintsTable::sectionHeader(bool favorites)
 {
-    const QString title = (favorites ? QStringLiteral("Favorite prints (") : QStringLiteral("Custom Prints (")) +
-                          QString::number(count) + QStringLiteral(")");
-    m_sectionTitles << title;
-    auto *header = new QWidget;
-    header->setObjectName(favorites ? QStringLiteral("favoritesHeader") : QStringLiteral("customHeader"));
-    auto *row = new QHBoxLayout(header);
+    Section s;
+    s.header = new QWidget;
+    s.header->setObjectName(favorites ? QStringLiteral("favoritesHeader") : QStringLiteral("customHeader"));
+    auto *row = new QHBoxLayout(s.header);
     row->setContentsMargins(0, 8, 0, 4);
-    const bool expanded = favorites ? m_favoritesExpanded : m_customExpanded;
-    auto *arrow = new PrintRowAction(expanded ? PrintIcon::expandDown : PrintIcon::expandRight, {});
-    arrow->setAccessibleName((expanded ? QStringLiteral("Fold ") : QStringLiteral("Unfold ")) + title);
-    connect(arrow, &PrintRowAction::clicked, this, [this, favorites] { toggleSection(favorites); });
-    row->addWidget(arrow);
-    row->addWidget(themedLabel(title, 13, QFont::DemiBold, Qt::white));
+    s.arrow = new PrintRowAction(PrintIcon::expandDown, {});
+    connect(s.arrow, &PrintRowAction::clicked, this, [this, favorites] { toggleSection(favorites); });
+    row->addWidget(s.arrow);
+    s.title = themedLabel(QString(), 13, QFont::DemiBold, Qt::white);
+    row->addWidget(s.title);
     row->addStretch(1);
-    return header;
-}
-
-QWidget *PrintsTable::printRow(qsizetype printIndex)
-{
-    const PrintModel &p = m_state.exportProvider()->prints()[printIndex];
-    PrintRowView view;
-    view.printIndex = printIndex;
-
-    auto *wrapper = new QWidget;
-    wrapper->setObjectName(QStringLiteral("printRow"));
-    auto *wrapperColumn = new QVBoxLayout(wrapper);
-    wrapperColumn->setContentsMargins(0, 0, 0, 0);
-    wrapperColumn->setSpacing(2);
-    auto *rowWidget = new QWidget;
-    auto *row = new QHBoxLayout(rowWidget);
-    row->setContentsMargins(0, 2, 0, 2);
-    row->setSpacing(0);
-
-    const bool expanded = m_expanded.contains(&p);
-    auto *arrow = new PrintRowAction(expanded ? PrintIcon::expandDown : PrintIcon::expandRight, {});
-    arrow->setAccessibleName((expanded ? QStringLiteral("Fold ") : QStringLiteral("Unfold ")) + p.name);
-    connect(arrow, &PrintRowAction::clicked, this, [this, printIndex] { toggleExpanded(printIndex); });
-
-    QWidget *selection = nullptr;
-    if (p.getSelectedTracks().isEmpty()) {
-        view.warning = iconLabel(PrintIcon::warning, 18, Qt::white);
-        view.warning->setObjectName(QStringLiteral("noTracksWarning"));
-        view.warning->setToolTip(
-            QStringLiteral("Categories don't match the session's routing structure, export cannot proceed."));
-        selection = cell(view.warning);
-    } else {
-        view.box = new VeltoCheckbox(p.selected);
-        view.box->setAccessibleName(QStringLiteral("Select ") + p.name);
-        connect(view.box, &VeltoCheckbox::toggled, this,
-                [this, printIndex] { tapRowSelection(printIndex, shiftHeld()); });
-        selection = cell(view.box);
-    }
-
-    view.name = new QLineEdit(p.name);
-    view.name->setObjectName(QStringLiteral("printName"));
-    view.name->setAccessibleName(QStringLiteral("Print name"));
-    view.name->setPlaceholderText(QStringLiteral("Print name"));
-    view.name->setFrame(false);
-    onUserText(view.name, this, [this, printIndex](const QString &text) {
-        if (PrintModel *print = printAt(printIndex)) {
-            print->name = text;
-            rewriteFavorites();
-        }
-    });
-    auto *nameCell = new QWidget;
-    auto *nameLayout = new QHBoxLayout(nameCell);
-    nameLayout->setContentsMargins(0, 0, 8, 0);
-    nameLayout->addWidget(view.name);
-    nameCell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-
-    view.content = themedLabel(printContentText(p), 13, QFont::Normal, argb(kSecondaryTextColor));
-    view.type = new PrintRowAction(p.format.individualTracks ? PrintIcon::individualFiles : PrintIcon::groupedFile,
-                                   p.format.individualTracks ? QStringLiteral("Individual") : QStringLiteral("Grouped"),
-                                   QColor(Qt::white), QColor(Qt::white));
-    view.type->setInert(!p.isSetSoloExport);
-    connect(view.type, &PrintRowAction::clicked, this, [this, printIndex] { tapType(printIndex); });
-    view.mode = new ModeBadge(p.isSetSoloExport);
-    connect(view.mode, &ModeBadge::clicked, this, [this, printIndex] { tapMode(printIndex); });
-    view.format = themedLabel(channelText(p.format.channel), 13, QFont::Normal, argb(kSecondaryTextColor));
-
-    auto *actions = new QWidget;
-    auto *actionRow = new QHBoxLayout(actions);
-    actionRow->setContentsMargins(0, 0, 0, 0);
-    actionRow->setSpacing(6);
-    actionRow->addStretch(1);
-    view.edit = new PrintRowAction(PrintIcon::pencil, {});
-    view.edit->setObjectName(QStringLiteral("editPrint"));
-    view.edit->setAccessibleName(QStringLiteral("Edit ") + p.name);
-    connect(view.edit, &PrintRowAction::clicked, this, [this, printIndex] { editPrint(printIndex); });
-    actionRow->addWidget(view.edit);
-    bool anyCategory = false;
-    for (const ExportCategory &c : p.categories())
-        anyCategory = anyCategory || c.selected;
-    if (anyCategory) {
-        view.favorite = p.favorite
-                            ? new PrintRowAction(PrintIcon::starFilled, QStringLiteral("Remove from favorites"),
-                                                 argb(kFavoriteColor), argb(kFavoriteColor))
-                            : new PrintRowAction(PrintIcon::star, QStringLiteral("Add to favorites"), std::nullopt,
-                                                 argb(kFavoriteColor));
-        view.favorite->setObjectName(QStringLiteral("favoritePrint"));
-        connect(view.favorite, &PrintRowAction::clicked, this, [this, printIndex] { tapFavorite(printIndex); });
-        actionRow->addWidget(view.favorite);
-    }
-    view.remove = new PrintRowAction(PrintIcon::trash, {}, std::nullopt, argb(kDeleteHoverColor));
-    view.remove->setObjectName(QStringLiteral("deletePrint"));
-    view.remove->setAccessibleName(QStringLiteral("Delete ") + p.name);
-    connect(view.remove, &PrintRowAction::clicked, this, [this, printIndex] {
-        spawnGuarded(deletePrint(printIndex), QStringLiteral("deletePrint"));
-    });
-    actionRow->addWidget(view.remove);
-
-    addColumns(row, arrow, selection, nameCell, cell(view.content), cell(view.type), cell(view.mode, Qt::AlignCenter),
-               cell(view.format), actions);
-    wrapperColumn->addWidget(rowWidget);
-    if (expanded) {
-        view.breakdown = printBreakdown(p);
-        wrapperColumn->addWidget(view.breakdown);
-    }
-    m_rows << view;
-    return wrapper;
-}
-
-QWidget *PrintsTable::printBreakdown(const PrintModel &print)
-{
-    auto *panel = new PrintCardFrame(nullptr, 8);
-    panel->setObjectName(QStringLiteral("printBreakdown"));
-    auto *column = new QVBoxLayout(panel);
-    column->setContentsMargins(kLead + 12, 8, 12, 8);
-    column->setSpacing(4);
-    auto line = [&](const QString &a, const QString &b, const QString &c, bool title) {
-        auto *w = new QWidget;
-        auto *h = new QHBoxLayout(w);
-        h->setContentsMargins(0, 0, 0, 0);
-        const QColor color = title ? argb(kSecondaryTextColor) : QColor(Qt::white);
-        const QFont::Weight weight = title ? QFont::DemiBold : QFont::Normal;
-        QLabel *name = themedLabel(a, 12, weight, color);
-        name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        name->setText(name->fontMetrics().elidedText(a, Qt::ElideRight, 260));
-        h->addWidget(name, 3);
-        h->addWidget(themedLabel(b, 12, weight, color), 1);
-        h->addWidget(themedLabel(c, 12, weight, color), 1);
-        column->addWidget(w);
-    };
-    line(QStringLiteral("Track"), QStringLiteral("Format"), QStringLiteral("Mode"), true);
-    const TrackList selected = print.getSelectedTracks();
-    if (selected.isEmpty()) {
-        QLabel *none = themedLabel(QStringLiteral("No tracks selected"), 12, QFont::Normal, argb(kSecondaryTextColor));
-        QFont f = none->font();
-        f.setItalic(true);
-        none->setFont(f);
-        column->addWidget(none);
-    }
-    for (const TrackModel &t : selected)
-        line(t.name, channelText(print.format.channel), modeText(print.isSetSoloExport), false);
-    return panel;
+    s.header->hide();
+    return s;
 }
 
 QWidget *PrintsTable::addPrintFooter()
@@ -452,11 +463,13 @@ QWidget *PrintsTable::addPrintFooter()
     create->setFixedWidth(195);
     connect(create, &QAbstractButton::clicked, this, [this] { createCustomPrint(); });
     row->addWidget(create);
+    m_create = create;
     m_shortcutInfo = infoIcon(QString(), 16, 400);
     m_shortcutInfo->setObjectName(QStringLiteral("shortcutInfo"));
     m_shortcutInfo->setToolTip(shortcutTooltip());
     row->addWidget(m_shortcutInfo);
     row->addStretch(1);
+    footer->hide();
     return footer;
 }
 
@@ -468,15 +481,16 @@ QWidget *PrintsTable::ghostRow()
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 8, 0);
     h->setSpacing(0);
-    auto block = [](int w) { return cell(new GhostBlock(w, 12)); };
+    auto block = [](int w) { return printColumnCell(new GhostBlock(w, 12)); };
     auto *actions = new QWidget;
     auto *a = new QHBoxLayout(actions);
     a->setContentsMargins(0, 0, 0, 0);
     a->addStretch(1);
     a->addWidget(new GhostBlock(16, 16));
     a->addWidget(new GhostBlock(16, 16));
-    addColumns(h, new QWidget, cell(new GhostBlock(18, 18)), block(120), block(60), cell(new GhostBlock(20, 20)),
-               cell(new GhostBlock(20, 20)), block(70), actions);
+    addPrintColumns(h, new QWidget, printColumnCell(new GhostBlock(18, 18)), block(120), block(60),
+                    printColumnCell(new GhostBlock(20, 20)), printColumnCell(new GhostBlock(20, 20)), block(70),
+                    actions);
     return row;
 }
 
@@ -495,22 +509,15 @@ void PrintsTable::tapSelectAll()
     ExportDataModel &data = m_state.exportProvider().value();
     if (data.prints().isEmpty())
         return;
-    m_quiet = true;
-    if (selectAllTicked()) {
-        for (qsizetype i = 0; i < data.prints().size(); ++i) {
+    const bool untick = selectAllTicked();
+    for (qsizetype i = 0; i < data.prints().size(); ++i) {
+        if (untick)
             data.print(i).selected = false;
-            data.print(i).notifyListeners();
-        }
-    } else {
-        for (qsizetype i = 0; i < data.prints().size(); ++i) {
-            if (data.prints()[i].getSelectedTracks().isEmpty())
-                continue;
+        else if (!data.prints()[i].getSelectedTracks().isEmpty())
             data.print(i).selected = true;
-            data.print(i).notifyListeners();
-        }
     }
-    m_quiet = false;
-    rebuild();
+    // One change for all of them.
+    data.notifyListeners();
 }
 
 void PrintsTable::tapRowSelection(qsizetype printIndex, bool shift)
@@ -521,19 +528,21 @@ void PrintsTable::tapRowSelection(qsizetype printIndex, bool shift)
         return;
     if (!shift) {
         tapped->toggleSelected();
-    } else {
-        QList<qsizetype> section;
-        for (qsizetype i = 0; i < data.prints().size(); ++i)
-            if (data.prints()[i].favorite == tapped->favorite)
-                section << i;
-        QList<bool> selected;
-        for (qsizetype i : section)
-            selected << data.prints()[i].selected;
-        if (const auto range = shiftRange(selected, section.indexOf(printIndex)))
-            for (qsizetype k = range->first; k <= range->second; ++k)
-                data.print(section[k]).selected = true;
+        return;
     }
-    rebuild();
+    QList<qsizetype> section;
+    for (qsizetype i = 0; i < data.prints().size(); ++i)
+        if (data.prints()[i].favorite == tapped->favorite)
+            section << i;
+    QList<bool> selected;
+    for (qsizetype i : section)
+        selected << data.prints()[i].selected;
+    const auto range = shiftRange(selected, section.indexOf(printIndex));
+    if (!range)
+        return;
+    for (qsizetype k = range->first; k <= range->second; ++k)
+        data.print(section[k]).selected = true;
+    data.notifyListeners();
 }
 
 void PrintsTable::toggleExpanded(qsizetype printIndex)
@@ -541,18 +550,15 @@ void PrintsTable::toggleExpanded(qsizetype printIndex)
     const PrintModel *p = printAt(printIndex);
     if (!p)
         return;
-    if (m_expanded.contains(p))
-        m_expanded.remove(p);
-    else
-        m_expanded.insert(p);
-    rebuild();
+    const int row = m_model->rowOf(p->key());
+    m_model->setUnfolded(row, !m_model->isUnfolded(row));
 }
 
 void PrintsTable::toggleSection(bool favorites)
 {
-    bool &flag = favorites ? m_favoritesExpanded : m_customExpanded;
-    flag = !flag;
-    rebuild();
+    Section &s = favorites ? m_favorites : m_custom;
+    s.unfolded = !s.unfolded;
+    arrange();
 }
 
 void PrintsTable::tapType(qsizetype printIndex)
@@ -561,7 +567,7 @@ void PrintsTable::tapType(qsizetype printIndex)
     if (!p || !p->isSetSoloExport)
         return;
     p->format.individualTracks = !p->format.individualTracks;
-    rebuild();
+    p->notifyListeners();
 }
 
 void PrintsTable::tapMode(qsizetype printIndex)
@@ -571,7 +577,7 @@ void PrintsTable::tapMode(qsizetype printIndex)
         return;
     p->format.individualTracks = false;
     p->isSetSoloExport = !p->isSetSoloExport;
-    rebuild();
+    p->notifyListeners();
 }
 
 void PrintsTable::tapFavorite(qsizetype printIndex)
@@ -579,11 +585,8 @@ void PrintsTable::tapFavorite(qsizetype printIndex)
     PrintModel *p = printAt(printIndex);
     if (!p)
         return;
-    m_quiet = true;
     p->setFavorites();
-    m_quiet = false;
     rewriteFavorites();
-    rebuild();
 }
 
 QCoro::Task<void> PrintsTable::deletePrint(qsizetype printIndex)
@@ -592,18 +595,17 @@ QCoro::Task<void> PrintsTable::deletePrint(qsizetype printIndex)
     if (!p)
         co_return;
     QPointer<PrintsTable> self(this);
-    // The print itself, found again after the question (the list may change
-    // while it is open).
-    const PrintModel target = *p;
-    const std::function<void()> remove = [self, target] {
+    // The print is found again by its key after the question (the list may
+    // change while it is open).
+    const quint64 key = p->key();
+    const std::function<void()> remove = [self, key] {
         if (!self)
             return;
-        ExportDataModel &data = self->m_state.exportProvider().value();
-        if (data.prints().indexOf(target) < 0)
+        const qsizetype at = self->positionOf(key);
+        if (at < 0)
             return;
-        data.removePrint(target);
+        self->m_state.exportProvider()->removePrintAt(at);
         self->rewriteFavorites();
-        self->rebuild();
     };
     if (!p->favorite) {
         remove();

@@ -2,6 +2,7 @@
 
 #include "features/export/prints/print_editor_dialog.h"
 #include "features/export/prints/print_widgets.h"
+#include "features/export/prints/prints_model.h"
 #include "shared/dialogs/alert_dialog.h"
 #include "shared/widgets/velto_checkbox.h"
 
@@ -10,7 +11,10 @@
 
 #include <QCoreApplication>
 #include <QLayout>
+#include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace velto;
@@ -319,6 +323,121 @@ TEST_F(PrintsTableTest, TheFooterOpensTheEditorOrTheSessionChooserAndTheTooltipF
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->title()->text(), QStringLiteral("Create custom print"));
     EXPECT_EQ(editor->print().name, QStringLiteral("Print 2"));
+}
+
+TEST_F(PrintsTableTest, AChangeOfOnePrintLeavesTheOtherRowsAsTheyAre)
+{
+    data().addPrint(print("A", {0}));
+    data().addPrint(print("B", {1}));
+    data().addPrint(print("C", {2}));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QSignalSpy resets(&table().model(), &QAbstractItemModel::modelReset);
+    table().toggleExpanded(0);
+    const QPointer<QWidget> rowA = rowOf(0).row;
+    const QPointer<QWidget> breakdownA = rowOf(0).breakdown;
+    const QPointer<QWidget> rowC = rowOf(2).row;
+    const QPointer<QLineEdit> fieldC = rowOf(2).name;
+    ASSERT_TRUE(rowA && breakdownA && rowC && fieldC);
+    fieldC->setFocus();
+    fieldC->end(false);
+    QTest::keyClicks(fieldC, QStringLiteral("1"));
+
+    // B changes, a print comes, B goes.
+    data().print(1).name = QStringLiteral("B2");
+    data().print(1).isSetSoloExport = false;
+    data().notifyListeners();
+    data().addPrint(print("D", {3}));
+    test::runTask(table().deletePrint(1));
+
+    EXPECT_EQ(rowNames(), (QStringList{QStringLiteral("A"), QStringLiteral("C1"), QStringLiteral("D")}));
+    EXPECT_EQ(rowOf(0).row, rowA.data()) << "A's row was made again";
+    EXPECT_EQ(rowOf(0).breakdown, breakdownA.data()) << "A's breakdown was made again";
+    EXPECT_EQ(rowOf(1).row, rowC.data()) << "C's row was made again";
+    EXPECT_EQ(rowOf(1).name, fieldC.data());
+    EXPECT_EQ(QApplication::focusWidget(), fieldC.data()) << "the field typed in kept the focus";
+    QTest::keyClicks(fieldC, QStringLiteral("2"));
+    EXPECT_EQ(data().prints()[1].name, QStringLiteral("C12"));
+    EXPECT_EQ(resets.count(), 0);
+}
+
+TEST_F(PrintsTableTest, UnfoldedRowsFollowTheirPrintThroughDeletesAndNewPrints)
+{
+    data().addPrint(print("A", {0}));
+    data().addPrint(print("B", {1}));
+    data().addPrint(print("C", {2}));
+    table().toggleExpanded(1);
+    test::runTask(table().deletePrint(1));
+    ASSERT_EQ(rowNames(), (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
+    EXPECT_EQ(rowOf(1).breakdown, nullptr) << "C shows unfolded in B's stead";
+
+    table().toggleExpanded(0);
+    for (int i = 0; i < 20; ++i)
+        data().addPrint(print("More", {3}));
+    EXPECT_NE(rowOf(0).breakdown, nullptr) << "A folded when the list grew";
+    EXPECT_EQ(rowOf(1).breakdown, nullptr);
+    EXPECT_EQ(rowOf(21).breakdown, nullptr);
+    EXPECT_EQ(rowOf(0).unfold->accessibleName(), QStringLiteral("Fold A"));
+
+    // A print made a favourite moves to the other section, still unfolded.
+    table().tapFavorite(0);
+    EXPECT_EQ(table().sectionTitles().first(), QStringLiteral("Favorite prints (1)"));
+    EXPECT_NE(rowOf(0).breakdown, nullptr);
+}
+
+TEST_F(PrintsTableTest, TabFollowsTheRowsAsShownAndSpaceUnfoldsInPlace)
+{
+    data().addPrint(print("A", {0}));
+    data().addPrint(print("B", {1}));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    table().tapFavorite(1); // B goes first, in its own section
+    ASSERT_EQ(rowNames(), (QStringList{QStringLiteral("B"), QStringLiteral("A")}));
+
+    auto *selectAll = table().findChild<VeltoCheckbox *>(QStringLiteral("selectAll"));
+    ASSERT_NE(selectAll, nullptr);
+    selectAll->setFocus();
+    const auto tab = [] {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        return QApplication::focusWidget();
+    };
+    QWidget *favoritesArrow = table().findChild<QWidget *>(QStringLiteral("favoritesHeader"))->findChild<PrintRowAction *>();
+    EXPECT_EQ(tab(), favoritesArrow);
+    EXPECT_EQ(tab(), rowOf(1).unfold) << "the favourite's row comes first";
+    QTest::keyClick(rowOf(1).unfold, Qt::Key_Space);
+    EXPECT_NE(rowOf(1).breakdown, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), rowOf(1).unfold) << "the arrow keeps the focus";
+    EXPECT_EQ(tab(), rowOf(1).box);
+    EXPECT_EQ(tab(), rowOf(1).name);
+    EXPECT_EQ(tab(), rowOf(1).type);
+    EXPECT_EQ(tab(), rowOf(1).mode);
+    EXPECT_EQ(tab(), rowOf(1).edit);
+    EXPECT_EQ(tab(), rowOf(1).remove) << "no star without a selected category";
+    QWidget *customArrow = table().findChild<QWidget *>(QStringLiteral("customHeader"))->findChild<PrintRowAction *>();
+    EXPECT_EQ(tab(), customArrow);
+    EXPECT_EQ(tab(), rowOf(0).unfold);
+
+    // A delete pressed by key hands the focus to the next row's delete.
+    data().addPrint(print("C", {2}));
+    QWidget *removeA = rowOf(0).remove;
+    removeA->setFocus();
+    QTest::keyClick(removeA, Qt::Key_Space);
+    ASSERT_EQ(rowNames(), (QStringList{QStringLiteral("B"), QStringLiteral("C")}));
+    EXPECT_EQ(QApplication::focusWidget(), rowOf(1).remove);
+}
+
+TEST_F(PrintsTableTest, AShiftRangeIsOneChangeOfTheExportData)
+{
+    for (const char *name : {"C1", "C2", "C3"})
+        data().addPrint(print(name, {1}));
+    table();
+    table().tapRowSelection(0, false);
+    QSignalSpy changes(&state.exportProvider(), &StateHolder::changed);
+    table().tapRowSelection(2, true);
+    EXPECT_EQ(selection(), (QList<bool>{true, true, true}));
+    EXPECT_EQ(changes.count(), 1) << "the selection count elsewhere follows the range";
+    for (const PrintRowView &row : table().rows())
+        EXPECT_TRUE(row.box->value()) << row.name->text().toStdString();
 }
 
 } // namespace
