@@ -11,7 +11,7 @@ namespace {
 constexpr quintptr kSectionId = 0;
 
 // The key of the `seen`-th meeting (from 0) of `base` in one list.
-QString keyOf(const QString &base, int seen)
+QString pickerRowKey(const QString &base, int seen)
 {
     return seen == 0 ? base : base + QChar(0x1F) + QString::number(seen + 1);
 }
@@ -34,7 +34,7 @@ QList<PrintPickerModel::Row> PrintPickerModel::readRows(Section section) const
     if (section == categoriesSection) {
         for (qsizetype i = 0; i < print.categories().size(); ++i) {
             const QString &name = print.categories()[i].categoryName;
-            rows.append({keyOf(name, seen[name]++), name, i});
+            rows.append({pickerRowKey(name, seen[name]++), name, i});
         }
         return rows;
     }
@@ -42,7 +42,7 @@ QList<PrintPickerModel::Row> PrintPickerModel::readRows(Section section) const
     for (qsizetype i = 0; i < print.tracks.size(); ++i) {
         const TrackModel &track = print.tracks[i];
         // Hidden tracks count too, so a key stays the same whatever is shown.
-        const QString key = keyOf(track.id, seen[track.id]++);
+        const QString key = pickerRowKey(track.id, seen[track.id]++);
         if (!m_query.isEmpty() && !track.name.toLower().contains(lowered))
             continue;
         if (m_exportableOnly && !track.exportable)
