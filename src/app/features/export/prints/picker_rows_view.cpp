@@ -158,9 +158,11 @@ void PickerRowsView::updateRow(RowWidgets &widgets, const QModelIndex &index)
     if (widgets.box) {
         widgets.box->setValue(checked);
         // Tracks may have a category's name: the name of the box says which.
-        widgets.box->setAccessibleName(m_section == PrintPickerModel::categoriesSection
-                                           ? name + QStringLiteral(" category")
-                                           : name);
+        const QString called =
+            m_section == PrintPickerModel::categoriesSection ? name + QStringLiteral(" category") : name;
+        // Set only when it changes: each setting tells assistive technology.
+        if (widgets.box->accessibleName() != called)
+            widgets.box->setAccessibleName(called);
     }
     if (!widgets.chip || widgets.color != color) {
         delete widgets.chip;

@@ -3,6 +3,9 @@
 #include "features/export/prints/picker_rows_view.h"
 #include "shared/widgets/velto_checkbox.h"
 
+#include "support/keyboard_walk.h"
+
+#include <QApplication>
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -185,7 +188,7 @@ TEST_F(PrintPickerModelTest, TheViewKeepsEachTracksRowAndFollowsTheModelsOrder)
     view->setTabAnchor(anchor);
     window.resize(400, 400);
     view->resize(400, 360);
-    window.show();
+    ASSERT_TRUE(test::showActive(&window));
     QList<QModelIndex> taps;
     QObject::connect(view, &PickerRowsView::tapped, view, [&](const QModelIndex &i) { taps << i; });
 
@@ -209,9 +212,14 @@ TEST_F(PrintPickerModelTest, TheViewKeepsEachTracksRowAndFollowsTheModelsOrder)
     EXPECT_EQ(anchor->nextInFocusChain(), view->boxOf(QStringLiteral("5")));
     EXPECT_EQ(snare->nextInFocusChain(), view->boxOf(QStringLiteral("2")));
 
+    // A focused box whose track the filter hides hands the focus to the
+    // box shown nearest its place.
+    snare->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), snare);
     model().setTrackFilter(QStringLiteral("kick"), false);
     EXPECT_EQ(view->keys(), (QStringList{QStringLiteral("2"), QStringLiteral("1")}));
     EXPECT_EQ(view->boxOf(QStringLiteral("3")), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), view->boxOf(QStringLiteral("1")));
 }
 
 TEST_F(PrintPickerModelTest, ACategoryTheSessionCannotRouteShowsTheWarningInsteadOfABox)
