@@ -160,10 +160,18 @@ TEST_F(RoutingPageTest, ADestinationTheSessionDoesNotHaveIsMarkedBeforeImport)
     ASSERT_TRUE(waitUntil([&] { return tracks().at(1).outputRoute.has_value() && page->picker(1) &&
                                        page->picker(1)->label() == QStringLiteral("Out 1-2"); }));
 
-    const auto marks = [&] { return page->findChildren<QLabel *>(QStringLiteral("missingDestination")); };
-    ASSERT_EQ(marks().size(), 1);
+    // The marks of the rows on the page (rows replaced by a rebuild are
+    // deleted later, when the event loop gets to it).
+    const auto marks = [&] {
+        QList<QLabel *> found;
+        for (QWidget *row : page->rows())
+            found << row->findChildren<QLabel *>(QStringLiteral("missingDestination"));
+        return found;
+    };
+    // A row made by a late rebuild shows on the next turn of the event loop.
+    ASSERT_TRUE(waitUntil([&] { return marks().size() == 1 && marks().first()->isVisible(); }))
+        << marks().size() << " marks";
     QLabel *mark = marks().first();
-    EXPECT_TRUE(mark->isVisible());
     EXPECT_TRUE(mark->parentWidget()->isAncestorOf(page->picker(0)));
     EXPECT_EQ(page->picker(0)->label(), QStringLiteral("Bus 3 Drums"));
     QAccessibleInterface *markAccess = QAccessible::queryAccessibleInterface(mark);
