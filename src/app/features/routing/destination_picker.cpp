@@ -37,6 +37,21 @@ namespace velto {
 namespace {
 constexpr int kMenuWidth = 300;
 constexpr int kExportCut = 16;
+// The button's label: 13 pixels, 10 points in from the left, and 28 points
+// left on the right for the chevron.
+constexpr int kPickerLabelPixels = 13;
+constexpr int kPickerTextLeft = 10;
+constexpr int kPickerTextRight = 28;
+// The narrowest button, and the narrowest that still shows a few letters.
+constexpr int kPickerPreferredMinimum = 180;
+constexpr int kPickerMinimum = 72;
+
+QFont pickerLabelFont(const QFont &base)
+{
+    QFont f = base;
+    f.setPixelSize(kPickerLabelPixels);
+    return f;
+}
 } // namespace
 
 QString pickerLabel(const std::optional<QString> &label)
@@ -329,10 +344,29 @@ DestinationPicker::DestinationPicker(DestinationMenuKind kind, RouteOutputNotifi
 void DestinationPicker::setLabel(const QString &label)
 {
     m_label = label;
+    // A longer name asks the row for more room.
+    updateGeometry();
     update();
 }
 
-QSize DestinationPicker::sizeHint() const { return {180, 30}; }
+QSize DestinationPicker::sizeHint() const
+{
+    // The whole label, so that it is cut short only when the row has no
+    // more room to give.
+    const int text = QFontMetrics(pickerLabelFont(font())).horizontalAdvance(m_label);
+    return {std::max(kPickerPreferredMinimum, kPickerTextLeft + text + kPickerTextRight + 2), 30};
+}
+
+QString DestinationPicker::shownLabel() const
+{
+    const int room = width() - kPickerTextLeft - kPickerTextRight;
+    return QFontMetrics(pickerLabelFont(font())).elidedText(m_label, Qt::ElideRight, room);
+}
+
+QSize DestinationPicker::minimumSizeHint() const
+{
+    return {kPickerMinimum, 30};
+}
 
 void DestinationPicker::openMenu()
 {
@@ -367,13 +401,11 @@ void DestinationPicker::paintEvent(QPaintEvent *)
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     p.fillPath(path, isHovered() ? hig.fill : hig.recessedFill);
-    QFont f = font();
-    f.setPixelSize(13);
+    const QFont f = pickerLabelFont(font());
     p.setFont(f);
     p.setPen(hig.label);
-    const QRect textRect = rect().adjusted(10, 0, -28, 0);
-    p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-               QFontMetrics(f).elidedText(m_label, Qt::ElideRight, textRect.width()));
+    const QRect textRect = rect().adjusted(kPickerTextLeft, 0, -kPickerTextRight, 0);
+    p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, shownLabel());
     p.drawPixmap(width() - 24, (height() - 16) / 2, veltoIconPixmap(VeltoIcon::arrowDown, 16, hig.secondaryLabel));
 }
 

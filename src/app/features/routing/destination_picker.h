@@ -114,8 +114,10 @@ private:
     QList<DestinationRow *> m_rows;
 };
 
-// The button: its label (elided) and a chevron. A press calls the open
-// action without waiting for it and opens the menu over the button.
+// The button: its label and a chevron. It asks for the room its whole
+// label needs (at least 180 points) and cuts the label short with "…" only
+// when it is given less. A press calls the open action without waiting for
+// it and opens the menu over the button.
 class DestinationPicker : public HoverWidget {
     Q_OBJECT
 public:
@@ -125,6 +127,9 @@ public:
 
     QString label() const { return m_label; }
     void setLabel(const QString &label);
+    // The label as the button shows it at its present width: whole, or cut
+    // short with "…" when it does not fit.
+    QString shownLabel() const;
     void setOnSelected(std::function<void(const RouteOutput &)> onSelected) { m_onSelected = std::move(onSelected); }
     // Opens the menu (what a press does).
     void openMenu();
@@ -133,6 +138,7 @@ public:
     QWidget *menu() const { return m_menu; }
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,9 +1,35 @@
 #include "features/routing/destination_search.h"
 
+#include "core/utils/natural_order.h"
+
 #include <QSet>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace velto {
+
+namespace {
+
+// Menu rows from `from` on in the natural order of their display names
+// ("Bus 3 Drums" before "Bus 30 FX"); rows of one name keep their order.
+void sortDestinationRowsFrom(QList<RouteEntry> &entries, qsizetype from)
+{
+    // The names are sorted with the rows' positions, and the rows then put
+    // in that order (moving the rows themselves in the sort trips GCC 12's
+    // maybe-uninitialized check on their optional type).
+    std::vector<std::pair<QString, qsizetype>> names;
+    for (qsizetype i = from; i < entries.size(); ++i)
+        names.emplace_back(entries[i].destination.getDisplayName(), i);
+    std::stable_sort(names.begin(), names.end(),
+                     [](const auto &a, const auto &b) { return naturalLess(a.first, b.first); });
+    QList<RouteEntry> sorted = entries.mid(0, from);
+    for (const auto &name : names)
+        sorted.append(entries[name.second]);
+    entries = std::move(sorted);
+}
+
+} // namespace
 
 RouteOutputList distinctByDisplayName(const RouteOutputList &routes)
 {
@@ -43,16 +69,20 @@ QList<RouteEntry> routingMenuEntries(const QString &query, RouteSegment segment,
     const QString out = QStringLiteral("out");
     const QString bus = QStringLiteral("bus");
     if (pattern) {
-        for (const QString &type : {out, bus})
+        for (const QString &type : {out, bus}) {
+            const qsizetype start = entries.size();
             for (const RouteOutput &destination : destinations)
                 if (destination.type == type && destinationMatches(*pattern, destination))
                     entries.append({destination, type == out ? QStringLiteral("Output") : QStringLiteral("Bus")});
+            sortDestinationRowsFrom(entries, start);
+        }
         return entries;
     }
     const QString wanted = segment == RouteSegment::outputs ? out : bus;
     for (const RouteOutput &destination : destinations)
         if (destination.type == wanted)
             entries.append({destination, QString()});
+    sortDestinationRowsFrom(entries, 0);
     return entries;
 }
 
@@ -63,6 +93,7 @@ QList<RouteEntry> exportMenuEntries(const QString &query, const RouteOutputList 
     for (const RouteOutput &destination : distinctByDisplayName(destinations))
         if (!pattern || destinationMatches(*pattern, destination))
             entries.append({destination, QString()});
+    sortDestinationRowsFrom(entries, 0);
     return entries;
 }
 

@@ -30,10 +30,11 @@ enum class RouteSegment { outputs = 0, buses = 1 };
 
 // The import menu's rows: while searching the matching outputs (tagged
 // "Output") then the matching buses (tagged "Bus"); otherwise the outputs
-// or the buses of the segment, untagged.
+// or the buses of the segment, untagged. Each group in the natural order
+// of the display names ("Bus 3 Drums" before "Bus 30 FX").
 QList<RouteEntry> routingMenuEntries(const QString &query, RouteSegment segment, const RouteOutputList &destinations);
-// The export menu's rows: the matching destinations in list order, untagged,
-// each display name once.
+// The export menu's rows: the matching destinations in the natural order
+// of their display names, untagged, each display name once.
 QList<RouteEntry> exportMenuEntries(const QString &query, const RouteOutputList &destinations);
 // The destinations as a list offers them: each display name once, the first
 // one read kept (Pro Tools lists "Out 1-2" as an output and again as the bus

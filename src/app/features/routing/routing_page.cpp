@@ -309,7 +309,9 @@ void RoutingPage::rebuild()
             },
             label);
         picker->setParent(row);
-        picker->setFixedWidth(200);
+        // At least 200 points, more when the destination's name needs it:
+        // the name is cut short only when the row has no room left.
+        picker->setMinimumWidth(200);
         // A destination the open session does not have (kept from another
         // session or a category) is marked before "Import": the import
         // would not route these tracks.

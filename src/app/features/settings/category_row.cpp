@@ -156,7 +156,9 @@ CategoryRow::CategoryRow(CategoryRowContext context, qsizetype index, QWidget *p
         category.route);
     m_route->setParent(this);
     m_route->setObjectName(QStringLiteral("routeDestinationButton"));
-    m_route->setFixedWidth(120);
+    // It takes the room its destination's name needs from the free space
+    // at the end of the line, and gives it back down to 120 points.
+    m_route->setMinimumWidth(120);
     m_route->setAccessibleName(called + QStringLiteral(" output"));
     line->addWidget(m_route);
 

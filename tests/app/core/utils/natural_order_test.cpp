@@ -36,6 +36,14 @@ TEST(NaturalOrderTest, ComparesRunsOfDigitsByValueAndOtherRunsByCodeUnit)
         {"take 20231201123045999999", "take 20231201123045999998", 1},
         {"take 000020231201123045999999", "take 20231201123045999999", 0},
         {"x 99999999999999999999", "x 100000000000000000000", -1},
+        // Destination names.
+        {"Bus 3 Drums", "Bus 30 FX", -1},
+        {"Bus 10", "Bus 9", 1},
+        {"Bus 9", "Bus 9 Verb", -1},
+        {"Out 1-2", "Out 10-11", -1},
+        {"Out 9-10", "Out 10-11", -1},
+        {"bus 2", "Bus 10", 1},
+        {"Bus 3", "Bus 3", 0},
     };
     for (const auto &c : cases) {
         const QString a = QString::fromUtf8(c.a);

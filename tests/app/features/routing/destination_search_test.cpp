@@ -66,8 +66,29 @@ TEST(DestinationSearchTest, EntriesFollowTheSegmentOrTheSearch)
     EXPECT_EQ(shown(routingMenuEntries(QStringLiteral("1"), RouteSegment::buses, all)),
               (QStringList{QStringLiteral("Out 1-2/Output"), QStringLiteral("Bus 1/Bus"), QStringLiteral("Bus 12/Bus")}));
     EXPECT_EQ(shown(exportMenuEntries(QStringLiteral("1"), all)),
-              (QStringList{QStringLiteral("Out 1-2"), QStringLiteral("Bus 1"), QStringLiteral("Bus 12")}));
+              (QStringList{QStringLiteral("Bus 1"), QStringLiteral("Bus 12"), QStringLiteral("Out 1-2")}));
     EXPECT_EQ(shown(exportMenuEntries({}, all)).size(), 5);
+}
+
+// Every menu lists names with numbers by the numbers' value, whatever
+// order the DAW read them in.
+TEST(DestinationSearchTest, MenusListDestinationsInNaturalOrder)
+{
+    const RouteOutputList read = {bus("Bus 30 FX"), out("Out 9-10"), bus("Bus 10"), bus("Bus 3 Drums"),
+                                  out("Out 1-2"),   bus("Bus 9"),     out("Out 10-11")};
+    EXPECT_EQ(shown(routingMenuEntries({}, RouteSegment::buses, read)),
+              (QStringList{QStringLiteral("Bus 3 Drums"), QStringLiteral("Bus 9"), QStringLiteral("Bus 10"),
+                           QStringLiteral("Bus 30 FX")}));
+    EXPECT_EQ(shown(routingMenuEntries({}, RouteSegment::outputs, read)),
+              (QStringList{QStringLiteral("Out 1-2"), QStringLiteral("Out 9-10"), QStringLiteral("Out 10-11")}));
+    // Searching: the outputs first, each group in natural order.
+    EXPECT_EQ(shown(routingMenuEntries(QStringLiteral("1"), RouteSegment::buses, read)),
+              (QStringList{QStringLiteral("Out 1-2/Output"), QStringLiteral("Out 9-10/Output"),
+                           QStringLiteral("Out 10-11/Output"), QStringLiteral("Bus 10/Bus")}));
+    EXPECT_EQ(shown(exportMenuEntries({}, read)),
+              (QStringList{QStringLiteral("Bus 3 Drums"), QStringLiteral("Bus 9"), QStringLiteral("Bus 10"),
+                           QStringLiteral("Bus 30 FX"), QStringLiteral("Out 1-2"), QStringLiteral("Out 9-10"),
+                           QStringLiteral("Out 10-11")}));
 }
 
 TEST(DestinationSearchTest, TheExportListShowsEachDestinationOnce)
@@ -77,7 +98,7 @@ TEST(DestinationSearchTest, TheExportListShowsEachDestinationOnce)
     const RouteOutputList read = {out("Out 1-2"), out("Out 3-4"), bus("Out 1-2"), bus("Active. Out 3-4"),
                                   bus("Drums")};
     EXPECT_EQ(shown(exportMenuEntries({}, read)),
-              (QStringList{QStringLiteral("Out 1-2"), QStringLiteral("Out 3-4"), QStringLiteral("Drums")}));
+              (QStringList{QStringLiteral("Drums"), QStringLiteral("Out 1-2"), QStringLiteral("Out 3-4")}));
     EXPECT_EQ(shown(exportMenuEntries(QStringLiteral("out"), read)),
               (QStringList{QStringLiteral("Out 1-2"), QStringLiteral("Out 3-4")}));
     const RouteOutputList once = distinctByDisplayName(read);

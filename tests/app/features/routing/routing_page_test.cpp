@@ -118,6 +118,35 @@ TEST_F(RoutingPageTest, DestinationsArriveLaterAndTracksAreRoutedByTheirCategory
     ASSERT_TRUE(waitUntil([&] { return page->picker(0) && page->picker(0)->label() == QStringLiteral("Bus 3 Drums"); }));
 }
 
+// A destination's name is shown whole while its row has room for it, and
+// cut short with "…" only when the row has none left.
+TEST_F(RoutingPageTest, ADestinationNameIsCutShortOnlyWhenTheRowHasNoRoomLeft)
+{
+    const QString longName = QStringLiteral("Bus 3 Drums and Percussion Room Mics, Overheads Left and Right");
+    state.routeOutputProvider().addAllRouteOutputs({bus("Bus 30 FX"), RouteOutput(longName, QStringLiteral("bus"))});
+    navigator.resize(771, 823);
+    RoutingPage *page = openPage();
+    ASSERT_TRUE(waitUntil([&] { return page->picker(1) != nullptr; }));
+    page->picker(1)->openMenu();
+    ASSERT_NE(page->picker(1)->menuBody(), nullptr);
+    page->picker(1)->menuBody()->setQuery(QStringLiteral("percussion"));
+    ASSERT_EQ(page->picker(1)->menuBody()->entries().size(), 1);
+    page->picker(1)->menuBody()->choose(0);
+    ASSERT_TRUE(waitUntil([&] { return page->picker(1) && page->picker(1)->label() == longName; }));
+
+    ASSERT_TRUE(waitUntil([&] { return page->picker(1)->shownLabel() == longName; }))
+        << page->picker(1)->shownLabel().toStdString() << " at " << page->picker(1)->width();
+    EXPECT_GT(page->picker(1)->width(), 200) << "the button took the room its name needs";
+    EXPECT_EQ(page->picker(0)->shownLabel(), page->picker(0)->label());
+
+    // Narrower than the page's buttons need: the row has no room left.
+    navigator.resize(300, 823);
+    ASSERT_TRUE(waitUntil([&] { return page->picker(1)->shownLabel().endsWith(QChar(0x2026)); }))
+        << page->picker(1)->shownLabel().toStdString() << " at " << page->picker(1)->width();
+    EXPECT_GE(page->picker(1)->width(), 200);
+    EXPECT_EQ(page->picker(1)->label(), longName) << "the name itself is whole";
+}
+
 // A destination kept from another session that this session does not have
 // is marked on its row, visibly and for assistive technology, until the row
 // gets one the session has.
@@ -131,10 +160,18 @@ TEST_F(RoutingPageTest, ADestinationTheSessionDoesNotHaveIsMarkedBeforeImport)
     ASSERT_TRUE(waitUntil([&] { return tracks().at(1).outputRoute.has_value() && page->picker(1) &&
                                        page->picker(1)->label() == QStringLiteral("Out 1-2"); }));
 
-    const auto marks = [&] { return page->findChildren<QLabel *>(QStringLiteral("missingDestination")); };
-    ASSERT_EQ(marks().size(), 1);
+    // The marks of the rows on the page (rows replaced by a rebuild are
+    // deleted later, when the event loop gets to it).
+    const auto marks = [&] {
+        QList<QLabel *> found;
+        for (QWidget *row : page->rows())
+            found << row->findChildren<QLabel *>(QStringLiteral("missingDestination"));
+        return found;
+    };
+    // A row made by a late rebuild shows on the next turn of the event loop.
+    ASSERT_TRUE(waitUntil([&] { return marks().size() == 1 && marks().first()->isVisible(); }))
+        << marks().size() << " marks";
     QLabel *mark = marks().first();
-    EXPECT_TRUE(mark->isVisible());
     EXPECT_TRUE(mark->parentWidget()->isAncestorOf(page->picker(0)));
     EXPECT_EQ(page->picker(0)->label(), QStringLiteral("Bus 3 Drums"));
     QAccessibleInterface *markAccess = QAccessible::queryAccessibleInterface(mark);

@@ -365,3 +365,32 @@ TEST_F(SettingsPageTest, EveryControlOfBothTabsHasANameAndAColourIsChosenThrough
 
 } // namespace
 } // namespace velto::test
+
+namespace velto::test {
+namespace {
+
+// A category's destination is shown whole beside the free space at the end
+// of its row ("Bus 3 Drums", not "Bus 3 Dru…").
+TEST_F(SettingsPageTest, ACategoryDestinationIsShownWholeWhileTheRowHasRoom)
+{
+    const QStringList routes = {QStringLiteral("Bus 3 Drums"), QStringLiteral("Bus 30 FX Returns"),
+                                QStringLiteral("Out 1-2")};
+    for (qsizetype i = 0; i < routes.size(); ++i)
+        state.instrumentClassProvider().setInstrumentClassOutput(i, routes[i]);
+    auto task = open();
+    importNav->window()->resize(771, 823);
+    importNav->resize(771, 823);
+    ImportSettingsTab *tab = page(*importNav)->importTab();
+    for (qsizetype i = 0; i < routes.size(); ++i) {
+        auto *row = qobject_cast<CategoryRow *>(tab->categoryRows().at(i));
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->routeButton()->label(), routes[i]);
+        EXPECT_TRUE(waitUntil([&] { return row->routeButton()->shownLabel() == routes[i]; }))
+            << row->routeButton()->shownLabel().toStdString() << " at " << row->routeButton()->width();
+    }
+    page(*importNav)->close();
+    runTask(std::move(task));
+}
+
+} // namespace
+} // namespace velto::test

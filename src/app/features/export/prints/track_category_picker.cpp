@@ -4,6 +4,8 @@
 #include "core/models/export_local_data.h"
 #include "core/utils/task_spawner.h"
 #include "features/export/prints/new_category_dialog.h"
+#include "features/export/prints/picker_rows_view.h"
+#include "features/export/prints/print_picker_model.h"
 #include "features/export/prints/print_picker_rules.h"
 #include "features/export/prints/print_texts.h"
 #include "features/export/prints/print_widgets.h"
@@ -18,11 +20,9 @@
 #include "state/state_container.h"
 #include "state/utility_states.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace velto {
@@ -39,18 +39,6 @@ QLabel *titleLabel(const QString &text)
     return themedLabel(text, 14, QFont::DemiBold, Qt::white);
 }
 
-QScrollArea *plainScroll(QWidget *content)
-{
-    auto *scroll = new QScrollArea;
-    scroll->setWidget(content);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    return scroll;
-}
-
 } // namespace
 
 StickyHeadersListScreen::StickyHeadersListScreen(StateContainer &state, std::function<PrintModel &()> print,
@@ -63,11 +51,6 @@ StickyHeadersListScreen::StickyHeadersListScreen(StateContainer &state, std::fun
       m_seams(std::move(seams))
 {
     setObjectName(QStringLiteral("trackCategoryPicker"));
-    // The visible tracks: the print's own list, or only the exportable ones
-    // in Logic Pro's "Tracks" view.
-    if (logicTracksOnly())
-        filterTracks(QString());
-
     const ExportDataModel &data = m_state.exportProvider().value();
     mergeSessionIntoPrint(this->print(), m_state.exportCategoriesProvider().value(), data.sessionTracks);
     if (isNewPrint)
@@ -75,6 +58,13 @@ StickyHeadersListScreen::StickyHeadersListScreen(StateContainer &state, std::fun
             t.selected = false;
     colorCategoriesFromTracks(this->print(), data.sessionTracks);
     m_hasExportCategories = !m_state.exportCategoriesProvider()->categories().isEmpty();
+    RouteOutputNotifier *routes = &m_state.routeOutputProvider();
+    m_model = new PrintPickerModel(
+        [this]() -> const PrintModel & { return this->print(); },
+        [routes](const ExportCategory &c) { return categoryMatchesOutputs(c, routes->exportOutputs()); }, this);
+    // The visible tracks: the print's own list, or only the exportable ones
+    // in Logic Pro's "Tracks" view.
+    m_model->setTrackFilter(QString(), logicTracksOnly());
     build();
 }
 
@@ -86,28 +76,29 @@ bool StickyHeadersListScreen::logicTracksOnly() const
 
 void StickyHeadersListScreen::changed()
 {
-    // The rows are made anew: a box ticked from the keyboard hands the
-    // focus to its successor, so that Tab goes on from where it was.
-    QString focusedBox;
-    if (const auto *box = qobject_cast<const VeltoCheckbox *>(QApplication::focusWidget());
-        box && isAncestorOf(box) && box != m_allCategories && box != m_allTracks)
-        focusedBox = box->accessibleName();
-    rebuildCategories();
-    rebuildTracks();
-    if (!focusedBox.isEmpty()) {
-        const QList<VeltoCheckbox *> boxes = findChildren<VeltoCheckbox *>();
-        const auto successor = std::find_if(boxes.begin(), boxes.end(), [&](const VeltoCheckbox *box) {
-            return box->accessibleName() == focusedBox;
-        });
-        if (successor != boxes.end()) {
-            // Its row would show only on the next turn of the event loop; a
-            // hidden box takes no focus.
-            (*successor)->parentWidget()->show();
-            (*successor)->setFocus(Qt::OtherFocusReason);
-        }
-    }
+    // The rows stay (they are kept by the item's key): a box ticked from
+    // the keyboard keeps the focus, so that Tab goes on from where it was.
+    m_model->refresh();
+    showHeaderValues();
     if (m_onChanged)
         m_onChanged();
+}
+
+void StickyHeadersListScreen::showHeaderValues()
+{
+    if (m_allCategories)
+        m_allCategories->setValue(allCategoriesSelected());
+    if (m_allTracks)
+        m_allTracks->setValue(allVisibleTracksSelected());
+}
+
+void StickyHeadersListScreen::tapped(const QModelIndex &index)
+{
+    const qsizetype position = index.data(PrintPickerModel::PositionRole).value<qsizetype>();
+    if (index.parent() == m_model->sectionIndex(PrintPickerModel::tracksSection))
+        tapTrack(position, shiftIsHeld());
+    else
+        tapCategory(position, shiftIsHeld());
 }
 
 void StickyHeadersListScreen::tapTrack(qsizetype position, bool shift)
@@ -179,24 +170,8 @@ void StickyHeadersListScreen::tapAllCategories()
 
 void StickyHeadersListScreen::filterTracks(const QString &query)
 {
-    const TrackList &tracks = print().tracks;
-    const bool logicOnly = logicTracksOnly();
-    if (query.isEmpty() && !logicOnly) {
-        m_filtered.reset();
-    } else {
-        QList<qsizetype> kept;
-        const QString lowered = query.toLower();
-        for (qsizetype i = 0; i < tracks.size(); ++i) {
-            if (!query.isEmpty() && !tracks[i].name.toLower().contains(lowered))
-                continue;
-            if (logicOnly && !tracks[i].exportable)
-                continue;
-            kept << i;
-        }
-        m_filtered = kept;
-    }
-    if (m_trackRows)
-        rebuildTracks();
+    m_model->setTrackFilter(query, logicTracksOnly());
+    showHeaderValues();
 }
 
 void StickyHeadersListScreen::setLogicTracksView(bool tracksOnly)
@@ -218,45 +193,25 @@ void StickyHeadersListScreen::refreshSession()
 
 QList<qsizetype> StickyHeadersListScreen::visibleTracks() const
 {
-    if (m_filtered) {
-        // A filtered list made before tracks were removed holds no stale positions.
-        QList<qsizetype> kept;
-        for (qsizetype i : *m_filtered)
-            if (i < print().tracks.size())
-                kept << i;
-        return kept;
-    }
-    QList<qsizetype> all;
-    for (qsizetype i = 0; i < print().tracks.size(); ++i)
-        all << i;
-    return all;
+    return m_model->visibleTrackPositions();
 }
 
 bool StickyHeadersListScreen::allVisibleTracksSelected() const
 {
-    const QList<qsizetype> visible = visibleTracks();
-    if (visible.isEmpty())
-        return false;
-    for (qsizetype i : visible)
-        if (!print().tracks[i].selected)
-            return false;
-    return true;
+    return m_model->sectionChecked(PrintPickerModel::tracksSection);
 }
 
 bool StickyHeadersListScreen::allCategoriesSelected() const
 {
-    for (const ExportCategory &c : print().categories())
-        if (!c.selected)
-            return false;
-    return true;
+    return m_model->sectionChecked(PrintPickerModel::categoriesSection);
 }
 
 QList<bool> StickyHeadersListScreen::categoryRowsMatched() const
 {
     QList<bool> out;
-    const RouteOutputList &outputs = m_state.routeOutputProvider().exportOutputs();
-    for (const ExportCategory &c : print().categories())
-        out << categoryMatchesOutputs(c, outputs);
+    const QModelIndex section = m_model->sectionIndex(PrintPickerModel::categoriesSection);
+    for (int r = 0; r < m_model->rowCount(section); ++r)
+        out << m_model->index(r, 0, section).data(PrintPickerModel::MatchedRole).toBool();
     return out;
 }
 
@@ -334,14 +289,29 @@ QWidget *StickyHeadersListScreen::tracksHeader()
     return header;
 }
 
+namespace {
+
+// The last control of a header that Tab stops at: its list's boxes follow it.
+QWidget *lastTabStop(QWidget *header)
+{
+    QWidget *last = nullptr;
+    for (QWidget *w : header->findChildren<QWidget *>())
+        if (w->focusPolicy() & Qt::TabFocus)
+            last = w;
+    return last;
+}
+
+} // namespace
+
 void StickyHeadersListScreen::build()
 {
     if (QLayout *old = layout()) {
         clearLayout(old);
         delete old;
     }
-    m_categoryRows = nullptr;
-    m_trackRows = nullptr;
+    m_categoryList = nullptr;
+    m_trackList = nullptr;
+    m_allCategories = nullptr;
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
@@ -352,13 +322,14 @@ void StickyHeadersListScreen::build()
     auto *catColumn = new QVBoxLayout(categories);
     catColumn->setContentsMargins(4, 4, 4, 4);
     if (m_hasExportCategories) {
-        catColumn->addWidget(categoriesHeader());
+        QWidget *header = categoriesHeader();
+        catColumn->addWidget(header);
         if (m_categoriesExpanded) {
-            auto *body = new QWidget;
-            m_categoryRows = new QVBoxLayout(body);
-            m_categoryRows->setContentsMargins(8, 0, 8, 4);
-            m_categoryRows->setSpacing(2);
-            catColumn->addWidget(plainScroll(body), 1);
+            m_categoryList = new PickerRowsView(m_model, PrintPickerModel::categoriesSection);
+            connect(m_categoryList, &PickerRowsView::tapped, this, &StickyHeadersListScreen::tapped);
+            catColumn->addWidget(m_categoryList, 1);
+            // Once both are in one window: Tab goes from the header to the boxes.
+            m_categoryList->setTabAnchor(lastTabStop(header));
         }
     } else {
         auto *add = new VeltoTextButton(QStringLiteral("+ Add a category"), VeltoTextButtonVariant::ghost, Sizes::md);
@@ -375,90 +346,18 @@ void StickyHeadersListScreen::build()
     tracks->setObjectName(QStringLiteral("tracksCard"));
     auto *trackColumn = new QVBoxLayout(tracks);
     trackColumn->setContentsMargins(4, 4, 4, 4);
-    trackColumn->addWidget(tracksHeader());
+    QWidget *header = tracksHeader();
+    trackColumn->addWidget(header);
     if (m_tracksExpanded) {
-        auto *body = new QWidget;
-        m_trackRows = new QVBoxLayout(body);
-        m_trackRows->setContentsMargins(8, 0, 8, 4);
-        m_trackRows->setSpacing(2);
-        m_trackScroll = plainScroll(body);
-        trackColumn->addWidget(m_trackScroll, 1);
+        m_trackList = new PickerRowsView(m_model, PrintPickerModel::tracksSection);
+        connect(m_trackList, &PickerRowsView::tapped, this, &StickyHeadersListScreen::tapped);
+        trackColumn->addWidget(m_trackList, 1);
+        m_trackList->setTabAnchor(lastTabStop(header));
     } else {
         trackColumn->addStretch(1);
     }
     column->addWidget(tracks, 1);
-    rebuildCategories();
-    rebuildTracks();
-}
-
-void StickyHeadersListScreen::rebuildCategories()
-{
-    if (m_allCategories)
-        m_allCategories->setValue(allCategoriesSelected());
-    if (!m_categoryRows)
-        return;
-    clearLayout(m_categoryRows);
-    const QList<bool> matched = categoryRowsMatched();
-    const PrintModel &p = print();
-    for (qsizetype i = 0; i < p.categories().size(); ++i) {
-        const ExportCategory &c = p.categories()[i];
-        auto *row = new QWidget;
-        row->setObjectName(QStringLiteral("categoryRow"));
-        auto *h = new QHBoxLayout(row);
-        h->setContentsMargins(0, 0, 0, 0);
-        if (matched[i]) {
-            auto *box = new VeltoCheckbox(c.selected);
-            // Tracks may have a category's name: the role of the box says which.
-            box->setAccessibleName(c.categoryName + QStringLiteral(" category"));
-            connect(box, &VeltoCheckbox::toggled, this, [this, i] { tapCategory(i, shiftIsHeld()); });
-            h->addWidget(box);
-        } else {
-            auto *warning = iconLabel(PrintIcon::warning, 18, QColor(0xFF, 0xB3, 0x00));
-            warning->setObjectName(QStringLiteral("categoryWarning"));
-            warning->setFixedSize(VeltoCheckbox::kHitArea, VeltoCheckbox::kHitArea);
-            warning->setAlignment(Qt::AlignCenter);
-            warning->setToolTip(QStringLiteral("Categories don't match the session's routing structure, export "
-                                               "cannot proceed. Just to make sure we are right, click on the "
-                                               "refresh button"));
-            h->addWidget(warning);
-        }
-        auto *chip = new ColorChip(c.categoryName, QColor::fromRgba(c.color));
-        // The box beside it does the same: one stop for Tab per row.
-        chip->setFocusPolicy(Qt::NoFocus);
-        connect(chip, &ColorChip::clicked, this, [this, i] { tapCategory(i, shiftIsHeld()); });
-        h->addWidget(chip);
-        h->addStretch(1);
-        m_categoryRows->addWidget(row);
-    }
-    m_categoryRows->addStretch(1);
-}
-
-void StickyHeadersListScreen::rebuildTracks()
-{
-    if (m_allTracks)
-        m_allTracks->setValue(allVisibleTracksSelected());
-    if (!m_trackRows)
-        return;
-    clearLayout(m_trackRows);
-    const PrintModel &p = print();
-    for (qsizetype i : visibleTracks()) {
-        const TrackModel &t = p.tracks[i];
-        auto *row = new QWidget;
-        row->setObjectName(QStringLiteral("trackRow"));
-        auto *h = new QHBoxLayout(row);
-        h->setContentsMargins(0, 0, 0, 0);
-        auto *box = new VeltoCheckbox(t.selected);
-        box->setAccessibleName(t.name);
-        connect(box, &VeltoCheckbox::toggled, this, [this, i] { tapTrack(i, shiftIsHeld()); });
-        h->addWidget(box);
-        auto *chip = new ColorChip(t.name, QColor::fromRgba(t.color));
-        chip->setFocusPolicy(Qt::NoFocus);
-        connect(chip, &ColorChip::clicked, this, [this, i] { tapTrack(i, shiftIsHeld()); });
-        h->addWidget(chip);
-        h->addStretch(1);
-        m_trackRows->addWidget(row);
-    }
-    m_trackRows->addStretch(1);
+    showHeaderValues();
 }
 
 } // namespace velto

@@ -11,19 +11,21 @@
 
 class QLabel;
 class QLineEdit;
-class QScrollArea;
-class QVBoxLayout;
 
 namespace velto {
 
 class ElegantToggle;
+class PickerRowsView;
+class PrintPickerModel;
 class StateContainer;
 class VeltoCheckbox;
 class VeltoTextButton;
 
 // The lower half of the print editor: the print's export categories
-// (upper card) and the session's tracks (lower card). It edits the print
-// in place and calls `onChanged` after every change of a selection.
+// (upper card) and the session's tracks (lower card), each a header that
+// stays in place above a scrolling list. Both lists are drawn from one
+// `PrintPickerModel`, whose rows are known by the item's key. It edits the
+// print in place and calls `onChanged` after every change of a selection.
 // Selecting a category selects the tracks its routing source reaches.
 //
 // When made, it brings the print up to date: export categories and session
@@ -62,14 +64,19 @@ public:
     bool hasExportCategories() const { return m_hasExportCategories; }
     QLineEdit *searchField() const { return m_search; }
     ElegantToggle *logicViewToggle() const { return m_logicToggle; }
+    PrintPickerModel *model() const { return m_model; }
+    // The lists; null while their card is folded (or, for the categories,
+    // when there are no export categories).
+    PickerRowsView *categoryList() const { return m_categoryList; }
+    PickerRowsView *trackList() const { return m_trackList; }
 
 private:
     PrintModel &print() const { return m_print(); }
     bool logicTracksOnly() const;
     void build();
-    void rebuildCategories();
-    void rebuildTracks();
+    void showHeaderValues();
     void changed();
+    void tapped(const QModelIndex &index);
     QWidget *categoriesHeader();
     QWidget *tracksHeader();
 
@@ -78,19 +85,14 @@ private:
     std::function<void()> m_onChanged{};
     PrintsSeams m_seams;
     bool m_hasExportCategories = false;
-    // None: every track of the print (the live list).
-    std::optional<QList<qsizetype>> m_filtered;
     bool m_tracksExpanded = true;
     bool m_categoriesExpanded = true;
 
-    QVBoxLayout *m_categoryRows = nullptr;
-    QWidget *m_categoryBody = nullptr;
+    PrintPickerModel *m_model = nullptr;
+    PickerRowsView *m_categoryList = nullptr;
+    PickerRowsView *m_trackList = nullptr;
     VeltoCheckbox *m_allCategories = nullptr;
-    QLabel *m_categoriesArrow = nullptr;
-    QVBoxLayout *m_trackRows = nullptr;
-    QScrollArea *m_trackScroll = nullptr;
     VeltoCheckbox *m_allTracks = nullptr;
-    QLabel *m_tracksArrow = nullptr;
     QLineEdit *m_search = nullptr;
     ElegantToggle *m_logicToggle = nullptr;
 };

@@ -241,7 +241,7 @@ TEST_F(CategoriesPageTest, TheRoutingSourceMenuListsEachDestinationOnce)
     QStringList texts;
     for (const RouteEntry &entry : body->entries())
         texts << entry.destination.getDisplayName();
-    EXPECT_EQ(texts, (QStringList{QStringLiteral("Out 1-2"), QStringLiteral("Drums")}));
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Drums"), QStringLiteral("Out 1-2")}));
     picker->menu()->close();
 }
 

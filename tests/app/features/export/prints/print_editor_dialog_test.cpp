@@ -386,10 +386,11 @@ TEST_F(PrintEditorTest, TabStaysInsideTheEditorAndReachesATrackBox)
     ASSERT_EQ(test::tabUntil([&](QWidget *w) { return w == trackBox; }, 200), trackBox);
     test::typeKey(Qt::Key_Space);
     EXPECT_EQ(editor->countLabel()->text(), QStringLiteral("Selected: 1 track"));
-    // The rows are made anew; the focus is on the track's new box, ticked,
-    // and Space there unticks it.
+    // The row stays (it is kept by the track's key): the focus is still on
+    // the track's box, ticked, and Space there unticks it.
     auto *focused = qobject_cast<VeltoCheckbox *>(QApplication::focusWidget());
     ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused, trackBox);
     EXPECT_EQ(focused->accessibleName(), QStringLiteral("Snare"));
     EXPECT_TRUE(focused->value());
     test::typeKey(Qt::Key_Space);

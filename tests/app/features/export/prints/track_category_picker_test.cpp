@@ -1,11 +1,13 @@
 #include "features/export/prints/track_category_picker.h"
 
+#include "features/export/prints/picker_rows_view.h"
 #include "features/export/prints/print_picker_rules.h"
 #include "shared/widgets/velto_checkbox.h"
 
 #include "prints_fixture.h"
 
 #include <QLineEdit>
+#include <QTest>
 
 using namespace velto;
 using velto::test::PrintsFixture;
@@ -167,6 +169,46 @@ TEST_F(PickerTest, LogicTracksViewHidesTracksThatCannotBeExported)
     picker().setLogicTracksView(false);
     EXPECT_EQ(picker().visibleTracks().size(), 5);
     EXPECT_FALSE(state.logicTracksViewVisualization().value());
+}
+
+// A box ticks the track of its row, whatever the filter shows; the rows of
+// the tracks on show before and after a filter are the same widgets.
+TEST_F(PickerTest, ABoxTicksItsOwnTrackWhateverTheFilterShows)
+{
+    picker(true);
+    PickerRowsView *list = picker().trackList();
+    ASSERT_NE(list, nullptr);
+    auto click = [&](const char *key) {
+        VeltoCheckbox *box = list->boxOf(QString::fromUtf8(key));
+        ASSERT_NE(box, nullptr) << key;
+        QTest::mouseClick(box, Qt::LeftButton, {}, box->boxRect().center());
+    };
+    click("3");
+    EXPECT_EQ(trackSelection(), (QList<bool>{false, false, true, false, false}));
+    VeltoCheckbox *kickOut = list->boxOf(QStringLiteral("2"));
+
+    picker().searchField()->setText(QStringLiteral("out"));
+    EXPECT_EQ(list->keys(), (QStringList{QStringLiteral("2")}));
+    click("2");
+    EXPECT_EQ(trackSelection(), (QList<bool>{false, true, true, false, false}))
+        << "the first row on show is Kick Out's, not the first track's";
+    EXPECT_TRUE(list->boxOf(QStringLiteral("2"))->value());
+
+    EXPECT_EQ(list->boxOf(QStringLiteral("2")), kickOut) << "the row on show stays through the filter";
+
+    picker().searchField()->setText(QString());
+    EXPECT_EQ(list->keys().size(), 5);
+    EXPECT_EQ(list->boxOf(QStringLiteral("2")), kickOut);
+    VeltoCheckbox *snare = list->boxOf(QStringLiteral("3"));
+    EXPECT_TRUE(snare->value()) << "a track's tick shows again with its row";
+    EXPECT_FALSE(list->boxOf(QStringLiteral("1"))->value());
+
+    // A track that joins the print shows up, unticked, the ticks stay.
+    edited.tracks.append(track("6", "Piano", "Keys", 0xFF000000));
+    click("1");
+    EXPECT_EQ(list->keys().last(), QStringLiteral("6"));
+    EXPECT_FALSE(list->boxOf(QStringLiteral("6"))->value());
+    EXPECT_TRUE(snare->value());
 }
 
 TEST_F(PickerTest, RefreshEmptiesTheSessionAndAsksForAFreshScreen)
