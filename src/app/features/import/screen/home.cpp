@@ -166,9 +166,11 @@ Home::Home(StateContainer &state, HomeServices services, bool needImportDialog, 
     EscapeCloses::install(m_card, this, [this] { dismissSessionChanged(); });
 
     // Tab reaches the screen's buttons, Return presses them as Space does,
-    // and a ring shows which one has the keyboard.
-    for (QPushButton *button : {m_importButton, dismiss, refresh})
-        actOnKeys(button, KeyPress{});
+    // and a ring shows which one has the keyboard (white on the buttons
+    // filled with the tint, where the tint would not show).
+    for (QPushButton *button : {m_importButton, refresh})
+        actOnKeys(button, KeyPress{.ringColor = [] { return QColor(Qt::white); }});
+    actOnKeys(dismiss, KeyPress{});
 
     connect(m_importButton, &QPushButton::clicked, this,
             [this] { spawnGuarded(handleFilePicker(), QStringLiteral("Home.handleFilePicker")); });
