@@ -25,6 +25,8 @@ per call:
   gone ROLE NAME                waits until no such control is showing
   names ROLE                    prints the names of the showing controls of
                                 that role, one a line
+  focused                       prints "ROLE: NAME" of the showing control
+                                that has the keyboard focus (none: nothing)
   window-size                   prints the width and height of the
                                 application's main window
   dump [ROLE NAME]              prints the showing tree (under the control)
@@ -381,6 +383,17 @@ def main(argv):
     elif c == "names":
         need(1)
         print("\n".join(shown_names(app, rest[0])))
+    elif c == "focused":
+        def look():
+            for window in windows(app):
+                for node in walk(window):
+                    st = states(node)
+                    if node is not window and st is not None and st.contains(pyatspi.STATE_FOCUSED):
+                        return node
+            return None
+        node = look()
+        if node is not None:
+            print(f"{role_of(node)}: {name_of(node)}")
     elif c == "window-size":
         main_window = wait_for("a window of the application", lambda: windows(app), args.seconds)[0]
         e = extents(main_window)

@@ -4,29 +4,19 @@
 # "Login"; reach the side bar's "Export" with Tab and open it with Return;
 # open the print editor on the demo session with Return on "Create custom
 # print", reach a track's box with Tab and tick it with Space, and create
-# the print with Return on "Create print". Every action is a key sent to the
-# program's window; the accessibility tree only tells where the focus is
-# and what a control shows.
+# the print with Return on "Create print"; open the print settings with
+# Return on "Set parameters" (Tab goes round the dialog without reaching the
+# screen behind it) and bounce the print with Return on "Print". Every
+# action is a key sent to the program's window; the accessibility tree only
+# tells where the focus is and what a control shows.
 source "$(dirname "$0")/lib.sh"
 e2e_begin keyboard_road "$@"
+source "$(dirname "$0")/keyboard_steps.sh"
 e2e_demo_session
 e2e_prefs '{"isPreferencesSetTest": true}'
 e2e_start
 
-# Sign-in.
-e2e_wait_event "$(e2e_screen_event Login)" 30
-e2e_tab_to text "Email"
-e2e_type_keys "$DEV_EMAIL"
-e2e_key Tab
-e2e_focused "password text" "Password" 3 || e2e_fail "Tab from the e-mail box did not reach the password box"
-e2e_type_keys "$DEV_PASSWORD"
-e2e_tab_to "check box" "Remember me" 10
-e2e_key space
-e2e_wait_state "check box" "Remember me" checked 10
-e2e_tab_to "push button" "Login" 10
-e2e_screenshot "$E2E_OUT/sign-in.png"
-e2e_key Return
-e2e_wait_event "$(e2e_screen_event AppShell)" 30
+sign_in_by_keys
 e2e_wait_log "Open Pro Tools session: Velto Demo" 30
 
 # The side bar's "Export".
@@ -67,4 +57,18 @@ e2e_tab_to "push button" "Create print" 60
 e2e_key Return
 e2e_gone "push button" "Create print"
 e2e_find "*" "1 track" >/dev/null
-e2e_pass "signed in, opened Export, opened the print editor, ticked a track and created the print with the keyboard alone"
+
+# "Set parameters" in the prints' footer opens the print settings; the
+# dialog keeps the keyboard; "Print" bounces the print.
+e2e_tab_to "push button" "Set parameters" 60
+e2e_key Return
+e2e_find "push button" "Print" 30 >/dev/null
+tab_stays_off 20 "push button: Set parameters" "push button: Create custom print" "page tab: Export" \
+  "page tab: Import" "push button: Export settings"
+e2e_tab_to "push button" "Print" 40
+e2e_screenshot "$E2E_OUT/print-settings.png"
+e2e_key Return
+e2e_wait_log "Bouncing Print 1" 60
+e2e_wait_log "Printing ended" 60
+[ -s "$E2E_SESSION_DIR/Bounced Files/Print 1.wav" ] || e2e_fail "the fake Pro Tools wrote no bounce of Print 1"
+e2e_pass "signed in, opened Export, created a print in the print editor and bounced it with the keyboard alone"

@@ -1,5 +1,7 @@
 #include "shared/navigation/navigator.h"
 
+#include "shared/widgets/screen_tab_order.h"
+
 #include "core/logging/log.h"
 #include "core/utils/delay.h"
 #include "core/utils/pending_waits.h"
@@ -34,7 +36,8 @@ const char *const kDialogKeyProperty = "veltoDialogKey";
 constexpr int kPopupMargin = 12;
 
 // The dimmed backdrop of a pop-up, holding the pop-up. Tab and Shift+Tab
-// go round the pop-up's controls and never reach the page behind it.
+// go round the pop-up's controls, as they show on the screen, and never
+// reach the page behind it.
 class PopupScrim : public QWidget {
 public:
     using QWidget::QWidget;
@@ -48,21 +51,10 @@ protected:
                 popup = w;
         if (!popup)
             return QWidget::focusNextPrevChild(next);
-        QWidget *from = QApplication::focusWidget();
-        if (!from || (from != popup && !popup->isAncestorOf(from)))
-            from = popup;
-        QWidget *w = from;
-        while (true) {
-            w = next ? w->nextInFocusChain() : w->previousInFocusChain();
-            if (!w || w == from)
-                return true; // nothing else to reach: the focus stays
-            const bool inside = w == popup || popup->isAncestorOf(w);
-            if (inside && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && w->isVisible() &&
-                w->isEnabled()) {
-                w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-                return true;
-            }
-        }
+        // In the order the pop-up's controls show on the screen.
+        if (QWidget *to = nextInScreenTabOrder(popup, QApplication::focusWidget(), next))
+            to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true; // nothing else to reach: the focus stays
     }
 };
 
@@ -404,6 +396,19 @@ bool Navigator::eventFilter(QObject *watched, QEvent *event)
             return handlePopupKey(top, static_cast<QKeyEvent *>(event));
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool Navigator::focusNextPrevChild(bool next)
+{
+    // A navigator inside another one leaves Tab to the outer one, which
+    // holds the whole screen.
+    if (Navigator::of(this))
+        return QWidget::focusNextPrevChild(next);
+    QWidget *to = nextInScreenTabOrder(this, QApplication::focusWidget(), next);
+    if (!to)
+        return QWidget::focusNextPrevChild(next);
+    to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 bool Navigator::handlePopupKey(int index, QKeyEvent *event)

@@ -62,6 +62,8 @@ struct RouteInfo {
 // without a value; Return presses the focused button, or else the dialog's
 // main button (marked with DialogKey::accept, or its one primary button);
 // Tab and Shift+Tab go round its controls and never reach the page behind;
+// on the pages, as in a pop-up, Tab follows the order the controls show on
+// the screen (see screenTabOrder), whenever each one was made;
 // when it closes, the keyboard goes back where it was before it opened.
 class Navigator : public QWidget {
     Q_OBJECT
@@ -133,6 +135,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     struct Route {

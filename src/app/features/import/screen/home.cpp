@@ -18,6 +18,7 @@
 #include "platform/preference_store.h"
 #include "platform/process_runner.h"
 #include "shared/widgets/escape_closes.h"
+#include "shared/widgets/key_press.h"
 #include "state/file_notifier.h"
 #include "state/instrument_class_notifier.h"
 #include "state/instrument_notifier.h"
@@ -163,6 +164,13 @@ Home::Home(StateContainer &state, HomeServices services, bool needImportDialog, 
     m_card->hide();
     // Escape answers the question like "Dismiss".
     EscapeCloses::install(m_card, this, [this] { dismissSessionChanged(); });
+
+    // Tab reaches the screen's buttons, Return presses them as Space does,
+    // and a ring shows which one has the keyboard (white on the buttons
+    // filled with the tint, where the tint would not show).
+    for (QPushButton *button : {m_importButton, refresh})
+        actOnKeys(button, KeyPress{.ringColor = [] { return QColor(Qt::white); }});
+    actOnKeys(dismiss, KeyPress{});
 
     connect(m_importButton, &QPushButton::clicked, this,
             [this] { spawnGuarded(handleFilePicker(), QStringLiteral("Home.handleFilePicker")); });

@@ -24,6 +24,7 @@
 #include "prints_fixture.h"
 
 #include "support/accessibility_audit.h"
+#include "support/keyboard_walk.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -31,6 +32,7 @@
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotimer.h>
 
@@ -270,6 +272,36 @@ TEST_F(PreparationTest, PrintClosesTheDialogAndShowsTheBouncePage)
     EXPECT_EQ(bouncePages, 1);
     EXPECT_EQ(queue().size(), 1);
     EXPECT_FALSE(state.dawWorkProvider().busy()) << "the capture let go of the DAW";
+}
+
+// By the keyboard alone: Tab goes round the dialog's controls, "Print"
+// among them, and never reaches the page behind it; Return in a text field
+// presses "Print", the dialog's primary button.
+TEST_F(PreparationTest, TabStaysInTheDialogAndReturnPrints)
+{
+    auto *behind = new QPushButton(QStringLiteral("Behind"));
+    navigator->push(behind, QStringLiteral("behind"));
+    ASSERT_TRUE(test::showActive(&window));
+    behind->setFocus();
+    PrintPreparationDialog *dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    bool reachedPrint = false;
+    // Round it forwards, then backwards.
+    for (int i = 0; i < 60; ++i) {
+        QWidget *focus = test::tab(i >= 40);
+        ASSERT_NE(focus, nullptr) << i;
+        ASSERT_TRUE(dialog->isAncestorOf(focus)) << i << " " << focus->metaObject()->className();
+        reachedPrint = reachedPrint || focus == dialog->button(QStringLiteral("Print"));
+    }
+    EXPECT_TRUE(reachedPrint);
+    auto *field = qobject_cast<QLineEdit *>(
+        test::tabUntil([&](QWidget *w) { return qobject_cast<QLineEdit *>(w) && dialog->isAncestorOf(w); }));
+    ASSERT_NE(field, nullptr);
+    test::typeKey(Qt::Key_Return);
+    ASSERT_TRUE(closed());
+    ASSERT_TRUE(test::waitUntil([&] { return exportNavigator->depth() == 2; }));
+    EXPECT_EQ(bouncePages, 1);
+    EXPECT_TRUE(behind->hasFocus()) << "the keyboard goes back where it was";
 }
 
 TEST_F(PreparationTest, PrintWhileOtherDawWorkRunsIsRefusedWithItsName)

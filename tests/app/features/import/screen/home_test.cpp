@@ -5,6 +5,7 @@
 #include "fakes/fake_audio_player.h"
 #include "fakes/fake_companion.h"
 #include "fakes/scripted_file_dialogs.h"
+#include "support/keyboard_walk.h"
 #include "fakes/scripted_process_runner.h"
 #include "features/import/screen/imported_track_square.h"
 #include "features/import/screen/track_row.h"
@@ -346,6 +347,25 @@ TEST_F(HomeTest, FilePickerAsksForTheAudioExtensionsAndListsThePicks)
     EXPECT_EQ(listedPaths(), (QStringList{"/a/Kick.wav", "/a/Kick.wav"}));
     runTask(home->handleFilePicker()); // cancelled
     EXPECT_EQ(listedPaths().size(), 2);
+}
+
+// "Import audio files" from the keyboard: Tab reaches it and Return opens
+// the file dialog, as Space does.
+TEST_F(HomeTest, TabAndReturnOpenTheFileDialog)
+{
+    prefs.store().setValue("isPreferencesSetTest", true);
+    auto home = makeHome();
+    ASSERT_TRUE(waitUntil([&] { return home->isServerReady(); }));
+    home->rebuildNow();
+    ASSERT_TRUE(showActive(home.get()));
+    ASSERT_EQ(tabUntil([&](QWidget *w) { return w == home->importButton(); }), home->importButton());
+    dialogs->manyAnswers = {std::nullopt, std::nullopt};
+    for (const int key : {Qt::Key_Return, Qt::Key_Space}) {
+        const qsizetype before = dialogs->asks.size();
+        typeKey(key);
+        ASSERT_TRUE(waitUntil([&] { return dialogs->asks.size() == before + 1; })) << key;
+        EXPECT_EQ(dialogs->asks.last().kind, "pickMany");
+    }
 }
 
 TEST_F(HomeTest, SessionChangedCard)

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QList>
+
+class QWidget;
+
+namespace velto {
+
+// The order Tab takes through the controls of `scope` as they show on the
+// screen: the widgets of a container in rows from top to bottom, each row
+// from left to right (widgets whose tops lie beside one another share a
+// row), a container's own controls before the next widget beside it. A
+// control is a shown, enabled widget that takes the focus by Tab and hands
+// it to no proxy; `scope` itself counts when it is one. Pages that build
+// their controls again as the state changes put them at the end of Qt's
+// focus chain; this order does not depend on when a widget was made.
+QList<QWidget *> screenTabOrder(QWidget *scope);
+
+// The control after `from` (before it when `next` is false) in that order,
+// going round at the ends; the first (last) when `from` is none of them.
+// Null when `scope` holds no control.
+QWidget *nextInScreenTabOrder(QWidget *scope, QWidget *from, bool next);
+
+} // namespace velto
