@@ -3,7 +3,8 @@
 // its window steps, saved view and import batch (12 categories × 3
 // instrument types, 36 type groups, twelve of them with a split-stereo pair,
 // so 48 Import requests). Reports the PTSL requests and osascript runs per
-// track, the Import requests per batch (per type group), the longest stall
+// track (goals at 200 tracks: at most 2 and 0.25; the error stream lists
+// them by command and by script), the Import requests per batch (per type group), the longest stall
 // of the event loop while the run goes on, and the time of the run.
 //
 // Stalls: a 1 ms probe timer runs beside the import and the event loop waits
@@ -299,6 +300,17 @@ void BM_ImportQueue(benchmark::State &bench)
         requests = double(fake.requests().size());
         imports = double(fake.requestsFor("Import").size());
         scripts = double(tools.callsOf(QStringLiteral("osascript")).size());
+        // Where the requests and scripts went, on the error stream.
+        std::map<std::string, int> byCommand;
+        for (const test::FakePtslRequest &r : fake.requests())
+            ++byCommand[r.command];
+        for (const auto &[command, count] : byCommand)
+            std::fprintf(stderr, "PTSL %s: %d\n", command.c_str(), count);
+        std::map<QString, int> byScript;
+        for (const test::FakeTools::Call &c : tools.callsOf(QStringLiteral("osascript")))
+            ++byScript[c.argv.value(1).simplified().left(120)];
+        for (const auto &[script, count] : byScript)
+            std::fprintf(stderr, "osascript %d: %s\n", count, qPrintable(script));
         delete page;
         QCoreApplication::processEvents();
         bench.ResumeTiming();
@@ -316,6 +328,9 @@ void BM_ImportQueue(benchmark::State &bench)
     bench.counters["passes_over_16ms"] = longPasses;
     bench.counters["passes_over_16ms_cpu"] = longCpuPasses;
     bench.counters["total_ms"] = ms;
+    std::printf("%d tracks: %.3f PTSL requests per track (goal at most 2), %.3f osascript runs per track (goal at "
+                "most 0.25)\n",
+                g_tracks, requests / g_tracks, scripts / g_tracks);
     std::printf("%d tracks: longest GUI pass %.1f ms of the thread's own time (%.1f ms on the clock), %.0f passes "
                 "of 16 ms or more of its own time\n",
                 g_tracks, worstCpuStall, worstStall, longCpuPasses);

@@ -22,6 +22,7 @@
 
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 
 namespace {
 
@@ -127,15 +128,22 @@ void BM_ProToolsImport200Tracks(benchmark::State &bench)
         scripts = double(tools.callsOf(QStringLiteral("osascript")).size());
         bench.ResumeTiming();
     }
+    std::printf("%d tracks: %.3f PTSL requests per track (goal at most 2), %.3f osascript runs per track (goal at "
+                "most 0.25)\n",
+                kTracks, requests / kTracks, scripts / kTracks);
     bench.counters["ptsl_requests_per_track"] = requests / kTracks;
     bench.counters["osascript_runs_per_track"] = scripts / kTracks;
     bench.counters["import_requests"] = imports;
     bench.counters["total_ms"] = ms;
-    // Each batch waits 100 ms after selecting its destination, after reading
-    // the new tracks and after opening the Color Palette.
-    constexpr double kWaitsPerBatchMs = 300;
-    bench.counters["fixed_waits_ms_unpaced"] = imports * kWaitsPerBatchMs;
-    bench.counters["ms_without_waits"] = ms - imports * kWaitsPerBatchMs * kPace;
+    // Each batch waits 100 ms after selecting its destination and after
+    // reading the new tracks; the colouring at the end waits 100 ms after
+    // opening the Color Palette and after selecting each colour's tracks
+    // (one colour here).
+    constexpr double kWaitsPerBatchMs = 200;
+    constexpr double kColouringWaitsMs = 200;
+    const double waitsMs = imports * kWaitsPerBatchMs + kColouringWaitsMs;
+    bench.counters["fixed_waits_ms_unpaced"] = waitsMs;
+    bench.counters["ms_without_waits"] = ms - waitsMs * kPace;
     setDelayPace(1.0);
     resetConsoleSink();
 }

@@ -1,7 +1,13 @@
 // Start-up of the program against a bare Qt Widgets window of the same size
-// (bench/bare_window.cpp: same compiler, flags and Qt), side by side in one
-// run: each round starts one and then the other (offscreen platform, fresh
-// home folder), to their first painted frame. Then, after 1.5 s of idle (the
+// (bench/bare_window.cpp: same compiler, flags and Qt) and against a plain
+// Qt window that does the program's first work (bench/same_work_window.cpp:
+// a sign-in form in the same fonts, one HTTP request to a loopback server,
+// one keyring read), side by side in one run: each round starts the three
+// one after the other (offscreen platform, fresh home folder), to their
+// first painted frame. Goals: the program's peak memory within 1.2x the
+// same-work window's, its first frame within 1.15x the bare window's; the
+// printed lines give both with the load, and the resident memory of each
+// by kind of mapping, to show where a difference lies. Then, after 1.5 s of idle (the
 // program's start-up steps have run), the peak resident memory (VmHWM) and
 // the shared libraries mapped.
 //
@@ -25,6 +31,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -38,7 +45,18 @@
 
 namespace {
 
+// Resident memory by kind of mapping, in MiB (from /proc/PID/smaps).
+struct Mappings {
+    double ownCode = 0;     // the program's own binaries (this build tree)
+    double libraries = 0;   // other shared objects: Qt, the C++ runtime, ...
+    double otherFiles = 0;  // fonts, caches, locale data and other mapped files
+    double anonymous = 0;   // the heap and anonymous memory (allocations, images, thread arenas)
+    double stacks = 0;      // thread stacks and the kernel's own ([stack], [vvar], [vdso])
+    double total() const { return ownCode + libraries + otherFiles + anonymous + stacks; }
+};
+
 struct Start {
+    Mappings mappings; // at 1.5 s after the first frame
     double firstFrameMs = 0;
     double cpuMs = 0;
     double peakMb = 0;
@@ -101,6 +119,48 @@ int mappedLibraries(qint64 pid)
     return int(files.size());
 }
 
+// The build tree the benchmark's programs come from.
+QString buildTree()
+{
+    QDir dir = QFileInfo(QStringLiteral(BARE_WINDOW_PATH)).absoluteDir();
+    dir.cdUp();
+    return dir.absolutePath() + u'/';
+}
+
+Mappings mappingsOf(qint64 pid)
+{
+    Mappings m;
+    QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return m;
+    static const QByteArray own = buildTree().toUtf8();
+    double *kind = nullptr;
+    for (const QByteArray &line : smaps.readAll().split('\n')) {
+        if (line.isEmpty())
+            continue;
+        // A mapping's first line starts with its address range ("5581e2a-...").
+        const int space = line.indexOf(' ');
+        if (space > 0 && line.left(space).contains('-') && !line.startsWith("Rss")) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            const QByteArray path = fields.size() >= 6 ? fields.mid(5).join(' ') : QByteArray();
+            if (path.isEmpty() || path == "[heap]" || path.startsWith("[anon"))
+                kind = &m.anonymous;
+            else if (path.startsWith('['))
+                kind = &m.stacks;
+            else if (path.startsWith(own))
+                kind = &m.ownCode;
+            else if (path.contains(".so"))
+                kind = &m.libraries;
+            else
+                kind = &m.otherFiles;
+            continue;
+        }
+        if (kind && line.startsWith("Rss:"))
+            *kind += line.mid(4).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return m;
+}
+
 Start startOnce(const QString &program)
 {
     Start start;
@@ -136,6 +196,7 @@ Start startOnce(const QString &program)
         start.peakMb = peakResidentMb(process.processId());
         start.residentMb = statusMb(process.processId(), "VmRSS:");
         start.libraries = mappedLibraries(process.processId());
+        start.mappings = mappingsOf(process.processId());
         QThread::msleep(kRunAfterFrameMs - 1500);
         start.runPeakMb = peakResidentMb(process.processId());
     }
@@ -152,63 +213,141 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// The figures of one of the three programs over the rounds.
+struct Series {
+    std::vector<double> ms, cpuMs, peakMb, framePeakMb, rssMb, runPeakMb;
+    std::vector<Mappings> mappings;
+    int libraries = 0, frameLibraries = 0;
+    void add(const Start &s)
+    {
+        ms.push_back(s.firstFrameMs);
+        cpuMs.push_back(s.cpuMs);
+        peakMb.push_back(s.peakMb);
+        framePeakMb.push_back(s.framePeakMb);
+        rssMb.push_back(s.residentMb);
+        runPeakMb.push_back(s.runPeakMb);
+        mappings.push_back(s.mappings);
+        libraries = s.libraries;
+        frameLibraries = s.frameLibraries;
+    }
+    // Each kind of mapping's median over the rounds.
+    Mappings medianMappings() const
+    {
+        Mappings m;
+        const auto of = [this](double Mappings::*field) {
+            std::vector<double> values;
+            for (const Mappings &r : mappings)
+                values.push_back(r.*field);
+            return median(values);
+        };
+        m.ownCode = of(&Mappings::ownCode);
+        m.libraries = of(&Mappings::libraries);
+        m.otherFiles = of(&Mappings::otherFiles);
+        m.anonymous = of(&Mappings::anonymous);
+        m.stacks = of(&Mappings::stacks);
+        return m;
+    }
+};
+
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("?");
+    return QString::fromLatin1(file.readAll()).section(u' ', 0, 2);
+}
+
+void printMappings(const char *name, const Mappings &m)
+{
+    std::printf("  %-10s own code %5.1f, libraries %5.1f, other files %5.1f, heap and anonymous %5.1f, stacks "
+                "%4.1f = %5.1f MiB\n",
+                name, m.ownCode, m.libraries, m.otherFiles, m.anonymous, m.stacks, m.total());
+}
+
+// Goals: the program's peak within 1.2x the same-work window's, its first
+// frame within 1.15x the bare window's.
+constexpr double kPeakGoal = 1.2;
+constexpr double kFrameGoal = 1.15;
+
 void BM_StartupAgainstABareWindow(benchmark::State &state)
 {
-    std::vector<double> programMs, bareMs, programCpuMs, bareCpuMs, programMb, bareMb, programFrameMb, bareFrameMb,
-        programRssMb, bareRssMb, programRunPeakMb, bareRunPeakMb;
-    int programLibraries = 0, bareLibraries = 0, programFrameLibraries = 0, bareFrameLibraries = 0;
+    Series program, bare, sameWork;
+    const QString loadBefore = loadAverage();
     for (auto _ : state) {
-        const Start program = startOnce(QStringLiteral(VELTO_HOST_PATH));
-        const Start bare = startOnce(QStringLiteral(BARE_WINDOW_PATH));
-        if (!program.ok || !bare.ok) {
-            state.SkipWithError(program.ok ? "the bare window did not paint" : "the program did not paint");
+        const Start p = startOnce(QStringLiteral(VELTO_HOST_PATH));
+        const Start b = startOnce(QStringLiteral(BARE_WINDOW_PATH));
+        const Start w = startOnce(QStringLiteral(SAME_WORK_WINDOW_PATH));
+        if (!p.ok || !b.ok || !w.ok) {
+            state.SkipWithError(!p.ok ? "the program did not paint"
+                                      : (!b.ok ? "the bare window did not paint" : "the same-work window did not paint"));
             return;
         }
-        state.SetIterationTime(program.firstFrameMs / 1000.0);
-        programMs.push_back(program.firstFrameMs);
-        bareMs.push_back(bare.firstFrameMs);
-        programCpuMs.push_back(program.cpuMs);
-        bareCpuMs.push_back(bare.cpuMs);
-        programMb.push_back(program.peakMb);
-        bareMb.push_back(bare.peakMb);
-        programFrameMb.push_back(program.framePeakMb);
-        bareFrameMb.push_back(bare.framePeakMb);
-        programRssMb.push_back(program.residentMb);
-        bareRssMb.push_back(bare.residentMb);
-        programRunPeakMb.push_back(program.runPeakMb);
-        bareRunPeakMb.push_back(bare.runPeakMb);
-        programLibraries = program.libraries;
-        bareLibraries = bare.libraries;
-        programFrameLibraries = program.frameLibraries;
-        bareFrameLibraries = bare.frameLibraries;
+        state.SetIterationTime(p.firstFrameMs / 1000.0);
+        program.add(p);
+        bare.add(b);
+        sameWork.add(w);
     }
-    state.counters["program_ms"] = median(programMs);
-    state.counters["bare_ms"] = median(bareMs);
-    state.counters["time_ratio"] = median(programMs) / median(bareMs);
-    state.counters["program_cpu_ms"] = median(programCpuMs);
-    state.counters["bare_cpu_ms"] = median(bareCpuMs);
-    state.counters["cpu_ratio"] = median(programCpuMs) / median(bareCpuMs);
-    state.counters["program_peak_MB"] = median(programMb);
-    state.counters["bare_peak_MB"] = median(bareMb);
-    state.counters["memory_ratio"] = median(programMb) / median(bareMb);
-    state.counters["program_libs"] = programLibraries;
-    state.counters["bare_libs"] = bareLibraries;
-    state.counters["program_frame_peak_MB"] = median(programFrameMb);
-    state.counters["bare_frame_peak_MB"] = median(bareFrameMb);
-    state.counters["frame_memory_ratio"] = median(programFrameMb) / median(bareFrameMb);
-    state.counters["program_frame_libs"] = programFrameLibraries;
-    state.counters["bare_frame_libs"] = bareFrameLibraries;
-    state.counters["program_rss_1500ms_MB"] = median(programRssMb);
-    state.counters["bare_rss_1500ms_MB"] = median(bareRssMb);
-    state.counters["memory_at_1500ms_ratio"] = median(programRssMb) / median(bareRssMb);
-    state.counters["program_run_peak_MB"] = median(programRunPeakMb);
-    state.counters["bare_run_peak_MB"] = median(bareRunPeakMb);
-    state.counters["peak_memory_ratio"] = median(programRunPeakMb) / median(bareRunPeakMb);
+    const QString loadAfter = loadAverage();
+    const auto ratio = [](const std::vector<double> &a, const std::vector<double> &b) { return median(a) / median(b); };
+    state.counters["program_ms"] = median(program.ms);
+    state.counters["bare_ms"] = median(bare.ms);
+    state.counters["same_work_ms"] = median(sameWork.ms);
+    state.counters["time_ratio"] = ratio(program.ms, bare.ms);
+    state.counters["time_ratio_same_work"] = ratio(program.ms, sameWork.ms);
+    state.counters["program_cpu_ms"] = median(program.cpuMs);
+    state.counters["bare_cpu_ms"] = median(bare.cpuMs);
+    state.counters["cpu_ratio"] = ratio(program.cpuMs, bare.cpuMs);
+    state.counters["program_peak_MB"] = median(program.peakMb);
+    state.counters["bare_peak_MB"] = median(bare.peakMb);
+    state.counters["same_work_peak_MB"] = median(sameWork.peakMb);
+    state.counters["memory_ratio"] = ratio(program.peakMb, bare.peakMb);
+    state.counters["program_libs"] = program.libraries;
+    state.counters["bare_libs"] = bare.libraries;
+    state.counters["same_work_libs"] = sameWork.libraries;
+    state.counters["program_frame_peak_MB"] = median(program.framePeakMb);
+    state.counters["bare_frame_peak_MB"] = median(bare.framePeakMb);
+    state.counters["frame_memory_ratio"] = ratio(program.framePeakMb, bare.framePeakMb);
+    state.counters["program_frame_libs"] = program.frameLibraries;
+    state.counters["bare_frame_libs"] = bare.frameLibraries;
+    state.counters["program_rss_1500ms_MB"] = median(program.rssMb);
+    state.counters["bare_rss_1500ms_MB"] = median(bare.rssMb);
+    state.counters["memory_at_1500ms_ratio"] = ratio(program.rssMb, bare.rssMb);
+    state.counters["program_run_peak_MB"] = median(program.runPeakMb);
+    state.counters["bare_run_peak_MB"] = median(bare.runPeakMb);
+    state.counters["same_work_run_peak_MB"] = median(sameWork.runPeakMb);
+    state.counters["peak_memory_ratio"] = ratio(program.runPeakMb, bare.runPeakMb);
+    state.counters["peak_memory_ratio_same_work"] = ratio(program.runPeakMb, sameWork.runPeakMb);
+
+    const int rounds = int(program.ms.size());
+    std::printf("medians of %d rounds; load average %s before, %s after\n", rounds, qPrintable(loadBefore),
+                qPrintable(loadAfter));
+    std::printf("peak memory: program %.1f MiB, bare window %.1f MiB (%.2fx), same-work window %.1f MiB (%.2fx, "
+                "goal at most %.2fx)\n",
+                median(program.runPeakMb), median(bare.runPeakMb), ratio(program.runPeakMb, bare.runPeakMb),
+                median(sameWork.runPeakMb), ratio(program.runPeakMb, sameWork.runPeakMb), kPeakGoal);
+    std::printf("first frame: program %.0f ms, bare window %.0f ms (%.2fx, goal at most %.2fx), same-work window "
+                "%.0f ms (%.2fx)\n",
+                median(program.ms), median(bare.ms), ratio(program.ms, bare.ms), kFrameGoal, median(sameWork.ms),
+                ratio(program.ms, sameWork.ms));
+    std::printf("processor time to the first frame: program %.0f ms, bare window %.0f ms (%.2fx), same-work window "
+                "%.0f ms (%.2fx)\n",
+                median(program.cpuMs), median(bare.cpuMs), ratio(program.cpuMs, bare.cpuMs), median(sameWork.cpuMs),
+                ratio(program.cpuMs, sameWork.cpuMs));
     std::printf("memory against the bare window: first frame %.2fx (%.1f / %.1f MiB), at 1.5 s %.2fx (%.1f / %.1f "
                 "MiB), peak %.2fx (%.1f / %.1f MiB)\n",
-                median(programFrameMb) / median(bareFrameMb), median(programFrameMb), median(bareFrameMb),
-                median(programRssMb) / median(bareRssMb), median(programRssMb), median(bareRssMb),
-                median(programRunPeakMb) / median(bareRunPeakMb), median(programRunPeakMb), median(bareRunPeakMb));
+                ratio(program.framePeakMb, bare.framePeakMb), median(program.framePeakMb), median(bare.framePeakMb),
+                ratio(program.rssMb, bare.rssMb), median(program.rssMb), median(bare.rssMb),
+                ratio(program.runPeakMb, bare.runPeakMb), median(program.runPeakMb), median(bare.runPeakMb));
+    std::printf("resident at 1.5 s by kind of mapping (libraries mapped: program %d, bare %d, same-work %d):\n",
+                program.libraries, bare.libraries, sameWork.libraries);
+    printMappings("program", program.medianMappings());
+    printMappings("bare", bare.medianMappings());
+    printMappings("same-work", sameWork.medianMappings());
+    std::printf("each round (first frame ms, peak MiB): ");
+    for (int i = 0; i < rounds; ++i)
+        std::printf("%s[%.0f %.0f %.0f | %.1f %.1f %.1f]", i ? " " : "", program.ms[i], bare.ms[i], sameWork.ms[i],
+                    program.runPeakMb[i], bare.runPeakMb[i], sameWork.runPeakMb[i]);
+    std::printf("\n");
 }
 BENCHMARK(BM_StartupAgainstABareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 

@@ -129,21 +129,11 @@ QCoro::Task<StartupResult> startApp(MainWindow *window, StartupOptions options)
     control->focus();
     // Whether an earlier start already checked the Accessibility permission.
     const bool accessibilityChecked = preferences->getBool(QStringLiteral("accessibility")).value_or(false);
-    // Make macOS ask for the permissions; failures are only logged.
     ProcessRunner &runner = *options.platform.processRunner;
-    co_await requestAutomationPermissions(runner);
-    co_await requestAssistiveAccess(runner);
-    // The first start checks Accessibility once.
-    if (!accessibilityChecked) {
-        try {
-            co_await checkAccessibilityPermissions(runner);
-            preferences->setBool(QStringLiteral("accessibility"), true);
-        } catch (const std::exception &e) {
-            // Without osascript there is nothing to check; the next start
-            // tries again.
-            logDebug(QStringLiteral("Could not check the Accessibility permission: ") + errorText(e));
-        }
-    }
+    // The permission requests below come before every process, request and
+    // keyring read of the first screen, as they always did, but no longer
+    // before its first frame: the gate stays closed until they are done.
+    const FirstFrameGateHold permissionsFirst;
     // The root view inside the one state container: the composition
     // root builds every service once and hands each screen what it needs.
     StartupResult result;
@@ -174,6 +164,20 @@ QCoro::Task<StartupResult> startApp(MainWindow *window, StartupOptions options)
     result.root = new MyApp(result.state, control, std::move(services), result.composition->screens(),
                             result.composition->navigation(), nullptr, *hotKeys, runner, *deepLinks);
     window->setContent(result.root);
+    // Make macOS ask for the permissions; failures are only logged.
+    co_await requestAutomationPermissions(runner);
+    co_await requestAssistiveAccess(runner);
+    // The first start checks Accessibility once.
+    if (!accessibilityChecked) {
+        try {
+            co_await checkAccessibilityPermissions(runner);
+            preferences->setBool(QStringLiteral("accessibility"), true);
+        } catch (const std::exception &e) {
+            // Without osascript there is nothing to check; the next start
+            // tries again.
+            logDebug(QStringLiteral("Could not check the Accessibility permission: ") + errorText(e));
+        }
+    }
     co_return result;
 }
 

@@ -93,9 +93,12 @@ void MyApp::startBackgroundWork()
     // What waited for the first frame (the sign-in screen's start, requests)
     // goes first: it decides what the screen shows next.
     releaseAfterFirstFrame();
-    start(m_services.updateCheck, QStringLiteral("AppUpdater.init"));
-    start(m_services.initLocalServer, QStringLiteral("localserverComponents"));
-    start(m_services.watchCompanion, QStringLiteral("managerVeltoManager"));
+    // After it, also when start-up still holds the gate (see startApp).
+    afterFirstFrame(this, [this] {
+        start(m_services.updateCheck, QStringLiteral("AppUpdater.init"));
+        start(m_services.initLocalServer, QStringLiteral("localserverComponents"));
+        start(m_services.watchCompanion, QStringLiteral("managerVeltoManager"));
+    });
 }
 
 QCoro::Task<void> MyApp::initAll()

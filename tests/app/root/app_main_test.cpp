@@ -108,11 +108,12 @@ TEST_F(StartupTest, AccessibilityIsCheckedOnlyUntilItWasStored)
     appMain(env.window, o);
     ASSERT_TRUE(test::waitUntil([&] { return env.window->content() != nullptr; }));
     EXPECT_EQ(failures, 0);
-    // Start-up asks only; the sign-in screen's own probe comes after.
-    EXPECT_EQ(osascriptScripts().mid(0, 2),
-              (QStringList{permission_scripts::kRequestAutomation, permission_scripts::kAssistiveAccess}));
-    EXPECT_TRUE(test::waitUntil(
-        [&] { return osascriptScripts().mid(2) == QStringList{permission_scripts::kAccessibility}; }));
+    // The first screen is in place before start-up's requests have run;
+    // start-up asks only, and the sign-in screen's own probe comes after.
+    EXPECT_TRUE(test::waitUntil([&] { return osascriptScripts().size() >= 3; }));
+    EXPECT_EQ(osascriptScripts(),
+              (QStringList{permission_scripts::kRequestAutomation, permission_scripts::kAssistiveAccess,
+                           permission_scripts::kAccessibility}));
     EXPECT_TRUE(tools.callsOf(QStringLiteral("open")).isEmpty());
 }
 

@@ -31,6 +31,10 @@ struct FirstFrameGate {
         std::function<void()> work{};
     };
     bool closed = false;
+    // Holds that keep the gate closed past the first frame, and whether the
+    // frame (or the latest time) came while one stood.
+    int holds = 0;
+    bool releaseDue = false;
     std::vector<Waiting> waiting;
     QPointer<QTimer> latest;
 };
@@ -45,12 +49,18 @@ inline FirstFrameGate &firstFrameGate()
 } // namespace detail
 
 // Opens the gate and runs the work that waited, in order. Work handed over
-// by that work runs at once.
+// by that work runs at once. While a FirstFrameGateHold stands the gate
+// stays closed; it opens when the last hold ends.
 inline void releaseAfterFirstFrame()
 {
     detail::FirstFrameGate &gate = detail::firstFrameGate();
     if (!gate.closed)
         return;
+    if (gate.holds > 0) {
+        gate.releaseDue = true;
+        return;
+    }
+    gate.releaseDue = false;
     gate.closed = false;
     if (gate.latest)
         gate.latest->deleteLater();
@@ -79,6 +89,24 @@ inline void holdUntilFirstFrame(int latestMs)
         gate.latest = timer;
     }
 }
+
+// Keeps a closed gate closed, past its first frame and its latest time,
+// for as long as it stands: work that must come before what waits at the
+// gate (start-up's permission requests before the sign-in screen's own
+// processes) while the first screen is already painted. It has no effect
+// on an open gate.
+class FirstFrameGateHold {
+public:
+    FirstFrameGateHold() { ++detail::firstFrameGate().holds; }
+    ~FirstFrameGateHold()
+    {
+        detail::FirstFrameGate &gate = detail::firstFrameGate();
+        if (--gate.holds == 0 && gate.releaseDue)
+            releaseAfterFirstFrame();
+    }
+    FirstFrameGateHold(const FirstFrameGateHold &) = delete;
+    FirstFrameGateHold &operator=(const FirstFrameGateHold &) = delete;
+};
 
 // True unless start-up closed the gate and the first frame is not painted.
 inline bool firstFrameShown() { return !detail::firstFrameGate().closed; }

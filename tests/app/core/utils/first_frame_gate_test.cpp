@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -51,6 +52,44 @@ TEST(FirstFrameGateTest, ClosedItKeepsTheWorkUntilTheFrameThenRunsItInOrder)
     // A second release has nothing left to run.
     releaseAfterFirstFrame();
     EXPECT_EQ(runs.size(), 3);
+}
+
+TEST(FirstFrameGateTest, AHoldKeepsTheGateClosedPastTheFrameUntilItEnds)
+{
+    OpenAtTheEnd open;
+    holdUntilFirstFrame(20); // its latest time passes while held, too
+    QStringList runs;
+    {
+        const FirstFrameGateHold first;
+        auto second = std::make_unique<FirstFrameGateHold>();
+        afterFirstFrame(nullptr, [&] { runs << QStringLiteral("waited"); });
+        releaseAfterFirstFrame(); // the frame
+        EXPECT_FALSE(firstFrameShown());
+        // The latest time passes as well.
+        QTimer passed;
+        passed.setSingleShot(true);
+        passed.start(60);
+        EXPECT_TRUE(waitUntil([&] { return !passed.isActive(); }, 5000));
+        EXPECT_TRUE(runs.isEmpty());
+        second.reset();
+        EXPECT_FALSE(firstFrameShown()) << "one hold still stands";
+        EXPECT_TRUE(runs.isEmpty());
+    }
+    EXPECT_TRUE(firstFrameShown());
+    EXPECT_EQ(runs, QStringList{QStringLiteral("waited")});
+
+    // Held while nothing released the gate: ending the hold does not open it.
+    holdUntilFirstFrame(60 * 60 * 1000);
+    { const FirstFrameGateHold hold; }
+    EXPECT_FALSE(firstFrameShown());
+    releaseAfterFirstFrame();
+    EXPECT_TRUE(firstFrameShown());
+
+    // On an open gate a hold changes nothing.
+    const FirstFrameGateHold idle;
+    bool ran = false;
+    afterFirstFrame(nullptr, [&] { ran = true; });
+    EXPECT_TRUE(ran);
 }
 
 TEST(FirstFrameGateTest, AFrameThatNeverComesOpensTheGateAtItsLatestTime)

@@ -236,28 +236,44 @@ QCoro::Task<void> importFiles(PTSLApi &ptsl, const ImportAudioRequest &request)
     logDebug(QStringLiteral("Import result: ") + json::dump(importReply));
 }
 
-// The new tracks are the selected ones after an import: coloured, and the
-// audio tracks among them returned as the candidates for the files.
-QCoro::Task<TrackList> colourNewTracks(PTSLApi &ptsl, QString color, bool paletteKeptOpen, QString localServer, ProcessRunner &runner)
-{
-    const TrackList selected = co_await ptsl.getSelectedTracks();
-    co_await delay(kSettleMs);
-    logDebug(QStringLiteral("DEBUG: Selected tracks after import: ") + trackNames(selected));
-
-    logDebug(QStringLiteral("DEBUG: Applying color: ") + color);
-    co_await applyColorToSelectedTracks(localServer, color, runner, paletteKeptOpen);
-
+// What an import left in the session: the new tracks (the selected ones),
+// the audio tracks among them (the candidates for the files) and every
+// track's name.
+struct AfterImport {
+    TrackList selected;
     TrackList candidates;
-    for (const auto &t : selected)
+    QStringList names;
+};
+
+// The new tracks are the selected ones after an import: coloured unless the
+// caller colours them.
+QCoro::Task<AfterImport> readAndColourNewTracks(PTSLApi &ptsl, QString color, NewTrackColouring colouring,
+                                                QString localServer, ProcessRunner &runner)
+{
+    PTSLApi::TracksAndSelection read = co_await ptsl.sessionTracksAndSelection();
+    co_await delay(kSettleMs);
+    logDebug(QStringLiteral("DEBUG: Selected tracks after import: ") + trackNames(read.selected));
+
+    if (colouring != NewTrackColouring::byCaller) {
+        logDebug(QStringLiteral("DEBUG: Applying color: ") + color);
+        co_await applyColorToSelectedTracks(localServer, color, runner,
+                                            colouring == NewTrackColouring::paletteKeptOpen);
+    }
+
+    AfterImport after;
+    for (const auto &t : read.selected)
         if (t.type == TrackType::audio)
-            candidates << t;
-    co_return candidates;
+            after.candidates << t;
+    after.selected = std::move(read.selected);
+    after.names = std::move(read.names);
+    co_return after;
 }
 
 // The track made for one file, as named.
 struct NamedTrack {
     RenamedTrack entry;
-    QString shownName; // the name the track shows now
+    QString shownName;    // the name the track shows now
+    QString previousName; // the name Pro Tools gave it
 };
 
 // The name asked for when no track has it, else the name with the first
@@ -310,7 +326,7 @@ QCoro::Task<std::optional<NamedTrack>> nameTrackOfFile(PTSLApi &ptsl, TrackList 
         logDebug(QStringLiteral("DEBUG: Added to renamedTracks - oldName: ") + desired +
                  QStringLiteral(", newName: ") + finalName);
     }
-    co_return NamedTrack{RenamedTrack{desired, finalName}, shownName};
+    co_return NamedTrack{RenamedTrack{desired, finalName}, shownName, track->name};
 }
 
 void logImportFailure(const std::exception &e, const ImportAudioRequest &request)
@@ -327,8 +343,7 @@ void logImportFailure(const std::exception &e, const ImportAudioRequest &request
 } // namespace
 
 QCoro::Task<ImportAudioOutcome> importAudioAdvancedDetailed(PTSLApi &ptsl, ImportAudioRequest request,
-                                                            ProcessRunner &runner,
-                                                            bool paletteKeptOpen)
+                                                            ProcessRunner &runner, NewTrackColouring colouring)
 {
     co_await ptsl.ensureRegistered();
     logImportStart(request.trackPaths);
@@ -338,16 +353,22 @@ QCoro::Task<ImportAudioOutcome> importAudioAdvancedDetailed(PTSLApi &ptsl, Impor
     try {
         co_await selectImportDestination(ptsl, request);
         co_await importFiles(ptsl, request);
-        TrackList candidates = co_await colourNewTracks(ptsl, request.color, paletteKeptOpen, request.localServer, runner);
-        const QStringList names = co_await ptsl.sessionTrackNames();
-        QSet<QString> taken(names.begin(), names.end());
+        AfterImport after =
+            co_await readAndColourNewTracks(ptsl, request.color, colouring, request.localServer, runner);
+        for (const auto &t : after.selected)
+            outcome.newTracks << t.name;
+        QSet<QString> taken(after.names.begin(), after.names.end());
         for (qsizetype i = 0; i < request.trackPaths.size(); ++i) {
             const TrackImportData &file = request.trackPaths[i];
-            const auto named = co_await nameTrackOfFile(ptsl, candidates, taken, file, request.audioOperation);
+            const auto named = co_await nameTrackOfFile(ptsl, after.candidates, taken, file, request.audioOperation);
             if (!named)
                 continue;
             renamed.append(named->entry);
             outcome.requestIndices.append(i);
+            // The new track now shows its final name.
+            const qsizetype shownAt = outcome.newTracks.indexOf(named->previousName);
+            if (shownAt >= 0)
+                outcome.newTracks[shownAt] = named->shownName;
             co_await renameClipsOfTrack(ptsl, request.renameOption, named->shownName, fileBaseName(file.fileName),
                                         named->entry.newName);
         }
@@ -363,7 +384,8 @@ QCoro::Task<ImportAudioOutcome> importAudioAdvancedDetailed(PTSLApi &ptsl, Impor
 
 QCoro::Task<ImportAudioResponse> importAudioAdvanced(PTSLApi &ptsl, ImportAudioRequest request, ProcessRunner &runner)
 {
-    ImportAudioOutcome outcome = co_await importAudioAdvancedDetailed(ptsl, std::move(request), runner, false);
+    ImportAudioOutcome outcome =
+        co_await importAudioAdvancedDetailed(ptsl, std::move(request), runner, NewTrackColouring::openPalette);
     co_return std::move(outcome.response);
 }
 

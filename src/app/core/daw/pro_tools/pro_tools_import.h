@@ -18,21 +18,32 @@ class PTSLApi;
 class ProcessRunner;
 
 // The reply together with, for each "renamed" entry, the position in the
-// request's track list of the file it stands for.
+// request's track list of the file it stands for, and the names the new
+// tracks (audio or not) have at the end, renames included.
 struct ImportAudioOutcome {
     ImportAudioResponse response;
     QList<qsizetype> requestIndices;
+    QStringList newTracks;
+};
+
+// How the new tracks of an import get their colour.
+enum class NewTrackColouring {
+    // The Color Palette is opened, clicked and closed for them.
+    openPalette,
+    // The caller has opened the palette and closes it: only the click.
+    paletteKeptOpen,
+    // Not here: the caller colours `newTracks` later.
+    byCaller,
 };
 
 // A failure of the first registration reaches the caller; every later
 // failure becomes a reply with "success" false, the error text and the
-// entries renamed so far. The session's track names are read once, after
-// the import, and the unique names worked out from them. With
-// `paletteKeptOpen` the caller has opened the Color Palette and closes it:
-// the new tracks are only clicked into their colour.
+// entries renamed so far. The session's tracks are read once, after the
+// import: the selected ones are the new tracks, and the unique names are
+// worked out from every name.
 QCoro::Task<ImportAudioOutcome> importAudioAdvancedDetailed(PTSLApi &ptsl, ImportAudioRequest request,
                                                             ProcessRunner &runner,
-                                                            bool paletteKeptOpen = false);
+                                                            NewTrackColouring colouring = NewTrackColouring::openPalette);
 QCoro::Task<ImportAudioResponse> importAudioAdvanced(PTSLApi &ptsl, ImportAudioRequest request, ProcessRunner &runner);
 
 // The new track of a file: among `candidates` (the new audio tracks), the

@@ -64,6 +64,15 @@ public:
     virtual QCoro::Task<QString> generateUniqueTrackName(QString desiredName) = 0;
     // The names of every track of the session, hidden and inactive ones too.
     virtual QCoro::Task<QStringList> sessionTrackNames() = 0;
+    // sessionTrackNames and the selected tracks (as getSelectedTracks maps
+    // them) from one reading of the track list, read by each track's
+    // "is_selected"; when an entry does not tell, the selection is read
+    // apart.
+    struct TracksAndSelection {
+        QStringList names;
+        TrackList selected;
+    };
+    virtual QCoro::Task<TracksAndSelection> sessionTracksAndSelection() = 0;
     // renameTargetTrack without a registration of its own.
     virtual QCoro::Task<void> renameTrackRegistered(QString currentName, QString newName) = 0;
 };

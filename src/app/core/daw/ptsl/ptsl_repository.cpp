@@ -315,18 +315,66 @@ QCoro::Task<void> PTSLRepository::renameTargetClips(QString clipName, QString ne
     }
 }
 
-QCoro::Task<QStringList> PTSLRepository::sessionTrackNames()
+namespace {
+
+QStringList namesOfReply(const Json &reply)
 {
-    const Json reply = co_await m_client->getAllTracks();
     QStringList names;
     const auto list = reply.find("track_list");
     if (list == reply.end() || !list->is_array())
-        co_return names;
+        return names;
     for (const auto &entry : *list)
         if (const Json *name = json::member(entry, "name"))
             if (const auto text = json::asText(*name); text && !text->isEmpty())
                 names << *text;
-    co_return names;
+    return names;
+}
+
+// The entry's "is_selected" state; none when the entry does not carry it.
+std::optional<bool> selectionOf(const Json &entry)
+{
+    const auto attributes = entry.find("track_attributes");
+    if (attributes == entry.end() || !attributes->is_object())
+        return std::nullopt;
+    const auto state = attributes->find("is_selected");
+    if (state == attributes->end() || !state->is_string())
+        return std::nullopt;
+    return !attributeNotSet(*state);
+}
+
+} // namespace
+
+QCoro::Task<QStringList> PTSLRepository::sessionTrackNames()
+{
+    const Json reply = co_await m_client->getAllTracks();
+    co_return namesOfReply(reply);
+}
+
+QCoro::Task<PTSLApi::TracksAndSelection> PTSLRepository::sessionTracksAndSelection()
+{
+    const Json reply = co_await m_client->getAllTracks();
+    TracksAndSelection read;
+    read.names = namesOfReply(reply);
+    Json selected = Json::array();
+    bool told = true;
+    const auto list = reply.find("track_list");
+    if (list != reply.end() && list->is_array()) {
+        for (const auto &entry : *list) {
+            const std::optional<bool> isSelected = selectionOf(entry);
+            told = told && isSelected.has_value();
+            if (isSelected.value_or(false))
+                selected.push_back(entry);
+        }
+    }
+    if (!told) {
+        const Json selection = co_await m_client->getSelectedTracks();
+        read.selected = tracksFromReply(selection, true);
+        co_return read;
+    }
+    Json selectedReply = Json::object();
+    selectedReply["track_list"] = std::move(selected);
+    read.selected = tracksFromReply(selectedReply, true);
+    co_return read;
 }
 
 QCoro::Task<void> PTSLRepository::renameTargetTrack(QString currentName, QString newName)

@@ -111,6 +111,7 @@ public:
     QCoro::Task<Json> importAudioAsTrack(QStringList audioFiles, QString audioOperation) override;
     QCoro::Task<QString> generateUniqueTrackName(QString desiredName) override;
     QCoro::Task<QStringList> sessionTrackNames() override;
+    QCoro::Task<TracksAndSelection> sessionTracksAndSelection() override;
     QCoro::Task<void> renameTrackRegistered(QString currentName, QString newName) override;
 
     // The track mapping: the entries of "track_list", hidden and inactive

@@ -138,23 +138,60 @@ struct BatchRun {
     // Destination -> the last track created for it in this run.
     QHash<QString, QString> lastTrackOf;
     ImportBatchResult result;
-    // The Color Palette is opened before the first batch that colours and
-    // stays open for the rest of the run.
-    bool paletteWanted = false;
-    bool paletteOpen = false;
+    // The tracks the run made, by the palette colour they take, in the
+    // order the colours first came. They are coloured once the imports are
+    // done: one selection and one click of the Color Palette per colour
+    // rather than one click per batch.
+    QList<std::pair<QString, QStringList>> toColour;
 };
 
-QCoro::Task<void> openPaletteOnce(BatchRun &run, ProcessRunner &runner)
+void colourLater(BatchRun &run, const QString &colorCode, const QStringList &tracks)
 {
-    if (!run.paletteWanted || run.paletteOpen)
+    if (tracks.isEmpty() || !colorsWithPalette(colorCode))
+        return;
+    for (auto &[code, names] : run.toColour)
+        if (code == colorCode) {
+            names.append(tracks);
+            return;
+        }
+    run.toColour.append({colorCode, tracks});
+}
+
+// Opens the Color Palette once, selects the tracks of each colour and clicks
+// it, and closes the palette. A colour whose tracks cannot be selected is
+// left out, so that no other track takes it.
+QCoro::Task<void> colourNewTracks(BatchRun &run, PTSLApi &ptsl, ProcessRunner &runner)
+{
+    if (run.toColour.isEmpty())
         co_return;
-    run.paletteWanted = false;
+    bool open = false;
     try {
         co_await openProToolsColorPalette(runner);
         co_await delay(100);
-        run.paletteOpen = true;
+        open = true;
     } catch (const std::exception &e) {
         logDebug(QStringLiteral("Error opening the color palette: ") + errorText(e));
+    }
+    for (const auto &[code, names] : run.toColour) {
+        try {
+            QStringList selection = names;
+            co_await ptsl.selectTracksList(std::move(selection));
+            co_await delay(100);
+        } catch (const std::exception &e) {
+            logDebug(QStringLiteral("Error selecting the tracks to colour ") + code + QStringLiteral(": ") +
+                     errorText(e));
+            continue;
+        }
+        logDebug(QStringLiteral("DEBUG: Applying color: ") + code + QStringLiteral(" to ") +
+                 names.join(QStringLiteral(", ")));
+        co_await applyColorToSelectedTracks(run.settings.localServer, code, runner, open);
+    }
+    if (open) {
+        try {
+            co_await closeProToolsColorPalette(runner);
+        } catch (const std::exception &e) {
+            logDebug(QStringLiteral("Error closing the color palette: ") + errorText(e));
+        }
     }
 }
 
@@ -210,7 +247,6 @@ QCoro::Task<void> importTypeGroup(BatchRun &run, PTSLApi &ptsl, QString destinat
     const QString destination = resolveDestination(destinationName, run.folders);
     const QString startTrack = run.lastTrackOf.value(destination, destination);
 
-    co_await openPaletteOnce(run, runner);
     try {
         QList<TrackRename> newNames;
         std::optional<QString> error;
@@ -222,7 +258,8 @@ QCoro::Task<void> importTypeGroup(BatchRun &run, PTSLApi &ptsl, QString destinat
                 route = b == 0 ? startTrack : run.lastTrackOf.value(destination, startTrack);
             ImportAudioRequest request = batchRequest(run, entries, batches[b], route, colorCode);
             const ImportAudioOutcome outcome =
-                co_await importAudioAdvancedDetailed(ptsl, std::move(request), runner, run.paletteOpen);
+                co_await importAudioAdvancedDetailed(ptsl, std::move(request), runner, NewTrackColouring::byCaller);
+            colourLater(run, colorCode, outcome.newTracks);
             for (qsizetype r = 0; r < outcome.response.renamed.size(); ++r)
                 newNames.append(TrackRename{keys[batches[b][outcome.requestIndices[r]]],
                                             outcome.response.renamed[r].newName});
@@ -263,25 +300,14 @@ QCoro::Task<ImportBatchResult> addTrackInBatch(QStringList categoryNames, Import
                                                InstrumentList tracks, InstrumentClassList categories,
                                                PTSLApi &ptsl, ProcessRunner &runner, StopToken stop)
 {
-    BatchRun run{std::move(settings), std::move(tracks), std::move(categories), {}, {}, {}};
+    BatchRun run{std::move(settings), std::move(tracks), std::move(categories), {}, {}, {}, {}};
     run.folders = co_await prepareRoutingFolders(ptsl, run.settings.moveIntoFolders, runner);
-    // One opening of the Color Palette for every batch of the run, when any
-    // track is coloured through it.
-    for (const Instrument &t : run.tracks)
-        run.paletteWanted =
-            run.paletteWanted || colorsWithPalette(proToolsColorCode(t.color, run.settings.colorCodeSetting));
     for (const QString &category : categoryNames) {
         if (stop.stop_requested())
             break;
         co_await importCategory(run, ptsl, category, runner);
     }
-    if (run.paletteOpen) {
-        try {
-            co_await closeProToolsColorPalette(runner);
-        } catch (const std::exception &e) {
-            logDebug(QStringLiteral("Error closing the color palette: ") + errorText(e));
-        }
-    }
+    co_await colourNewTracks(run, ptsl, runner);
     ImportBatchResult result = std::move(run.result);
     co_return result;
 }

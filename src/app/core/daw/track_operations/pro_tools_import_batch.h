@@ -73,7 +73,9 @@ struct ImportBatchResult {
 // asked for). A failed type group costs one entry of the result's failures;
 // the other groups are still imported. Stops before the next category once
 // `stop` is requested. Failures of the preparation (opening the routing
-// folders, reading their inputs) reach the caller.
+// folders, reading their inputs) reach the caller. The tracks made are
+// coloured after the last import, those of one palette colour together;
+// the tracks of the last colour are then the selection.
 QCoro::Task<ImportBatchResult> addTrackInBatch(QStringList categoryNames, ImportBatchSettings settings,
                                                InstrumentList tracks, InstrumentClassList categories,
                                                PTSLApi &ptsl, ProcessRunner &runner, StopToken stop = {});

@@ -109,8 +109,7 @@ TEST_F(ImportAudioAdvancedTest, KickWavAndKickAifGetKickAndKick1)
     EXPECT_EQ(response.renamed, (QList<RenamedTrack>{{"Kick", "Kick"}, {"Kick", "Kick 1"}}));
     EXPECT_EQ(commands(), (std::vector<std::string>{
                               "RegisterConnection", "SelectTracksByName", "Import",   // select nothing, import
-                              "GetTrackList",                                        // the new tracks
-                              "GetTrackList",                                        // every name, once
+                              "GetTrackList", // every track once: the new ones are selected
                               "RenameTargetClip",                                    // Kick keeps its name
                               "RenameTargetTrack",                                   // Kick.1 -> Kick 1
                               "RenameTargetClip"}));

@@ -286,6 +286,65 @@ TEST_F(PtslRepositoryTest, OnlineTracksAreReadFromEveryTrackSelectedOrNot)
     EXPECT_THROW(runTask(repo->getOnlineTracks()), PtslError);
 }
 
+TEST_F(PtslRepositoryTest, NamesAndSelectionComeFromOneReadingWhenEachTrackTellsItsSelection)
+{
+    struct Case {
+        const char *what;
+        const char *reply;
+        QStringList names, selected;
+        std::vector<std::string> filters; // of the GetTrackList requests, in order
+    };
+    const std::vector<Case> cases = {
+        {"every track tells",
+         R"({"track_list":[
+             {"name":"Drums","type":"TT_RoutingFolder","track_attributes":{"is_selected":"None"}},
+             {"name":"Kick","type":"TT_Audio","track_attributes":{"is_selected":"SetExplicitly"}},
+             {"name":"Kick.1","type":"TT_Audio","track_attributes":{"is_selected":"TAState_SetImplicitly"}},
+             {"name":"Ghost","type":"TT_Audio","track_attributes":{"is_selected":"SetExplicitly","is_hidden":"SetExplicitly"}},
+             {"name":"Verb","type":"TT_Aux","track_attributes":{"is_selected":"TAState_None"}}]})",
+         {"Drums", "Kick", "Kick.1", "Ghost", "Verb"},
+         {"Kick", "Kick.1"},
+         {"All"}},
+        {"a track does not tell: the selection is read apart",
+         R"({"track_list":[
+             {"name":"Kick","type":"TT_Audio","track_attributes":{"is_selected":"SetExplicitly"}},
+             {"name":"Snare","type":"TT_Audio"}]})",
+         {"Kick", "Snare"},
+         {"Kick", "Snare"}, // the second reading gives the same reply
+         {"All", "Selected"}},
+    };
+    for (const Case &c : cases) {
+        fake.clearRules();
+        fake.clearRequests();
+        fake.replyBody("GetTrackList", c.reply);
+        runTask(repo->ensureRegistered());
+        const PTSLApi::TracksAndSelection read = runTask(repo->sessionTracksAndSelection());
+        EXPECT_EQ(read.names, c.names) << c.what;
+        QStringList selected;
+        for (const auto &t : read.selected) {
+            selected << t.name;
+            EXPECT_TRUE(t.selected) << c.what;
+        }
+        EXPECT_EQ(selected, c.selected) << c.what;
+        std::vector<std::string> filters;
+        for (const auto &r : fake.requestsFor("GetTrackList"))
+            filters.push_back(r.jsonBody().at("track_filter_list").at(0).at("filter").get<std::string>());
+        EXPECT_EQ(filters, c.filters) << c.what;
+    }
+
+    // Against the session itself: the selected tracks, hidden ones left out.
+    fake.clearRules();
+    fake.editSession([](FakeSessionState &s) {
+        for (auto &t : s.tracks)
+            t.selected = false;
+        s.tracks[1].selected = true; // Kick
+    });
+    const PTSLApi::TracksAndSelection read = runTask(repo->sessionTracksAndSelection());
+    ASSERT_EQ(read.selected.size(), 1);
+    EXPECT_EQ(read.selected[0].name, "Kick");
+    EXPECT_EQ(read.names.size(), qsizetype(fake.session().tracks.size()));
+}
+
 TEST_F(PtslRepositoryTest, UnsetAttributesInEitherSpellingKeepTheTrack)
 {
     // Pro Tools' protobuf JSON may print the enumeration's own name.

@@ -155,8 +155,16 @@ TEST_F(ImportBatchTest, SplitStereoFilesGoInTwoImportsChainedInTheirFolder)
     EXPECT_TRUE(run({"drums", "guitars", "others"}).isEmpty());
     EXPECT_EQ(importedFiles(), (std::vector<Json>{Json::array({"/audio/Gtr.L.wav"}), Json::array({"/audio/Gtr.R.wav"})}));
     // The first import selects the folder that receives the bus, the second
-    // the track the first one created.
-    EXPECT_EQ(selections(), (std::vector<Json>{Json::array({"Guitars"}), Json::array({"Gtr L"})}));
+    // the track the first one created. After the last import the tracks of
+    // both batches, of one colour, are selected and coloured by one click.
+    EXPECT_EQ(selections(), (std::vector<Json>{Json::array({"Guitars"}), Json::array({"Gtr L"}),
+                                               Json::array({"Gtr L", "Gtr R"})}));
+    QList<qsizetype> clicksAfterImports;
+    const auto scripts = tools.callsOf("osascript");
+    for (qsizetype i = 0; i < scripts.size(); ++i)
+        if (scripts[i].argv.value(1).contains("/click_at"))
+            clicksAfterImports << i;
+    EXPECT_EQ(clicksAfterImports.size(), 1);
     EXPECT_EQ(fake.requestsFor("SetTrackOpenState").size(), 1u);
     EXPECT_EQ(parentOf("Gtr L"), "Guitars");
     EXPECT_EQ(parentOf("Gtr R"), "Guitars");
@@ -182,8 +190,10 @@ TEST_F(ImportBatchTest, LaterGroupsOfADestinationFollowTheLastTrackCreatedForIt)
                                                   Json::array({"/audio/s1.wav"}), Json::array({"/audio/t1.wav"})}));
     // No track is named "default": its selection fails and is cleared, so
     // Tom does not follow the Snare left selected into the Drums folder.
+    // Then the new tracks, of one colour, are selected to be coloured.
     EXPECT_EQ(selections(), (std::vector<Json>{Json::array({"Drums"}), Json::array({"Kick Out"}),
-                                               Json::array({"default"}), Json::array()}));
+                                               Json::array({"default"}), Json::array(),
+                                               Json::array({"Kick In", "Kick Out", "Snare", "Tom"})}));
     EXPECT_EQ(parentOf("Kick In"), "Drums");
     EXPECT_EQ(parentOf("Kick Out"), "Drums");
     EXPECT_EQ(parentOf("Snare"), "Drums");
@@ -203,7 +213,8 @@ TEST_F(ImportBatchTest, WithoutFolderMovesNothingIsSelectedAndNoFolderOpened)
     fake.clearRequests();
     EXPECT_TRUE(run({"DRUMS"}).isEmpty());
     EXPECT_EQ(importedFiles(), (std::vector<Json>{Json::array({"/audio/k1.wav"})}));
-    EXPECT_EQ(selections(), (std::vector<Json>{Json::array()}));
+    // Only the new track is selected, to be coloured.
+    EXPECT_EQ(selections(), (std::vector<Json>{Json::array(), Json::array({"Kick"})}));
     EXPECT_TRUE(fake.requestsFor("SetTrackOpenState").empty());
 }
 
@@ -335,6 +346,39 @@ TEST_F(ImportBatchTest, GroupColourAndRequestSettings)
     const auto clipRenames = fake.requestsFor("RenameTargetClip");
     ASSERT_EQ(clipRenames.size(), 2u);
     EXPECT_EQ(clipRenames[1].jsonBody(), Json::parse(R"({"clip_name":"k2","new_name":"Kick 2","rename_file":true})"));
+}
+
+TEST_F(ImportBatchTest, TracksOfOneColourAreColouredTogetherAfterTheImports)
+{
+    settings().setColorCodeSetting("Color palette");
+    settings().setInstruments({importTrack("k.wav", "Kick", "drums", "Kick", 0xFF7D7421),
+                               importTrack("s.wav", "Snare", "drums", "Snare", 0xFF762D1F),
+                               importTrack("t.wav", "Tom", "drums", "Tom", 0xFF7D7421)});
+    fake.clearRequests();
+    EXPECT_TRUE(run({"drums"}).isEmpty());
+    ASSERT_EQ(fake.requestsFor("Import").size(), 3u);
+    // Three imports, each clearing the selection first; then one selection
+    // and one click per colour, in the order the colours came.
+    EXPECT_EQ(selections(), (std::vector<Json>{Json::array(), Json::array(), Json::array(),
+                                               Json::array({"Kick", "Tom"}), Json::array({"Snare"})}));
+    QStringList clicks;
+    for (const auto &call : tools.callsOf("osascript"))
+        if (call.argv.value(1).contains("/click_at"))
+            clicks << call.argv.value(1);
+    ASSERT_EQ(clicks.size(), 2);
+    EXPECT_FALSE(clicks[0].contains("click UI element 9 of row 2 of table"));
+    EXPECT_TRUE(clicks[1].contains("click UI element 9 of row 2 of table"));
+    // The palette is opened once for both clicks and closed after them.
+    int opened = 0, closed = 0;
+    for (const auto &call : tools.callsOf("osascript")) {
+        const QString script = call.argv.value(1);
+        if (script.contains("/click_at"))
+            continue;
+        opened += script.contains("if not (exists window \"Color Palette\")") ? 1 : 0;
+        closed += script.contains("if (exists window \"Color Palette\")") ? 1 : 0;
+    }
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(closed, 1);
 }
 
 TEST_F(ImportBatchTest, TypeNamesByIdThroughTheCategories)
