@@ -18,8 +18,8 @@
 // would stay in the cache from one run to the next while 40,000 (about
 // 14 MB, their names and the operation's tables) never fit, and the growth
 // would tell the size of the cache rather than the work per track. (Left in
-// the cache that way, the duplicate check reads about 1.4 and the sorts
-// about 1.0 and 1.2.)
+// the cache that way, on a machine with 2 MB of cache per core at a load of
+// 9, the duplicate check read about 1.4 and the sorts 1.0 and 1.2.)
 //
 // Growth (BM_Growth, one per operation): the time at 40,000 tracks over
 // the time at 625 (64 times the tracks), divided by what n log n grows over
