@@ -1,18 +1,36 @@
 // A drop of 500 or 2,000 audio files on the import track list, classified
-// against the fake local server: requests per file, the longest stall of the
-// event loop while the list grows (wall time, and the thread's own CPU time,
-// which leaves out what other processes on a busy machine took), and the
-// memory the list holds: "list_heap_kb", the heap in use once the drop is
-// classified less the heap in use before the list was made (the list, its
-// tracks and their state). The resident size is no measure of it here: the
-// runs share one process, and the pages the allocator kept from an earlier
-// run serve the next one, so the resident size hardly moves. The figure the list is judged by is the
-// longest pass in the GUI thread's own time, "longest_stall_cpu_ms" (at most
-// 16 ms, a frame), also printed on its own line.
+// against the fake local server, ten runs of each (VELTO_BENCH_LOOPS sets
+// another count): requests per file, the passes of the GUI thread's event
+// loop while the list grows, and the memory the list holds.
+//
+// Passes: the list runs in an event loop of its own (QEventLoop::exec, as
+// the program's loop runs it: posted deletions happen, and the loop waits
+// for events when there are none) beside a 1 ms probe timer. A pass is the
+// time between two firings of the probe, told twice: on the clock, and as
+// the time the GUI thread itself ran (on a loaded machine the clock also
+// counts the time the thread waited for a processor). The figure the list
+// is judged by is the longest pass of the thread's own time over all runs,
+// with the number of passes of 16 ms (a frame) or more: goal, none in any
+// run. Both are printed per size, with the same figures on the clock. The
+// passes of 8 ms or more of the thread's own time (4 ms with BENCH_TRACE
+// set) are listed on the error stream with the deliveries that took most
+// of the thread's time in them (receiver class and event type).
+//
+// The fake local server answers on the GUI thread too: what it does for a
+// request is in the passes as well (QTcpSocket and the server's classes in
+// the listing).
+//
+// "list_heap_kb" is the heap in use once the drop is classified less the
+// heap in use before the list was made (the list, its tracks and their
+// state). The resident size is no measure of it here: the runs share one
+// process, and the pages the allocator kept from an earlier run serve the
+// next one, so the resident size hardly moves.
 
 #include "event_timing.h"
+#include "pass_breakdown.h"
 #include "resident_memory.h"
 
+#include "core/daw/engine_services.h"
 #include "core/logging/print_route.h"
 #include "core/repositories/local_server_repository.h"
 #include "fakes/fake_local_server.h"
@@ -23,29 +41,35 @@
 #include "state/import_state_flow_notifier.h"
 #include "state/instrument_class_notifier.h"
 #include "state/instrument_notifier.h"
-#include "core/daw/engine_services.h"
 #include "state/state_container.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 #include <QWindow>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <ctime>
 
 namespace {
 
 using namespace velto;
 
-// CPU time of this thread in ms: a stall measured in it leaves out the time
-// the machine gave to other processes.
-double threadCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
+constexpr double kFrameMs = 16;
+constexpr int kProbeMs = 1;
+constexpr qint64 kRunLimitMs = 300000;
+
+double threadCpuMs() { return bench::threadCpuNs() / 1e6; }
+
+// The passes of all runs of one size.
+struct Passes {
+    double longestMs = 0;    // on the clock
+    double longestCpuMs = 0; // the thread's own time
+    int overFrame = 0;       // of 16 ms or more on the clock
+    int overFrameCpu = 0;    // of 16 ms or more of the thread's own time
+    int runsOverFrameCpu = 0;
+    QString longestWhat;     // what the longest pass of the thread's time was made of
+};
 
 void BM_DropOfFiles(benchmark::State &state)
 {
@@ -56,11 +80,13 @@ void BM_DropOfFiles(benchmark::State &state)
     // The screens ask the fake local server.
     HomeServices homeServices;
     homeServices.peers.localServer = server.baseUrl();
-    double worstStallMs = 0;
-    double worstCpuStallMs = 0;
+    const double listedCpuMs = qEnvironmentVariableIsSet("BENCH_TRACE") ? 4 : 8;
+    Passes all;
     double requestsPerFile = 0;
     double listKb = 0;
+    int run = 0;
     for (auto _ : state) {
+        ++run;
         EngineServices engine;
         engine.setLocalServer(std::make_shared<LocalServerRepository>(server.baseUrl()));
         StateContainer container(engine);
@@ -79,93 +105,103 @@ void BM_DropOfFiles(benchmark::State &state)
         while ((!list->windowHandle() || !list->windowHandle()->isExposed()) && shown.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         list->repaint();
-        QCoreApplication::processEvents();
+        endOfRun();
 
-        // The longest time between two passes of the event loop.
-        QElapsedTimer sinceLastPass;
-        double stall = 0;
-        double cpuStall = 0;
-        double lastCpu = threadCpuMs();
-        QTimer probe;
-        probe.setInterval(0);
-        // With BENCH_TRACE set, the passes of 16 ms or more of the thread's
-        // own time are listed with their longest delivery.
-        const bool trace = qEnvironmentVariableIsSet("BENCH_TRACE");
-        QString longestDelivery;
-        qint64 longestDeliveryNs = 0;
-        if (trace)
-            bench::setEventObserver([&](QEvent::Type type, const char *receiverClass, qint64, qint64 cpuNs) {
-                if (cpuNs > longestDeliveryNs) {
-                    longestDeliveryNs = cpuNs;
-                    longestDelivery = QStringLiteral("%1 event %2").arg(QLatin1String(receiverClass)).arg(int(type));
-                }
-            });
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            const double gap = sinceLastPass.nsecsElapsed() / 1e6;
-            if (gap > stall && qEnvironmentVariableIsSet("BENCH_TRACE")) {
-                int processed = 0;
-                for (const auto &t : container.instrumentNotifierProvider().tracks())
-                    processed += t.processed ? 1 : 0;
-                fprintf(stderr, "stall %.1f ms at %d processed of %lld, classifying %d\n", gap, processed,
-                        (long long)container.instrumentNotifierProvider().tracks().size(),
-                        int(container.importStateFlowProvider().isClassifying()));
-            }
-            stall = std::max(stall, gap);
-            const double cpu = threadCpuMs();
-            if (trace && cpu - lastCpu >= 16)
-                fprintf(stderr, "pass of %.1f ms (own time); longest delivery %.1f ms: %s\n", cpu - lastCpu,
-                        longestDeliveryNs / 1e6, qPrintable(longestDelivery));
-            longestDeliveryNs = 0;
-            cpuStall = std::max(cpuStall, cpu - lastCpu);
-            lastCpu = cpu;
-            sinceLastPass.restart();
-        });
-
-        QElapsedTimer clock;
-        clock.start();
-        sinceLastPass.start();
-        probe.start();
-        // The drop handler adds file after file, each with its notification.
+        // The drop handler adds file after file, each with its notification;
+        // the drop itself is one event: the passes that count are those of
+        // the list growing.
         for (int i = 0; i < kFiles; ++i) {
             const QString name = QStringLiteral("%1_Take%2.wav")
                                      .arg(QStringList{"Kick", "Snare", "Bass", "Vox", "Guitar"}[i % 5])
                                      .arg(i);
             container.fileProvider().addFiles({ExtendedFile{name, QStringLiteral("/stems/") + name}});
         }
-        // The drop itself is one event; the stall that counts is that of the list growing.
-        sinceLastPass.restart();
-        stall = 0;
-        cpuStall = 0;
-        lastCpu = threadCpuMs();
+
+        auto classified = [&] {
+            const auto &tracks = container.instrumentNotifierProvider().tracks();
+            return !container.importStateFlowProvider().isClassifying() && !list->controller().classifier().isRunning() &&
+                   !tracks.isEmpty() && tracks.last().processed;
+        };
+        QEventLoop loop;
+        QElapsedTimer clock;
+        QElapsedTimer sinceLastPass;
+        double lastCpu = 0;
+        bench::PassBreakdown breakdown;
+        Passes passes;
         bool started = false;
-        while (clock.elapsed() < 120000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        bench::setEventObserver([&](QEvent::Type type, const char *receiverClass, qint64 wallNs, qint64 cpuNs) {
+            breakdown.add(type, receiverClass, wallNs, cpuNs);
+        });
+        QTimer probe;
+        probe.setTimerType(Qt::PreciseTimer);
+        probe.setInterval(kProbeMs);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            const double gap = sinceLastPass.nsecsElapsed() / 1e6;
+            const double cpu = threadCpuMs() - lastCpu;
+            passes.longestMs = std::max(passes.longestMs, gap);
+            passes.overFrame += gap >= kFrameMs ? 1 : 0;
+            passes.overFrameCpu += cpu >= kFrameMs ? 1 : 0;
+            if (cpu > passes.longestCpuMs) {
+                passes.longestCpuMs = cpu;
+                passes.longestWhat = breakdown.describe(cpu);
+            }
+            if (cpu >= listedCpuMs)
+                std::fprintf(stderr, "  %d files, run %d, at %7.1f ms: %6.1f ms (thread %6.1f ms), %lld tracks: %s\n",
+                             kFiles, run, double(clock.elapsed()) - gap, gap, cpu,
+                             (long long)container.instrumentNotifierProvider().tracks().size(),
+                             qPrintable(breakdown.describe(cpu)));
+            breakdown.clear();
             started = started || container.importStateFlowProvider().isClassifying();
-            if (started && !container.importStateFlowProvider().isClassifying() &&
-                !list->controller().classifier().isRunning() &&
-                !container.instrumentNotifierProvider().tracks().isEmpty() &&
-                container.instrumentNotifierProvider().tracks().last().processed)
-                break;
-        }
+            if ((started && classified()) || clock.elapsed() > kRunLimitMs)
+                loop.quit();
+            lastCpu = threadCpuMs();
+            sinceLastPass.restart();
+        });
+        clock.start();
+        sinceLastPass.start();
+        lastCpu = threadCpuMs();
+        probe.start();
+        loop.exec();
         probe.stop();
         bench::setEventObserver({});
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
-        worstStallMs = std::max(worstStallMs, stall);
-        worstCpuStallMs = std::max(worstCpuStallMs, cpuStall);
+        if (!classified())
+            state.SkipWithError("the drop was not classified in time");
+
+        all.longestMs = std::max(all.longestMs, passes.longestMs);
+        if (passes.longestCpuMs > all.longestCpuMs) {
+            all.longestCpuMs = passes.longestCpuMs;
+            all.longestWhat = passes.longestWhat;
+        }
+        all.overFrame += passes.overFrame;
+        all.overFrameCpu += passes.overFrameCpu;
+        all.runsOverFrameCpu += passes.overFrameCpu > 0 ? 1 : 0;
         requestsPerFile = double(server.requestsTo(QStringLiteral("/instrument")).size()) / kFiles;
         listKb = heapInUseKb() - before;
         delete list;
-        QCoreApplication::processEvents();
+        endOfRun();
     }
     state.counters["requests_per_file"] = requestsPerFile;
-    state.counters["longest_stall_ms"] = worstStallMs;
-    state.counters["longest_stall_cpu_ms"] = worstCpuStallMs;
+    state.counters["longest_stall_ms"] = all.longestMs;
+    state.counters["longest_stall_cpu_ms"] = all.longestCpuMs;
+    state.counters["passes_over_16ms"] = all.overFrame;
+    state.counters["passes_over_16ms_cpu"] = all.overFrameCpu;
     state.counters["list_heap_kb"] = listKb;
-    std::printf("%d files: longest GUI pass %.1f ms of the thread's own time (%.1f ms on the clock)\n", kFiles,
-                worstCpuStallMs, worstStallMs);
+    std::printf("%d files, %d runs: longest GUI pass %.1f ms of the thread's own time (%.1f ms on the clock); "
+                "passes of 16 ms or more: %d of the thread's own time (in %d runs), %d on the clock; goal: none of "
+                "the thread's own time: %s\n",
+                kFiles, run, all.longestCpuMs, all.longestMs, all.overFrameCpu, all.runsOverFrameCpu, all.overFrame,
+                all.overFrameCpu == 0 ? "met" : "NOT MET");
+    std::printf("  the longest pass: %s\n", qPrintable(all.longestWhat));
+    std::fflush(stdout);
     resetConsoleSink();
 }
 
-BENCHMARK(BM_DropOfFiles)->Arg(500)->Arg(2000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_DropOfFiles)
+    ->Arg(500)
+    ->Arg(2000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchLoops(10));
 
 } // namespace

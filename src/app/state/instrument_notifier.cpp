@@ -3,50 +3,45 @@
 #include "core/config/preference_keys.h"
 #include "core/logging/log.h"
 #include "core/utils/text_utils.h"
+#include "core/utils/name_index.h"
 #include "core/utils/natural_order.h"
 
 #include <QSet>
 #include <algorithm>
+#include <charconv>
 #include <numeric>
+#include <tuple>
 #include <vector>
 
 namespace velto {
 
 namespace {
 
-// The tracks' names in one contiguous buffer, so that sorting a large list
-// reads little memory.
-class NameTable {
+// The group of a text (a type or category) by the text ignoring case: each
+// text met is lowered and looked up once, later tracks with the same text
+// find it by itself.
+class GroupsByText {
 public:
-    explicit NameTable(const InstrumentList &tracks)
+    // Each text's group, by its lower case.
+    explicit GroupsByText(QHash<QString, qsizetype> groupOfLower)
+        : m_groupOfLower(std::move(groupOfLower))
     {
-        qsizetype total = 0;
-        for (const auto &t : tracks)
-            total += t.name.size();
-        m_text.reserve(total);
-        m_offsets.reserve(size_t(tracks.size()) + 1);
-        for (const auto &t : tracks) {
-            m_offsets.push_back(m_text.size());
-            m_text.append(t.name);
+    }
+
+    // The group of the text, or `otherwise` when none has it.
+    qsizetype of(const QString &text, qsizetype otherwise) const
+    {
+        auto seen = m_seen.constFind(text);
+        if (seen == m_seen.constEnd()) {
+            const auto it = m_groupOfLower.constFind(text.toLower());
+            seen = m_seen.insert(text, it != m_groupOfLower.constEnd() ? *it : -1);
         }
-        m_offsets.push_back(m_text.size());
-    }
-
-    QStringView name(qsizetype i) const
-    {
-        return QStringView(m_text).mid(m_offsets[size_t(i)], m_offsets[size_t(i) + 1] - m_offsets[size_t(i)]);
-    }
-
-    // Sorts positions of the list by the natural order of their names.
-    void sort(std::vector<qsizetype> &positions) const
-    {
-        std::stable_sort(positions.begin(), positions.end(),
-                         [this](qsizetype a, qsizetype b) { return naturalLess(name(a), name(b)); });
+        return *seen >= 0 ? *seen : otherwise;
     }
 
 private:
-    QString m_text;
-    std::vector<qsizetype> m_offsets;
+    QHash<QString, qsizetype> m_groupOfLower;
+    mutable QHash<QString, qsizetype> m_seen;
 };
 
 // The groups of the category order: the listed categories in order (a name
@@ -56,31 +51,89 @@ private:
 class CategoryGroups {
 public:
     explicit CategoryGroups(const QStringList &categoryNames)
+        : CategoryGroups(listedGroups(categoryNames))
+    {
+    }
+
+    qsizetype count() const { return m_listed + 2; }
+    qsizetype of(const Instrument &track) const { return m_groups.of(track.type, m_listed); }
+
+private:
+    explicit CategoryGroups(QHash<QString, qsizetype> groupOf)
+        : m_listed(groupOf.size()), m_groups(withPending(std::move(groupOf)))
+    {
+    }
+    static QHash<QString, qsizetype> listedGroups(const QStringList &categoryNames)
     {
         QStringList names = categoryNames;
         if (!names.contains(QStringLiteral("Others")))
             names.append(QStringLiteral("Others"));
+        QHash<QString, qsizetype> groupOf;
         for (const auto &name : names) {
             const QString lower = name.toLower();
-            if (!m_groupOf.contains(lower))
-                m_groupOf.insert(lower, m_groupOf.size());
+            if (!groupOf.contains(lower))
+                groupOf.insert(lower, groupOf.size());
         }
+        return groupOf;
     }
-
-    qsizetype count() const { return m_groupOf.size() + 2; }
-
-    qsizetype of(const Instrument &track) const
+    // "pending" unless listed: after the categories not listed.
+    static GroupsByText withPending(QHash<QString, qsizetype> groupOf)
     {
-        const QString type = track.type.toLower();
-        const auto it = m_groupOf.constFind(type);
-        if (it != m_groupOf.constEnd())
-            return *it;
-        return type == QStringLiteral("pending") ? m_groupOf.size() + 1 : m_groupOf.size();
+        if (!groupOf.contains(QStringLiteral("pending")))
+            groupOf.insert(QStringLiteral("pending"), groupOf.size() + 1);
+        return GroupsByText(std::move(groupOf));
     }
 
-private:
-    QHash<QString, qsizetype> m_groupOf;
+    qsizetype m_listed;
+    GroupsByText m_groups;
 };
+
+// The order of a whole-list sort: by group, then by the natural order of
+// the names, then by position. Each name is compared with others once, as
+// one of the list's distinct names; the tracks are then ordered by numbers.
+std::vector<qsizetype> groupedNaturalOrder(const std::vector<qsizetype> &groupOf, const std::vector<int> &nameIds,
+                                           const NameIndex &names)
+{
+    const std::vector<int> places = names.naturalPlaces();
+    struct Key {
+        qsizetype group;
+        int place;
+        qsizetype position;
+    };
+    std::vector<Key> keys(groupOf.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        keys[i] = {groupOf[i], places[size_t(nameIds[i])], qsizetype(i)};
+    std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) {
+        return std::tie(a.group, a.place, a.position) < std::tie(b.group, b.place, b.position);
+    });
+    std::vector<qsizetype> order(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        order[i] = keys[i].position;
+    return order;
+}
+
+// The id of each track's name.
+std::vector<int> nameIdsOf(const InstrumentList &tracks, NameIndex &names)
+{
+    std::vector<QStringView> views;
+    views.reserve(size_t(tracks.size()));
+    for (const Instrument &t : tracks)
+        views.push_back(t.name);
+    return names.addAll(views);
+}
+
+// "<name> <n>", in one allocation.
+QString numbered(QStringView name, int n)
+{
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    QString out;
+    out.reserve(name.size() + 1 + (end - digits));
+    out.append(name);
+    out.append(QLatin1Char(' '));
+    out.append(QLatin1StringView(digits, end - digits));
+    return out;
+}
 
 QString capitalised(const QString &text)
 {
@@ -91,16 +144,27 @@ QString capitalised(const QString &text)
 
 } // namespace
 
-void InstrumentNotifier::reorder(const std::vector<std::vector<qsizetype>> &groups)
+void InstrumentNotifier::reorder(const std::vector<qsizetype> &order)
 {
+    // Only the part of the list that changes is moved.
+    qsizetype first = 0;
+    qsizetype end = qsizetype(order.size());
+    while (first < end && order[size_t(first)] == first)
+        ++first;
+    while (end > first && order[size_t(end) - 1] == end - 1)
+        --end;
+    if (first == end)
+        return;
     // The buffer keeps its memory between calls: fresh memory for a large
     // list costs more than the sort itself.
     m_reorderBuffer.clear();
-    m_reorderBuffer.reserve(m_tracks.size());
-    for (const auto &group : groups)
-        for (qsizetype i : group)
-            m_reorderBuffer.append(std::move(m_tracks[i]));
-    m_tracks.swap(m_reorderBuffer);
+    m_reorderBuffer.reserve(end - first);
+    for (qsizetype k = first; k < end; ++k)
+        m_reorderBuffer.append(std::move(m_tracks[order[size_t(k)]]));
+    if (first == 0 && end == m_tracks.size())
+        m_tracks.swap(m_reorderBuffer);
+    else
+        std::move(m_reorderBuffer.begin(), m_reorderBuffer.end(), m_tracks.begin() + first);
     m_reorderBuffer.clear();
 }
 
@@ -413,35 +477,36 @@ void InstrumentNotifier::sortInstrumentByInstrumentTypes(const InstrumentTypeLis
         return;
 
     // Group index of each type id, ignoring case; a repeated id keeps its
-    // first place so that its tracks are placed once.
-    QHash<QString, qsizetype> groupOf;
-    groupOf.reserve(types.size());
+    // first place so that its tracks are placed once. Untyped tracks last.
+    QHash<QString, qsizetype> groupOfLower;
+    groupOfLower.reserve(types.size());
     for (const auto &type : types) {
         const QString id = type.id.toLower();
-        if (!groupOf.contains(id))
-            groupOf.insert(id, groupOf.size());
+        if (!groupOfLower.contains(id))
+            groupOfLower.insert(id, groupOfLower.size());
     }
-    std::vector<std::vector<qsizetype>> groups(size_t(groupOf.size()) + 1);
-    auto &untyped = groups.back();
+    const qsizetype untyped = groupOfLower.size();
+    const GroupsByText groups(std::move(groupOfLower));
     const InstrumentList &tracks = m_tracks;
+    std::vector<qsizetype> groupOf(size_t(tracks.size()));
     for (qsizetype i = 0; i < tracks.size(); ++i) {
         const auto &type = tracks[i].instrumentType;
-        auto it = type ? groupOf.constFind(type->toLower()) : groupOf.constEnd();
-        (it != groupOf.constEnd() ? groups[size_t(*it)] : untyped).push_back(i);
+        groupOf[size_t(i)] = type ? groups.of(*type, untyped) : untyped;
     }
-    const NameTable names(tracks);
-    for (auto &group : groups)
-        names.sort(group);
-    reorder(groups);
+    NameIndex names(tracks.size());
+    const std::vector<int> nameIds = nameIdsOf(tracks, names);
+    const std::vector<qsizetype> order = groupedNaturalOrder(groupOf, nameIds, names);
+    reorder(order);
     forgetOrder();
 
     // Number repeated names by the names as they were before numbering.
-    QHash<QString, int> seen;
-    seen.reserve(m_tracks.size());
-    for (auto &t : m_tracks) {
-        const int n = ++seen[t.name];
-        if (n > 1)
-            rename(t, t.name + QLatin1Char(' ') + QString::number(n));
+    std::vector<int> seen(size_t(names.size()), 0);
+    for (qsizetype k = 0; k < m_tracks.size(); ++k) {
+        const int n = ++seen[size_t(nameIds[size_t(order[size_t(k)])])];
+        if (n > 1) {
+            Instrument &t = m_tracks[k];
+            rename(t, numbered(t.name, n));
+        }
     }
     notify();
 }
@@ -452,16 +517,14 @@ void InstrumentNotifier::sortInstrumentsByListOfStrings(const QStringList &categ
         return;
 
     if (!placeUnsorted(categoryNames)) {
-        const CategoryGroups groupOf(categoryNames);
+        const CategoryGroups groups(categoryNames);
         const InstrumentList &tracks = m_tracks;
-        std::vector<qsizetype> sorted(size_t(tracks.size()));
-        std::iota(sorted.begin(), sorted.end(), qsizetype(0));
-        NameTable(tracks).sort(sorted);
-
-        std::vector<std::vector<qsizetype>> groups(size_t(groupOf.count()));
-        for (qsizetype i : sorted)
-            groups[size_t(groupOf.of(tracks[i]))].push_back(i);
-        reorder(groups);
+        std::vector<qsizetype> groupOf(size_t(tracks.size()));
+        for (qsizetype i = 0; i < tracks.size(); ++i)
+            groupOf[size_t(i)] = groups.of(tracks[i]);
+        NameIndex names(tracks.size());
+        const std::vector<int> nameIds = nameIdsOf(tracks, names);
+        reorder(groupedNaturalOrder(groupOf, nameIds, names));
 
         m_order.valid = true;
         m_order.categoryNames = categoryNames;
@@ -534,7 +597,7 @@ bool InstrumentNotifier::placeUnsorted(const QStringList &categoryNames)
         order.push_back(position);
     }
     order.insert(order.end(), kept.begin() + qsizetype(taken), kept.end());
-    reorder({order});
+    reorder(order);
     caseAndRemember(placedAt);
     return true;
 }
@@ -566,29 +629,36 @@ void InstrumentNotifier::setCasingStyle()
 void InstrumentNotifier::checkDuplicates(bool isRenaming)
 {
     forgetOrder();
-    // How many tracks carry each name right now; kept up to date as names
-    // change, so each track's count is that of the whole list at its turn.
-    QHash<QString, int> count;
-    count.reserve(m_tracks.size());
-    for (const auto &t : m_tracks)
-        ++count[t.name];
-    auto renameCounted = [&](Instrument &t, const QString &name) {
-        if (--count[t.name] == 0)
-            count.remove(t.name);
-        ++count[name];
-        rename(t, name);
+    // How many tracks carry each name right now, by the name's id; kept up
+    // to date as names change, so each track's count is that of the whole
+    // list at its turn.
+    NameIndex names(m_tracks.size());
+    std::vector<int> nameIds = nameIdsOf(m_tracks, names);
+    std::vector<int> count(size_t(names.size()), 0);
+    for (const int id : nameIds)
+        ++count[size_t(id)];
+    auto renameCounted = [&](qsizetype i, const QString &name) {
+        int &id = nameIds[size_t(i)];
+        --count[size_t(id)];
+        id = names.add(name);
+        if (size_t(id) >= count.size())
+            count.resize(size_t(id) + 1, 0);
+        ++count[size_t(id)];
+        rename(m_tracks[i], name);
     };
 
-    for (auto &t : m_tracks) {
-        const int n = count.value(t.name);
+    for (qsizetype i = 0; i < m_tracks.size(); ++i) {
+        Instrument &t = m_tracks[i];
+        const int n = count[size_t(nameIds[size_t(i)])];
+        // The name is read from the index, where the names lie close together.
         if (n > 1)
-            renameCounted(t, t.name + QLatin1Char(' ') + QString::number(n));
+            renameCounted(i, numbered(names.name(nameIds[size_t(i)]), n));
         else
             setNameText(t, t.name);
         if (t.type.isEmpty() || (!isRenaming && t.type == QStringLiteral("others"))) {
             QString fileName = t.file ? fileDisplayName(*t.file) : QString();
             fileName.remove(QStringLiteral(".wav"));
-            renameCounted(t, fileName);
+            renameCounted(i, fileName);
         }
     }
     notify();

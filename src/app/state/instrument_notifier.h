@@ -204,8 +204,9 @@ private:
     // Names the track and sets its name field to the new name.
     void rename(Instrument &track, const QString &name);
     void adopt(const Instrument &track);
-    // The tracks in the order of the groups of positions.
-    void reorder(const std::vector<std::vector<qsizetype>> &groups);
+    // The tracks in the order of the positions: `order[k]` is the position
+    // of the track that goes to k.
+    void reorder(const std::vector<qsizetype> &order);
     // Forgets the name fields, the selection and the editing of tracks no
     // longer listed.
     void pruneRowState();

@@ -2,6 +2,7 @@
 #include "state/state_container.h"
 
 #include "core/logging/print_route.h"
+#include "core/utils/natural_order.h"
 #include "support/change_counter.h"
 
 #include <gtest/gtest.h>
@@ -427,6 +428,152 @@ TEST(InstrumentNotifierTest, CheckDuplicatesNumbersRepeatedNamesAndResetsUncateg
         EXPECT_EQ(h.tracks()[0].name, QString::fromUtf8(c.expected)) << c.category << c.isRenaming;
         EXPECT_EQ(h.nameText(h.tracks()[0]), QString::fromUtf8(c.expected));
     }
+}
+
+TEST(InstrumentNotifierTest, RepeatedNamesAreTheSameCodeUnitsCaseAndBlanksCount)
+{
+    // checkDuplicates and the numbering of sortInstrumentByInstrumentTypes
+    // count names by their exact text.
+    struct Case {
+        QStringList names;
+        QStringList checked;     // after checkDuplicates
+        QStringList typeSorted;  // after the sort by type (all of one type)
+    };
+    const Case cases[] = {
+        {{"Kick", "kick", "KICK"}, {"Kick", "kick", "KICK"}, {"KICK", "Kick", "kick"}},
+        {{"Kick", "Kick ", " Kick"}, {"Kick", "Kick ", " Kick"}, {" Kick", "Kick", "Kick "}},
+        {{"Kick", "Kick", "Kick 2"}, {"Kick 2", "Kick", "Kick 2 2"}, {"Kick", "Kick 2", "Kick 2"}},
+        {{"Kick 2", "Kick", "Kick"}, {"Kick 2", "Kick 2", "Kick"}, {"Kick", "Kick 2", "Kick 2"}},
+        {{"", "", "Snare"}, {" 2", "", "Snare"}, {"", " 2", "Snare"}},
+        {{"Kick 7", "Kick 007", "Kick 7"}, {"Kick 7 2", "Kick 007", "Kick 7"}, {"Kick 7", "Kick 007", "Kick 7 2"}},
+        {{"a", "b", "a", "b", "a"}, {"a 3", "b 2", "a 2", "b", "a"}, {"a", "a 2", "a 3", "b", "b 2"}},
+    };
+    for (const Case &c : cases) {
+        InstrumentList tracks;
+        for (const QString &name : c.names)
+            tracks.append(track(name, QStringLiteral("drums"), QStringLiteral("Kick")));
+        InstrumentNotifier checked;
+        checked.setInstruments(tracks);
+        checked.checkDuplicates();
+        EXPECT_EQ(names(checked.tracks()), c.checked) << qPrintable(c.names.join(u'|'));
+        for (const Instrument &t : checked.tracks())
+            EXPECT_EQ(checked.nameText(t), t.name);
+        InstrumentNotifier sorted;
+        sorted.setInstruments(tracks);
+        sorted.sortInstrumentByInstrumentTypes({type("Kick")});
+        EXPECT_EQ(names(sorted.tracks()), c.typeSorted) << qPrintable(c.names.join(u'|'));
+    }
+}
+
+TEST(InstrumentNotifierTest, WholeListOperationsMatchTheirPlainDefinitionOnMixedLists)
+{
+    // Each operation beside a plain reading of its rule (a stable sort by
+    // group and natural name, counts kept in a table of names), on lists
+    // mixing case, blanks, numbers equal by value, empty names, types in
+    // other cases, unlisted and pending categories.
+    setConsoleSink([](const QString &) {});
+    const QStringList words{"Kick", "kick", "Kick ", "Kick 2", "Kick 02", "Kick 10", "", "Snare", "snare 1",
+                            "Bass", "Bass 2", "bass", "A", "a", "Z 9", "Z 10"};
+    const QStringList typeIds{"Kick", "kick", "SNARE", "Bass", "Synth", ""};
+    const QStringList categories{"drums", "Drums", "bass", "keys", "others", "pending", "Pending", "", "vox"};
+    const InstrumentTypeList types{type("Kick"), type("Snare"), type("kick"), type("Bass")};
+    const QStringList categoryOrder{QStringLiteral("Drums"), QStringLiteral("Bass"), QStringLiteral("drums")};
+    quint32 seed = 777;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % quint32(n));
+    };
+    for (int round = 0; round < 40; ++round) {
+        InstrumentList tracks;
+        const int size = 1 + next(30);
+        for (int i = 0; i < size; ++i) {
+            const QString typeId = typeIds[next(int(typeIds.size()))];
+            tracks.append(track(words[next(int(words.size()))], categories[next(int(categories.size()))],
+                                typeId.isEmpty() ? std::nullopt : std::optional<QString>(typeId),
+                                QStringLiteral("/in/f%1.wav").arg(i)));
+        }
+
+        // The sort by type: grouped by the listed types ignoring case, each
+        // group in natural order (stable), numbered by the names before.
+        {
+            auto groupOf = [&](const Instrument &t) {
+                for (qsizetype g = 0; g < types.size(); ++g)
+                    if (t.instrumentType && t.instrumentType->toLower() == types[g].id.toLower())
+                        return g;
+                return types.size();
+            };
+            InstrumentList expected = tracks;
+            std::stable_sort(expected.begin(), expected.end(), [&](const Instrument &a, const Instrument &b) {
+                const qsizetype ga = groupOf(a), gb = groupOf(b);
+                return ga != gb ? ga < gb : naturalLess(a.name, b.name);
+            });
+            QHash<QString, int> seen;
+            for (Instrument &t : expected)
+                if (const int n = ++seen[t.name]; n > 1)
+                    t.name += QStringLiteral(" %1").arg(n);
+            InstrumentNotifier holder;
+            holder.setInstruments(tracks);
+            holder.sortInstrumentByInstrumentTypes(types);
+            ASSERT_EQ(holder.tracks().size(), expected.size());
+            for (qsizetype i = 0; i < expected.size(); ++i) {
+                EXPECT_EQ(holder.tracks()[i].key(), expected[i].key()) << "type sort, round " << round << ", " << i;
+                EXPECT_EQ(holder.tracks()[i].name, expected[i].name) << "type sort, round " << round << ", " << i;
+            }
+        }
+
+        // The sort by category: listed categories ignoring case (first place
+        // wins, "Others" after them), then unlisted, then pending; each group
+        // in natural order (stable); then the naming style.
+        {
+            QStringList listed;
+            for (const QString &c : categoryOrder + QStringList{QStringLiteral("Others")})
+                if (!listed.contains(c.toLower()))
+                    listed << c.toLower();
+            auto groupOf = [&](const Instrument &t) {
+                const qsizetype g = listed.indexOf(t.type.toLower());
+                if (g >= 0)
+                    return g;
+                return t.type.toLower() == QStringLiteral("pending") ? listed.size() + 1 : listed.size();
+            };
+            InstrumentList expected = tracks;
+            std::stable_sort(expected.begin(), expected.end(), [&](const Instrument &a, const Instrument &b) {
+                const qsizetype ga = groupOf(a), gb = groupOf(b);
+                return ga != gb ? ga < gb : naturalLess(a.name, b.name);
+            });
+            InstrumentNotifier holder;
+            holder.setRenamingStyle(QStringLiteral("0"));
+            holder.setInstruments(tracks);
+            holder.sortInstrumentsByListOfStrings(categoryOrder);
+            ASSERT_EQ(holder.tracks().size(), expected.size());
+            for (qsizetype i = 0; i < expected.size(); ++i)
+                EXPECT_EQ(holder.tracks()[i].key(), expected[i].key()) << "category sort, round " << round << ", " << i;
+        }
+
+        // The duplicate check: each track's count is that of the whole list
+        // at its turn, renamed names counted at once.
+        for (const bool isRenaming : {false, true}) {
+            InstrumentList expected = tracks;
+            QHash<QString, int> count;
+            for (const Instrument &t : expected)
+                ++count[t.name];
+            auto renameTo = [&](Instrument &t, const QString &name) {
+                --count[t.name];
+                ++count[name];
+                t.name = name;
+            };
+            for (Instrument &t : expected) {
+                if (const int n = count.value(t.name); n > 1)
+                    renameTo(t, t.name + QStringLiteral(" %1").arg(n));
+                if (t.type.isEmpty() || (!isRenaming && t.type == QStringLiteral("others")))
+                    renameTo(t, fileDisplayName(*t.file).remove(QStringLiteral(".wav")));
+            }
+            InstrumentNotifier holder;
+            holder.setInstruments(tracks);
+            holder.checkDuplicates(isRenaming);
+            EXPECT_EQ(names(holder.tracks()), names(expected)) << "check, round " << round;
+        }
+    }
+    resetConsoleSink();
 }
 
 TEST(InstrumentNotifierTest, StereoMonoSummary)

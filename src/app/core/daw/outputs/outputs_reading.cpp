@@ -63,9 +63,28 @@ void addUniqueByName(RouteOutputList &list, QSet<QString> &names, const RouteOut
     list.append(route);
 }
 
-void addUniqueByNameAndType(RouteOutputList &list, const RouteOutput &route)
+// The destinations listed so far, by name and type, so that keeping each
+// one once takes linear time.
+class RoutesSeen {
+public:
+    // True the first time a destination of that name and type is given.
+    bool firstTime(const RouteOutput &route)
+    {
+        // A missing type is told apart from an empty one.
+        const auto key = std::make_pair(route.name, route.type ? u'+' + *route.type : QString());
+        if (m_seen.contains(key))
+            return false;
+        m_seen.insert(key);
+        return true;
+    }
+
+private:
+    QSet<std::pair<QString, QString>> m_seen;
+};
+
+void addUniqueByNameAndType(RouteOutputList &list, RoutesSeen &seen, const RouteOutput &route)
 {
-    if (!list.contains(route))
+    if (seen.firstTime(route))
         list.append(route);
 }
 
@@ -199,8 +218,9 @@ RouteOutputList logicExportDestinations(const TrackList &tracks)
     std::stable_sort(names.begin(), names.end(),
                      [](const QString &a, const QString &b) { return naturalLess(a, b); });
     RouteOutputList out;
+    RoutesSeen seen;
     for (const QString &name : names)
-        addUniqueByNameAndType(out, RouteOutput(name, QStringLiteral("bus")));
+        addUniqueByNameAndType(out, seen, RouteOutput(name, QStringLiteral("bus")));
     return out;
 }
 
@@ -305,13 +325,14 @@ QCoro::Task<RouteOutputList> getOutputsExport(EnginePresenter *presenter, ProToo
                 throw VeltoError(QStringLiteral("AppleScript execution failed: ") + r.stderrText);
             const QStringList parts = r.stderrText.split(scripts::kIoListMarker);
             RouteOutputList outputs;
+            RoutesSeen seen;
             for (const RouteOutput &route :
                  activeDestinations(requireList(parts.at(0), QStringLiteral("export outputs")), QStringLiteral("out")))
-                addUniqueByNameAndType(outputs, route);
+                addUniqueByNameAndType(outputs, seen, route);
             if (parts.size() > 1)
                 for (const RouteOutput &route : activeDestinations(
                          requireList(parts.at(1), QStringLiteral("export buses")), QStringLiteral("bus")))
-                    addUniqueByNameAndType(outputs, route);
+                    addUniqueByNameAndType(outputs, seen, route);
             co_return outputs;
         } catch (const std::exception &e) {
             failure = errorText(e);
@@ -333,11 +354,12 @@ QCoro::Task<void> getOutputsExportSettings(EnginePresenter &presenter, std::func
 {
     co_await englishWarning.warnOnce(presenter, runner);
     RouteOutputList outputs;
-    const auto take = [&outputs, &add](const RouteOutputList &read) {
+    RoutesSeen seen;
+    const auto take = [&outputs, &seen, &add](const RouteOutputList &read) {
         QStringList names;
         for (const RouteOutput &r : read) {
             names << r.name;
-            if (!outputs.contains(r)) {
+            if (seen.firstTime(r)) {
                 outputs.append(r);
                 add(r);
             }

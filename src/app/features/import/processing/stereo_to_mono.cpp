@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QUrl>
 
 namespace velto {
@@ -98,9 +99,10 @@ QCoro::Task<void> convertTracksToMono(StateContainer &state, ProcessRunner &runn
     flow.setIsConvertingToMono(true);
     try {
         // The list's order at the start of the step.
+        const QSet<quint64> offered(trackKeys.cbegin(), trackKeys.cend());
         QList<quint64> order;
         for (const auto &t : tracks.tracks())
-            if (trackKeys.contains(t.key()) && !isSilentTrack(t) && t.v2m.empty())
+            if (offered.contains(t.key()) && !isSilentTrack(t) && t.v2m.empty())
                 order.append(t.key());
         for (const quint64 key : order) {
             try {

@@ -231,6 +231,10 @@ QCoro::Task<void> TrackClassifier::runOnce()
     for (const quint64 key : keys)
         co_await classifyPlaceholder(key, repetition);
 
+    // The last file's reply is handled in a turn of the event loop of its
+    // own; the casing and the sort of a large list in a later one (a pause
+    // of 1 ms, so that the loop's other timers and the drawing come first).
+    co_await delay(1);
     flow.setIsClassifying(false);
     tracks.setCasingStyle();
     const InstrumentTypeList types = allTypes(m_state.instrumentClassProvider().categories());
@@ -249,6 +253,8 @@ QCoro::Task<void> TrackClassifier::runOnce()
     else
         logDebug(QStringLiteral("No process runner: the stereo-to-mono step is left out"));
 
+    // The report is written in turns of its own.
+    co_await delay(1);
     co_await report();
 }
 
@@ -422,14 +428,16 @@ QCoro::Task<void> TrackClassifier::report()
                            {"routing", routing.routing()},
                            {"move_tracks", routing.moveTracks()},
                            {"daw", runningDawText(m_state.utilityStatesProvider().daw()).toStdString()}};
+    // Every key is in place before the tracks are: a key added to the map
+    // later would copy the whole list of tracks as the map grows.
+    for (const auto &[key, value] : settings.items())
+        properties[key] = value;
     Json &shortForms = properties["tracks"];
     for (qsizetype i = 0; i < listed.size(); ++i) {
         if (i > 0 && i % kReportSlice == 0)
             co_await delay(0);
         shortForms.push_back(listed[i].toSupa());
     }
-    for (const auto &[key, value] : settings.items())
-        properties[key] = value;
     try {
         if (m_services.analytics)
             m_services.analytics->capture(QStringLiteral("import_drag"), properties);

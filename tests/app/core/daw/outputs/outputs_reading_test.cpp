@@ -119,6 +119,24 @@ TEST(OutputsParsingTest, ExportTakesActiveTitlesOnly)
                                                                 bus("Bus 30 FX"), bus("Stereo Out")}));
 }
 
+TEST(OutputsParsingTest, ExportSourcesKeepEachNameOnceWhereverItsTwinsSort)
+{
+    // "Bus 7" and "Bus 007" are equal in natural order: a stable sort leaves
+    // them as listed, so a name's second showing need not be next to its
+    // first. Each text is kept once, in the sorted order.
+    TrackList tracks;
+    for (const char *name : {"Bus 7", "Bus 007", "Bus 7", "Bus 8", "Bus 007", "bus 7"}) {
+        TrackModel::Init init;
+        init.name = QStringLiteral("t");
+        TrackModel t(std::move(init));
+        t.input = QString::fromUtf8(name);
+        t.output = QStringLiteral("Bus 8");
+        tracks << t;
+    }
+    EXPECT_EQ(logicExportDestinations(tracks),
+              (RouteOutputList{bus("Bus 7"), bus("Bus 007"), bus("Bus 8"), bus("bus 7")}));
+}
+
 class OutputsReadingTest : public ::testing::Test {
 protected:
     void SetUp() override { utility.setCurrentDaw(Daw::protools); }
