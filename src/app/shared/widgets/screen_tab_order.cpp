@@ -1,5 +1,7 @@
 #include "shared/widgets/screen_tab_order.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QWidget>
 #include <algorithm>
 
@@ -51,6 +53,10 @@ void collectShownInScreenOrder(QWidget *w, QList<QWidget *> &out)
 
 QList<QWidget *> shownInScreenOrder(QWidget *scope)
 {
+    // Places are read from the widgets' geometry: lay out first what has
+    // changed since the last pass of the event loop (a row shown, moved or
+    // unfolded just now), or a control would be placed where it was.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QList<QWidget *> out;
     if (scope && scope->isVisible())
         collectShownInScreenOrder(scope, out);
