@@ -4,12 +4,29 @@
 // a sign-in form in the same fonts, one HTTP request to a loopback server,
 // one keyring read), side by side in one run: each round starts the three
 // one after the other (offscreen platform, fresh home folder), to their
-// first painted frame. Goals: the program's peak memory within 1.2x the
-// same-work window's, its first frame within 1.15x the bare window's; the
-// printed lines give both with the load, and the resident memory of each
-// by kind of mapping, to show where a difference lies. Then, after 1.5 s of idle (the
+// first painted frame, each round in another order (who goes first turns),
+// so that a change of the machine's load falls on all three alike. Goals:
+// the program's peak memory within 1.2x the same-work window's, its first
+// frame within 1.15x the bare window's; the printed lines give both with
+// the load, and the resident memory of each by kind of mapping, to show
+// where a difference lies. Then, after 1.5 s of idle (the
 // program's start-up steps have run), the peak resident memory (VmHWM) and
 // the shared libraries mapped.
+//
+// The first frame: besides the rounds above, each round starts each of the
+// three kFrameOnlyStarts more times only to its first frame (ended there;
+// in the round's order), so the first-frame medians are over
+// 7 x (1 + kFrameOnlyStarts) starts of each. Two figures per start: the
+// time on the clock from the start of the process to its report of the
+// first frame, and the processor time the process spent up to that report
+// (all its threads, read by the process itself when it reports: see
+// platform/first_frame_reporter.h). The goal of 1.15x applies to the
+// median time on the clock ("time_ratio"), as measured for the issue. The
+// processor time ("cpu_ratio") is printed beside it because a loaded
+// machine disturbs it much less: the clock counts the time a process waits
+// for a core, the processor time does not. A run whose clock ratio misses
+// the goal while its processor ratio is well inside it was taken on a busy
+// machine; it does not meet the goal.
 //
 // Also the peak memory and the libraries mapped at the first frame
 // ("program_frame_peak_MB", "program_frame_libs" and the bare window's),
@@ -23,10 +40,7 @@
 // peak so far), at 1.5 s ("memory_at_1500ms_ratio", resident then) and the
 // peak of the whole run ("peak_memory_ratio", VmHWM when the process is
 // ended, "kRunAfterFrameMs" after its first frame). On a busy machine the figures
-// move; the ratio of one run is what compares. The processor time each
-// spent up to its first frame (all its threads, read from the scheduler's
-// account when the frame is reported: "cpu_ratio") moves much less with
-// the load than the time on the clock.
+// move; the ratio of one run is what compares.
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -39,6 +53,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -70,6 +85,9 @@ struct Start {
     double runPeakMb = 0;
     bool ok = false;
 };
+
+// Starts of each program, per round, that end at the first frame.
+constexpr int kFrameOnlyStarts = 2;
 
 // How long a run lasts after its first frame: the sign-in form and the
 // start-up's first requests are done by then.
@@ -161,7 +179,22 @@ Mappings mappingsOf(qint64 pid)
     return m;
 }
 
-Start startOnce(const QString &program)
+// The processor time a report of the first frame carries ("cpu_ms=...").
+double reportedProcessorMs(const QByteArray &err)
+{
+    const int at = err.indexOf("cpu_ms=");
+    if (at < 0)
+        return -1;
+    QByteArray digits;
+    for (int i = at + 7; i < err.size() && (std::isdigit(uchar(err[i])) || err[i] == '.'); ++i)
+        digits += err[i];
+    bool ok = false;
+    const double ms = digits.toDouble(&ok);
+    return ok ? ms : -1;
+}
+
+// One start of a program; with frameOnly, it is ended at its first frame.
+Start startOnce(const QString &program, bool frameOnly = false)
 {
     Start start;
     QTemporaryDir home;
@@ -179,19 +212,29 @@ Start startOnce(const QString &program)
     clock.start();
     process.start(program, {});
     QByteArray err;
-    while (!err.contains("first frame painted") && clock.elapsed() < 20000) {
+    // The report is one line: wait for its end (the processor time follows
+    // the words).
+    const auto reported = [&err] {
+        const int at = err.indexOf("first frame painted");
+        return at >= 0 && err.indexOf('\n', at) >= 0;
+    };
+    while (!reported() && clock.elapsed() < 20000) {
         if (!process.waitForReadyRead(20000))
             break;
         err += process.readAllStandardError();
     }
     start.firstFrameMs = clock.nsecsElapsed() / 1e6;
-    start.ok = err.contains("first frame painted");
+    start.ok = reported();
     if (start.ok) {
-        start.cpuMs = processorMs(process.processId());
+        // The process's own figure; the scheduler's account read now would
+        // add the work the process has done since its report.
+        start.cpuMs = reportedProcessorMs(err);
+        if (start.cpuMs < 0)
+            start.cpuMs = processorMs(process.processId());
         start.framePeakMb = peakResidentMb(process.processId());
         start.frameLibraries = mappedLibraries(process.processId());
     }
-    if (start.ok) {
+    if (start.ok && !frameOnly) {
         QThread::msleep(1500);
         start.peakMb = peakResidentMb(process.processId());
         start.residentMb = statusMb(process.processId(), "VmRSS:");
@@ -215,13 +258,20 @@ double median(std::vector<double> values)
 
 // The figures of one of the three programs over the rounds.
 struct Series {
-    std::vector<double> ms, cpuMs, peakMb, framePeakMb, rssMb, runPeakMb;
+    // The first frame: over every start (the full ones and the frame-only ones).
+    std::vector<double> ms, cpuMs;
+    // The rest: over the full starts.
+    std::vector<double> peakMb, framePeakMb, rssMb, runPeakMb;
     std::vector<Mappings> mappings;
     int libraries = 0, frameLibraries = 0;
-    void add(const Start &s)
+    void addFrame(const Start &s)
     {
         ms.push_back(s.firstFrameMs);
         cpuMs.push_back(s.cpuMs);
+    }
+    void add(const Start &s)
+    {
+        addFrame(s);
         peakMb.push_back(s.peakMb);
         framePeakMb.push_back(s.framePeakMb);
         rssMb.push_back(s.residentMb);
@@ -273,19 +323,38 @@ void BM_StartupAgainstABareWindow(benchmark::State &state)
 {
     Series program, bare, sameWork;
     const QString loadBefore = loadAverage();
+    const QString paths[3] = {QStringLiteral(VELTO_HOST_PATH), QStringLiteral(BARE_WINDOW_PATH),
+                              QStringLiteral(SAME_WORK_WINDOW_PATH)};
+    Series *series[3] = {&program, &bare, &sameWork};
+    const char *failures[3] = {"the program did not paint", "the bare window did not paint",
+                               "the same-work window did not paint"};
+    int round = 0;
     for (auto _ : state) {
-        const Start p = startOnce(QStringLiteral(VELTO_HOST_PATH));
-        const Start b = startOnce(QStringLiteral(BARE_WINDOW_PATH));
-        const Start w = startOnce(QStringLiteral(SAME_WORK_WINDOW_PATH));
-        if (!p.ok || !b.ok || !w.ok) {
-            state.SkipWithError(!p.ok ? "the program did not paint"
-                                      : (!b.ok ? "the bare window did not paint" : "the same-work window did not paint"));
-            return;
+        // This round's order: the first of the three turns each round.
+        int order[3];
+        for (int i = 0; i < 3; ++i)
+            order[i] = (round + i) % 3;
+        ++round;
+        Start full[3];
+        for (int k : order) {
+            full[k] = startOnce(paths[k]);
+            if (!full[k].ok) {
+                state.SkipWithError(failures[k]);
+                return;
+            }
         }
-        state.SetIterationTime(p.firstFrameMs / 1000.0);
-        program.add(p);
-        bare.add(b);
-        sameWork.add(w);
+        for (int i = 0; i < kFrameOnlyStarts; ++i)
+            for (int k : order) {
+                const Start s = startOnce(paths[k], true);
+                if (!s.ok) {
+                    state.SkipWithError(failures[k]);
+                    return;
+                }
+                series[k]->addFrame(s);
+            }
+        state.SetIterationTime(full[0].firstFrameMs / 1000.0);
+        for (int k = 0; k < 3; ++k)
+            series[k]->add(full[k]);
     }
     const QString loadAfter = loadAverage();
     const auto ratio = [](const std::vector<double> &a, const std::vector<double> &b) { return median(a) / median(b); };
@@ -296,6 +365,7 @@ void BM_StartupAgainstABareWindow(benchmark::State &state)
     state.counters["time_ratio_same_work"] = ratio(program.ms, sameWork.ms);
     state.counters["program_cpu_ms"] = median(program.cpuMs);
     state.counters["bare_cpu_ms"] = median(bare.cpuMs);
+    state.counters["same_work_cpu_ms"] = median(sameWork.cpuMs);
     state.counters["cpu_ratio"] = ratio(program.cpuMs, bare.cpuMs);
     state.counters["program_peak_MB"] = median(program.peakMb);
     state.counters["bare_peak_MB"] = median(bare.peakMb);
@@ -318,19 +388,19 @@ void BM_StartupAgainstABareWindow(benchmark::State &state)
     state.counters["peak_memory_ratio"] = ratio(program.runPeakMb, bare.runPeakMb);
     state.counters["peak_memory_ratio_same_work"] = ratio(program.runPeakMb, sameWork.runPeakMb);
 
-    const int rounds = int(program.ms.size());
-    std::printf("medians of %d rounds; load average %s before, %s after\n", rounds, qPrintable(loadBefore),
-                qPrintable(loadAfter));
+    const int rounds = int(program.runPeakMb.size());
+    std::printf("medians of %d rounds (the first frame: of %d starts of each); load average %s before, %s after\n",
+                rounds, int(program.ms.size()), qPrintable(loadBefore), qPrintable(loadAfter));
     std::printf("peak memory: program %.1f MiB, bare window %.1f MiB (%.2fx), same-work window %.1f MiB (%.2fx, "
                 "goal at most %.2fx)\n",
                 median(program.runPeakMb), median(bare.runPeakMb), ratio(program.runPeakMb, bare.runPeakMb),
                 median(sameWork.runPeakMb), ratio(program.runPeakMb, sameWork.runPeakMb), kPeakGoal);
-    std::printf("first frame: program %.0f ms, bare window %.0f ms (%.2fx, goal at most %.2fx), same-work window "
-                "%.0f ms (%.2fx)\n",
+    std::printf("first frame (the goal's figure): program %.1f ms, bare window %.1f ms (%.2fx, goal at most %.2fx), "
+                "same-work window %.1f ms (%.2fx)\n",
                 median(program.ms), median(bare.ms), ratio(program.ms, bare.ms), kFrameGoal, median(sameWork.ms),
                 ratio(program.ms, sameWork.ms));
-    std::printf("processor time to the first frame: program %.0f ms, bare window %.0f ms (%.2fx), same-work window "
-                "%.0f ms (%.2fx)\n",
+    std::printf("processor time to the first frame (less moved by the load): program %.1f ms, bare window %.1f ms "
+                "(%.2fx), same-work window %.1f ms (%.2fx)\n",
                 median(program.cpuMs), median(bare.cpuMs), ratio(program.cpuMs, bare.cpuMs), median(sameWork.cpuMs),
                 ratio(program.cpuMs, sameWork.cpuMs));
     std::printf("memory against the bare window: first frame %.2fx (%.1f / %.1f MiB), at 1.5 s %.2fx (%.1f / %.1f "
@@ -343,10 +413,14 @@ void BM_StartupAgainstABareWindow(benchmark::State &state)
     printMappings("program", program.medianMappings());
     printMappings("bare", bare.medianMappings());
     printMappings("same-work", sameWork.medianMappings());
-    std::printf("each round (first frame ms, peak MiB): ");
+    std::printf("each round's full start (peak MiB: program bare same-work): ");
     for (int i = 0; i < rounds; ++i)
-        std::printf("%s[%.0f %.0f %.0f | %.1f %.1f %.1f]", i ? " " : "", program.ms[i], bare.ms[i], sameWork.ms[i],
-                    program.runPeakMb[i], bare.runPeakMb[i], sameWork.runPeakMb[i]);
+        std::printf("%s[%.1f %.1f %.1f]", i ? " " : "", program.runPeakMb[i], bare.runPeakMb[i],
+                    sameWork.runPeakMb[i]);
+    std::printf("\neach start's first frame (clock ms / processor ms: program bare same-work): ");
+    for (size_t i = 0; i < program.ms.size(); ++i)
+        std::printf("%s[%.0f/%.0f %.0f/%.0f %.0f/%.0f]", i ? " " : "", program.ms[i], program.cpuMs[i], bare.ms[i],
+                    bare.cpuMs[i], sameWork.ms[i], sameWork.cpuMs[i]);
     std::printf("\n");
 }
 BENCHMARK(BM_StartupAgainstABareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);

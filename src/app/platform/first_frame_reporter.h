@@ -1,7 +1,8 @@
 #pragma once
 
 // Reports the first painted frame of a widget on the error stream ("first
-// frame painted"), for the start-up benchmark: the program (with
+// frame painted", then the processor time the process has spent so far, all
+// its threads, in milliseconds: "cpu_ms=21.4"), for the start-up benchmark: the program (with
 // VELTO_REPORT_FIRST_FRAME set: its first screen, the window's first
 // content) and the benchmark's bare window use this one reporter, so both
 // are measured to the same point. Header only: the bare window links Qt
@@ -18,6 +19,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 namespace velto {
@@ -32,7 +34,11 @@ public:
 
     static void printReport()
     {
-        std::fputs("first frame painted\n", stderr);
+        // Read here, not by the benchmark when the line reaches it: by then
+        // the work that follows the first frame has run for a while.
+        timespec cpu{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+        std::fprintf(stderr, "first frame painted cpu_ms=%.2f\n", double(cpu.tv_sec) * 1e3 + double(cpu.tv_nsec) / 1e6);
         std::fflush(stderr);
     }
 

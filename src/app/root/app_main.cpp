@@ -78,8 +78,11 @@ QCoro::Task<StartupResult> startApp(MainWindow *window, StartupOptions options)
     // requests) waits for its first frame; the root view opens the gate.
     holdUntilFirstFrame(MyApp::kBackgroundWorkLatestMs);
 
-    // The daily log file.
-    FileLogger::init();
+    // The daily log file; its old files are removed after the first frame
+    // (a listing of the folder and removals).
+    FileLogger::init([](std::function<void()> prune) {
+        afterFirstFrame(QCoreApplication::instance(), std::move(prune));
+    });
     // The image cache limit (QPixmapCache counts kilobytes).
     QPixmapCache::setCacheLimit(kImageCacheBytes / 1024);
     // The version, read once and logged.

@@ -809,7 +809,9 @@ QString FileLogger::stripFormat(const QString &line)
     return line.mid(i + 2);
 }
 
-void FileLogger::init()
+void FileLogger::init() { init({}); }
+
+void FileLogger::init(const std::function<void(std::function<void()>)> &deferPruning)
 {
     State &s = state();
     const QByteArray home = qgetenv("HOME");
@@ -831,7 +833,12 @@ void FileLogger::init()
     s.writer.submit(n);
     s.on.store(true);
     if (QCoreApplication::instance())
-        QTimer::singleShot(0, QCoreApplication::instance(), [] { pruneOldFiles(); });
+        QTimer::singleShot(0, QCoreApplication::instance(), [deferPruning] {
+            if (deferPruning)
+                deferPruning([] { pruneOldFiles(); });
+            else
+                pruneOldFiles();
+        });
     else
         pruneOldFiles();
     write(format(kBanner, LogLevel::info));

@@ -19,8 +19,11 @@ public:
 
     // Opens today's file, starts the pruning of old files (not awaited) and
     // writes the banner. Without HOME, or when the folder cannot be made, the
-    // file log stays off.
+    // file log stays off. The pruning runs once the event loop runs; with
+    // `deferPruning`, that is handed the pruning to run when it sees fit
+    // (start-up runs it after the first frame).
     static void init();
+    static void init(const std::function<void(std::function<void()>)> &deferPruning);
 
     // Appends one line to today's file. A line without a stamp gets one with
     // the level text PRINT. The line is handed to the logger's writer thread

@@ -213,6 +213,12 @@ QImage VeltoSpinner::render(int diameter, int angle, QColor track, QColor arc, q
             const double dy = y + 0.5 - centre;
             const double fromRing = std::abs(std::hypot(dx, dy) - radius);
             QRgb pixel = qRgba(0, 0, 0, 0);
+            // Away from the ring nothing covers the pixel: the arc is part
+            // of the ring and its caps lie on it, so neither is nearer.
+            if (fromRing >= half + 0.5) {
+                line[x] = pixel;
+                continue;
+            }
             if (const double c = cover(fromRing); c > 0)
                 pixel = blend(pixel, track, c);
             double theta = std::atan2(-dy, dx) - start;

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <atomic>
@@ -313,6 +314,45 @@ TEST_F(FileLoggerTest, PruningDeletesOnlyOldLogFilesOfThePattern)
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/debug-logs-2000-01-01.txt")));
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/sub/debug-logs-2000-01-01.log")));
     EXPECT_TRUE(QFile::exists(folder + u'/' + FileLogger::fileNameFor(QDate::currentDate())));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FileLoggerTest, OldFilesGoOnlyWhenTheHandedPruningRuns)
+{
+    QDir().mkpath(logFolder());
+    const QString old = logFolder() + QStringLiteral("/debug-logs-2026-01-01.log");
+    const QString recent = logFolder() + QStringLiteral("/debug-logs-2026-03-01.log");
+    for (const QString &path : {old, recent}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("line\n");
+        f.close();
+    }
+    {
+        QFile f(old);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(now.addDays(-40), QFileDevice::FileModificationTime));
+    }
+    {
+        QFile f(recent);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(now.addDays(-6), QFileDevice::FileModificationTime));
+    }
+    std::function<void()> handed;
+    FileLogger::init([&handed](std::function<void()> prune) { handed = std::move(prune); });
+    // The pruning is handed over once the event loop runs, and not run.
+    QElapsedTimer waited;
+    waited.start();
+    while (!handed && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(handed);
+    EXPECT_TRUE(QFile::exists(old));
+    handed();
+    EXPECT_FALSE(QFile::exists(old));
+    EXPECT_TRUE(QFile::exists(recent));
 }
 
 } // namespace
