@@ -56,7 +56,24 @@ e2e_gone text "File name:"
 e2e_wait_log "*** All instruments have been processed ***" 30
 # "Import audio files" went with the empty screen: the first new track's
 # row has the keyboard, read by its track's name.
-focus_lands_on "list item: (Bass|Kick|Snare)" "after the file dialog took the stems" >/dev/null
+first=$(focus_lands_on "list item: (Bass|Kick|Snare)" "after the file dialog took the stems") || exit 1
+first=${first#list item: }
+# Down goes to the row shown under it and Up back (from the lowest row: Up,
+# then Down); the list itself is no stop of its own.
+shown=$(for name in Bass Kick Snare; do echo "$(e2e_find "list item" "$name" | cut -d' ' -f2) $name"; done |
+  sort -n | cut -d' ' -f2)
+below=$(printf '%s\n' $shown | grep -A1 -xF "$first" | sed -n 2p)
+above=$(printf '%s\n' $shown | grep -B1 -xF "$first" | sed -n 1p)
+if [ -n "$below" ]; then
+  e2e_key Down
+  focus_lands_on "list item: $below" "after Down on the row \"$first\"" >/dev/null
+  e2e_key Up
+else
+  e2e_key Up
+  focus_lands_on "list item: $above" "after Up on the row \"$first\"" >/dev/null
+  e2e_key Down
+fi
+focus_lands_on "list item: $first" "after going back to the row \"$first\"" >/dev/null
 # "Import" in the bottom bar: Tab, then Return. On the way the focus is
 # never on the list itself ("Tracks") or on a row without a name.
 for _ in $(seq 1 "$(e2e_limit 60)"); do
