@@ -58,6 +58,7 @@ e2e_wait_log "*** All instruments have been processed ***" 30
 # row has the keyboard, read by its track's name.
 first=$(focus_lands_on "list item: (Bass|Kick|Snare)" "after the file dialog took the stems") || exit 1
 first=${first#list item: }
+e2e_screenshot "$E2E_OUT/track-row-focus.png"
 # Down goes to the row shown under it and Up back (from the lowest row: Up,
 # then Down); the list itself is no stop of its own.
 shown=$(for name in Bass Kick Snare; do echo "$(e2e_find "list item" "$name" | cut -d' ' -f2) $name"; done |

@@ -17,7 +17,8 @@ TrackRow::TrackRow(TrackListController &controller, quint64 key, QWidget *parent
     : QWidget(parent), m_controller(controller), m_key(key)
 {
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    // Room round the tiles for the focus ring, which the tiles would cover.
+    row->setContentsMargins(3, 3, 3, 3);
     row->setSpacing(6);
     m_imported = new ImportedTrackSquare(controller, key, this);
     m_arrow = new QLabel(QStringLiteral("→"), this);

@@ -16,6 +16,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QImage>
 
 #include <QLabel>
 #include <QScrollBar>
@@ -437,7 +438,14 @@ TEST_F(WaveFormsTest, RowsAreNamedStopsAndTheArrowsGoFromRowToRow)
     EXPECT_EQ(face->role(), QAccessible::ListItem);
     EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("T0"));
 
+    // The ring shows round the row that has the keyboard.
+    const QImage without = row0->grab().toImage();
     row0->setFocus(Qt::TabFocusReason);
+    const QImage with = row0->grab().toImage();
+    int changed = 0;
+    for (int y = 0; y < with.height(); ++y)
+        changed += with.pixel(1, y) != without.pixel(1, y) ? 1 : 0;
+    EXPECT_GT(changed, with.height() / 2) << "the left edge of the focused row shows the ring";
     for (int i = 1; i < 30; ++i) {
         typeKey(Qt::Key_Down);
         TrackRow *row = list->rowWidget(keyAt(i));
