@@ -4,7 +4,9 @@
 # folder is typed into the name field and Return goes there, Shift+Tab
 # reaches the file list, Ctrl+A chooses every stem and Return takes them
 # (Tab goes round the dialog without reaching the window behind it). The
-# stems classify; Tab to "Import" in the bottom bar and Return imports them
+# stems classify, the first new track's row has the keyboard (read by its
+# track's name); Tab, never stopping on a control without a name, reaches
+# "Import" in the bottom bar and Return imports them
 # into the fake Pro Tools' open session. Every action is a key sent to the
 # program's window; the accessibility tree only tells where the focus is and
 # what a control shows.
@@ -52,8 +54,38 @@ e2e_key Return
 e2e_gone text "File name:"
 
 e2e_wait_log "*** All instruments have been processed ***" 30
-# "Import" in the bottom bar: Tab, then Return.
-e2e_tab_to "push button" "Import" 60
+# "Import audio files" went with the empty screen: the first new track's
+# row has the keyboard, read by its track's name.
+first=$(focus_lands_on "list item: (Bass|Kick|Snare)" "after the file dialog took the stems") || exit 1
+first=${first#list item: }
+e2e_screenshot "$E2E_OUT/track-row-focus.png"
+# Down goes to the row shown under it and Up back (from the lowest row: Up,
+# then Down); the list itself is no stop of its own.
+shown=$(for name in Bass Kick Snare; do echo "$(e2e_find "list item" "$name" | cut -d' ' -f2) $name"; done |
+  sort -n | cut -d' ' -f2)
+below=$(printf '%s\n' $shown | grep -A1 -xF "$first" | sed -n 2p)
+above=$(printf '%s\n' $shown | grep -B1 -xF "$first" | sed -n 1p)
+if [ -n "$below" ]; then
+  e2e_key Down
+  focus_lands_on "list item: $below" "after Down on the row \"$first\"" >/dev/null
+  e2e_key Up
+else
+  e2e_key Up
+  focus_lands_on "list item: $above" "after Up on the row \"$first\"" >/dev/null
+  e2e_key Down
+fi
+focus_lands_on "list item: $first" "after going back to the row \"$first\"" >/dev/null
+# "Import" in the bottom bar: Tab, then Return. On the way the focus is
+# never on the list itself ("Tracks") or on a row without a name.
+for _ in $(seq 1 "$(e2e_limit 60)"); do
+  e2e_focused "push button" "Import" && break
+  focused=$(e2e_atspi focused --seconds 2 2>/dev/null || true)
+  case "$focused" in
+    *": Tracks"|"list item: "|*": ") e2e_fail "Tab stopped on a control without a name of its own: ${focused}" ;;
+  esac
+  e2e_key Tab
+done
+e2e_tab_to "push button" "Import" 3
 e2e_screenshot "$E2E_OUT/import.png"
 e2e_key Return
 e2e_wait_log 'Batch import session "Velto Demo" completed' 120

@@ -4,9 +4,11 @@
 # "Login"; reach the side bar's "Export" with Tab and open it with Return;
 # open the print editor on the demo session with Return on "Create custom
 # print", reach a track's box with Tab and tick it with Space, and create
-# the print with Return on "Create print"; open the print settings with
-# Return on "Set parameters" (Tab goes round the dialog without reaching the
-# screen behind it) and bounce the print with Return on "Print". Every
+# the print with Return on "Create print" (the new print's row then has the
+# keyboard); open the print settings with Return on "Set parameters" (the
+# keyboard starts in the first field; Tab goes round the dialog without
+# reaching the screen behind it) and bounce the print with Return on
+# "Print". Every
 # action is a key sent to the program's window; the accessibility tree only
 # tells where the focus is and what a control shows.
 source "$(dirname "$0")/lib.sh"
@@ -57,12 +59,17 @@ e2e_tab_to "push button" "Create print" 60
 e2e_key Return
 e2e_gone "push button" "Create print"
 e2e_find "*" "1 track" >/dev/null
+# The button that opened the editor went with the empty list: the new
+# print's row has the keyboard, at its first control.
+focus_lands_on "push button: Unfold Print 1" "after \"Create print\"" >/dev/null
 
 # "Set parameters" in the prints' footer opens the print settings; the
 # dialog keeps the keyboard; "Print" bounces the print.
 e2e_tab_to "push button" "Set parameters" 60
 e2e_key Return
 e2e_find "push button" "Print" 30 >/dev/null
+# The dialog opens with the keyboard in its first field.
+focus_lands_on "text: File name" "when the print settings opened" >/dev/null
 tab_stays_off 20 "push button: Set parameters" "push button: Create custom print" "page tab: Export" \
   "page tab: Import" "push button: Export settings"
 e2e_tab_to "push button" "Print" 40

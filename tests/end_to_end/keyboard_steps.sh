@@ -32,3 +32,17 @@ tab_stays_off() {
     done
   done
 }
+
+# Waits (at most S seconds, default 10) until the control with the keyboard
+# focus, read as "ROLE: NAME", matches the extended regular expression
+# PATTERN (whole); fails with WHAT and the control that has it instead (or
+# "nothing"). Prints what it found.
+focus_lands_on() {
+  local pattern=$1 what=$2 seconds=${3:-10} focused=""
+  for _ in $(seq 1 "$(( $(e2e_limit "$seconds") * 5 ))"); do
+    focused=$(e2e_atspi focused --seconds 2 2>/dev/null || true)
+    if [[ "$focused" =~ ^($pattern)$ ]]; then printf '%s\n' "$focused"; return 0; fi
+    sleep 0.2
+  done
+  e2e_fail "$what: the focus is on ${focused:-nothing}, not on $pattern"
+}

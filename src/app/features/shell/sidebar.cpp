@@ -51,16 +51,16 @@ SidebarModuleButton::SidebarModuleButton(const QString &label, int icon, QWidget
                           .press = [this] { emit clicked(); },
                           .checked = [this] { return m_current; }});
     actOnSinglePress(this, [this] { emit clicked(); });
-    // The ring goes inside the frame of the current module, which has the
-    // tint's hue.
+    // The focus ring goes round the button only while it has the keyboard;
+    // the current module is marked otherwise (see paintEvent), so the two
+    // are never mistaken for each other.
     actOnKeys(this, {.press = [this] { emit clicked(); },
                      .ring =
                          [this] {
                              QPainterPath path;
-                             path.addRoundedRect(QRectF(rect()).adjusted(6, 6, -6, -6), 6, 6);
+                             path.addRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 12, 12);
                              return path;
-                         },
-                     .ringColor = [] { return appTheme().label; }});
+                         }});
 }
 
 void SidebarModuleButton::setCurrent(bool current)
@@ -78,9 +78,20 @@ void SidebarModuleButton::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
-    p.setBrush(isHovered() || m_current ? hig.fill : Qt::transparent);
-    p.setPen(QPen(m_current ? currentTheme().scheme.primary : QColor(Qt::transparent), 3));
+    // The current module: a filled face with a bar in the primary colour
+    // along its left edge, no outline (an outline is the focus ring's).
+    QColor face = hig.fill;
+    if (m_current) {
+        face = currentTheme().scheme.primary;
+        face.setAlpha(56);
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(isHovered() || m_current ? face : QColor(Qt::transparent));
     p.drawRoundedRect(box, 12, 12);
+    if (m_current) {
+        p.setBrush(currentTheme().scheme.primary);
+        p.drawRoundedRect(QRectF(box.left() + 2, box.center().y() - 14, 3, 28), 1.5, 1.5);
+    }
     const QColor fg = m_current ? hig.label : hig.secondaryLabel;
     p.drawPixmap((width() - 22) / 2, 10, veltoIconPixmap(static_cast<VeltoIcon>(m_icon), 22, fg));
     QFont f = font();

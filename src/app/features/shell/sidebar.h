@@ -67,8 +67,9 @@ private:
     UrlOpener &m_urlOpener;
 };
 
-// One module button: its icon, its label under it, a 3-point frame in the
-// primary colour while its module is current.
+// One module button: its icon, its label under it; while its module is
+// current, a face tinted with the primary colour and a bar of it along the
+// left edge. The focus ring (an outline) shows only while it has the keyboard.
 class SidebarModuleButton : public HoverWidget {
     Q_OBJECT
 public:

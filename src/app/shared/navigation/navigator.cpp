@@ -158,6 +158,8 @@ Navigator::Route &Navigator::add(QWidget *widget, const QString &name, bool popu
     route.completion = std::make_shared<RouteCompletion>();
     if (popup) {
         route.focusBefore = QApplication::focusWidget();
+        if (route.focusBefore)
+            route.focusPoint = route.focusBefore->mapToGlobal(route.focusBefore->rect().center());
         QWidget *host = popupHost();
         auto *scrim = new PopupScrim(host);
         scrim->setObjectName(QStringLiteral("popupScrim"));
@@ -195,6 +197,35 @@ Navigator::Route &Navigator::add(QWidget *widget, const QString &name, bool popu
     layoutPopups();
     emit routePushed(m_routes.last().name, popup);
     return m_routes.last();
+}
+
+void Navigator::giveFocusBack(const Route &route)
+{
+    QWidget *before = route.focusBefore;
+    if (before && before->isVisible() && before->isEnabled()) {
+        before->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (!route.focusPoint)
+        return; // nothing had the keyboard before
+    // That control went (or hid) while the pop-up was open: the control of
+    // what is now on top (the pop-up below, or the page) nearest to where it
+    // stood takes the keyboard.
+    QWidget *scope = this;
+    if (!m_routes.isEmpty() && m_routes.last().widget)
+        scope = m_routes.last().widget;
+    QWidget *nearest = nullptr;
+    qint64 best = 0;
+    for (QWidget *control : screenTabOrder(scope)) {
+        const QPoint d = control->mapToGlobal(control->rect().center()) - *route.focusPoint;
+        const qint64 distance = qint64(d.x()) * d.x() + qint64(d.y()) * d.y();
+        if (!nearest || distance < best) {
+            nearest = control;
+            best = distance;
+        }
+    }
+    if (nearest)
+        nearest->setFocus(Qt::OtherFocusReason);
 }
 
 bool Navigator::holds(const QString &name) const
@@ -253,8 +284,8 @@ void Navigator::removeAt(int index, const QVariant &result)
             route.scrim->deleteLater();
         }
         m_hiddenWithMe.removeAll(route.scrim);
-        if (hadFocus && route.focusBefore && route.focusBefore->isVisible() && route.focusBefore->isEnabled())
-            route.focusBefore->setFocus(Qt::OtherFocusReason);
+        if (hadFocus)
+            giveFocusBack(route);
     } else if (route.widget) {
         m_pages->removeWidget(route.widget);
         route.widget->deleteLater();

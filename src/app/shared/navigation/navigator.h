@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 class QAbstractButton;
@@ -64,7 +65,8 @@ struct RouteInfo {
 // Tab and Shift+Tab go round its controls and never reach the page behind;
 // on the pages, as in a pop-up, Tab follows the order the controls show on
 // the screen (see screenTabOrder), whenever each one was made;
-// when it closes, the keyboard goes back where it was before it opened.
+// when it closes, the keyboard goes back where it was before it opened (to
+// the control nearest that place when that one is gone meanwhile).
 class Navigator : public QWidget {
     Q_OBJECT
 public:
@@ -143,6 +145,7 @@ private:
         QPointer<QWidget> widget;
         QPointer<QWidget> scrim; // the pop-up's backdrop
         QPointer<QWidget> focusBefore; // where the keyboard was when it opened
+        std::optional<QPoint> focusPoint; // and where that control stood, on the screen
         bool popup = false;
         bool dismissible = false;
         std::shared_ptr<RouteCompletion> completion{};
@@ -158,6 +161,10 @@ private:
     // Where pop-ups are shown: the window the navigator is in.
     QWidget *popupHost();
     bool handlePopupKey(int index, QKeyEvent *event);
+    // The keyboard back where it was before the pop-up of `route` opened, or
+    // to the control nearest that place when that control is gone, hidden
+    // or disabled.
+    void giveFocusBack(const Route &route);
 
     QStackedLayout *m_pages = nullptr;
     QList<Route> m_routes;

@@ -3,7 +3,11 @@
 #include "shared/navigation/navigator.h"
 #include "state/state_container.h"
 
+#include "support/keyboard_walk.h"
 #include "support/run_task.h"
+
+#include <QApplication>
+#include <QPushButton>
 
 #include <QLabel>
 #include <gtest/gtest.h>
@@ -145,3 +149,52 @@ TEST(NavigatorTest, ShowModuleSwitchesAndReturnsToTheFirstPage)
 }
 
 } // namespace
+
+// A closed pop-up gives the keyboard back to the control that had it; when
+// that control went, hid or was disabled meanwhile, the control of the page
+// nearest to where it stood takes it: never nothing.
+TEST(NavigatorTest, AClosedPopupGivesTheKeyboardBackOrToTheNearestControl)
+{
+    enum class Meanwhile { stays, deleted, hidden, disabled };
+    for (const Meanwhile meanwhile : {Meanwhile::stays, Meanwhile::deleted, Meanwhile::hidden, Meanwhile::disabled}) {
+        SCOPED_TRACE(int(meanwhile));
+        QWidget window;
+        window.resize(400, 400);
+        auto *nav = new Navigator(&window);
+        nav->setGeometry(window.rect());
+        auto *page = new QWidget;
+        auto *top = new QPushButton(QStringLiteral("top"), page);
+        auto *middle = new QPushButton(QStringLiteral("middle"), page);
+        auto *bottom = new QPushButton(QStringLiteral("bottom"), page);
+        top->setGeometry(10, 10, 100, 30);
+        middle->setGeometry(10, 200, 100, 30);
+        bottom->setGeometry(10, 260, 100, 30);
+        nav->push(page, QStringLiteral("Page"));
+        ASSERT_TRUE(test::showActive(&window));
+        QPointer<QPushButton> before = middle;
+        before->setFocus(Qt::OtherFocusReason);
+        auto *dialog = new QPushButton(QStringLiteral("in the dialog"));
+        nav->showDialogNoWait(dialog, QStringLiteral("Dialog"));
+        ASSERT_TRUE(test::waitUntil([&] { return QApplication::focusWidget() == dialog; }));
+
+        switch (meanwhile) {
+        case Meanwhile::stays:
+            break;
+        case Meanwhile::deleted:
+            delete before.data();
+            break;
+        case Meanwhile::hidden:
+            before->hide();
+            break;
+        case Meanwhile::disabled:
+            before->setEnabled(false);
+            break;
+        }
+        nav->pop();
+        QWidget *expected = meanwhile == Meanwhile::stays ? static_cast<QWidget *>(middle) : bottom;
+        EXPECT_EQ(QApplication::focusWidget(), expected)
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() + " " +
+                                                  QApplication::focusWidget()->metaObject()->className()
+                                            : std::string("nothing"));
+    }
+}

@@ -1,4 +1,5 @@
 #include "features/export/prints/print_editor_dialog.h"
+#include "features/export/prints/prints_table.h"
 
 #include "shared/widgets/save_problem.h"
 #include "core/logging/log.h"
@@ -264,8 +265,21 @@ QCoro::Task<void> addOrEditPrintDialog(StateContainer &state, std::optional<qsiz
     QPointer<Navigator> nav = navigator;
     QObject::connect(dialog, &PrintEditorDialog::closeRequested, dialog,
                      [nav, dialog] { popIfTop(nav, dialog); });
+    QSet<quint64> keysBefore;
+    for (const PrintModel &p : data.prints())
+        keysBefore.insert(p.key());
     const QVariant unused = co_await showPopup(navigator, dialog, QStringLiteral("printEditor"), true);
     Q_UNUSED(unused);
+    // A print made: its row in the prints table takes the keyboard (the
+    // control that opened the editor may have gone with the empty list).
+    if (index || !nav)
+        co_return;
+    for (const PrintModel &p : state.exportProvider()->prints()) {
+        if (!keysBefore.contains(p.key())) {
+            PrintsTable::focusPrintIn(nav->window(), p.key());
+            break;
+        }
+    }
 }
 
 void showAddOrEditPrintDialog(StateContainer &state, std::optional<qsizetype> index, PrintsSeams seams,

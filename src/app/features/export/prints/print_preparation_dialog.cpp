@@ -16,6 +16,7 @@
 #include "shared/dialogs/alert_dialog.h"
 #include "shared/navigation/navigator.h"
 #include "shared/theme/velto_theme.h"
+#include "shared/widgets/screen_tab_order.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/velto_text_button.h"
 #include "state/state_value.h"
@@ -28,6 +29,7 @@
 #include "state/daw_work.h"
 #include "state/utility_states.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -110,6 +112,7 @@ PrintPreparationDialog::PrintPreparationDialog(StateContainer &state, PrintSetti
 
     auto rebuild = [this] { scheduleRebuild(); };
     auto *cards = new QWidget;
+    m_cards = cards;
     auto *cardColumn = new QVBoxLayout(cards);
     cardColumn->setContentsMargins(0, 8, 8, 8);
     cardColumn->setSpacing(14);
@@ -152,6 +155,21 @@ PrintPreparationDialog::PrintPreparationDialog(StateContainer &state, PrintSetti
             [this] { spawnGuarded(print(), QStringLiteral("print")); });
     column->addLayout(footer);
     rebuildNow();
+}
+
+void PrintPreparationDialog::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    // Once, when it opens; shown again (its module back in sight) the
+    // keyboard stays where it was left.
+    if (m_opened)
+        return;
+    m_opened = true;
+    const QWidget *focus = QApplication::focusWidget();
+    if (focus && isAncestorOf(focus))
+        return;
+    if (QWidget *first = nextInScreenTabOrder(m_cards, nullptr, true))
+        first->setFocus(Qt::PopupFocusReason);
 }
 
 VeltoTextButton *PrintPreparationDialog::button(const QString &label) const

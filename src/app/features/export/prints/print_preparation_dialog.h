@@ -69,6 +69,8 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // The keyboard starts in the first field, not on the scrolling area.
+    void showEvent(QShowEvent *event) override;
 
 private:
     // "Print" and "Add to queue": one at a time.
@@ -80,6 +82,8 @@ private:
     PrintAudioFormatSection *m_formats = nullptr;
     PrintTimeRangeSection *m_timeRange = nullptr;
     LocationSettingsCard *m_location = nullptr;
+    QWidget *m_cards = nullptr; // what scrolls: the settings' sections
+    bool m_opened = false;
     QList<VeltoTextButton *> m_buttons;
 };
 

@@ -622,6 +622,30 @@ void PrintsTable::editPrint(qsizetype printIndex)
     showAddOrEditPrintDialog(m_state, printIndex, m_seams, Navigator::rootOf(this));
 }
 
+bool PrintsTable::focusPrint(quint64 key)
+{
+    PrintRowWidget *row = m_rowWidgets.value(key);
+    if (!row || !row->isVisible())
+        return false;
+    for (QWidget *control : row->tabChain()) {
+        if (control && control->isVisible() && control->isEnabled() && (control->focusPolicy() & Qt::TabFocus)) {
+            control->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PrintsTable::focusPrintIn(QWidget *window, quint64 key)
+{
+    if (!window)
+        return false;
+    for (PrintsTable *table : window->findChildren<PrintsTable *>())
+        if (table->isVisible() && table->focusPrint(key))
+            return true;
+    return false;
+}
+
 void PrintsTable::createCustomPrint()
 {
     if (m_state.utilityStatesProvider().daw() == RunningDaw::none) {

@@ -56,6 +56,11 @@ public:
     void editPrint(qsizetype printIndex);
     // The footer's "Create custom print".
     void createCustomPrint();
+    // Gives the keyboard to the first control of the print's row; false
+    // when the row is not shown.
+    bool focusPrint(quint64 key);
+    // The same through the prints table shown in `window`.
+    static bool focusPrintIn(QWidget *window, quint64 key);
 
     PrintsModel &model() const { return *m_model; }
     bool showsSkeleton() const { return m_skeleton; }

@@ -29,6 +29,7 @@
 #include "state/stored_settings.h"
 #include "state/utility_states.h"
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -369,9 +370,18 @@ QCoro::Task<void> Home::handleFilePicker()
     const std::shared_ptr<FileDialogs> dialogs = m_services.fileDialogs;
     if (!dialogs)
         co_return;
+    QSet<quint64> known;
+    for (const Instrument &track : std::as_const(state.instrumentNotifierProvider()).tracks())
+        known.insert(track.key());
+    const QPointer<QWidget> opener = QApplication::focusWidget();
     const bool added = co_await pickAudioFiles(*dialogs, state.fileProvider());
-    if (added && self)
-        scheduleRebuild();
+    if (!added || !self)
+        co_return;
+    // The button that opened the chooser goes once the tracks show: the
+    // first new track's row takes the keyboard then.
+    rebuildNow();
+    if (m_waveForms)
+        m_waveForms->focusNewRows(known, opener);
 }
 
 void Home::dismissSessionChanged() { m_state.sessionInfoProvider().setChangedSession(false); }

@@ -3,6 +3,8 @@
 #include "features/import/screen/imported_track_square.h"
 #include "features/import/screen/processed_track_square.h"
 #include "features/import/screen/track_list_controller.h"
+#include "core/models/instrument.h"
+#include "shared/widgets/accessible_control.h"
 #include "shared/widgets/key_press.h"
 
 #include <QHBoxLayout>
@@ -15,7 +17,8 @@ TrackRow::TrackRow(TrackListController &controller, quint64 key, QWidget *parent
     : QWidget(parent), m_controller(controller), m_key(key)
 {
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    // Room round the tiles for the focus ring, which the tiles would cover.
+    row->setContentsMargins(3, 3, 3, 3);
     row->setSpacing(6);
     m_imported = new ImportedTrackSquare(controller, key, this);
     m_arrow = new QLabel(QStringLiteral("→"), this);
@@ -35,8 +38,24 @@ TrackRow::TrackRow(TrackListController &controller, quint64 key, QWidget *parent
     });
     connect(m_processed, &ProcessedTrackSquare::moreRequested, this,
             [this](QPoint global) { emit menuRequested(m_key, global, true); });
-    // Space and Return select the row as a click does.
-    actOnKeys(this, [this] { m_controller.selection().clickRow(m_controller.rowOf(m_key), Qt::NoModifier); });
+    // Space and Return select the row as a click does; the arrows go to
+    // the row above or below.
+    const auto select = [this] { m_controller.selection().clickRow(m_controller.rowOf(m_key), Qt::NoModifier); };
+    actOnKeys(this, {.press = select, .move = [this](int step) { emit stepRequested(m_key, step); }});
+    // A screen reader reads the row as its track's name.
+    setAccessibleControl(this, QString(),
+                         {.role = QAccessible::ListItem,
+                          .press = select,
+                          .name = [this] {
+                              const Instrument *track = m_controller.track(m_key);
+                              return track ? track->name : QString();
+                          }});
+}
+
+void TrackRow::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    emit focused(m_key);
 }
 
 void TrackRow::mousePressEvent(QMouseEvent *event)

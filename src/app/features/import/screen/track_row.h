@@ -1,7 +1,9 @@
 #pragma once
 
 // One row of the import track list: dropped-file tile, arrow, track tile.
-// Takes the row clicks (Shift, Cmd, plain, long press, right click).
+// Takes the row clicks (Shift, Cmd, plain, long press, right click). From
+// the keyboard it is a list item named after its track: Space and Return
+// select it as a click does, Up and Down ask for the row before or after.
 
 #include <QTimer>
 #include <QWidget>
@@ -28,10 +30,15 @@ public:
 signals:
     // A right click, or the track tile's more button.
     void menuRequested(quint64 key, QPoint globalPosition, bool fromMoreButton);
+    // Up (-1) or Down (+1) pressed on the row.
+    void stepRequested(quint64 key, int step);
+    // The row took the keyboard.
+    void focused(quint64 key);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     TrackListController &m_controller;

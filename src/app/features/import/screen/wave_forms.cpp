@@ -32,6 +32,7 @@
 #include "state/state_container.h"
 #include "state/utility_states.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -71,6 +72,9 @@ WaveForms::WaveForms(StateContainer &state, HomeServices services, QWidget *pare
     // A scroll area shows assistive technology only its viewport and scroll
     // bars: the bar along the bottom, a child of its own, needs all children.
     setAccessibleControl(this, QStringLiteral("Tracks"), {.role = QAccessible::Client});
+    // No stop of its own for Tab: the rows and their controls are the stops,
+    // and the arrows go from row to row, scrolling the list.
+    setFocusPolicy(Qt::NoFocus);
     if (m_services.handOver) {
         m_handOver = std::make_unique<ImportHandOver>(state, *m_services.handOver);
         m_bar->setHandOver(m_handOver.get());
@@ -215,6 +219,13 @@ void WaveForms::layoutRows()
             row = new TrackRow(*m_controller, track.key(), viewport());
             connect(row, &TrackRow::menuRequested, this,
                     [this](quint64 key, QPoint global, bool more) { openRowMenu(key, global, more); });
+            connect(row, &TrackRow::stepRequested, this, [this](quint64 key, int step) {
+                const auto &list = std::as_const(m_state.instrumentNotifierProvider()).tracks();
+                const int next = m_controller->rowOf(key) + step;
+                if (next >= 0 && next < list.size())
+                    focusRow(list[next].key());
+            });
+            connect(row, &TrackRow::focused, this, [this](quint64 key) { scrollToRow(m_controller->rowOf(key)); });
             row->show();
         }
         row->setGeometry(0, m_offsets[i] - top, width, height);
@@ -234,6 +245,77 @@ void WaveForms::layoutRows()
     for (TrackRow *row : std::as_const(m_rows))
         row->deleteLater();
     m_rows = std::move(kept);
+    takePendingFocus();
+}
+
+QSet<quint64> WaveForms::trackKeys() const
+{
+    QSet<quint64> keys;
+    for (const Instrument &track : std::as_const(m_state.instrumentNotifierProvider()).tracks())
+        keys.insert(track.key());
+    return keys;
+}
+
+void WaveForms::focusNewRows(QSet<quint64> known, QWidget *opener)
+{
+    m_focusNew = PendingFocus{std::move(known), opener};
+    // The chooser was a window of its own: when it left no window of the
+    // program active, this one takes the keyboard back.
+    if (QWidget *w = window(); w && !QApplication::activeWindow())
+        w->activateWindow();
+    takePendingFocus();
+}
+
+void WaveForms::takePendingFocus()
+{
+    if (!m_focusNew)
+        return;
+    const auto &tracks = std::as_const(m_state.instrumentNotifierProvider()).tracks();
+    const auto fresh = std::find_if(tracks.begin(), tracks.end(),
+                                    [&](const Instrument &t) { return !m_focusNew->known.contains(t.key()); });
+    if (fresh == tracks.end())
+        return;
+    // Until the window has the keyboard again (the chooser is a window of
+    // its own), the focus cannot be given.
+    if (QWidget *w = window(); w && !w->isActiveWindow()) {
+        w->installEventFilter(this);
+        return;
+    }
+    const quint64 key = fresh->key();
+    const QPointer<QWidget> opener = m_focusNew->opener;
+    m_focusNew.reset();
+    // The keyboard is taken only from nowhere, from a control out of sight
+    // or from the one that opened the chooser (also when that one has gone
+    // from sight, and Qt moved the keyboard on): never from an open pop-up.
+    QWidget *focus = QApplication::focusWidget();
+    bool inPopup = false;
+    for (QWidget *w = focus; w && !inPopup; w = w->parentWidget())
+        inPopup = w->objectName() == QStringLiteral("popupScrim");
+    const bool openerGone = !opener || !opener->isVisible();
+    if (!focus || !focus->isVisible() || focus == opener || (openerGone && !inPopup && focus->window() == window()))
+        focusRow(key);
+}
+
+void WaveForms::scrollToRow(int index)
+{
+    if (index < 0 || index >= m_offsets.size())
+        return;
+    const auto &tracks = std::as_const(m_state.instrumentNotifierProvider()).tracks();
+    const int top = m_offsets[index];
+    const int bottom = top + rowHeight(tracks[index]);
+    QScrollBar *bar = verticalScrollBar();
+    if (top - kHeaderHeight < bar->value())
+        bar->setValue(top - kHeaderHeight);
+    else if (bottom > bar->value() + viewport()->height())
+        bar->setValue(bottom - viewport()->height());
+}
+
+void WaveForms::focusRow(quint64 key)
+{
+    refreshNow();
+    scrollToRow(m_controller->rowOf(key));
+    if (TrackRow *row = m_rows.value(key))
+        row->setFocus(Qt::OtherFocusReason);
 }
 
 void WaveForms::updateStatus()
@@ -257,9 +339,13 @@ QCoro::Task<void> WaveForms::handleFilePicker()
     const std::shared_ptr<FileDialogs> dialogs = m_services.fileDialogs;
     if (!dialogs)
         co_return;
+    const QSet<quint64> known = trackKeys();
+    const QPointer<QWidget> opener = QApplication::focusWidget();
     const bool added = co_await pickAudioFiles(*dialogs, state.fileProvider());
-    if (added && self)
+    if (added && self) {
         self->scheduleRefresh();
+        self->focusNewRows(known, opener);
+    }
 }
 
 QString WaveForms::statusText() const { return bottomBarView(bottomBarInputs(m_state)).status; }
@@ -336,6 +422,16 @@ void WaveForms::mousePressEvent(QMouseEvent *event)
         m_controller->names().cancelEditing(editing);
     m_controller->selection().clearSelectionAndEditing();
     event->accept();
+}
+
+bool WaveForms::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == window() && event->type() == QEvent::WindowActivate) {
+        watched->removeEventFilter(this);
+        // After Qt has given the window's focus back.
+        QMetaObject::invokeMethod(this, [this] { takePendingFocus(); }, Qt::QueuedConnection);
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 bool WaveForms::viewportEvent(QEvent *event)

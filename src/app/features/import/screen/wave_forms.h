@@ -12,7 +12,9 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <memory>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 class QLabel;
@@ -54,6 +56,14 @@ public:
     QMenu *openRowMenu(quint64 key, QPoint globalPosition, bool fromMoreButton);
     // Lays the rows out now instead of on the next turn of the event loop.
     void refreshNow();
+    // After files were chosen: the first row of a track not in `known` takes
+    // the keyboard once it shows, unless the keyboard has gone elsewhere
+    // than `opener` (the control that opened the chooser) meanwhile.
+    void focusNewRows(QSet<quint64> known, QWidget *opener);
+    // The keys of the tracks listed now.
+    QSet<quint64> trackKeys() const;
+    // Scrolls the track's row into view and gives it the keyboard.
+    void focusRow(quint64 key);
 
     static constexpr int kHeaderHeight = 28;
     static constexpr int kCollapsedHeight = 100;
@@ -69,6 +79,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void scheduleRefresh();
@@ -93,6 +104,14 @@ private:
     QList<int> m_offsets; // top of each row in content coordinates
     int m_contentHeight = 0;
     CoalescedCall m_refresh{this, [this] { refreshNow(); }};
+    void takePendingFocus();
+    void scrollToRow(int index);
+
+    struct PendingFocus {
+        QSet<quint64> known;
+        QPointer<QWidget> opener;
+    };
+    std::optional<PendingFocus> m_focusNew;
     QPointer<QMenu> m_menu;
     QPointer<SnackBar> m_rejectionBar;
 };

@@ -12,6 +12,7 @@
 #include "core/utils/task_spawner.h"
 #include "shared/dialogs/alert_dialog.h"
 #include "shared/widgets/custom_circular_button.h"
+#include "shared/widgets/screen_tab_order.h"
 #include "shared/widgets/snack_bar.h"
 #include "core/utils/errors.h"
 #include "shared/widgets/velto_checkbox.h"
@@ -302,6 +303,22 @@ TEST_F(PreparationTest, TabStaysInTheDialogAndReturnPrints)
     ASSERT_TRUE(test::waitUntil([&] { return exportNavigator->depth() == 2; }));
     EXPECT_EQ(bouncePages, 1);
     EXPECT_TRUE(behind->hasFocus()) << "the keyboard goes back where it was";
+}
+
+// The dialog opens with the keyboard in its first field, not on the area
+// that scrolls its sections.
+TEST_F(PreparationTest, TheKeyboardStartsInTheFirstField)
+{
+    auto *behind = new QPushButton(QStringLiteral("Behind"));
+    navigator->push(behind, QStringLiteral("behind"));
+    ASSERT_TRUE(test::showActive(&window));
+    behind->setFocus();
+    PrintPreparationDialog *dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    const QList<QWidget *> fields = screenTabOrder(dialog->fileSection());
+    ASSERT_FALSE(fields.isEmpty());
+    EXPECT_TRUE(test::waitUntil([&] { return QApplication::focusWidget() == fields.first(); }))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
 }
 
 TEST_F(PreparationTest, PrintWhileOtherDawWorkRunsIsRefusedWithItsName)

@@ -3,12 +3,15 @@
 #include "features/export/prints/print_editor_dialog.h"
 #include "features/export/prints/print_widgets.h"
 #include "features/export/prints/prints_model.h"
+#include "features/export/prints/track_category_picker.h"
 #include "shared/dialogs/alert_dialog.h"
 #include "shared/widgets/velto_checkbox.h"
 
 #include "prints_fixture.h"
 #include "support/accessibility_audit.h"
+#include "support/keyboard_walk.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QLayout>
 #include <QApplication>
@@ -441,3 +444,24 @@ TEST_F(PrintsTableTest, AShiftRangeIsOneChangeOfTheExportData)
 }
 
 } // namespace
+
+// "Create print" closes the editor and the new print's row takes the
+// keyboard (its first control), not the footer's button that opened it.
+TEST_F(PrintsTableTest, APrintMadeInTheEditorTakesTheKeyboardToItsRow)
+{
+    data().addPrint(print("A", {0}));
+    ASSERT_TRUE(test::showActive(&window));
+    auto *create = table().findChild<QAbstractButton *>(QStringLiteral("createCustomPrint"));
+    ASSERT_NE(create, nullptr);
+    create->setFocus(Qt::TabFocusReason);
+    create->click();
+    ASSERT_TRUE(test::waitUntil([&] { return navigator->top().popup; }));
+    auto *editor = qobject_cast<PrintEditorDialog *>(navigator->top().widget);
+    ASSERT_NE(editor, nullptr);
+    editor->picker()->tapTrack(2, false);
+    QTest::keyClick(editor->nameField(), Qt::Key_Return);
+    ASSERT_TRUE(test::waitUntil([&] { return !navigator->top().popup; }));
+    ASSERT_EQ(data().prints().size(), 2);
+    EXPECT_TRUE(test::waitUntil([&] { return QApplication::focusWidget() == rowOf(1).unfold; }))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+}

@@ -12,6 +12,11 @@
 #include "shared/widgets/snack_bar.h"
 #include "state/session_info_notifier.h"
 #include "support/accessibility_audit.h"
+#include "support/keyboard_walk.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QImage>
 
 #include <QLabel>
 #include <QScrollBar>
@@ -408,6 +413,73 @@ TEST_F(ScrubberTest, PlayerDurationReplacesTheGivenOne)
     EXPECT_EQ(s->maxMs(), 20000);
     player.report(10000);
     EXPECT_DOUBLE_EQ(s->progress(), 0.5);
+}
+
+} // namespace
+} // namespace velto::test
+
+namespace velto::test {
+namespace {
+
+// The list is no Tab stop of its own; each row is, read by its track's
+// name; Down and Up go from row to row, scrolling the list to show the row
+// that takes the keyboard.
+TEST_F(WaveFormsTest, RowsAreNamedStopsAndTheArrowsGoFromRowToRow)
+{
+    fill(30);
+    auto list = makeList();
+    ASSERT_TRUE(showActive(list.get()));
+    EXPECT_EQ(list->focusPolicy(), Qt::NoFocus);
+    TrackRow *row0 = list->rowWidget(keyAt(0));
+    ASSERT_TRUE(row0);
+    EXPECT_TRUE(row0->focusPolicy() & Qt::TabFocus);
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(row0);
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->role(), QAccessible::ListItem);
+    EXPECT_EQ(face->text(QAccessible::Name), QStringLiteral("T0"));
+
+    // The ring shows round the row that has the keyboard.
+    const QImage without = row0->grab().toImage();
+    row0->setFocus(Qt::TabFocusReason);
+    const QImage with = row0->grab().toImage();
+    int changed = 0;
+    for (int y = 0; y < with.height(); ++y)
+        changed += with.pixel(1, y) != without.pixel(1, y) ? 1 : 0;
+    EXPECT_GT(changed, with.height() / 2) << "the left edge of the focused row shows the ring";
+    for (int i = 1; i < 30; ++i) {
+        typeKey(Qt::Key_Down);
+        TrackRow *row = list->rowWidget(keyAt(i));
+        ASSERT_TRUE(row) << i << ": the row is built once it has the keyboard";
+        ASSERT_EQ(QApplication::focusWidget(), row) << i;
+        EXPECT_TRUE(list->viewport()->rect().contains(row->geometry())) << i << ": the row shows whole";
+    }
+    typeKey(Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), list->rowWidget(keyAt(29))) << "the last row keeps it";
+    typeKey(Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), list->rowWidget(keyAt(28)));
+}
+
+// Files chosen in the chooser: the first new track's row takes the
+// keyboard once it shows, from the control that opened the chooser.
+TEST_F(WaveFormsTest, TheFirstNewTrackTakesTheKeyboardOnceItShows)
+{
+    fill(2);
+    auto list = makeList();
+    ASSERT_TRUE(showActive(list.get()));
+    QWidget *more = list->importMoreBox();
+    ASSERT_TRUE(more);
+    more->setFocus(Qt::TabFocusReason);
+    list->focusNewRows(list->trackKeys(), more);
+    EXPECT_EQ(QApplication::focusWidget(), more) << "no new track yet";
+
+    InstrumentList grown = state.instrumentNotifierProvider().tracks();
+    Instrument t({0xFF0000AA, file("/s/new.wav"), Json{{"sample_rate", 44100}, {"bit_depth", 16}, {"channels", 2}},
+                  QStringLiteral("New"), QStringLiteral("new.wav"), "drums"});
+    t.processed = true;
+    grown << t;
+    tracks().setInstruments(grown);
+    ASSERT_TRUE(waitUntil([&] { return list->rowWidget(keyAt(2)) != nullptr; }));
+    EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == list->rowWidget(keyAt(2)); }));
 }
 
 } // namespace
