@@ -326,6 +326,10 @@ QCoro::Task<void> Home::checkImport()
 
 QCoro::Task<void> Home::handleDrop(QStringList paths)
 {
+    // Dropped files are not the chooser's: the keyboard stays where it is,
+    // also when the chooser's files gave no track to hand it to.
+    if (m_waveForms)
+        m_waveForms->forgetNewRowsFocus();
     auto &files = m_state.fileProvider();
     QSet<QString> listed;
     for (const auto &f : files.files())

@@ -60,6 +60,8 @@ public:
     // the keyboard once it shows, unless the keyboard has gone elsewhere
     // than `opener` (the control that opened the chooser) meanwhile.
     void focusNewRows(QSet<quint64> known, QWidget *opener);
+    // Gives up a focus that focusNewRows left waiting.
+    void forgetNewRowsFocus() { m_focusNew.reset(); }
     // The keys of the tracks listed now.
     QSet<quint64> trackKeys() const;
     // Scrolls the track's row into view and gives it the keyboard.

@@ -482,5 +482,29 @@ TEST_F(WaveFormsTest, TheFirstNewTrackTakesTheKeyboardOnceItShows)
     EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == list->rowWidget(keyAt(2)); }));
 }
 
+// The chooser's files all refused, then a drop: its track does not take the
+// keyboard that the chooser's tracks would have taken.
+TEST_F(WaveFormsTest, AFocusGivenUpLeavesTheKeyboardWhereItIs)
+{
+    fill(2);
+    auto list = makeList();
+    ASSERT_TRUE(showActive(list.get()));
+    QWidget *more = list->importMoreBox();
+    ASSERT_TRUE(more);
+    more->setFocus(Qt::TabFocusReason);
+    list->focusNewRows(list->trackKeys(), more);
+    list->forgetNewRowsFocus();
+
+    InstrumentList grown = state.instrumentNotifierProvider().tracks();
+    Instrument t({0xFF0000AA, file("/s/dropped.wav"), Json{{"sample_rate", 44100}, {"bit_depth", 16}, {"channels", 2}},
+                  QStringLiteral("Dropped"), QStringLiteral("dropped.wav"), "drums"});
+    t.processed = true;
+    grown << t;
+    tracks().setInstruments(grown);
+    ASSERT_TRUE(waitUntil([&] { return list->rowWidget(keyAt(2)) != nullptr; }));
+    list->refreshNow();
+    EXPECT_EQ(QApplication::focusWidget(), more);
+}
+
 } // namespace
 } // namespace velto::test
