@@ -21,7 +21,8 @@ namespace velto {
 // A transparent image of `size` (logical pixels) at the device pixel ratio
 // `ratio`, with `draw` painted into it band by band: each band is clipped to
 // a few rows, so that no single fill reaches the thread pool. `draw` paints
-// in logical coordinates and may be called many times.
+// in logical coordinates, may be called many times and must keep to the
+// clip it is given (a drawing that replaces the clip draws over itself).
 // Twelve rows suit antialiased shapes (several spans a row); drawings of
 // plain rectangles (a span a row per fill) may take bands of up to 90 rows.
 QImage bandedImage(QSize size, qreal ratio, const std::function<void(QPainter &)> &draw, int bandRows = 12);

@@ -6,11 +6,15 @@
 #include <QPainter>
 #include <QStyle>
 
+#include <limits>
+
 namespace velto {
 
 namespace {
-// The style draws the bar in rectangles (a span a row per fill).
-constexpr int kScrollBarBandRows = 48;
+// The image is drawn in one go: a style may replace the painter's clip (the
+// Fusion style does), so that drawn in bands the bar would be drawn over
+// itself. Only a change of the bar's values draws it again.
+constexpr int kScrollBarBandRows = std::numeric_limits<int>::max() / 4;
 } // namespace
 
 ListScrollBar::ListScrollBar(Qt::Orientation orientation, QWidget *parent) : QScrollBar(orientation, parent) {}
