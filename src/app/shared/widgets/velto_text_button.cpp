@@ -1,11 +1,13 @@
 #include "shared/widgets/velto_text_button.h"
 
 #include "shared/theme/velto_theme.h"
+#include "shared/widgets/banded_image.h"
 #include "shared/widgets/hover_widget.h"
 #include "shared/widgets/key_press.h"
 #include "shared/widgets/single_press.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -62,6 +64,51 @@ void markMainAction(QAbstractButton &button, VeltoTextButtonVariant variant)
 {
     button.setProperty("mainAction",
                        variant == VeltoTextButtonVariant::primary || variant == VeltoTextButtonVariant::hero);
+}
+
+// The body of a button of one size and look, drawn once (see banded_image.h).
+struct ButtonBodyKey {
+    QSize size;
+    qreal ratio;
+    QRgb fill;
+    QRgb border;
+    qreal borderWidth;
+    bool bordered;
+    qreal radius;
+    bool operator==(const ButtonBodyKey &o) const
+    {
+        return size == o.size && ratio == o.ratio && fill == o.fill && border == o.border &&
+               borderWidth == o.borderWidth && bordered == o.bordered && radius == o.radius;
+    }
+};
+
+size_t qHash(const ButtonBodyKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.size.width(), k.size.height(), k.ratio, k.fill, k.border, k.borderWidth, k.bordered,
+                      k.radius);
+}
+
+const QImage &buttonBodyImage(const ButtonBodyKey &key)
+{
+    static QHash<ButtonBodyKey, QImage> bodies;
+    constexpr int kMaxBodies = 64;
+    auto it = bodies.constFind(key);
+    if (it != bodies.constEnd())
+        return *it;
+    if (bodies.size() >= kMaxBodies)
+        bodies.clear();
+    const QImage body = bandedImage(key.size, key.ratio, [&key](QPainter &p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        const double inset = key.bordered ? key.borderWidth / 2 : 0;
+        const QRectF box = QRectF(QPointF(0, 0), QSizeF(key.size)).adjusted(inset, inset, -inset, -inset);
+        p.setBrush(QColor::fromRgba(key.fill));
+        if (key.bordered)
+            p.setPen(QPen(QColor::fromRgba(key.border), key.borderWidth));
+        else
+            p.setPen(Qt::NoPen);
+        p.drawRoundedRect(box, key.radius, key.radius);
+    });
+    return *bodies.insert(key, body);
 }
 } // namespace
 
@@ -145,12 +192,11 @@ void VeltoTextButton::paintEvent(QPaintEvent *)
         fill = fill.darker(115);
     else if (reacts() && underMouse())
         fill = fill.lighter(110);
-    p.setBrush(fill);
-    if (look.border)
-        p.setPen(QPen(*look.border, look.borderWidth));
-    else
-        p.setPen(Qt::NoPen);
-    p.drawRoundedRect(box, radius, radius);
+    // The body is copied from an image drawn once per size and look; the
+    // label and icons are drawn on the button itself.
+    const ButtonBodyKey body{size(), devicePixelRatioF(), fill.rgba(), look.border ? look.border->rgba() : 0,
+                             look.border ? qreal(look.borderWidth) : 0, bool(look.border), radius};
+    p.drawImage(QPointF(0, 0), buttonBodyImage(body));
 
     // The content: leading icon, label, trailing icon, centred as one row.
     const QFont f = labelFont();

@@ -3,6 +3,7 @@
 #include "core/utils/task_spawner.h"
 #include "features/import/screen/busy_spinner.h"
 #include "features/import/screen/import_hand_over.h"
+#include "shared/widgets/banded_image.h"
 #include "shared/widgets/velto_text_button.h"
 #include "state/file_notifier.h"
 #include "state/import_state_flow_notifier.h"
@@ -13,6 +14,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 
 namespace velto {
 
@@ -74,8 +77,6 @@ BottomBarInputs bottomBarInputs(StateContainer &state)
 ImportBottomBar::ImportBottomBar(StateContainer &state, QWidget *parent) : QWidget(parent), m_state(state)
 {
     setObjectName(QStringLiteral("statusBar"));
-    setAttribute(Qt::WA_StyledBackground, true);
-    setStyleSheet(QStringLiteral("#statusBar { background: #F0161617; border-radius: 10px; }"));
     auto *bar = new QHBoxLayout(this);
     bar->setContentsMargins(16, 0, 16, 0);
     bar->setSpacing(10);
@@ -142,6 +143,24 @@ void ImportBottomBar::refresh()
     m_routingDisabled->setVisible(routing && !m_view.mainEnabled);
     m_next->setVisible(next && m_view.mainEnabled);
     m_nextDisabled->setVisible(next && !m_view.mainEnabled);
+}
+
+void ImportBottomBar::paintEvent(QPaintEvent *)
+{
+    // A dark body with rounded corners, nearly opaque; copied from an image
+    // drawn once per size (see banded_image.h).
+    const qreal ratio = devicePixelRatioF();
+    if (m_body.isNull() || m_body.deviceIndependentSize().toSize() != size() || m_body.devicePixelRatio() != ratio) {
+        const QRectF box(rect());
+        m_body = bandedImage(size(), ratio, [box](QPainter &p) {
+            p.setRenderHint(QPainter::Antialiasing);
+            QPainterPath path;
+            path.addRoundedRect(box, 10, 10);
+            p.fillPath(path, QColor::fromRgba(0xF0161617));
+        });
+    }
+    QPainter p(this);
+    p.drawImage(QPointF(0, 0), m_body);
 }
 
 VeltoTextButton *ImportBottomBar::mainButton() const

@@ -5,6 +5,7 @@
 // ("Import", "Set routing outputs" or "Next").
 
 #include <QString>
+#include <QImage>
 #include <QWidget>
 
 class QLabel;
@@ -62,10 +63,15 @@ public:
     // The main button shown now.
     VeltoTextButton *mainButton() const;
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     void pressMain();
 
     StateContainer &m_state;
+    // The bar's rounded body at its size, drawn once per size.
+    QImage m_body;
     ImportHandOver *m_handOver = nullptr;
     BottomBarView m_view;
     BusySpinner *m_spinner;

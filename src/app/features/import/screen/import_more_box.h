@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 namespace velto {
@@ -18,6 +19,10 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    // The dashed outline at the box's size, drawn once per size.
+    QImage m_outline;
 };
 
 } // namespace velto

@@ -85,14 +85,14 @@ void ImportedTrackSquare::refresh(const Instrument &track, const FactsContext &c
     const bool opened = preview.isOpened(m_key);
     m_play->setText(playing ? QStringLiteral("❚❚") : QStringLiteral("▶"));
     m_expand->setText(opened ? QStringLiteral("▴") : QStringLiteral("▾"));
-    m_play->setAccessibleName((playing ? QStringLiteral("Stop ") : QStringLiteral("Play ")) + track.oldName);
-    m_expand->setAccessibleName((opened ? QStringLiteral("Hide the waveform of ")
+    setAccessibleNameIfChanged(m_play, (playing ? QStringLiteral("Stop ") : QStringLiteral("Play ")) + track.oldName);
+    setAccessibleNameIfChanged(m_expand, (opened ? QStringLiteral("Hide the waveform of ")
                                                 : QStringLiteral("Show the waveform of ")) +
                                 track.oldName);
-    setColor(m_play, text);
-    setColor(m_expand, text);
+    m_colors.set(m_play, text);
+    m_colors.set(m_expand, text);
     m_name->setText(track.oldName);
-    setColor(m_name, text);
+    m_colors.set(m_name, text);
 
     const bool pending = track.type == QStringLiteral("pending");
     m_spinner->setVisible(pending);
@@ -133,12 +133,12 @@ void ImportedTrackSquare::refresh(const Instrument &track, const FactsContext &c
     m_facts->setVisible(facts);
     if (facts) {
         m_channels->setText(channelsText(track, false));
-        setColor(m_channels, text);
+        m_colors.set(m_channels, text);
         const FactText rate = droppedSampleRate(track, context);
         m_rate->setText(rate.text);
-        setColor(m_rate, rate.tone == FactText::Tone::warning ? kWarning : text);
+        m_colors.set(m_rate, rate.tone == FactText::Tone::warning ? kWarning : text);
         m_depth->setText(droppedBitDepth(track).text);
-        setColor(m_depth, text);
+        m_colors.set(m_depth, text);
     }
 }
 

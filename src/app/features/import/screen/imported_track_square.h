@@ -3,6 +3,8 @@
 // The left tile of a track row: the file as dropped, with its preview
 // button, expand button, waveform scrubber and audio facts.
 
+#include "features/import/screen/track_tile_style.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -45,6 +47,8 @@ private:
     QLabel *m_rate;
     QLabel *m_depth;
     QWidget *m_facts;
+    // The text colours given to the labels and buttons.
+    track_tile::TextColors m_colors;
     bool m_selected = false;
     bool m_silent = false;
 };

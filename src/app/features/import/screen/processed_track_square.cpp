@@ -78,7 +78,7 @@ ProcessedTrackSquare::ProcessedTrackSquare(TrackListController &controller, quin
     auto *header = new QHBoxLayout;
     m_warning = new QLabel(QStringLiteral("⚠"), m_content);
     m_warning->setToolTip(QStringLiteral("Check audio file"));
-    setColor(m_warning, kWarning);
+    m_colors.set(m_warning, kWarning);
     m_name = new QLabel(m_content);
     m_name->installEventFilter(this);
     m_field = new NameField(m_content);
@@ -172,15 +172,15 @@ void ProcessedTrackSquare::refresh(const Instrument &track, const FactsContext &
     m_field->setVisible(editing);
     const int chars = std::max(1, (windowWidth / 2 - 105) / 7);
     m_name->setText(shortenString(track.name, chars));
-    setColor(m_name, text);
-    m_more->setAccessibleName(QStringLiteral("More for ") + track.name);
-    m_field->setAccessibleName(QStringLiteral("Name of ") + track.oldName);
+    m_colors.set(m_name, text);
+    setAccessibleNameIfChanged(m_more, QStringLiteral("More for ") + track.name);
+    setAccessibleNameIfChanged(m_field, QStringLiteral("Name of ") + track.oldName);
     if (editing) {
         if (!m_field->hasFocus())
             setProgramText(m_field, nameText);
         m_field->setPlaceholderText(track.name);
     }
-    setColor(m_more, text);
+    m_colors.set(m_more, text);
 
     const bool pending = track.type == QStringLiteral("pending");
     m_spinner->setVisible(pending);
@@ -195,7 +195,7 @@ void ProcessedTrackSquare::refresh(const Instrument &track, const FactsContext &
     m_facts->setVisible(facts);
     if (facts) {
         m_channels->setText(channelsText(track, true));
-        setColor(m_channels, text);
+        m_colors.set(m_channels, text);
         const auto [rate, depth] = processedFormat(track, context);
         auto colored = [&](const FactText &f) {
             QColor c = text;
@@ -211,7 +211,7 @@ void ProcessedTrackSquare::refresh(const Instrument &track, const FactsContext &
         if (m_format->styleSheet().isEmpty())
             m_format->setStyleSheet(QStringLiteral("background: transparent;"));
         m_category->setText(shortenString(InstrumentNotifier::getInstrumentClass(categories, track), 7));
-        setColor(m_category, text);
+        m_colors.set(m_category, text);
     }
 }
 

@@ -3,6 +3,8 @@
 // The right tile of a track row: the track as it will be imported, with
 // its editable name, category colour and label, and its format in the DAW.
 
+#include "features/import/screen/track_tile_style.h"
+
 #include <QList>
 #include <QWidget>
 
@@ -53,6 +55,8 @@ private:
     QLabel *m_category;
     QList<double> m_samples;
     quint32 m_color = 0;
+    // The text colours given to the labels and buttons.
+    track_tile::TextColors m_colors;
     bool m_selected = false;
     bool m_silent = false;
     bool m_others = false;

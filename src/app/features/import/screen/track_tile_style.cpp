@@ -27,6 +27,22 @@ void setColor(QWidget *w, const QColor &c)
     w->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(name));
 }
 
+void TextColors::set(QWidget *w, const QColor &c)
+{
+    const QRgb rgba = c.rgba();
+    auto it = m_applied.find(w);
+    if (it != m_applied.end() && *it == rgba)
+        return;
+    m_applied.insert(w, rgba);
+    setColor(w, c);
+}
+
+void setAccessibleNameIfChanged(QWidget *w, const QString &name)
+{
+    if (w->accessibleName() != name)
+        w->setAccessibleName(name);
+}
+
 namespace {
 
 // Rows drawn per pass into a tile image: the raster engine hands a fill of

@@ -4,6 +4,7 @@
 // list (a dropped track and a processed one).
 
 #include <QColor>
+#include <QHash>
 #include <QPen>
 
 class QPainter;
@@ -19,6 +20,20 @@ inline const QColor kWarning(0xFF, 0x45, 0x3A);
 QColor selectedText();
 // Style sheets are costly to apply: only a changed colour sets one.
 void setColor(QWidget *w, const QColor &c);
+
+// The text colours a tile has given its labels and buttons (children of the
+// tile, alive as long as it is): a colour given again costs one look-up.
+class TextColors {
+public:
+    void set(QWidget *w, const QColor &c);
+
+private:
+    QHash<const QWidget *, QRgb> m_applied;
+};
+
+// Sets an accessible name that differs from the widget's: setting an equal
+// one would still tell assistive technology of a change.
+void setAccessibleNameIfChanged(QWidget *w, const QString &name);
 
 // Paints a tile's rounded body (10 px corners, 1 px inside the widget's
 // edges) with its outline and fill at the opacity. The shape of each size

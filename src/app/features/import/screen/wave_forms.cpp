@@ -7,6 +7,7 @@
 #include "features/import/screen/import_bottom_bar.h"
 #include "features/import/screen/import_hand_over.h"
 #include "features/import/screen/import_more_box.h"
+#include "features/import/screen/list_scroll_bar.h"
 #include "features/import/home_services.h"
 #include "features/import/screen/imported_track_square.h"
 #include "features/import/screen/name_field.h"
@@ -53,6 +54,7 @@ WaveForms::WaveForms(StateContainer &state, HomeServices services, QWidget *pare
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBar(new ListScrollBar(Qt::Vertical, this));
     setViewportMargins(0, 0, 0, ImportBottomBar::kHeight + 2 * kStatusBarMargin);
     // A wheel notch moves the list by three steps of this many pixels.
     verticalScrollBar()->setSingleStep(kWheelStep);
