@@ -235,6 +235,12 @@ QCoro::Task<void> TrackClassifier::runOnce()
     // own; the casing and the sort of a large list in a later one (a pause
     // of 1 ms, so that the loop's other timers and the drawing come first).
     co_await delay(1);
+    // A category order still waiting comes first: the sort by type below
+    // keeps it among tracks of one type.
+    if (m_sortLater.pending()) {
+        m_sortLater.cancel();
+        sortByCategories();
+    }
     flow.setIsClassifying(false);
     tracks.setCasingStyle();
     const InstrumentTypeList types = allTypes(m_state.instrumentClassProvider().categories());
@@ -392,7 +398,7 @@ QCoro::Task<void> TrackClassifier::classifyPlaceholder(quint64 key, QString repe
     tracks.setNameText(track, track.name);
     tracks.updateInstrument(track);
 
-    tracks.sortInstrumentsByListOfStrings(categoryNamesWithTypes(m_state.instrumentClassProvider().categories()));
+    m_sortLater.request();
 
     if (isSilentTrack(track)) {
         if (const Instrument *sorted = std::as_const(tracks).track(key)) {
@@ -404,6 +410,12 @@ QCoro::Task<void> TrackClassifier::classifyPlaceholder(quint64 key, QString repe
             tracks.updateInstrument(silent);
         }
     }
+}
+
+void TrackClassifier::sortByCategories()
+{
+    m_state.instrumentNotifierProvider().sortInstrumentsByListOfStrings(
+        categoryNamesWithTypes(m_state.instrumentClassProvider().categories()));
 }
 
 QCoro::Task<void> TrackClassifier::report()

@@ -90,6 +90,10 @@ private:
     bool m_running = false;
     void startQueuedRun();
     CoalescedCall m_runLater{this, [this] { startQueuedRun(); }};
+    // The list is put in category order once for the replies handled in
+    // one turn of the event loop, not once per reply.
+    void sortByCategories();
+    CoalescedCall m_sortLater{this, [this] { sortByCategories(); }};
     bool m_released = false;
 };
 
