@@ -81,9 +81,11 @@ TEST_F(StartupTest, FirstStartRunsTheStepsInOrderAndShowsLogin)
     EXPECT_EQ(result.root->navigator()->top().name, QStringLiteral("Login"));
     EXPECT_EQ(env.analytics->screens, QStringList{QStringLiteral("Login")});
 
-    // Permissions: the two requests, then the one Accessibility check, which
-    // opens the settings pane because System Events refused.
-    EXPECT_EQ(osascriptScripts(),
+    // Permissions first: the two requests, then the one Accessibility check,
+    // which opens the settings pane because System Events refused. The
+    // first screen's own scripts may follow once the start-up has let go of
+    // the first-frame gate, never before.
+    EXPECT_EQ(osascriptScripts().mid(0, 3),
               (QStringList{permission_scripts::kRequestAutomation, permission_scripts::kAssistiveAccess,
                            permission_scripts::kAccessibility}));
     const auto opened = tools.callsOf(QStringLiteral("open"));
