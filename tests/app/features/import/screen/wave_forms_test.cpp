@@ -460,50 +460,38 @@ TEST_F(WaveFormsTest, RowsAreNamedStopsAndTheArrowsGoFromRowToRow)
 }
 
 // Files chosen in the chooser: the first new track's row takes the
-// keyboard once it shows, from the control that opened the chooser.
-TEST_F(WaveFormsTest, TheFirstNewTrackTakesTheKeyboardOnceItShows)
+// keyboard once it shows, from the control that opened the chooser. When
+// the hand-over was given up (the chooser's files all refused, then a
+// drop), the dropped track leaves the keyboard where it is.
+TEST_F(WaveFormsTest, TheFirstNewTrackTakesTheKeyboardOnceItShowsUnlessGivenUp)
 {
-    fill(2);
-    auto list = makeList();
-    ASSERT_TRUE(showActive(list.get()));
-    QWidget *more = list->importMoreBox();
-    ASSERT_TRUE(more);
-    more->setFocus(Qt::TabFocusReason);
-    list->focusNewRows(list->trackKeys(), more);
-    EXPECT_EQ(QApplication::focusWidget(), more) << "no new track yet";
+    for (const bool givenUp : {false, true}) {
+        SCOPED_TRACE(givenUp ? "given up" : "waiting");
+        fill(2);
+        auto list = makeList();
+        ASSERT_TRUE(showActive(list.get()));
+        QWidget *more = list->importMoreBox();
+        ASSERT_TRUE(more);
+        more->setFocus(Qt::TabFocusReason);
+        list->focusNewRows(list->trackKeys(), more);
+        EXPECT_EQ(QApplication::focusWidget(), more) << "no new track yet";
+        if (givenUp)
+            list->forgetNewRowsFocus();
 
-    InstrumentList grown = state.instrumentNotifierProvider().tracks();
-    Instrument t({0xFF0000AA, file("/s/new.wav"), Json{{"sample_rate", 44100}, {"bit_depth", 16}, {"channels", 2}},
-                  QStringLiteral("New"), QStringLiteral("new.wav"), "drums"});
-    t.processed = true;
-    grown << t;
-    tracks().setInstruments(grown);
-    ASSERT_TRUE(waitUntil([&] { return list->rowWidget(keyAt(2)) != nullptr; }));
-    EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == list->rowWidget(keyAt(2)); }));
-}
-
-// The chooser's files all refused, then a drop: its track does not take the
-// keyboard that the chooser's tracks would have taken.
-TEST_F(WaveFormsTest, AFocusGivenUpLeavesTheKeyboardWhereItIs)
-{
-    fill(2);
-    auto list = makeList();
-    ASSERT_TRUE(showActive(list.get()));
-    QWidget *more = list->importMoreBox();
-    ASSERT_TRUE(more);
-    more->setFocus(Qt::TabFocusReason);
-    list->focusNewRows(list->trackKeys(), more);
-    list->forgetNewRowsFocus();
-
-    InstrumentList grown = state.instrumentNotifierProvider().tracks();
-    Instrument t({0xFF0000AA, file("/s/dropped.wav"), Json{{"sample_rate", 44100}, {"bit_depth", 16}, {"channels", 2}},
-                  QStringLiteral("Dropped"), QStringLiteral("dropped.wav"), "drums"});
-    t.processed = true;
-    grown << t;
-    tracks().setInstruments(grown);
-    ASSERT_TRUE(waitUntil([&] { return list->rowWidget(keyAt(2)) != nullptr; }));
-    list->refreshNow();
-    EXPECT_EQ(QApplication::focusWidget(), more);
+        InstrumentList grown = state.instrumentNotifierProvider().tracks();
+        Instrument t({0xFF0000AA, file("/s/new.wav"), Json{{"sample_rate", 44100}, {"bit_depth", 16}, {"channels", 2}},
+                      QStringLiteral("New"), QStringLiteral("new.wav"), "drums"});
+        t.processed = true;
+        grown << t;
+        tracks().setInstruments(grown);
+        ASSERT_TRUE(waitUntil([&] { return list->rowWidget(keyAt(2)) != nullptr; }));
+        if (givenUp) {
+            list->refreshNow();
+            EXPECT_EQ(QApplication::focusWidget(), more);
+        } else {
+            EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == list->rowWidget(keyAt(2)); }));
+        }
+    }
 }
 
 } // namespace
