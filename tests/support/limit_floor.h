@@ -37,4 +37,14 @@ private:
     int m_previous;
 };
 
+// For a test whose program waits run at a fraction of their time (0.001:
+// ten minutes last 0.6 s); the normal pace comes back when the scope ends.
+class DelayPaceScope {
+public:
+    explicit DelayPaceScope(double pace) { setDelayPace(pace); }
+    ~DelayPaceScope() { setDelayPace(1.0); }
+    DelayPaceScope(const DelayPaceScope &) = delete;
+    DelayPaceScope &operator=(const DelayPaceScope &) = delete;
+};
+
 } // namespace velto::test

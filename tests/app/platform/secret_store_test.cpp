@@ -136,10 +136,7 @@ TEST_F(SecretStoreTest, WhetherSecretsOutliveTheRunIsAskedOfTheKeyringItself)
 // failure, the secret is kept for the run and the log says why.
 TEST_F(SecretStoreTest, AKeyringThatNeverAnswersFailsAfterTheLimit)
 {
-    setDelayPace(0.001);
-    struct PaceBack {
-        ~PaceBack() { setDelayPace(1.0); }
-    } paceBack;
+    const test::DelayPaceScope pace(0.001);
     test::LimitFloor floor;
     keyring->hangs = true;
     KeychainSecretStore store(QStringLiteral("Velto tests"), keyring);

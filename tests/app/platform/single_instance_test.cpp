@@ -195,10 +195,7 @@ TEST(SingleInstanceTest, VisitorsWithoutAWholeLineAreDroppedAndTheNextIsServed)
 // limit, and the running instance serves later launches meanwhile.
 TEST(SingleInstanceTest, AVisitorThatSendsNothingIsDroppedAfterTheLimitWithoutHoldingUpOthers)
 {
-    setDelayPace(0.001);
-    struct PaceBack {
-        ~PaceBack() { setDelayPace(1.0); }
-    } paceBack;
+    const test::DelayPaceScope pace(0.001);
     test::LimitFloor floor;
     test::ConsoleCapture console;
     const QString name = uniqueName();

@@ -54,10 +54,7 @@ TEST(PrintNameDialogTest, ADialogClosedAtItsLimitOrKilledIsACancelNotNothingType
 {
     test::AppEnvironment env;
     test::FakeTools tools({QStringLiteral("osascript")});
-    setDelayPace(0.001); // the ten minutes last the limit floor
-    struct PaceBack {
-        ~PaceBack() { setDelayPace(1.0); }
-    } paceBack;
+    const test::DelayPaceScope pace(0.001); // the ten minutes last the limit floor
     const test::LimitFloor floor;
     struct Case {
         const char *what;

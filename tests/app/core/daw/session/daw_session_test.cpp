@@ -280,10 +280,7 @@ TEST_F(LogicProjectTest, NoProjectWindowMarksLogicClosed)
 TEST_F(LogicProjectTest, AKilledTitleScriptIsNoAnswer)
 {
     logicRunsAs(QStringLiteral("Logic Pro"));
-    setDelayPace(0.001);
-    struct PaceBack {
-        ~PaceBack() { setDelayPace(1.0); }
-    } paceBack;
+    const test::DelayPaceScope pace(0.001);
     const test::LimitFloor floor;
     struct Case {
         const char *what;

@@ -79,6 +79,16 @@ protected:
         state.sessionInfoProvider().setSessionSampleRate(48000);
     }
 
+    // A page under the dialog whose button has the keyboard, the window
+    // shown and active.
+    QPushButton *pageWithTheKeyboard()
+    {
+        auto *behind = new QPushButton(QStringLiteral("Behind"));
+        navigator->push(behind, QStringLiteral("behind"));
+        if (test::showActive(&window))
+            behind->setFocus();
+        return behind;
+    }
     PrintPreparationDialog *open()
     {
         spawnGuarded(showPrintPreparationDialog(state, seams, navigator), QStringLiteral("test"));
@@ -280,10 +290,8 @@ TEST_F(PreparationTest, PrintClosesTheDialogAndShowsTheBouncePage)
 // presses "Print", the dialog's primary button.
 TEST_F(PreparationTest, TabStaysInTheDialogAndReturnPrints)
 {
-    auto *behind = new QPushButton(QStringLiteral("Behind"));
-    navigator->push(behind, QStringLiteral("behind"));
-    ASSERT_TRUE(test::showActive(&window));
-    behind->setFocus();
+    QPushButton *behind = pageWithTheKeyboard();
+    ASSERT_TRUE(behind->hasFocus());
     PrintPreparationDialog *dialog = open();
     ASSERT_NE(dialog, nullptr);
     bool reachedPrint = false;
@@ -309,10 +317,8 @@ TEST_F(PreparationTest, TabStaysInTheDialogAndReturnPrints)
 // that scrolls its sections.
 TEST_F(PreparationTest, TheKeyboardStartsInTheFirstField)
 {
-    auto *behind = new QPushButton(QStringLiteral("Behind"));
-    navigator->push(behind, QStringLiteral("behind"));
-    ASSERT_TRUE(test::showActive(&window));
-    behind->setFocus();
+    QPushButton *behind = pageWithTheKeyboard();
+    ASSERT_TRUE(behind->hasFocus());
     PrintPreparationDialog *dialog = open();
     ASSERT_NE(dialog, nullptr);
     const QList<QWidget *> fields = screenTabOrder(dialog->fileSection());
