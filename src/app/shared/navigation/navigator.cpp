@@ -53,7 +53,7 @@ protected:
             return QWidget::focusNextPrevChild(next);
         // In the order the pop-up's controls show on the screen.
         if (QWidget *to = nextInScreenTabOrder(popup, QApplication::focusWidget(), next))
-            to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            focusByTab(to, next);
         return true; // nothing else to reach: the focus stays
     }
 };
@@ -438,7 +438,7 @@ bool Navigator::focusNextPrevChild(bool next)
     QWidget *to = nextInScreenTabOrder(this, QApplication::focusWidget(), next);
     if (!to)
         return QWidget::focusNextPrevChild(next);
-    to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    focusByTab(to, next);
     return true;
 }
 

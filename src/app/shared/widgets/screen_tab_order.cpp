@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QScrollArea>
 #include <QWidget>
 #include <algorithm>
 
@@ -86,6 +87,16 @@ QWidget *nextInScreenTabOrder(QWidget *scope, QWidget *from, bool next)
             return shown[i];
     }
     return nullptr;
+}
+
+void focusByTab(QWidget *to, bool next)
+{
+    to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    for (QWidget *w = to->parentWidget(); w && !w->isWindow(); w = w->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(w);
+        if (area && area->widget() && area->widget()->isAncestorOf(to))
+            area->ensureWidgetVisible(to);
+    }
 }
 
 } // namespace velto

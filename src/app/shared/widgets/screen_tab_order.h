@@ -21,4 +21,10 @@ QList<QWidget *> screenTabOrder(QWidget *scope);
 // Null when `scope` holds no control.
 QWidget *nextInScreenTabOrder(QWidget *scope, QWidget *from, bool next);
 
+// Gives `to` the focus as Tab (`next`) or Shift+Tab does, and scrolls every
+// scroll area it lies in, innermost first, so that it shows: a control Tab
+// reaches below the fold is brought into view, as Qt's own Tab does inside
+// a scroll area.
+void focusByTab(QWidget *to, bool next);
+
 } // namespace velto

@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -114,4 +116,79 @@ TEST(ScreenTabOrderTest, TheNavigatorsPagesAndPopUpsTabAsTheyShow)
         inside.append(w->objectName());
     }
     EXPECT_EQ(inside, kScreenOrder);
+}
+
+namespace {
+
+// A column of buttons far taller than the scroll area that holds it, and a
+// "Done" button below the area.
+QScrollArea *tallList(QWidget *parent, int buttons)
+{
+    auto *column = new QVBoxLayout(parent);
+    auto *area = new QScrollArea(parent);
+    auto *content = new QWidget;
+    auto *rows = new QVBoxLayout(content);
+    for (int i = 0; i < buttons; ++i) {
+        auto *b = new QPushButton(QStringLiteral("Row %1").arg(i), content);
+        b->setObjectName(b->text());
+        b->setMinimumHeight(40);
+        rows->addWidget(b);
+    }
+    area->setWidget(content);
+    area->setWidgetResizable(true);
+    area->setFixedHeight(150);
+    area->setFocusPolicy(Qt::NoFocus);
+    column->addWidget(area);
+    Screen::add(column, parent, "Done");
+    column->addStretch();
+    return area;
+}
+
+bool showsInViewport(QScrollArea *area, QWidget *w)
+{
+    const QRect inViewport(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+    return area->viewport()->rect().contains(inViewport);
+}
+
+} // namespace
+
+// A control Tab reaches in a scroll area is scrolled into view: coming
+// into the area from a control outside it, either way, and going from row
+// to row inside it; on a page and in a pop-up.
+TEST(ScreenTabOrderTest, TabScrollsTheControlItReachesIntoView)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *navigator = new Navigator(&window);
+    layout->addWidget(navigator);
+    window.resize(500, 700);
+    auto *page = new QWidget;
+    QScrollArea *onPage = tallList(page, 12);
+    navigator->push(page, QStringLiteral("page"));
+    ASSERT_TRUE(showActive(&window));
+    auto *dialog = new QWidget;
+    QScrollArea *inDialog = tallList(dialog, 12);
+    dialog->resize(400, 300);
+
+    for (QScrollArea *area : {onPage, inDialog}) {
+        SCOPED_TRACE(area == onPage ? "page" : "pop-up");
+        QWidget *holder = area->parentWidget();
+        if (area == inDialog) {
+            navigator->showDialogNoWait(dialog, QStringLiteral("dialog"));
+            ASSERT_TRUE(waitUntil([&] { return dialog->isAncestorOf(QApplication::focusWidget()); }));
+        }
+        holder->findChild<QWidget *>(QStringLiteral("Done"))->setFocus();
+        QWidget *last = tab(true);
+        ASSERT_EQ(last->objectName(), QStringLiteral("Row 11"));
+        EXPECT_TRUE(showsInViewport(area, last));
+        ASSERT_EQ(tab()->objectName(), QStringLiteral("Done"));
+        QWidget *first = tab();
+        ASSERT_EQ(first->objectName(), QStringLiteral("Row 0"));
+        EXPECT_TRUE(showsInViewport(area, first));
+        for (int i = 1; i < 12; ++i) {
+            QWidget *w = tab();
+            ASSERT_EQ(w->objectName(), QStringLiteral("Row %1").arg(i));
+            EXPECT_TRUE(showsInViewport(area, w)) << i;
+        }
+    }
 }

@@ -27,6 +27,7 @@
 #include "support/accessibility_audit.h"
 #include "support/keyboard_walk.h"
 
+#include <QScrollArea>
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -288,8 +289,31 @@ TEST_F(PreparationTest, PrintClosesTheDialogAndShowsTheBouncePage)
 // By the keyboard alone: Tab goes round the dialog's controls, "Print"
 // among them, and never reaches the page behind it; Return in a text field
 // presses "Print", the dialog's primary button.
+namespace {
+
+// Whether `w` lies within the visible part of each scroll area around it
+// (or fills it, when it is taller than what the area shows).
+bool showsWhereItScrolls(QWidget *w)
+{
+    for (QWidget *p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(p);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(w))
+            continue;
+        const QRect viewport = area->viewport()->rect();
+        const QRect at(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+        if (!viewport.contains(at) && !at.contains(viewport))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 TEST_F(PreparationTest, TabStaysInTheDialogAndReturnPrints)
 {
+    // Low enough that the dialog's sections scroll.
+    window.resize(1100, 560);
+    navigator->resize(window.size());
     QPushButton *behind = pageWithTheKeyboard();
     ASSERT_TRUE(behind->hasFocus());
     PrintPreparationDialog *dialog = open();
@@ -300,6 +324,7 @@ TEST_F(PreparationTest, TabStaysInTheDialogAndReturnPrints)
         QWidget *focus = test::tab(i >= 40);
         ASSERT_NE(focus, nullptr) << i;
         ASSERT_TRUE(dialog->isAncestorOf(focus)) << i << " " << focus->metaObject()->className();
+        EXPECT_TRUE(showsWhereItScrolls(focus)) << i << " " << focus->metaObject()->className();
         reachedPrint = reachedPrint || focus == dialog->button(QStringLiteral("Print"));
     }
     EXPECT_TRUE(reachedPrint);
