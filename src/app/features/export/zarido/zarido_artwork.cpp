@@ -9,9 +9,13 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPointer>
+#include <QPromise>
+#include <QThreadPool>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <qcoro/qcorofuture.h>
 
 namespace velto {
 
@@ -41,6 +45,20 @@ QImage squareArtworkOf(const QByteArray &bytes, int pixels)
     // The reader could not tell the size first: scale and cut afterwards.
     image = image.scaled(pixels, pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
     return image.copy((image.width() - pixels) / 2, (image.height() - pixels) / 2, pixels, pixels);
+}
+
+// squareArtworkOf on a thread of the shared pool: a large picture takes a
+// good part of a second to decode, which the window must not wait for.
+QFuture<QImage> squareArtworkElsewhere(QByteArray bytes, int pixels)
+{
+    auto promise = std::make_shared<QPromise<QImage>>();
+    QFuture<QImage> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, bytes = std::move(bytes), pixels] {
+        promise->addResult(squareArtworkOf(bytes, pixels));
+        promise->finish();
+    });
+    return future;
 }
 
 qreal screenPixelRatio()
@@ -128,13 +146,17 @@ QCoro::Task<void> ZaridoArtwork::fetch(QString address)
                  (reply.status ? QStringLiteral("HTTP ") + QString::number(*reply.status) : reply.errorName));
     } else {
         const qreal ratio = screenPixelRatio();
-        picture = squareArtworkOf(reply.body, int(std::ceil(m_side * ratio)));
+        // The downloaded bytes go with the decoding; only the small picture
+        // is kept.
+        QFuture<QImage> decoded = squareArtworkElsewhere(std::move(reply.body), int(std::ceil(m_side * ratio)));
+        reply = HttpReply{};
+        picture = co_await decoded;
+        if (!self)
+            co_return;
         picture.setDevicePixelRatio(ratio);
         if (picture.isNull())
             logDebug(QStringLiteral("Project artwork not loaded: not a picture"));
     }
-    // The downloaded bytes go here; only the small picture is kept.
-    reply = HttpReply{};
     finish(address, picture.isNull() ? QPixmap() : QPixmap::fromImage(picture));
 }
 
