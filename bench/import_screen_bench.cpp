@@ -19,7 +19,10 @@
 // The fake local server answers on a thread of its own, as the real one
 // answers in a process of its own: its work is in none of the GUI thread's
 // passes (neither in the thread's time nor among the deliveries listed),
-// only the program's side of each request is.
+// only the program's side of each request is. Before the runs, one request
+// of the program's own client must reach it (the transfers live in a
+// library the program loads when it first needs them): otherwise the bench
+// stops with an error instead of timing drops whose every file failed.
 //
 // "list_heap_kb" is the heap in use once the drop is classified less the
 // heap in use before the list was made (the list, its tracks and their
@@ -35,6 +38,7 @@
 #include "core/logging/print_route.h"
 #include "core/repositories/local_server_repository.h"
 #include "fakes/fake_local_server.h"
+#include "features/import/processing/local_server_get.h"
 #include "features/import/processing/track_classifier.h"
 #include "features/import/screen/track_list_controller.h"
 #include "features/import/screen/wave_forms.h"
@@ -43,6 +47,7 @@
 #include "state/instrument_class_notifier.h"
 #include "state/instrument_notifier.h"
 #include "state/state_container.h"
+#include "support/run_task.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -135,6 +140,16 @@ void BM_DropOfFiles(benchmark::State &state)
     HomeServices homeServices;
     homeServices.peers.localServer = server.baseUrl();
     const double listedCpuMs = qEnvironmentVariableIsSet("BENCH_TRACE") ? 4 : 8;
+    // A classifier that cannot reach the server takes each file as
+    // unrecognised after its attempts: slow runs whose passes tell nothing.
+    try {
+        test::runTask(localServerGetJson(homeServices.peers.localServer,
+                                         QStringLiteral("/instrument?filename=probe.wav&repetition="), 10000));
+    } catch (const std::exception &e) {
+        state.SkipWithError((std::string("the program's requests do not reach the fake local server: ") + e.what()).c_str());
+        resetConsoleSink();
+        return;
+    }
     Passes all;
     double requestsPerFile = 0;
     double listKb = 0;
