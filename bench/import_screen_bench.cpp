@@ -16,9 +16,13 @@
 // set) are listed on the error stream with the deliveries that took most
 // of the thread's time in them (receiver class and event type).
 //
-// The fake local server answers on the GUI thread too: what it does for a
-// request is in the passes as well (QTcpSocket and the server's classes in
-// the listing).
+// The fake local server answers on a thread of its own, as the real one
+// answers in a process of its own: its work is in none of the GUI thread's
+// passes (neither in the thread's time nor among the deliveries listed),
+// only the program's side of each request is. Before the runs, one request
+// of the program's own client must reach it (the transfers live in a
+// library the program loads when it first needs them): otherwise the bench
+// stops with an error instead of timing drops whose every file failed.
 //
 // "list_heap_kb" is the heap in use once the drop is classified less the
 // heap in use before the list was made (the list, its tracks and their
@@ -34,6 +38,7 @@
 #include "core/logging/print_route.h"
 #include "core/repositories/local_server_repository.h"
 #include "fakes/fake_local_server.h"
+#include "features/import/processing/local_server_get.h"
 #include "features/import/processing/track_classifier.h"
 #include "features/import/screen/track_list_controller.h"
 #include "features/import/screen/wave_forms.h"
@@ -42,14 +47,18 @@
 #include "state/instrument_class_notifier.h"
 #include "state/instrument_notifier.h"
 #include "state/state_container.h"
+#include "support/run_task.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -60,6 +69,57 @@ constexpr int kProbeMs = 1;
 constexpr qint64 kRunLimitMs = 300000;
 
 double threadCpuMs() { return bench::threadCpuNs() / 1e6; }
+
+// The fake local server on a thread of its own: made, started, asked and
+// taken down there (the fake is not safe to share between threads); the
+// calls from the GUI thread wait for the answer.
+class ServerThread {
+public:
+    ServerThread()
+    {
+        m_thread.start();
+        m_anchor.moveToThread(&m_thread);
+        onServerThread([this] {
+            m_server = std::make_unique<test::FakeLocalServer>();
+            m_server->start();
+        });
+    }
+    ~ServerThread()
+    {
+        onServerThread([this] { m_server.reset(); });
+        m_thread.quit();
+        m_thread.wait();
+    }
+    ServerThread(const ServerThread &) = delete;
+    ServerThread &operator=(const ServerThread &) = delete;
+
+    QString baseUrl()
+    {
+        QString url;
+        onServerThread([&] { url = m_server->baseUrl(); });
+        return url;
+    }
+    void clearRequests()
+    {
+        onServerThread([this] { m_server->clearRequests(); });
+    }
+    qsizetype requestCount(const QString &path)
+    {
+        qsizetype count = 0;
+        onServerThread([&] { count = m_server->requestsTo(path).size(); });
+        return count;
+    }
+
+private:
+    void onServerThread(const std::function<void()> &work)
+    {
+        QMetaObject::invokeMethod(&m_anchor, work, Qt::BlockingQueuedConnection);
+    }
+
+    QThread m_thread;
+    QObject m_anchor; // lives on the server's thread: what is invoked on it runs there
+    std::unique_ptr<test::FakeLocalServer> m_server;
+};
 
 // The passes of all runs of one size.
 struct Passes {
@@ -75,12 +135,21 @@ void BM_DropOfFiles(benchmark::State &state)
 {
     const int kFiles = int(state.range(0));
     setConsoleSink([](const QString &) {}); // the log lines are not what is measured
-    test::FakeLocalServer server;
-    server.start();
+    ServerThread server;
     // The screens ask the fake local server.
     HomeServices homeServices;
     homeServices.peers.localServer = server.baseUrl();
     const double listedCpuMs = qEnvironmentVariableIsSet("BENCH_TRACE") ? 4 : 8;
+    // A classifier that cannot reach the server takes each file as
+    // unrecognised after its attempts: slow runs whose passes tell nothing.
+    try {
+        test::runTask(localServerGetJson(homeServices.peers.localServer,
+                                         QStringLiteral("/instrument?filename=probe.wav&repetition="), 10000));
+    } catch (const std::exception &e) {
+        state.SkipWithError((std::string("the program's requests do not reach the fake local server: ") + e.what()).c_str());
+        resetConsoleSink();
+        return;
+    }
     Passes all;
     double requestsPerFile = 0;
     double listKb = 0;
@@ -176,7 +245,7 @@ void BM_DropOfFiles(benchmark::State &state)
         all.overFrame += passes.overFrame;
         all.overFrameCpu += passes.overFrameCpu;
         all.runsOverFrameCpu += passes.overFrameCpu > 0 ? 1 : 0;
-        requestsPerFile = double(server.requestsTo(QStringLiteral("/instrument")).size()) / kFiles;
+        requestsPerFile = double(server.requestCount(QStringLiteral("/instrument"))) / kFiles;
         listKb = heapInUseKb() - before;
         delete list;
         endOfRun();

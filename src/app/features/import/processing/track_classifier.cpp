@@ -210,10 +210,14 @@ QCoro::Task<void> TrackClassifier::runOnce()
         }
     } guard{this, flow};
 
+    // Reading a large drop's names takes a while: it has a turn of the
+    // event loop of its own, apart from finding the new files and from the
+    // first placeholders (the window draws in between).
+    const bool large = newFiles.size() > kPlaceholderSlice;
+    if (large)
+        co_await delay(0);
     const QString repetition = haveNamingRepetition(newFiles);
-    // Reading a large drop's names takes a while: the window draws before
-    // the placeholders come.
-    if (newFiles.size() > kPlaceholderSlice)
+    if (large)
         co_await delay(0);
 
     flow.setIsClassifying(true);

@@ -64,6 +64,15 @@ ImportedTrackSquare::ImportedTrackSquare(TrackListController &controller, quint6
     });
 }
 
+void ImportedTrackSquare::setKey(quint64 key)
+{
+    m_key = key;
+    // The scrubber reports to the track it was made for: the next refresh
+    // makes one for this track when its waveform is open.
+    delete m_scrubber;
+    m_scrubber = nullptr;
+}
+
 QString ImportedTrackSquare::factsText() const
 {
     if (m_facts->isHidden())

@@ -27,6 +27,8 @@ public:
 
     // Shows the track's current values; `windowWidth` sizes the waveform.
     void refresh(const Instrument &track, const FactsContext &context, int windowWidth);
+    // Another track for the tile (see TrackRow::setKey).
+    void setKey(quint64 key);
     WaveformScrubber *scrubber() const { return m_scrubber; }
     QToolButton *playButton() const { return m_play; }
     QString factsText() const;

@@ -27,6 +27,8 @@ public:
 
     void refresh(const Instrument &track, const FactsContext &context, const QList<InstrumentClass> &categories,
                  int windowWidth, const QString &nameText);
+    // Another track for the tile (see TrackRow::setKey).
+    void setKey(quint64 key) { m_key = key; }
     NameField *nameField() const { return m_field; }
     QToolButton *moreButton() const { return m_more; }
     QString factsText() const;

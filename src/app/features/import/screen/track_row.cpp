@@ -7,6 +7,7 @@
 #include "shared/widgets/accessible_control.h"
 #include "shared/widgets/key_press.h"
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -50,6 +51,23 @@ TrackRow::TrackRow(TrackListController &controller, quint64 key, QWidget *parent
                               const Instrument *track = m_controller.track(m_key);
                               return track ? track->name : QString();
                           }});
+}
+
+void TrackRow::setKey(quint64 key)
+{
+    if (key == m_key)
+        return;
+    m_key = key;
+    // A press on the track before is not one on this track.
+    m_longPress.stop();
+    m_longPressed = false;
+    m_imported->setKey(key);
+    m_processed->setKey(key);
+    // The row is read by its track's name: assistive technology reads it again.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent named(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&named);
+    }
 }
 
 void TrackRow::focusInEvent(QFocusEvent *event)

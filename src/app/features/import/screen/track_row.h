@@ -4,6 +4,9 @@
 // Takes the row clicks (Shift, Cmd, plain, long press, right click). From
 // the keyboard it is a list item named after its track: Space and Return
 // select it as a click does, Up and Down ask for the row before or after.
+// The list keeps a row widget for each row in view and, as tracks move in
+// and out of view, points a row that left at the track that came instead
+// (setKey) rather than building a new one.
 
 #include <QTimer>
 #include <QWidget>
@@ -23,6 +26,10 @@ public:
     TrackRow(TrackListController &controller, quint64 key, QWidget *parent = nullptr);
 
     quint64 key() const { return m_key; }
+    // Shows another track (0: none, for a row put aside): what the row does
+    // from now on is done to that track. The tiles show it at their next
+    // refresh.
+    void setKey(quint64 key);
     ImportedTrackSquare *imported() const { return m_imported; }
     ProcessedTrackSquare *processed() const { return m_processed; }
     QLabel *arrow() const { return m_arrow; }

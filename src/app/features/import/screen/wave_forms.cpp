@@ -211,30 +211,59 @@ void WaveForms::layoutRows()
     // The first row in view, by the offsets (binary search).
     const auto first = std::upper_bound(m_offsets.begin(), m_offsets.end(), top - kExpandedHeight - kRowGap);
     QHash<quint64, TrackRow *> kept;
-    for (int i = int(first - m_offsets.begin()); i < tracks.size() && m_offsets[i] < bottom; ++i) {
+    QList<int> unbuilt; // rows in view whose track had no row widget
+    auto place = [&](TrackRow *row, int i) {
         const Instrument &track = tracks[i];
-        const int height = rowHeight(track);
-        if (m_offsets[i] + height < top)
-            continue;
-        TrackRow *row = m_rows.take(track.key());
-        if (!row) {
-            row = new TrackRow(*m_controller, track.key(), viewport());
-            connect(row, &TrackRow::menuRequested, this,
-                    [this](quint64 key, QPoint global, bool more) { openRowMenu(key, global, more); });
-            connect(row, &TrackRow::stepRequested, this, [this](quint64 key, int step) {
-                const auto &list = std::as_const(m_state.instrumentNotifierProvider()).tracks();
-                const int next = m_controller->rowOf(key) + step;
-                if (next >= 0 && next < list.size())
-                    focusRow(list[next].key());
-            });
-            connect(row, &TrackRow::focused, this, [this](quint64 key) { scrollToRow(m_controller->rowOf(key)); });
-            row->show();
-        }
-        row->setGeometry(0, m_offsets[i] - top, width, height);
+        row->setGeometry(0, m_offsets[i] - top, width, rowHeight(track));
         row->imported()->refresh(track, context, windowWidth);
         row->processed()->refresh(track, context, categories, windowWidth, holder.nameText(track));
         row->arrow()->setVisible(!isSilentTrack(track));
         kept.insert(track.key(), row);
+    };
+    for (int i = int(first - m_offsets.begin()); i < tracks.size() && m_offsets[i] < bottom; ++i) {
+        const Instrument &track = tracks[i];
+        if (m_offsets[i] + rowHeight(track) < top)
+            continue;
+        if (TrackRow *row = m_rows.take(track.key()))
+            place(row, i);
+        else
+            unbuilt.append(i);
+    }
+    // The rows whose tracks left the view (moved by a sort, scrolled out,
+    // deleted) show the tracks that came into it: a row is built only when
+    // none is left over. A row that holds the keyboard stays its track's
+    // own and goes where its track went, also out of view (a sort while
+    // files are classified does not take the keyboard from the user's
+    // track); the row of a deleted track goes.
+    QWidget *focus = window()->focusWidget();
+    for (TrackRow *row : std::as_const(m_rows)) {
+        if (focus && (focus == row || row->isAncestorOf(focus))) {
+            if (const int i = m_controller->rowOf(row->key()); i >= 0)
+                place(row, i);
+            else
+                row->deleteLater();
+        } else {
+            m_spareRows.append(row);
+        }
+    }
+    m_rows.clear();
+    for (const int i : std::as_const(unbuilt)) {
+        const quint64 key = tracks[i].key();
+        TrackRow *row = nullptr;
+        if (!m_spareRows.isEmpty()) {
+            row = m_spareRows.takeLast();
+            row->setKey(key);
+        } else {
+            row = makeRow(key);
+        }
+        place(row, i);
+        // After its tiles show the track: a row put aside is hidden.
+        row->show();
+    }
+    // Rows left over wait hidden for the next rows that come into view.
+    for (TrackRow *row : std::as_const(m_spareRows)) {
+        row->hide();
+        row->setKey(0);
     }
     // The "Import more" box sits under the last row.
     m_importMore->setVisible(!tracks.isEmpty());
@@ -243,11 +272,23 @@ void WaveForms::layoutRows()
         const int boxTop = m_offsets[last] + rowHeight(tracks[last]) + kRowGap;
         m_importMore->setGeometry(0, boxTop - top, width, kImportMoreHeight);
     }
-    // Rows out of view (or of deleted tracks) go; an edited field keeps its row.
-    for (TrackRow *row : std::as_const(m_rows))
-        row->deleteLater();
     m_rows = std::move(kept);
     takePendingFocus();
+}
+
+TrackRow *WaveForms::makeRow(quint64 key)
+{
+    auto *row = new TrackRow(*m_controller, key, viewport());
+    connect(row, &TrackRow::menuRequested, this,
+            [this](quint64 key, QPoint global, bool more) { openRowMenu(key, global, more); });
+    connect(row, &TrackRow::stepRequested, this, [this](quint64 key, int step) {
+        const auto &list = std::as_const(m_state.instrumentNotifierProvider()).tracks();
+        const int next = m_controller->rowOf(key) + step;
+        if (next >= 0 && next < list.size())
+            focusRow(list[next].key());
+    });
+    connect(row, &TrackRow::focused, this, [this](quint64 key) { scrollToRow(m_controller->rowOf(key)); });
+    return row;
 }
 
 QSet<quint64> WaveForms::trackKeys() const

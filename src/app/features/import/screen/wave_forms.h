@@ -1,7 +1,8 @@
 #pragma once
 
-// The import track list: one row per track, built only for the rows in
-// view, the column headers, the row menu, the list's hot keys and the
+// The import track list: one row per track, with row widgets only for the
+// rows in view (a widget whose row left the view shows the next row that
+// comes into it), the column headers, the row menu, the list's hot keys and the
 // status line of the processing. It owns the screen's one audio player and
 // starts the classification of new files.
 
@@ -40,7 +41,8 @@ public:
     TrackListController &controller() { return *m_controller; }
     AudioPlayer &player() { return *m_player; }
 
-    // The row widget of the track, when its row is in view.
+    // The row widget of the track, when its row is in view or holds the
+    // keyboard.
     TrackRow *rowWidget(quint64 key) const { return m_rows.value(key); }
     int builtRowCount() const { return int(m_rows.size()); }
     QString statusText() const;
@@ -103,6 +105,9 @@ private:
     std::unique_ptr<ImportHandOver> m_handOver;
     QWidget *m_importMore;
     QHash<quint64, TrackRow *> m_rows;
+    // Row widgets of no track, hidden: the next rows to come into view.
+    QList<TrackRow *> m_spareRows;
+    TrackRow *makeRow(quint64 key);
     QList<int> m_offsets; // top of each row in content coordinates
     int m_contentHeight = 0;
     CoalescedCall m_refresh{this, [this] { refreshNow(); }};

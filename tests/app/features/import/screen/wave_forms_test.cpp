@@ -82,6 +82,113 @@ TEST_F(WaveFormsTest, OnlyTheRowsInViewAreBuilt)
     EXPECT_FALSE(list->rowWidget(keyAt(499)));
 }
 
+// Thirty tracks, drums and bass in turn ("Kick 0", "Bass 1", "Kick 2", ...):
+// the sort by category puts the bass first and moves most tracks in view
+// out of it. The tracks it takes out of view are selected, those it brings
+// in are not ("Bass 3", selected, stays).
+class SortedListTest : public WaveFormsTest {
+protected:
+    SortedListTest() { fillInTurns(); }
+    void fillInTurns()
+    {
+        files().clearFiles();
+        InstrumentList list;
+        for (int i = 0; i < 30; ++i) {
+            const bool bass = i % 2 == 1;
+            const QString file = QStringLiteral("t%1.wav").arg(i);
+            Instrument t({bass ? 0xFF0000BBu : 0xFF0000AAu, this->file("/s/" + file),
+                          Json{{"sample_rate", 44100}, {"bit_depth", bass ? 24 : 16}, {"channels", bass ? 1 : 2}},
+                          (bass ? QStringLiteral("Bass %1") : QStringLiteral("Kick %1")).arg(i), file,
+                          bass ? "bass" : "drums"});
+            t.instrumentType = bass ? QStringLiteral("bass") : QStringLiteral("kick");
+            t.processed = true;
+            list << t;
+            files().addFiles({*t.file});
+        }
+        tracks().setInstruments(list);
+        for (const int i : {0, 2, 3, 4})
+            tracks().setTrackSelected(i, true);
+    }
+    void sort() { tracks().sortInstrumentsByListOfStrings({QStringLiteral("Bass"), QStringLiteral("Drums")}); }
+    // The tracks whose rows are in view, in order.
+    QList<quint64> keysInView(WaveForms &list) const
+    {
+        QList<quint64> keys;
+        for (const Instrument &t : state.instrumentNotifierProvider().tracks())
+            if (TrackRow *row = list.rowWidget(t.key()); row && list.viewport()->rect().intersects(row->geometry()))
+                keys << t.key();
+        return keys;
+    }
+};
+
+// A row widget that showed another track before the sort shows its new
+// track as a row built for it would (name, colour, selection, facts) and
+// is read by that track's name.
+TEST_F(SortedListTest, ARowThatShowedAnotherTrackShowsItsNewTrackAsABuiltRowWould)
+{
+    auto list = makeList();
+    QHash<TrackRow *, quint64> shown;
+    for (const quint64 key : keysInView(*list))
+        shown.insert(list->rowWidget(key), key);
+    sort();
+    list->refreshNow();
+    auto built = makeList(); // made after the sort: each of its rows new
+    const QList<quint64> inView = keysInView(*list);
+    ASSERT_GE(inView.size(), 4);
+    int pointedElsewhere = 0;
+    for (const quint64 key : inView) {
+        const Instrument *track = list->controller().track(key);
+        SCOPED_TRACE(track->name.toStdString());
+        TrackRow *row = list->rowWidget(key);
+        EXPECT_EQ(row->key(), key);
+        pointedElsewhere += shown.contains(row) && shown.value(row) != key ? 1 : 0;
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(row);
+        ASSERT_TRUE(face);
+        EXPECT_EQ(face->text(QAccessible::Name), track->name);
+        TrackRow *fresh = built->rowWidget(key);
+        ASSERT_TRUE(fresh);
+        EXPECT_EQ(row->processed()->factsText(), fresh->processed()->factsText());
+        EXPECT_EQ(row->imported()->playButton()->accessibleName(), QStringLiteral("Play ") + track->oldName);
+        // Once its labels are laid out anew (on a turn of the event loop).
+        EXPECT_TRUE(waitUntil([&] { return row->grab().toImage() == fresh->grab().toImage(); }))
+            << "the row looks as a row built for the track";
+    }
+    EXPECT_GT(pointedElsewhere, 0) << "row widgets of tracks the sort moved away show the tracks that came";
+}
+
+// The row that has the keyboard keeps it and its track through a sort, in
+// view or out of it; the arrows then go on from where the track is now.
+TEST_F(SortedListTest, TheKeyboardStaysOnItsTrackWhenASortMovesIt)
+{
+    struct Case {
+        const char *what;
+        int focused;  // row before the sort
+        int rowAfter; // its row after it
+    };
+    for (const Case &c : {Case{"moved within the view", 3, 1}, Case{"moved out of view", 2, 16}}) {
+        SCOPED_TRACE(c.what);
+        fillInTurns();
+        auto list = makeList();
+        ASSERT_TRUE(showActive(list.get()));
+        const quint64 key = keyAt(c.focused);
+        list->rowWidget(key)->setFocus(Qt::TabFocusReason);
+        sort();
+        list->refreshNow();
+        ASSERT_EQ(keyAt(c.rowAfter), key);
+        TrackRow *row = list->rowWidget(key);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->key(), key);
+        EXPECT_EQ(QApplication::focusWidget(), row);
+        for (const quint64 other : keysInView(*list))
+            EXPECT_EQ(list->rowWidget(other)->key(), other);
+        typeKey(Qt::Key_Down);
+        TrackRow *next = list->rowWidget(keyAt(c.rowAfter + 1));
+        ASSERT_TRUE(next);
+        EXPECT_EQ(QApplication::focusWidget(), next);
+        EXPECT_TRUE(list->viewport()->rect().contains(next->geometry()));
+    }
+}
+
 TEST_F(WaveFormsTest, TheStatusBarCoversNeitherTheLastRowNorTheScrollBar)
 {
     fill(12);
