@@ -78,14 +78,14 @@ TEST(VeltoIconsTest, EveryIconDrawsAsAnSvgRendererDrawsItsOutline)
     }
 }
 
-int threadsOfThisProcess() { return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
+int threadCount() { return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
 
 TEST(VeltoIconsTest, DrawingAnIconStartsNoThread)
 {
-    const int before = threadsOfThisProcess();
+    const int before = threadCount();
     const QIcon icon = veltoIcon(VeltoIcon::eye, Qt::black);
     EXPECT_FALSE(icon.pixmap(48, 48).isNull());
-    EXPECT_EQ(threadsOfThisProcess(), before);
+    EXPECT_EQ(threadCount(), before);
 }
 
 TEST(VeltoIconsTest, TheColourIsOpaqueAndItsAlphaIsTheOpacity)
@@ -115,10 +115,10 @@ std::vector<Element> elementsOf(const QPainterPath &path)
     return out;
 }
 
-constexpr auto kMove = QPainterPath::MoveToElement;
-constexpr auto kLine = QPainterPath::LineToElement;
-constexpr auto kCurve = QPainterPath::CurveToElement;
-constexpr auto kCurveData = QPainterPath::CurveToDataElement;
+constexpr auto M = QPainterPath::MoveToElement;
+constexpr auto L = QPainterPath::LineToElement;
+constexpr auto C = QPainterPath::CurveToElement;
+constexpr auto D = QPainterPath::CurveToDataElement;
 
 struct ReadingCase {
     const char *name;
@@ -129,20 +129,20 @@ struct ReadingCase {
 TEST(VeltoIconsTest, PathDataReadsAsWritten)
 {
     const ReadingCase cases[] = {
-        {"numbers run together", "M1.5.5L-.5-1e1", {{kMove, 1.5, 0.5}, {kLine, -0.5, -10}}},
-        {"commas and a plus sign", "M 1,2 L+3,4", {{kMove, 1, 2}, {kLine, 3, 4}}},
-        {"pairs after a move are lines", "M1 1 2 2m1 0 1 1", {{kMove, 1, 1}, {kLine, 2, 2}, {kMove, 3, 2}, {kLine, 4, 3}}},
-        {"horizontal and vertical, absolute and relative", "M1 1h2v3H0V1", {{kMove, 1, 1}, {kLine, 3, 1}, {kLine, 3, 4}, {kLine, 0, 4}, {kLine, 0, 1}}},
-        {"a relative line continues from the last point", "M1 1l1 1 1 1", {{kMove, 1, 1}, {kLine, 2, 2}, {kLine, 3, 3}}},
+        {"numbers run together", "M1.5.5L-.5-1e1", {{M, 1.5, 0.5}, {L, -0.5, -10}}},
+        {"commas and a plus sign", "M 1,2 L+3,4", {{M, 1, 2}, {L, 3, 4}}},
+        {"pairs after a move are lines", "M1 1 2 2m1 0 1 1", {{M, 1, 1}, {L, 2, 2}, {M, 3, 2}, {L, 4, 3}}},
+        {"horizontal and vertical, absolute and relative", "M1 1h2v3H0V1", {{M, 1, 1}, {L, 3, 1}, {L, 3, 4}, {L, 0, 4}, {L, 0, 1}}},
+        {"a relative line continues from the last point", "M1 1l1 1 1 1", {{M, 1, 1}, {L, 2, 2}, {L, 3, 3}}},
         {"a close returns to the subpath's start", "M1 1h2zl1 1",
-         {{kMove, 1, 1}, {kLine, 3, 1}, {kLine, 1, 1}, {kMove, 1, 1}, {kLine, 2, 2}}},
+         {{M, 1, 1}, {L, 3, 1}, {L, 1, 1}, {M, 1, 1}, {L, 2, 2}}},
         {"a smooth cubic reflects the last control point", "M0 0C1 0 2 1 2 2S3 4 4 4",
-         {{kMove, 0, 0}, {kCurve, 1, 0}, {kCurveData, 2, 1}, {kCurveData, 2, 2}, {kCurve, 2, 3}, {kCurveData, 3, 4}, {kCurveData, 4, 4}}},
+         {{M, 0, 0}, {C, 1, 0}, {D, 2, 1}, {D, 2, 2}, {C, 2, 3}, {D, 3, 4}, {D, 4, 4}}},
         {"a smooth cubic after a line starts at the current point", "M0 0L1 1s1 1 2 0",
-         {{kMove, 0, 0}, {kLine, 1, 1}, {kCurve, 1, 1}, {kCurveData, 2, 2}, {kCurveData, 3, 1}}},
-        {"data that does not read ends the path", "M0 0L1 1L2", {{kMove, 0, 0}, {kLine, 1, 1}}},
-        {"a number after a close ends the path", "M0 0h1z 5 5", {{kMove, 0, 0}, {kLine, 1, 0}, {kLine, 0, 0}}},
-        {"an unknown command ends the path", "M0 0h1X2 2h1", {{kMove, 0, 0}, {kLine, 1, 0}}},
+         {{M, 0, 0}, {L, 1, 1}, {C, 1, 1}, {D, 2, 2}, {D, 3, 1}}},
+        {"data that does not read ends the path", "M0 0L1 1L2", {{M, 0, 0}, {L, 1, 1}}},
+        {"a number after a close ends the path", "M0 0h1z 5 5", {{M, 0, 0}, {L, 1, 0}, {L, 0, 0}}},
+        {"an unknown command ends the path", "M0 0h1X2 2h1", {{M, 0, 0}, {L, 1, 0}}},
         {"numbers without a command read nothing", "1 2 3", {}},
     };
     for (const ReadingCase &c : cases) {
@@ -201,7 +201,7 @@ TEST(VeltoIconsTest, AnArcToItsOwnStartDrawsNothingAndAFlatOneIsALine)
     EXPECT_EQ(pathFromSvgData(u"M1 1A3 3 0 0 1 1 1").elementCount(), 1);
     const std::vector<Element> flat = elementsOf(pathFromSvgData(u"M1 1A0 3 0 0 1 4 1"));
     ASSERT_EQ(flat.size(), 2u);
-    EXPECT_EQ(flat[1].type, kLine);
+    EXPECT_EQ(flat[1].type, L);
     EXPECT_EQ(flat[1].x, 4);
 }
 
