@@ -1,21 +1,20 @@
 #include "shared/widgets/velto_icons.h"
 
 #include "shared/theme/velto_theme.h"
-#include "shared/widgets/banded_image.h"
 
 #include <QImage>
 #include <QPainter>
-#include <QPainterPath>
+#include <QSvgRenderer>
 #include <QTimerEvent>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <optional>
 
 namespace velto {
 
-QString veltoIconPathData(VeltoIcon icon)
+namespace {
+// Stroked outlines on a 24 × 24 grid.
+QString pathOf(VeltoIcon icon)
 {
     switch (icon) {
     case VeltoIcon::tune:
@@ -81,293 +80,22 @@ QString veltoIconPathData(VeltoIcon icon)
     }
     return {};
 }
-
-namespace {
-// Reads path data: commands, numbers ("-.5", "1e2", "0.5.4" is two numbers)
-// and arc flags (one digit each, "0 01" is three flags), with blanks and
-// commas between them or none.
-class PathDataReader {
-public:
-    explicit PathDataReader(QStringView data) : m_data(data) {}
-
-    bool atEnd()
-    {
-        skipSeparators();
-        return m_at >= m_data.size();
-    }
-    // The next command letter, if a letter comes next.
-    std::optional<QChar> command()
-    {
-        skipSeparators();
-        if (m_at < m_data.size() && m_data[m_at].isLetter())
-            return m_data[m_at++];
-        return std::nullopt;
-    }
-    bool numberFollows()
-    {
-        skipSeparators();
-        if (m_at >= m_data.size())
-            return false;
-        const QChar c = m_data[m_at];
-        return c.isDigit() || c == u'-' || c == u'+' || c == u'.';
-    }
-    bool number(double &out)
-    {
-        skipSeparators();
-        const qsizetype start = m_at;
-        if (m_at < m_data.size() && (m_data[m_at] == u'-' || m_data[m_at] == u'+'))
-            ++m_at;
-        bool digits = skipDigits();
-        if (m_at < m_data.size() && m_data[m_at] == u'.') {
-            ++m_at;
-            digits = skipDigits() || digits;
-        }
-        if (!digits) {
-            m_at = start;
-            return false;
-        }
-        if (m_at < m_data.size() && (m_data[m_at] == u'e' || m_data[m_at] == u'E')) {
-            const qsizetype mark = m_at++;
-            if (m_at < m_data.size() && (m_data[m_at] == u'-' || m_data[m_at] == u'+'))
-                ++m_at;
-            if (!skipDigits())
-                m_at = mark;
-        }
-        // from_chars takes no leading '+' and reads the C locale's form.
-        QByteArray text = m_data.sliced(start, m_at - start).toLatin1();
-        if (text.startsWith('+'))
-            text.remove(0, 1);
-        const auto [end, error] = std::from_chars(text.constData(), text.constData() + text.size(), out);
-        return error == std::errc() && end == text.constData() + text.size();
-    }
-    bool flag(bool &out)
-    {
-        skipSeparators();
-        if (m_at < m_data.size() && (m_data[m_at] == u'0' || m_data[m_at] == u'1')) {
-            out = m_data[m_at++] == u'1';
-            return true;
-        }
-        return false;
-    }
-
-private:
-    void skipSeparators()
-    {
-        while (m_at < m_data.size() && (m_data[m_at].isSpace() || m_data[m_at] == u','))
-            ++m_at;
-    }
-    bool skipDigits()
-    {
-        const qsizetype start = m_at;
-        while (m_at < m_data.size() && m_data[m_at].isDigit())
-            ++m_at;
-        return m_at > start;
-    }
-
-    QStringView m_data;
-    qsizetype m_at = 0;
-};
-
-// An elliptical arc from `from` to `to` as cubic segments of at most a
-// quarter turn each: the end point form of the path data turned into the
-// ellipse's centre and angles.
-void addArc(QPainterPath &path, QPointF from, double rx, double ry, double rotationDegrees, bool largeArc, bool sweep,
-            QPointF to)
-{
-    if (from == to)
-        return;
-    rx = std::abs(rx);
-    ry = std::abs(ry);
-    if (rx == 0 || ry == 0) {
-        path.lineTo(to);
-        return;
-    }
-    const double phi = rotationDegrees * M_PI / 180;
-    const double c = std::cos(phi);
-    const double s = std::sin(phi);
-    const double hx = (from.x() - to.x()) / 2;
-    const double hy = (from.y() - to.y()) / 2;
-    const double x1 = c * hx + s * hy;
-    const double y1 = -s * hx + c * hy;
-    // Radii too small to reach the end point grow until they just do.
-    const double lambda = (x1 * x1) / (rx * rx) + (y1 * y1) / (ry * ry);
-    if (lambda > 1) {
-        rx *= std::sqrt(lambda);
-        ry *= std::sqrt(lambda);
-    }
-    const double numerator = rx * rx * ry * ry - rx * rx * y1 * y1 - ry * ry * x1 * x1;
-    const double denominator = rx * rx * y1 * y1 + ry * ry * x1 * x1;
-    double coefficient = std::sqrt(std::max(0.0, numerator / denominator));
-    if (largeArc == sweep)
-        coefficient = -coefficient;
-    const double cx1 = coefficient * rx * y1 / ry;
-    const double cy1 = -coefficient * ry * x1 / rx;
-    const double cx = c * cx1 - s * cy1 + (from.x() + to.x()) / 2;
-    const double cy = s * cx1 + c * cy1 + (from.y() + to.y()) / 2;
-    const double ux = (x1 - cx1) / rx;
-    const double uy = (y1 - cy1) / ry;
-    const double vx = (-x1 - cx1) / rx;
-    const double vy = (-y1 - cy1) / ry;
-    const double start = std::atan2(uy, ux);
-    double turn = std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
-    if (!sweep && turn > 0)
-        turn -= 2 * M_PI;
-    else if (sweep && turn < 0)
-        turn += 2 * M_PI;
-    const int segments = std::max(1, int(std::ceil(std::abs(turn) / (M_PI / 2) - 1e-9)));
-    const double step = turn / segments;
-    const double handle = 4.0 / 3.0 * std::tan(step / 4);
-    const auto point = [&](double a) {
-        return QPointF(cx + rx * std::cos(a) * c - ry * std::sin(a) * s, cy + rx * std::cos(a) * s + ry * std::sin(a) * c);
-    };
-    const auto tangent = [&](double a) {
-        return QPointF(-rx * std::sin(a) * c - ry * std::cos(a) * s, -rx * std::sin(a) * s + ry * std::cos(a) * c);
-    };
-    for (int i = 0; i < segments; ++i) {
-        const double a = start + i * step;
-        const double b = a + step;
-        const QPointF end = i + 1 == segments ? to : point(b);
-        path.cubicTo(point(a) + handle * tangent(a), end - handle * tangent(b), end);
-    }
-}
 } // namespace
-
-QPainterPath pathFromSvgData(QStringView data)
-{
-    QPainterPath path;
-    PathDataReader reader(data);
-    QPointF current, subpathStart;
-    // The control point a following S or T reflects, when the segment
-    // before was a cubic or a quadratic one.
-    std::optional<QPointF> lastCubic, lastQuad;
-    QChar command;
-    // Data that does not read ends the path there; what came before stays.
-    while (!reader.atEnd()) {
-        if (const std::optional<QChar> next = reader.command())
-            command = *next;
-        else if (command.isNull() || command.toUpper() == u'Z' || !reader.numberFollows())
-            break;
-        // Coordinates after a move are lines.
-        else if (command == u'M')
-            command = u'L';
-        else if (command == u'm')
-            command = u'l';
-        const bool relative = command.isLower();
-        const QPointF origin = relative ? current : QPointF();
-        const auto readPoint = [&](QPointF &out) {
-            double x = 0, y = 0;
-            if (!reader.number(x) || !reader.number(y))
-                return false;
-            out = origin + QPointF(x, y);
-            return true;
-        };
-        std::optional<QPointF> cubic, quad;
-        switch (command.toUpper().unicode()) {
-        case u'M': {
-            QPointF p;
-            if (!readPoint(p))
-                return path;
-            path.moveTo(p);
-            current = subpathStart = p;
-            break;
-        }
-        case u'L': {
-            QPointF p;
-            if (!readPoint(p))
-                return path;
-            path.lineTo(p);
-            current = p;
-            break;
-        }
-        case u'H':
-        case u'V': {
-            double v = 0;
-            if (!reader.number(v))
-                return path;
-            const bool horizontal = command.toUpper() == u'H';
-            QPointF p = current;
-            if (horizontal)
-                p.setX(relative ? current.x() + v : v);
-            else
-                p.setY(relative ? current.y() + v : v);
-            path.lineTo(p);
-            current = p;
-            break;
-        }
-        case u'C':
-        case u'S': {
-            QPointF c1, c2, p;
-            if (command.toUpper() == u'C') {
-                if (!readPoint(c1))
-                    return path;
-            } else {
-                c1 = lastCubic ? 2 * current - *lastCubic : current;
-            }
-            if (!readPoint(c2) || !readPoint(p))
-                return path;
-            path.cubicTo(c1, c2, p);
-            cubic = c2;
-            current = p;
-            break;
-        }
-        case u'Q':
-        case u'T': {
-            QPointF c, p;
-            if (command.toUpper() == u'Q') {
-                if (!readPoint(c))
-                    return path;
-            } else {
-                c = lastQuad ? 2 * current - *lastQuad : current;
-            }
-            if (!readPoint(p))
-                return path;
-            path.quadTo(c, p);
-            quad = c;
-            current = p;
-            break;
-        }
-        case u'A': {
-            double rx = 0, ry = 0, rotation = 0;
-            bool largeArc = false, sweep = false;
-            QPointF p;
-            if (!reader.number(rx) || !reader.number(ry) || !reader.number(rotation) || !reader.flag(largeArc)
-                || !reader.flag(sweep) || !readPoint(p))
-                return path;
-            addArc(path, current, rx, ry, rotation, largeArc, sweep, p);
-            current = p;
-            break;
-        }
-        case u'Z':
-            path.closeSubpath();
-            current = subpathStart;
-            break;
-        default:
-            return path;
-        }
-        lastCubic = cubic;
-        lastQuad = quad;
-    }
-    return path;
-}
 
 QPixmap veltoIconPixmap(VeltoIcon icon, int size, const QColor &color)
 {
-    const QPainterPath outline = pathFromSvgData(veltoIconPathData(icon));
-    const QPen pen(QColor(color.rgb()), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    const qreal opacity = color.alphaF();
-    const qreal scale = size / 24.0;
-    // In bands of a few rows: the stroke of a larger icon crosses each row
-    // several times, enough spans for the raster engine to hand a whole one
-    // to its thread pool.
-    constexpr int kBandRows = 6;
-    return QPixmap::fromImage(bandedImage(QSize(size, size), 1, [&](QPainter &p) {
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setOpacity(opacity);
-        p.scale(scale, scale);
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(outline);
-    }, kBandRows));
+    const QString svg = QStringLiteral(
+                            "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24' fill='none' stroke='%1' "
+                            "stroke-width='1.8' stroke-linecap='round' stroke-linejoin='round'><path d='%2'/></svg>")
+                            .arg(color.name(QColor::HexRgb), pathOf(icon));
+    QSvgRenderer renderer(svg.toUtf8());
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(color.alphaF());
+    renderer.render(&p);
+    return pm;
 }
 
 QIcon veltoIcon(VeltoIcon icon, const QColor &color)

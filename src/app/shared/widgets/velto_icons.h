@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QIcon>
 #include <QImage>
-#include <QPainterPath>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
@@ -45,16 +44,6 @@ enum class VeltoIcon {
     moveTo,
 };
 
-// An icon's outline as path data on its 24-point grid ("M4 7h10...").
-QString veltoIconPathData(VeltoIcon icon);
-// Path data read into a painter path: moves, lines, cubic and quadratic
-// curves with their smooth forms, elliptical arcs and closes, absolute and
-// relative. Reading stops at data it cannot read; what came before is kept.
-QPainterPath pathFromSvgData(QStringView data);
-
-// The icon's outline stroked 1.8 points wide with round ends and joins,
-// scaled from the grid to `size` pixels square, in `color` (its alpha as the
-// opacity).
 QPixmap veltoIconPixmap(VeltoIcon icon, int size, const QColor &color);
 QIcon veltoIcon(VeltoIcon icon, const QColor &color);
 
