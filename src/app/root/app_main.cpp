@@ -29,6 +29,9 @@
 #include "state/state_container.h"
 
 #include <QApplication>
+#include <QFutureWatcher>
+#include <QPromise>
+#include <qcoro/qcorosignal.h>
 #include <QUrl>
 #include <QGuiApplication>
 #include <QPixmapCache>
@@ -48,6 +51,21 @@ struct FailureGuard {
             onFailed();
     }
 };
+
+// Resumes once the first frame is painted or the gate's latest time came.
+QCoro::Task<void> untilFirstFramePainted()
+{
+    if (firstFramePainted())
+        co_return;
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> painted = promise->future();
+    promise->start();
+    whenFirstFramePainted(nullptr, [promise] { promise->finish(); });
+    QFutureWatcher<void> watcher;
+    watcher.setFuture(painted);
+    if (!painted.isFinished())
+        co_await qCoro(&watcher, &QFutureWatcherBase::finished);
+}
 
 QCoro::Task<void> runStartup(MainWindow *window, StartupOptions options)
 {
@@ -167,6 +185,9 @@ QCoro::Task<StartupResult> startApp(MainWindow *window, StartupOptions options)
     result.root = new MyApp(result.state, control, std::move(services), result.composition->screens(),
                             result.composition->navigation(), nullptr, *hotKeys, runner, *deepLinks);
     window->setContent(result.root);
+    // The requests start processes: they wait until the first screen is
+    // painted (the hold above keeps the screen's own work behind them).
+    co_await untilFirstFramePainted();
     // Make macOS ask for the permissions; failures are only logged.
     co_await requestAutomationPermissions(runner);
     co_await requestAssistiveAccess(runner);

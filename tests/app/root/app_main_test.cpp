@@ -3,6 +3,8 @@
 
 #include "core/config/velto_config.h"
 #include "core/services/permissions.h"
+#include "core/utils/first_frame_gate.h"
+#include "platform/process_runner.h"
 #include "platform/backend_client.h"
 #include "platform/hot_keys.h"
 #include "shared/navigation/navigator.h"
@@ -22,6 +24,22 @@ QCoro::Task<void> record(QStringList *log, QString name)
     log->append(name);
     co_return;
 }
+
+// Notes, for each process started through it, whether the first frame had
+// been painted by then.
+class FrameNotingRunner : public ProcessRunner {
+public:
+    explicit FrameNotingRunner(std::shared_ptr<ProcessRunner> inner) : m_inner(std::move(inner)) {}
+    QCoro::Task<ProcessResult> run(QString program, QStringList arguments, ProcessOptions options) override
+    {
+        paintedAtStart.append(firstFramePainted());
+        return m_inner->run(std::move(program), std::move(arguments), std::move(options));
+    }
+    QList<bool> paintedAtStart;
+
+private:
+    std::shared_ptr<ProcessRunner> m_inner;
+};
 
 class StartupTest : public ::testing::Test {
 protected:
@@ -99,6 +117,19 @@ TEST_F(StartupTest, FirstStartRunsTheStepsInOrderAndShowsLogin)
     EXPECT_EQ(started, (QStringList{QStringLiteral("update"), QStringLiteral("localServer"),
                                     QStringLiteral("companion")}));
     EXPECT_TRUE(test::waitUntil([&] { return result.root->hotKeyIds().size() == 2 && env.control->isPreventClose(); }));
+}
+
+TEST_F(StartupTest, ThePermissionRequestsWaitForTheFirstScreensFirstFrame)
+{
+    StartupOptions o = options(test::AppEnvironment::validEnv());
+    auto runner = std::make_shared<FrameNotingRunner>(o.platform.processRunner);
+    o.platform.processRunner = runner;
+    test::runTask(startApp(env.window, std::move(o)));
+    EXPECT_EQ(osascriptScripts().mid(0, 3),
+              (QStringList{permission_scripts::kRequestAutomation, permission_scripts::kAssistiveAccess,
+                           permission_scripts::kAccessibility}));
+    ASSERT_GE(runner->paintedAtStart.size(), 3);
+    EXPECT_FALSE(runner->paintedAtStart.contains(false));
 }
 
 TEST_F(StartupTest, AccessibilityIsCheckedOnlyUntilItWasStored)

@@ -5,6 +5,50 @@
 
 namespace velto::prefs {
 
+// One definition of each key here, not one per user of the header: every
+// file that includes it would otherwise carry and run its own initialiser.
+const TextKey renamingStyle{QStringLiteral("renamingStyle"), QStringLiteral("3")};
+const TextKey importSettings{QStringLiteral("importSettings"), QStringLiteral("1")};
+const TextKey importSettingsLogic{QStringLiteral("importSettingsLogic"), QStringLiteral("1")};
+const TextKey clipRenameSettings{QStringLiteral("clipRenameSettings"), QStringLiteral("1")};
+const TextKey clipRenameSettingsLogic{QStringLiteral("clipRenameSettingsLogic"), QStringLiteral("1")};
+const TextKey trackRenameSettings{QStringLiteral("trackRenameSettings"), QStringLiteral("1")};
+const TextKey colorCodeSettings{QStringLiteral("colorCodeSettings"), QStringLiteral("Color palette")};
+const TextKey colorCodeSettingsLogic{QStringLiteral("colorCodeSettingsLogic"), std::nullopt,
+                                     QStringLiteral("Color palette")};
+const Int32Key trackHeight{QStringLiteral("trackHeight"), 2};
+const TextKey presetName{QStringLiteral("presetName"), std::nullopt};
+const BoolKey isStripSilenceActive{QStringLiteral("isStripSilenceActive"), true};
+const BoolKey isStereoMonoActive{QStringLiteral("isStereoMonoActive"), true};
+const DoubleKey stripThreshold{QStringLiteral("stripTreshold"), -90.0};
+const DoubleKey stripDuration{QStringLiteral("stripDuration"), 4000.0};
+const DoubleKey clipStart{QStringLiteral("clipStart"), 336.0};
+const DoubleKey clipEnd{QStringLiteral("clipEnd"), 336.0};
+const DoubleKey stripThresholdLogic{QStringLiteral("stripTresholdLogic"), -80.0};
+const DoubleKey minimumTime{QStringLiteral("minimunTime"), 1.5};
+const DoubleKey preAttack{QStringLiteral("preAttack"), 0.25};
+const DoubleKey postRelease{QStringLiteral("postRelease"), 0.5};
+const JsonKey stereoMono{QStringLiteral("stereoMono"), JsonKey::Form::indented, JsonKey::Shape::array};
+const BoolKey crossFade{QStringLiteral("crossFade"), std::nullopt};
+const JsonKey classesConfigTest1{QStringLiteral("classesConfigTest1"), JsonKey::Form::indented,
+                                 JsonKey::Shape::array};
+const JsonKey customInstrumentTypes{QStringLiteral("custom_instrument_types"), JsonKey::Form::compact,
+                                    JsonKey::Shape::array};
+const JsonKey audioClasses{QStringLiteral("audioClasses"), JsonKey::Form::indented, JsonKey::Shape::array};
+const BoolKey isRoutingActive{QStringLiteral("isRoutingActive"), false};
+const BoolKey moveTracks{QStringLiteral("moveTracks"), false};
+const JsonKey exportCategories{QStringLiteral("export_categories"), JsonKey::Form::compact,
+                               JsonKey::Shape::object};
+const JsonKey favoritePrints{QStringLiteral("favoritePrints"), JsonKey::Form::compact, JsonKey::Shape::array};
+const TextKey zaridoToken{QStringLiteral("zarido_token"), std::nullopt};
+const BoolKey accessibility{QStringLiteral("accessibility"), false};
+const BoolKey isPreferencesSetTest{QStringLiteral("isPreferencesSetTest"), std::nullopt};
+const TextKey currentVersion{QStringLiteral("currentVersion"), std::nullopt};
+const TextKey currentModule{QStringLiteral("currentModule"), std::nullopt};
+const TextKey email{QStringLiteral("email"), QString()};
+const TextKey firstName{QStringLiteral("first_name"), std::nullopt};
+const TextKey lastName{QStringLiteral("last_name"), std::nullopt};
+
 namespace {
 
 const char *typeName(const Json &v)

@@ -50,66 +50,64 @@ struct JsonKey {
     Shape shape;
 };
 
+// The keys; their names and values are defined in preference_keys.cpp.
+
 // Import settings.
-inline const TextKey renamingStyle{QStringLiteral("renamingStyle"), QStringLiteral("3")};
-inline const TextKey importSettings{QStringLiteral("importSettings"), QStringLiteral("1")};
-inline const TextKey importSettingsLogic{QStringLiteral("importSettingsLogic"), QStringLiteral("1")};
-inline const TextKey clipRenameSettings{QStringLiteral("clipRenameSettings"), QStringLiteral("1")};
-inline const TextKey clipRenameSettingsLogic{QStringLiteral("clipRenameSettingsLogic"), QStringLiteral("1")};
-inline const TextKey trackRenameSettings{QStringLiteral("trackRenameSettings"), QStringLiteral("1")};
-inline const TextKey colorCodeSettings{QStringLiteral("colorCodeSettings"), QStringLiteral("Color palette")};
+extern const TextKey renamingStyle;
+extern const TextKey importSettings;
+extern const TextKey importSettingsLogic;
+extern const TextKey clipRenameSettings;
+extern const TextKey clipRenameSettingsLogic;
+extern const TextKey trackRenameSettings;
+extern const TextKey colorCodeSettings;
 // Written on Confirm but never read back: the Logic Pro colour style returns
 // only through import presets. The holder starts with "Color palette".
-inline const TextKey colorCodeSettingsLogic{QStringLiteral("colorCodeSettingsLogic"), std::nullopt,
-                                            QStringLiteral("Color palette")};
-inline const Int32Key trackHeight{QStringLiteral("trackHeight"), 2};
+extern const TextKey colorCodeSettingsLogic;
+extern const Int32Key trackHeight;
 // The empty text when no preset is loaded; absent means no name at all.
-inline const TextKey presetName{QStringLiteral("presetName"), std::nullopt};
-inline const BoolKey isStripSilenceActive{QStringLiteral("isStripSilenceActive"), true};
-inline const BoolKey isStereoMonoActive{QStringLiteral("isStereoMonoActive"), true};
-inline const DoubleKey stripThreshold{QStringLiteral("stripTreshold"), -90.0};
-inline const DoubleKey stripDuration{QStringLiteral("stripDuration"), 4000.0};
-inline const DoubleKey clipStart{QStringLiteral("clipStart"), 336.0};
-inline const DoubleKey clipEnd{QStringLiteral("clipEnd"), 336.0};
-inline const DoubleKey stripThresholdLogic{QStringLiteral("stripTresholdLogic"), -80.0};
-inline const DoubleKey minimumTime{QStringLiteral("minimunTime"), 1.5};
-inline const DoubleKey preAttack{QStringLiteral("preAttack"), 0.25};
-inline const DoubleKey postRelease{QStringLiteral("postRelease"), 0.5};
+extern const TextKey presetName;
+extern const BoolKey isStripSilenceActive;
+extern const BoolKey isStereoMonoActive;
+extern const DoubleKey stripThreshold;
+extern const DoubleKey stripDuration;
+extern const DoubleKey clipStart;
+extern const DoubleKey clipEnd;
+extern const DoubleKey stripThresholdLogic;
+extern const DoubleKey minimumTime;
+extern const DoubleKey preAttack;
+extern const DoubleKey postRelease;
 // The three stereo-to-mono conversion rows; see readStereoMono().
-inline const JsonKey stereoMono{QStringLiteral("stereoMono"), JsonKey::Form::indented, JsonKey::Shape::array};
+extern const JsonKey stereoMono;
 // Absent: nothing happens (no call to the holder).
-inline const BoolKey crossFade{QStringLiteral("crossFade"), std::nullopt};
+extern const BoolKey crossFade;
 
 // Categories, types and routing.
 // Absent: the reader loads the category templates and stores them here.
-inline const JsonKey classesConfigTest1{QStringLiteral("classesConfigTest1"), JsonKey::Form::indented,
-                                        JsonKey::Shape::array};
-inline const JsonKey customInstrumentTypes{QStringLiteral("custom_instrument_types"), JsonKey::Form::compact,
-                                           JsonKey::Shape::array};
+extern const JsonKey classesConfigTest1;
+extern const JsonKey customInstrumentTypes;
 // Always written as an empty array; nobody reads it.
-inline const JsonKey audioClasses{QStringLiteral("audioClasses"), JsonKey::Form::indented, JsonKey::Shape::array};
-inline const BoolKey isRoutingActive{QStringLiteral("isRoutingActive"), false};
-inline const BoolKey moveTracks{QStringLiteral("moveTracks"), false};
+extern const JsonKey audioClasses;
+extern const BoolKey isRoutingActive;
+extern const BoolKey moveTracks;
 
 // Export.
 // {"categories": [...], "version": "export"}
-inline const JsonKey exportCategories{QStringLiteral("export_categories"), JsonKey::Form::compact,
-                                      JsonKey::Shape::object};
-inline const JsonKey favoritePrints{QStringLiteral("favoritePrints"), JsonKey::Form::compact, JsonKey::Shape::array};
+extern const JsonKey exportCategories;
+extern const JsonKey favoritePrints;
 // The empty text means no token.
-inline const TextKey zaridoToken{QStringLiteral("zarido_token"), std::nullopt};
+extern const TextKey zaridoToken;
 
 // Application and account.
 // Absent: the Accessibility check of the first start runs.
-inline const BoolKey accessibility{QStringLiteral("accessibility"), false};
+extern const BoolKey accessibility;
 // Absent: the reader stores false.
-inline const BoolKey isPreferencesSetTest{QStringLiteral("isPreferencesSetTest"), std::nullopt};
-inline const TextKey currentVersion{QStringLiteral("currentVersion"), std::nullopt};
+extern const BoolKey isPreferencesSetTest;
+extern const TextKey currentVersion;
 // "Import" or "Export"; written, never read.
-inline const TextKey currentModule{QStringLiteral("currentModule"), std::nullopt};
-inline const TextKey email{QStringLiteral("email"), QString()};
-inline const TextKey firstName{QStringLiteral("first_name"), std::nullopt};
-inline const TextKey lastName{QStringLiteral("last_name"), std::nullopt};
+extern const TextKey currentModule;
+extern const TextKey email;
+extern const TextKey firstName;
+extern const TextKey lastName;
 
 // The counter of one marketing event ("import_clicked", ...), under the
 // event's own name; an absent counter counts as 1.

@@ -36,6 +36,9 @@ struct FirstFrameGate {
     int holds = 0;
     bool releaseDue = false;
     std::vector<Waiting> waiting;
+    // Work for the first frame itself, not for the gate: it runs when the
+    // frame (or the latest time) comes, holds or not.
+    std::vector<Waiting> painted;
     QPointer<QTimer> latest;
 };
 
@@ -56,10 +59,15 @@ inline void releaseAfterFirstFrame()
     detail::FirstFrameGate &gate = detail::firstFrameGate();
     if (!gate.closed)
         return;
-    if (gate.holds > 0) {
-        gate.releaseDue = true;
+    // The frame (or the latest time) has come: what waited for it runs now,
+    // and what is handed over from here on runs at once.
+    gate.releaseDue = true;
+    const std::vector<detail::FirstFrameGate::Waiting> painted = std::exchange(gate.painted, {});
+    for (const detail::FirstFrameGate::Waiting &w : painted)
+        if (w.work && (!w.hasContext || w.context))
+            w.work();
+    if (gate.holds > 0)
         return;
-    }
     gate.releaseDue = false;
     gate.closed = false;
     if (gate.latest)
@@ -110,6 +118,28 @@ public:
 
 // True unless start-up closed the gate and the first frame is not painted.
 inline bool firstFrameShown() { return !detail::firstFrameGate().closed; }
+
+// True once the first frame is painted (or the latest time came), also while
+// a FirstFrameGateHold keeps the gate closed.
+inline bool firstFramePainted()
+{
+    const detail::FirstFrameGate &gate = detail::firstFrameGate();
+    return !gate.closed || gate.releaseDue;
+}
+
+// Runs `work` when the first frame is painted (or the latest time comes),
+// whether or not a FirstFrameGateHold keeps the gate closed after it; at
+// once when that has happened. For what the holder itself must do after the
+// frame: start-up's permission requests, which start processes.
+inline void whenFirstFramePainted(QObject *context, std::function<void()> work)
+{
+    if (firstFramePainted()) {
+        if (work)
+            work();
+        return;
+    }
+    detail::firstFrameGate().painted.push_back({QPointer<QObject>(context), context != nullptr, std::move(work)});
+}
 
 // Runs `work` now while the gate is open, else when it opens, provided that
 // `context` (when given) still exists then.

@@ -206,19 +206,23 @@ QImage VeltoSpinner::render(int diameter, int angle, QColor track, QColor arc, q
         return qRgba(mix(colour.red(), qRed(under)), mix(colour.green(), qGreen(under)),
                      mix(colour.blue(), qBlue(under)), mix(255, qAlpha(under)));
     };
+    // Away from the ring nothing covers a pixel: the arc is part of the
+    // ring and its caps lie on it, so neither is nearer. Most pixels are
+    // told apart by their squared distance from the centre alone.
+    const double outer = radius + half + 0.5;
+    const double inner = std::max(0.0, radius - half - 0.5);
     for (int y = 0; y < size; ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < size; ++x) {
             const double dx = x + 0.5 - centre;
             const double dy = y + 0.5 - centre;
-            const double fromRing = std::abs(std::hypot(dx, dy) - radius);
+            const double squared = dx * dx + dy * dy;
             QRgb pixel = qRgba(0, 0, 0, 0);
-            // Away from the ring nothing covers the pixel: the arc is part
-            // of the ring and its caps lie on it, so neither is nearer.
-            if (fromRing >= half + 0.5) {
+            if (squared >= outer * outer || squared <= inner * inner) {
                 line[x] = pixel;
                 continue;
             }
+            const double fromRing = std::abs(std::sqrt(squared) - radius);
             if (const double c = cover(fromRing); c > 0)
                 pixel = blend(pixel, track, c);
             double theta = std::atan2(-dy, dx) - start;

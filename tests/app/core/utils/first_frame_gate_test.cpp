@@ -92,14 +92,55 @@ TEST(FirstFrameGateTest, AHoldKeepsTheGateClosedPastTheFrameUntilItEnds)
     EXPECT_TRUE(ran);
 }
 
+TEST(FirstFrameGateTest, WorkForTheFrameRunsAtTheFrameWhileAHoldStillKeepsTheGateClosed)
+{
+    OpenAtTheEnd open;
+    holdUntilFirstFrame(60 * 60 * 1000);
+    QStringList runs;
+    {
+        auto hold = std::make_unique<FirstFrameGateHold>();
+        QObject kept;
+        auto gone = std::make_unique<QObject>();
+        afterFirstFrame(nullptr, [&] { runs << QStringLiteral("gate"); });
+        whenFirstFramePainted(&kept, [&] {
+            runs << QStringLiteral("frame");
+            whenFirstFramePainted(nullptr, [&] { runs << QStringLiteral("inner"); });
+        });
+        whenFirstFramePainted(gone.get(), [&] { runs << QStringLiteral("context gone"); });
+        gone.reset();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(firstFramePainted());
+        EXPECT_TRUE(runs.isEmpty());
+
+        releaseAfterFirstFrame(); // the frame
+        EXPECT_TRUE(firstFramePainted());
+        EXPECT_FALSE(firstFrameShown());
+        EXPECT_EQ(runs, (QStringList{QStringLiteral("frame"), QStringLiteral("inner")}));
+        // Handed over after the frame: at once, the gate still closed.
+        whenFirstFramePainted(nullptr, [&] { runs << QStringLiteral("late"); });
+        EXPECT_EQ(runs.size(), 3);
+        hold.reset();
+    }
+    EXPECT_TRUE(firstFrameShown());
+    EXPECT_EQ(runs, (QStringList{QStringLiteral("frame"), QStringLiteral("inner"), QStringLiteral("late"),
+                                 QStringLiteral("gate")}));
+    // On an open gate: at once.
+    bool ran = false;
+    whenFirstFramePainted(nullptr, [&] { ran = true; });
+    EXPECT_TRUE(ran);
+}
+
 TEST(FirstFrameGateTest, AFrameThatNeverComesOpensTheGateAtItsLatestTime)
 {
     OpenAtTheEnd open;
     holdUntilFirstFrame(20);
-    bool ran = false;
+    bool ran = false, frameWorkRan = false;
     afterFirstFrame(nullptr, [&] { ran = true; });
+    whenFirstFramePainted(nullptr, [&] { frameWorkRan = true; });
     EXPECT_FALSE(ran);
+    EXPECT_FALSE(frameWorkRan);
     EXPECT_TRUE(waitUntil([&] { return ran; }, 5000));
+    EXPECT_TRUE(frameWorkRan);
     EXPECT_TRUE(firstFrameShown());
 }
 
