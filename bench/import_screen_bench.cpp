@@ -234,8 +234,22 @@ void BM_DropOfFiles(benchmark::State &state)
         probe.stop();
         bench::setEventObserver({});
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
-        if (!classified())
+        if (!classified()) {
             state.SkipWithError("the drop was not classified in time");
+            // The run under way works on this run's state: the state is taken
+            // down only once the run has ended, and no further run is timed.
+            QTimer wake;
+            wake.start(50);
+            QElapsedTimer settling;
+            settling.start();
+            while (list->controller().classifier().isRunning() && settling.elapsed() < kRunLimitMs)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            if (list->controller().classifier().isRunning())
+                qFatal("The classification run did not end: its state cannot be taken down under it");
+            delete list;
+            endOfRun();
+            break;
+        }
 
         all.longestMs = std::max(all.longestMs, passes.longestMs);
         if (passes.longestCpuMs > all.longestCpuMs) {

@@ -28,11 +28,11 @@ QList<HttpCall *> &liveCalls()
     return calls;
 }
 
-// The transport once the library is open; the reason when it could not be.
+// The transport of the library last opened, and the reason last logged
+// when it could not be.
 struct NetTransportState {
     HttpTransport *transport = nullptr;
-    QString problem;
-    bool tried = false;
+    QString loggedProblem;
 };
 
 NetTransportState &netTransportState()
@@ -41,37 +41,45 @@ NetTransportState &netTransportState()
     return state;
 }
 
+// The library is asked for on every request: once open it stays loaded and
+// the ask costs a table look-up; one that cannot be opened fails each
+// request with the reason, and is opened by the first request after it is
+// in place.
 HttpTransport *netTransport(QString *problem)
 {
     NetTransportState &state = netTransportState();
-    if (!state.tried) {
-        state.tried = true;
-        try {
-            const auto entry = reinterpret_cast<NetTransportEntry>(
-                resolveProgramLibrary(QString::fromLatin1(kNetLibrary), kNetTransportEntry));
-            state.transport = entry(kNetInterface);
-            if (!state.transport)
-                state.problem = QStringLiteral("the library %1 belongs to another version of Velto")
-                                    .arg(programLibraryFileName(QString::fromLatin1(kNetLibrary)));
-        } catch (const LibraryLoadError &e) {
-            state.problem = QString::fromUtf8(e.what());
-        }
-        if (!state.transport)
-            logDebug(QStringLiteral("The network cannot be used: ") + state.problem, LogLevel::error);
+    HttpTransport *transport = nullptr;
+    try {
+        const auto entry = reinterpret_cast<NetTransportEntry>(
+            resolveProgramLibrary(QString::fromLatin1(kNetLibrary), kNetTransportEntry));
+        transport = entry(kNetInterface);
+        if (!transport)
+            *problem = QStringLiteral("the library %1 belongs to another version of Velto")
+                           .arg(programLibraryFileName(QString::fromLatin1(kNetLibrary)));
+    } catch (const LibraryLoadError &e) {
+        *problem = e.message();
     }
-    *problem = state.problem;
-    return state.transport;
+    if (transport) {
+        state.transport = transport;
+        state.loggedProblem.clear();
+    } else if (*problem != state.loggedProblem) {
+        // Once per reason, not once per request.
+        state.loggedProblem = *problem;
+        logDebug(QStringLiteral("The network cannot be used: ") + *problem, LogLevel::error);
+    }
+    return transport;
 }
 
-// Stands for a call when the network library cannot be opened: it fails
-// from the event loop, as a transfer that could not start would.
+// Stands for a call that cannot start (the network library cannot be
+// opened, a header would break the request): it fails from the event loop,
+// as a transfer that could not start would.
 class FailedCall : public HttpCall {
 public:
-    FailedCall(QUrl url, QString problem) : HttpCall(std::move(url))
+    FailedCall(QUrl url, QString problem, HttpFailure failure = HttpFailure::failed) : HttpCall(std::move(url))
     {
-        QTimer::singleShot(0, this, [this, problem] {
+        QTimer::singleShot(0, this, [this, problem, failure] {
             HttpReply reply;
-            reply.failure = HttpFailure::failed;
+            reply.failure = failure;
             reply.errorText = problem;
             reply.errorName = QStringLiteral("UnknownNetworkError");
             finish(std::move(reply));
@@ -145,7 +153,7 @@ HttpCallPtr startHttp(HttpRequest request)
     QString problem;
     HttpTransport *net = netTransport(&problem);
     if (!net)
-        return HttpCallPtr(new FailedCall(request.url, problem));
+        return HttpCallPtr(new FailedCall(request.url, problem, HttpFailure::unavailable));
     const int limit = request.transferLimitMs.value_or(pacedLimitMs(kDefaultTransferLimitMs));
     return HttpCallPtr(net->start(request, limit));
 }

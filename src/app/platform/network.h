@@ -58,7 +58,11 @@ enum class HttpFailure {
     none,
     timedOut, // the transfer limit passed without a byte moving
     aborted,  // the caller (or the quit) ended it
-    failed,   // anything else: refused, unknown host, TLS, the library missing
+    failed,   // anything else: refused, unknown host, TLS, ...
+    // The network library cannot be opened (missing, not loadable, of
+    // another version): nothing was sent, and asking again fails the same
+    // way until the library is in place.
+    unavailable,
 };
 
 struct HttpReply {
@@ -118,9 +122,11 @@ struct HttpCallDeleter {
 using HttpCallPtr = std::unique_ptr<HttpCall, HttpCallDeleter>;
 
 // Starts the request. A library that cannot be opened gives a call that
-// finishes (from the event loop) with HttpFailure::failed and the reason;
-// so does a header whose name or value holds a control character (a line
-// break would end the header and start another): nothing is sent then.
+// finishes (from the event loop) with HttpFailure::unavailable and the
+// reason as its error text, without waiting for anything; a header whose
+// name or value holds a control character (a line break would end the
+// header and start another) gives one that finishes with
+// HttpFailure::failed. Nothing is sent then.
 HttpCallPtr startHttp(HttpRequest request);
 
 // True when a header name or value holds no control character (horizontal

@@ -2,8 +2,10 @@
 #include "platform/network.h"
 
 #include "support/closed_port.h"
+#include "support/missing_net_library.h"
 #include "support/run_task.h"
 
+#include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -133,6 +135,55 @@ TEST(NetworkTest, AFileThatCannotBeReadFailsTheCallFromTheEventLoop)
     test::runTask(awaitCall(call.get()));
     EXPECT_EQ(call->reply().failure, HttpFailure::failed);
     EXPECT_TRUE(call->reply().errorText.contains(QStringLiteral("/nonexistent/mix.wav")));
+}
+
+TEST(NetworkTest, WithoutTheLibraryEachCallFailsFromTheEventLoopWithTheReasonUntilTheLibraryIsBack)
+{
+    HttpRequest request;
+    // Opened by a first request before it goes missing.
+    {
+        CapturingPeer peer;
+        request.url = peer.url(QStringLiteral("/first"));
+        EXPECT_TRUE(test::runTask(sendHttp(request)).ok());
+    }
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString notALibrary = folder.filePath(QStringLiteral("libVeltoNet.so"));
+    {
+        QFile text(notALibrary);
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("not a library");
+    }
+    const std::pair<QString, QString> cases[] = {
+        {test::MissingNetLibrary::kPath, QStringLiteral("was not found")},
+        {notALibrary, QStringLiteral("could not be loaded")},
+    };
+    for (const auto &[path, reason] : cases) {
+        SCOPED_TRACE(path.toStdString());
+        test::MissingNetLibrary missing;
+        setProgramLibraryPath(QString::fromLatin1(kNetLibrary), path);
+        QTcpServer peer;
+        ASSERT_TRUE(peer.listen(QHostAddress::LocalHost));
+        request.url = QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(peer.serverPort()));
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            const HttpCallPtr call = startHttp(request);
+            EXPECT_FALSE(call->isFinished()) << "never finished inside its start";
+            test::runTask(awaitCall(call.get()));
+            EXPECT_EQ(call->reply().failure, HttpFailure::unavailable);
+            EXPECT_FALSE(call->reply().ok());
+            EXPECT_FALSE(call->reply().status.has_value());
+            EXPECT_TRUE(call->reply().errorText.contains(path)) << call->reply().errorText.toStdString();
+            EXPECT_TRUE(call->reply().errorText.contains(reason)) << call->reply().errorText.toStdString();
+        }
+        EXPECT_FALSE(peer.hasPendingConnections());
+    }
+    // Found again: the next request goes out.
+    CapturingPeer peer;
+    request.url = peer.url(QStringLiteral("/again"));
+    const HttpReply again = test::runTask(sendHttp(request));
+    EXPECT_TRUE(again.ok()) << again.errorText.toStdString();
+    EXPECT_EQ(again.status, 200);
+    EXPECT_TRUE(peer.head().startsWith("GET /again ")) << peer.head().toStdString();
 }
 
 TEST(NetworkTest, LoopbackHostsAreKnownWithoutTheNetwork)

@@ -34,6 +34,15 @@ private:
     QString m_reason;
 };
 
+// A request that was not sent because the program's network library cannot
+// be opened: asking again fails the same way until the library is in place.
+// The reason is "Network error occurred: " followed by why the library could
+// not be opened.
+class NetworkUnavailableError : public LocalServerError {
+public:
+    using LocalServerError::LocalServerError;
+};
+
 // Query parameters of a request, in order; each key and value is encoded.
 using QueryParameters = QList<QPair<QString, QString>>;
 

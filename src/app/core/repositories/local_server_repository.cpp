@@ -118,6 +118,8 @@ QCoro::Task<LocalServerResponse> LocalServerRepository::send(QByteArray method, 
 
     const HttpReply reply = co_await sendHttp(std::move(request));
 
+    if (reply.failure == HttpFailure::unavailable)
+        throw NetworkUnavailableError(kNetworkError + QStringLiteral(": ") + reply.errorText);
     if (const auto failure = failureOf(reply))
         throw LocalServerError(*failure);
     LocalServerResponse response;

@@ -7,7 +7,9 @@
 namespace velto {
 
 // LocalServerApi over the process's network access manager. Nothing is
-// retried: every failure reaches the caller as a LocalServerError.
+// retried: every failure reaches the caller as a LocalServerError (a
+// NetworkUnavailableError, with the reason, when the network library cannot
+// be opened).
 class LocalServerRepository : public LocalServerApi {
 public:
     // Without a limit of the caller's, a request may stay silent this long:

@@ -27,6 +27,14 @@ QHash<QString, QString> &chosenPaths()
     return paths;
 }
 
+// The file each library was loaded from when the search found it; guarded
+// by libraryMutex(). A library once loaded is not looked for again.
+QHash<QString, QString> &foundPaths()
+{
+    static QHash<QString, QString> paths;
+    return paths;
+}
+
 // Loaded libraries by file; never unloaded, since a loaded transport keeps
 // threads of its own running until the process ends. The table lives as long
 // as the process too (it is never destroyed), so its libraries stay reachable
@@ -92,6 +100,8 @@ QFunctionPointer resolveProgramLibrary(const QString &name, const char *symbol)
     std::lock_guard lock(libraryMutex());
     const QString fileName = programLibraryFileName(name);
     QString path = chosenPaths().value(name);
+    if (path.isEmpty())
+        path = foundPaths().value(name);
     if (path.isEmpty()) {
         const QStringList folders = programLibraryFolders();
         for (const QString &folder : folders) {
@@ -104,7 +114,7 @@ QFunctionPointer resolveProgramLibrary(const QString &name, const char *symbol)
         if (path.isEmpty())
             throw LibraryLoadError(QStringLiteral("The library %1 was not found (looked in: %2)")
                                        .arg(fileName, folders.join(QStringLiteral(", "))));
-    } else if (!QFileInfo(path).isFile()) {
+    } else if (!loadedLibraries().contains(path) && !QFileInfo(path).isFile()) {
         throw LibraryLoadError(QStringLiteral("The library %1 was not found").arg(path));
     }
 
@@ -117,6 +127,8 @@ QFunctionPointer resolveProgramLibrary(const QString &name, const char *symbol)
                                        .arg(path, loading->errorString()));
         library = loading.release();
         loadedLibraries().insert(path, library);
+        if (!chosenPaths().contains(name))
+            foundPaths().insert(name, path);
     }
     const QFunctionPointer entry = library->resolve(symbol);
     if (!entry)

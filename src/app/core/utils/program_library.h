@@ -6,7 +6,9 @@
 //
 // A library NAME is the file libNAME.so (libNAME.dylib on a Mac), looked
 // for next to the App library, next to the program, and in the program's
-// ../lib, in that order. Once loaded it stays loaded for the process.
+// ../lib, in that order. Once loaded it stays loaded for the process, and
+// later asks take it without looking at the disk again; a library that could
+// not be opened is looked for again on each ask.
 
 #include "core/utils/errors.h"
 

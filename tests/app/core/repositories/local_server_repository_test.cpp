@@ -5,6 +5,7 @@
 
 #include "fakes/fake_local_server.h"
 #include "support/closed_port.h"
+#include "support/missing_net_library.h"
 #include "support/run_task.h"
 
 #include <QTcpServer>
@@ -106,6 +107,34 @@ TEST(LocalServerRepositoryNoServerTest, ServerNotListeningIsANetworkError)
               QStringLiteral("Exception: Network error occurred"));
     EXPECT_EQ(failureText(repo.post(QStringLiteral("/key_press"), Json{{"key", "return"}})),
               QStringLiteral("Exception: Network error occurred"));
+}
+
+TEST_F(LocalServerRepositoryTest, WithoutTheNetworkLibraryEveryRequestFailsWithTheReasonUntilItIsBack)
+{
+    // The library is open before it goes missing: a request made later still
+    // looks for it.
+    test::runTask(repo.get(QStringLiteral("/get_selected_tracks")));
+    server.clearRequests();
+    {
+        test::MissingNetLibrary missing;
+        const QString expected = QStringLiteral("Exception: Network error occurred: The library ") +
+                                 test::MissingNetLibrary::kPath + QStringLiteral(" was not found");
+        for (int request = 1; request <= 2; ++request) {
+            SCOPED_TRACE(request);
+            try {
+                test::runTask(repo.get(QStringLiteral("/get_selected_tracks")));
+                ADD_FAILURE() << "answered without the network library";
+            } catch (const NetworkUnavailableError &e) {
+                EXPECT_EQ(e.message(), expected);
+            }
+            EXPECT_EQ(failureText(repo.post(QStringLiteral("/key_press"), Json{{"key", "return"}})), expected);
+        }
+        EXPECT_TRUE(server.requests().isEmpty());
+    }
+    // The library in place again: the next request goes out.
+    const auto r = test::runTask(repo.get(QStringLiteral("/get_selected_tracks")));
+    EXPECT_EQ(r.statusCode, 200);
+    EXPECT_EQ(server.requests().size(), 1);
 }
 
 TEST(LocalServerRepositoryNoServerTest, FailureOutsideTheExchangeIsUnexpected)

@@ -1,6 +1,7 @@
 #include "features/import/processing/track_classifier.h"
 
 #include "core/models/daw.h"
+#include "core/repositories/local_server_api.h"
 #include "core/daw/track_operations/custom_instrument_match.h"
 #include "core/daw/track_operations/import_calls.h"
 #include "core/daw/track_operations/naming.h"
@@ -300,6 +301,13 @@ QCoro::Task<TrackClassifier::Classified> TrackClassifier::classify(QString path,
                 out.label = QString::fromStdString((*instrument)[0].get<std::string>()).toLower();
                 out.name = QString::fromStdString(name->get<std::string>());
             }
+            co_return out;
+        } catch (const NetworkUnavailableError &e) {
+            // Nothing was sent, and nothing would be on a later attempt: the
+            // file is given up now, so that a drop whose every request fails
+            // this way is listed as unrecognised at once.
+            logDebug(QStringLiteral("Localserver classify failed for ") + displayName +
+                     QStringLiteral(", not tried again: ") + errorText(e));
             co_return out;
         } catch (const std::exception &e) {
             failure = errorText(e);

@@ -62,7 +62,8 @@ public:
     static quint32 trackColor(const InstrumentClassList &categories, const QString &group,
                               const QString &colorCodeSettings, RunningDaw daw);
 
-    // The GET of "/instrument" for one file, with its attempts.
+    // The GET of "/instrument" for one file, with its attempts (one only
+    // when the network library cannot be opened).
     struct Classified {
         QString label{};          // lower case; "others" when nothing usable came
         QString name{};           // the server's suggested name; the display name by default

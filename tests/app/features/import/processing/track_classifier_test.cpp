@@ -3,6 +3,7 @@
 #include "fakes/fake_tools.h"
 #include "features/import/processing/stereo_to_mono.h"
 #include "features/import/processing/track_classifier.h"
+#include "support/missing_net_library.h"
 
 namespace velto::test {
 namespace {
@@ -178,6 +179,65 @@ TEST_F(TrackClassifierTest, FailingClassifierFallsBackAfterThreeAttemptsAndTheRu
     EXPECT_EQ(trackNamed("kick.wav")->type, "drums");
     EXPECT_TRUE(console.contains(
         "Localserver classify failed for Odd Thing.wav after 3 attempts: Exception: Bad response: 500"));
+}
+
+TEST_F(TrackClassifierTest, WithoutTheNetworkLibraryEachFileIsGivenUpAtOnceWithTheReasonDropAfterDrop)
+{
+    // The pauses between attempts are real here: a classifier that waited
+    // 1 s between three attempts per file would not settle the first drop
+    // within the bound of runTask.
+    setDelayPace(1.0);
+    std::optional<MissingNetLibrary> missing(std::in_place);
+    const QString reason = QStringLiteral("Exception: Network error occurred: The library ") +
+                           MissingNetLibrary::kPath + QStringLiteral(" was not found");
+    QStringList first;
+    for (int i = 1; i <= 40; ++i)
+        first << QStringLiteral("/s/take %1.wav").arg(i);
+    first << QStringLiteral("/s/in_kick_01.wav"); // a custom match asks for a refresh instead
+    const QStringList second{"/s/second kick.wav", "/s/second bass.wav"};
+
+    for (const QStringList &paths : {first, second}) {
+        drop(paths);
+        runTask(classifier.run());
+        EXPECT_FALSE(classifier.isRunning());
+        EXPECT_FALSE(state.importStateFlowProvider().isClassifying());
+    }
+
+    const auto &listed = tracks().tracks();
+    ASSERT_EQ(listed.size(), first.size() + second.size());
+    for (const QString &path : first + second) {
+        const QString name = path.section(u'/', -1);
+        SCOPED_TRACE(name.toStdString());
+        const Instrument *t = trackNamed(name);
+        ASSERT_TRUE(t);
+        EXPECT_TRUE(t->processed);
+        if (name == QStringLiteral("in_kick_01.wav")) {
+            EXPECT_EQ(t->type, "drums");
+            EXPECT_EQ(t->name, "In_kick_01.wav");
+            EXPECT_EQ(countLines(QStringLiteral("Instrument refresh failed for in_kick_01.wav: ") + reason), 1);
+            continue;
+        }
+        // As any file whose classification failed: an unrecognised track
+        // under its dropped name.
+        EXPECT_EQ(t->type, "others");
+        EXPECT_EQ(t->instrumentType, "others");
+        EXPECT_EQ(t->color, kOthersColor);
+        EXPECT_EQ(t->name.toLower(), name.toLower());
+        EXPECT_EQ(countLines(QStringLiteral("Localserver classify failed for ") + name +
+                             QStringLiteral(", not tried again: ") + reason),
+                  1);
+    }
+    EXPECT_FALSE(console.hasLineContaining(QStringLiteral("after 3 attempts")));
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_EQ(analytics->events.size(), 2);
+    EXPECT_EQ(countLines("*** All instruments have been processed ***"), 2);
+
+    // The library in place again: the next drop is classified by the server.
+    missing.reset();
+    drop({"/s/kick.wav"});
+    runTask(classifier.run());
+    EXPECT_EQ(trackNamed("kick.wav")->type, "drums");
+    EXPECT_EQ(server.requestsTo("/instrument").size(), 1);
 }
 
 TEST_F(TrackClassifierTest, UnusableRepliesAreRetried)
