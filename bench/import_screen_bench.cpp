@@ -151,6 +151,7 @@ void BM_DropOfFiles(benchmark::State &state)
         return;
     }
     Passes all;
+    bool unclassified = false;
     double requestsPerFile = 0;
     double listKb = 0;
     int run = 0;
@@ -235,6 +236,7 @@ void BM_DropOfFiles(benchmark::State &state)
         bench::setEventObserver({});
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
         if (!classified()) {
+            unclassified = true;
             state.SkipWithError("the drop was not classified in time");
             // The run under way works on this run's state: the state is taken
             // down only once the run has ended, and no further run is timed.
@@ -274,7 +276,9 @@ void BM_DropOfFiles(benchmark::State &state)
                 "passes of 16 ms or more: %d of the thread's own time (in %d runs), %d on the clock; goal: none of "
                 "the thread's own time: %s\n",
                 kFiles, run, all.longestCpuMs, all.longestMs, all.overFrameCpu, all.runsOverFrameCpu, all.overFrame,
-                all.overFrameCpu == 0 ? "met" : "NOT MET");
+                unclassified              ? "NOT MET (a drop was not classified in time: its runs stopped there)"
+                : all.overFrameCpu == 0 ? "met"
+                                        : "NOT MET");
     std::printf("  the longest pass: %s\n", qPrintable(all.longestWhat));
     std::fflush(stdout);
     resetConsoleSink();
