@@ -4,6 +4,7 @@
 #include "core/daw/session/daw_session.h"
 #include "core/daw/session/pro_tools_poll.h"
 #include "core/logging/log.h"
+#include "core/repositories/local_server_api.h"
 #include "core/utils/delay.h"
 #include "core/utils/errors.h"
 #include "core/utils/task_spawner.h"
@@ -123,6 +124,19 @@ QCoro::Task<void> SessionChoosers::reportTimeout(Daw daw)
     QPointer<Navigator> root = m_root ? m_root() : nullptr;
     const QString name = daw == Daw::protools ? kProTools : kLogicPro;
     co_await showDawTimeoutDialog(root, name);
+}
+
+QCoro::Task<void> SessionChoosers::reportUnreachable(QString reason)
+{
+    QPointer<Navigator> root = m_root ? m_root() : nullptr;
+    if (!root)
+        co_return;
+    auto *dialog = new AlertDialog(QStringLiteral("The opened session could not be read"));
+    dialog->addText(reason);
+    dialog->addButton(QStringLiteral("OK"), VeltoTextButtonVariant::primary);
+    closeOnRequest(root, dialog);
+    const QVariant closed = co_await showPopup(root, dialog, QStringLiteral("sessionNotRead"), true);
+    Q_UNUSED(closed);
 }
 
 QCoro::Task<void> SessionChoosers::runOpen(QStringList arguments)
@@ -316,6 +330,8 @@ QCoro::Task<void> SessionChoosers::proToolsOpenExisting(QPointer<SessionChooserD
     SessionInfoNotifier &session = m_state.sessionInfoProvider();
     const QDeadlineTimer deadline(pacedLimitMs(kOpenWaitLimitMs));
     bool answered = false;
+    // Set when no request can be made at all: asking again will not help.
+    QString unreachable;
     while (!deadline.hasExpired()) {
         try {
             const Json reply =
@@ -331,6 +347,11 @@ QCoro::Task<void> SessionChoosers::proToolsOpenExisting(QPointer<SessionChooserD
                 break;
             }
             logDebug(QStringLiteral("The local server names no open session yet; asking again"));
+        } catch (const NetworkUnavailableError &e) {
+            unreachable = errorText(e);
+            logDebug(QStringLiteral("Could not ask the local server for the opened session's name: ") + unreachable,
+                     LogLevel::error);
+            break;
         } catch (const std::exception &e) {
             logDebug(QStringLiteral("Could not ask the local server for the opened session's name: ") + errorText(e),
                      LogLevel::error);
@@ -343,7 +364,9 @@ QCoro::Task<void> SessionChoosers::proToolsOpenExisting(QPointer<SessionChooserD
     co_await focusVelto(m_runner);
     if (chooser)
         chooser->close();
-    if (!answered)
+    if (!answered && !unreachable.isEmpty())
+        co_await reportUnreachable(unreachable);
+    else if (!answered)
         co_await reportTimeout(m_state.utilityStatesProvider().protoolsSet() ? Daw::protools : Daw::logicpro);
 }
 

@@ -108,6 +108,9 @@ private:
                                    QWidget *page, QString name);
     // "Couldn't reach ..." on the root navigator.
     QCoro::Task<void> reportTimeout(Daw daw);
+    // No request could be made (the program's network library is missing):
+    // says so with the reason, instead of a timeout.
+    QCoro::Task<void> reportUnreachable(QString reason);
     // Runs `open` with the arguments and logs its error and output streams.
     QCoro::Task<void> runOpen(QStringList arguments);
 

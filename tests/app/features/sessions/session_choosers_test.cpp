@@ -23,6 +23,7 @@
 #include "fakes/scripted_process_runner.h"
 #include "support/run_task.h"
 #include "support/limit_floor.h"
+#include "support/missing_net_library.h"
 
 #include <QLabel>
 #include <algorithm>
@@ -318,6 +319,35 @@ TEST_F(SessionChoosersTest, OpenExistingWithoutAnAnswerTimesOutNamingTheInstalle
         EXPECT_FALSE(rig.navigator.top().popup);
         EXPECT_EQ(rig.sessionInfo.calls, 5) << "a Logic project starts no session set-up";
     }
+}
+
+// Without the network library no request can be made: the open says so
+// with the reason at once instead of asking until its limit and then
+// blaming the DAW.
+TEST_F(SessionChoosersTest, OpenExistingWithoutTheNetworkLibrarySaysWhyAndAsksNoMore)
+{
+    const test::LimitFloor floor; // a wait to the limit would show the timeout
+    test::FakeLocalServer server;
+    server.start();
+    const test::MissingNetLibrary missing;
+    ChooserRig rig(server.baseUrl());
+    rig.state.utilityStatesProvider().setProtoolsSet(true);
+    rig.dialogs->answers = {QStringLiteral("/s/Song.ptx")};
+    QCoro::Task<void> shown = rig.choosers.sessionDialogProTools(&rig.caller);
+    SessionChooserDialog *chooser = rig.shownChooser();
+    ASSERT_NE(chooser, nullptr);
+    QTest::mouseClick(chooser->tile(QStringLiteral("Open existing session")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return rig.timeoutDialog() != nullptr; }, 20000));
+    AlertDialog *said = rig.timeoutDialog();
+    EXPECT_EQ(said->titleLabel()->text(), QStringLiteral("The opened session could not be read"));
+    bool namesTheLibrary = false;
+    for (const QLabel *label : said->findChildren<QLabel *>())
+        namesTheLibrary = namesTheLibrary || label->text().contains(test::MissingNetLibrary::kPath);
+    EXPECT_TRUE(namesTheLibrary);
+    QTest::mouseClick(said->button(QStringLiteral("OK")), Qt::LeftButton);
+    runTask(std::move(shown));
+    EXPECT_FALSE(rig.navigator.top().popup);
+    EXPECT_TRUE(server.requestsTo(QStringLiteral("/session_name")).isEmpty());
 }
 
 TEST_F(SessionChoosersTest, CreateNewWaitsAreBoundedForBothDaws)
