@@ -65,6 +65,16 @@ QStringList names(const QList<QWidget *> &widgets)
     return out;
 }
 
+// A navigator filling a window.
+Navigator *navigatorIn(QWidget *window)
+{
+    auto *layout = new QVBoxLayout(window);
+    auto *navigator = new Navigator(window);
+    layout->addWidget(navigator);
+    window->resize(600, 700);
+    return navigator;
+}
+
 const QStringList kScreenOrder{"Settings", "Session", "Kick", "Snare", "Bass", "Clear", "Import"};
 
 } // namespace
@@ -88,10 +98,7 @@ TEST(ScreenTabOrderTest, RowsFromTopToBottomEachFromLeftToRight)
 TEST(ScreenTabOrderTest, TheNavigatorsPagesAndPopUpsTabAsTheyShow)
 {
     QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    auto *navigator = new Navigator(&window);
-    layout->addWidget(navigator);
-    window.resize(600, 700);
+    Navigator *navigator = navigatorIn(&window);
     auto *page = new QWidget;
     Screen onPage(page);
     navigator->push(page, QStringLiteral("page"));
@@ -158,10 +165,7 @@ bool showsInViewport(QScrollArea *area, QWidget *w)
 TEST(ScreenTabOrderTest, TabScrollsTheControlItReachesIntoView)
 {
     QWidget window;
-    auto *layout = new QVBoxLayout(&window);
-    auto *navigator = new Navigator(&window);
-    layout->addWidget(navigator);
-    window.resize(500, 700);
+    Navigator *navigator = navigatorIn(&window);
     auto *page = new QWidget;
     QScrollArea *onPage = tallList(page, 12);
     navigator->push(page, QStringLiteral("page"));
