@@ -218,7 +218,7 @@ QImage VeltoSpinner::render(int diameter, int angle, QColor track, QColor arc, q
             const double dy = y + 0.5 - centre;
             const double squared = dx * dx + dy * dy;
             QRgb pixel = qRgba(0, 0, 0, 0);
-            if (squared >= outer * outer || squared <= inner * inner) {
+            if (squared >= outer * outer || (inner > 0 && squared <= inner * inner)) {
                 line[x] = pixel;
                 continue;
             }
