@@ -5,34 +5,46 @@
 
 namespace velto {
 
-QCoro::Task<void> showDawTimeoutDialog(QPointer<Navigator> navigator, QString dawName)
+namespace {
+
+// A message with "OK" over the navigator's page; a click outside or "OK"
+// closes it. Completes when it is closed, at once without a navigator.
+QCoro::Task<void> showSessionMessage(QPointer<Navigator> navigator, QString title, QString text, QString name)
 {
     if (!navigator)
         co_return;
-    auto *dialog = new AlertDialog(QStringLiteral("Couldn't reach ") + dawName);
-    dialog->setObjectName(QStringLiteral("dawTimeoutDialog"));
-    dialog->addText(dawName +
-                    QStringLiteral(" didn't respond in time. Make sure it's open and not waiting on a dialog, "
-                                   "then try again."));
+    auto *dialog = new AlertDialog(title);
+    dialog->setObjectName(name + QStringLiteral("Dialog"));
+    dialog->addText(text);
     dialog->addButton(QStringLiteral("OK"), VeltoTextButtonVariant::primary);
     closeOnRequest(navigator, dialog);
-    const QVariant closed = co_await showPopup(navigator, dialog, QStringLiteral("dawTimeout"), true);
+    const QVariant closed = co_await showPopup(navigator, dialog, name, true);
     Q_UNUSED(closed);
+}
+
+} // namespace
+
+QCoro::Task<void> showDawTimeoutDialog(QPointer<Navigator> navigator, QString dawName)
+{
+    return showSessionMessage(std::move(navigator), QStringLiteral("Couldn't reach ") + dawName,
+                              dawName + QStringLiteral(" didn't respond in time. Make sure it's open and not waiting "
+                                                       "on a dialog, then try again."),
+                              QStringLiteral("dawTimeout"));
 }
 
 QCoro::Task<void> showSessionNotClosedDialog(QPointer<Navigator> navigator, QString dawName, QString sessionName)
 {
-    if (!navigator)
-        co_return;
-    auto *dialog = new AlertDialog(QStringLiteral("No new session"));
-    dialog->setObjectName(QStringLiteral("sessionNotClosedDialog"));
-    dialog->addText(dawName + QStringLiteral(" still shows \"") + sessionName +
-                    QStringLiteral("\": it was not closed, so no new session was created. Close it in ") + dawName +
-                    QStringLiteral(", then try again."));
-    dialog->addButton(QStringLiteral("OK"), VeltoTextButtonVariant::primary);
-    closeOnRequest(navigator, dialog);
-    const QVariant closed = co_await showPopup(navigator, dialog, QStringLiteral("sessionNotClosed"), true);
-    Q_UNUSED(closed);
+    return showSessionMessage(std::move(navigator), QStringLiteral("No new session"),
+                              dawName + QStringLiteral(" still shows \"") + sessionName +
+                                  QStringLiteral("\": it was not closed, so no new session was created. Close it in ") +
+                                  dawName + QStringLiteral(", then try again."),
+                              QStringLiteral("sessionNotClosed"));
+}
+
+QCoro::Task<void> showSessionNotReadDialog(QPointer<Navigator> navigator, QString reason)
+{
+    return showSessionMessage(std::move(navigator), QStringLiteral("The opened session could not be read"),
+                              std::move(reason), QStringLiteral("sessionNotRead"));
 }
 
 } // namespace velto

@@ -18,4 +18,9 @@ QCoro::Task<void> showDawTimeoutDialog(QPointer<Navigator> navigator, QString da
 // message.
 QCoro::Task<void> showSessionNotClosedDialog(QPointer<Navigator> navigator, QString dawName, QString sessionName);
 
+// "The opened session could not be read", with the reason: no request could
+// be made to learn what the DAW opened. Shown and closed as the time-out
+// message.
+QCoro::Task<void> showSessionNotReadDialog(QPointer<Navigator> navigator, QString reason);
+
 } // namespace velto

@@ -129,14 +129,7 @@ QCoro::Task<void> SessionChoosers::reportTimeout(Daw daw)
 QCoro::Task<void> SessionChoosers::reportUnreachable(QString reason)
 {
     QPointer<Navigator> root = m_root ? m_root() : nullptr;
-    if (!root)
-        co_return;
-    auto *dialog = new AlertDialog(QStringLiteral("The opened session could not be read"));
-    dialog->addText(reason);
-    dialog->addButton(QStringLiteral("OK"), VeltoTextButtonVariant::primary);
-    closeOnRequest(root, dialog);
-    const QVariant closed = co_await showPopup(root, dialog, QStringLiteral("sessionNotRead"), true);
-    Q_UNUSED(closed);
+    co_await showSessionNotReadDialog(root, std::move(reason));
 }
 
 QCoro::Task<void> SessionChoosers::runOpen(QStringList arguments)
