@@ -25,6 +25,11 @@ void MainWindow::setContent(QWidget *content)
     m_content = content;
     if (content)
         layout()->addWidget(content);
+    // The content fills the window (a layout without margins): when it
+    // paints its own background, the window's would only be painted over,
+    // a fill of the whole window on every full repaint, the first frame's
+    // included.
+    setAttribute(Qt::WA_NoSystemBackground, content && content->autoFillBackground());
     emit contentChanged(content);
 }
 

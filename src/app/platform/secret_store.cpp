@@ -3,22 +3,11 @@
 #include "core/logging/log.h"
 #include "core/utils/delay.h"
 #include "core/utils/future_wait.h"
+#include "platform/library_keyring.h"
 
 #include <QPromise>
-#include <qcoro/qcorosignal.h>
-#include <qt6keychain/keychain.h>
 
 namespace velto {
-
-namespace {
-template <typename JobT>
-QCoro::Task<void> finish(JobT &job)
-{
-    job.setAutoDelete(false);
-    job.start();
-    co_await qCoro(&job, &QKeychain::Job::finished);
-}
-} // namespace
 
 QCoro::Task<std::optional<QString>> MemorySecretStore::read(QString key) { co_return value(key); }
 
@@ -43,45 +32,6 @@ std::optional<QString> MemorySecretStore::value(const QString &key) const
 }
 
 namespace {
-
-class QtKeychainKeyring : public Keyring {
-public:
-    QCoro::Task<Reply> read(QString service, QString key) override
-    {
-        QKeychain::ReadPasswordJob job(service);
-        job.setKey(key);
-        co_await finish(job);
-        co_return replyOf(job, job.error() == QKeychain::NoError ? job.textData() : QString());
-    }
-    QCoro::Task<Reply> write(QString service, QString key, QString secret) override
-    {
-        QKeychain::WritePasswordJob job(service);
-        job.setKey(key);
-        job.setTextData(secret);
-        co_await finish(job);
-        co_return replyOf(job, QString());
-    }
-    QCoro::Task<Reply> remove(QString service, QString key) override
-    {
-        QKeychain::DeletePasswordJob job(service);
-        job.setKey(key);
-        co_await finish(job);
-        co_return replyOf(job, QString());
-    }
-
-private:
-    static Reply replyOf(const QKeychain::Job &job, QString text)
-    {
-        switch (job.error()) {
-        case QKeychain::NoError:
-            return Reply{Outcome::stored, std::move(text), QString()};
-        case QKeychain::EntryNotFound:
-            return Reply{Outcome::notFound, QString(), QString()};
-        default:
-            return Reply{Outcome::failed, QString(), job.errorString()};
-        }
-    }
-};
 
 // Hands the keyring's reply to the promise. It runs on by itself once the
 // waiter gave up, and ends when the keyring answers at last.
@@ -115,7 +65,7 @@ QCoro::Task<Keyring::Reply> answerWithin(QCoro::Task<Keyring::Reply> pending)
 
 } // namespace
 
-std::shared_ptr<Keyring> systemKeyring() { return std::make_shared<QtKeychainKeyring>(); }
+std::shared_ptr<Keyring> systemKeyring() { return std::make_shared<LibraryKeyring>(); }
 
 KeychainSecretStore::KeychainSecretStore(QString service, std::shared_ptr<Keyring> keyring)
     : m_service(std::move(service)), m_keyring(keyring ? std::move(keyring) : systemKeyring())

@@ -56,7 +56,8 @@ public:
     virtual QCoro::Task<Reply> remove(QString service, QString key) = 0;
 };
 
-// The keyring of the desktop, through QtKeychain.
+// The keyring of the desktop (QtKeychain), opened from its library at the
+// first request (platform/library_keyring.h).
 std::shared_ptr<Keyring> systemKeyring();
 
 // Secrets in a keyring under the service name. Where no keyring answers, a

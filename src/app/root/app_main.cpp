@@ -96,10 +96,12 @@ QCoro::Task<StartupResult> startApp(MainWindow *window, StartupOptions options)
     // requests) waits for its first frame; the root view opens the gate.
     holdUntilFirstFrame(MyApp::kBackgroundWorkLatestMs);
 
-    // The daily log file; its old files are removed after the first frame
-    // (a listing of the folder and removals).
-    FileLogger::init([](std::function<void()> prune) {
-        afterFirstFrame(QCoreApplication::instance(), std::move(prune));
+    // The daily log file. Its writer thread (which opens the file) starts
+    // once the first frame is painted, and its old files are removed then (a
+    // listing of the folder and removals); not held back further, so that
+    // the file shows a start that hangs in its permission requests.
+    FileLogger::init([](std::function<void()> work) {
+        whenFirstFramePainted(QCoreApplication::instance(), std::move(work));
     });
     // The image cache limit (QPixmapCache counts kilobytes).
     QPixmapCache::setCacheLimit(kImageCacheBytes / 1024);
@@ -144,10 +146,8 @@ QCoro::Task<StartupResult> startApp(MainWindow *window, StartupOptions options)
     // Desktop notifications.
     if (options.platform.notifications)
         options.platform.notifications->initialize(options.applicationId);
-    // The window: shown, then focused.
+    // The window, made ready; it is shown once it has its content.
     co_await control->waitUntilReadyToShow(WindowOptions{});
-    control->show();
-    control->focus();
     // Whether an earlier start already checked the Accessibility permission.
     const bool accessibilityChecked = preferences->getBool(QStringLiteral("accessibility")).value_or(false);
     ProcessRunner &runner = *options.platform.processRunner;
@@ -185,6 +185,11 @@ QCoro::Task<StartupResult> startApp(MainWindow *window, StartupOptions options)
     result.root = new MyApp(result.state, control, std::move(services), result.composition->screens(),
                             result.composition->navigation(), nullptr, *hotKeys, runner, *deepLinks);
     window->setContent(result.root);
+    // The window: shown, then focused. Shown with the root view already in
+    // it, its first frame is the first screen's (an empty window shown
+    // first costs a frame of its own before it).
+    control->show();
+    control->focus();
     // The requests start processes: they wait until the first screen is
     // painted (the hold above keeps the screen's own work behind them).
     co_await untilFirstFramePainted();

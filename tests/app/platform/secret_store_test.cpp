@@ -1,5 +1,9 @@
 #include "platform/secret_store.h"
 
+#include "core/utils/program_library.h"
+#include "platform/keyring_library.h"
+#include "platform/library_keyring.h"
+
 #include "core/utils/delay.h"
 #include "support/console_capture.h"
 #include "support/limit_floor.h"
@@ -151,6 +155,29 @@ TEST_F(SecretStoreTest, AKeyringThatNeverAnswersFailsAfterTheLimit)
     test::runTask(store.remove(kKey));
     EXPECT_TRUE(logHolds(QStringLiteral("Could not remove \"test.session\" from the keyring: The keyring did not answer")));
     EXPECT_FALSE(logHolds(kSecret));
+}
+
+// The desktop keyring's library cannot be opened (an install without it):
+// every request fails with the reason, so secrets are kept for the run and
+// the log says why; each request looks for the library again.
+TEST_F(SecretStoreTest, WithoutTheKeyringLibraryEachRequestFailsWithTheReason)
+{
+    const QString missing = QStringLiteral("/nonexistent/libVeltoKeyring.so");
+    setProgramLibraryPath(QString::fromLatin1(kKeyringLibrary), missing);
+    auto library = std::make_shared<LibraryKeyring>();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const Keyring::Reply reply = test::runTask(library->read(QStringLiteral("Velto tests"), kKey));
+        EXPECT_EQ(reply.outcome, Keyring::Outcome::failed);
+        EXPECT_TRUE(reply.error.startsWith(QStringLiteral("The keyring is unavailable: "))) << reply.error.toStdString();
+        EXPECT_TRUE(reply.error.contains(missing)) << reply.error.toStdString();
+    }
+    KeychainSecretStore store(QStringLiteral("Velto tests"), library);
+    test::runTask(store.write(kKey, kSecret));
+    EXPECT_EQ(read(store), kSecret);
+    EXPECT_FALSE(test::runTask(store.persists()));
+    EXPECT_TRUE(logHolds(QStringLiteral("The keyring is unavailable: ")));
+    EXPECT_FALSE(logHolds(kSecret));
+    setProgramLibraryPath(QString::fromLatin1(kKeyringLibrary), {});
 }
 
 } // namespace

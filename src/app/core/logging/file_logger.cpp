@@ -214,7 +214,21 @@ public:
             drainInline(); // the writer has ended (the end of the process)
             return;
         }
-        if (m_started.load(std::memory_order_acquire) == 0)
+        if (m_started.load(std::memory_order_acquire) == 0) {
+            if (m_deferred.load())
+                return; // the line waits in the list for the writer's start
+            start();
+        }
+        wake();
+    }
+
+    // Lines wait in the list, unwritten, until startDeferred() (or a flush,
+    // the end of the process or a crash, which write them as always).
+    void deferStart() { m_deferred.store(true); }
+    void startDeferred()
+    {
+        m_deferred.store(false);
+        if (m_started.load() == 0 && !m_stopped.load())
             start();
         wake();
     }
@@ -226,6 +240,12 @@ public:
         const uint64_t target = m_pushed.load();
         if (m_done.load() >= target)
             return;
+        // A writer whose start was put off starts now: the caller needs the
+        // lines in the file.
+        if (m_started.load() == 0 && !m_stopped.load()) {
+            m_deferred.store(false);
+            start();
+        }
         wakeNow();
         std::unique_lock lock(m_flushMutex);
         m_flushWaiters.fetch_add(1);
@@ -504,6 +524,7 @@ private:
     std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_stopped{false};
     std::atomic<int> m_started{0};
+    std::atomic<bool> m_deferred{false};
     std::atomic<int> m_flushWaiters{0};
     std::atomic<bool> m_hasRecycler{false};
     pthread_t m_recycler{};
@@ -538,6 +559,7 @@ void Writer::afterForkInChild()
 {
     Writer &w = state().writer;
     w.m_started.store(0);
+    w.m_deferred.store(false);
     w.m_joinable = false;
     w.m_busy.store(false);
     w.m_sleeping.store(false);
@@ -811,7 +833,7 @@ QString FileLogger::stripFormat(const QString &line)
 
 void FileLogger::init() { init({}); }
 
-void FileLogger::init(const std::function<void(std::function<void()>)> &deferPruning)
+void FileLogger::init(const std::function<void(std::function<void()>)> &later)
 {
     State &s = state();
     const QByteArray home = qgetenv("HOME");
@@ -825,6 +847,8 @@ void FileLogger::init(const std::function<void(std::function<void()>)> &deferPru
     s.folder = folder;
     installSignalHandlers();
     s.writer.setRecyclingThread();
+    if (later)
+        s.writer.deferStart();
     // The writer switches to the folder and opens today's file with the
     // first line, the banner.
     Node *n = s.writer.acquire();
@@ -832,10 +856,12 @@ void FileLogger::init(const std::function<void(std::function<void()>)> &deferPru
     n->file = QFile::encodeName(folder).toStdString();
     s.writer.submit(n);
     s.on.store(true);
+    if (later)
+        later([] { state().writer.startDeferred(); });
     if (QCoreApplication::instance())
-        QTimer::singleShot(0, QCoreApplication::instance(), [deferPruning] {
-            if (deferPruning)
-                deferPruning([] { pruneOldFiles(); });
+        QTimer::singleShot(0, QCoreApplication::instance(), [later] {
+            if (later)
+                later([] { pruneOldFiles(); });
             else
                 pruneOldFiles();
         });

@@ -19,11 +19,14 @@ public:
 
     // Opens today's file, starts the pruning of old files (not awaited) and
     // writes the banner. Without HOME, or when the folder cannot be made, the
-    // file log stays off. The pruning runs once the event loop runs; with
-    // `deferPruning`, that is handed the pruning to run when it sees fit
-    // (start-up runs it after the first frame).
+    // file log stays off. The pruning runs once the event loop runs. With
+    // `later`, that is handed the work that may wait, to run when it sees
+    // fit (start-up runs it after the first frame): the start of the writer
+    // thread, which opens the file (lines wait in memory until then, and a
+    // flush, the end of the process or a crash writes them as always), and
+    // the pruning.
     static void init();
-    static void init(const std::function<void(std::function<void()>)> &deferPruning);
+    static void init(const std::function<void(std::function<void()>)> &later);
 
     // Appends one line to today's file. A line without a stamp gets one with
     // the level text PRINT. The line is handed to the logger's writer thread

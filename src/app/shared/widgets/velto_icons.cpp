@@ -1,10 +1,12 @@
 #include "shared/widgets/velto_icons.h"
 
+#include "core/logging/log.h"
 #include "shared/theme/velto_theme.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
-#include <QSvgRenderer>
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -80,6 +82,16 @@ QString pathOf(VeltoIcon icon)
     }
     return {};
 }
+
+// An icon that cannot be drawn shows as empty; the log says why, once.
+void logIconFailureOnce(const QString &reason)
+{
+    static bool logged = false;
+    if (logged)
+        return;
+    logged = true;
+    logDebug(QStringLiteral("Icons cannot be drawn: %1").arg(reason), LogLevel::error);
+}
 } // namespace
 
 QPixmap veltoIconPixmap(VeltoIcon icon, int size, const QColor &color)
@@ -88,13 +100,20 @@ QPixmap veltoIconPixmap(VeltoIcon icon, int size, const QColor &color)
                             "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 24 24' fill='none' stroke='%1' "
                             "stroke-width='1.8' stroke-linecap='round' stroke-linejoin='round'><path d='%2'/></svg>")
                             .arg(color.name(QColor::HexRgb), pathOf(icon));
-    QSvgRenderer renderer(svg.toUtf8());
+    // Drawn by Qt's SVG image plugin: Qt SVG loads with the first icon,
+    // after the first frame, not with the program.
+    QByteArray data = svg.toUtf8();
+    QBuffer source(&data);
+    QImageReader reader(&source, "svg");
+    reader.setScaledSize(QSize(size, size));
+    const QImage drawn = reader.read();
+    if (drawn.isNull())
+        logIconFailureOnce(reader.errorString());
     QPixmap pm(size, size);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
     p.setOpacity(color.alphaF());
-    renderer.render(&p);
+    p.drawImage(QRect(0, 0, size, size), drawn);
     return pm;
 }
 
@@ -199,10 +218,16 @@ QImage VeltoSpinner::render(int diameter, int angle, QColor track, QColor arc, q
     const double endAngle = start + span;
     const QPointF capA(centre + radius * std::cos(start), centre - radius * std::sin(start));
     const QPointF capB(centre + radius * std::cos(endAngle), centre - radius * std::sin(endAngle));
+    const auto squaredTo = [](const QPointF &point, int x, int y) {
+        const double dx = x + 0.5 - point.x();
+        const double dy = y + 0.5 - point.y();
+        return dx * dx + dy * dy;
+    };
     const auto cover = [half](double distance) { return std::clamp(half + 0.5 - distance, 0.0, 1.0); };
     const auto blend = [](QRgb under, const QColor &colour, double alpha) {
         const double a = colour.alphaF() * alpha;
-        const auto mix = [a](int over, int below) { return int(std::lround(over * a + below * (1 - a))); };
+        // Both terms are never negative: adding a half and cutting rounds.
+        const auto mix = [a](int over, int below) { return int(over * a + below * (1 - a) + 0.5); };
         return qRgba(mix(colour.red(), qRed(under)), mix(colour.green(), qGreen(under)),
                      mix(colour.blue(), qBlue(under)), mix(255, qAlpha(under)));
     };
@@ -229,8 +254,7 @@ QImage VeltoSpinner::render(int diameter, int angle, QColor track, QColor arc, q
             theta -= 2 * M_PI * std::floor(theta / (2 * M_PI));
             const double fromArc = theta <= span
                                        ? fromRing
-                                       : std::min(std::hypot(x + 0.5 - capA.x(), y + 0.5 - capA.y()),
-                                                  std::hypot(x + 0.5 - capB.x(), y + 0.5 - capB.y()));
+                                       : std::sqrt(std::min(squaredTo(capA, x, y), squaredTo(capB, x, y)));
             if (const double c = cover(fromArc); c > 0)
                 pixel = blend(pixel, arc, c);
             line[x] = pixel;

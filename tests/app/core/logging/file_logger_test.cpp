@@ -13,6 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <functional>
+#include <string>
+#include <utility>
 #include <gtest/gtest.h>
 #include <thread>
 #include <vector>
@@ -176,23 +179,41 @@ TEST_F(FileLoggerTest, QueuedLinesReachTheFileAtTheEndAndOnACrash)
     FileLogger::init();
     FileLogger::write(QStringLiteral("before the forks"));
     FileLogger::flush();
-    for (const auto &e : ends) {
-        SCOPED_TRACE(e.name);
-        FileLogger::reset();
-        QFile::remove(logFolder() + u'/' + FileLogger::fileNameFor(now.date()));
-        EXPECT_EXIT(
-            {
-                FileLogger::init();
-                FileLogger::holdWritesForTests(true);
-                for (int i = 0; i < 500; ++i)
-                    logDebug(QStringLiteral("line %1").arg(i));
-                std::fputs("logged\n", stderr);
-                e.end();
-            },
-            [](int) { return true; }, "logged");
-        const QStringList lines = fileLines(now.date());
-        ASSERT_EQ(lines.size(), 501); // the banner and every line
-        EXPECT_TRUE(lines.last().endsWith(QStringLiteral("line 499")));
+    // The lines wait behind a writer held back, or behind one whose start
+    // was handed to start-up (which runs it after the first frame) and has
+    // not run yet; a flush starts that one.
+    std::vector<std::pair<const char *, void (*)()>> waits = {
+        {"held", [] {
+             FileLogger::init();
+             FileLogger::holdWritesForTests(true);
+         }},
+        {"not started", [] { FileLogger::init([](std::function<void()>) {}); }}};
+    for (const auto &[waitName, wait] : waits) {
+        std::vector<std::pair<const char *, void (*)()>> endings;
+        for (const auto &e : ends)
+            endings.emplace_back(e.name, e.end);
+        if (std::string(waitName) == "not started")
+            endings.emplace_back("flush, then an end that writes nothing", [] {
+                FileLogger::flush();
+                std::_Exit(0);
+            });
+        for (const auto &[endName, end] : endings) {
+            SCOPED_TRACE(std::string(waitName) + ", " + endName);
+            FileLogger::reset();
+            QFile::remove(logFolder() + u'/' + FileLogger::fileNameFor(now.date()));
+            EXPECT_EXIT(
+                {
+                    wait();
+                    for (int i = 0; i < 500; ++i)
+                        logDebug(QStringLiteral("line %1").arg(i));
+                    std::fputs("logged\n", stderr);
+                    end();
+                },
+                [](int) { return true; }, "logged");
+            const QStringList lines = fileLines(now.date());
+            ASSERT_EQ(lines.size(), 501); // the banner and every line
+            EXPECT_TRUE(lines.last().endsWith(QStringLiteral("line 499")));
+        }
     }
 }
 
@@ -341,16 +362,18 @@ TEST_F(FileLoggerTest, OldFilesGoOnlyWhenTheHandedPruningRuns)
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         ASSERT_TRUE(f.setFileTime(now.addDays(-6), QFileDevice::FileModificationTime));
     }
-    std::function<void()> handed;
-    FileLogger::init([&handed](std::function<void()> prune) { handed = std::move(prune); });
-    // The pruning is handed over once the event loop runs, and not run.
+    std::vector<std::function<void()>> handed;
+    FileLogger::init([&handed](std::function<void()> work) { handed.push_back(std::move(work)); });
+    // The writer's start is handed over at once, the pruning once the event
+    // loop runs; neither is run.
     QElapsedTimer waited;
     waited.start();
-    while (!handed && waited.elapsed() < 5000)
+    while (handed.size() < 2 && waited.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_TRUE(handed);
+    ASSERT_EQ(handed.size(), 2u);
     EXPECT_TRUE(QFile::exists(old));
-    handed();
+    for (const auto &work : handed)
+        work();
     EXPECT_FALSE(QFile::exists(old));
     EXPECT_TRUE(QFile::exists(recent));
 }

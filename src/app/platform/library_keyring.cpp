@@ -1,0 +1,63 @@
+#include "platform/library_keyring.h"
+
+#include "core/utils/program_library.h"
+#include "platform/keyring_library.h"
+
+namespace velto {
+
+LibraryKeyring::LibraryKeyring() = default;
+LibraryKeyring::~LibraryKeyring() = default;
+
+Keyring *LibraryKeyring::opened(QString &problem)
+{
+    if (m_keyring)
+        return m_keyring.get();
+    const QString library = QString::fromLatin1(kKeyringLibrary);
+    try {
+        const auto entry = reinterpret_cast<KeyringEntry>(resolveProgramLibrary(library, kKeyringEntry));
+        m_keyring.reset(entry(kKeyringInterface));
+        if (!m_keyring)
+            problem = QStringLiteral("the library %1 belongs to another version of Velto")
+                          .arg(programLibraryFileName(library));
+    } catch (const LibraryLoadError &e) {
+        problem = e.message();
+    }
+    return m_keyring.get();
+}
+
+Keyring::Reply LibraryKeyring::unavailable(const QString &problem)
+{
+    return Reply{Outcome::failed, QString(), QStringLiteral("The keyring is unavailable: %1").arg(problem)};
+}
+
+QCoro::Task<Keyring::Reply> LibraryKeyring::read(QString service, QString key)
+{
+    QString problem;
+    Keyring *keyring = opened(problem);
+    if (!keyring)
+        co_return unavailable(problem);
+    QCoro::Task<Reply> pending = keyring->read(std::move(service), std::move(key));
+    co_return co_await std::move(pending);
+}
+
+QCoro::Task<Keyring::Reply> LibraryKeyring::write(QString service, QString key, QString secret)
+{
+    QString problem;
+    Keyring *keyring = opened(problem);
+    if (!keyring)
+        co_return unavailable(problem);
+    QCoro::Task<Reply> pending = keyring->write(std::move(service), std::move(key), std::move(secret));
+    co_return co_await std::move(pending);
+}
+
+QCoro::Task<Keyring::Reply> LibraryKeyring::remove(QString service, QString key)
+{
+    QString problem;
+    Keyring *keyring = opened(problem);
+    if (!keyring)
+        co_return unavailable(problem);
+    QCoro::Task<Reply> pending = keyring->remove(std::move(service), std::move(key));
+    co_return co_await std::move(pending);
+}
+
+} // namespace velto

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/secret_store.h"
+
+#include <QString>
+#include <memory>
+
+namespace velto {
+
+// The desktop keyring, opened from libVeltoKeyring at its first request.
+// When the library cannot be opened, each request fails with the reason
+// ("The keyring is unavailable: ..."), and the next one looks for it again.
+class LibraryKeyring : public Keyring {
+public:
+    LibraryKeyring();
+    ~LibraryKeyring() override;
+
+    QCoro::Task<Reply> read(QString service, QString key) override;
+    QCoro::Task<Reply> write(QString service, QString key, QString secret) override;
+    QCoro::Task<Reply> remove(QString service, QString key) override;
+
+private:
+    // The library's keyring, opened now if it was not; null with the reason
+    // in `problem` when it cannot be.
+    Keyring *opened(QString &problem);
+    static Reply unavailable(const QString &problem);
+
+    std::unique_ptr<Keyring> m_keyring;
+};
+
+} // namespace velto
