@@ -87,7 +87,7 @@ struct Start {
 };
 
 // Starts of each program, per round, that end at the first frame.
-constexpr int kFrameOnlyStarts = 2;
+constexpr int kFrameOnlyStarts = 6;
 
 // How long a run lasts after its first frame: the sign-in form and the
 // start-up's first requests are done by then.

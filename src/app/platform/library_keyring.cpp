@@ -30,34 +30,29 @@ Keyring::Reply LibraryKeyring::unavailable(const QString &problem)
     return Reply{Outcome::failed, QString(), QStringLiteral("The keyring is unavailable: %1").arg(problem)};
 }
 
-QCoro::Task<Keyring::Reply> LibraryKeyring::read(QString service, QString key)
+QCoro::Task<Keyring::Reply> LibraryKeyring::forward(std::function<QCoro::Task<Reply>(Keyring &)> request)
 {
     QString problem;
     Keyring *keyring = opened(problem);
     if (!keyring)
         co_return unavailable(problem);
-    QCoro::Task<Reply> pending = keyring->read(std::move(service), std::move(key));
+    QCoro::Task<Reply> pending = request(*keyring);
     co_return co_await std::move(pending);
+}
+
+QCoro::Task<Keyring::Reply> LibraryKeyring::read(QString service, QString key)
+{
+    return forward([service, key](Keyring &keyring) { return keyring.read(service, key); });
 }
 
 QCoro::Task<Keyring::Reply> LibraryKeyring::write(QString service, QString key, QString secret)
 {
-    QString problem;
-    Keyring *keyring = opened(problem);
-    if (!keyring)
-        co_return unavailable(problem);
-    QCoro::Task<Reply> pending = keyring->write(std::move(service), std::move(key), std::move(secret));
-    co_return co_await std::move(pending);
+    return forward([service, key, secret](Keyring &keyring) { return keyring.write(service, key, secret); });
 }
 
 QCoro::Task<Keyring::Reply> LibraryKeyring::remove(QString service, QString key)
 {
-    QString problem;
-    Keyring *keyring = opened(problem);
-    if (!keyring)
-        co_return unavailable(problem);
-    QCoro::Task<Reply> pending = keyring->remove(std::move(service), std::move(key));
-    co_return co_await std::move(pending);
+    return forward([service, key](Keyring &keyring) { return keyring.remove(service, key); });
 }
 
 } // namespace velto

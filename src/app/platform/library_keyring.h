@@ -3,6 +3,7 @@
 #include "platform/secret_store.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace velto {
@@ -24,6 +25,8 @@ private:
     // in `problem` when it cannot be.
     Keyring *opened(QString &problem);
     static Reply unavailable(const QString &problem);
+    // The request on the library's keyring, or the reason it cannot be made.
+    QCoro::Task<Reply> forward(std::function<QCoro::Task<Reply>(Keyring &)> request);
 
     std::unique_ptr<Keyring> m_keyring;
 };

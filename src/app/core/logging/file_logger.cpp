@@ -22,6 +22,7 @@
 #include <pthread.h>
 #include <semaphore.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -94,6 +95,33 @@ bool writeAllV(int fd, iovec *iov, int count)
 
 // The file the writer appends to. Plain bytes and system calls only: the
 // crash handler uses it too.
+// Set when the log folder could not be made: the file log is off.
+std::atomic<bool> &folderMissing()
+{
+    static std::atomic<bool> missing{false};
+    return missing;
+}
+
+// Makes the folder `path` (of `length` bytes, ended by a zero) and those
+// above it that are missing, with system calls alone (the crash handler
+// may be the one to write the first lines). False unless it is a folder.
+bool makeFolders(char *path, size_t length)
+{
+    for (size_t i = 1; i <= length; ++i) {
+        if (i < length && path[i] != '/')
+            continue;
+        const char kept = path[i];
+        path[i] = '\0';
+        if (::mkdir(path, 0777) != 0 && errno != EEXIST) {
+            path[i] = kept;
+            return false;
+        }
+        path[i] = kept;
+    }
+    struct stat made {};
+    return ::stat(path, &made) == 0 && S_ISDIR(made.st_mode);
+}
+
 struct FileTarget {
     char path[PATH_MAX + 32] = {}; // "<folder>/debug-logs-"; then the date
     size_t prefixLength = 0;       // 0: the file log is off
@@ -140,6 +168,14 @@ struct FileTarget {
             lastOpenAttemptMs = 0;
             if (n.kind == Node::folder && n.file.size() + sizeof kFilePrefix + sizeof n.date + sizeof kFileSuffix < sizeof path) {
                 std::memcpy(path, n.file.data(), n.file.size());
+                path[n.file.size()] = '\0';
+                // The folder is made here, by the writer (after the first
+                // frame), not by the caller of init: a fresh home needs
+                // three folders, each a slow system call on some disks.
+                if (!makeFolders(path, n.file.size())) {
+                    folderMissing().store(true);
+                    return -1; // the file log stays off
+                }
                 std::memcpy(path + n.file.size(), kFilePrefix, sizeof kFilePrefix - 1);
                 prefixLength = n.file.size() + sizeof kFilePrefix - 1;
             }
@@ -760,7 +796,7 @@ void FileLogger::reset()
     s.folder.clear();
 }
 
-QString FileLogger::folder() { return state().folder; }
+QString FileLogger::folder() { return folderMissing().load() ? QString() : state().folder; }
 
 QString FileLogger::dateText(const QDate &date)
 {
@@ -840,10 +876,9 @@ void FileLogger::init(const std::function<void(std::function<void()>)> &later)
     if (home.isEmpty())
         return;
     const QString folder = QString::fromLocal8Bit(home) + QStringLiteral("/Library/Logs/Velto");
-    if (!QDir().mkpath(folder)) {
-        s.folder.clear();
-        return;
-    }
+    // The writer makes the folder when it starts; when it cannot, the file
+    // log is off from there on.
+    folderMissing().store(false);
     s.folder = folder;
     installSignalHandlers();
     s.writer.setRecyclingThread();

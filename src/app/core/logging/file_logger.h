@@ -18,8 +18,8 @@ public:
         QStringLiteral("════════ Velto! session started ════════");
 
     // Opens today's file, starts the pruning of old files (not awaited) and
-    // writes the banner. Without HOME, or when the folder cannot be made, the
-    // file log stays off. The pruning runs once the event loop runs. With
+    // writes the banner. Without HOME, or when the folder cannot be made (by
+    // the writer thread, when it starts), the file log stays off. The pruning runs once the event loop runs. With
     // `later`, that is handed the work that may wait, to run when it sees
     // fit (start-up runs it after the first frame): the start of the writer
     // thread, which opens the file (lines wait in memory until then, and a
@@ -61,7 +61,8 @@ public:
     // Deletes log files of the pattern modified more than 30 days ago.
     static void pruneOldFiles();
 
-    // The log folder, empty while the file log is off.
+    // The log folder, empty while the file log is off (also once the writer
+    // found it cannot be made).
     static QString folder();
     static QString fileNameFor(const QDate &date);
     static QString dateText(const QDate &date);

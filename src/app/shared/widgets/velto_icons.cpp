@@ -216,8 +216,10 @@ QImage VeltoSpinner::render(int diameter, int angle, QColor track, QColor arc, q
     const double start = -angle * M_PI / 180;
     const double span = 100 * M_PI / 180;
     const double endAngle = start + span;
-    const QPointF capA(centre + radius * std::cos(start), centre - radius * std::sin(start));
-    const QPointF capB(centre + radius * std::cos(endAngle), centre - radius * std::sin(endAngle));
+    const double startX = std::cos(start), startY = std::sin(start);
+    const double endX = std::cos(endAngle), endY = std::sin(endAngle);
+    const QPointF capA(centre + radius * startX, centre - radius * startY);
+    const QPointF capB(centre + radius * endX, centre - radius * endY);
     const auto squaredTo = [](const QPointF &point, int x, int y) {
         const double dx = x + 0.5 - point.x();
         const double dy = y + 0.5 - point.y();
@@ -250,10 +252,11 @@ QImage VeltoSpinner::render(int diameter, int angle, QColor track, QColor arc, q
             const double fromRing = std::abs(std::sqrt(squared) - radius);
             if (const double c = cover(fromRing); c > 0)
                 pixel = blend(pixel, track, c);
-            double theta = std::atan2(-dy, dx) - start;
-            theta -= 2 * M_PI * std::floor(theta / (2 * M_PI));
-            const double fromArc = theta <= span
-                                       ? fromRing
+            // On the arc when the pixel's direction (y up) lies between the
+            // arc's two ends, counter-clockwise: the arc is less than half a
+            // turn, so two cross products tell it without an angle.
+            const bool onArc = startX * -dy - startY * dx >= 0 && dx * endY - -dy * endX >= 0;
+            const double fromArc = onArc ? fromRing
                                        : std::sqrt(std::min(squaredTo(capA, x, y), squaredTo(capB, x, y)));
             if (const double c = cover(fromArc); c > 0)
                 pixel = blend(pixel, arc, c);

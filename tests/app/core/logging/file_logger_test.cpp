@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <atomic>
 #include <csignal>
@@ -74,6 +75,26 @@ TEST_F(FileLoggerTest, InitCreatesTodaysFileWithTheBanner)
     EXPECT_EQ(lines[0], QStringLiteral("2026-03-07 09:05:03.042 [INFO   ] [App] "
                                        "════════ Velto! session started ════════"));
     EXPECT_TRUE(QFile::exists(logFolder() + QStringLiteral("/debug-logs-2026-03-07.log")));
+}
+
+// The folder is made by the writer: where it cannot be (a file stands in
+// the way), the file log is off and says so by an empty folder.
+TEST_F(FileLoggerTest, WhereTheFolderCannotBeMadeTheFileLogIsOff)
+{
+    QFile blocker(home.path() + QStringLiteral("/Library"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    FileLogger::init();
+    FileLogger::write(QStringLiteral("nowhere to go"));
+    FileLogger::flush();
+    EXPECT_TRUE(FileLogger::folder().isEmpty());
+    EXPECT_FALSE(QFileInfo(logFolder()).exists());
+    // A home where it can be made turns it on again.
+    QFile::remove(home.path() + QStringLiteral("/Library"));
+    FileLogger::reset();
+    FileLogger::init();
+    EXPECT_EQ(fileLines(now.date()).size(), 1);
+    EXPECT_EQ(FileLogger::folder(), logFolder());
 }
 
 TEST_F(FileLoggerTest, WithoutHomeTheFileLogStaysOff)
