@@ -12,16 +12,8 @@ Keyring *LibraryKeyring::opened(QString &problem)
 {
     if (m_keyring)
         return m_keyring.get();
-    const QString library = QString::fromLatin1(kKeyringLibrary);
-    try {
-        const auto entry = reinterpret_cast<KeyringEntry>(resolveProgramLibrary(library, kKeyringEntry));
-        m_keyring.reset(entry(kKeyringInterface));
-        if (!m_keyring)
-            problem = QStringLiteral("the library %1 belongs to another version of Velto")
-                          .arg(programLibraryFileName(library));
-    } catch (const LibraryLoadError &e) {
-        problem = e.message();
-    }
+    m_keyring.reset(makeFromProgramLibrary<Keyring, KeyringEntry>(QString::fromLatin1(kKeyringLibrary), kKeyringEntry,
+                                                                  kKeyringInterface, problem));
     return m_keyring.get();
 }
 

@@ -32,17 +32,8 @@ using VideoPlayerEntry = VideoPlayer *(*)(int interfaceVersion);
 template <typename Player, typename Entry, typename... Args>
 std::unique_ptr<Player> openMediaPlayer(const char *entryName, QString &problem, Args... args)
 {
-    try {
-        const auto entry = reinterpret_cast<Entry>(resolveProgramLibrary(QString::fromLatin1(kMediaLibrary), entryName));
-        std::unique_ptr<Player> player(entry(kMediaInterface, args...));
-        if (!player)
-            problem = QStringLiteral("the library %1 belongs to another version of Velto")
-                          .arg(programLibraryFileName(QString::fromLatin1(kMediaLibrary)));
-        return player;
-    } catch (const LibraryLoadError &e) {
-        problem = e.message();
-        return nullptr;
-    }
+    return std::unique_ptr<Player>(makeFromProgramLibrary<Player, Entry>(QString::fromLatin1(kMediaLibrary), entryName,
+                                                                         kMediaInterface, problem, args...));
 }
 
 } // namespace velto

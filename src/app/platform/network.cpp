@@ -48,17 +48,8 @@ NetTransportState &netTransportState()
 HttpTransport *netTransport(QString *problem)
 {
     NetTransportState &state = netTransportState();
-    HttpTransport *transport = nullptr;
-    try {
-        const auto entry = reinterpret_cast<NetTransportEntry>(
-            resolveProgramLibrary(QString::fromLatin1(kNetLibrary), kNetTransportEntry));
-        transport = entry(kNetInterface);
-        if (!transport)
-            *problem = QStringLiteral("the library %1 belongs to another version of Velto")
-                           .arg(programLibraryFileName(QString::fromLatin1(kNetLibrary)));
-    } catch (const LibraryLoadError &e) {
-        *problem = e.message();
-    }
+    HttpTransport *transport = makeFromProgramLibrary<HttpTransport, NetTransportEntry>(
+        QString::fromLatin1(kNetLibrary), kNetTransportEntry, kNetInterface, *problem);
     if (transport) {
         state.transport = transport;
         state.loggedProblem.clear();

@@ -93,8 +93,6 @@ bool writeAllV(int fd, iovec *iov, int count)
     return true;
 }
 
-// The file the writer appends to. Plain bytes and system calls only: the
-// crash handler uses it too.
 // Set when the log folder could not be made: the file log is off.
 std::atomic<bool> &folderMissing()
 {
@@ -122,6 +120,8 @@ bool makeFolders(char *path, size_t length)
     return ::stat(path, &made) == 0 && S_ISDIR(made.st_mode);
 }
 
+// The file the writer appends to. Plain bytes and system calls only: the
+// crash handler uses it too.
 struct FileTarget {
     char path[PATH_MAX + 32] = {}; // "<folder>/debug-logs-"; then the date
     size_t prefixLength = 0;       // 0: the file log is off

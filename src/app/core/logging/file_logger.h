@@ -19,10 +19,11 @@ public:
 
     // Opens today's file, starts the pruning of old files (not awaited) and
     // writes the banner. Without HOME, or when the folder cannot be made (by
-    // the writer thread, when it starts), the file log stays off. The pruning runs once the event loop runs. With
-    // `later`, that is handed the work that may wait, to run when it sees
-    // fit (start-up runs it after the first frame): the start of the writer
-    // thread, which opens the file (lines wait in memory until then, and a
+    // the writer thread, when it starts), the file log stays off. The
+    // pruning runs once the event loop runs. With `later`, that is handed
+    // the work that may wait, to run when it sees fit (start-up runs it
+    // after the first frame): the start of the writer thread, which makes
+    // the folder and opens the file (lines wait in memory until then, and a
     // flush, the end of the process or a crash writes them as always), and
     // the pruning.
     static void init();

@@ -40,4 +40,24 @@ void setProgramLibraryPath(const QString &name, const QString &path);
 // has no such function.
 QFunctionPointer resolveProgramLibrary(const QString &name, const char *symbol);
 
+// Makes an object through the library's entry `entryName` (of type Entry,
+// called with `interfaceVersion` and `args`; it returns null when the
+// library was built for another version of the interface). The object, or
+// null with the reason in `problem`: the library cannot be opened, lacks the
+// entry, or belongs to another version of the program.
+template <typename Object, typename Entry, typename... Args>
+Object *makeFromProgramLibrary(const QString &name, const char *entryName, int interfaceVersion, QString &problem,
+                               Args... args)
+{
+    try {
+        const auto entry = reinterpret_cast<Entry>(resolveProgramLibrary(name, entryName));
+        if (Object *made = entry(interfaceVersion, args...))
+            return made;
+        problem = QStringLiteral("the library %1 belongs to another version of Velto").arg(programLibraryFileName(name));
+    } catch (const LibraryLoadError &e) {
+        problem = e.message();
+    }
+    return nullptr;
+}
+
 } // namespace velto

@@ -14,17 +14,11 @@ QString transportUnavailable(const QString &reason)
 
 std::unique_ptr<PtslTransport> openPtslTransport(const PtslTransport::Settings &settings)
 {
-    PtslTransportEntry entry = nullptr;
-    try {
-        entry = reinterpret_cast<PtslTransportEntry>(
-            resolveProgramLibrary(QString::fromLatin1(kPtslTransportLibrary), kPtslTransportEntry));
-    } catch (const LibraryLoadError &e) {
-        throw PtslLibraryError(transportUnavailable(e.message()));
-    }
-    std::unique_ptr<PtslTransport> transport(entry(kPtslTransportInterface, &settings));
+    QString problem;
+    std::unique_ptr<PtslTransport> transport(makeFromProgramLibrary<PtslTransport, PtslTransportEntry>(
+        QString::fromLatin1(kPtslTransportLibrary), kPtslTransportEntry, kPtslTransportInterface, problem, &settings));
     if (!transport)
-        throw PtslLibraryError(transportUnavailable(QStringLiteral("the library %1 belongs to another version of Velto")
-                                               .arg(programLibraryFileName(QString::fromLatin1(kPtslTransportLibrary)))));
+        throw PtslLibraryError(transportUnavailable(problem));
     return transport;
 }
 
