@@ -10,8 +10,8 @@
 // unless start-up closed it) work runs at once, inside the call.
 //
 // What waits here: processes, the keyring, network requests, and fonts and
-// pictures that the first frame does not show. Header only: the gate's one
-// instance is the function-local object below, shared by every user.
+// pictures that the first frame does not show. The gate's one instance lives
+// in the App library (first_frame_gate.cpp), shared by every user.
 
 #include <QCoreApplication>
 #include <QObject>
@@ -42,13 +42,11 @@ struct FirstFrameGate {
     QPointer<QTimer> latest;
 };
 
-// A free inline function (not a member): its one object is shared by the
-// App library and every program or test that includes this header.
-inline FirstFrameGate &firstFrameGate()
-{
-    static FirstFrameGate gate;
-    return gate;
-}
+// The one gate. Defined out of line: the App library is compiled without
+// unique symbols (src/app/CMakeLists.txt), so a function-local static of an
+// inline function would be one object in libApp and another in each
+// program or test.
+FirstFrameGate &firstFrameGate();
 } // namespace detail
 
 // Opens the gate and runs the work that waited, in order. Work handed over
