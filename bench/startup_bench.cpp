@@ -201,6 +201,9 @@ Start startOnce(const QString &program, bool frameOnly = false)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
+    // The program's single-instance socket goes into its temporary folder:
+    // inside the home, so that the killed program leaves none behind.
+    env.insert(QStringLiteral("TMPDIR"), home.path());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("VELTO_REPORT_FIRST_FRAME"), QStringLiteral("1"));
     QProcess process;

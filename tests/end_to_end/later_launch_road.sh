@@ -10,7 +10,7 @@ e2e_start
 e2e_sign_in
 
 later() {
-  HOME="$E2E_WORK/home" QT_QPA_PLATFORM=xcb timeout 30 "$E2E_BUILD/src/host/velto" "$@" \
+  HOME="$E2E_WORK/home" TMPDIR="$E2E_WORK/tmp" QT_QPA_PLATFORM=xcb timeout 30 "$E2E_BUILD/src/host/velto" "$@" \
     >>"$E2E_WORK/later.out" 2>&1
 }
 

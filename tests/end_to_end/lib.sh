@@ -136,7 +136,7 @@ e2e_begin() {
   E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/velto-e2e.XXXXXX")
   E2E_OUT="$E2E_BUILD/tests/end_to_end/$E2E_NAME"
   rm -rf "$E2E_OUT"
-  mkdir -p "$E2E_OUT" "$E2E_WORK/home" "$E2E_WORK/logs" "$E2E_WORK/stand-ins"
+  mkdir -p "$E2E_OUT" "$E2E_WORK/home" "$E2E_WORK/logs" "$E2E_WORK/stand-ins" "$E2E_WORK/tmp"
   E2E_PID=""
   E2E_WINDOW=""
   E2E_STARTED=$(date +%s)
@@ -221,9 +221,11 @@ e2e_wait_state() {
 }
 
 # Starts the program (the environment it needs to serve its tree over AT-SPI)
-# and sets E2E_PID.
+# and sets E2E_PID. Its temporary folder (where its single-instance socket
+# lies) is the road's own, so that a program ended by a signal leaves no
+# socket behind.
 e2e_launch() {
-  HOME="$E2E_WORK/home" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 \
+  HOME="$E2E_WORK/home" TMPDIR="$E2E_WORK/tmp" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 \
     "$E2E_BUILD/src/host/velto" "$@" >>"$E2E_WORK/velto.out" 2>&1 &
   E2E_PID=$!
 }

@@ -24,6 +24,9 @@ protected:
         env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), home.path());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
+        // The single-instance socket lies in the temporary folder: the
+        // test's own, so that a killed program leaves none behind.
+        env.insert(QStringLiteral("TMPDIR"), home.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("VELTO_REPORT_FIRST_SHOWN"), QStringLiteral("1"));
     }
