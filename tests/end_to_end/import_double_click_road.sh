@@ -22,7 +22,7 @@ e2e_double_click "push button" "Import"
 e2e_wait_log 'Batch import session "Velto Demo" completed' 120
 # Both presses came before the first import began: a second run would have
 # started its import by now.
-cp "$E2E_WORK/stand-ins/pro_tools_state.json" "$E2E_OUT/pro_tools_state.json"
+e2e_keep_pro_tools_state
 cp $(e2e_log_files) "$E2E_OUT/program.log" 2>/dev/null || true
 imports=$(cat $(e2e_log_files) /dev/null | grep -cF "Importing tracks: 2" || true)
 [ "$imports" = 1 ] || e2e_fail "the session was imported $imports times"

@@ -53,7 +53,7 @@ e2e_wait_log 'Batch import session "Velto Demo B" completed' 120
 # The queue page shows the second session completed, the first not.
 e2e_find "push button" "Velto Demo B, Completed" >/dev/null
 e2e_find "push button" "Velto Demo, Failed*" >/dev/null
-cp "$E2E_WORK/stand-ins/pro_tools_state.json" "$E2E_OUT/pro_tools_state.json"
+e2e_keep_pro_tools_state
 cp $(e2e_log_files) "$E2E_OUT/program.log" 2>/dev/null || true
 if grep -qsF 'Batch import session "Velto Demo" completed' $(e2e_log_files) /dev/null; then
   e2e_fail "the session that could not be opened was counted completed"

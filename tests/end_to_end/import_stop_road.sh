@@ -44,6 +44,6 @@ e2e_screenshot "$E2E_OUT/routing.png"
 e2e_press "push button" "Stop import"
 e2e_wait_log "Import stopped: putting the session back" 60
 e2e_wait_pro_tools "'999' not in open['memory_locations'] and open['track_height'] == $height_before" 30
-cp "$E2E_WORK/stand-ins/pro_tools_state.json" "$E2E_OUT/pro_tools_state.json"
+e2e_keep_pro_tools_state
 cp $(e2e_log_files) "$E2E_OUT/program.log" 2>/dev/null || true
 e2e_pass "a stop while routing left the session without memory location 999 and at its track height ($height_before)"

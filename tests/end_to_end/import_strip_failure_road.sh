@@ -62,7 +62,7 @@ e2e_press "push button" "Import"
 e2e_wait_pro_tools "'999' in open['memory_locations'] and 'Mix' not in open['windows']" 120
 e2e_wait_log 'Batch import session "Velto Demo" failed: ' 180
 e2e_screenshot "$E2E_OUT/failed.png"
-cp "$E2E_WORK/stand-ins/pro_tools_state.json" "$E2E_OUT/pro_tools_state.json"
+e2e_keep_pro_tools_state
 cp $(e2e_log_files) "$E2E_OUT/program.log" 2>/dev/null || true
 grep -qsF "Pro Tools is busy" $(e2e_log_files) /dev/null || e2e_fail "the import did not fail where Pro Tools refused the track list"
 grep -qsF "Import failed: putting the session back" $(e2e_log_files) /dev/null \

@@ -89,7 +89,7 @@ e2e_tab_to "push button" "Import" 3
 e2e_screenshot "$E2E_OUT/import.png"
 e2e_key Return
 e2e_wait_log 'Batch import session "Velto Demo" completed' 120
-cp "$E2E_WORK/stand-ins/pro_tools_state.json" "$E2E_OUT/pro_tools_state.json"
+e2e_keep_pro_tools_state
 e2e_pro_tools_holds "sorted(t['clips'][0] for t in open['tracks'] if t['id'].startswith('fake-track-')) == ['Bass_DI', 'Kick_In', 'Snare_Top']" \
   || e2e_fail "the stems did not go in once each: $(cat "$E2E_OUT/pro_tools_state.json")"
 e2e_pass "signed in, chose three stems in the file dialog and imported them into the session with the keyboard alone"

@@ -322,6 +322,14 @@ e2e_wait_event() {
   e2e_fail "no analytics event such that: $test"
 }
 
+# Keeps the fake Pro Tools' state as it is now beside the road's pictures.
+# Read through one open file: the stand-in replaces the file whole while the
+# program still talks to it, and cp gives up on a file replaced while it
+# copies.
+e2e_keep_pro_tools_state() {
+  cat "$E2E_WORK/stand-ins/pro_tools_state.json" >"$E2E_OUT/pro_tools_state.json"
+}
+
 e2e_pro_tools_holds() {
   python3 - "$E2E_WORK/stand-ins/pro_tools_state.json" "$1" <<'PY'
 import json, sys

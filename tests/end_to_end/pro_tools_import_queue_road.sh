@@ -62,7 +62,7 @@ e2e_wait_log 'Batch import session "Velto Demo B" completed' 120
 # The queue page shows both completed.
 e2e_find "push button" "Velto Demo, Completed" >/dev/null
 e2e_find "push button" "Velto Demo B, Completed" >/dev/null
-cp "$E2E_WORK/stand-ins/pro_tools_state.json" "$E2E_OUT/pro_tools_state.json"
+e2e_keep_pro_tools_state
 cp $(e2e_log_files) "$E2E_OUT/program.log" 2>/dev/null || true
 [ "$(log_count 'Batch import session "Velto Demo" completed')" = 1 ] || e2e_fail "the first session was imported more than once"
 # Each session holds its own new tracks, named after the tiles and coloured

@@ -83,7 +83,7 @@ e2e_press "push button" "Import"
 new_tracks="{t['clips'][0]: (t['name'], t['parent'], t['output'], t['palette']) for t in open['tracks'] if t['id'].startswith('fake-track-')}"
 e2e_wait_pro_tools "len($new_tracks) == 3 and all(v[2] for v in $new_tracks.values())" 120
 e2e_wait_log "Completed new routing implementation" 30
-cp "$E2E_WORK/stand-ins/pro_tools_state.json" "$E2E_OUT/pro_tools_state.json"
+e2e_keep_pro_tools_state
 cp $(e2e_log_files) "$E2E_OUT/program.log" 2>/dev/null || true
 # Named after the tiles ("Kick", "Snare" and "Bass" are taken: " 1"); the
 # drums in the routing folder their bus feeds, the bass at the top level;

@@ -47,7 +47,7 @@ import_into_pro_tools() {
   e2e_screenshot "$E2E_OUT/converted.png"
   e2e_press "push button" "Import"
   e2e_wait_log 'Batch import session "Velto Demo" completed' 120
-  cp "$E2E_WORK/stand-ins/pro_tools_state.json" "$E2E_OUT/pro_tools_state.json"
+  e2e_keep_pro_tools_state
 }
 
 check_the_mono_track() {
