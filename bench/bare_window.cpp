@@ -9,10 +9,11 @@
 
 int main(int argc, char **argv)
 {
+    const double atMainMs = velto::FirstFrameReporter::processorMs();
     QApplication app(argc, argv);
     QWidget window;
     window.resize(771, 823);
-    new velto::FirstFrameReporter(&window);
+    new velto::FirstFrameReporter(&window, [atMainMs] { velto::FirstFrameReporter::printReportSince(atMainMs); });
     window.show();
     return app.exec();
 }

@@ -60,6 +60,7 @@ void oneDone()
 
 int main(int argc, char **argv)
 {
+    const double atMainMs = velto::FirstFrameReporter::processorMs();
     QApplication app(argc, argv);
     // The program's font: the first of these families that exists.
     QFont font = QApplication::font();
@@ -93,7 +94,7 @@ int main(int argc, char **argv)
     fields->addWidget(login);
     column->addWidget(form);
 
-    new velto::FirstFrameReporter(&window);
+    new velto::FirstFrameReporter(&window, [atMainMs] { velto::FirstFrameReporter::printReportSince(atMainMs); });
     window.show();
 
     QTcpServer server;

@@ -74,6 +74,9 @@ struct Start {
     Mappings mappings; // at 1.5 s after the first frame
     double firstFrameMs = 0;
     double cpuMs = 0;
+    // The processor time spent before main (loading the libraries), -1 if
+    // not reported.
+    double atMainMs = -1;
     double peakMb = 0;
     int libraries = 0;
     // At the first frame, before the work that follows it (the first
@@ -179,14 +182,16 @@ Mappings mappingsOf(qint64 pid)
     return m;
 }
 
-// The processor time a report of the first frame carries ("cpu_ms=...").
-double reportedProcessorMs(const QByteArray &err)
+// A figure a report of the first frame carries: its processor time
+// ("cpu_ms=...") or the time spent before main ("at_main_ms=..."); -1 when
+// the report has none.
+double reportedMs(const QByteArray &err, const QByteArray &key)
 {
-    const int at = err.indexOf("cpu_ms=");
+    const int at = err.indexOf(" " + key + "=");
     if (at < 0)
         return -1;
     QByteArray digits;
-    for (int i = at + 7; i < err.size() && (std::isdigit(uchar(err[i])) || err[i] == '.'); ++i)
+    for (int i = at + int(key.size()) + 2; i < err.size() && (std::isdigit(uchar(err[i])) || err[i] == '.'); ++i)
         digits += err[i];
     bool ok = false;
     const double ms = digits.toDouble(&ok);
@@ -231,7 +236,8 @@ Start startOnce(const QString &program, bool frameOnly = false)
     if (start.ok) {
         // The process's own figure; the scheduler's account read now would
         // add the work the process has done since its report.
-        start.cpuMs = reportedProcessorMs(err);
+        start.cpuMs = reportedMs(err, "cpu_ms");
+        start.atMainMs = reportedMs(err, "at_main_ms");
         if (start.cpuMs < 0)
             start.cpuMs = processorMs(process.processId());
         start.framePeakMb = peakResidentMb(process.processId());
@@ -262,7 +268,7 @@ double median(std::vector<double> values)
 // The figures of one of the three programs over the rounds.
 struct Series {
     // The first frame: over every start (the full ones and the frame-only ones).
-    std::vector<double> ms, cpuMs;
+    std::vector<double> ms, cpuMs, atMainMs;
     // The rest: over the full starts.
     std::vector<double> peakMb, framePeakMb, rssMb, runPeakMb;
     std::vector<Mappings> mappings;
@@ -271,6 +277,8 @@ struct Series {
     {
         ms.push_back(s.firstFrameMs);
         cpuMs.push_back(s.cpuMs);
+        if (s.atMainMs >= 0)
+            atMainMs.push_back(s.atMainMs);
     }
     void add(const Start &s)
     {
@@ -406,6 +414,19 @@ void BM_StartupAgainstABareWindow(benchmark::State &state)
                 "(%.2fx), same-work window %.1f ms (%.2fx)\n",
                 median(program.cpuMs), median(bare.cpuMs), ratio(program.cpuMs, bare.cpuMs), median(sameWork.cpuMs),
                 ratio(program.cpuMs, sameWork.cpuMs));
+    // The processor time in two parts: before main (the dynamic loader and
+    // the libraries' initialisers) and from main to the first frame (the
+    // program's own start and its first paint).
+    if (!program.atMainMs.empty() && !bare.atMainMs.empty()) {
+        const double programMain = median(program.atMainMs), bareMain = median(bare.atMainMs);
+        const double programCpu = median(program.cpuMs), bareCpu = median(bare.cpuMs);
+        std::printf("  of it before main (loading the libraries): program %.1f ms, bare window %.1f ms (%+.2f ms); "
+                    "from main to the first frame: program %.1f ms, bare window %.1f ms (%+.2f ms)\n",
+                    programMain, bareMain, programMain - bareMain, programCpu - programMain, bareCpu - bareMain,
+                    (programCpu - programMain) - (bareCpu - bareMain));
+        state.counters["program_at_main_ms"] = programMain;
+        state.counters["bare_at_main_ms"] = bareMain;
+    }
     std::printf("memory against the bare window: first frame %.2fx (%.1f / %.1f MiB), at 1.5 s %.2fx (%.1f / %.1f "
                 "MiB), peak %.2fx (%.1f / %.1f MiB)\n",
                 ratio(program.framePeakMb, bare.framePeakMb), median(program.framePeakMb), median(bare.framePeakMb),

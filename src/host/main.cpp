@@ -21,9 +21,14 @@
 
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char *argv[])
 {
+    // For the start-up benchmark: the processor time spent before main
+    // (loading the program's libraries), reported with the first frame.
+    const double atMainMs =
+        std::getenv("VELTO_REPORT_FIRST_FRAME") ? velto::FirstFrameReporter::processorMs() : -1;
     velto::tuneAllocator();
     velto::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velto"));
@@ -78,11 +83,13 @@ int main(int argc, char *argv[])
     // error stream, or save a picture of the window and quit.
     if (qEnvironmentVariableIsSet("VELTO_REPORT_FIRST_FRAME")) {
         // The first frame that shows the first screen, not the empty window.
-        QObject::connect(window, &velto::MainWindow::contentChanged, window, [](QWidget *content) {
+        QObject::connect(window, &velto::MainWindow::contentChanged, window, [atMainMs](QWidget *content) {
             static bool watching = false;
             if (content && !watching) {
                 watching = true;
-                new velto::FirstFrameReporter(content);
+                new velto::FirstFrameReporter(content, [atMainMs] {
+                    velto::FirstFrameReporter::printReportSince(atMainMs);
+                });
             }
         });
     }

@@ -2,7 +2,9 @@
 
 // Reports the first painted frame of a widget on the error stream ("first
 // frame painted", then the processor time the process has spent so far, all
-// its threads, in milliseconds: "cpu_ms=21.4"), for the start-up benchmark: the program (with
+// its threads, in milliseconds: "cpu_ms=21.4", and, when the program read it
+// on entering main, the time spent before main, loading its libraries:
+// "at_main_ms=8.1"), for the start-up benchmark: the program (with
 // VELTO_REPORT_FIRST_FRAME set: its first screen, the window's first
 // content) and the benchmark's bare window use this one reporter, so both
 // are measured to the same point. Header only: the bare window links Qt
@@ -12,6 +14,7 @@
 // screen covered by opaque children gets no paint event of its own, only
 // its children do.
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
@@ -32,13 +35,31 @@ public:
         QCoreApplication::instance()->installEventFilter(this);
     }
 
-    static void printReport()
+    // The processor time the process has spent so far, all its threads.
+    static double processorMs()
+    {
+        timespec cpu{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+        return double(cpu.tv_sec) * 1e3 + double(cpu.tv_nsec) / 1e6;
+    }
+
+    // The report line; `atMainMs` below zero when main did not read it.
+    static QByteArray reportLine(double cpuMs, double atMainMs)
+    {
+        QByteArray line = "first frame painted cpu_ms=" + QByteArray::number(cpuMs, 'f', 2);
+        if (atMainMs >= 0)
+            line += " at_main_ms=" + QByteArray::number(atMainMs, 'f', 2);
+        return line + '\n';
+    }
+
+    static void printReport() { printReportSince(-1); }
+
+    // The report of a program that read processorMs() on entering main.
+    static void printReportSince(double atMainMs)
     {
         // Read here, not by the benchmark when the line reaches it: by then
         // the work that follows the first frame has run for a while.
-        timespec cpu{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
-        std::fprintf(stderr, "first frame painted cpu_ms=%.2f\n", double(cpu.tv_sec) * 1e3 + double(cpu.tv_nsec) / 1e6);
+        std::fputs(reportLine(processorMs(), atMainMs).constData(), stderr);
         std::fflush(stderr);
     }
 

@@ -55,4 +55,14 @@ TEST(FirstFrameReporterTest, AnotherWindowsFrameIsNotTheScreens)
     EXPECT_TRUE(test::waitUntil([&] { return screenReports == 1; }));
 }
 
+// The start-up benchmark reads both figures by their names from this line.
+TEST(FirstFrameReporterTest, TheLineCarriesTheProcessorTimeAndTheTimeBeforeMainWhenRead)
+{
+    EXPECT_EQ(FirstFrameReporter::reportLine(21.4, 8.125), QByteArray("first frame painted cpu_ms=21.40 at_main_ms=8.13\n"));
+    EXPECT_EQ(FirstFrameReporter::reportLine(21.4, -1), QByteArray("first frame painted cpu_ms=21.40\n"));
+    const double now = FirstFrameReporter::processorMs();
+    EXPECT_GT(now, 0);
+    EXPECT_GE(FirstFrameReporter::processorMs(), now);
+}
+
 } // namespace
