@@ -13,7 +13,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QWidget window;
     window.resize(771, 823);
-    new velto::FirstFrameReporter(&window, [atMainMs] { velto::FirstFrameReporter::printReportSince(atMainMs); });
+    new velto::FirstFrameReporter(&window, atMainMs);
     window.show();
     return app.exec();
 }

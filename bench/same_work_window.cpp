@@ -94,7 +94,7 @@ int main(int argc, char **argv)
     fields->addWidget(login);
     column->addWidget(form);
 
-    new velto::FirstFrameReporter(&window, [atMainMs] { velto::FirstFrameReporter::printReportSince(atMainMs); });
+    new velto::FirstFrameReporter(&window, atMainMs);
     window.show();
 
     QTcpServer server;

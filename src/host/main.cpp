@@ -87,9 +87,7 @@ int main(int argc, char *argv[])
             static bool watching = false;
             if (content && !watching) {
                 watching = true;
-                new velto::FirstFrameReporter(content, [atMainMs] {
-                    velto::FirstFrameReporter::printReportSince(atMainMs);
-                });
+                new velto::FirstFrameReporter(content, atMainMs);
             }
         });
     }

@@ -34,6 +34,12 @@ public:
     {
         QCoreApplication::instance()->installEventFilter(this);
     }
+    // The standard report, with the processor time the program read on
+    // entering main (processorMs()).
+    FirstFrameReporter(QWidget *widget, double atMainMs)
+        : FirstFrameReporter(widget, [atMainMs] { printReportSince(atMainMs); })
+    {
+    }
 
     // The processor time the process has spent so far, all its threads.
     static double processorMs()
