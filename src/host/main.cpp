@@ -1,34 +1,56 @@
-// The Velto program: creates the application and its main window, registers
-// the platform services that the App library uses and hands over to the
-// application's entry. A second launch hands its link to the running
-// program, asks it to show its window and ends.
+// The Velto program: creates the application and its window and paints the
+// window's first frame (the start screen), then loads the App library and
+// hands over to it. A second launch hands its link to the running program,
+// asks it to show its window and ends, without a window of its own.
+//
+// The program links Qt and the small start library only: loading the App
+// library (the services, the screens, the composition, most of the program)
+// and building the first screen come after the first frame, not before it.
 
-#include "root/app_main.h"
-#include "core/daw/ptsl/ptsl_worker.h"
 #include "platform/allocator_tuning.h"
-#include "platform/analytics_client.h"
-#include "platform/deep_link_stream.h"
+#include "platform/app_library.h"
 #include "platform/first_frame_reporter.h"
 #include "platform/guarded_application.h"
+#include "platform/instance_socket.h"
 #include "platform/main_window.h"
-#include "platform/notifications.h"
-#include "platform/pending_work.h"
-#include "platform/platform_services.h"
-#include "platform/posthog_analytics_client.h"
-#include "platform/secret_store.h"
-#include "platform/single_instance.h"
-#include "platform/window_control.h"
+#include "platform/start_screen.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+
+namespace {
+
+// The App library is loaded this long after the window was shown at the
+// latest, should its first frame not come (a window that is never exposed).
+constexpr int kAppLibraryLatestMs = 1000;
+
+void fail(const QString &problem)
+{
+    std::fprintf(stderr, "%s\n", qUtf8Printable(problem));
+}
+
+// The window in the middle of its screen, before it is shown.
+void centre(QWidget *window)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = window->geometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     // For the start-up benchmark: the processor time spent before main
     // (loading the program's libraries), reported with the first frame.
-    const double atMainMs =
-        std::getenv("VELTO_REPORT_FIRST_FRAME") ? velto::FirstFrameReporter::processorMs() : -1;
+    const bool reportFirstFrame = std::getenv("VELTO_REPORT_FIRST_FRAME") != nullptr;
+    const double atMainMs = reportFirstFrame ? velto::FirstFrameReporter::processorMs() : -1;
     velto::tuneAllocator();
     velto::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velto"));
@@ -36,61 +58,31 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(VELTO_VERSION));
     // Closing the window only hides it; the program runs until it quits.
     QApplication::setQuitOnLastWindowClosed(false);
-    velto::routeQtMessages();
 
-    const QString link = velto::linkArgument(QApplication::arguments().mid(1));
-    velto::SingleInstance instance;
-    if (!instance.listen()) {
-        if (QCoro::waitFor(instance.sendToRunning(link)))
-            return 0;
-        std::fputs("Velto is already running but did not answer.\n", stderr);
-        return 1;
-    }
-
-    // The platform services.
-    auto *window = new velto::MainWindow;
-    auto *control = new velto::WindowControl(window, &app);
-    velto::PlatformServices platform = velto::desktopPlatformServices();
-    platform.windowControl = control;
-    platform.ptslWorker = std::make_shared<velto::PtslWorker>();
-    // Development: the stand-ins name a folder whose "Applications" holds
-    // the DAW bundles the program finds installed (the real one is "/").
-    const QString fileSystemRoot = qEnvironmentVariable("VELTO_FILE_SYSTEM_ROOT");
-    if (!fileSystemRoot.isEmpty())
-        platform.paths.fileSystemRoot = fileSystemRoot;
+    velto::ProgramStart start;
 #ifdef VELTO_DEVELOPMENT_PEERS
-    // Development builds only (the bundled .env is the development one): the
-    // stand-ins of an end-to-end road listen on ports of their own and name
-    // them here, so that several roads run side by side. Unset, the program
-    // talks to its peers' standard addresses.
-    const auto overridden = [](const char *name, QString &address) {
-        const QString value = qEnvironmentVariable(name);
-        if (!value.isEmpty())
-            address = value;
-    };
-    overridden("VELTO_PTSL_ADDRESS", platform.peers.ptsl);
-    overridden("VELTO_LOCAL_SERVER_ADDRESS", platform.peers.localServer);
-    overridden("VELTO_COMPANION_ADDRESS", platform.peers.companion);
-    const QString envFile = qEnvironmentVariable("VELTO_DEV_ENV_FILE");
+    start.developmentPeers = true;
 #endif
-
-    // A later launch: its link goes to the deep-link stream, the window comes
-    // back.
-    velto::forwardLaterLaunches(instance, control, *platform.deepLinks);
-    platform.deepLinks->deliver(link);
-
-    // Measuring and documentation aids: report the first shown window on the
-    // error stream, or save a picture of the window and quit.
-    if (qEnvironmentVariableIsSet("VELTO_REPORT_FIRST_FRAME")) {
-        // The first frame that shows the first screen, not the empty window.
-        QObject::connect(window, &velto::MainWindow::contentChanged, window, [atMainMs](QWidget *content) {
-            static bool watching = false;
-            if (content && !watching) {
-                watching = true;
-                new velto::FirstFrameReporter(content, atMainMs);
-            }
-        });
+    start.instance = velto::claimInstanceSocket(velto::instanceSocketPath(velto::defaultInstanceName()));
+    QString problem;
+    if (start.instance.taken) {
+        const auto handOver = velto::appEntry<velto::AppHandOverEntry>(velto::kAppHandOverEntry, problem);
+        if (!handOver) {
+            fail(problem);
+            return 1;
+        }
+        return handOver(velto::kAppLibraryVersion);
     }
+
+    auto *window = new velto::MainWindow;
+    start.window = window;
+    auto *startScreen = new velto::StartScreen;
+    window->setContent(startScreen);
+    centre(window);
+
+    // Measuring and documentation aids: report the first frame on the error
+    // stream, say when the window is first shown, or save a picture of the
+    // window and quit.
     if (qEnvironmentVariableIsSet("VELTO_REPORT_FIRST_SHOWN")) {
         QObject::connect(window, &velto::MainWindow::firstShown, [] {
             std::fputs("velto: first window shown\n", stderr);
@@ -107,21 +99,35 @@ int main(int argc, char *argv[])
         });
     }
 
-    velto::StartupOptions options;
-    options.platform = std::move(platform);
-#ifdef VELTO_DEVELOPMENT_PEERS
-    // The stand-ins' backend and analytics addresses, in a .env of theirs.
-    if (!envFile.isEmpty())
-        options.envPath = envFile;
-#endif
-    options.onStartupFailed = [] {
-        std::fputs("Velto could not start; the reason is in the log under ~/Library/Logs/Velto.\n", stderr);
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(1); },
-                                  Qt::QueuedConnection);
+    // Once the first frame is on the screen, the App library starts the
+    // application in this window.
+    bool started = false;
+    bool loaded = false;
+    const auto startApp = [&] {
+        if (started)
+            return;
+        started = true;
+        const auto entry = velto::appEntry<velto::AppStartEntry>(velto::kAppStartEntry, problem);
+        if (!entry || !entry(velto::kAppLibraryVersion, &start)) {
+            fail(entry ? QStringLiteral("Velto's App library belongs to another build of the program.") : problem);
+            QCoreApplication::exit(1);
+            return;
+        }
+        loaded = true;
     };
-    velto::appMain(window, options);
+    new velto::FirstFrameReporter(startScreen, [&] {
+        if (reportFirstFrame)
+            velto::FirstFrameReporter::printReportSince(atMainMs);
+        startApp();
+    });
+    QTimer::singleShot(kAppLibraryLatestMs, window, startApp);
+    window->show();
+
     const int code = app.exec();
-    // Work still waiting ends here, while what it uses still exists.
-    velto::endPendingWork();
+    if (loaded) {
+        QString ignored;
+        if (const auto finish = velto::appEntry<velto::AppFinishEntry>(velto::kAppFinishEntry, ignored))
+            finish();
+    }
     return code;
 }

@@ -7,6 +7,8 @@
 #include "support/run_task.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -86,8 +88,39 @@ TEST_F(HostTest, StartsShowsItsWindowAndHandsALaterLaunchOver)
     ASSERT_TRUE(second.waitForFinished(10000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_FALSE(second.readAllStandardError().contains("first window shown")) << "a later launch shows no window";
     EXPECT_EQ(first.state(), QProcess::Running);
     EXPECT_EQ(logLines().filter(FileLogger::kBanner).size(), 1) << "the second launch never started up";
+}
+
+// The first frame comes before the App library is loaded: a program whose
+// App library is missing still paints its start screen, then ends with the
+// reason instead of running on without its screens.
+TEST_F(HostTest, PaintsItsFirstFrameBeforeLoadingTheAppLibrary)
+{
+    // The installed layout, bin/ and lib/, without the App library.
+    const QFileInfo program(QStringLiteral(VELTO_HOST_PATH));
+    const QString startLibrary = program.absoluteDir().filePath(QStringLiteral("../app/libVeltoStart.so"));
+    ASSERT_TRUE(QFile::exists(startLibrary));
+    QTemporaryDir install;
+    ASSERT_TRUE(QDir(install.path()).mkpath(QStringLiteral("bin")) && QDir(install.path()).mkpath(QStringLiteral("lib")));
+    ASSERT_TRUE(QFile::copy(program.absoluteFilePath(), install.filePath(QStringLiteral("bin/velto"))));
+    ASSERT_TRUE(QFile::copy(startLibrary, install.filePath(QStringLiteral("lib/libVeltoStart.so"))));
+
+    env.insert(QStringLiteral("VELTO_REPORT_FIRST_FRAME"), QStringLiteral("1"));
+    first.setProcessEnvironment(env);
+    first.start(install.filePath(QStringLiteral("bin/velto")), {});
+    ASSERT_TRUE(first.waitForStarted(5000));
+    ASSERT_TRUE(first.waitForFinished(20000));
+    const QByteArray errors = first.readAllStandardError();
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 1);
+    const qsizetype painted = errors.indexOf("first frame painted");
+    const qsizetype failed = errors.indexOf("Velto could not load");
+    ASSERT_GE(painted, 0) << errors.toStdString();
+    ASSERT_GT(failed, painted) << errors.toStdString();
+    EXPECT_TRUE(errors.mid(failed).contains("libApp.so")) << errors.toStdString();
+    EXPECT_TRUE(logLines().isEmpty()) << "nothing of the App library ran";
 }
 
 // What the first screen does not need is opened on first use: at the end of

@@ -2,6 +2,7 @@
 // offscreen platform.
 
 #include "support/limit_floor.h"
+#include "platform/application_output.h"
 #include "platform/guarded_application.h"
 #include "platform/pending_work.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char **argv)
     testing::InitGoogleTest(&argc, argv);
     // The program's application object, with its guard around every event.
     velto::GuardedApplication app(argc, argv);
+    velto::routeEventHandlerErrors();
     QApplication::setApplicationName(QStringLiteral("Velto"));
     QApplication::setApplicationVersion(QStringLiteral(VELTO_VERSION));
     // Peers and children answer late on a machine busy with other work:

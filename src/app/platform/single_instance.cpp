@@ -5,22 +5,18 @@
 #include "core/utils/json.h"
 #include "platform/deep_link_stream.h"
 #include "platform/fd_ready.h"
+#include "platform/instance_socket.h"
 #include "platform/window_control.h"
 
-#include <QCryptographicHash>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
 
 #include <cerrno>
-#include <cstring>
 #include <functional>
 #include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace velto {
@@ -32,30 +28,6 @@ const QByteArray kInstanceAck = "ok\n";
 // A later launch that the busy or full socket turned away is asked again
 // after this long, until its limit.
 constexpr int kInstanceRetryMs = 20;
-
-bool instanceAddress(const QByteArray &path, sockaddr_un *address)
-{
-    *address = sockaddr_un{};
-    address->sun_family = AF_UNIX;
-    if (path.isEmpty() || size_t(path.size()) >= sizeof address->sun_path)
-        return false;
-    std::memcpy(address->sun_path, path.constData(), size_t(path.size()));
-    return true;
-}
-
-int instanceSocket() { return ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0); }
-
-// 0 when connected, otherwise the error (EAGAIN: someone listens but its
-// queue is full).
-int connectInstance(int fd, const QByteArray &path)
-{
-    sockaddr_un address;
-    if (!instanceAddress(path, &address))
-        return ENAMETOOLONG;
-    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
-        return 0;
-    return errno;
-}
 
 // One later launch's connection to the running instance: reads its line,
 // answers, closes.
@@ -142,21 +114,9 @@ SingleInstance::SingleInstance(QString serverName, QObject *parent)
 
 SingleInstance::~SingleInstance() { close(); }
 
-QString SingleInstance::defaultServerName()
-{
-    // One instance per user and home folder: a program started with another
-    // HOME keeps its own preferences and log, and so runs on its own.
-    const QByteArray home = QDir::homePath().toUtf8();
-    const QByteArray digest = QCryptographicHash::hash(home, QCryptographicHash::Sha1).toHex().left(12);
-    return QStringLiteral("velto-") + QString::number(::getuid()) + u'-' + QString::fromLatin1(digest);
-}
+QString SingleInstance::defaultServerName() { return defaultInstanceName(); }
 
-QString SingleInstance::socketPath(const QString &serverName)
-{
-    if (serverName.startsWith(u'/'))
-        return serverName;
-    return QDir::cleanPath(QDir::tempPath()) + u'/' + serverName;
-}
+QString SingleInstance::socketPath(const QString &serverName) { return instanceSocketPath(serverName); }
 
 bool SingleInstance::isListening() const { return m_listener >= 0; }
 
@@ -175,43 +135,25 @@ bool SingleInstance::listen()
 {
     if (isListening())
         return true;
-    const QByteArray path = QFile::encodeName(socketPath(m_name));
-    sockaddr_un address;
-    if (!instanceAddress(path, &address)) {
-        logDebug(QStringLiteral("Could not listen for later launches: the socket's path is too long"), LogLevel::error);
+    return adopt(claimInstanceSocket(socketPath(m_name)));
+}
+
+bool SingleInstance::adopt(const InstanceClaim &claim)
+{
+    if (claim.taken)
+        return false;
+    if (claim.fd < 0) {
+        if (!claim.problem.isEmpty())
+            logDebug(QStringLiteral("Could not listen for later launches: ") + claim.problem, LogLevel::error);
         return true; // run on as the only instance we know of
     }
-    const int fd = instanceSocket();
-    if (fd < 0) {
-        logDebug(QStringLiteral("Could not listen for later launches: ") + QString::fromLocal8Bit(std::strerror(errno)), LogLevel::error);
+    if (isListening()) {
+        ::close(claim.fd); // served already; the file is the one it serves
         return true;
     }
-    int bound = ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address);
-    if (bound != 0 && errno == EADDRINUSE) {
-        const int probe = instanceSocket();
-        const int refused = probe < 0 ? errno : connectInstance(probe, path);
-        if (probe >= 0)
-            ::close(probe);
-        if (refused == 0 || refused == EAGAIN) {
-            ::close(fd);
-            return false; // the running instance answers (or is busy answering)
-        }
-        // A socket file left behind by a program that did not end cleanly.
-        ::unlink(path.constData());
-        bound = ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address);
-    }
-    // Only this user may connect: the rights are taken from everyone else
-    // before the socket accepts anything.
-    if (bound != 0 || ::chmod(path.constData(), S_IRUSR | S_IWUSR) != 0 || ::listen(fd, 16) != 0) {
-        logDebug(QStringLiteral("Could not listen for later launches: ") + QString::fromLocal8Bit(std::strerror(errno)), LogLevel::error);
-        if (bound == 0)
-            ::unlink(path.constData());
-        ::close(fd);
-        return true;
-    }
-    m_listener = fd;
-    m_boundPath = path;
-    m_accept = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    m_listener = claim.fd;
+    m_boundPath = claim.path;
+    m_accept = new QSocketNotifier(claim.fd, QSocketNotifier::Read, this);
     connect(m_accept, &QSocketNotifier::activated, this, &SingleInstance::acceptConnections);
     return true;
 }
@@ -237,14 +179,14 @@ QCoro::Task<bool> SingleInstance::sendToRunning(QString link, int timeoutMs)
 {
     const QByteArray path = QFile::encodeName(socketPath(m_name));
     const QDeadlineTimer deadline(timeoutMs);
-    int fd = instanceSocket();
+    int fd = newInstanceSocket();
     if (fd < 0)
         co_return false;
     // A running instance whose queue is full answers a moment later.
-    int error = connectInstance(fd, path);
+    int error = connectInstanceSocket(fd, path);
     while (error == EAGAIN && !deadline.hasExpired()) {
         co_await delay(kInstanceRetryMs);
-        error = connectInstance(fd, path);
+        error = connectInstanceSocket(fd, path);
     }
     if (error != 0) {
         ::close(fd);

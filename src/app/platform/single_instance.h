@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/instance_socket.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -13,9 +15,9 @@ class DeepLinkStream;
 class WindowControl;
 
 // One running program per user. The first launch listens on a local socket
-// (a Unix domain socket of its own, in the temporary folder); a later launch
-// hands it its link argument (possibly empty) and the request to show its
-// window, then ends.
+// (a Unix domain socket of its own, in the temporary folder, see
+// platform/instance_socket.h); a later launch hands it its link argument
+// (possibly empty) and the request to show its window, then ends.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -38,6 +40,11 @@ public:
     // when another instance answers on the name. A socket file left by a
     // program that did not end cleanly (nobody answers on it) is replaced.
     bool listen();
+    // The same with the socket the program claimed before its window showed
+    // (claimInstanceSocket): serves it and removes its file at the end. A
+    // claim without a socket is logged and, unless another instance holds
+    // the name, the program runs on alone.
+    bool adopt(const InstanceClaim &claim);
     bool isListening() const;
 
     // From a later launch: hands the link to the running instance. True when

@@ -39,7 +39,9 @@ QCoro::Task<void> WindowControl::waitUntilReadyToShow(WindowOptions options)
         m_window->setWindowTitle(options.title);
         m_window->setMinimumSize(options.minimumSize);
         m_window->resize(options.size);
-        m_window->setWindowFlag(Qt::Tool, options.skipTaskbar);
+        // Changing a shown window's flags hides it: only a real change.
+        if (m_window->windowFlags().testFlag(Qt::Tool) != options.skipTaskbar)
+            m_window->setWindowFlag(Qt::Tool, options.skipTaskbar);
     }
     co_await delay(0);
 }

@@ -129,7 +129,10 @@ void MyApp::initWindow()
         return;
     m_window->setPreventClose(true);
     m_window->focus();
-    m_window->center();
+    // The program shows its window, centred, with the start screen before
+    // the root view exists; moved again, it would jump by its frame.
+    if (!m_window->isVisible())
+        m_window->center();
     m_window->show();
     update();
 }

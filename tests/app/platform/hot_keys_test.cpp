@@ -1,7 +1,5 @@
-#include "platform/guarded_application.h"
 #include "platform/hot_keys.h"
 
-#include "support/console_capture.h"
 
 #include <QTest>
 #include <QWidget>
@@ -88,16 +86,6 @@ TEST(HotKeysTest, KeysAreNamedByThePlatform)
         EXPECT_EQ(hotKeyText(c.key, false), QString::fromUtf8(c.other));
     }
     EXPECT_EQ(hotKeyText(cases[0].key), hotKeyText(cases[0].key, kRunsOnMac));
-}
-
-TEST(QtMessageRouteTest, QtMessagesGoThroughThePrintRoute)
-{
-    test::ConsoleCapture console;
-    routeQtMessages();
-    qWarning("a widget complained");
-    qDebug("plain note");
-    qInstallMessageHandler(nullptr);
-    EXPECT_EQ(console.lines(), (QStringList{QStringLiteral("Qt warning: a widget complained"), QStringLiteral("plain note")}));
 }
 
 } // namespace

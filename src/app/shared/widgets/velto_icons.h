@@ -65,16 +65,13 @@ private:
     double m_opacity = 1.0;
 };
 
-// A small spinning progress indicator in the theme's tint.
+// A small spinning progress indicator in the theme's tint (its frames:
+// platform/spinner_frame.h).
 class VeltoSpinner : public QWidget {
     Q_OBJECT
 public:
     explicit VeltoSpinner(int diameter = 28, QWidget *parent = nullptr);
     QSize sizeHint() const override { return {m_diameter, m_diameter}; }
-    // One frame: a ring in `track` under an arc of 100 degrees in `arc`,
-    // with round ends, the arc starting at `angle` degrees clockwise from
-    // three o'clock.
-    static QImage render(int diameter, int angle, QColor track, QColor arc, qreal pixelRatio = 1);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

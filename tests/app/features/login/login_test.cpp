@@ -8,6 +8,8 @@
 #include "platform/network.h"
 #include "core/models/deployment.h"
 #include "platform/preference_store.h"
+#include "platform/start_screen.h"
+#include "shared/theme/velto_theme.h"
 #include "shared/widgets/snack_bar.h"
 #include "shared/widgets/velto_checkbox.h"
 #include "shared/widgets/velto_text_button.h"
@@ -248,6 +250,35 @@ TEST(LoginScreenTest, BeforeTheFirstFrameOnlyTheSpinnerIsBuiltAndNothingStarts)
     ASSERT_TRUE(waitForBody(login, LoginBody::form));
     EXPECT_EQ(login->emailField()->text(), QStringLiteral("saved@velto.local"));
     EXPECT_FALSE(f.fakeTools->callsOf(QStringLiteral("osascript")).isEmpty());
+}
+
+// The program shows its start screen from its first frame until the App
+// library is loaded and the root view takes its place with this screen:
+// the two must look the same, or the window would change under the user.
+TEST(LoginScreenTest, TheFirstFrameLooksLikeTheProgramsStartScreen)
+{
+    AccountFixture f;
+    holdUntilFirstFrame(60 * 60 * 1000);
+    Login *login = f.mountLogin();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(login->body(), LoginBody::spinner);
+    const auto *spinner = login->findChild<QWidget *>(QStringLiteral("spinner"));
+    ASSERT_NE(spinner, nullptr);
+    ASSERT_TRUE(spinner->isVisible());
+
+    StartScreen start;
+    start.resize(f.nav.size());
+    EXPECT_EQ(QRect(spinner->mapTo(&f.nav, QPoint(0, 0)), spinner->size()), start.spinnerRect());
+    // The root view's background and the spinner's colours are the theme's.
+    const VeltoTheme theme = buildVeltoTheme();
+    EXPECT_EQ(theme.palette().color(QPalette::Window).rgba(), StartScreen::kBackground);
+    EXPECT_EQ(appTheme(theme).hairline.rgba(), StartScreen::kSpinnerTrack);
+    EXPECT_EQ(theme.scheme.primary.rgba(), StartScreen::kSpinnerArc);
+    // Away from the spinner both frames are the background alone.
+    const QImage startFrame = start.grab().toImage();
+    for (const QPoint &at : {QPoint(3, 3), QPoint(start.width() - 4, start.height() / 2), QPoint(start.width() / 2, 40)})
+        EXPECT_EQ(startFrame.pixel(at), StartScreen::kBackground);
+    releaseAfterFirstFrame();
 }
 
 TEST(LoginScreenTest, AnExpiredStoredSessionIsRefreshedOnceThenHandsOver)

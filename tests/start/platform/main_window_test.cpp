@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
+#include <QLayout>
+#include <QPointer>
 #include <QPalette>
 #include <gtest/gtest.h>
 
@@ -53,6 +55,37 @@ TEST(MainWindowTest, TheWindowBackgroundShowsWhereTheContentPaintsNone)
             EXPECT_EQ(uniformColour(window.grab().toImage()), windowColour);
         }
     }
+}
+
+// The window is on the screen with the start screen when the root view
+// replaces it: the new content shows at once and alone, the old one leaves
+// the screen and the layout at once (deleted later).
+TEST(MainWindowTest, ANewContentInAShownWindowTakesTheWholeWindowAtOnce)
+{
+    MainWindow window;
+    window.resize(200, 150);
+    auto *first = new QWidget;
+    window.setContent(first);
+    window.show();
+    ASSERT_TRUE(first->isVisible());
+
+    QPointer<QWidget> old(first);
+    auto *next = new QWidget;
+    window.setContent(next);
+    EXPECT_TRUE(next->isVisible());
+    ASSERT_TRUE(old);
+    EXPECT_FALSE(old->isVisible());
+    EXPECT_EQ(window.layout()->count(), 1);
+    window.layout()->activate();
+    EXPECT_EQ(next->geometry(), window.rect());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(old);
+
+    // A content its owner hid on purpose stays hidden.
+    auto *hidden = new QWidget;
+    hidden->hide();
+    window.setContent(hidden);
+    EXPECT_FALSE(hidden->isVisible());
 }
 
 // The App library binds its own meta-objects at link time: the program must

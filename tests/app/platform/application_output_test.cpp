@@ -1,3 +1,4 @@
+#include "platform/application_output.h"
 #include "core/logging/file_logger.h"
 #include "core/logging/log_interceptor.h"
 #include "core/utils/errors.h"
@@ -16,7 +17,7 @@ using namespace velto;
 
 namespace {
 
-TEST(GuardedApplicationTest, AnErrorThrownInAnEventHandlerIsLoggedAndTheLoopGoesOn)
+TEST(ApplicationOutputTest, AnErrorThrownInAnEventHandlerIsLoggedAndTheLoopGoesOn)
 {
     ASSERT_TRUE(qobject_cast<GuardedApplication *>(QCoreApplication::instance()));
     test::TempHome home;
@@ -37,6 +38,16 @@ TEST(GuardedApplicationTest, AnErrorThrownInAnEventHandlerIsLoggedAndTheLoopGoes
     EXPECT_TRUE(console.isEmpty());
     FileLogger::reset();
     LogInterceptor::reset();
+}
+
+TEST(ApplicationOutputTest, QtMessagesGoThroughThePrintRoute)
+{
+    test::ConsoleCapture console;
+    routeQtMessages();
+    qWarning("a widget complained");
+    qDebug("plain note");
+    qInstallMessageHandler(nullptr);
+    EXPECT_EQ(console.lines(), (QStringList{QStringLiteral("Qt warning: a widget complained"), QStringLiteral("plain note")}));
 }
 
 } // namespace

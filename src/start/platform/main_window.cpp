@@ -20,11 +20,23 @@ void MainWindow::setContent(QWidget *content)
 {
     if (m_content == content)
         return;
-    if (m_content)
+    if (m_content) {
+        // Out of the layout and off the screen at once: the window may
+        // already show it (the start screen), and a content still laid out
+        // beside the new one until its deletion would share the window
+        // with it for a frame.
+        layout()->removeWidget(m_content);
+        m_content->hide();
         m_content->deleteLater();
+    }
     m_content = content;
-    if (content)
+    if (content) {
         layout()->addWidget(content);
+        // In a window on the screen: shown now, not on a later pass of the
+        // event loop.
+        if (isVisible() && !(content->isHidden() && content->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+            content->show();
+    }
     // The content fills the window (a layout without margins): when it
     // paints its own background, the window's would only be painted over,
     // a fill of the whole window on every full repaint, the first frame's

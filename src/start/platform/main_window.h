@@ -5,8 +5,8 @@
 
 namespace velto {
 
-// The program's one top-level window. The root view becomes its content once
-// start-up mounts it.
+// The program's one top-level window. It shows the start screen from the
+// first frame; the root view replaces it once start-up mounts it.
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
@@ -15,7 +15,8 @@ public:
 
     explicit MainWindow(QWidget *parent = nullptr);
 
-    // Replaces the content (the previous content is deleted).
+    // Replaces the content (the previous content is hidden at once and
+    // deleted).
     void setContent(QWidget *content);
     QWidget *content() const { return m_content; }
 
