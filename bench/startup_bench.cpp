@@ -4,8 +4,9 @@
 // a sign-in form in the same fonts, one HTTP request to a loopback server,
 // one keyring read), side by side in one run: each round starts the three
 // one after the other (offscreen platform, fresh home folder), to their
-// first painted frame, each round in another order (who goes first turns),
-// so that a change of the machine's load falls on all three alike. Goals:
+// first painted frame, each round and each group of starts in another of the
+// six orders, so that a change of the machine's load, and what a program
+// leaves behind for the next, falls on all three alike. Goals:
 // the program's peak memory within 1.2x the same-work window's, its first
 // frame within 1.15x the bare window's; the printed lines give both with
 // the load, and the resident memory of each by kind of mapping, to show
@@ -339,15 +340,19 @@ void BM_StartupAgainstABareWindow(benchmark::State &state)
     Series *series[3] = {&program, &bare, &sameWork};
     const char *failures[3] = {"the program did not paint", "the bare window did not paint",
                                "the same-work window did not paint"};
+    // The orders the three are started in: all six in turn. A start is
+    // slower after some programs than after others (measured: the program
+    // about 1 ms slower after the same-work window than after the bare
+    // window, with the same binary), so each program must come after each of
+    // the others as often: turning only who goes first kept the order
+    // round (the program always came right after the same-work window).
+    static constexpr int kOrders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
     int round = 0;
     for (auto _ : state) {
-        // This round's order: the first of the three turns each round.
-        int order[3];
-        for (int i = 0; i < 3; ++i)
-            order[i] = (round + i) % 3;
-        ++round;
+        const int *order = kOrders[round % 6];
         Start full[3];
-        for (int k : order) {
+        for (int i = 0; i < 3; ++i) {
+            const int k = order[i];
             full[k] = startOnce(paths[k]);
             if (!full[k].ok) {
                 state.SkipWithError(failures[k]);
@@ -355,7 +360,7 @@ void BM_StartupAgainstABareWindow(benchmark::State &state)
             }
         }
         for (int i = 0; i < kFrameOnlyStarts; ++i)
-            for (int k : order) {
+            for (const int k : kOrders[(round + 1 + i) % 6]) {
                 const Start s = startOnce(paths[k], true);
                 if (!s.ok) {
                     state.SkipWithError(failures[k]);
@@ -363,6 +368,7 @@ void BM_StartupAgainstABareWindow(benchmark::State &state)
                 }
                 series[k]->addFrame(s);
             }
+        ++round;
         state.SetIterationTime(full[0].firstFrameMs / 1000.0);
         for (int k = 0; k < 3; ++k)
             series[k]->add(full[k]);
