@@ -1,14 +1,12 @@
 #include "shared/widgets/velto_icons.h"
 
 #include "core/logging/log.h"
-#include "platform/spinner_frame.h"
 #include "shared/theme/velto_theme.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
-#include <QTimerEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -171,40 +169,8 @@ void VeltoLogo::paintEvent(QPaintEvent *)
     p.drawText(QRect(x, 0, total, height()), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("!"));
 }
 
-VeltoSpinner::VeltoSpinner(int diameter, QWidget *parent) : QWidget(parent), m_diameter(diameter)
-{
-    setObjectName(QStringLiteral("spinner"));
-    setFixedSize(diameter, diameter);
-}
+QColor VeltoSpinner::trackColour() const { return appTheme().hairline; }
 
-void VeltoSpinner::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (!m_timer)
-        m_timer = startTimer(16);
-}
-
-void VeltoSpinner::hideEvent(QHideEvent *event)
-{
-    QWidget::hideEvent(event);
-    if (m_timer)
-        killTimer(m_timer);
-    m_timer = 0;
-}
-
-void VeltoSpinner::timerEvent(QTimerEvent *event)
-{
-    if (event->timerId() != m_timer)
-        return;
-    m_angle = (m_angle + 6) % 360;
-    update();
-}
-
-void VeltoSpinner::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.drawImage(QPointF(0, 0), renderSpinnerFrame(m_diameter, m_angle, appTheme().hairline, currentTheme().scheme.primary,
-                                      devicePixelRatioF()));
-}
+QColor VeltoSpinner::arcColour() const { return currentTheme().scheme.primary; }
 
 } // namespace velto

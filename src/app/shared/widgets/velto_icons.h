@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/spinner.h"
+
 #include <QColor>
 #include <QIcon>
 #include <QImage>
@@ -65,24 +67,15 @@ private:
     double m_opacity = 1.0;
 };
 
-// A small spinning progress indicator in the theme's tint (its frames:
-// platform/spinner_frame.h).
-class VeltoSpinner : public QWidget {
+// The spinning progress indicator in the theme's tint.
+class VeltoSpinner : public Spinner {
     Q_OBJECT
 public:
-    explicit VeltoSpinner(int diameter = 28, QWidget *parent = nullptr);
-    QSize sizeHint() const override { return {m_diameter, m_diameter}; }
+    explicit VeltoSpinner(int diameter = 28, QWidget *parent = nullptr) : Spinner(diameter, parent) {}
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
-    void timerEvent(QTimerEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-
-private:
-    int m_diameter;
-    int m_angle = 0;
-    int m_timer = 0;
+    QColor trackColour() const override;
+    QColor arcColour() const override;
 };
 
 } // namespace velto

@@ -8,6 +8,7 @@
 #include "platform/network.h"
 #include "core/models/deployment.h"
 #include "platform/preference_store.h"
+#include "platform/spinner.h"
 #include "platform/start_screen.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/snack_bar.h"
@@ -23,6 +24,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -268,12 +270,13 @@ TEST(LoginScreenTest, TheFirstFrameLooksLikeTheProgramsStartScreen)
 
     StartScreen start;
     start.resize(f.nav.size());
-    EXPECT_EQ(QRect(spinner->mapTo(&f.nav, QPoint(0, 0)), spinner->size()), start.spinnerRect());
+    start.layout()->activate();
+    EXPECT_EQ(QRect(spinner->mapTo(&f.nav, QPoint(0, 0)), spinner->size()), start.spinner()->geometry());
     // The root view's background and the spinner's colours are the theme's.
     const VeltoTheme theme = buildVeltoTheme();
     EXPECT_EQ(theme.palette().color(QPalette::Window).rgba(), StartScreen::kBackground);
-    EXPECT_EQ(appTheme(theme).hairline.rgba(), StartScreen::kSpinnerTrack);
-    EXPECT_EQ(theme.scheme.primary.rgba(), StartScreen::kSpinnerArc);
+    EXPECT_EQ(appTheme(theme).hairline.rgba(), Spinner::kTrack);
+    EXPECT_EQ(theme.scheme.primary.rgba(), Spinner::kArc);
     // Away from the spinner both frames are the background alone.
     const QImage startFrame = start.grab().toImage();
     for (const QPoint &at : {QPoint(3, 3), QPoint(start.width() - 4, start.height() / 2), QPoint(start.width() / 2, 40)})

@@ -1,4 +1,4 @@
-#include "platform/spinner_frame.h"
+#include "platform/spinner.h"
 #include "shared/theme/velto_theme.h"
 #include "shared/widgets/velto_icons.h"
 
@@ -52,7 +52,7 @@ TEST(VeltoSpinnerTest, FramesMatchTheStrokedRingAndArc)
     };
     for (const Case c : {Case{36, 0}, Case{36, 90}, Case{36, 246}, Case{28, 0}, Case{28, 312}, Case{32, 45}, Case{20, 180}, Case{14, 120}}) {
         SCOPED_TRACE(testing::Message() << c.diameter << " px at " << c.angle << " degrees");
-        const QImage ours = renderSpinnerFrame(c.diameter, c.angle, track, arc);
+        const QImage ours = Spinner::renderFrame(c.diameter, c.angle, track, arc);
         const QImage stroked = strokedSpinner(c.diameter, c.angle, track, arc);
         ASSERT_EQ(ours.size(), stroked.size());
         long total = 0;
@@ -82,8 +82,8 @@ TEST(VeltoSpinnerTest, TheArcTurnsClockwiseWithTheAngle)
     const QColor arc(Qt::black);
     // At 0 degrees the arc runs from three o'clock up past twelve; at 90 it
     // starts at six o'clock.
-    const QImage first = renderSpinnerFrame(36, 0, track, arc);
-    const QImage later = renderSpinnerFrame(36, 90, track, arc);
+    const QImage first = Spinner::renderFrame(36, 0, track, arc);
+    const QImage later = Spinner::renderFrame(36, 90, track, arc);
     const QPoint threeOClock(33, 18);
     const QPoint nineOClock(3, 18);
     const QPoint sixOClock(18, 33);
@@ -99,7 +99,7 @@ TEST(VeltoSpinnerTest, TheArcTurnsClockwiseWithTheAngle)
 
 TEST(VeltoSpinnerTest, SharpScreensGetAFrameOfTheirPixels)
 {
-    const QImage frame = renderSpinnerFrame(36, 0, Qt::gray, Qt::black, 2);
+    const QImage frame = Spinner::renderFrame(36, 0, Qt::gray, Qt::black, 2);
     EXPECT_EQ(frame.size(), QSize(72, 72));
     EXPECT_DOUBLE_EQ(frame.devicePixelRatio(), 2.0);
     EXPECT_EQ(qAlpha(frame.pixel(66, 36)), 255);

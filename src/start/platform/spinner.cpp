@@ -1,11 +1,49 @@
-#include "platform/spinner_frame.h"
+#include "platform/spinner.h"
+
+#include <QPainter>
+#include <QTimerEvent>
 
 #include <algorithm>
 #include <cmath>
 
 namespace velto {
 
-QImage renderSpinnerFrame(int diameter, int angle, QColor track, QColor arc, qreal pixelRatio)
+Spinner::Spinner(int diameter, QWidget *parent) : QWidget(parent), m_diameter(diameter)
+{
+    setObjectName(QStringLiteral("spinner"));
+    setFixedSize(diameter, diameter);
+}
+
+void Spinner::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_timer)
+        m_timer = startTimer(16);
+}
+
+void Spinner::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (m_timer)
+        killTimer(m_timer);
+    m_timer = 0;
+}
+
+void Spinner::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_timer)
+        return;
+    m_angle = (m_angle + 6) % 360;
+    update();
+}
+
+void Spinner::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.drawImage(QPointF(0, 0), renderFrame(m_diameter, m_angle, trackColour(), arcColour(), devicePixelRatioF()));
+}
+
+QImage Spinner::renderFrame(int diameter, int angle, QColor track, QColor arc, qreal pixelRatio)
 {
     // Each pixel's cover is worked out here rather than stroked by QPainter:
     // the raster engine fills a stroke of a few hundred spans on threads of
