@@ -124,10 +124,15 @@ int main(int argc, char *argv[])
     window->show();
 
     const int code = app.exec();
-    if (loaded) {
-        QString ignored;
-        if (const auto finish = velto::appEntry<velto::AppFinishEntry>(velto::kAppFinishEntry, ignored))
-            finish();
+    if (!loaded) {
+        // Nothing but the start screen ran: the window and the socket go
+        // with the program.
+        delete window;
+        velto::releaseInstanceSocket(start.instance);
+        return code;
     }
+    QString ignored;
+    if (const auto finish = velto::appEntry<velto::AppFinishEntry>(velto::kAppFinishEntry, ignored))
+        finish();
     return code;
 }

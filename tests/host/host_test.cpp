@@ -121,6 +121,8 @@ TEST_F(HostTest, PaintsItsFirstFrameBeforeLoadingTheAppLibrary)
     ASSERT_GT(failed, painted) << errors.toStdString();
     EXPECT_TRUE(errors.mid(failed).contains("libApp.so")) << errors.toStdString();
     EXPECT_TRUE(logLines().isEmpty()) << "nothing of the App library ran";
+    EXPECT_TRUE(QDir(home.path()).entryList({QStringLiteral("velto-*")}, QDir::System).isEmpty())
+        << "the single-instance socket stayed behind";
 }
 
 // What the first screen does not need is opened on first use: at the end of

@@ -98,4 +98,13 @@ InstanceClaim claimInstanceSocket(const QString &socketPath)
     return claim;
 }
 
+void releaseInstanceSocket(InstanceClaim &claim)
+{
+    if (claim.fd < 0)
+        return;
+    ::close(claim.fd);
+    ::unlink(claim.path.constData());
+    claim.fd = -1;
+}
+
 } // namespace velto

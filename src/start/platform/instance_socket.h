@@ -35,6 +35,10 @@ struct InstanceClaim {
 // on it) is replaced.
 InstanceClaim claimInstanceSocket(const QString &path);
 
+// Closes a claimed socket and removes its file (a program that ends before
+// anything serves it).
+void releaseInstanceSocket(InstanceClaim &claim);
+
 // 0 when `fd` connected to the socket's file, otherwise the error (EAGAIN:
 // someone listens but its queue is full).
 int connectInstanceSocket(int fd, const QByteArray &path);
