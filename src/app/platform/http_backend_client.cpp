@@ -67,6 +67,7 @@ QCoro::Task<void> HttpBackendClient::waitUntilRestored()
 
 QCoro::Task<void> HttpBackendClient::restoreSession()
 {
+    const auto keep = weak_from_this().lock(); // see the class
     m_restoring = true;
     const std::shared_ptr<SecretStore> secrets = m_secrets;
     std::optional<BackendSession> stored;
@@ -201,6 +202,7 @@ QCoro::Task<Json> HttpBackendClient::authCall(QByteArray method, QString pathAnd
 
 QCoro::Task<BackendSession> HttpBackendClient::signInWithPassword(QString email, QString password)
 {
+    const auto keep = weak_from_this().lock(); // see the class
     Json body = Json::object();
     body["email"] = email;
     body["password"] = password;
@@ -217,6 +219,7 @@ QCoro::Task<BackendSession> HttpBackendClient::signInWithPassword(QString email,
 
 QCoro::Task<BackendSession> HttpBackendClient::refreshSession()
 {
+    const auto keep = weak_from_this().lock(); // see the class
     if (!m_session)
         throw BackendAuthError(kSessionMissing, 400);
     const QString token = m_session->refreshToken;
@@ -225,6 +228,7 @@ QCoro::Task<BackendSession> HttpBackendClient::refreshSession()
 
 QCoro::Task<BackendSession> HttpBackendClient::setSession(QString refreshToken)
 {
+    const auto keep = weak_from_this().lock(); // see the class
     if (refreshToken.isEmpty())
         throw BackendAuthError(kSessionMissing, 400);
     co_return co_await refreshWith(std::move(refreshToken));
@@ -287,6 +291,7 @@ QCoro::Task<BackendSession> HttpBackendClient::refreshWith(QString refreshToken)
 
 QCoro::Task<BackendUser> HttpBackendClient::getUser()
 {
+    const auto keep = weak_from_this().lock(); // see the class
     if (!m_session)
         throw BackendAuthError(kSessionMissing, 400);
     const Headers extra = authServiceHeaders(false);
@@ -302,6 +307,7 @@ QCoro::Task<BackendUser> HttpBackendClient::getUser()
 
 QCoro::Task<BackendUser> HttpBackendClient::updateUserMetadata(Json data)
 {
+    const auto keep = weak_from_this().lock(); // see the class
     if (!m_session)
         throw BackendAuthError(kSessionMissing, 400);
     Json body = Json::object();
@@ -325,6 +331,7 @@ QCoro::Task<BackendUser> HttpBackendClient::updateUserMetadata(Json data)
 
 QCoro::Task<void> HttpBackendClient::signOut()
 {
+    const auto keep = weak_from_this().lock(); // see the class
     const std::optional<BackendSession> session = m_session;
     co_await forget();
     logDebug(QStringLiteral("Backend: signed out"));
@@ -341,6 +348,7 @@ QCoro::Task<void> HttpBackendClient::signOut()
 
 QCoro::Task<Json> HttpBackendClient::select(BackendQuery query)
 {
+    const auto keep = weak_from_this().lock(); // see the class
     Headers extra{{QByteArrayLiteral("Accept-Profile"), kSchema}};
     if (query.isSingle())
         extra.append({QByteArrayLiteral("Accept"), kSingleObject});
@@ -358,6 +366,7 @@ QCoro::Task<Json> HttpBackendClient::select(BackendQuery query)
 
 QCoro::Task<void> HttpBackendClient::insert(QString table, Json values)
 {
+    const auto keep = weak_from_this().lock(); // see the class
     QString path = tablePath(table);
     if (values.is_array()) {
         // Several rows: the union of their columns, in order of appearance.

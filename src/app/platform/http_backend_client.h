@@ -17,8 +17,10 @@ class SecretStore;
 // with the public key as "apikey" and a bearer token (the session's access
 // token, else the public key) on every request. An access token that has run
 // out, or that the service calls expired, is renewed once before the call
-// is given up.
-class HttpBackendClient : public BackendClient {
+// is given up. A call under way keeps the client alive until it ends (the
+// client is made by std::make_shared): its owner may let go of it
+// meanwhile, and the call's steps still read and write the session.
+class HttpBackendClient : public BackendClient, public std::enable_shared_from_this<HttpBackendClient> {
     Q_OBJECT
 public:
     using Clock = std::function<qint64()>; // seconds since the epoch

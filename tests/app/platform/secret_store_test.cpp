@@ -10,8 +10,10 @@
 #include "support/run_task.h"
 
 #include <QHash>
-#include <qcoro/qcorosignal.h>
 #include <gtest/gtest.h>
+
+#include <coroutine>
+#include <vector>
 
 using namespace velto;
 
@@ -50,6 +52,15 @@ public:
         co_return Reply{entries.remove(service + u'/' + key) ? Outcome::stored : Outcome::notFound, {}, {}};
     }
 
+    ~FakeKeyring() override
+    {
+        // The requests it never answered end with it (a failure), so that
+        // nothing waits on a keyring that is gone.
+        const std::vector<std::coroutine_handle<>> waiting = std::move(m_waiting);
+        for (const std::coroutine_handle<> request : waiting)
+            request.resume();
+    }
+
     bool answers = true;
     // A keyring daemon that takes the request and never answers (it answers
     // only when the fake goes away).
@@ -57,12 +68,19 @@ public:
     QHash<QString, QString> entries;
 
 private:
+    // Waits until the fake goes away.
+    struct Silence {
+        std::vector<std::coroutine_handle<>> *waiting;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> request) { waiting->push_back(request); }
+        void await_resume() const noexcept {}
+    };
     QCoro::Task<Reply> never()
     {
-        co_await qCoro(&m_silence, &QObject::destroyed);
+        co_await Silence{&m_waiting};
         co_return failure();
     }
-    QObject m_silence;
+    std::vector<std::coroutine_handle<>> m_waiting;
     static Reply failure() { return Reply{Outcome::failed, {}, QStringLiteral("No keyring daemon")}; }
 };
 
