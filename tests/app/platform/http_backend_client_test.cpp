@@ -139,6 +139,26 @@ TEST_F(HttpBackendClientTest, UserReadAndMetadataUpdateCarryTheAccessToken)
     EXPECT_EQ((*storedSession())["user"]["user_metadata"], merged);
 }
 
+// A screen's request can outlive the owner's hold on the client (a
+// composition that goes while a sign-in screen reads the user): the call
+// keeps its client alive to its end and answers, and only then does the
+// client go.
+TEST_F(HttpBackendClientTest, ACallUnderWayKeepsItsClientUntilItEnds)
+{
+    auto owned = std::make_shared<HttpBackendClient>(env.secrets);
+    owned->initialize(backend.baseUrl() + u'/', FakeBackend::kAnonKey);
+    test::runTask(owned->waitUntilRestored());
+    test::runTask(owned->signInWithPassword(kEmail, kPassword));
+    const std::weak_ptr<HttpBackendClient> client = owned;
+
+    QCoro::Task<BackendUser> reading = owned->getUser();
+    owned.reset();
+    EXPECT_FALSE(client.expired()) << "the call under way lost its client";
+    const BackendUser user = test::runTask(std::move(reading));
+    EXPECT_EQ(user.email, kEmail);
+    EXPECT_TRUE(test::waitUntil([&] { return client.expired(); })) << "the client outlived its last call";
+}
+
 TEST_F(HttpBackendClientTest, SignOutEndsTheSessionAtTheServiceAndInTheSecretStore)
 {
     const BackendSession session = signIn();
