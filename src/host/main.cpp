@@ -15,8 +15,6 @@
 #include "platform/main_window.h"
 #include "platform/start_screen.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -30,17 +28,6 @@ constexpr int kAppLibraryLatestMs = 1000;
 void fail(const QString &problem)
 {
     std::fprintf(stderr, "%s\n", qUtf8Printable(problem));
-}
-
-// The window in the middle of its screen, before it is shown.
-void centre(QWidget *window)
-{
-    QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = window->geometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window->move(frame.topLeft());
 }
 
 } // namespace
@@ -78,7 +65,7 @@ int main(int argc, char *argv[])
     start.window = window;
     auto *startScreen = new velto::StartScreen;
     window->setContent(startScreen);
-    centre(window);
+    velto::centreOnScreen(window);
 
     // Measuring and documentation aids: report the first frame on the error
     // stream, say when the window is first shown, or save a picture of the

@@ -118,17 +118,15 @@ QString SingleInstance::defaultServerName() { return defaultInstanceName(); }
 
 QString SingleInstance::socketPath(const QString &serverName) { return instanceSocketPath(serverName); }
 
-bool SingleInstance::isListening() const { return m_listener >= 0; }
+bool SingleInstance::isListening() const { return m_claim.fd >= 0; }
 
 void SingleInstance::close()
 {
-    if (m_listener < 0)
+    if (!isListening())
         return;
     delete m_accept;
     m_accept = nullptr;
-    ::close(m_listener);
-    m_listener = -1;
-    ::unlink(m_boundPath.constData());
+    releaseInstanceSocket(m_claim);
 }
 
 bool SingleInstance::listen()
@@ -151,8 +149,7 @@ bool SingleInstance::adopt(const InstanceClaim &claim)
         ::close(claim.fd); // served already; the file is the one it serves
         return true;
     }
-    m_listener = claim.fd;
-    m_boundPath = claim.path;
+    m_claim = claim;
     m_accept = new QSocketNotifier(claim.fd, QSocketNotifier::Read, this);
     connect(m_accept, &QSocketNotifier::activated, this, &SingleInstance::acceptConnections);
     return true;
@@ -161,7 +158,7 @@ bool SingleInstance::adopt(const InstanceClaim &claim)
 void SingleInstance::acceptConnections()
 {
     for (;;) {
-        const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        const int fd = ::accept4(m_claim.fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
             if (errno == EINTR || errno == ECONNABORTED)
                 continue;

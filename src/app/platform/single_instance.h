@@ -63,8 +63,8 @@ private:
     void close();
 
     QString m_name;
-    int m_listener = -1;
-    QByteArray m_boundPath;
+    // The socket served, once listening.
+    InstanceClaim m_claim;
     QSocketNotifier *m_accept = nullptr;
 };
 

@@ -1,11 +1,10 @@
 #include "platform/window_control.h"
 
 #include "core/utils/delay.h"
+#include "platform/main_window.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWindowStateChangeEvent>
 
 namespace velto {
@@ -73,14 +72,8 @@ void WindowControl::focus()
 
 void WindowControl::center()
 {
-    if (!m_window)
-        return;
-    QScreen *screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = m_window->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    m_window->move(frame.topLeft());
+    if (m_window)
+        centreOnScreen(m_window);
 }
 
 void WindowControl::setPreventClose(bool prevent)

@@ -1,6 +1,5 @@
 #include "platform/guarded_application.h"
 
-#include <QMetaObject>
 #include <atomic>
 #include <cstdio>
 

@@ -1,5 +1,7 @@
 #include "platform/main_window.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -52,6 +54,16 @@ void MainWindow::showEvent(QShowEvent *event)
         m_shownOnce = true;
         emit firstShown();
     }
+}
+
+void centreOnScreen(QWidget *window)
+{
+    QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
 }
 
 } // namespace velto

@@ -34,4 +34,8 @@ private:
     bool m_shownOnce = false;
 };
 
+// Moves a top-level window to the middle of its screen's free area (the
+// primary screen before it is shown), frame included once it has one.
+void centreOnScreen(QWidget *window);
+
 } // namespace velto
